@@ -1,0 +1,187 @@
+#include "RecordFile.h"
+
+#include "Cp932.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zano {
+
+static_assert(std::endian::native == std::endian::little,
+              "record fields are stored little-endian; add byte swaps for this target");
+
+RecordFile::~RecordFile() { close(); }
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd_(other.fd_), length_(other.length_), path_(std::move(other.path_)) {
+  other.fd_ = -1;
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    length_ = other.length_;
+    path_ = std::move(other.path_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+bool RecordFile::open(const std::filesystem::path& path, Mode mode, int recordLength) {
+  close();
+  int flags = mode == Mode::Read ? O_RDONLY : mode == Mode::ReadWrite ? O_RDWR : (O_RDWR | O_CREAT);
+  fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd_ < 0) return false;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close();
+    return false;
+  }
+  length_ = recordLength;
+  path_ = path;
+  return true;
+}
+
+void RecordFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::int64_t RecordFile::size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+  return st.st_size;
+}
+
+std::int64_t RecordFile::count() const { return length_ > 0 ? size() / length_ : 0; }
+
+IoStatus RecordFile::readAt(std::int64_t offset, std::size_t length, std::string& bytes) const {
+  if (fd_ < 0 || offset < 0) return IoStatus::Failed;
+  std::string buf(length, '\0');
+  std::size_t got = 0;
+  while (got < length) {
+    ssize_t n = ::pread(fd_, buf.data() + got, length - got, offset + static_cast<std::int64_t>(got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return IoStatus::Failed;
+    }
+    if (n == 0) return IoStatus::NotRead;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes = std::move(buf);
+  return IoStatus::Ok;
+}
+
+IoStatus RecordFile::writeAt(std::int64_t offset, std::string_view bytes) {
+  if (fd_ < 0 || offset < 0) return IoStatus::Failed;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                         offset + static_cast<std::int64_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return IoStatus::Failed;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return IoStatus::Ok;
+}
+
+IoStatus RecordFile::read(std::int64_t number, std::string& record) const {
+  if (number < 1 || length_ <= 0) return IoStatus::Failed;
+  return readAt((number - 1) * length_, static_cast<std::size_t>(length_), record);
+}
+
+IoStatus RecordFile::write(std::int64_t number, std::string_view record) {
+  if (number < 1 || length_ <= 0 || record.size() != static_cast<std::size_t>(length_))
+    return IoStatus::Failed;
+  return writeAt((number - 1) * length_, record);
+}
+
+bool RecordFile::flush() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+namespace field {
+namespace {
+template <typename T>
+T load(std::string_view rec, std::size_t offset) {
+  T v{};
+  if (offset + sizeof(T) <= rec.size()) std::memcpy(&v, rec.data() + offset, sizeof(T));
+  return v;
+}
+template <typename T>
+void store(std::string& rec, std::size_t offset, T v) {
+  if (offset + sizeof(T) > rec.size()) rec.resize(offset + sizeof(T), ' ');
+  std::memcpy(rec.data() + offset, &v, sizeof(T));
+}
+}  // namespace
+
+std::int16_t getI16(std::string_view rec, std::size_t offset) { return load<std::int16_t>(rec, offset); }
+std::int32_t getI32(std::string_view rec, std::size_t offset) { return load<std::int32_t>(rec, offset); }
+float getF32(std::string_view rec, std::size_t offset) { return load<float>(rec, offset); }
+void putI16(std::string& rec, std::size_t offset, std::int16_t value) { store(rec, offset, value); }
+void putI32(std::string& rec, std::size_t offset, std::int32_t value) { store(rec, offset, value); }
+void putF32(std::string& rec, std::size_t offset, float value) { store(rec, offset, value); }
+
+std::string getText(std::string_view rec, std::size_t offset, std::size_t width) {
+  if (offset >= rec.size()) return {};
+  return std::string(rec.substr(offset, width));
+}
+
+std::string getTrimmed(std::string_view rec, std::size_t offset, std::size_t width) {
+  std::string s = getText(rec, offset, width);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+
+void putText(std::string& rec, std::size_t offset, std::size_t width, std::string_view text) {
+  if (offset + width > rec.size()) rec.resize(offset + width, ' ');
+  std::size_t n = 0;
+  while (n < text.size()) {
+    std::size_t step = isCp932Lead(static_cast<unsigned char>(text[n])) ? 2 : 1;
+    if (n + step > width || n + step > text.size()) break;
+    n += step;
+  }
+  std::memcpy(rec.data() + offset, text.data(), n);
+  std::memset(rec.data() + offset + n, ' ', width - n);
+}
+
+}  // namespace field
+
+bool LineReader::open(const std::filesystem::path& path) {
+  close();
+  file_ = std::fopen(path.c_str(), "rb");
+  return file_ != nullptr;
+}
+
+bool LineReader::next(std::string& line) {
+  line.clear();
+  if (!file_) return false;
+  int ch = std::fgetc(file_);
+  if (ch == EOF) return false;
+  while (ch != EOF) {
+    if (ch == '\n') break;
+    if (ch == '\r') {
+      int after = std::fgetc(file_);
+      if (after != '\n' && after != EOF) std::ungetc(after, file_);
+      break;
+    }
+    line.push_back(static_cast<char>(ch));
+    ch = std::fgetc(file_);
+  }
+  return true;
+}
+
+void LineReader::close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+LineReader::~LineReader() { close(); }
+
+}  // namespace zano

@@ -1,0 +1,94 @@
+#pragma once
+// Fixed-length record files and the fields inside a record.
+//
+// Records are read and written field by field at their byte offsets, little-endian,
+// never by copying padded structs. Record numbers start at 1.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zano {
+
+enum class IoStatus {
+  Ok,
+  NotRead,  // the record lies (partly) past the end of the file; nothing was changed
+  Failed,   // the file could not be opened, read or written
+};
+
+class RecordFile {
+ public:
+  enum class Mode { Read, ReadWrite, Create };  // Create: read-write, made when missing
+
+  RecordFile() = default;
+  ~RecordFile();
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  bool open(const std::filesystem::path& path, Mode mode, int recordLength);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  int recordLength() const { return length_; }
+  const std::filesystem::path& path() const { return path_; }
+
+  // Number of whole records in the file.
+  std::int64_t count() const;
+  std::int64_t size() const;
+
+  // Reads record `number` into `record` (resized to the record length). A record that
+  // lies past the end gives NotRead and leaves `record` as it was.
+  IoStatus read(std::int64_t number, std::string& record) const;
+  // Writes `record` (exactly one record length) as record `number`; writing past the
+  // end makes the file longer.
+  IoStatus write(std::int64_t number, std::string_view record);
+
+  // Byte-level access at an offset from 0, for files with a header or mixed layouts.
+  IoStatus readAt(std::int64_t offset, std::size_t length, std::string& bytes) const;
+  IoStatus writeAt(std::int64_t offset, std::string_view bytes);
+
+  bool flush();
+
+ private:
+  int fd_ = -1;
+  int length_ = 0;
+  std::filesystem::path path_;
+};
+
+// Field access inside one record held as bytes. Offsets count from 0.
+namespace field {
+
+std::int16_t getI16(std::string_view rec, std::size_t offset);
+std::int32_t getI32(std::string_view rec, std::size_t offset);
+float getF32(std::string_view rec, std::size_t offset);
+void putI16(std::string& rec, std::size_t offset, std::int16_t value);
+void putI32(std::string& rec, std::size_t offset, std::int32_t value);
+void putF32(std::string& rec, std::size_t offset, float value);
+
+// The raw bytes of a text field.
+std::string getText(std::string_view rec, std::size_t offset, std::size_t width);
+// The text without the blanks (and NULs) that pad it on the right.
+std::string getTrimmed(std::string_view rec, std::size_t offset, std::size_t width);
+// Stores CP932 text left-aligned and blank-padded; text longer than the field is cut
+// at a character boundary so no half of a double-byte character is left behind.
+void putText(std::string& rec, std::size_t offset, std::size_t width, std::string_view text);
+
+}  // namespace field
+
+// Reads a text file line by line; lines end in CR LF (a bare LF or CR is also taken
+// as an end), and the end is not part of the line.
+class LineReader {
+ public:
+  bool open(const std::filesystem::path& path);
+  bool isOpen() const { return file_ != nullptr; }
+  // False at the end of the file.
+  bool next(std::string& line);
+  void close();
+  ~LineReader();
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace zano

@@ -1,0 +1,103 @@
+#include "Seams.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <ctime>
+
+namespace zano {
+namespace {
+
+int realMessageBox(const MessageRequest& r) {
+  struct Choice {
+    QMessageBox::StandardButton button;
+    int answer;
+  };
+  std::vector<Choice> set;
+  switch (r.buttons) {
+    case MbOkCancel: set = {{QMessageBox::Ok, AnsOk}, {QMessageBox::Cancel, AnsCancel}}; break;
+    case MbAbortRetryIgnore:
+      set = {{QMessageBox::Abort, AnsAbort}, {QMessageBox::Retry, AnsRetry}, {QMessageBox::Ignore, AnsIgnore}};
+      break;
+    case MbYesNoCancel:
+      set = {{QMessageBox::Yes, AnsYes}, {QMessageBox::No, AnsNo}, {QMessageBox::Cancel, AnsCancel}};
+      break;
+    case MbYesNo: set = {{QMessageBox::Yes, AnsYes}, {QMessageBox::No, AnsNo}}; break;
+    case MbRetryCancel: set = {{QMessageBox::Retry, AnsRetry}, {QMessageBox::Cancel, AnsCancel}}; break;
+    default: set = {{QMessageBox::Ok, AnsOk}}; break;
+  }
+  QMessageBox box;
+  box.setWindowTitle(r.title);
+  box.setText(r.text);
+  switch (r.icon) {
+    case MbCritical: box.setIcon(QMessageBox::Critical); break;
+    case MbQuestion: box.setIcon(QMessageBox::Question); break;
+    case MbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case MbInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  QMessageBox::StandardButtons buttons;
+  for (const Choice& c : set) buttons |= c.button;
+  box.setStandardButtons(buttons);
+  const std::size_t def = static_cast<std::size_t>(std::max(1, r.defaultButton)) - 1;
+  if (def < set.size()) box.setDefaultButton(set[def].button);
+  const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+  for (const Choice& c : set)
+    if (c.button == pressed) return c.answer;
+  // The close box answers Cancel where there is one, as the classic box does.
+  for (const Choice& c : set)
+    if (c.answer == AnsCancel) return AnsCancel;
+  return set.size() == 1 ? set[0].answer : AnsNone;
+}
+
+struct Seams {
+  MessageHandler message;
+  DialogHandler dialog;
+  Clock clock;
+  ProcessStarter process;
+};
+
+Seams& seams() {
+  static Seams s;
+  return s;
+}
+
+}  // namespace
+
+int showMessage(const MessageRequest& request) {
+  return seams().message ? seams().message(request) : realMessageBox(request);
+}
+
+MessageHandler setMessageHandler(MessageHandler handler) {
+  return std::exchange(seams().message, std::move(handler));
+}
+
+int runDialog(QDialog& dialog) { return seams().dialog ? seams().dialog(dialog) : dialog.exec(); }
+
+DialogHandler setDialogHandler(DialogHandler handler) {
+  return std::exchange(seams().dialog, std::move(handler));
+}
+
+std::chrono::system_clock::time_point now() {
+  return seams().clock ? seams().clock() : std::chrono::system_clock::now();
+}
+
+int todayYmd() {
+  const std::time_t t = std::chrono::system_clock::to_time_t(now());
+  std::tm local{};
+  localtime_r(&t, &local);
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+Clock setClock(Clock clock) { return std::exchange(seams().clock, std::move(clock)); }
+
+bool startProcess(const ProcessRequest& r) {
+  if (seams().process) return seams().process(r);
+  return QProcess::startDetached(r.program, r.arguments, r.workingDirectory);
+}
+
+ProcessStarter setProcessStarter(ProcessStarter starter) {
+  return std::exchange(seams().process, std::move(starter));
+}
+
+}  // namespace zano

@@ -1,0 +1,64 @@
+#pragma once
+// The places where the program meets the person at the keyboard, the clock and other
+// processes. Each goes through one replaceable function, so tests can script the
+// answers, fix "now" and record what would have been started.
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <string>
+
+class QDialog;
+
+namespace zano {
+
+// ---- Message boxes --------------------------------------------------------------
+// Button sets, icons and answers use the classic message-box numbers, which the
+// message files store.
+enum MsgButtons { MbOk = 0, MbOkCancel = 1, MbAbortRetryIgnore = 2, MbYesNoCancel = 3, MbYesNo = 4,
+                  MbRetryCancel = 5 };
+enum MsgIcon { MbNoIcon = 0, MbCritical = 16, MbQuestion = 32, MbExclamation = 48,
+               MbInformation = 64 };
+enum MsgAnswer { AnsNone = 0, AnsOk = 1, AnsCancel = 2, AnsAbort = 3, AnsRetry = 4, AnsIgnore = 5,
+                 AnsYes = 6, AnsNo = 7 };
+
+struct MessageRequest {
+  QString title;
+  QString text;
+  int buttons = MbOk;
+  int icon = MbNoIcon;
+  int defaultButton = 1;  // 1 = first button, 2 = second, 3 = third
+};
+
+using MessageHandler = std::function<int(const MessageRequest&)>;
+
+// Shows a modal message box and returns the MsgAnswer of the button pressed.
+int showMessage(const MessageRequest& request);
+// Replaces the handler (nullptr restores the real message box); returns the old one.
+MessageHandler setMessageHandler(MessageHandler handler);
+
+// ---- Modal dialogs ----------------------------------------------------------------
+using DialogHandler = std::function<int(QDialog&)>;
+// Runs `dialog` modally and returns its result code.
+int runDialog(QDialog& dialog);
+DialogHandler setDialogHandler(DialogHandler handler);
+
+// ---- The clock --------------------------------------------------------------------
+using Clock = std::function<std::chrono::system_clock::time_point()>;
+std::chrono::system_clock::time_point now();
+// Today's local date as yyyymmdd.
+int todayYmd();
+Clock setClock(Clock clock);
+
+// ---- Starting other programs ------------------------------------------------------
+struct ProcessRequest {
+  QString program;      // a path, never a shell command line
+  QStringList arguments;
+  QString workingDirectory;
+};
+using ProcessStarter = std::function<bool(const ProcessRequest&)>;
+// Starts the program detached; false when it could not be started.
+bool startProcess(const ProcessRequest& request);
+ProcessStarter setProcessStarter(ProcessStarter starter);
+
+}  // namespace zano

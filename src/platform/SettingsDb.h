@@ -1,0 +1,58 @@
+#pragma once
+// The per-user settings database: the store behind the program's registry section.
+//
+// One SQLite file per user. Names (application, section, key) are matched without
+// regard to letter case; values are kept byte for byte. Nothing is cached, so a value
+// written by one running instance is what the next read of another instance sees, and
+// every write is one transaction of its own.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace zano {
+
+class SettingsDb {
+ public:
+  SettingsDb() = default;
+  ~SettingsDb();
+  SettingsDb(const SettingsDb&) = delete;
+  SettingsDb& operator=(const SettingsDb&) = delete;
+
+  // Opens (or creates) the database. A file that SQLite cannot use is moved aside
+  // under a name ending in ".damaged-<time>" and a new one is started; notice() then
+  // says what happened, for the caller to show. False only when no store can be had.
+  bool open(const std::filesystem::path& file);
+  void close();
+  bool isOpen() const { return db_ != nullptr; }
+  const std::string& notice() const { return notice_; }  // UTF-8, empty when all was well
+  const std::filesystem::path& file() const { return file_; }
+
+  // Names and values are the program's CP932 text.
+  std::optional<std::string> get(const std::string& app, const std::string& section,
+                                 const std::string& key) const;
+  bool put(const std::string& app, const std::string& section, const std::string& key,
+           const std::string& value);
+  // Removing what is not there succeeds.
+  bool remove(const std::string& app, const std::string& section, const std::string& key);
+  bool removeSection(const std::string& app, const std::string& section);
+  // Every key of a section with its value, in the order they were first written.
+  std::vector<std::pair<std::string, std::string>> all(const std::string& app,
+                                                       const std::string& section) const;
+
+  // The default place: <user config folder>/zano/settings.db.
+  static std::filesystem::path defaultFile();
+
+ private:
+  enum class State { Good, Damaged, Unavailable };
+  bool openFile();
+  State check();
+  sqlite3* db_ = nullptr;
+  std::filesystem::path file_;
+  std::string notice_;
+};
+
+}  // namespace zano

@@ -1,0 +1,41 @@
+#include "Seams.h"
+#include "TestSupport.h"
+
+#include <QDialog>
+#include <gtest/gtest.h>
+
+using namespace zano;
+
+TEST(Seams, ClockMessagesDialogsAndProcessesCanBeReplaced) {
+  // 2006-12-30 15:00 UTC is already 31 December in Tokyo.
+  zano::test::ScopedTimeZone tokyo("Asia/Tokyo");
+  Clock old = setClock([] { return std::chrono::system_clock::from_time_t(1167490800); });
+  EXPECT_EQ(todayYmd(), 20061231);
+  setClock(old);
+
+  {
+    zano::test::ScriptedMessages script({AnsNo});
+    MessageRequest r;
+    r.text = "続けますか";
+    r.buttons = MbYesNo;
+    EXPECT_EQ(showMessage(r), AnsNo);
+    ASSERT_EQ(script.shown.size(), 1u);
+    EXPECT_EQ(script.shown[0].text, "続けますか");
+  }
+
+  DialogHandler oldDialog = setDialogHandler([](QDialog& d) { return d.objectName() == "FormDate" ? 1 : 0; });
+  QDialog d;
+  d.setObjectName("FormDate");
+  EXPECT_EQ(runDialog(d), 1);
+  setDialogHandler(oldDialog);
+
+  std::vector<ProcessRequest> started;
+  ProcessStarter oldStarter = setProcessStarter([&](const ProcessRequest& r) {
+    started.push_back(r);
+    return true;
+  });
+  EXPECT_TRUE(startProcess({"/opt/zano/ZANO-NEW", {"/ZANO-WIN.EXE"}, "/opt/zano"}));
+  setProcessStarter(oldStarter);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].arguments, QStringList{"/ZANO-WIN.EXE"});
+}

@@ -1,0 +1,66 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace zano::test {
+
+TempDir::TempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "zano-test-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) std::abort();
+  path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Tests may leave read-only folders behind; make them removable first.
+  for (fs::recursive_directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec))
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+ScopedTimeZone::ScopedTimeZone(const char* zone) {
+  const char* old = std::getenv("TZ");
+  had_ = old != nullptr;
+  if (old) old_ = old;
+  ::setenv("TZ", zone, 1);
+  ::tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+  if (had_) ::setenv("TZ", old_.c_str(), 1);
+  else ::unsetenv("TZ");
+  ::tzset();
+}
+
+ScriptedMessages::ScriptedMessages(std::vector<int> answers) : answers_(std::move(answers)) {
+  previous_ = setMessageHandler([this](const MessageRequest& r) {
+    shown.push_back(r);
+    if (answers_.empty()) return static_cast<int>(AnsOk);
+    int a = answers_.front();
+    answers_.erase(answers_.begin());
+    return a;
+  });
+}
+
+ScriptedMessages::~ScriptedMessages() { setMessageHandler(previous_); }
+
+}  // namespace zano::test

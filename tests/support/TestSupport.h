@@ -1,0 +1,51 @@
+#pragma once
+#include "Seams.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zano::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& file);
+void writeFile(const std::filesystem::path& file, const std::string& bytes);
+
+// Sets the process's time zone (TZ) for the life of the object.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone);
+  ~ScopedTimeZone();
+
+ private:
+  std::string old_;
+  bool had_;
+};
+
+// Answers message boxes from a script and records what they said. Restores the real
+// boxes when it goes.
+class ScriptedMessages {
+ public:
+  explicit ScriptedMessages(std::vector<int> answers = {});
+  ~ScriptedMessages();
+  std::vector<MessageRequest> shown;
+
+ private:
+  std::vector<int> answers_;
+  MessageHandler previous_;
+};
+
+}  // namespace zano::test
