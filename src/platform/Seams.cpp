@@ -1,5 +1,6 @@
 #include "Seams.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -98,6 +99,10 @@ bool startProcess(const ProcessRequest& r) {
 
 ProcessStarter setProcessStarter(ProcessStarter starter) {
   return std::exchange(seams().process, std::move(starter));
+}
+
+void yieldToEvents() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
 }  // namespace zano

@@ -61,4 +61,9 @@ using ProcessStarter = std::function<bool(const ProcessRequest&)>;
 bool startProcess(const ProcessRequest& request);
 ProcessStarter setProcessStarter(ProcessStarter starter);
 
+// ---- The event loop ---------------------------------------------------------------
+// Long work on the one GUI thread calls this now and then so that windows repaint and
+// cancel buttons can be pressed. Does nothing when there is no application object.
+void yieldToEvents();
+
 }  // namespace zano
