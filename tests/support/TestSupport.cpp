@@ -37,6 +37,15 @@ void writeFile(const fs::path& file, const std::string& bytes) {
   out << bytes;
 }
 
+ScopedCurrentDir::ScopedCurrentDir(const fs::path& dir) : old_(fs::current_path()) {
+  fs::current_path(dir);
+}
+
+ScopedCurrentDir::~ScopedCurrentDir() {
+  std::error_code ec;
+  fs::current_path(old_, ec);
+}
+
 ScopedTimeZone::ScopedTimeZone(const char* zone) {
   const char* old = std::getenv("TZ");
   had_ = old != nullptr;

@@ -24,6 +24,17 @@ class TempDir {
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 
+// Makes a folder the current folder (the program folder, as the program runs in it)
+// for the life of the object.
+class ScopedCurrentDir {
+ public:
+  explicit ScopedCurrentDir(const std::filesystem::path& dir);
+  ~ScopedCurrentDir();
+
+ private:
+  std::filesystem::path old_;
+};
+
 // Sets the process's time zone (TZ) for the life of the object.
 class ScopedTimeZone {
  public:
