@@ -2,8 +2,8 @@
 // main frame. Start-up proper (environment, login) takes over from here.
 #include "MDIZano.h"
 #include "ProgramFolder.h"
+#include "Registry.h"
 #include "Seams.h"
-#include "SettingsDb.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -100,9 +100,8 @@ int main(int argc, char** argv) {
   }
   if (!folder.message.empty()) tell(folder.message, zano::MbExclamation);
 
-  zano::SettingsDb settings;
-  settings.open(zano::SettingsDb::defaultFile());
-  if (!settings.notice().empty()) tell(settings.notice(), zano::MbExclamation);
+  zano::Reg().Open(zano::SettingsDb::defaultFile());
+  if (!zano::Reg().Notice().empty()) tell(zano::Reg().Notice(), zano::MbExclamation);
 
   zano::MDIZano frame;
   QSocketNotifier terminate(signalPipe[0], QSocketNotifier::Read);

@@ -1,0 +1,47 @@
+#pragma once
+// The program's only way into the per-user settings store. There is one instance for
+// the whole run; start-up opens it and names its application and section before
+// anything reads a setting.
+//
+// The calling pattern is shared state on purpose: set `Key`, then `RegSave` or
+// `RegDel`; `RegGet` sets `Key` too and leaves what it found in `Setting`.
+#include "SettingsDb.h"
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zano {
+
+class Registry {
+ public:
+  std::string Appname = "ZANO";
+  std::string Section = "Testing";
+  std::string Key;
+  std::string Setting;
+
+  // Opens the store behind the instance; see SettingsDb::open for a damaged file.
+  bool Open(const std::filesystem::path& file);
+  void Close();
+  // What opening had to say to the user (UTF-8), empty when all was well.
+  const std::string& Notice() const { return db_.notice(); }
+
+  // The value of `key` (the empty text when absent), also kept in `Setting`.
+  std::string RegGet(const std::string& key);
+  // Stores `value` under the current `Key`; `Setting` is not changed.
+  void RegSave(const std::string& value);
+  // Deletes the current `Key`; deleting an absent key changes nothing.
+  void RegDel();
+  // Every key of the section with its value, in the store's own order (the order in
+  // which the keys were first written); empty when the section holds no key.
+  std::vector<std::pair<std::string, std::string>> RegAllGet() const;
+
+ private:
+  SettingsDb db_;
+};
+
+// The program's one settings store.
+Registry& Reg();
+
+}  // namespace zano
