@@ -1,0 +1,7 @@
+#include "CodeTable.h"
+
+namespace zano {
+
+int CodeTableLoad(bool, const std::function<void(int)>&) { return 0; }
+
+}  // namespace zano
