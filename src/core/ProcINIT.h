@@ -5,12 +5,25 @@
 // Folder values are system names (CP932, "\" separators, a trailing "\"); relative
 // ones are relative to the program folder, which is the current folder while the
 // program runs.
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zano {
 
+class RecordFile;
+
+// A table of number pairs indexed like (row, i): t[0][i] and t[1][i].
+using PairTable = std::array<std::vector<std::int32_t>, 2>;
+
 struct Environment {
+  // The environment file in use (a file name in the program folder) and its title, the
+  // first item of the file as last read; empty when the file was missing.
+  std::string EnvFile = "ZANO-WIN.DEF";
+  std::string Title;
+
   std::string AutoDir = "AUTO\\";
   std::string DataDir = "DATA\\";
   std::string HostDir = "HOST\\DATA\\";
@@ -20,12 +33,161 @@ struct Environment {
   std::string InfoDir = "HOST\\INFO\\";
   std::string MenuDir = "DATA\\";
   std::string CdRoot;  // the data CD's root with a trailing "\", or empty without one
+
+  // Row limits of the list windows.
+  int MaxGood = 200;
+  int MaxHist = 800;
+  int MaxBook = 400;
+  int MaxInfo = 400;
+  int MaxList = 800;
+
+  // The port record in use (an InitRec of INIT0000.DEF).
+  std::string PortRecord = std::string(276, ' ') + "\r\n";
+
+  // Outside stock-data sources.
+  std::string GpxDir;       // folder of the GPX archives; empty when not in use
+  std::string CorpMulFile;  // "CORP_GPK.DAT" or "CORP_GPO.DAT": the multiplier table in use
+  // (0, i) stock code and (1, i) its price multiplier for i = 1 .. (1, 0).
+  PairTable CorpScale{std::vector<std::int32_t>{0}, std::vector<std::int32_t>{0}};
+  std::string NetDeProgram;  // the chart program's executable
+  std::string NetDeDir;      // its folder, with the trailing "\"
+  // The chart program's day index: (0, i) date yyyymmdd and (1, i) the record holding
+  // it, in date order for i = 1 .. (1, 0); (0, 0) the newest date.
+  PairTable NetDeDates{std::vector<std::int32_t>{0}, std::vector<std::int32_t>{0}};
+  // The record that holds the newest date; the chart program writes its next day into
+  // the record after it (record 1 after record 200).
+  std::int32_t NetDeLast = 0;
 };
 
 // The program's one environment.
 Environment& Env();
 // Back to the defaults (a new start, or a test's fresh program folder).
 void ResetEnvironment();
+
+// ---- The environment file ------------------------------------------------------------
+// A CP932 text file in the program folder: line 1 the title, then sections started by
+// "*" lines. Section "D" sets the folders ("DATA=DATA\    ;comment"), section "F" the
+// row limits ("MaxGOOD= 200"). It is read as comma-separated items, so a value cannot
+// hold a comma.
+
+// The value of a key line: from after its first "=" (from its first character when it
+// has none) up to the first ";" or TAB or the end; blanks are kept. `start` receives
+// the byte position (from 1) where the scan stopped, one past the end when it ran out.
+std::string DefValue(int& start, std::string_view line);
+
+// Start-up: the eight folders and five limits to their defaults, then the environment
+// file EnvFile when it exists. Returns 0 when the file was read, 1 when it is missing.
+int EnvRead();
+
+// Switches to the environment file `name`: records it in INFO-WIN.DEF and EnvFile,
+// re-reads the folders (not AUTO, not the limits), restores missing initial copies of
+// MenuDir, reloads the product-code table and reads port record 1. The title for the
+// frame's status bar is left in Env().Title. Returns 0, or 1 when the file is missing
+// (the folders are then the defaults and the title is empty).
+int EnvSwitch(const std::string& name);
+
+// The environment last switched to: the first line of INFO-WIN.DEF without trailing
+// blanks; empty when the file is missing.
+std::string InfoWinRead();
+
+// Copies every file of folder + "INIT\" that is missing from `folder` into it; files
+// present are never overwritten. Returns the number of files copied.
+int RestoreInitCopies(const std::string& folder);
+
+// What the environment settings window edits.
+struct EnvSettings {
+  std::string DataDir, MenuDir, HostDir, ConvDir, TermDir, CorpDir, InfoDir, AutoDir;
+  int MaxGood = 0, MaxHist = 0, MaxBook = 0, MaxInfo = 0, MaxList = 0;
+};
+// The values in use.
+EnvSettings EnvSettingsNow();
+
+enum EnvRewriteStatus {
+  EnvRewriteOk = 0,
+  EnvRewriteNoFile = 1,     // EnvFile cannot be read: nothing changed
+  EnvRewriteNotSaved = 2,   // the new file cannot be written: nothing changed
+};
+// Rewrites EnvFile with the window's folders and limits. Each key line present is
+// replaced (folder lines "DATA=" and limit lines "MaxGOOD=" exactly at the line start)
+// and its value taken into the environment; every other line is kept as it stands, and
+// a key without a line is neither added nor changed. The old file is replaced in one
+// step, so a failure leaves it whole.
+int EnvRewrite(const EnvSettings& values);
+
+// ---- Port records ----------------------------------------------------------------------
+// INIT0000.DEF in DataDir: one 278-byte record per port, records 1 .. 5 for ports 1 .. 5.
+// Record 1 also names the port in use. Offsets of the fields:
+namespace initrec {
+constexpr int kLength = 278;
+constexpr int kIdent = 0, kIdentLen = 10;          // carried unchanged
+constexpr int kSaver = 10, kSaverLen = 3;          // screen-saver delay, seconds
+constexpr int kPortName = 13, kPortNameLen = 8;    // "標準ﾎﾟｰﾄ" or "ポート" + "１" .. "５"
+constexpr int kReserved1 = 21, kReserved1Len = 2;  // carried unchanged
+constexpr int kListTheme = 23;                     // "0" .. "2"
+constexpr int kGrphTheme = 24;                     // "0" .. "2"
+constexpr int kPrintColor = 25;                    // "0" black and white, "1" colour
+constexpr int kSpeed = 26;                         // speed index, one digit
+constexpr int kDialKind = 27;                      // "T" tone, "P" pulse
+constexpr int kPrefix = 28, kPrefixLen = 8;        // outside-line prefix, "しない" for none
+constexpr int kCalls = 36, kCallsLen = 3;          // call count
+constexpr int kWait = 39, kWaitLen = 3;            // call wait, seconds
+constexpr int kReserved2 = 42, kReserved2Len = 12;
+constexpr int kModem = 54, kModemLen = 74;         // modem strings 0 .. 2 at kModem + 74 * k
+}  // namespace initrec
+
+// The port number a record's port name gives: 1 for "標準ﾎﾟｰﾄ", else the value of its
+// fourth character taken as a digit (full-width digits too); 0 when that is no digit.
+int PortNumber(std::string_view record);
+// Reads record `port` into PortRecord; false (PortRecord unchanged) when it cannot.
+bool PortRecordRead(int port);
+// Start-up: record 1, then the record of the port it names. Returns the port number.
+int PortSelect();
+// As PortSelect, but the port name, dialling kind, prefix, reserved 12 bytes and modem
+// strings are blanked before the port's record is read, so that they read blank when
+// the record is missing. Returns the port number.
+int PortRead();
+
+// ---- Outside stock-data sources ---------------------------------------------------------
+// INIT0001.DEF in DataDir: 256-byte records of three 80-byte items, each a flag ("1" on),
+// three blanks, a 74-byte path and two blanks; then 14 blanks and CR LF. Record 1 is the
+// GPX data (item 1 on/off, item 2 the Gk folder, item 3 the Go folder), record 2 the
+// chart program (item 1 on/off and its executable).
+constexpr int kInitLinkRecLen = 256;
+struct InitLinkItem {
+  bool on = false;
+  std::string path;  // without trailing blanks
+};
+struct InitLinkRec {
+  std::array<InitLinkItem, 3> item;
+};
+// Reads a record; false (and every item off and blank) when it cannot be read.
+bool InitLinkRead(int record, InitLinkRec& rec);
+// The record's bytes.
+std::string InitLinkMake(const InitLinkRec& rec);
+// Writes a record, creating the file when it is missing. Returns true when written.
+bool InitLinkWrite(int record, const InitLinkRec& rec);
+
+// Multiplier tables CORP_GPK.DAT and CORP_GPO.DAT in DataDir: 12-byte lines of a
+// four-character stock code, ",", a five-character right-aligned multiplier and CR LF;
+// a line whose code is blank is an empty slot.
+constexpr int kCorpMulRecLen = 12;
+
+// CorpScale from DataDir + CorpMulFile (empty when the table is missing).
+void CorpScaleLoad();
+// Reads record 1 of INIT0001.DEF: GpxDir and CorpMulFile from the Gk folder, else the
+// Go folder, and loads CorpScale; without a folder GpxDir is empty and CorpScale too.
+void GpxInit();
+// Reads record 2 of INIT0001.DEF: NetDeProgram and NetDeDir, and builds NetDeDates
+// from the chart program's reference file NetDeDir + "DD\10010" (empty without it).
+void NetDeInit();
+// Given an open chart-program file of 36-byte records, rebuilds NetDeDates from it
+// when the record after the newest one indexed holds a newer day. Returns true when
+// it rebuilt the index.
+bool NetDeIndex(const RecordFile& file);
+// The date (yyyymmdd) of a chart-program record: its first field is the day serial
+// as a single float. 0 for a value that is no date.
+int NetDeDate(std::string_view record);
+constexpr int kDdRecLen = 36;
 
 // A product code that may become part of a file name: four ASCII letters or digits
 // (commodity codes such as "PP11", stock codes "1301", stock groups "1XXX"). Codes
