@@ -1,15 +1,104 @@
 #pragma once
 // The product-code table: the 8-character key of every record of the commodity
 // master, kept in memory so that a product is found by its code without reading the
-// file.
+// file, and the small product lookups and price-format helpers built on it.
+//
+// A product's index is its record number in the commodity master MenuDir +
+// "CODE0000.DEF" (128-byte records, numbered from 1). A key is 8 CP932 bytes: bytes
+// 1-4 the label the product menu shows and the user may type, bytes 5-8 the product
+// code that names the product's data files.
+#include "RecordFile.h"
+
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace zano {
 
-// (Re)opens MenuDir + "CODE0000.DEF" as the program's open commodity master and
-// rebuilds the table from it. At login (`login`) the chart-settings files are padded
-// to the number of products too, and `progress` is called every 400 records. Returns
-// the number of records.
+constexpr int kCodeRecLen = 128;
+// The master grows in blocks of 400 records, one menu of 20 pages of 20 items each.
+constexpr int kCodeBlock = 400;
+
+// Byte offsets of the commodity master record fields read outside the master's own
+// editor.
+namespace coderec {
+constexpr std::size_t Kind = 0;       // 1: product kind "0".."9", "A"
+constexpr std::size_t Trade = 1;      // 1: trade kind
+constexpr std::size_t Key = 2;        // 8: label (4) + code (4)
+constexpr std::size_t Label = 2;      // 4
+constexpr std::size_t Code = 6;       // 4
+constexpr std::size_t Name = 10;      // 24
+constexpr std::size_t Input = 34;     // 8: input picture template
+constexpr std::size_t Display = 42;   // 8: display picture template
+constexpr std::size_t Unit = 50;      // 2: price unit
+constexpr std::size_t Sessions = 52;  // 6 x 4: session source of each price slot
+constexpr std::size_t KeyLen = 8;
+constexpr std::size_t NameLen = 24;
+constexpr std::size_t FormatLen = 8;
+constexpr std::size_t SessionsLen = 24;
+}  // namespace coderec
+
+// The program's one product-code table and its open commodity master.
+struct CodeTable {
+  // Entry r: the key of record r, 8 bytes; index 0 .. CodeBlocks * 400 + 399, so that
+  // the additions area behind the last whole block has room. Entry 0 is no product;
+  // callers may use it as a scratch key.
+  std::vector<std::string> CodeKeys;
+  // Entry r: the place 1..n of product r in the multi-product selection, 0 when not
+  // selected; entry 0 holds n (0 = no selection). Same bounds as CodeKeys.
+  std::vector<std::int16_t> CodeMarks;
+  int CodeCount = 0;   // whole records of the master
+  int CodeBlocks = 0;  // whole blocks of 400 records
+  // The master, open for the whole run; every reader and writer of a master record
+  // goes through it. Closed when the master is missing.
+  RecordFile CodeFile;
+};
+
+CodeTable& Codes();
+// An empty table and a closed master (a new start, or a test's fresh program folder).
+void ResetCodeTable();
+
+// (Re)opens MenuDir + "CODE0000.DEF" as the open commodity master `CodeFile`
+// (read-write, or read-only when the file cannot be written). A missing file leaves
+// it closed and is not created. True when it is open.
+bool CodeFileOpen();
+
+// (Re)opens the master (CodeFileOpen) and rebuilds the table from it, every mark 0.
+// At login (`login`) the chart-settings files MenuDir + "LINE-000.DBF" .. "LINE-003.DBF"
+// (498-byte records) and, when MenuDir + "LINE0000.DBF" exists, "LINE0000.DBF" ..
+// "LINE0003.DBF" (256-byte records) are first padded to the number of products with
+// records holding 129 in their first 16-bit field and zero elsewhere; longer files stay
+// as they are. `progress`, when given, is called with the record number after every
+// 400 records. Returns CodeCount; a missing master gives 0.
 int CodeTableLoad(bool login, const std::function<void(int record)>& progress = nullptr);
+
+// The product index of a code, else of a label (the first 4 bytes of `code`,
+// blank-padded); 0 when unknown or blank. A four-digit stock code without its own
+// record but with yearly price files under CorpDir maps to its group's record
+// ("1301" -> "1XXX"), whose entry then carries that stock's code as its code until
+// another stock of the group is looked up.
+int CodeIndex(std::string_view code);
+
+// The product index of a typed label, else code, compared after trimming blanks
+// (case-sensitive); on success `text` becomes the product's 4-byte code. 0 when
+// unknown.
+int CodeByName(std::string& text);
+
+// The 24-byte name of the product whose code is exactly `code`, read through
+// CodeFile; 24 blanks when unknown or unreadable.
+std::string CodeName(std::string_view code);
+
+// "1" when the code is exactly one of the stock group codes "1XXX" .. "9XXX", else "0".
+std::string IsCorpGroup(std::string_view code);
+
+// A price for display by a picture template: 0 gives "-" and blanks to the template's
+// width; a template ending in "・" shows the value divided by 1000.
+std::string PriceFormat(std::string_view picture, float value);
+
+// The decimal position of the smallest unit a display template shows: 1 units,
+// 2 tens, 3 hundreds ..., 0 the first decimal, -1 the second, and so on.
+int FormatKeta(std::string_view picture);
 
 }  // namespace zano

@@ -1,0 +1,105 @@
+#pragma once
+// The contract months (限月) of a product trading at a date: asked before almost every
+// chart, sheet, entry form and download, very often for the same product at nearby
+// dates, so the product's files stay open between calls and each scan starts where the
+// last one found its months.
+#include "RecordFile.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zano {
+
+// The result of one TukiList call. Entries 1 .. count are the months found, ascending
+// by month key; the vectors grow as needed and are never shrunk, so entries beyond
+// count + 1 keep what they held.
+struct TukiArrays {
+  std::vector<std::int32_t> TukiMonth;     // month key yyyymm00; entry count + 1 is 0
+  std::vector<std::int32_t> TukiTop;       // first trading day yyyymmdd
+  std::vector<std::int32_t> TukiEnd;       // last trading day yyyymmdd
+  // Input and display picture templates right-aligned to 8 characters. Entries 0 and
+  // count + 1 repeat entries 1 and count, so one step outside the list still gives the
+  // nearest month's template.
+  std::vector<std::string> TukiInput;
+  std::vector<std::string> TukiDisplay;
+  // Contract weight in grams where the unit allows (kg x 1000, ｔ x 1000000), any other
+  // unit as entered; 0 without a cost row.
+  std::vector<std::int32_t> TukiWeight;
+};
+
+// Byte layout of the contract-month record of HostDir + code + "DATE.DBF".
+namespace daterec {
+constexpr int Length = 16;
+constexpr std::size_t TempFlag = 2;   // 1: "1" temporary additional margin applies
+constexpr std::size_t SchedFlag = 3;  // 1: "1" scheduled additional margin applies
+constexpr std::size_t Month = 4;      // i32 month key yyyymm00
+constexpr std::size_t Top = 8;        // i32 first trading day
+constexpr std::size_t End = 12;       // i32 last trading day
+// Keys from here on mark free slots, never contract months.
+constexpr std::int32_t FreeFrom = 99990000;
+// The key the master editor leaves when it deletes a month.
+constexpr std::int32_t FreeSlot = 99999900;
+}  // namespace daterec
+
+// The fields of the cost-history record of HostDir + code + "COST.DBF" that the month
+// list reads.
+namespace costrec {
+constexpr int Length = 256;
+constexpr std::size_t From = 0;      // i32 month key from which the row applies
+constexpr std::size_t Stored = 4;    // i32 date the row was stored
+constexpr std::size_t Input = 8;     // 8: input picture template
+constexpr std::size_t Display = 16;  // 8: display picture template
+constexpr std::size_t Weight = 134;  // i16 weight of one contract
+constexpr std::size_t WeightUnit = 136;  // 2: "kg", "ｔ", "袋", ...
+constexpr std::int32_t FreeSlot = 99999999;
+}  // namespace costrec
+
+// The shared result arrays and the open-file cache, program-wide.
+struct TukiState {
+  // The shared result arrays (TukiMonth .. TukiWeight) used by callers without arrays
+  // of their own.
+  TukiArrays shared;
+  // Product and data folder whose files are open; empty when none.
+  std::string TukiCode;
+  std::string TukiHost;
+  RecordFile TukiDateFile;
+  RecordFile TukiCostFile;
+  // Restart points: the date of the last scan and the highest DATE.DBF record found
+  // trading at it; the date of the last cost scan and the COST.DBF row found for the
+  // highest month at it.
+  int TukiDateAt = 0;
+  int TukiDateRec = 0;
+  int TukiCostAt = 0;
+  int TukiCostRec = 0;
+};
+
+TukiState& Tuki();
+// Closes the cached files and empties the shared arrays.
+void ResetTuki();
+
+// Closes the cached DATE.DBF and COST.DBF and forgets the restart points. Every
+// routine that writes or replaces a product's DATE.DBF or COST.DBF calls it after the
+// write, so the next TukiList reads the new files.
+void TukiCacheInvalidate();
+
+// Lists the contract months of a product trading at `date` (yyyymmdd) into `out` and
+// returns their number.
+//
+// `rec` is the product's 128-byte master record: for `record` >= 1 it is read from
+// record `record` of the open master (CodeFile), its name, price unit and session
+// sources blanked first so that a failed read leaves them blank; for `record` < 1 the
+// caller's `rec` is used as it stands, the code is taken from entry 0 of CodeKeys,
+// and a code from "1000" to "9999" makes the product kind "4".
+//
+// By product kind: "1", "2", "A" read the months from HostDir + code + "DATE.DBF" and
+// templates and weights from the row of HostDir + code + "COST.DBF" in force for each
+// month (the master's templates and weight 0 without one); "3" reads the months only,
+// with the master's templates and weight 0; "4" .. "7" (stocks, currencies) give one
+// pseudo month per calendar year, yyyy1200 from yyyy0101 to `tradeDate` (the working
+// date, not `date`) with the master's templates and weight 0; stock groups and every
+// other kind give none. Without months, entries 0 and 1 of the templates are the
+// master's and weight 1 is 0.
+int TukiList(std::string& rec, int record, int date, TukiArrays& out, int tradeDate);
+
+}  // namespace zano
