@@ -21,8 +21,7 @@ constexpr int kCodeRecLen = 128;
 // The master grows in blocks of 400 records, one menu of 20 pages of 20 items each.
 constexpr int kCodeBlock = 400;
 
-// Byte offsets of the commodity master record fields read outside the master's own
-// editor.
+// Byte offsets of the commodity master record fields.
 namespace coderec {
 constexpr std::size_t Kind = 0;       // 1: product kind "0".."9", "A"
 constexpr std::size_t Trade = 1;      // 1: trade kind
@@ -34,10 +33,28 @@ constexpr std::size_t Input = 34;     // 8: input picture template
 constexpr std::size_t Display = 42;   // 8: display picture template
 constexpr std::size_t Unit = 50;      // 2: price unit
 constexpr std::size_t Sessions = 52;  // 6 x 4: session source of each price slot
+constexpr std::size_t Volume = 76;        // 4: 出来高 "なし" / "あり"
+constexpr std::size_t OpenInterest = 80;  // 4: 取組高 "なし" / "あり"
+constexpr std::size_t News = 84;          // 16: up to four related market-news codes
+constexpr std::size_t Spare = 100;        // 3: blank
+constexpr std::size_t SignalRatio = 103;  // 5: signal test ratio, right-aligned
+constexpr std::size_t PutCall = 108;      // 8: two 4-character halves of an option pair
+constexpr std::size_t ProfitRate = 116;   // 4: signal test profit-take rate, right-aligned
+constexpr std::size_t LossRate = 120;     // 4: signal test loss-cut rate, right-aligned
+constexpr std::size_t SignalFlags = 124;  // 1: "0".."3"
+constexpr std::size_t SignalReverse = 125;  // 1: "1" reversed signals, else "0"
+constexpr std::size_t LineEnd = 126;      // 2: CR LF
 constexpr std::size_t KeyLen = 8;
 constexpr std::size_t NameLen = 24;
 constexpr std::size_t FormatLen = 8;
+constexpr std::size_t SessionLen = 4;
 constexpr std::size_t SessionsLen = 24;
+constexpr std::size_t FlagLen = 4;
+constexpr std::size_t NewsLen = 16;
+constexpr std::size_t SpareLen = 3;
+constexpr std::size_t SignalRatioLen = 5;
+constexpr std::size_t PutCallLen = 8;
+constexpr std::size_t RateLen = 4;
 }  // namespace coderec
 
 // The program's one product-code table and its open commodity master.

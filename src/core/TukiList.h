@@ -31,6 +31,8 @@ struct TukiArrays {
 // Byte layout of the contract-month record of HostDir + code + "DATE.DBF".
 namespace daterec {
 constexpr int Length = 16;
+constexpr std::size_t Spare = 0;      // 2: kept as read by every writer
+constexpr std::size_t SpareLen = 2;
 constexpr std::size_t TempFlag = 2;   // 1: "1" temporary additional margin applies
 constexpr std::size_t SchedFlag = 3;  // 1: "1" scheduled additional margin applies
 constexpr std::size_t Month = 4;      // i32 month key yyyymm00
@@ -42,16 +44,41 @@ constexpr std::int32_t FreeFrom = 99990000;
 constexpr std::int32_t FreeSlot = 99999900;
 }  // namespace daterec
 
-// The fields of the cost-history record of HostDir + code + "COST.DBF" that the month
-// list reads.
+// Byte layout of the cost-history record of HostDir + code + "COST.DBF".
 namespace costrec {
 constexpr int Length = 256;
 constexpr std::size_t From = 0;      // i32 month key from which the row applies
 constexpr std::size_t Stored = 4;    // i32 date the row was stored
 constexpr std::size_t Input = 8;     // 8: input picture template
 constexpr std::size_t Display = 16;  // 8: display picture template
+constexpr std::size_t Multiplier = 24;   // i16 units of the price per contract
+constexpr std::size_t MarginLow = 26;    // f32 lowest margin threshold
+constexpr std::size_t MarginStep = 30;   // f32 distance between thresholds
+constexpr std::size_t MarginBase = 34;   // i32 margin below the lowest threshold
+constexpr std::size_t MarginRise = 38;   // i32 increase per threshold passed
+constexpr std::size_t MarginCount = 42;  // i16 thresholds, 0..3
+constexpr std::size_t TempMargin = 44;   // 16 x i32 臨時増証拠金 by month position
+constexpr std::size_t TempMarginCount = 16;
+constexpr std::size_t SchedMargin = 108;  // i32 定時増証拠金
+constexpr std::size_t CommLow = 112;      // f32 commission 1 lowest threshold
+constexpr std::size_t CommStep = 116;     // f32 commission 1 distance between thresholds
+constexpr std::size_t CommBase = 120;     // i16 commission 1 base; commission 2 仕切
+constexpr std::size_t CommRise = 122;     // i16 commission 1 increase; commission 2 per period
+constexpr std::size_t CommCount = 124;    // i16 commission 1 thresholds; commission 2 months
+constexpr std::size_t CommOpen = 126;     // i16 commission 2 新規; non-zero selects commission 2
+constexpr std::size_t MarginBand = 128;   // i16 0 自動, 1..4 fixed band
+constexpr std::size_t CommBand = 130;     // i16 0 自動, 1..4 fixed band
+constexpr std::size_t DayTrade = 132;     // i16 日計り取引, 1 on
 constexpr std::size_t Weight = 134;  // i16 weight of one contract
 constexpr std::size_t WeightUnit = 136;  // 2: "kg", "ｔ", "袋", ...
+constexpr std::size_t StrikeStep = 138;   // f32 権利刻幅
+constexpr std::size_t Sessions = 142;     // 6 x 4: session sources at the time of the row
+constexpr std::size_t CommCap = 166;      // i16 commission 2 最大, 0 no cap
+constexpr std::size_t Spare = 168;        // 88: zero
+constexpr std::size_t FormatLen = 8;
+constexpr std::size_t WeightUnitLen = 2;
+constexpr std::size_t SessionLen = 4;
+constexpr std::size_t SpareLen = 88;
 constexpr std::int32_t FreeSlot = 99999999;
 }  // namespace costrec
 

@@ -24,6 +24,10 @@ struct CodeEntry {
   std::string display;      // 8 bytes, display picture template
   std::string unit;         // 2 bytes, price unit
   std::array<std::string, 6> sessions{};  // 4 bytes each
+  std::string volume;       // 4 bytes: "あり"_sj / "なし"_sj
+  std::string openInterest; // 4 bytes
+  std::string news;         // 16 bytes: related market-news codes
+  std::string putCall;      // 8 bytes: an option's underlying in its first or second half
 
   // A product whose label is its code.
   static CodeEntry Product(const std::string& kind, const std::string& code, const std::string& name = {},
@@ -56,6 +60,31 @@ std::string CodeRecord(const CodeEntry& e);    // 128 bytes, ending in CR LF
 std::string DateRecord(const MonthEntry& e);   // 16 bytes
 std::string CostRecord(const CostEntry& e);    // 256 bytes
 
+// What StoreFixture::writeSampleStore() puts into the program folder: a one-block
+// commodity master (records 1 .. 400, the records not listed here empty places), the
+// contract-month and cost files of its products with months, and a CONV.DEF with
+// entries under every class.
+namespace sample {
+// A Monday on which every product with months trades: PP11 then lists six months
+// (2504 .. 2602), GR02 three, SI10 five, GM61 six, TA11 five.
+constexpr int kDate = 20250303;
+// Record numbers; the products are the only non-empty records of the master.
+constexpr int kGold = 1;       // PP11 東京金: kind "1", futures; DATE ends in a free slot
+                               // copied from its last month, COST in a free row
+constexpr int kSoybean = 2;    // GR02 東京一般大豆: kind "2"; its one cost row starts at 2506,
+                               // so 2504 has no row in force
+constexpr int kNikkei = 3;     // SI10 日経２２５先物: kind "A", commission 2
+constexpr int kNyGold = 4;     // GM61 ﾆｭｰﾖｰｸ金: kind "3", contract months only
+constexpr int kGoldCall = 5;   // TA11 東京金ｺｰﾙ: trade kind "2" on PP11, strike step 50
+constexpr int kStock = 21;     // 2914 日本たばこ産業: kind "4"
+constexpr int kStockGroup = 22;  // 2XXX 国内株式 2000番台: kind "4" stock group
+constexpr int kNews = 41;      // CN07 貴金属市況: kind "8", market news
+constexpr int kRecords = 400;
+// The classes of the CONV.DEF entries, in file order ("" for the entry before the first
+// class line).
+constexpr const char* kConvClasses[] = {"", "G", "I", "I", "h", "c", "f", "g", "k", "D", "E", "N"};
+}  // namespace sample
+
 // A fresh program folder made the current folder, with the program's folders, product
 // table and month-list cache reset on entry and on exit. Files go where the current
 // environment (Env()) puts them.
@@ -81,6 +110,12 @@ class StoreFixture {
   // HostDir + code + "DATE.DBF" / "COST.DBF", records in the order given.
   void writeMonths(const std::string& code, const std::vector<MonthEntry>& months) const;
   void writeCosts(const std::string& code, const std::vector<CostEntry>& rows) const;
+  // CONV.DEF in the program folder: the lines (CP932, "..."_sj for Japanese), each
+  // ended by CR LF.
+  void writeConvDef(const std::vector<std::string>& lines) const;
+
+  // The sample store described in namespace sample.
+  void writeSampleStore() const;
 
  private:
   TempDir dir_;

@@ -1,0 +1,325 @@
+// The price store is under every chart, sheet and scan: a day written or read must
+// cost little more than its one record.
+//
+// Files opened are counted at open(2) (the target links with --wrap=open), so the
+// counters show what each workload really opens.
+#include "CodeTable.h"
+#include "RecordFile.h"
+#include "ListRead.h"
+#include "PriceStore.h"
+#include "ProcINIT.h"
+#include "ProcZANO.h"
+#include "SampleStore.h"
+#include "TukiList.h"
+#include "YLT.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+extern "C" {
+int __real_open(const char* path, int flags, ...);
+long g_opens = 0;
+int __wrap_open(const char* path, int flags, ...) {
+  int mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list ap;
+    va_start(ap, flags);
+    mode = va_arg(ap, int);
+    va_end(ap);
+  }
+  ++g_opens;
+  return __real_open(path, flags, mode);
+}
+}
+
+namespace {
+
+using namespace zano;
+
+// A fresh program folder under /tmp, made the current folder, for the life of the
+// object.
+class Folder {
+ public:
+  Folder() {
+    std::string t = (fs::temp_directory_path() / "zano-bench-XXXXXX").string();
+    if (!::mkdtemp(t.data())) std::abort();
+    path_ = t;
+    old_ = fs::current_path();
+    fs::current_path(path_);
+    ResetEnvironment();
+    ResetTuki();
+    ResetCodeTable();
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::current_path(old_, ec);
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_, old_;
+};
+
+std::vector<int> Weekdays(int from, int count) {
+  std::vector<int> days;
+  for (int d = from; static_cast<int>(days.size()) < count; d = TradeDayNext(false, d)) {
+    const int w = WeekDay(DateYear(d), DateMonth(d), DateDay(d));
+    if (w >= 1 && w <= 5) days.push_back(d);
+  }
+  return days;
+}
+
+// One day of a contract month as an exchange file gives it: four prices, volume and
+// open interest, and the breakdown.
+void DayValues(int i, PriceValues& v, PriceFlags& f) {
+  for (int s = 1; s <= 4; ++s) {
+    v[static_cast<std::size_t>(s)] = 5000.0f + static_cast<float>((i * 7 + s * 3) % 200);
+    f[static_cast<std::size_t>(s)] = 1;
+  }
+  const float volume = 1000.0f + static_cast<float>(i % 500);
+  v[7] = volume;
+  v[8] = 20000.0f + static_cast<float>(i % 900);
+  v[9] = volume - 400;
+  v[10] = 400;
+  v[11] = volume - 450;
+  v[12] = 450;
+  v[13] = 120;
+  v[14] = 130;
+  v[16] = 900;
+  for (int k : {7, 8, 9, 10, 11, 12, 13, 14, 16}) f[static_cast<std::size_t>(k)] = 8;
+}
+
+// 250 consecutive weekdays of one contract month; `quoteTime` 1510 closes and stamps
+// the file after every day, as a page with a quote time does.
+void WriteDays(benchmark::State& state, int quoteTime) {
+  Folder folder;
+  DataDirMake("PP11");
+  const std::vector<std::int32_t> keys{0, 20250800}, tops{0, 20240816};
+  const std::vector<std::string> inputs{"####0", "####0"};
+  const std::vector<int> days = Weekdays(20240816, 250);
+  long opens = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::error_code ec;
+    fs::remove(folder.path() / "HOST/DATA/PP11/202508.DBF", ec);
+    const long before = g_opens;
+    state.ResumeTiming();
+    PriceWriter w;
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      PriceValues v{};
+      PriceFlags f{};
+      DayValues(static_cast<int>(i), v, f);
+      if (PriceWrite(w, "PP11", days[i], quoteTime, keys, tops, inputs, 1, v, f, 0, 0) != PriceWritten)
+        state.SkipWithError("not written");
+    }
+    w.close();
+    opens += g_opens - before;
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(days.size()));
+  state.counters["files_opened"] = benchmark::Counter(static_cast<double>(opens) / static_cast<double>(state.iterations()));
+}
+
+// The write itself: 250 records appended to one open file, nothing else.
+void BM_RecordAppendOnly(benchmark::State& state) {
+  Folder folder;
+  const std::string record(pricerec::Length, '\1');
+  for (auto _ : state) {
+    state.PauseTiming();
+    RecordFile file;
+    file.open(folder.path() / "RAW.DBF", RecordFile::Mode::Create, pricerec::Length);
+    state.ResumeTiming();
+    for (int r = 1; r <= 250; ++r) file.write(r, record);
+    state.PauseTiming();
+    file.close();
+    std::error_code ec;
+    fs::remove(folder.path() / "RAW.DBF", ec);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 250);
+}
+BENCHMARK(BM_RecordAppendOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_PriceWriteConsecutiveDays(benchmark::State& state) { WriteDays(state, 0); }
+BENCHMARK(BM_PriceWriteConsecutiveDays)->Unit(benchmark::kMicrosecond);
+
+void BM_PriceWriteConsecutiveDaysStamped(benchmark::State& state) { WriteDays(state, 1510); }
+BENCHMARK(BM_PriceWriteConsecutiveDaysStamped)->Unit(benchmark::kMicrosecond);
+
+// The rows of an exchange history file: eight years of four bimonthly products, each
+// trading day listing its six contract months from the nearest to the farthest,
+// followed by the products' year totals; 50,000 rows in all.
+struct Row {
+  std::string code;
+  int date = 0;
+  int index = 0;  // month index; 0 the year totals
+  const std::vector<std::int32_t>* keys = nullptr;
+  const std::vector<std::int32_t>* tops = nullptr;
+  std::string file;  // for sorting by file
+};
+
+struct History {
+  std::vector<std::vector<std::int32_t>> keys, tops;  // per listing (every day's six months)
+  std::vector<Row> rows;
+};
+
+const History& HistoryRows() {
+  static const History h = [] {
+    History h;
+    const std::vector<std::string> codes{"HA01", "HA02", "HA03", "HA04"};
+    const std::vector<int> days = Weekdays(20150105, 3000);
+    h.keys.reserve(days.size());
+    h.tops.reserve(days.size());
+    for (int d : days) {
+      // Listed: the six even months after the date's month; each listed on the 16th of
+      // the month a year before it.
+      std::vector<std::int32_t> keys{0}, tops{0};
+      int y = DateYear(d), m = DateMonth(d) + 1;
+      for (int n = 0; n < 13; ++n, ++m) {
+        if (m > 12) {
+          m -= 12;
+          ++y;
+        }
+        const int top = (y - 1) * 10000 + m * 100 + 16;
+        if (m % 2 == 0 && top <= d && keys.size() <= 6) {
+          keys.push_back(y * 10000 + m * 100);
+          tops.push_back(top);
+        }
+      }
+      h.keys.push_back(std::move(keys));
+      h.tops.push_back(std::move(tops));
+    }
+    for (std::size_t i = 0; i < days.size() && h.rows.size() < 50000; ++i) {
+      for (const std::string& code : codes) {
+        const int listed = static_cast<int>(h.keys[i].size()) - 1;
+        for (int k = 0; k <= listed && h.rows.size() < 50000; ++k) {
+          Row r;
+          r.code = code;
+          r.date = days[i];
+          r.index = k < listed ? k + 1 : 0;
+          r.keys = &h.keys[i];
+          r.tops = &h.tops[i];
+          r.file = code + (r.index == 0 ? std::to_string(DateYear(r.date)) + "_0"
+                                        : std::to_string(h.keys[i][static_cast<std::size_t>(r.index)] / 100));
+          h.rows.push_back(std::move(r));
+        }
+      }
+    }
+    return h;
+  }();
+  return h;
+}
+
+void WriteHistory(benchmark::State& state, bool byFile) {
+  Folder folder;
+  std::vector<Row> rows = HistoryRows().rows;
+  if (byFile)
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.file < b.file; });
+  const std::vector<std::string> inputs(8, "####0");
+  long opens = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::error_code ec;
+    fs::remove_all(folder.path() / "HOST", ec);
+    for (const char* code : {"HA01", "HA02", "HA03", "HA04"}) DataDirMake(code);
+    const long before = g_opens;
+    state.ResumeTiming();
+    PriceWriter w;
+    int i = 0;
+    for (const Row& r : rows) {
+      PriceValues v{};
+      PriceFlags f{};
+      DayValues(i++, v, f);
+      if (PriceWrite(w, r.code, r.date, 0, *r.keys, *r.tops, inputs, r.index, v, f, 0, 0) != PriceWritten)
+        state.SkipWithError("not written");
+    }
+    w.close();
+    opens += g_opens - before;
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
+  state.counters["files_opened"] = benchmark::Counter(static_cast<double>(opens) / static_cast<double>(state.iterations()));
+}
+
+// In the file's own order: the open file changes with nearly every row.
+void BM_PriceWriteHistoryFile(benchmark::State& state) { WriteHistory(state, false); }
+BENCHMARK(BM_PriceWriteHistoryFile)->Unit(benchmark::kMillisecond);
+
+// The same rows grouped by price file first, as an importer could hand them over.
+void BM_PriceWriteHistoryFileByFile(benchmark::State& state) { WriteHistory(state, true); }
+BENCHMARK(BM_PriceWriteHistoryFileByFile)->Unit(benchmark::kMillisecond);
+
+// The sample store of the shipped master, generated through PriceWrite over the whole
+// span its contract months cover, and read back day by day.
+struct SampleFolder {
+  Folder folder;
+  sample::Summary summary;
+  double seconds = 0;
+  long opens = 0;
+  SampleFolder() {
+    std::error_code ec;
+    fs::copy(ZANO_DATA_DIR, folder.path(), fs::copy_options::recursive, ec);
+    EnvRead();
+    CodeTableLoad(true);  // as at login, which makes the chart-settings files
+    sample::Options o;
+    o.to = sample::LastListedDay();
+    const long before = g_opens;
+    const auto start = std::chrono::steady_clock::now();
+    summary = sample::Generate(o);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    opens = g_opens - before;
+  }
+};
+
+SampleFolder& Sample() {
+  static SampleFolder s;
+  return s;
+}
+
+void BM_SampleStore(benchmark::State& state) {
+  SampleFolder& s = Sample();
+  for (auto _ : state) state.SetIterationTime(s.seconds);
+  state.SetItemsProcessed(s.summary.records);
+  state.counters["records"] = static_cast<double>(s.summary.records);
+  state.counters["files_opened"] = static_cast<double>(s.opens);
+  state.counters["failures"] = static_cast<double>(s.summary.failures);
+}
+BENCHMARK(BM_SampleStore)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 250 consecutive weekdays of a product with six contract months (東京金, bimonthly).
+void BM_ListRead250Days(benchmark::State& state) {
+  Sample();
+  const int record = CodeIndex("PP11");
+  Zano().TradeDate = 20261130;
+  const std::vector<int> days = Weekdays(20251201, 250);
+  ListValues values;
+  long opens = 0;
+  int months = 0;
+  for (auto _ : state) {
+    const long before = g_opens;
+    for (int d : days) {
+      int count = 0, width = 0, selected = 0;
+      benchmark::DoNotOptimize(ListRead(record, d, count, values, width, selected));
+      months = std::max(months, count);
+    }
+    opens += g_opens - before;
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(days.size()));
+  state.counters["files_opened_per_day"] =
+      static_cast<double>(opens) / static_cast<double>(state.iterations() * static_cast<std::int64_t>(days.size()));
+  state.counters["months"] = months;
+}
+BENCHMARK(BM_ListRead250Days)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

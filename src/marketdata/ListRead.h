@@ -1,0 +1,38 @@
+#pragma once
+// The shared reader of the price store: one product on one day as the value table that
+// the manual entry window and the market data sheets show, edit, print and write out.
+#include <array>
+#include <vector>
+
+namespace zano {
+
+// One row of the value table, columns 1 .. 19 (entry 0 is not used):
+//   1 .. 6  the price of the product's session column 1 .. 6 (0 when its name maps to
+//           no price slot)
+//   7 出来高  8 取組高  9 新規売  10 転売  11 新規買  12 買戻  13 自己売  14 自己買
+//   15 取組高 (second copy)  16 片建玉  17 売店  18 買店
+//   19 the previous trading day's price, 0 when none was found
+// Columns 7 .. 18 mean what PriceValues 7 .. 18 mean, so a row can be written back.
+using ListRow = std::array<float, 20>;
+// Row 0 is the totals row, row k contract month k of the day's month list (row 1 the
+// nearest month). Indexed values[row][column].
+using ListValues = std::vector<ListRow>;
+
+// Fills `values` for product `record` (its record in CODE0000.DEF) on `date`
+// (yyyymmdd): rows 1 .. count from the month files (the data CD's copy when the local
+// one is missing); row 0 columns 7 .. 16 the sums of those rows and columns 17 and 18
+// the shop counts of the year-totals record when more than one month trades; columns
+// 1 .. 6 and 19 of row 0 keep what the caller had. The table grows to count + 1 rows
+// when it is smaller.
+//
+// Outputs: `count` the number of contract months at the date, `labelWidth` the widest
+// left-trimmed display template of the months (at least 4), `selected` the month row
+// that the product's day-chart settings choose.
+//
+// A stock day without a price in the store is taken from the outside chart program's
+// file or else from the GPX archive; the result is 1 when such a value differs from
+// what the store held (the caller then holds data that is not saved), else 0. A product
+// whose data folder cannot be made gives 0 and changes no output.
+int ListRead(int record, int date, int& count, ListValues& values, int& labelWidth, int& selected);
+
+}  // namespace zano

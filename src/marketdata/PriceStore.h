@@ -1,0 +1,129 @@
+#pragma once
+// The daily price store: one 52-byte record per calendar day for every contract month
+// of every product, for option strikes, for a product's per-day totals and for stocks,
+// and the one writer through which every importer stores a day of prices.
+//
+// Files (system names; the data CD holds the same tree under CdRoot + "ZANO\"):
+//   contract month   HostDir + code + "\" + yyyymm + ".DBF"
+//   option strike    HostDir + code + "\" + strike + "\" + yyyymm + ".DBF"
+//   year totals      HostDir + code + "\" + yyyy + "_0.DBF"
+//   stock year       CorpDir + d + "000\" + code + yyyy + ".DBF"
+// Every calendar month owns 31 consecutive records, counted from day 1 of the month of
+// the contract's first trading day (from January for the year files), so the record of
+// day Y/M/D is D + ((Y - Y0) * 12 + M - M0) * 31. A record of zeros is an empty day.
+#include "RecordFile.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zano {
+
+// Byte layout of a price record.
+namespace pricerec {
+constexpr int Length = 52;
+// Price slot 1 .. 6 (single-precision floats).
+constexpr std::size_t Price(int slot) { return static_cast<std::size_t>(slot - 1) * 4; }
+constexpr std::size_t Tenbai = 24;      // 転売
+constexpr std::size_t JikoUri = 28;     // 自己売 + 売店 count x 1,000,000
+constexpr std::size_t Kaimodoshi = 32;  // 買戻
+constexpr std::size_t JikoKai = 36;     // 自己買 + 買店 count x 1,000,000
+constexpr std::size_t Katadate = 40;    // 片建玉
+constexpr std::size_t Torikumi = 44;    // 取組高
+constexpr std::size_t Dekidaka = 48;    // 出来高
+// The shop counts sit above this unit of JikoUri and JikoKai.
+constexpr std::int32_t ShopUnit = 1000000;
+// Record numbers were 16-bit signed: no file holds more records.
+constexpr int MaxRecord = 32767;
+}  // namespace pricerec
+
+struct PriceRec {
+  std::array<float, 7> Price{};  // slots 1 .. 6; entry 0 is not used
+  std::int32_t Tenbai = 0;
+  std::int32_t JikoUri = 0;
+  std::int32_t Kaimodoshi = 0;
+  std::int32_t JikoKai = 0;
+  std::int32_t Katadate = 0;
+  std::int32_t Torikumi = 0;
+  std::int32_t Dekidaka = 0;
+  bool operator==(const PriceRec&) const = default;
+};
+
+// Sets the six prices and the seven counts to 0.
+void PriceRecClear(PriceRec& rec);
+// The record held in 52 bytes (a shorter text gives zeros for what it lacks).
+PriceRec PriceRecRead(std::string_view bytes);
+std::string PriceRecBytes(const PriceRec& rec);
+// True when one of the six prices is above 0: the day traded.
+bool PriceRecHasPrice(const PriceRec& rec);
+
+// The record number of `date` (yyyymmdd) in a file whose first month is that of
+// `firstDay` (yyyymmdd; the contract's first trading day, or yyyy0101 for a year file).
+// Computed in 64 bits, so callers can see numbers outside 1 .. MaxRecord.
+std::int64_t PriceRecordNumber(int date, int firstDay);
+
+// The file name of a contract month: the first `digits` (6 for commodities, 4 for
+// stocks) of the month key yyyymm00, then ".DBF". Empty for a key that is not eight
+// digits.
+std::string PriceFileName(std::int32_t monthKey, int digits);
+// "yyyy_0.DBF", the year-totals file of a commodity.
+std::string YearTotalsName(int year);
+
+// Takes a file of the data CD over whole under its local name. The copy is renamed into
+// place only when complete, so a failure leaves no local file that would hide the CD's.
+bool PriceFileFromCd(const std::string& cd, const std::string& local);
+
+// ---- The writer ------------------------------------------------------------------------
+
+// PriceValues and PriceFlags, entries 1 .. 18 (entry 0 is not used):
+//   1 .. 6  price of slot 1 .. 6        stored when its flag is exactly 1
+//   7 出来高  8 取組高  9 新規売  10 転売  11 新規買  12 買戻  13 自己売  14 自己買
+//   15 取組高 (a second copy, never stored)  16 片建玉     present when the flag is 8 or more
+//   17 売店 count  18 買店 count                          present when the flag is 6 or more
+using PriceValues = std::array<float, 19>;
+using PriceFlags = std::array<std::int16_t, 19>;
+
+// The price file a writer keeps open between calls, so that consecutive days of one
+// file cost one open. One file is open at a time; writing to another path closes it.
+// The caller closes it when its run ends (the destructor does too).
+struct PriceWriter {
+  RecordFile file;
+  std::string openPath;  // system name of the open file; empty when none
+  bool isOpen() const { return file.isOpen(); }
+  void close();
+};
+
+// What a call of PriceWrite did. Below PriceBadArgument nothing went wrong; from it on
+// the day was not stored and the file is as it was before the call.
+enum PriceWriteStatus {
+  PriceWritten = 0,         // the record was stored
+  PriceBeforeContract = 1,  // the day lies before the contract's first trading day:
+                            // nothing stored, values 1 .. 6 returned as 0
+  PriceNoStrike = 2,        // an option value with strike 0: nothing stored
+  PriceBadArgument = 10,    // code, date, month index, month key or strike name unusable
+  PriceRecordRange = 11,    // the day's record number lies beyond 32,767
+  PriceOverflow = 12,       // a value does not fit its 32-bit field, or 自己売/自己買
+                            // lies outside 0 .. 999,999 and would change a shop count
+  PriceFolderFailed = 13,   // the strike folder cannot be made
+  PriceCdCopyFailed = 14,   // the data CD's copy of the file cannot be taken over
+  PriceOpenFailed = 15,
+  PriceReadFailed = 16,     // the day's record cannot be read, so it is not merged
+  PriceWriteFailed = 17,    // the record (or the empty records before it) not written
+};
+
+// Stores one day of one product's contract month (monthIndex 1 .. n of the three month
+// arrays, as TukiList fills them), of its year-totals file (monthIndex 0), or, with
+// `option` set, of the strike `strike` of that month. Prices with flag 1 replace their
+// slot; the counts present replace or adjust their fields (see the table above); all
+// other fields keep what the record held. A day past the end of the file first fills
+// the gap with empty records; a file missing locally is first copied whole from the
+// data CD when the CD holds it. A quote time (hhmm) of 1 or more closes the file
+// after the write and stamps its last-write time with the date at hh:mm:00.
+int PriceWrite(PriceWriter& writer, const std::string& code, int date, int quoteTime,
+               const std::vector<std::int32_t>& monthKeys, const std::vector<std::int32_t>& firstDays,
+               const std::vector<std::string>& inputFormats, int monthIndex, PriceValues& values,
+               const PriceFlags& flags, float strike, int option);
+
+}  // namespace zano
