@@ -1,11 +1,17 @@
-// The zano process: its command line, the program folder, the settings store and the
-// main frame. Start-up proper (environment, login) takes over from here.
+// The zano process: its command line, the program folder and the settings store.
+// Then the start-up window takes over (environment, set-up, login) and, once the user
+// has logged in, opens the main frame.
+#include "Cp932.h"
+#include "FormOpen.h"
 #include "MDIZano.h"
+#include "ProcOPEN.h"
+#include "ProcZANO.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
 #include "Seams.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -44,6 +50,8 @@ struct Options {
   fs::path seed = ZANO_SEED_DIR;
   bool help = false;
   std::string error;
+  // What is left for the start-up: "/name", "#nnnn", as one line of CP932 text.
+  std::string startLine;
 };
 
 Options parseOptions(const QStringList& args) {
@@ -59,7 +67,11 @@ Options parseOptions(const QStringList& args) {
     else if (a == "--seed") value(o.seed);
     else if (a.startsWith("--seed=")) o.seed = a.mid(7).toStdString();
     else if (a == "--help" || a == "-h") o.help = true;
-    // Everything else belongs to the start-up's own command line.
+    else {
+      // Everything else belongs to the start-up's own command line.
+      if (!o.startLine.empty()) o.startLine += ' ';
+      o.startLine += zano::qStringToCp932(a);
+    }
   }
   if (o.home.empty()) o.home = zano::defaultProgramFolder();
   return o;
@@ -83,9 +95,11 @@ int main(int argc, char** argv) {
 
   const Options opt = parseOptions(QApplication::arguments());
   if (opt.help) {
-    std::puts("zano [--home DIR] [--seed DIR]\n"
-              "  --home DIR  program folder (default: ~/.local/share/zano)\n"
-              "  --seed DIR  folder a new program folder is filled from");
+    std::puts("zano [--home DIR] [--seed DIR] [/ENVIRONMENT] [#nnnn]\n"
+              "  --home DIR    program folder (default: ~/.local/share/zano)\n"
+              "  --seed DIR    folder a new program folder is filled from\n"
+              "  /ENVIRONMENT  environment file to use (for example /ZANO-QRV)\n"
+              "  #nnnn         instance number 0001 .. 9999");
     return 0;
   }
   if (!opt.error.empty()) {
@@ -103,13 +117,28 @@ int main(int argc, char** argv) {
   zano::Reg().Open(zano::SettingsDb::defaultFile());
   if (!zano::Reg().Notice().empty()) tell(zano::Reg().Notice(), zano::MbExclamation);
 
-  zano::MDIZano frame;
+  std::error_code ec;
+  zano::Zano().ProgramDir = fs::absolute(opt.home, ec).string();
+
+  // The start-up window decides whether the frame is shown at all.
+  zano::FormOpen start;
+  if (start.Load(opt.startLine) != 0) return 0;  // no free instance number
+  QPointer<zano::MDIZano> frame;
+  zano::SetFrameOpener([&frame] {
+    frame = new zano::MDIZano;
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+  });
+
   QSocketNotifier terminate(signalPipe[0], QSocketNotifier::Read);
-  QObject::connect(&terminate, &QSocketNotifier::activated, &frame, [&] {
+  QObject::connect(&terminate, &QSocketNotifier::activated, &app, [&] {
     char b;
     [[maybe_unused]] auto n = ::read(signalPipe[0], &b, 1);
-    frame.close();
+    if (frame) frame->close();
+    else start.close();
   });
-  frame.show();
-  return QApplication::exec();
+  start.show();
+  const int status = QApplication::exec();
+  zano::SetFrameOpener(nullptr);
+  return status;
 }

@@ -1,4 +1,5 @@
 #include "MDIZano.h"
+#include "SettingsDb.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -23,9 +24,10 @@ TEST(Frame, ShowsTheMdiAreaAndClosesCleanly) {
   EXPECT_TRUE(frame.isNull());
 }
 
-// The real program on the offscreen platform: it seeds a new program folder, shows its
-// frame, and ends with status 0 when asked to close.
-TEST(Program, StartsOnANewFolderAndClosesCleanly) {
+// The real program on the offscreen platform: it seeds a new program folder, runs the
+// start-up up to the password stage (the initial copies show it got there), and ends
+// with status 0 when asked to close, without logging in.
+TEST(Program, StartsOnANewFolderWaitsForThePasswordAndClosesCleanly) {
   TempDir dir;
   zano::test::writeFile(dir / "seed/DATA/INIT/INIT0000.DEF", "init");
   QProcess p;
@@ -34,15 +36,12 @@ TEST(Program, StartsOnANewFolderAndClosesCleanly) {
   env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
   p.setProcessEnvironment(env);
   p.start(ZANO_BINARY, {"--home", QString::fromStdString((dir / "home").string()), "--seed",
-                        QString::fromStdString((dir / "seed").string())});
+                        QString::fromStdString((dir / "seed").string()), "#0002"});
   ASSERT_TRUE(p.waitForStarted(10000));
 
-  // Ready once the folder is seeded and the settings store made.
-  for (int i = 0; i < 200 && !(fs::exists(dir / "home/DATA/INIT/INIT0000.DEF") &&
-                               fs::exists(dir / "config/zano/settings.db"));
-       ++i)
-    QThread::msleep(50);
-  ASSERT_TRUE(fs::exists(dir / "home/DATA/INIT/INIT0000.DEF"));
+  // The initial copy is made by the start-up just before the password stage.
+  for (int i = 0; i < 200 && !fs::exists(dir / "home/DATA/INIT0000.DEF"); ++i) QThread::msleep(50);
+  ASSERT_TRUE(fs::exists(dir / "home/DATA/INIT0000.DEF"));
   QThread::msleep(300);
   EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
 
@@ -50,4 +49,9 @@ TEST(Program, StartsOnANewFolderAndClosesCleanly) {
   ASSERT_TRUE(p.waitForFinished(15000));
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
+
+  // No login, so the instance was never claimed.
+  zano::SettingsDb db;
+  ASSERT_TRUE(db.open(dir / "config/zano/settings.db"));
+  EXPECT_FALSE(db.get("ZANO", "Testing", "CTRL0002.$$$").has_value());
 }

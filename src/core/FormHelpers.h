@@ -1,0 +1,194 @@
+#pragma once
+// What every window shares: filling text and combo boxes, the minimum-size test and the
+// bottom buttons of resizable windows, centring dialogs on the main frame, the screen
+// font and the window frame metrics, the printer and report lines, and the Shift and
+// Ctrl keys.
+//
+// The main frame lives in a higher layer. It registers itself here when it loads
+// (SetMainFrame) and shows the menu states kept here, so that the windows of this layer
+// can disable it, centre on it and switch its menu entries without knowing its class.
+#include <QColor>
+#include <QFont>
+#include <QPageLayout>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Picture.h"
+
+class QComboBox;
+class QLineEdit;
+class QPainter;
+class QPrinter;
+
+namespace zano {
+
+// ---- The main frame as this layer knows it ----------------------------------------------
+
+struct FrameLink {
+  QPointer<QWidget> MainFrame;  // null until the frame loads (and in most tests)
+
+  // Menu entries whose state is decided down here. The frame shows them and is told by
+  // MenusChanged after every change.
+  bool MenuInit = false;       // "環境設定(&E)...": rights level above 0
+  bool MenuConvGpx = false;    // "ＧＰＸのデータ変換": the ＧＰＸ data is switched on
+  // "ＮｅｔＤｅチャートのデータ変換", the tools entry "ＮｅｔＤｅチャート" and the tenth
+  // drop-down entry of tool-bar button 6: the chart program's data is switched on.
+  bool MenuConvNetDe = false;
+  std::function<void()> MenusChanged;
+
+  // Openers of windows of higher layers, registered by them: the chart settings
+  // dialog behind the environment settings window's "詳細設定".
+  std::function<void()> InitGrphDialog;
+};
+
+FrameLink& Frame();
+// No frame, every entry off, no hooks.
+void ResetFrame();
+
+void SetMainFrame(QWidget* frame);
+QWidget* MainFrame();
+// Tells the frame that FrameLink's menu states changed.
+void FrameMenusChanged();
+
+// ---- Text and combo boxes ----------------------------------------------------------------
+
+// Sets the box's text (CP932) and selects all of it.
+void TextSetStr(QLineEdit* box, std::string_view text);
+// The same with a number's plain decimal text: no leading blank, "-" for a negative
+// value, a Single with at most seven significant digits.
+void TextSetInt(QLineEdit* box, std::int16_t value);
+void TextSetLong(QLineEdit* box, std::int32_t value);
+void TextSetSingle(QLineEdit* box, float value);
+// The plain decimal text TextSetSingle shows.
+std::string SingleText(float value);
+
+// Selects the first item equal to the text without its trailing blanks. When no item is
+// equal, no item is selected and the box shows the text: as its edit text when it is
+// editable, else as its placeholder.
+void ComboSetText(QComboBox* box, std::string_view text);
+// What the box shows (CP932): the current item, the edit text or the placeholder that
+// ComboSetText left.
+std::string ComboText(const QComboBox* box);
+
+// Leaving the box selects all of its text (the box keeps the selection for the next
+// time it gets the focus).
+void SelectAllOnLeave(QLineEdit* box);
+
+// ---- Resizable windows and dialogs --------------------------------------------------------
+
+// True when the form's inner height is 32 pixels or less or its inner width 256 or less
+// (also without a form). In every case the form's separator line "LineFun", when it has
+// one, is stretched to end at the inner width. Resize handlers stop laying out on true.
+bool FormTooSmall(QWidget* form);
+
+// Places the form's bottom buttons "CommandEsc_0" .. "_2" along the bottom right edge,
+// each with its top 39 pixels above the inner height: two buttons at inner width - 140
+// and - 70; three with 1 and 2 there and 0 to the left of them.
+void CommandEscPlace(QWidget* form, bool three);
+
+// For a dialog's load: disables the main frame until the dialog finishes or goes away
+// (then the frame is as it was before, so a dialog opened from a dialog leaves it
+// disabled for the outer one), then centres the dialog on the frame when the frame is at least as high and as wide as
+// the dialog, otherwise on the screen. A dialog must not be a child of the frame (it
+// would be disabled with it); one that is has the frame left enabled, its modality
+// keeping the frame's input away.
+void FormCenter(QWidget* dialog);
+
+// ---- Screen font and frame metrics ------------------------------------------------------------
+
+struct FormState {
+  std::string ScreenFont;  // CP932 family of the list pictures; empty: the default font
+  int FrameBorder = 0;     // pixels: sizing frame width
+  int CaptionHeight = 0;   // pixels: caption height
+  int MenuBarHeight = 0;   // pixels: menu bar height
+  int FormAddHeight = 0;   // twips a window adds to its inner height
+  int FormAddWidth = 0;    // twips a window adds to its inner width
+};
+
+FormState& Forms();
+void ResetForms();
+
+// The Japanese gothic fonts looked for, in this order (CP932): the Windows fonts the
+// program grew up with, then the gothic fonts Linux systems carry. The monospaced ones
+// (IPAGothic first) have half-width characters exactly one text cell wide, which lets
+// the text cells draw whole lines at once.
+const std::vector<std::string>& GothicFonts();
+// The installed screen fonts (CP932 family names), in the font database's order.
+std::vector<std::string> InstalledFonts();
+
+// Sets `index` to the index (from 0) in `installed` of the first gothic font of the list
+// that is installed, or to the number of installed fonts plus one when none is.
+void FindGothicFont(int& index, const std::vector<std::string>& installed);
+void FindGothicFont(int& index);
+
+// Sets ScreenFont from a choice: the choice itself, or for "自動" the first installed
+// gothic font (empty when there is none); then the frame metrics.
+void InitFont(const std::string& choice, const std::vector<std::string>& installed);
+void InitFont(const std::string& choice);
+
+// ---- Keyboard --------------------------------------------------------------------------------
+
+// 1 when a Shift key is down, plus 16 when a Ctrl key is down.
+int KeyShiftState(Qt::KeyboardModifiers modifiers);
+int KeyShiftState();
+
+// ---- The printer -------------------------------------------------------------------------------
+
+struct PrinterState {
+  // Set by the frame's load and after its printer dialog; the next report chooses the
+  // printer font.
+  bool PrintFontArmed = false;
+  // A native file name: print into this PDF file instead of the system printer.
+  std::string OutputFile;
+  // The orientation last chosen in the frame's printer dialog; each new document gets it.
+  QPageLayout::Orientation Orientation = QPageLayout::Portrait;
+  QFont Font;                   // the printer font
+  double CurrentX = 0;          // print position in device pixels, inside the margins
+  double CurrentY = 0;
+  std::unique_ptr<QPrinter> Device;   // made on first use
+  std::unique_ptr<QPainter> Painter;  // active while a document is open
+
+  PrinterState();
+  ~PrinterState();
+  PrinterState(PrinterState&&) noexcept;
+  PrinterState& operator=(PrinterState&&) noexcept;
+};
+
+PrinterState& Printer();
+// Ends an open document (it is written out) and forgets the printer.
+void ResetPrinter();
+
+// When armed: the first gothic font the printer has becomes the printer font at 9 points
+// (only the size when it has none), and the flag is cleared. Otherwise nothing.
+void PrintFont();
+// Hooks of the printing routines that have nothing to do here.
+int PrintStart(int kind, int a, int b, int c, int d);
+void PrintCharSize(int widthPercent, int heightPercent);
+int PrintInit();
+// With a file: the text without a line end, then n line ends (CR LF each). Without one
+// (nullptr): the text on the printer at its current position, then n line ends; a
+// document is begun when none is open and a page that is full is ejected. n = 0 lets the
+// next call continue the line. False when nothing could be written.
+bool PrintLine(std::FILE* file, std::string_view text, int n);
+// Ends the printer document, so that the page is ejected, and gives the printer the
+// orientation last chosen.
+void PrintEject();
+
+// ---- The print surface of screen copies ---------------------------------------------------------
+
+// A form that is never shown: caption "HARD", no border, pixel scale, back colour
+// (192, 192, 192), its drawing kept in its picture. The chart window copies its screen
+// into it and prints it.
+class VHard : public PictureWidget {
+ public:
+  explicit VHard(QWidget* parent = nullptr);
+};
+
+}  // namespace zano

@@ -1,0 +1,317 @@
+#include "Archive.h"
+
+#include "Cp932.h"
+#include "NativePath.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <clocale>
+#include <fcntl.h>
+#include <locale.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace zano {
+namespace {
+
+struct ReaderDeleter {
+  void operator()(archive* a) const { archive_read_free(a); }
+};
+using Reader = std::unique_ptr<archive, ReaderDeleter>;
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  Fd& operator=(Fd&& o) noexcept {
+    if (this != &o) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = o.fd_;
+      o.fd_ = -1;
+    }
+    return *this;
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+void tellProblem(std::string* problem, const std::string& text) {
+  if (problem) *problem = text;
+}
+
+// The maker's archives are made on Windows, where names are CP932. libarchive turns
+// them into the text of the thread's locale, which is made UTF-8 while an archive is
+// read, whatever the process runs with.
+class Utf8Locale {
+ public:
+  Utf8Locale() : utf8_(::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
+    if (utf8_) old_ = ::uselocale(utf8_);
+  }
+  ~Utf8Locale() {
+    if (!utf8_) return;
+    ::uselocale(old_);
+    ::freelocale(utf8_);
+  }
+  Utf8Locale(const Utf8Locale&) = delete;
+  Utf8Locale& operator=(const Utf8Locale&) = delete;
+
+ private:
+  locale_t utf8_;
+  locale_t old_ = LC_GLOBAL_LOCALE;
+};
+
+Reader openReader(const fs::path& file, std::string* problem) {
+  Reader a(archive_read_new());
+  archive_read_support_format_lha(a.get());
+  archive_read_set_format_option(a.get(), "lha", "hdrcharset", "CP932");
+  if (archive_read_open_filename(a.get(), file.c_str(), 64 * 1024) != ARCHIVE_OK) {
+    tellProblem(problem, file.string() + ": " + (archive_error_string(a.get()) ? archive_error_string(a.get()) : "cannot open"));
+    return nullptr;
+  }
+  return a;
+}
+
+std::string entryName(archive_entry* e) {
+  const char* name = archive_entry_pathname_utf8(e);
+  if (!name) name = archive_entry_pathname(e);
+  return name ? std::string(name) : std::string();
+}
+
+// The parts of a safe name, "." parts dropped.
+std::vector<std::string> nameParts(std::string_view name) {
+  std::vector<std::string> parts;
+  std::string part;
+  auto flush = [&] {
+    if (!part.empty() && part != ".") parts.push_back(part);
+    part.clear();
+  };
+  for (char ch : name) {
+    if (ch == '/' || ch == '\\') flush();
+    else part += ch;
+  }
+  flush();
+  return parts;
+}
+
+// Reads the next header; 1 when there is one, 0 at the end, -1 on a damaged archive.
+int nextHeader(archive* a, archive_entry*& e, std::string* problem) {
+  const int r = archive_read_next_header(a, &e);
+  if (r == ARCHIVE_EOF) return 0;
+  if (r == ARCHIVE_OK || r == ARCHIVE_WARN) return 1;
+  tellProblem(problem, archive_error_string(a) ? archive_error_string(a) : "damaged archive");
+  return -1;
+}
+
+ArchiveEntryInfo describe(archive_entry* e) {
+  ArchiveEntryInfo info;
+  info.name = entryName(e);
+  info.size = archive_entry_size(e);
+  const auto type = archive_entry_filetype(e);
+  info.folder = type == AE_IFDIR;
+  info.link = type == AE_IFLNK || archive_entry_hardlink(e) != nullptr ||
+              archive_entry_symlink(e) != nullptr;
+  return info;
+}
+
+// Whether the entry may be unpacked; `why` says why not.
+bool entryAcceptable(archive_entry* e, const ArchiveEntryInfo& info, std::string& why) {
+  const auto type = archive_entry_filetype(e);
+  if (info.link) {
+    why = info.name + ": リンクは展開できません";
+    return false;
+  }
+  if (type != AE_IFREG && type != AE_IFDIR) {
+    why = info.name + ": 通常のファイルではありません";
+    return false;
+  }
+  if (!archiveNameSafe(info.name)) {
+    why = info.name + ": フォルダの外を指す名前です";
+    return false;
+  }
+  return true;
+}
+
+// Opens (and with `create` makes) the chain of folders below `base`, never following
+// a link. Returns the descriptor of the last one, or -1.
+int openFolders(int base, const std::vector<std::string>& parts, std::size_t count, bool create) {
+  Fd dir(::fcntl(base, F_DUPFD_CLOEXEC, 0));
+  for (std::size_t i = 0; i < count && dir.get() >= 0; ++i) {
+    int next = ::openat(dir.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0 && errno == ENOENT && create) {
+      if (::mkdirat(dir.get(), parts[i].c_str(), 0777) != 0 && errno != EEXIST) return -1;
+      next = ::openat(dir.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (next < 0) return -1;
+    dir = Fd(next);
+  }
+  return dir.release();
+}
+
+// The parts of the entry's place below `folder`, spelt as existing folders and files
+// are spelt on disk. Empty when the name cannot be placed.
+std::vector<std::string> placedParts(const fs::path& folder, const std::string& utf8Name) {
+  const std::vector<std::string> parts = nameParts(utf8Name);
+  std::string systemRel;
+  for (const std::string& p : parts) {
+    bool ok = true;
+    const std::string cp = utf8ToCp932(p, &ok);
+    if (!ok) return {};
+    if (!systemRel.empty()) systemRel += '\\';
+    systemRel += cp;
+  }
+  const fs::path resolved = nativePath(systemName(folder) + "\\" + systemRel);
+  std::vector<std::string> placed;
+  for (const fs::path& p : resolved.lexically_relative(folder)) {
+    const std::string s = p.string();
+    if (s.empty() || s == ".") continue;
+    if (s == "..") return {};
+    placed.push_back(s);
+  }
+  if (placed.size() != parts.size()) return {};
+  return placed;
+}
+
+int writeFile(archive* a, archive_entry* e, int dir, const std::string& name, std::string* problem) {
+  const std::string temp = name + ".~lha" + std::to_string(::getpid());
+  ::unlinkat(dir, temp.c_str(), 0);
+  Fd out(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (out.get() < 0) {
+    tellProblem(problem, name + ": " + std::strerror(errno));
+    return ArchiveWriteFailed;
+  }
+  char buffer[64 * 1024];
+  for (;;) {
+    const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      tellProblem(problem, name + ": " + (archive_error_string(a) ? archive_error_string(a) : "damaged data"));
+      ::unlinkat(dir, temp.c_str(), 0);
+      return ArchiveUnreadable;
+    }
+    for (la_ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out.get(), buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        tellProblem(problem, name + ": " + std::strerror(errno));
+        ::unlinkat(dir, temp.c_str(), 0);
+        return ArchiveWriteFailed;
+      }
+      done += w;
+    }
+  }
+  // The file keeps the time it carries in the archive, as unpacking always did.
+  if (archive_entry_mtime_is_set(e)) {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = archive_entry_mtime(e);
+    times[1].tv_nsec = archive_entry_mtime_nsec(e);
+    ::futimens(out.get(), times);
+  }
+  const bool closed = ::close(out.release()) == 0;
+  if (!closed || ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
+    tellProblem(problem, name + ": " + std::strerror(errno));
+    ::unlinkat(dir, temp.c_str(), 0);
+    return ArchiveWriteFailed;
+  }
+  return ArchiveOk;
+}
+
+}  // namespace
+
+bool archiveNameSafe(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+  const unsigned char first = static_cast<unsigned char>(name.front());
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(first)) return false;
+  for (const std::string& part : nameParts(name))
+    if (part == "..") return false;
+  return !nameParts(name).empty();
+}
+
+int archiveList(const fs::path& file, std::vector<ArchiveEntryInfo>& entries, std::string* problem) {
+  entries.clear();
+  const Utf8Locale utf8;
+  Reader a = openReader(file, problem);
+  if (!a) return ArchiveUnreadable;
+  archive_entry* e = nullptr;
+  for (int r; (r = nextHeader(a.get(), e, problem)) != 0;) {
+    if (r < 0) return ArchiveUnreadable;
+    entries.push_back(describe(e));
+    archive_read_data_skip(a.get());
+  }
+  return ArchiveOk;
+}
+
+int archiveExtract(const fs::path& file, const fs::path& folder, std::string* problem) {
+  const Utf8Locale utf8;
+  std::error_code ec;
+  const fs::path base = fs::absolute(folder, ec).lexically_normal();
+
+  // First pass: every entry must be acceptable before anything is written.
+  {
+    Reader a = openReader(file, problem);
+    if (!a) return ArchiveUnreadable;
+    archive_entry* e = nullptr;
+    for (int r; (r = nextHeader(a.get(), e, problem)) != 0;) {
+      if (r < 0) return ArchiveUnreadable;
+      const ArchiveEntryInfo info = describe(e);
+      std::string why;
+      if (!entryAcceptable(e, info, why)) {
+        tellProblem(problem, why);
+        return ArchiveRefused;
+      }
+      if (info.name.empty()) return ArchiveUnreadable;
+      archive_read_data_skip(a.get());
+    }
+  }
+
+  Fd root(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root.get() < 0) {
+    tellProblem(problem, base.string() + ": " + std::strerror(errno));
+    return ArchiveWriteFailed;
+  }
+  Reader a = openReader(file, problem);
+  if (!a) return ArchiveUnreadable;
+  archive_entry* e = nullptr;
+  for (int r; (r = nextHeader(a.get(), e, problem)) != 0;) {
+    if (r < 0) return ArchiveUnreadable;
+    const ArchiveEntryInfo info = describe(e);
+    std::string why;
+    // The archive is read again: it must not have changed into something else.
+    if (!entryAcceptable(e, info, why)) {
+      tellProblem(problem, why);
+      return ArchiveRefused;
+    }
+    const std::vector<std::string> parts = placedParts(base, info.name);
+    if (parts.empty()) {
+      tellProblem(problem, info.name + ": 名前を変換できません");
+      return ArchiveUnreadable;
+    }
+    const std::size_t folders = info.folder ? parts.size() : parts.size() - 1;
+    Fd dir(openFolders(root.get(), parts, folders, true));
+    if (dir.get() < 0) {
+      tellProblem(problem, info.name + ": " + std::strerror(errno));
+      return ArchiveWriteFailed;
+    }
+    if (info.folder) continue;
+    const int status = writeFile(a.get(), e, dir.get(), parts.back(), problem);
+    if (status != ArchiveOk) return status;
+  }
+  return ArchiveOk;
+}
+
+}  // namespace zano

@@ -1,0 +1,207 @@
+#include "Archive.h"
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace zano;
+using zano::test::readFile;
+using zano::test::TempDir;
+using zano::test::writeFile;
+
+namespace {
+
+// Makes an archive with Debian's lha from the files `names` below `from`, stored under
+// those names exactly as given (lha keeps "../x" and "/abs" as they stand).
+void lhaMake(const fs::path& from, const fs::path& archive, const QStringList& names) {
+  const QString lha = QStandardPaths::findExecutable("lha");
+  ASSERT_FALSE(lha.isEmpty()) << "lha (jlha-utils) is needed to make test archives";
+  QProcess p;
+  p.setWorkingDirectory(QString::fromStdString(from.string()));
+  p.start(lha, QStringList{"a", QString::fromStdString(archive.string())} + names);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  ASSERT_TRUE(fs::exists(archive));
+}
+
+std::uint16_t crc16(std::string_view bytes) {
+  std::uint16_t crc = 0;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
+  }
+  return crc;
+}
+
+void le(std::string& s, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// One stored (-lh0-) entry with a level-2 header from a Unix system, carrying a file
+// mode: lha cannot be made to store a symbolic link, so this one is made by hand.
+std::string level2Entry(const std::string& name, const std::string& data, std::uint16_t mode) {
+  std::string h(2, '\0');
+  h += "-lh0-";
+  le(h, static_cast<std::uint32_t>(data.size()), 4);
+  le(h, static_cast<std::uint32_t>(data.size()), 4);
+  le(h, 0x60000000u, 4);
+  h += '\x20';
+  h += '\x02';
+  le(h, crc16(data), 2);
+  h += 'U';
+  le(h, 5, 2);  // header CRC extension
+  const std::size_t crcAt = h.size() + 1;
+  h += std::string(3, '\0');
+  le(h, static_cast<std::uint32_t>(3 + name.size()), 2);  // file name extension
+  h += '\x01';
+  h += name;
+  le(h, 5, 2);  // Unix mode extension
+  h += '\x50';
+  le(h, mode, 2);
+  le(h, 0, 2);
+  h[0] = static_cast<char>(h.size() & 0xFF);
+  h[1] = static_cast<char>(h.size() >> 8);
+  const std::uint16_t crc = crc16(h);
+  h[crcAt] = static_cast<char>(crc & 0xFF);
+  h[crcAt + 1] = static_cast<char>(crc >> 8);
+  return h + data;
+}
+
+// One stored entry with a level-0 header as MS-DOS and Windows archivers write them:
+// the name in CP932 with "\" between its parts.
+std::string level0Entry(const std::string& name, const std::string& data) {
+  std::string body = "-lh0-";
+  le(body, static_cast<std::uint32_t>(data.size()), 4);
+  le(body, static_cast<std::uint32_t>(data.size()), 4);
+  le(body, 0x3C210000u, 4);  // 2010-01-01 as a DOS date
+  body += '\x20';
+  body += '\x00';
+  body += static_cast<char>(name.size());
+  body += name;
+  le(body, crc16(data), 2);
+  unsigned sum = 0;
+  for (unsigned char b : body) sum += b;
+  return std::string(1, static_cast<char>(body.size())) + static_cast<char>(sum & 0xFF) + body + data;
+}
+
+std::vector<std::string> filesBelow(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    names.push_back(fs::relative(e.path(), dir).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+TEST(Archive, UnpacksNestedFilesIntoTheFolderMatchingExistingCase) {
+  TempDir dir;
+  std::string big;
+  for (int i = 0; i < 5000; ++i) big += "2007/01/05,PP11,  1234,  1250,  1220,  1240\r\n";
+  writeFile(dir / "src/DATA/INIT/MENU0000.DEF", big);  // compressed, not stored
+  writeFile(dir / "src/README.TXT", "new\r\n");
+  lhaMake(dir / "src", dir / "ZANO_001.LZH", {"DATA/INIT/MENU0000.DEF", "README.TXT"});
+
+  std::vector<ArchiveEntryInfo> entries;
+  ASSERT_EQ(archiveList(dir / "ZANO_001.LZH", entries), ArchiveOk);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "DATA/INIT/MENU0000.DEF");
+  EXPECT_EQ(entries[0].size, static_cast<std::int64_t>(big.size()));
+
+  // The program folder already has "data" in other letters and an old README.TXT.
+  writeFile(dir / "home/data/keep.txt", "k");
+  writeFile(dir / "home/README.TXT", "old");
+  std::string problem;
+  ASSERT_EQ(archiveExtract(dir / "ZANO_001.LZH", dir / "home", &problem), ArchiveOk) << problem;
+  EXPECT_EQ(readFile(dir / "home/data/INIT/MENU0000.DEF"), big);
+  EXPECT_EQ(readFile(dir / "home/README.TXT"), "new\r\n");
+  EXPECT_EQ(filesBelow(dir / "home"),
+            (std::vector<std::string>{"README.TXT", "data", "data/INIT", "data/INIT/MENU0000.DEF",
+                                      "data/keep.txt"}));
+}
+
+// "ソ" is 0x83 0x5C in CP932: its trail byte is no folder separator.
+TEST(Archive, ReadsWindowsNamesInCp932) {
+  TempDir dir;
+  const std::string so = "\x83\x5C";
+  writeFile(dir / "win.lzh", level0Entry("DATA\\" + so + ".DEF", "so") + level0Entry(so + "\\A.DEF", "a") +
+                                 std::string(1, '\0'));
+  std::vector<ArchiveEntryInfo> entries;
+  ASSERT_EQ(archiveList(dir / "win.lzh", entries), ArchiveOk);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "DATA/ソ.DEF");
+  EXPECT_EQ(entries[1].name, "ソ/A.DEF");
+  fs::create_directories(dir / "home");
+  ASSERT_EQ(archiveExtract(dir / "win.lzh", dir / "home"), ArchiveOk);
+  EXPECT_EQ(readFile(dir / "home/DATA/ソ.DEF"), "so");
+  EXPECT_EQ(readFile(dir / "home/ソ/A.DEF"), "a");
+}
+
+TEST(Archive, NamesThatLeaveTheFolderAreUnsafe) {
+  struct Case {
+    const char* name;
+    bool safe;
+  } cases[] = {
+      {"README.TXT", true},       {"DATA/INIT/A.DEF", true}, {"DATA\\INIT\\A.DEF", true},
+      {"./A.DEF", true},          {"A..B.DEF", true},        {"../x", false},
+      {"DATA/../../x", false},    {"DATA\\..\\..\\x", false}, {"/etc/passwd", false},
+      {"\\WINDOWS\\x", false},    {"C:x", false},            {"c:\\x", false},
+      {"", false},                {".", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(archiveNameSafe(c.name), c.safe) << c.name;
+}
+
+// An archive with one entry that could reach outside is refused as a whole: not even
+// the harmless entries before it are written.
+TEST(Archive, RefusesArchivesThatReachOutsideAndWritesNothing) {
+  TempDir dir;
+  writeFile(dir / "src/sub/GOOD.TXT", "good");
+  writeFile(dir / "src/x", "evil");
+  writeFile(dir / "src/C:x", "evil");
+  lhaMake(dir / "src/sub", dir / "dotdot.lzh", {"GOOD.TXT", "../x"});
+  lhaMake(dir / "src", dir / "absolute.lzh", {"sub/GOOD.TXT", QString::fromStdString((dir / "src/x").string())});
+  lhaMake(dir / "src", dir / "drive.lzh", {"C:x"});
+  writeFile(dir / "link.lzh", level2Entry("GOOD.TXT", "good", 0100644) +
+                                  level2Entry("lnk|" + (dir / "outside").string(), "", 0120777) +
+                                  std::string(1, '\0'));
+  std::vector<ArchiveEntryInfo> entries;
+  ASSERT_EQ(archiveList(dir / "link.lzh", entries), ArchiveOk);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_TRUE(entries[1].link);
+
+  for (const char* archive : {"dotdot.lzh", "absolute.lzh", "drive.lzh", "link.lzh"}) {
+    SCOPED_TRACE(archive);
+    fs::create_directories(dir / "home/deep");
+    std::string problem;
+    EXPECT_EQ(archiveExtract(dir / archive, dir / "home/deep", &problem), ArchiveRefused);
+    EXPECT_FALSE(problem.empty());
+    EXPECT_TRUE(fs::is_empty(dir / "home/deep"));
+    EXPECT_FALSE(fs::exists(dir / "home/x"));
+    EXPECT_FALSE(fs::exists(dir / "home/lnk"));
+    EXPECT_FALSE(fs::exists(dir / "outside"));
+    fs::remove_all(dir / "home");
+  }
+}
+
+// A link already in the folder is never followed out of it.
+TEST(Archive, DoesNotWriteThroughALinkInTheFolder) {
+  TempDir dir;
+  writeFile(dir / "src/DATA/A.DEF", "a");
+  lhaMake(dir / "src", dir / "a.lzh", {"DATA/A.DEF"});
+  fs::create_directories(dir / "home");
+  fs::create_directories(dir / "elsewhere");
+  fs::create_directory_symlink(dir / "elsewhere", dir / "home/DATA");
+  EXPECT_EQ(archiveExtract(dir / "a.lzh", dir / "home"), ArchiveWriteFailed);
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+}
+
+TEST(Archive, NotAnArchiveIsUnreadable) {
+  TempDir dir;
+  writeFile(dir / "ZANO_001.LZH", "this is no archive at all");
+  std::vector<ArchiveEntryInfo> entries;
+  EXPECT_EQ(archiveList(dir / "ZANO_001.LZH", entries), ArchiveUnreadable);
+  EXPECT_EQ(archiveExtract(dir / "ZANO_001.LZH", dir.path()), ArchiveUnreadable);
+  EXPECT_EQ(archiveExtract(dir / "missing.lzh", dir.path()), ArchiveUnreadable);
+}
