@@ -240,11 +240,11 @@ TEST_F(Login, PasswordFileNeverHoldsThePassword) {
 }
 
 TEST_F(Login, ShippedInitialPasswordFile) {
-  const fs::path shipped = fs::path(ZANO_FIXTURES_DIR) / "../../data/DATA/INIT/PASS0000.DEF";
+  const fs::path shipped = fs::path(ZANO_DATA_DIR) / "DATA/INIT/PASS0000.DEF";
   const std::string bytes = readFile(shipped);
   ASSERT_EQ(bytes.size(), 120u);
   EXPECT_EQ(bytes.find("8593"), std::string::npos);
-  EXPECT_EQ(readFile(fs::path(ZANO_FIXTURES_DIR) / "../../data/DATA/PASS0000.DEF"), bytes);
+  EXPECT_EQ(readFile(fs::path(ZANO_DATA_DIR) / "DATA/PASS0000.DEF"), bytes);
   writeFile(home() / "DATA/PASS0000.DEF", bytes);
   const PassSlots s = PassRead();
   // The initial password opens level 2 (本人); levels 3 to 5 hold it too until each
