@@ -1,19 +1,156 @@
 #pragma once
-#include <QMainWindow>
+// The main frame: the window that holds every child window, with the menus, the tool
+// bar with its date bar, the status bar, the guide panel and the three timers.
+//
+// Constructing the frame runs its load: the program-wide tables, the files kept open,
+// the indicator lists, the bars, placement, menu options and recent list from the
+// settings store, the host environment, and the timers. Closing it unloads the child
+// windows first (one that refuses stops the exit), then runs the unload: timers stopped,
+// the instance's keys and hand-over file removed, files closed, recent list, host mode
+// and placement saved. The program ends with it.
+//
+// Menu items and tool-bar buttons carry their control names as object names ("Name_i"
+// for an item i of a control array). An item whose command is not built yet stays
+// disabled whatever the load says about it.
+#include "FrameState.h"
 
+#include <QMainWindow>
+#include <QPointer>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
 class QMdiArea;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
 
 namespace zano {
 
-// The main frame: the window that holds every child window.
 class MDIZano : public QMainWindow {
   Q_OBJECT
  public:
   explicit MDIZano(QWidget* parent = nullptr);
+  ~MDIZano() override;
+
   QMdiArea* mdiArea() const { return mdi_; }
 
+  // The text-cell screen the frame offers its child windows: sets ToolbarHeight,
+  // StatusHeight and ScreenRows, gives the top row (0), the rows and the columns.
+  // Returns 0.
+  int CellScreenSize(int& top, int& rows, int& columns);
+
+  // The metrics the placement and the text-cell screen are computed with.
+  FrameSizes Metrics() const;
+
+  // The timers' ticks, public so that a test can run one without waiting for it.
+  void Timer1Tick();
+  void Timer2Tick();
+  void Timer3Tick();
+
+  // A menu action by its control name (nullptr when there is none).
+  QAction* Item(const QString& name) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
-  QMdiArea* mdi_;
+  using Handler = std::function<void()>;
+
+  // Building the window.
+  void BuildMenus();
+  void BuildToolbar();
+  void BuildStatusBar();
+  void BuildGuidePanel();
+  QMenu* Menu(QMenu* parent, const QString& name, const char* caption);
+  QAction* AddItem(QMenu* menu, const QString& name, const char* caption, Handler handler = {},
+                   const char* shortcut = nullptr);
+  void AddGroupMenu(QMenu* parent, const QString& name, const char* caption, bool newsMenu,
+                    bool sortMenu);
+  void AddStockMenus(QMenu* parent);
+
+  // Enabling: an item is enabled when the frame wants it and its command exists.
+  void SetWanted(QAction* action, bool wanted);
+  void SetWanted(const QString& name, bool wanted);
+  void SetChecked(const QString& name, bool checked);
+  bool Checked(const QString& name) const;
+
+  // Load and unload (in the order the frame has always kept).
+  void Load();
+  void Unload();
+  void LoadPlacement();
+  void SavePlacement();
+  void LoadHostItems();
+  void RefreshLinkedMenus();
+  void ApplyBars();
+
+  // Commands of the frame itself.
+  void ToggleToolbar();
+  void ToggleStatusBar();
+  void RecentPick(int index);
+  void WindowPick(int index);
+  void TermCallAbcNet(int item);
+  void DateTextChanged();
+
+  // Hooks of the routines below the frame.
+  void ShowForward();
+  void FocusFrame();
+  void ShowGuide(const std::string& title, const std::vector<std::string>& lines, bool fit);
+  void LayoutGuide();
+  void RefreshListMenus();
+  void LayoutBars();
+
+  QMdiArea* mdi_ = nullptr;
+  QToolBar* toolbar_ = nullptr;
+  std::map<int, QToolButton*> buttons_;
+  QFrame* pictureDate_ = nullptr;
+  QLineEdit* dateText_ = nullptr;
+  QScrollBar* dateRoll_ = nullptr;
+  QLabel* pictureDate2_ = nullptr;
+  QLabel* labelDate_ = nullptr;
+  QPushButton* commandData_ = nullptr;
+  QPushButton* commandMode_ = nullptr;
+  QLineEdit* textCode_ = nullptr;
+  QPushButton* commandCode_ = nullptr;
+  QPushButton* command1_ = nullptr;
+  QPushButton* commandHost_ = nullptr;
+  std::vector<QLabel*> panels_;  // status-bar panels 1 .. 4
+  QFrame* pictureLead_ = nullptr;
+  QLabel* guide_ = nullptr;
+  QListWidget* list1_ = nullptr;
+  QPushButton* commandLead_ = nullptr;
+  QLabel* labelInfo_ = nullptr;
+  QPushButton* command2_ = nullptr;
+  QCheckBox* check4_[2] = {nullptr, nullptr};
+  QMenu* menuPop_ = nullptr;
+  QMenu* grphPop_ = nullptr;
+  QTimer* timer1_ = nullptr;
+  QTimer* timer2_ = nullptr;
+  QTimer* timer3_ = nullptr;
+  std::map<QString, QAction*> items_;
+
+  int timer3Count_ = 60;
+  bool timer1Busy_ = false;
+  bool timer2Busy_ = false;
+  bool timer3Busy_ = false;
+  // The companion's presence key has been seen since 専用メニュー was turned on.
+  bool companionSeen_ = false;
+  std::chrono::system_clock::time_point companionSince_{};  // when 専用メニュー was turned on
+  bool loaded_ = false;
+  bool unloaded_ = false;
 };
 
 }  // namespace zano

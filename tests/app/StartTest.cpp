@@ -17,7 +17,7 @@ TEST(Frame, ShowsTheMdiAreaAndClosesCleanly) {
   QPointer<zano::MDIZano> frame = new zano::MDIZano;
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->show();
-  EXPECT_EQ(frame->windowTitle(), "ザノ");
+  EXPECT_TRUE(frame->windowTitle().startsWith("ザノ/R.")) << frame->windowTitle().toStdString();
   EXPECT_NE(frame->findChild<QMdiArea*>("MDIArea"), nullptr);
   EXPECT_TRUE(frame->close());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

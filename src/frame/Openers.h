@@ -1,0 +1,146 @@
+#pragma once
+// The one place where the windows of the other subsystems plug into the frame.
+//
+// The frame, its command interpreter and its command targets never call a window of
+// another subsystem directly: they call a slot of this table. Each subsystem fills its
+// slots here (Openers.cpp) when it is built into the program; until then a slot the user
+// reaches shows a message saying the function is not available yet, so nothing the user
+// picks is a dead click and the frame never depends on code that is not there. The few
+// slots the frame calls by itself (at load, unload or on a timer), and those specified
+// as doing nothing, stay silent. Tests put recording functions into the slots.
+//
+// Texts are CP932; dates are yyyymmdd.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zano {
+
+// The position drawn on a chart or scan window, as the position windows hand it over;
+// empty for none (`PositionNone`).
+using PositionRecord = std::string;
+inline const PositionRecord PositionNone{};
+
+// What the frame window does for the routines below it. Set by the frame while it
+// exists; empty slots do nothing.
+struct FrameHooks {
+  std::function<void()> ShowFrame;   // bring the frame forward before a target opens a window
+  std::function<void()> FocusFrame;  // the "Show" command: the frame gets the focus
+  std::function<void()> CloseFrame;  // the "Exit" command: close the frame, ending the program
+  // Fills and shows the guide panel; `fit` lays the panel's controls out first.
+  std::function<void(const std::string& title, const std::vector<std::string>& lines, bool fit)>
+      ShowGuide;
+};
+
+// The frame's own windows and menus that come with its later parts: the product menu
+// window and the home-trade entries. The frame's load calls them; until they exist they
+// do nothing.
+struct FrameParts {
+  std::function<void()> MenuShow;
+  std::function<void()> HomeTradeMenu;
+};
+
+// Subsystem 1 windows the frame opens.
+struct CoreOpeners {
+  std::function<int()> InitDialog;                    // 環境設定
+  std::function<int(int& date)> DateDialog;           // 1 when closed with 記憶(&A)
+  // 1 and the chosen file in `text`, or 0 and an empty `text`.
+  std::function<int(int mode, int record, int date, std::string& text)> FileOpenDialog;
+};
+
+// Subsystem 2 windows.
+struct MarketDataOpeners {
+  std::function<int(int level, const std::string& codes, int rec, int date, int tuki)> RegsShow;
+  std::function<int(const std::string& codes, int rec, int date)> RateShow;
+  std::function<int(const std::string& files, int date, int top, int end, int exitFlag)> ConvShow;
+};
+
+// Subsystem 4: positions, brokers and account book.
+struct TradingOpeners {
+  std::function<void(int kind, int level, int date)> CalcShow;
+  std::function<void(const std::string& folder, int level, int account, int date)> CalcModeShow;
+  // Account list: element 0 the count n, elements 1 .. n the account records.
+  std::function<void(const std::string& folder, int level, const std::vector<std::int16_t>& accounts,
+                     int mode, int date)>
+      GoodShow;
+  std::function<void(const std::string& folder, int level, const std::vector<std::int16_t>& accounts,
+                     int mode, int select, int date)>
+      HistShow;
+  std::function<void(const std::string& folder, int level, const std::vector<std::int16_t>& accounts,
+                     int mode, int date)>
+      BookShow;
+};
+
+// Subsystem 5: chart data, indicators and indicator scan.
+struct ChartDataOpeners {
+  std::function<void(int level, int span, const std::string& codes, int hostMode, int rec, int date,
+                     int tuki, int choice, const PositionRecord& position)>
+      GrphShow;
+  std::function<void(int level, int span, const std::string& codes, int rec, int date, int tuki,
+                     int choice, const PositionRecord& position)>
+      SortShow;
+  // Main modes ﾁｬｰﾄ and 指数: the product menu title follows them.
+  std::function<void()> GrphMenuList;
+  std::function<void()> SortMenuList;
+  std::function<void()> GrphStyleInit;  // the frame's load; nothing to do until charts exist
+};
+
+// Subsystem 7: market data sheets and option prices.
+struct SheetsOpeners {
+  std::function<void(int level, const std::string& codes, int rec, int date, int tuki)> ListShow;
+  std::function<void(int level, int rec, int date, int tuki, int selected, int mode)> ListLineShow;
+  std::function<void(int level, int unused1, int unused2, int rec, int date, int tuki, int selected)>
+      ContShow;
+  std::function<void()> ListMenuList;  // main mode 帳票
+};
+
+// Subsystem 8: downloads, host connection and market news.
+struct CommsOpeners {
+  std::function<void(int level, const std::string& key, int date)> InfoShow;
+  std::function<void()> InfoMenuList;  // main mode 市況
+  std::function<void(int host, int top, int end, int mode, const std::string& logFile,
+                     const std::string& loginId, const std::string& password)>
+      CallSetup;
+  // The download window of the maker's server, fetching from `first` to `last`.
+  std::function<void(int first, int last)> TermHttpShow;
+  std::function<int(const std::string& name, const std::string& phone, const std::string& lineType,
+                    const std::string& modem, int speed, const std::string& startText, int port)>
+      CallShow;
+  // The host selection dialog: the chosen environment file, empty when cancelled.
+  std::function<std::string()> HostShow;
+  // Windows opened without parameters, not modal.
+  std::function<void()> HttpRealShow, HttpGrphShow, HttpDataShow, HttpPageShow, HttpCorpShow,
+      HttpTestShow, MailShow;
+  // Specified as doing nothing: they stay silent until their subsystem says otherwise.
+  std::function<void(int level, int date)> BbsAccess;
+  std::function<int(int port)> ModemSetup;
+  std::function<void(int mode, int host, int date, const std::string& logFile)> TermLogShow;
+  std::function<int(int level, int host)> TermModeOpen;
+  // The frame's unload and its automatic checks; nothing to do until subsystem 8 exists.
+  std::function<void()> InfoDatabaseClose;
+  std::function<void()> UpdateDATA;
+  std::function<void()> UpdateTEST;
+};
+
+struct OpenerTable {
+  FrameHooks Frame;
+  FrameParts Parts;
+  CoreOpeners Core;
+  MarketDataOpeners MarketData;
+  TradingOpeners Trading;
+  ChartDataOpeners ChartData;
+  SheetsOpeners Sheets;
+  CommsOpeners Comms;
+};
+
+// The program's one table.
+OpenerTable& Openers();
+// Every slot back to what the program has built in: the subsystems that exist, and the
+// "not available yet" stubs for the others; the frame hooks empty.
+void ResetOpeners();
+
+// The message of a stub: the function named (UTF-8) is not available yet.
+void NotAvailable(const char* function);
+
+}  // namespace zano

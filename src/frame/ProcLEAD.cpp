@@ -1,0 +1,401 @@
+#include "ProcLEAD.h"
+
+#include "AtomicFile.h"
+#include "CodeTable.h"
+#include "FrameState.h"
+#include "Messages.h"
+#include "NativePath.h"
+#include "Openers.h"
+#include "ProcINIT.h"
+#include "ProcZANO.h"
+#include "RecordFile.h"
+#include "Registry.h"
+#include "TukiList.h"
+#include "YLT.h"
+#include "Ylt32.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace zano {
+
+namespace {
+
+constexpr int kGate = 14;
+
+void Message(int n) { ChkMsgBox(n, 3); }
+
+void ShowFrame() {
+  if (Openers().Frame.ShowFrame) Openers().Frame.ShowFrame();
+}
+
+bool FileExists(const std::string& systemName) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(nativePath(systemName), ec);
+}
+
+// The rights gate of the functions the menus gate: at level 0 or below, message 14.
+bool Gated() {
+  if (Zano().RightsLevel > 0) return false;
+  Message(kGate);
+  return true;
+}
+
+// The product's record and the number of its contract months trading at the working date;
+// false for an unknown code or a product without months.
+bool ProductTrading(const std::string& code, int& slot, int& months) {
+  slot = CodeIndex(code);
+  if (slot <= 0) return false;
+  std::string rec;
+  TukiArrays arrays;
+  months = TukiList(rec, slot, Zano().TradeDate, arrays, Zano().TradeDate);
+  return months > 0;
+}
+
+int MonthChoice(int months) { return months == 1 ? 2 : -1; }
+
+// A broker account as the targets use it.
+struct Account {
+  int level = 0;  // the rights digit
+  int link = 0;   // host record of its dial-up route, 0 for none
+  std::string loginId;
+  std::string password;
+};
+
+Account ReadAccount(const std::string& folder, int account) {
+  FrameState& f = ZanoFrame();
+  f.BrokerRecord = DataRecRead(f, folder, account);
+  Account a;
+  a.level = FieldNumber(field::getText(f.BrokerRecord, datarec::Level, 1));
+  a.link = FieldNumber(field::getText(f.BrokerRecord, datarec::OrderLink, datarec::OrderLinkLen));
+  a.loginId = field::getTrimmed(f.BrokerRecord, datarec::LoginId, datarec::LoginIdLen);
+  a.password = field::getTrimmed(f.BrokerRecord, datarec::Password, datarec::PasswordLen);
+  return a;
+}
+
+// An account above the user's level is refused before anything of it (its route, its
+// login) is used, as the position windows refuse it.
+bool AccountRefused(const Account& a) {
+  if (a.level <= Zano().RightsLevel) return false;
+  Message(kGate);
+  return true;
+}
+
+std::string CommodityFolder() {
+  ZanoFrame().BrokerDir = Env().DataDir + "$$13\\";
+  return ZanoFrame().BrokerDir;
+}
+
+struct Host {
+  std::string rec;
+  int level = 0;
+  std::string phone;
+  std::string logTemplate;
+};
+
+Host ReadHost(int host) {
+  Host h;
+  h.rec = ConvRecRead(ZanoFrame(), host);
+  h.level = FieldNumber(field::getText(h.rec, convrec::Level, 1));
+  h.phone = field::getTrimmed(h.rec, convrec::Phone, convrec::PhoneLen);
+  h.logTemplate = field::getTrimmed(h.rec, convrec::LogTemplate, convrec::LogTemplateLen);
+  return h;
+}
+
+bool HostRefused(const Host& h) {
+  if (h.level <= Zano().RightsLevel) return false;
+  Message(kGate);
+  return true;
+}
+
+std::string LogFile(int date, const Host& h) { return Env().ConvDir + PathExpand(date, h.logTemplate); }
+
+void CallSetup(int host, int top, int end, const std::string& log, const Account* a) {
+  Openers().Comms.CallSetup(host, top, end, 1, log, a ? a->loginId : std::string(),
+                            a ? a->password : std::string());
+}
+
+// Appends the lines of a macro piece, each with CR LF; a missing piece adds nothing.
+void AppendPiece(std::string& macro, const std::string& piece) {
+  LineReader in;
+  if (!in.open(nativePath(piece))) return;
+  std::string line;
+  while (in.next(line)) macro += line + "\r\n";
+}
+
+}  // namespace
+
+// ---- Product openers ---------------------------------------------------------------------
+
+void LeadGrph(const std::string& codes, const std::string& code, int span) {
+  int slot = 0, k = 0;
+  if (!ProductTrading(code, slot, k)) return;
+  ShowFrame();
+  const ZanoState& z = Zano();
+  Openers().ChartData.GrphShow(z.RightsLevel, span, codes, ZanoFrame().HostMode, slot, z.TradeDate, k,
+                               MonthChoice(k), PositionNone);
+}
+
+void LeadSort(const std::string& codes, const std::string& code, int span) {
+  int slot = 0, k = 0;
+  if (!ProductTrading(code, slot, k)) return;
+  ShowFrame();
+  const ZanoState& z = Zano();
+  Openers().ChartData.SortShow(z.RightsLevel, span, codes, slot, z.TradeDate, k, MonthChoice(k), PositionNone);
+}
+
+void LeadList(const std::string& codes, const std::string& code) {
+  int slot = 0, k = 0;
+  if (!ProductTrading(code, slot, k)) return;
+  ShowFrame();
+  const ZanoState& z = Zano();
+  Openers().Sheets.ListShow(z.RightsLevel, codes, slot, z.TradeDate, k);
+}
+
+void LeadRegs(const std::string& codes, const std::string& code) {
+  if (Gated()) return;
+  int slot = 0, k = 0;
+  if (!ProductTrading(code, slot, k)) return;
+  ShowFrame();
+  const ZanoState& z = Zano();
+  Openers().MarketData.RegsShow(z.RightsLevel, codes, slot, z.TradeDate, k);
+}
+
+void LeadRate(const std::string& codes, const std::string& code) {
+  if (Gated()) return;
+  const int slot = CodeIndex(code);
+  if (slot <= 0) return;
+  Openers().MarketData.RateShow(codes, slot, Zano().TradeDate);
+}
+
+void LeadNews(const std::string& codes, const std::string& code) {
+  const int slot = CodeIndex(code);
+  if (slot <= 0) return;
+  std::string rec(kCodeRecLen, ' ');
+  if (Codes().CodeFile.isOpen()) Codes().CodeFile.read(slot, rec);
+  std::string key;
+  const char kind = rec[coderec::Kind];
+  if (kind != '8' && kind != '9') {
+    key = field::getTrimmed(rec, 84, 16);  // 関連市況
+    if (key.empty()) key = field::getTrimmed(rec, coderec::Code, 4);
+  } else {
+    key = codes.empty() ? code : codes;
+  }
+  if (key.empty()) return;
+  ShowFrame();
+  Openers().Comms.InfoShow(Zano().RightsLevel, key, Zano().TradeDate);
+}
+
+// ---- Broker targets ------------------------------------------------------------------------
+
+void LeadCalc(int) { Openers().Trading.CalcShow(0, Zano().RightsLevel, Zano().TradeDate); }
+
+void LeadCalcMode(int account) {
+  const std::string folder = CommodityFolder();
+  if (AccountRefused(ReadAccount(folder, account))) return;
+  Openers().Trading.CalcModeShow(folder, Zano().RightsLevel, account, Zano().TradeDate);
+}
+
+void LeadAccount(int kind, int account) {
+  const std::string folder = CommodityFolder();
+  if (AccountRefused(ReadAccount(folder, account))) return;
+  const std::vector<std::int16_t> list = {1, static_cast<std::int16_t>(account)};
+  const ZanoState& z = Zano();
+  switch (kind) {
+    case 0: Openers().Trading.GoodShow(folder, z.RightsLevel, list, 2, z.TradeDate); break;
+    case 1: Openers().Trading.HistShow(folder, z.RightsLevel, list, 2, 0, z.TradeDate); break;
+    case 2: Openers().Trading.BookShow(folder, z.RightsLevel, list, 2, z.TradeDate); break;
+    default: break;
+  }
+}
+
+// ---- Conversion and terminal -------------------------------------------------------------------
+
+void LeadConv(int record) {
+  if (Gated()) return;
+  const int date = Zano().TradeDate;
+  std::string name;
+  if (Openers().Core.FileOpenDialog(0, record, date, name) == 0 || name.empty()) return;
+  Openers().MarketData.ConvShow(name, date, date, 19700101, 0);
+}
+
+void LeadTermInit() {
+  if (Gated()) return;
+  const int port = PortRead();
+  Openers().Comms.ModemSetup(port);
+}
+
+void LeadTermMode(int account) {
+  const Account a = ReadAccount(CommodityFolder(), account);
+  if (AccountRefused(a)) return;
+  if (a.link == 0) {
+    Message(66);
+    return;
+  }
+  Openers().Comms.TermModeOpen(Zano().RightsLevel, a.link);
+}
+
+// ---- Guide panel -----------------------------------------------------------------------------
+
+void LeadInfo(int hostIndex) {
+  if (Openers().Frame.ShowGuide) Openers().Frame.ShowGuide(GuideTitle(hostIndex, true), GuideLines(true), false);
+}
+
+void LeadGuide(int hostIndex) {
+  if (Openers().Frame.ShowGuide)
+    Openers().Frame.ShowGuide(GuideTitle(hostIndex, false), GuideLines(false), true);
+}
+
+// ---- Connections ---------------------------------------------------------------------------------
+
+int ConnectionStartDate() { return WorkingDate(); }
+
+std::string ServiceFolder(const std::string& hostRecord) {
+  const std::string service = field::getText(hostRecord, convrec::Service, convrec::ServiceLen);
+  if (service.find("PCVAN") != std::string::npos) return "PC-VAN\\";
+  if (service.find("NIF") != std::string::npos) return "NIFTY\\";
+  return "PEOPLE\\";
+}
+
+void TermCall(int host, int item) {
+  CommodityFolder();
+  ZanoState& z = Zano();
+  const int start = ConnectionStartDate();
+  int end = z.TradeDate;
+  // Everything not yet fetched from the maker's server has no first date: the download
+  // window would walk every day from year 0. The menu offers this item disabled.
+  if (host == 0 && item == 0) return;
+  Host h;
+  if (host > 0) {
+    h = ReadHost(host);
+    if (h.phone.empty()) return Message(11);
+    if (h.logTemplate.empty()) return Message(37);
+    if (HostRefused(h)) return;
+    if (host == 9 && item == 0) return Message(84);
+  }
+  if (item == 0) {
+    end = 0;
+  } else if (item == 4) {
+    int date = z.TradeDate;
+    const int flag = Openers().Core.DateDialog(date);
+    if (flag == 1) {
+      z.TradeDate = date;
+    } else if (date == z.TradeDate) {
+      return;
+    }
+    end = date;
+  } else {
+    for (int i = 1; i < item; ++i) end = TradeDayPrev(false, end % 1000000);
+  }
+  if (host > 0) {
+    CallSetup(host, start, end, LogFile(end != 0 ? end : start, h), nullptr);
+  } else {
+    Openers().Comms.TermHttpShow(end, start);
+  }
+}
+
+void HomeSession(int kind, int account) {
+  if (kind < 1 || kind > 3) return;
+  const Account a = ReadAccount(CommodityFolder(), account);
+  if (AccountRefused(a)) return;
+  if (a.link == 0) return Message(66);
+  const int start = ConnectionStartDate();
+  const int end = Zano().TradeDate;
+  const Host h = ReadHost(a.link);
+  if (HostRefused(h)) return;
+  const std::string log = LogFile(Zano().TradeDate, h);
+  if (kind == 3) {
+    if (!FileExists(log)) return Message(72);
+    ShowFrame();
+    Openers().Comms.TermLogShow(0, a.link, start, log);
+    return;
+  }
+  ShowFrame();
+  CallSetup(a.link, start, end, log, &a);
+}
+
+void HomeAutoDial(int account, int startDate, int endDate) {
+  const Account a = ReadAccount(CommodityFolder(), account);
+  if (AccountRefused(a)) return;
+  if (a.link == 0) return Message(66);
+  const Host h = ReadHost(a.link);
+  if (HostRefused(h)) return;
+  ShowFrame();
+  if (!FileExists(Env().AutoDir + "AUTO.MAC")) return;
+  CallSetup(a.link, startDate, endDate, LogFile(endDate != 0 ? endDate : startDate, h), &a);
+}
+
+void HomeAutoMenu(int account, int hostOverride, int baseDate, int date) {
+  HomeAutoMenu(Env().DataDir + "$$13\\", account, hostOverride, baseDate, date);
+}
+
+void HomeAutoMenu(const std::string& folder, int account, int hostOverride, int baseDate, int date) {
+  const Account a = ReadAccount(folder, account);
+  if (AccountRefused(a)) return;
+  const int host = hostOverride != 0 ? hostOverride : a.link;
+  if (host == 0) return;
+  const Host h = ReadHost(host);
+  if (HostRefused(h)) return;
+  const std::string marker = field::getTrimmed(h.rec, convrec::Marker, convrec::MarkerLen);
+  if (marker == "MENU_QRV" || marker == "QRV_MENU") {
+    if (!FileExists("ZANO-QRV.EXE")) return Message(73);
+    const std::string service = Env().AutoDir + "QRV\\" + ServiceFolder(h.rec);
+    KillFile(Env().AutoDir + "AUTO.MAC");
+    Registry& reg = Reg();
+    const std::string tail = InstanceTail(Zano().InstanceKey);
+    if (reg.RegGet("HOME" + tail).empty()) {
+      reg.Key = "HOME" + tail;
+      reg.RegSave(service);
+    }
+    const std::string menu = "MENU" + tail;
+    if (!reg.RegGet(menu).empty()) return;  // the companion runs already
+    WriteHandOver(menu);
+    StartCompanion("ZANO-QRV.EXE", {"#" + InstanceDigits(Zano().InstanceKey), "$ZANO-WIN.EXE"});
+    return;
+  }
+  CallSetup(host, Zano().TradeDate, date, LogFile(date != 0 ? date : baseDate, h), &a);
+}
+
+void HomeAutoLog(int selection, int account) {
+  const Account a = ReadAccount(CommodityFolder(), account);
+  if (selection == 0) return;
+  if (AccountRefused(a)) return;
+  if (a.link == 0) return Message(66);
+  const Host h = ReadHost(a.link);
+  if (HostRefused(h)) return;
+
+  const int m = selection;
+  const std::string q = Env().AutoDir + "QRV\\";
+  const std::string s = q + ServiceFolder(h.rec);
+  auto among = [m](std::initializer_list<int> set) {
+    for (int v : set)
+      if (v == m) return true;
+    return false;
+  };
+  std::string macro;
+  AppendPiece(macro, s + "QRV_JQRV.MAC");
+  if (among({1, 2, 3, 4})) AppendPiece(macro, s + "QRV_22.MAC");
+  if (among({2, 4, 5, 6})) AppendPiece(macro, s + "QRV_25.MAC");
+  if (among({3, 4, 6, 7})) AppendPiece(macro, s + "QRV_231.MAC");
+  if (m == 8) {
+    AppendPiece(macro, s + "QRV_HOME.MAC");
+    AppendPiece(macro, q + "QRV_480.MAC");
+    for (int j = 1; j <= 9; ++j) {
+      AppendPiece(macro, q + "QRV_48" + std::to_string(j) + ".MAC");
+      for (int i = 1; i <= 9; ++i)
+        AppendPiece(macro, q + "QRV_48" + std::to_string(j) + std::to_string(i) + ".MAC");
+    }
+    AppendPiece(macro, q + "QRV_48F.MAC");
+    AppendPiece(macro, s + "QRV_EXIT.MAC");
+  }
+  AppendPiece(macro, s + "QRV_QUIT.MAC");
+  // The macro is written whole, so a failure leaves the previous one, never half of one.
+  replaceFile(nativePath(Env().AutoDir + "AUTO.MAC"), macro);
+
+  ShowFrame();
+  const int date = Zano().TradeDate;
+  CallSetup(a.link, date, date, LogFile(date, h), &a);
+}
+
+}  // namespace zano

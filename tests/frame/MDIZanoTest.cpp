@@ -1,0 +1,442 @@
+#include "FrameFixture.h"
+#include "MDIZano.h"
+#include "RunCommand.h"
+#include "YltLIB.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace zano;
+using namespace zano::test;
+
+namespace {
+
+class FrameWindow : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    Zano().InstanceKey = "CTRL0003.$$$";
+    Store("CTRL0003.$$$", "1");
+  }
+  void TearDown() override {
+    frame.reset();
+    FrameFixture::TearDown();
+  }
+
+  MDIZano& Open() {
+    frame = std::make_unique<MDIZano>();
+    return *frame;
+  }
+  static void Store(const std::string& key, const std::string& value) {
+    Reg().Key = key;
+    Reg().RegSave(value);
+  }
+  static std::string Get(const std::string& key) { return Reg().RegGet(key); }
+  template <typename T>
+  T* Child(const char* name) const {
+    return frame->findChild<T*>(name);
+  }
+  QString Text(const char* item) const { return frame->Item(item)->text(); }
+
+  std::unique_ptr<MDIZano> frame;
+};
+
+// A child window of the frame as the window list knows it.
+class ChildWindow : public QWidget, public ListedWindow {
+ public:
+  bool refuse = false;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (refuse) e->ignore();
+    else e->accept();
+  }
+};
+
+}  // namespace
+
+TEST_F(FrameWindow, FirstStartWithAnEmptyStore) {
+  std::filesystem::copy_file(std::filesystem::path(ZANO_FIXTURES_DIR).parent_path().parent_path() /
+                                 "data/DATA/GRPH0000.DEF",
+                             store->path("DATA\\GRPH0000.DEF"));
+  MDIZano& f = Open();
+  EXPECT_TRUE(Child<QToolBar>("Toolbar1")->isVisibleTo(&f));
+  EXPECT_TRUE(f.statusBar()->isVisibleTo(&f));
+  EXPECT_TRUE(f.Item("MenuLineBox")->isChecked());
+  // Width FormAddWidth + 9300 twips, centred on the screen.
+  const FormState& forms = Forms();
+  EXPECT_EQ(f.width() * 15 + forms.FormAddWidth, forms.FormAddWidth + 9300);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_NEAR(f.pos().x(), (screen.width() * 15 - (forms.FormAddWidth + 9300)) / 2.0 / 15, 1);
+  EXPECT_EQ(f.windowState(), Qt::WindowNoState);
+  // The recent list: "なし", disabled.
+  EXPECT_EQ(Text("MenuFileList_0"), "なし");
+  EXPECT_TRUE(f.Item("MenuFileList_0")->isVisible());
+  EXPECT_FALSE(f.Item("MenuFileList_0")->isEnabled());
+  EXPECT_FALSE(f.Item("MenuFileList_1")->isVisible());
+  // Host button, environment 0 with its product menu, no companion menu.
+  EXPECT_EQ(Child<QPushButton>("CommandHOST")->text(), "高速");
+  EXPECT_TRUE(f.Item("MenuWindow_0")->isChecked());
+  EXPECT_TRUE(f.Item("MenuLineMenu_0")->isChecked());
+  EXPECT_FALSE(f.Item("MenuLineMenu_1")->isChecked());
+  EXPECT_FALSE(f.Item("MenuLineMenu_1")->property("wanted").toBool());
+  EXPECT_EQ(calls, std::vector<std::string>{"MenuShow"});
+  EXPECT_FALSE(Child<QWidget>("PictureLead")->isVisibleTo(&f));
+  // The date bar and the product menu title.
+  EXPECT_EQ(Child<QLineEdit>("DateText")->text(), "20240610");
+  EXPECT_EQ(Child<QLabel>("LabelDate")->text(), "月");
+  EXPECT_EQ(Child<QPushButton>("CommandDATA")->text(), "日足");
+  EXPECT_EQ(Child<QPushButton>("CommandMODE")->text(), "ﾁｬｰﾄ");
+  EXPECT_FALSE(f.Item("MenuList")->isVisible());
+  for (int i = 0; i <= 5; ++i) EXPECT_FALSE(f.Item(QString("MenuGrphMode_%1").arg(i))->isVisible());
+  // Caption, tables, open files, timers.
+  EXPECT_EQ(f.windowTitle(), "ザノ/R.3.66 vir Adozire 32-rav#3");
+  EXPECT_EQ(Screen().Palette32[2], QColor(255, 0, 0));
+  EXPECT_EQ(Screen().Palette16[1], QColor(176, 176, 240));
+  EXPECT_EQ(ZanoFrame().IndexNames.size(), 35u);
+  EXPECT_TRUE(Codes().CodeFile.isOpen());
+  EXPECT_TRUE(ZanoFrame().ConvFile.isOpen());
+  EXPECT_TRUE(ZanoFrame().BrokerFile.isOpen());
+  EXPECT_EQ(ZanoFrame().MainMode, 1);
+  EXPECT_EQ(ZanoFrame().CellHalf, 7);
+  EXPECT_EQ(MainFrame(), &f);
+  for (auto [name, interval] : {std::pair{"Timer1", 500}, {"Timer2", 500}, {"Timer3", 5000}}) {
+    QTimer* t = Child<QTimer>(name);
+    EXPECT_TRUE(t->isActive()) << name;
+    EXPECT_EQ(t->interval(), interval) << name;
+  }
+  // Commands not built yet are disabled, whatever the load wants of them.
+  EXPECT_TRUE(f.Item("MenuOptionInit")->property("wanted").toBool());  // level 1
+  EXPECT_FALSE(f.Item("MenuOptionInit")->isEnabled());
+  EXPECT_TRUE(f.Item("MenuFileExit")->isEnabled());
+  EXPECT_TRUE(f.Item("MenuFileTermIntGet_2")->isEnabled());
+  EXPECT_FALSE(f.Item("MenuFileTermIntGet_0")->isEnabled());
+}
+
+TEST_F(FrameWindow, StoredSettingsAndThemes) {
+  Store("Zano.Top", "1500");
+  Store("Zano.Left", "3000");
+  Store("Zano.Height", std::to_string(7500 + Forms().FormAddHeight));
+  Store("Zano.Width", std::to_string(9000 + Forms().FormAddWidth));
+  Store("Zano.MenuLineMsg", "False");
+  Store("Zano.Host", "1");
+  Store("Zano.MenuGrphMenu", "True");
+  Store("Zano.MenuSortLine", "True");
+  Store("MenuFileList(0)", "帳票(東京金) #List PP11"_sj);
+  Store("MenuFileList(1)", "チャート(東京銀) #Grph 0 PP12"_sj);
+  Store("MenuFileList(3)", "入力(東京金) #Regs PP11"_sj);  // behind an empty key: not read
+  Env().PortRecord.replace(initrec::kListTheme, 3, "021");
+  MDIZano& f = Open();
+  EXPECT_EQ(f.pos(), QPoint(200, 100));
+  EXPECT_EQ(f.size(), QSize(600, 500));
+  EXPECT_FALSE(f.statusBar()->isVisibleTo(&f));
+  EXPECT_EQ(ZanoFrame().StatusHeight, 0);
+  EXPECT_EQ(Child<QPushButton>("CommandHOST")->text(), "標準");
+  EXPECT_TRUE(f.Item("MenuGrphMode_3")->isChecked());
+  EXPECT_FALSE(f.Item("MenuGrphMode_4")->property("wanted").toBool());
+  EXPECT_TRUE(f.Item("GrphPopMode_0")->isChecked());
+  EXPECT_TRUE(f.Item("MenuSortLine_1")->isChecked());
+  EXPECT_FALSE(f.Item("MenuGrphLine_1")->isChecked());
+  EXPECT_EQ(Text("MenuFileList_0"), "&1 帳票(東京金) #List PP11");
+  EXPECT_EQ(Text("MenuFileList_1"), "&2 チャート(東京銀) #Grph 0 PP12");
+  EXPECT_FALSE(f.Item("MenuFileList_2")->isVisible());
+  EXPECT_EQ(WinList().RecentCount(), 2);
+  // List theme 0: the list colours start from 16; chart theme 2, colour print.
+  EXPECT_EQ(Colors().ListTheme, 0);
+  EXPECT_EQ(Colors().ListColorBase, 16);
+  EXPECT_EQ(Colors().GrphTheme, 2);
+  EXPECT_EQ(Colors().PrintColor, 1);
+  frame.reset();
+
+  // A stored window state wins over the stored size.
+  Store("Zano.WindowState", "2");
+  Env().PortRecord.replace(initrec::kListTheme, 3, "7  ");
+  MDIZano& g = Open();
+  EXPECT_TRUE(g.windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(Colors().ListTheme, 1);
+  EXPECT_EQ(Colors().ListColorBase, 0);
+}
+
+TEST_F(FrameWindow, UnloadRemovesTheInstanceAndSavesPlacement) {
+  Store("MENU0003.$$$", "CTRL0003.$$$");
+  Store("HOME0003.$$$", "AUTO\\QRV\\PEOPLE\\");
+  Store("CTRL0004.$$$", "1");  // another instance: untouched
+  store->write("MENU0003.$$$", "hand-over\r\n");
+  MDIZano& f = Open();
+  f.show();
+  f.move(300, 200);
+  f.resize(640, 480);
+  RecentAdd("帳票(東京金) #List PP11"_sj);
+  ASSERT_TRUE(f.close());
+  for (const char* key : {"CTRL0003.$$$", "MENU0003.$$$", "HOME0003.$$$"}) EXPECT_EQ(Get(key), "") << key;
+  EXPECT_EQ(Get("CTRL0004.$$$"), "1");
+  EXPECT_FALSE(std::filesystem::exists(store->path("MENU0003.$$$")));
+  EXPECT_FALSE(ZanoFrame().ConvFile.isOpen());
+  EXPECT_FALSE(Codes().CodeFile.isOpen());
+  for (const char* t : {"Timer1", "Timer2", "Timer3"}) EXPECT_FALSE(Child<QTimer>(t)->isActive()) << t;
+  EXPECT_EQ(Get("MenuFileList(0)"), "帳票(東京金) #List PP11"_sj);
+  EXPECT_EQ(Get("Zano.Host"), "0");
+  EXPECT_EQ(Get("Zano.WindowState"), "0");
+  EXPECT_EQ(Get("Zano.Left"), std::to_string(f.pos().x() * 15));
+  EXPECT_EQ(Get("Zano.Top"), std::to_string(f.pos().y() * 15));
+  EXPECT_EQ(Get("Zano.Width"), std::to_string(640 * 15 + Forms().FormAddWidth));
+  EXPECT_EQ(Get("Zano.Height"), std::to_string(480 * 15 + Forms().FormAddHeight));
+  EXPECT_EQ(MainFrame(), nullptr);
+  frame.reset();
+
+  // Leaving maximised: the state is saved, the placement kept as it was.
+  Store("CTRL0003.$$$", "1");
+  MDIZano& g = Open();
+  g.showMaximized();
+  ASSERT_TRUE(g.close());
+  EXPECT_EQ(Get("Zano.WindowState"), "2");
+  EXPECT_EQ(Get("Zano.Width"), std::to_string(640 * 15 + Forms().FormAddWidth));
+}
+
+TEST_F(FrameWindow, AChildThatRefusesKeepsTheFrameOpen) {
+  MDIZano& f = Open();
+  auto* child = new ChildWindow;
+  child->refuse = true;
+  f.mdiArea()->addSubWindow(child)->show();
+  EXPECT_FALSE(f.close());
+  EXPECT_EQ(Get("CTRL0003.$$$"), "1");
+  EXPECT_TRUE(Child<QTimer>("Timer1")->isActive());
+  child->refuse = false;
+  EXPECT_TRUE(f.close());
+  EXPECT_EQ(Get("CTRL0003.$$$"), "");
+}
+
+TEST_F(FrameWindow, BarsAndLayout) {
+  MDIZano& f = Open();
+  f.show();
+  f.resize(700, 500);
+  QToolBar* bar = Child<QToolBar>("Toolbar1");
+  int top = -1, rows = 0, cols = 0;
+  EXPECT_EQ(f.CellScreenSize(top, rows, cols), 0);
+  EXPECT_EQ(top, 0);
+  EXPECT_GT(rows, 0);
+  EXPECT_EQ(ZanoFrame().ScreenRows, rows);
+  EXPECT_EQ(ZanoFrame().ToolbarHeight, bar->sizeHint().height());
+
+  f.Item("MenuLineBox")->trigger();
+  EXPECT_FALSE(bar->isVisibleTo(&f));
+  EXPECT_FALSE(f.Item("MenuLineBox")->isChecked());
+  EXPECT_EQ(ZanoFrame().ToolbarHeight, 0);
+  EXPECT_EQ(Get("Zano.MenuLineBox"), "False");
+  int rows2 = 0;
+  f.CellScreenSize(top, rows2, cols);
+  EXPECT_EQ(rows2, rows);  // the rows follow the frame, not its bars
+  f.Item("MenuLineBox")->trigger();
+  EXPECT_EQ(ZanoFrame().ToolbarHeight, bar->sizeHint().height());
+  EXPECT_EQ(Get("Zano.MenuLineBox"), "True");
+
+  f.Item("MenuLineMsg")->trigger();
+  EXPECT_EQ(ZanoFrame().StatusHeight, 0);
+  EXPECT_EQ(Get("Zano.MenuLineMsg"), "False");
+
+  // Status panel 1 takes what the fixed panels leave, at least one pixel.
+  QLabel* panel1 = Child<QLabel>("Panel_1");
+  EXPECT_EQ(panel1->minimumWidth(),
+            static_cast<int>(StatusPanel1Width(700 * 15 + Forms().FormAddWidth, 900, 900, 900) / 15));
+  // A frame too narrow for the fixed panels (as narrow as the window system lets it be).
+  f.resize(150, 300);
+  const double narrow = StatusPanel1Width(f.width() * 15 + Forms().FormAddWidth, 900, 900, 900);
+  EXPECT_EQ(panel1->minimumWidth(), std::max(1, static_cast<int>(narrow / 15)));
+  // The date bar keeps to the right end, the host button beside it.
+  f.resize(900, 500);
+  QWidget* date = Child<QWidget>("PictureDate");
+  QWidget* host = Child<QWidget>("CommandHOST");
+  const double dateLeft = DateBarLeft(900 * 15 + Forms().FormAddWidth, date->width() * 15);
+  EXPECT_EQ(date->x(), static_cast<int>(dateLeft / 15));
+  EXPECT_EQ(host->x(), static_cast<int>((dateLeft - host->width() * 15 - 30) / 15));
+}
+
+TEST_F(FrameWindow, GuidePanelOfADedicatedEnvironment) {
+  Env().EnvFile = "ZANO-WYM.DEF";
+  store->write("ZANO-WYM.EXE", "#!/bin/sh\n");
+  std::vector<ProcessRequest> started;
+  const ProcessStarter previous = setProcessStarter([&](const ProcessRequest& r) {
+    started.push_back(r);
+    return true;
+  });
+  MDIZano& f = Open();
+  setProcessStarter(previous);
+  EXPECT_EQ(ZanoFrame().HostIndex, 6);
+  EXPECT_TRUE(f.Item("MenuWindow_6")->isChecked());
+  EXPECT_TRUE(f.Item("MenuWindow_6")->property("wanted").toBool());
+  EXPECT_FALSE(f.Item("MenuWindow_7")->property("wanted").toBool());
+  EXPECT_FALSE(f.Item("MenuLineMenu_0")->isChecked());
+  EXPECT_TRUE(f.Item("MenuLineMenu_1")->isChecked());
+  // The companion's hand-over and its start.
+  EXPECT_EQ(Get("MENU0003.$$$"), "CTRL0003.$$$");
+  EXPECT_TRUE(std::filesystem::exists(store->path("MENU0003.$$$")));
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_TRUE(started[0].program.endsWith("ZANO-WYM.EXE"));
+  EXPECT_EQ(started[0].arguments, QStringList{"#0003"});
+  // The start-up section of the guide under the environment's title.
+  QWidget* panel = Child<QWidget>("PictureLead");
+  EXPECT_TRUE(panel->isVisibleTo(&f));
+  EXPECT_EQ(Child<QLabel>("Guide")->text(), "ＷＹＭホームトレードについて");
+  QListWidget* list = Child<QListWidget>("List1");
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(0)->text(), "開始一");
+  Child<QPushButton>("CommandLead")->click();
+  EXPECT_FALSE(panel->isVisibleTo(&f));
+  // The "Lead Info" command fills it again with the information section.
+  RunCommand("LeadInfo 6");
+  EXPECT_TRUE(panel->isVisibleTo(&f));
+  EXPECT_EQ(list->count(), 2);
+}
+
+TEST_F(FrameWindow, PostedCommands) {
+  MDIZano& f = Open();
+  f.show();
+  calls.clear();
+  struct Case {
+    const char* flag;
+    const char* menu;
+    bool consumed;
+  };
+  const Case cases[] = {{"ZANO-WIN", "#Calc", true},
+                        {"ZANO-QRV", "#Show", false},  // the companion's own
+                        {"ZANO-WIN", "Calc", false},   // no "#": not a command for anyone here
+                        {"   ", "#Calc", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.flag) + c.menu);
+    calls.clear();
+    Store("CallFlag0003", c.flag);
+    Store("CallMenu0003", c.menu);
+    f.Timer2Tick();
+    EXPECT_EQ(Get("CallFlag0003").empty(), c.consumed);
+    EXPECT_EQ(Get("CallMenu0003").empty(), c.consumed);
+    EXPECT_EQ(calls, c.consumed ? std::vector<std::string>{"CalcShow 0 1 20240610"} : std::vector<std::string>{});
+  }
+  Reg().Key = "CallFlag0003";
+  Reg().RegDel();
+  Reg().Key = "CallMenu0003";
+  Reg().RegDel();
+
+  // A command that opens a modal window: posted commands wait until it has returned.
+  Openers().Core.InitDialog = [&] {
+    calls.push_back("InitDialog");
+    Store("CallFlag0003", "ZANO-WIN");
+    Store("CallMenu0003", "#Calc");
+    f.Timer2Tick();  // a tick inside the dialog's event loop
+    calls.push_back(Get("CallMenu0003"));
+    return 0;
+  };
+  calls.clear();
+  Store("CallFlag0003", "ZANO-WIN");
+  Store("CallMenu0003", "#Init");
+  f.Timer2Tick();
+  EXPECT_EQ(calls, (std::vector<std::string>{"InitDialog", "#Calc"}));
+  f.Timer2Tick();
+  EXPECT_EQ(calls.back(), "CalcShow 0 1 20240610");
+
+  // "Exit" closes the frame as the menu does.
+  Store("CallFlag0003", "ZANO-WIN");
+  Store("CallMenu0003", "#Exit");
+  f.Timer2Tick();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(Get("CTRL0003.$$$"), "");
+  EXPECT_FALSE(Child<QTimer>("Timer2")->isActive());
+}
+
+TEST_F(FrameWindow, InstanceAndCompanionWatch) {
+  Env().EnvFile = "ZANO-WYM.DEF";
+  MDIZano& f = Open();
+  f.show();
+  ASSERT_TRUE(f.Item("MenuLineMenu_1")->isChecked());
+  // A companion just started has a while to write its presence key.
+  f.Timer1Tick();
+  EXPECT_TRUE(f.Item("MenuLineMenu_1")->isChecked());
+  Store("ZANO-WYM.$$$", "1");
+  f.Timer1Tick();
+  // Once seen, its going away turns the menu off at the next tick (not saved).
+  Reg().Key = "ZANO-WYM.$$$";
+  Reg().RegDel();
+  f.Timer1Tick();
+  EXPECT_FALSE(f.Item("MenuLineMenu_1")->isChecked());
+  EXPECT_EQ(Get("Zano.MenuLineMenu106"), "");
+  EXPECT_TRUE(f.isVisible());
+
+  // The instance key deleted from outside ends the instance.
+  Reg().Key = "CTRL0003.$$$";
+  Reg().RegDel();
+  f.Timer1Tick();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(Get("Zano.WindowState"), "0");
+}
+
+TEST_F(FrameWindow, CompanionMenuOffAfterTheGracePeriod) {
+  Env().EnvFile = "ZANO-WYM.DEF";
+  MDIZano& f = Open();
+  ASSERT_TRUE(f.Item("MenuLineMenu_1")->isChecked());
+  const auto later = now() + std::chrono::seconds(11);
+  const Clock fixed = setClock([later] { return later; });
+  f.Timer1Tick();
+  EXPECT_FALSE(f.Item("MenuLineMenu_1")->isChecked());
+  setClock(fixed);
+}
+
+TEST_F(FrameWindow, UpdateChecksRunAtTheFirstTickThenHourly) {
+  MDIZano& f = Open();
+  int data = 0, test = 0;
+  Openers().Comms.UpdateDATA = [&] {
+    ++data;
+    f.Timer3Tick();  // a tick while the check yields
+  };
+  Openers().Comms.UpdateTEST = [&] { ++test; };
+  f.Timer3Tick();
+  EXPECT_EQ(data, 1);
+  EXPECT_EQ(test, 1);
+  EXPECT_EQ(Child<QTimer>("Timer3")->interval(), 60000);
+  for (int i = 0; i < 60; ++i) f.Timer3Tick();
+  EXPECT_EQ(data, 1);
+  f.Timer3Tick();
+  EXPECT_EQ(data, 2);
+  EXPECT_EQ(test, 2);
+}
+
+TEST_F(FrameWindow, RecentAndWindowMenus) {
+  MDIZano& f = Open();
+  f.show();
+  Zano().RightsLevel = 1;
+  RecentAdd("入力(金#1) #Regs PP11"_sj);
+  RecentAdd("帳票(A #Exit) #List PP12"_sj);
+  EXPECT_EQ(Text("MenuFileList_0"), "&1 帳票(A #Exit) #List PP12");
+  calls.clear();
+  f.Item("MenuFileList_1")->trigger();
+  EXPECT_EQ(calls.back(), "RegsShow 1 '' 1 20240610 3");
+  EXPECT_EQ(Text("MenuFileList_0"), "&1 入力(金#1) #Regs PP11");
+  calls.clear();
+  f.Item("MenuFileList_1")->trigger();  // the title's "#Exit" is no command
+  EXPECT_EQ(calls.back(), "ListShow 1 '' 2 20240610 1");
+  EXPECT_TRUE(Child<QTimer>("Timer1")->isActive());
+
+  auto* a = new ChildWindow;
+  auto* b = new ChildWindow;
+  f.mdiArea()->addSubWindow(a)->show();
+  f.mdiArea()->addSubWindow(b)->show();
+  WindowAdd("ウインドウＡ"_sj, a);
+  WindowAdd("ウインドウＢ"_sj, b);
+  EXPECT_EQ(Text("MenuWindowList_0"), "&1 ウインドウＢ");
+  EXPECT_TRUE(f.Item("MenuWindowList_0")->isChecked());
+  EXPECT_TRUE(f.Item("MenuWindowList_1")->isEnabled());
+  f.Item("MenuWindowList_1")->trigger();
+  EXPECT_EQ(f.mdiArea()->currentSubWindow()->widget(), a);
+  WindowRemove(a);
+  WindowRemove(b);
+  EXPECT_EQ(Text("MenuWindowList_0"), "なし");
+}
