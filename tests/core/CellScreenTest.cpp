@@ -384,8 +384,7 @@ TEST_F(LineTest, MissingRecordsStillDrawTheLineBox) {
 }
 
 TEST(GlyphBitmap, ShippedBitmapHasTheLayout) {
-  const fs::path data = fs::path(__FILE__).parent_path().parent_path().parent_path() / "data";
-  if (!fs::exists(data / "FONT_16.GIF")) GTEST_SKIP() << "no glyph bitmap in " << data;
+  const fs::path data = fs::path(ZANO_DATA_DIR);
   ScopedCurrentDir cwd(data);
   ResetScreen();
   ASSERT_TRUE(YltFontLoad());

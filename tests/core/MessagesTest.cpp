@@ -198,7 +198,7 @@ constexpr Table kTables[] = {
     {"CHK", msgc::TableKind::Chk}, {"MSG", msgc::TableKind::Msg}, {"FUN", msgc::TableKind::Fun}};
 
 std::string shipped(const char* stem) {
-  return zano::test::readFile(fs::path(ZANO_MESSAGE_DATA) / (std::string(stem) + ".DEF"));
+  return zano::test::readFile(fs::path(ZANO_DATA_DIR) / (std::string(stem) + ".DEF"));
 }
 
 }  // namespace
@@ -219,7 +219,7 @@ TEST(ShippedMessages, FilesAreTheCompiledTables) {
 }
 
 TEST_F(ChkMsgBoxTest, ShippedMessagesMatchTheirCallers) {
-  fs::copy_file(fs::path(ZANO_MESSAGE_DATA) / "CHK.DEF", dir / "CHK.DEF");
+  fs::copy_file(fs::path(ZANO_DATA_DIR) / "CHK.DEF", dir / "CHK.DEF");
   struct Case {
     int n;
     int wanted;  // the default the calling window passes

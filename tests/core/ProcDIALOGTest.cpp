@@ -183,7 +183,7 @@ TEST_F(FileDialogs, FolderBrowseGivesTheFolderWithABackslash) {
 }
 
 TEST(ShippedPathFile, RecordsAreCp932TemplatesEndingInCrLf) {
-  const fs::path data = fs::path(ZANO_MESSAGE_DATA) / "DATA";
+  const fs::path data = fs::path(ZANO_DATA_DIR) / "DATA";
   const std::string bytes = test::readFile(data / "PATH0000.DEF");
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(test::readFile(data / "INIT" / "PATH0000.DEF"), bytes);

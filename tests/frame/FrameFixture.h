@@ -118,8 +118,7 @@ class FrameFixture : public ::testing::Test {
     Zano().LoginLevel = 1;
     HostNamesInit();
 
-    const std::filesystem::path repo = std::filesystem::path(ZANO_FIXTURES_DIR).parent_path().parent_path();
-    std::filesystem::copy_file(repo / "data/CHK.DEF", store->root() / "CHK.DEF");
+    std::filesystem::copy_file(std::filesystem::path(ZANO_DATA_DIR) / "CHK.DEF", store->root() / "CHK.DEF");
 
     std::vector<CodeEntry> master = {
         CodeEntry::Product("1", "PP11", "東京金"_sj), CodeEntry::Product("1", "PP12", "東京銀"_sj),

@@ -38,7 +38,7 @@ TEST_F(FrameTables, IndicatorListColumnsAndCaptions) {
 // The files the program ships are read whole and hold what the chart and scan windows
 // look up: every indicator 0 .. 35 but 14, the month page first.
 TEST_F(FrameTables, ShippedIndicatorFiles) {
-  const std::filesystem::path seed = std::filesystem::path(ZANO_FIXTURES_DIR).parent_path().parent_path() / "data/DATA";
+  const std::filesystem::path seed = std::filesystem::path(ZANO_DATA_DIR) / "DATA";
   std::filesystem::copy_file(seed / "GRPH0000.DEF", store->path("DATA\\GRPH0000.DEF"));
   std::filesystem::copy_file(seed / "GRPH0004.DEF", store->path("DATA\\GRPH0004.DEF"));
   FrameState& f = ZanoFrame();

@@ -67,8 +67,7 @@ class ChildWindow : public QWidget, public ListedWindow {
 }  // namespace
 
 TEST_F(FrameWindow, FirstStartWithAnEmptyStore) {
-  std::filesystem::copy_file(std::filesystem::path(ZANO_FIXTURES_DIR).parent_path().parent_path() /
-                                 "data/DATA/GRPH0000.DEF",
+  std::filesystem::copy_file(std::filesystem::path(ZANO_DATA_DIR) / "DATA/GRPH0000.DEF",
                              store->path("DATA\\GRPH0000.DEF"));
   MDIZano& f = Open();
   EXPECT_TRUE(Child<QToolBar>("Toolbar1")->isVisibleTo(&f));

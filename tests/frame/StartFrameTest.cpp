@@ -28,7 +28,7 @@ using namespace zano::test;
 
 TEST(StartFrame, LoginOpensTheFrameAndClosingEndsTheInstance) {
   TempDir dir;
-  const std::filesystem::path seed = std::filesystem::path(ZANO_FIXTURES_DIR).parent_path().parent_path() / "data";
+  const std::filesystem::path seed = std::filesystem::path(ZANO_DATA_DIR);
   ASSERT_NE(prepareProgramFolder(dir / "home", seed).status, ProgramFolderState::Missing);
   ScopedCurrentDir here(dir / "home");
   ResetEnvironment();

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSeed = ZANO_SEED_DATA;
+const fs::path kSeed = ZANO_DATA_DIR;
 
 TEST(ShippedMaster, IsWhatItsGeneratorWrites) {
   test::TempDir out;
