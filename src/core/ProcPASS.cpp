@@ -104,6 +104,13 @@ int PassSubmit(int mode, const std::string& pass, const std::string& confirm, in
       return PassSubmitEmpty;
     }
     const int status = PassChange(current, PassTrim(pass));
+    // Slot 0 is a level-5 password: the lowest level must not write it, and must not
+    // be told that a password was set when none was.
+    if (status == PassNoLevel) {
+      tell("お客の利用権限にはパスワードを設定できません。"_sj,
+           "空白のパスワードは、最も低い利用権限（お客）のパスワードです。"_sj);
+      return PassSubmitNoLevel;
+    }
     if (status == PassNotSaved) {
       tell("パスワードを保存できませんでした。"_sj);
       return PassSubmitFailed;

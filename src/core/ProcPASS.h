@@ -49,6 +49,7 @@ enum PassSubmitStatus {
   PassSubmitEmpty = 2,     // change: no new password (focus sPASS)
   PassSubmitWrong = 3,     // enter: no slot opens (focus sPASS)
   PassSubmitFailed = 4,    // change: the file could not be written
+  PassSubmitNoLevel = 5,   // change: the lowest level has no password to change
 };
 // Mode 0 (enter): `level` receives the level the password gives (0 for an empty box).
 // Mode 1 (change): the password of `current` is replaced; `level` stays `current`.

@@ -9,45 +9,29 @@
 #include "ProcPASS.h"
 #include "ProcZANO.h"
 #include "Registry.h"
-#include "TestSupport.h"
+#include "ProgramFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace fs = std::filesystem;
 using namespace zano;
 using namespace zano::literals;
 using zano::test::readFile;
-using zano::test::ScopedCurrentDir;
 using zano::test::ScriptedMessages;
-using zano::test::TempDir;
 using zano::test::writeFile;
 
 namespace {
 
-class Login : public ::testing::Test {
+class Login : public zano::test::ProgramFixture {
  protected:
   void SetUp() override {
-    ResetEnvironment();
-    ResetZano();
-    ResetCodeTable();
-    Reg().Close();
-    ASSERT_TRUE(Reg().Open(dir / "settings.db"));
+    ProgramFixture::SetUp();
+    if (HasFatalFailure()) return;
     fs::create_directories(home() / "DATA");
-    cwd = std::make_unique<ScopedCurrentDir>(home());
     Zano().InstanceKey = "CTRL0003.$$$";
   }
-  void TearDown() override {
-    cwd.reset();
-    Reg().Close();
-    ResetEnvironment();
-    ResetZano();
-    ResetCodeTable();
-    setDialogHandler(nullptr);
-  }
-  fs::path home() const { return dir / "home"; }
   // PASS0000.DEF with the given passwords by slot ("" = empty slot).
   static void passwords(const std::array<const char*, 6>& byslot) {
     PassSlots s;
@@ -59,10 +43,6 @@ class Login : public ::testing::Test {
     }
     ASSERT_TRUE(PassWrite(s));
   }
-  void keep(const std::string& key, const std::string& value) {
-    Reg().Key = key;
-    Reg().RegSave(value);
-  }
   static LoginRequest typed(const std::string& password) {
     LoginRequest r;
     r.password = password;
@@ -73,9 +53,6 @@ class Login : public ::testing::Test {
     for (const auto& [key, value] : Reg().RegAllGet()) k.push_back(key);
     return k;
   }
-
-  TempDir dir;
-  std::unique_ptr<ScopedCurrentDir> cwd;
 };
 
 }  // namespace
@@ -386,4 +363,14 @@ TEST_F(Login, PasswordDialogChangesThePasswordOfTheCurrentLevel) {
   EXPECT_EQ(PassMatch(s, "new five"), 5);
   EXPECT_EQ(PassMatch(s, "five"), -1);
   EXPECT_EQ(PassMatch(s, "second five"), 0);
+
+  // The lowest level has no slot of its own: slot 0 (level 5's) is left alone, and
+  // the user is told instead of being shown success.
+  Zano().RightsLevel = 0;
+  script.pass = script.confirm = "mine";
+  const std::string before = readFile(home() / "DATA/PASS0000.DEF");
+  EXPECT_EQ(PassDialog(0, 1), 0);
+  ASSERT_EQ(messages.shown.size(), 3u);
+  EXPECT_TRUE(messages.shown.back().text.startsWith("お客の利用権限にはパスワードを設定できません。"));
+  EXPECT_EQ(readFile(home() / "DATA/PASS0000.DEF"), before);
 }

@@ -7,53 +7,24 @@
 #include "ProcOPEN.h"
 #include "ProcZANO.h"
 #include "Registry.h"
-#include "TestSupport.h"
+#include "ProgramFixture.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace fs = std::filesystem;
 using namespace zano;
 using namespace zano::literals;
 using zano::test::readFile;
-using zano::test::ScopedCurrentDir;
 using zano::test::ScriptedMessages;
-using zano::test::TempDir;
 using zano::test::writeFile;
 
 namespace {
 
-class StartUp : public ::testing::Test {
+class StartUp : public zano::test::ProgramFixture {
  protected:
-  void SetUp() override {
-    ResetEnvironment();
-    ResetZano();
-    ResetCodeTable();
-    Reg().Close();
-    ASSERT_TRUE(Reg().Open(dir / "settings.db"));
-    fs::create_directories(home());
-    Zano().ProgramDir = home().string();
-    cwd = std::make_unique<ScopedCurrentDir>(home());
-    SetVolumeLister([] { return std::vector<fs::path>{}; });
-  }
-  void TearDown() override {
-    cwd.reset();
-    Reg().Close();
-    ResetEnvironment();
-    ResetZano();
-    ResetCodeTable();
-    SetVolumeLister(nullptr);
-    setClock(nullptr);
-    setProcessStarter(nullptr);
-  }
-  fs::path home() const { return dir / "home"; }
-  void keep(const std::string& key, const std::string& value) {
-    Reg().Key = key;
-    Reg().RegSave(value);
-  }
   static void fixToday(int ymd) {
     using namespace std::chrono;
     const sys_days day = year{ymd / 10000} / month{static_cast<unsigned>(ymd / 100 % 100)} /
@@ -62,9 +33,7 @@ class StartUp : public ::testing::Test {
     setClock([noon] { return noon; });
   }
 
-  TempDir dir;
   zano::test::ScopedTimeZone utc{"UTC"};
-  std::unique_ptr<ScopedCurrentDir> cwd;
 };
 
 // Debian's lha stores names exactly as given, "../x" included.
