@@ -7,6 +7,7 @@
 #include "NativePath.h"
 #include "Picture.h"
 #include "ProcDIALOG.h"
+#include "ProcINIT.h"
 #include "ProcOPEN.h"
 #include "ProcZANO.h"
 #include "RecordFile.h"
@@ -514,7 +515,21 @@ void FormInit::FontChosen() {
 }
 
 void FormInit::Save() {
-  InitSave(Values());
+  // A save that did not reach the disk must not look like one that did.
+  const int status = InitSave(Values());
+  if (status != 0) {
+    MessageRequest r;
+    r.title = QStringLiteral("エラー");
+    r.icon = MbCritical;
+    if (status == 3) {
+      r.text = QStringLiteral("ポートの設定（INIT0000.DEF）を保存できませんでした。設定は変更されていません。");
+    } else {
+      r.text = QStringLiteral("環境ファイル %1 を保存できなかったため、フォルダと表示件数の設定は変更されていません。")
+                   .arg(cp932ToQString(Env().EnvFile));
+    }
+    showMessage(r);
+    if (status == 3) return;  // nothing was saved: the user may try again or cancel
+  }
   accept();
 }
 

@@ -6,6 +6,7 @@
 #include "FormHelpers.h"
 #include "NativePath.h"
 #include "ProcINIT.h"
+#include "Seams.h"
 #include "RecordFile.h"
 #include "Ylt32.h"
 #include "YltLIB.h"
@@ -128,7 +129,14 @@ FormInitCorpEdit::FormInitCorpEdit(const std::string& table, QWidget* parent)
     Refill(-1);
   });
   connect(ok, &QPushButton::clicked, this, [this] {
-    CorpMulWrite(table_, lines_);
+    if (!CorpMulWrite(table_, lines_)) {
+      MessageRequest r;
+      r.title = QStringLiteral("エラー");
+      r.icon = MbCritical;
+      r.text = QStringLiteral("%1 を保存できませんでした。").arg(cp932ToQString(table_));
+      showMessage(r);
+      return;  // the edits stay in the window
+    }
     accept();
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

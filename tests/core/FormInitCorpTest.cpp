@@ -115,6 +115,19 @@ TEST_F(StockSettings, MultiplierEditorWindow) {
   EXPECT_TRUE(frame.isEnabled());
 }
 
+TEST_F(StockSettings, MultiplierEditorReportsATableItCannotSave) {
+  store.write("DATA\\CORP_GPK.DAT", "1301,12345\r\n");
+  FormInitCorpEdit edit("CORP_GPK.DAT");
+  // The table cannot be replaced: a folder stands where its file should be.
+  fs::remove(store.path("DATA\\CORP_GPK.DAT"));
+  fs::create_directories(store.path("DATA\\CORP_GPK.DAT"));
+  test::ScriptedMessages messages;
+  edit.findChild<QPushButton*>("Command1")->click();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].title, QStringLiteral("エラー"));
+  EXPECT_NE(edit.result(), QDialog::Accepted);
+}
+
 TEST_F(StockSettings, SavingTheSourcesSwitchesMenusAndReloads) {
   int changed = 0;
   Frame().MenusChanged = [&] { ++changed; };

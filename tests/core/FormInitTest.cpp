@@ -276,3 +276,22 @@ TEST_F(EnvSettingsWindow, WindowLoadsThePortInUseAndSavesTheChosenOne) {
   EXPECT_EQ(Colors().GrphBackColor, QColor(40, 40, 40));
   EXPECT_TRUE(frame.isEnabled());
 }
+
+TEST_F(EnvSettingsWindow, FailedSaveIsReportedAndTheWindowStaysOpen) {
+  Zano().RightsLevel = 1;
+  // The port file cannot be written: a folder stands where it should be.
+  fs::remove(dir / "DATA" / "INIT0000.DEF");
+  fs::create_directories(dir / "DATA" / "INIT0000.DEF");
+  test::ScriptedMessages messages;
+  bool stillOpen = false;
+  ScriptedDialogs drive([&](QDialog& d) {
+    d.findChild<QPushButton*>("Command1")->click();
+    stillOpen = d.result() != QDialog::Accepted;
+    return d.result();
+  });
+  InitDialog();
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].title, QStringLiteral("エラー"));
+  EXPECT_TRUE(messages.shown[0].text.contains("INIT0000.DEF"));
+}
