@@ -416,7 +416,8 @@ void MDIZano::BuildMenus() {
   // 接続(&T)
   QMenu* termMenu = Menu(nullptr, "MenuTerm", "接続(&T)");
   QMenu* home = Menu(termMenu, "MenuTermHome", "ﾎｰﾑﾄﾚｰﾄﾞ");
-  for (int i = 0; i < 20; ++i) AddItem(home, Indexed("MenuTermHomeGet", i), "");
+  // Filling an entry shows it; until then only the first stands, empty.
+  for (int i = 0; i < 20; ++i) AddItem(home, Indexed("MenuTermHomeGet", i), "")->setVisible(i == 0);
   AddItem(termMenu, "MenuTermBbs", "BBSｱｸｾｽ");
   QMenu* http = Menu(termMenu, "MenuTermHttp", "データの更新");
   AddItem(http, "MenuTermHttp_0", "相場速報");

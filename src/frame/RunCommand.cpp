@@ -91,7 +91,8 @@ void RunCommand(const std::string& command) {
     LeadGrph(ExtraCodes(command, 8), ByteMid(command, 8, 4), span);
   } else if (verb == "Term") {
     if (sub == "Call") {
-      if (!IsDigitAt(command, 10) || !IsDigitAt(command, 12)) return;
+      // Missing digits count as 0 like any other field; TermCall itself refuses the one
+      // pair that cannot be fetched (the maker's server from no first date).
       ShowFrame();
       TermCall(Digit(command, 10), Digit(command, 12));
     } else if (sub == "Init") {

@@ -25,9 +25,9 @@
 // A digit field is the value of its one byte, 0 when that is no digit. The number of
 // extra codes is the product menu's selection count, not anything in the string. The
 // string comes from outside the program: extra codes are kept only when the product-code
-// table knows them, a chart period other than 0 .. 3 and a "TermCall" without its two
-// digits are refused, and every target applies its own rights gate. Anything else that
-// matches no verb does nothing.
+// table knows them, a chart period other than 0 .. 3 is refused, and every target applies
+// its own rights gate (and TermCall refuses a fetch from the maker's server with no first
+// date). Anything else that matches no verb does nothing.
 #include <string>
 
 namespace zano {

@@ -84,6 +84,9 @@ TEST_F(FrameWindow, FirstStartWithAnEmptyStore) {
   EXPECT_TRUE(f.Item("MenuFileList_0")->isVisible());
   EXPECT_FALSE(f.Item("MenuFileList_0")->isEnabled());
   EXPECT_FALSE(f.Item("MenuFileList_1")->isVisible());
+  // No home-trade entry filled: only the first stands, empty.
+  EXPECT_TRUE(f.Item("MenuTermHomeGet_0")->isVisible());
+  for (int i = 1; i < 20; ++i) EXPECT_FALSE(f.Item(QString("MenuTermHomeGet_%1").arg(i))->isVisible()) << i;
   // Host button, environment 0 with its product menu, no companion menu.
   EXPECT_EQ(Child<QPushButton>("CommandHOST")->text(), "高速");
   EXPECT_TRUE(f.Item("MenuWindow_0")->isChecked());

@@ -69,8 +69,10 @@ TEST_F(Interpreter, EveryVerbAndField) {
        {Show(), "DateDialog " + d, "CallSetup 1 " + d + " 20240603 1 'CONV\\240603.LOG' '' ''"}, {}},
       {"TermCall 0 2", 0, {Show(), "TermHttpShow 20240607 " + d}, {}},
       {"TermCall 0 0", 0, {Show()}, {}},  // nothing fetched from year 0
-      {"TermCall", 0, {}, {}},
-      {"TermCall 1", 0, {}, {}},
+      // Missing digits count as 0: no digits at all is the refused pair above; a host
+      // without its item fetches everything not yet fetched, as "TermCall 1 0" does.
+      {"TermCall", 0, {Show()}, {}},
+      {"TermCall 1", 0, {Show(), "CallSetup 1 " + d + " 0 1 " + log + " '' ''"}, {}},
       {"TermInit", 0, {Show(), "ModemSetup 0"}, {}},
       {"TermMode 2", 0, {Show(), "TermModeOpen 1 1"}, {}},
       {"TermMode 4", 0, {Show()}, {66}},
