@@ -124,21 +124,25 @@ bool Merge(PriceRec& rec, const PriceValues& values, const PriceFlags& flags) {
                katadate = rec.Katadate;
   const auto has = [&](int i) { return Present(flags, i); };
   const auto v = [&](int i) { return Whole(values, i); };
+  // A sum or difference is rounded as the value it stores, not term by term
+  // (新規売 2.5 and 転売 2.5 are 出来高 5).
+  const auto raw = [&](int i) { return static_cast<double>(values[static_cast<std::size_t>(i)]); };
+  const auto round = [](double x) { return static_cast<std::int64_t>(std::nearbyint(x)); };
   constexpr std::int64_t unit = pricerec::ShopUnit;
 
   if (has(7)) dekidaka = v(7);
   if (has(8)) torikumi = v(8);
   if (has(10)) {
     tenbai = v(10);
-    if (has(9)) dekidaka = v(9) + v(10);
+    if (has(9)) dekidaka = round(raw(9) + raw(10));
   } else if (has(9) && has(7)) {
-    tenbai = dekidaka - v(9);
+    tenbai = round(static_cast<double>(dekidaka) - raw(9));
   }
   if (has(12)) {
     kaimodoshi = v(12);
-    if (has(11)) dekidaka = v(11) + v(12);
+    if (has(11)) dekidaka = round(raw(11) + raw(12));
   } else if (has(11) && has(7)) {
-    kaimodoshi = dekidaka - v(11);
+    kaimodoshi = round(static_cast<double>(dekidaka) - raw(11));
   }
   if (has(13)) jikoUri = (jikoUri - jikoUri % unit) + v(13);
   if (has(14)) jikoKai = (jikoKai - jikoKai % unit) + v(14);

@@ -327,6 +327,21 @@ TEST_F(StockListReadTest, ADayInTheStoreIsNeverReplaced) {
   EXPECT_EQ(r.values[1][7], 100);
 }
 
+// The search steps through whole dates, so a year outside 1950 .. 2049 finds its own
+// Friday rather than one a century away.
+TEST_F(StockListReadTest, PreviousPriceOutsideTheTwoDigitYearWindow) {
+  struct Case {
+    int monday, friday;
+  };
+  for (const Case& c : {Case{20240304, 20240301}, Case{20500110, 20500107}, Case{19490307, 19490304}}) {
+    SCOPED_TRACE(c.monday);
+    Write(Stock1301, c.friday, 1, {{1, 500}, {4, 512}});
+    const Read r = Get(Stock1301, c.monday);
+    ASSERT_EQ(r.count, 1);
+    EXPECT_EQ(r.values[1][19], 512);
+  }
+}
+
 TEST_F(StockListReadTest, TheChartProgramComesBeforeTheArchive) {
   WriteGpx("GPX\\");
   WriteChart({{20240304, {700, 720, 690, 710, 3}}, {20240305, {711, 730, 705, 725, 4.5f}}});

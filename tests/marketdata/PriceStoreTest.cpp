@@ -195,6 +195,13 @@ std::vector<Case> Cases() {
     v.push_back(c);
   }
   {
+    Case c{"a sum or difference is rounded as stored: 2.5 + 2.5 is 5, 11 - 2.5 is 8"};
+    c.calls = {{20240305, 1, {{9, 2.5f, 8}, {10, 2.5f, 8}}}, {20240306, 1, {{7, 11, 8}, {11, 2.5f, 8}}}};
+    c.records = 37;
+    c.holds = {{36, Rec({}, {2, 0, 0, 0, 0, 0, 5})}, {37, Rec({}, {0, 0, 8, 0, 0, 0, 11})}};
+    v.push_back(c);
+  }
+  {
     Case c{"an option value with strike 0 stores nothing"};
     c.calls = {{20240305, 1, {{1, 10, 1}}, 0, 0, 1}};
     c.status = PriceNoStrike;
