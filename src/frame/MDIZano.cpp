@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "FormHelpers.h"
 #include "FormInit.h"
+#include "FormPass.h"
 #include "NativePath.h"
 #include "Openers.h"
 #include "ProcINIT.h"
@@ -13,6 +14,7 @@
 #include "Registry.h"
 #include "RunCommand.h"
 #include "Seams.h"
+#include "VInfo.h"
 #include "WindowList.h"
 #include "YLT.h"
 #include "Ylt32.h"
@@ -437,9 +439,12 @@ void MDIZano::BuildMenus() {
   AddItem(option, "MenuOptionCorp", "株式設定(&C)");
   AddItem(option, "MenuOptionDate", "日付設定(&D)...");
   Item("MenuOptionDate")->setVisible(false);
-  AddItem(option, "MenuOptionInit", "環境設定(&E)...");
+  AddItem(option, "MenuOptionInit", "環境設定(&E)...", [] { InitDialog(); });
   AddItem(option, "MenuOptionModem", "モデム設定(&T)...");
-  AddItem(option, "MenuOptionPass", "パスワード設定(&P)");
+  // Below level 1 the item does nothing and says nothing.
+  AddItem(option, "MenuOptionPass", "パスワード設定(&P)", [] {
+    if (Zano().RightsLevel > 0) PassDialog(0, 1);
+  });
 
   // ｳｨﾝﾄﾞｳ(&W)
   QMenu* windows = Menu(nullptr, "MenuWin", "ｳｨﾝﾄﾞｳ(&W)");
@@ -457,7 +462,7 @@ void MDIZano::BuildMenus() {
   AddItem(web, "MenuHelpWeb_3", "ザノ ﾎｰﾑ ﾍﾟｰｼﾞ(&H)");
   QMenu* mail = Menu(help, "MenuHelpMail", "ザノ ﾒｰﾙ ｻﾎﾟｰﾄ(&M)");
   AddItem(mail, "MenuHelpMail_0", "作者とのメール");
-  AddItem(help, "MenuHelpAbout", "バージョン情報(&A)...");
+  AddItem(help, "MenuHelpAbout", "バージョン情報(&A)...", [] { VInfoShow(); });
 
   // The two pop-up menus.
   menuPop_ = new QMenu(QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟ"), this);

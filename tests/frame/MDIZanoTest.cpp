@@ -119,8 +119,9 @@ TEST_F(FrameWindow, FirstStartWithAnEmptyStore) {
     EXPECT_EQ(t->interval(), interval) << name;
   }
   // Commands not built yet are disabled, whatever the load wants of them.
-  EXPECT_TRUE(f.Item("MenuOptionInit")->property("wanted").toBool());  // level 1
-  EXPECT_FALSE(f.Item("MenuOptionInit")->isEnabled());
+  EXPECT_TRUE(f.Item("MenuOptionModem")->property("wanted").toBool());
+  EXPECT_FALSE(f.Item("MenuOptionModem")->isEnabled());
+  EXPECT_TRUE(f.Item("MenuOptionInit")->isEnabled());  // level 1
   EXPECT_TRUE(f.Item("MenuFileExit")->isEnabled());
   EXPECT_TRUE(f.Item("MenuFileTermIntGet_2")->isEnabled());
   EXPECT_FALSE(f.Item("MenuFileTermIntGet_0")->isEnabled());
@@ -441,4 +442,23 @@ TEST_F(FrameWindow, RecentAndWindowMenus) {
   WindowRemove(a);
   WindowRemove(b);
   EXPECT_EQ(Text("MenuWindowList_0"), "なし");
+}
+
+TEST_F(FrameWindow, OptionAndHelpItemsOpenTheirDialogs) {
+  MDIZano& f = Open();
+  std::vector<QString> opened;
+  DialogHandler old = setDialogHandler([&](QDialog& d) {
+    opened.push_back(d.windowTitle());
+    return 0;
+  });
+  // At level 0 the password item does nothing and says nothing.
+  Zano().RightsLevel = 0;
+  f.Item("MenuOptionPass")->trigger();
+  EXPECT_TRUE(opened.empty());
+  Zano().RightsLevel = 1;
+  f.Item("MenuOptionPass")->trigger();
+  f.Item("MenuOptionInit")->trigger();
+  f.Item("MenuHelpAbout")->trigger();
+  setDialogHandler(old);
+  EXPECT_EQ(opened.size(), 3u);
 }
