@@ -9,14 +9,13 @@
 #include "Registry.h"
 #include "ProgramFixture.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <chrono>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using namespace zano;
 using namespace zano::literals;
+using zano::test::lhaMake;
 using zano::test::readFile;
 using zano::test::ScriptedMessages;
 using zano::test::writeFile;
@@ -35,17 +34,6 @@ class StartUp : public zano::test::ProgramFixture {
 
   zano::test::ScopedTimeZone utc{"UTC"};
 };
-
-// Debian's lha stores names exactly as given, "../x" included.
-void lhaMake(const fs::path& from, const fs::path& archive, const QStringList& names) {
-  const QString lha = QStandardPaths::findExecutable("lha");
-  ASSERT_FALSE(lha.isEmpty()) << "lha (jlha-utils) is needed to make test archives";
-  QProcess p;
-  p.setWorkingDirectory(QString::fromStdString(from.string()));
-  p.start(lha, QStringList{"a", QString::fromStdString(archive.string())} + names);
-  ASSERT_TRUE(p.waitForFinished(60000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-}
 
 }  // namespace
 

@@ -1,30 +1,16 @@
 #include "Archive.h"
 #include "TestSupport.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using namespace zano;
 using zano::test::readFile;
+using zano::test::lhaMake;
 using zano::test::TempDir;
 using zano::test::writeFile;
 
 namespace {
-
-// Makes an archive with Debian's lha from the files `names` below `from`, stored under
-// those names exactly as given (lha keeps "../x" and "/abs" as they stand).
-void lhaMake(const fs::path& from, const fs::path& archive, const QStringList& names) {
-  const QString lha = QStandardPaths::findExecutable("lha");
-  ASSERT_FALSE(lha.isEmpty()) << "lha (jlha-utils) is needed to make test archives";
-  QProcess p;
-  p.setWorkingDirectory(QString::fromStdString(from.string()));
-  p.start(lha, QStringList{"a", QString::fromStdString(archive.string())} + names);
-  ASSERT_TRUE(p.waitForFinished(60000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  ASSERT_TRUE(fs::exists(archive));
-}
 
 std::uint16_t crc16(std::string_view bytes) {
   std::uint16_t crc = 0;
@@ -161,7 +147,7 @@ TEST(Archive, RefusesArchivesThatReachOutsideAndWritesNothing) {
   writeFile(dir / "src/x", "evil");
   writeFile(dir / "src/C:x", "evil");
   lhaMake(dir / "src/sub", dir / "dotdot.lzh", {"GOOD.TXT", "../x"});
-  lhaMake(dir / "src", dir / "absolute.lzh", {"sub/GOOD.TXT", QString::fromStdString((dir / "src/x").string())});
+  lhaMake(dir / "src", dir / "absolute.lzh", {"sub/GOOD.TXT", (dir / "src/x").string()});
   lhaMake(dir / "src", dir / "drive.lzh", {"C:x"});
   writeFile(dir / "link.lzh", level2Entry("GOOD.TXT", "good", 0100644) +
                                   level2Entry("lnk|" + (dir / "outside").string(), "", 0120777) +

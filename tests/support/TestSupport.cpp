@@ -1,5 +1,10 @@
 #include "TestSupport.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -58,6 +63,19 @@ ScopedTimeZone::~ScopedTimeZone() {
   if (had_) ::setenv("TZ", old_.c_str(), 1);
   else ::unsetenv("TZ");
   ::tzset();
+}
+
+void lhaMake(const fs::path& from, const fs::path& archive, const std::vector<std::string>& names) {
+  const QString lha = QStandardPaths::findExecutable("lha");
+  ASSERT_FALSE(lha.isEmpty()) << "lha (jlha-utils) is needed to make test archives";
+  QStringList args{"a", QString::fromStdString(archive.string())};
+  for (const std::string& n : names) args << QString::fromStdString(n);
+  QProcess p;
+  p.setWorkingDirectory(QString::fromStdString(from.string()));
+  p.start(lha, args);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  ASSERT_TRUE(fs::exists(archive));
 }
 
 ScriptedMessages::ScriptedMessages(std::vector<int> answers) : answers_(std::move(answers)) {

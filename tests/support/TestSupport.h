@@ -46,6 +46,12 @@ class ScopedTimeZone {
   bool had_;
 };
 
+// Makes an LHA archive with Debian's lha (jlha-utils) from the files `names` below
+// `from`, stored under those names exactly as given ("../x" and "/abs" included). Fails
+// the calling test when lha is missing or fails.
+void lhaMake(const std::filesystem::path& from, const std::filesystem::path& archive,
+             const std::vector<std::string>& names);
+
 // Answers message boxes from a script and records what they said. Restores the real
 // boxes when it goes.
 class ScriptedMessages {
