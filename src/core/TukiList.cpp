@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "ProcINIT.h"
+#include "ProcZANO.h"
 #include "YLT.h"
 
 #include <algorithm>
@@ -194,7 +195,7 @@ void TukiCacheInvalidate() {
   s.TukiCostRec = 0;
 }
 
-int TukiList(std::string& rec, int record, int date, TukiArrays& out, int tradeDate) {
+int TukiList(std::string& rec, int record, int date, TukiArrays& out) {
   const CodeTable& t = Codes();
   const std::size_t index = record >= 1 ? static_cast<std::size_t>(record) : 0;
   const std::string code = index < t.CodeKeys.size() ? t.CodeKeys[index].substr(4, 4) : "    ";
@@ -233,7 +234,7 @@ int TukiList(std::string& rec, int record, int date, TukiArrays& out, int tradeD
         EnsureSize(out, 3);
         out.TukiMonth[1] = DateYear(date) * 10000 + 1200;
         out.TukiTop[1] = DateYear(date) * 10000 + 101;
-        out.TukiEnd[1] = tradeDate;
+        out.TukiEnd[1] = Zano().TradeDate;
         out.TukiWeight[1] = 0;
         out.TukiMonth[2] = 0;
         SetMasterFormats(out, 1, rec);

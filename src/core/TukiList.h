@@ -123,10 +123,10 @@ void TukiCacheInvalidate();
 // templates and weights from the row of HostDir + code + "COST.DBF" in force for each
 // month (the master's templates and weight 0 without one); "3" reads the months only,
 // with the master's templates and weight 0; "4" .. "7" (stocks, currencies) give one
-// pseudo month per calendar year, yyyy1200 from yyyy0101 to `tradeDate` (the working
-// date, not `date`) with the master's templates and weight 0; stock groups and every
+// pseudo month per calendar year, yyyy1200 from yyyy0101 to the working date
+// (Zano().TradeDate, not `date`) with the master's templates and weight 0; stock groups and every
 // other kind give none. Without months, entries 0 and 1 of the templates are the
 // master's and weight 1 is 0.
-int TukiList(std::string& rec, int record, int date, TukiArrays& out, int tradeDate);
+int TukiList(std::string& rec, int record, int date, TukiArrays& out);
 
 }  // namespace zano

@@ -49,7 +49,7 @@ bool ProductTrading(const std::string& code, int& slot, int& months) {
   if (slot <= 0) return false;
   std::string rec;
   TukiArrays arrays;
-  months = TukiList(rec, slot, Zano().TradeDate, arrays, Zano().TradeDate);
+  months = TukiList(rec, slot, Zano().TradeDate, arrays);
   return months > 0;
 }
 

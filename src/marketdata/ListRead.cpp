@@ -180,7 +180,7 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
   // The contract months, and the master record with the session names.
   TukiArrays months;
   std::string master;
-  count = TukiList(master, record, date, months, Zano().TradeDate);
+  count = TukiList(master, record, date, months);
   std::array<int, 7> sessionSlot{};
   for (int c = 1; c <= 6; ++c)
     sessionSlot[static_cast<std::size_t>(c)] =

@@ -2,6 +2,7 @@
 #include "Cp932.h"
 #include "ProcINIT.h"
 #include "StoreFixture.h"
+#include "ProcZANO.h"
 #include "TukiList.h"
 #include "YLT.h"
 
@@ -127,6 +128,7 @@ struct TukiListTest : ::testing::Test {
   std::string rec;
 
   void SetUp() override {
+    Zano().TradeDate = kTradeDate;
     CodeEntry escape = CodeEntry::Product("1", "..\\X");
     escape.label = "BADX";
     fx.writeMaster({
@@ -147,7 +149,7 @@ struct TukiListTest : ::testing::Test {
   }
 
   Listing List(int record, int date) {
-    const int count = TukiList(rec, record, date, out, kTradeDate);
+    const int count = TukiList(rec, record, date, out);
     return Take(out, count);
   }
 };
@@ -366,6 +368,6 @@ TEST_F(TukiListTest, CodesThatWouldLeaveTheDataFolderReadNothing) {
 
 TEST_F(TukiListTest, SharedArraysServeCallersWithoutTheirOwn) {
   std::string master;
-  const int n = TukiList(master, PP11, 20060801, Tuki().shared, kTradeDate);
+  const int n = TukiList(master, PP11, 20060801, Tuki().shared);
   EXPECT_EQ(Take(Tuki().shared, n), Expected(20060801));
 }

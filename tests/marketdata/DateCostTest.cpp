@@ -323,26 +323,26 @@ TEST(DateCostFiles, EveryWriteIsSeenByTheNextMonthList) {
   std::string rec;
   TukiArrays out;
   const int date = test::sample::kDate;
-  ASSERT_EQ(TukiList(rec, test::sample::kGold, date, out, date), 6);
+  ASSERT_EQ(TukiList(rec, test::sample::kGold, date, out), 6);
 
   // A replaced file: a list kept open on the old one would still see six months.
   std::vector<DateRec> months;
   ASSERT_EQ(DateLoad("PP11", months), StoreOk);
   months[1].end = 20250228;  // 2504 now ends before the date
   ASSERT_EQ(DateSave("PP11", months), StoreOk);
-  EXPECT_EQ(TukiList(rec, test::sample::kGold, date, out, date), 5);
+  EXPECT_EQ(TukiList(rec, test::sample::kGold, date, out), 5);
 
   // A row written in place changes the templates of the months it holds for.
   std::vector<CostRec> rows;
   ASSERT_EQ(CostLoad("PP11", rows), StoreOk);
   rows[0].display = "###0.0";
   ASSERT_EQ(CostWrite("PP11", 1, rows[0]), StoreOk);
-  EXPECT_EQ(TukiList(rec, test::sample::kGold, date, out, date), 5);
+  EXPECT_EQ(TukiList(rec, test::sample::kGold, date, out), 5);
   EXPECT_EQ(out.TukiDisplay[1], "  ###0.0");
   EXPECT_EQ(Tuki().TukiCode, "PP11");
   ASSERT_EQ(DateWrite("PP11", 9, Month(20260400, 20250301, 20260424)), StoreOk);
   EXPECT_EQ(Tuki().TukiCode, "");
-  EXPECT_EQ(TukiList(rec, test::sample::kGold, date, out, date), 6);
+  EXPECT_EQ(TukiList(rec, test::sample::kGold, date, out), 6);
 }
 
 }  // namespace

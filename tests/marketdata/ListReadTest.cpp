@@ -58,7 +58,7 @@ class ListReadTest : public testing::Test {
   void Write(int record, int date, int k, const std::map<int, float>& values) {
     std::string master;
     TukiArrays m;
-    TukiList(master, record, date, m, Zano().TradeDate);
+    TukiList(master, record, date, m);
     PriceValues v{};
     PriceFlags f{};
     for (const auto& [i, x] : values) {

@@ -32,7 +32,7 @@ TEST(SampleStore, ListsWhatItsDescriptionSays) {
     EXPECT_EQ(CodeIndex(p.code), p.record) << p.code;
     std::string rec;
     TukiArrays out;
-    EXPECT_EQ(TukiList(rec, p.record, sample::kDate, out, sample::kDate), p.months) << p.code;
+    EXPECT_EQ(TukiList(rec, p.record, sample::kDate, out), p.months) << p.code;
     ++named;
   }
   int inMaster = 0;
@@ -48,7 +48,7 @@ TEST(SampleStore, AMonthListEndingInAFreeSlotListsTheLastMonthOnce) {
   // The free slot carries the days of 2602, so this date lies inside them.
   std::string rec;
   TukiArrays out;
-  ASSERT_EQ(TukiList(rec, sample::kGold, 20250601, out, 20250601), 5);
+  ASSERT_EQ(TukiList(rec, sample::kGold, 20250601, out), 5);
   EXPECT_EQ(out.TukiMonth[5], 20260200);
   EXPECT_EQ(out.TukiMonth[4], 20251200);
   EXPECT_EQ(out.TukiMonth[6], 0);
@@ -66,7 +66,7 @@ TEST(SampleStore, AMonthOlderThanEveryCostRowHasTheMastersFormatsAndNoWeight) {
   CodeTableLoad(false);
   std::string rec;
   TukiArrays out;
-  ASSERT_EQ(TukiList(rec, sample::kSoybean, sample::kDate, out, sample::kDate), 3);
+  ASSERT_EQ(TukiList(rec, sample::kSoybean, sample::kDate, out), 3);
   EXPECT_EQ(out.TukiMonth[1], 20250400);
   EXPECT_EQ(out.TukiWeight[1], 0);
   EXPECT_EQ(out.TukiWeight[2], 10000000);  // 10 ｔ

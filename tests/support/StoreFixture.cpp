@@ -7,6 +7,7 @@
 #include "DateCost.h"
 #include "NativePath.h"
 #include "ProcINIT.h"
+#include "ProcZANO.h"
 #include "RecordFile.h"
 #include "TukiList.h"
 
@@ -17,6 +18,7 @@ void ResetProgramState() {
   ResetTuki();
   ResetCodeTable();
   ResetEnvironment();
+  ResetZano();
 }
 }  // namespace
 
