@@ -78,11 +78,7 @@ Options parseOptions(const QStringList& args) {
 }
 
 void tell(const std::string& text, int icon) {
-  zano::MessageRequest r;
-  r.title = QStringLiteral("ザノ");
-  r.text = QString::fromStdString(text);
-  r.icon = icon;
-  zano::showMessage(r);
+  zano::tellUser(QStringLiteral("ザノ"), QString::fromStdString(text), icon);
 }
 
 }  // namespace

@@ -518,16 +518,11 @@ void FormInit::Save() {
   // A save that did not reach the disk must not look like one that did.
   const int status = InitSave(Values());
   if (status != 0) {
-    MessageRequest r;
-    r.title = QStringLiteral("エラー");
-    r.icon = MbCritical;
-    if (status == 3) {
-      r.text = QStringLiteral("ポートの設定（INIT0000.DEF）を保存できませんでした。設定は変更されていません。");
-    } else {
-      r.text = QStringLiteral("環境ファイル %1 を保存できなかったため、フォルダと表示件数の設定は変更されていません。")
-                   .arg(cp932ToQString(Env().EnvFile));
-    }
-    showMessage(r);
+    tellUser(QStringLiteral("エラー"),
+             status == 3 ? QStringLiteral("ポートの設定（INIT0000.DEF）を保存できませんでした。設定は変更されていません。")
+                         : QStringLiteral("環境ファイル %1 を保存できなかったため、フォルダと表示件数の設定は変更されていません。")
+                               .arg(cp932ToQString(Env().EnvFile)),
+             MbCritical);
     if (status == 3) return;  // nothing was saved: the user may try again or cancel
   }
   accept();

@@ -130,11 +130,8 @@ FormInitCorpEdit::FormInitCorpEdit(const std::string& table, QWidget* parent)
   });
   connect(ok, &QPushButton::clicked, this, [this] {
     if (!CorpMulWrite(table_, lines_)) {
-      MessageRequest r;
-      r.title = QStringLiteral("エラー");
-      r.icon = MbCritical;
-      r.text = QStringLiteral("%1 を保存できませんでした。").arg(cp932ToQString(table_));
-      showMessage(r);
+      tellUser(QStringLiteral("エラー"), QStringLiteral("%1 を保存できませんでした。").arg(cp932ToQString(table_)),
+               MbCritical);
       return;  // the edits stay in the window
     }
     accept();

@@ -53,11 +53,7 @@ bool isInstanceKey(const std::string& key) {
 }
 
 void refuse(const std::string& first, const std::string& second) {
-  MessageRequest r;
-  r.title = QStringLiteral("ザノ");
-  r.text = cp932ToQString(first) + "\n" + cp932ToQString(second);
-  r.icon = MbCritical;
-  showMessage(r);
+  tellUser(QStringLiteral("ザノ"), cp932ToQString(first + "\n" + second), MbCritical);
 }
 
 }  // namespace
@@ -167,11 +163,8 @@ int SetupArchives(const StartHooks& hooks) {
     ok = ok && archiveExtract(file, fs::current_path(ec)) == ArchiveOk;
     ok = ok && fs::remove(file, ec);
     if (!ok) {
-      MessageRequest r;
-      r.title = QStringLiteral("エラー");
-      r.text = QStringLiteral("ディスクの容量が足りません。空きを確保し再起動してください。");
-      r.icon = MbCritical;
-      showMessage(r);
+      tellUser(QStringLiteral("エラー"), QStringLiteral("ディスクの容量が足りません。空きを確保し再起動してください。"),
+               MbCritical);
       return StartFailed;
     }
   }

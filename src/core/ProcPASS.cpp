@@ -20,12 +20,7 @@ constexpr const char* kTokenTag = "zano-open-code";
 std::string passPath() { return Env().DataDir + kPassFile; }
 
 void tell(const std::string& first, const std::string& second = {}) {
-  MessageRequest r;
-  r.title = QStringLiteral("ザノ");
-  r.text = cp932ToQString(second.empty() ? first : first + "\r\n" + second)
-               .replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  r.icon = MbCritical;
-  showMessage(r);
+  tellUser(QStringLiteral("ザノ"), cp932ToQString(second.empty() ? first : first + "\n" + second), MbCritical);
 }
 
 bool isHex(std::string_view s) {

@@ -10,12 +10,8 @@
 namespace zano {
 
 void NotAvailable(const char* function) {
-  MessageRequest r;
-  r.title = QStringLiteral("ザノ");
-  r.text = QStringLiteral("「%1」はまだ使用できません。").arg(QString::fromUtf8(function));
-  r.buttons = MbOk;
-  r.icon = MbInformation;
-  showMessage(r);
+  tellUser(QStringLiteral("ザノ"), QStringLiteral("「%1」はまだ使用できません。").arg(QString::fromUtf8(function)),
+           MbInformation);
 }
 
 namespace {

@@ -69,6 +69,14 @@ int showMessage(const MessageRequest& request) {
   return seams().message ? seams().message(request) : realMessageBox(request);
 }
 
+void tellUser(const QString& title, const QString& text, int icon) {
+  MessageRequest r;
+  r.title = title;
+  r.text = text;
+  r.icon = icon;
+  showMessage(r);
+}
+
 MessageHandler setMessageHandler(MessageHandler handler) {
   return std::exchange(seams().message, std::move(handler));
 }

@@ -34,6 +34,8 @@ using MessageHandler = std::function<int(const MessageRequest&)>;
 
 // Shows a modal message box and returns the MsgAnswer of the button pressed.
 int showMessage(const MessageRequest& request);
+// A message box with the OK button alone, for what the user must be told.
+void tellUser(const QString& title, const QString& text, int icon);
 // Replaces the handler (nullptr restores the real message box); returns the old one.
 MessageHandler setMessageHandler(MessageHandler handler);
 
