@@ -119,6 +119,26 @@ struct Day {
   double volume = 0, interest = 0;
 };
 
+// The value and flag rows of a day: the six prices, each flagged where there is one, and
+// volume and open interest where they are kept.
+void DayRow(const std::array<float, 7>& price, bool withVolume, double volume, bool withInterest,
+            double interest, PriceValues& v, PriceFlags& f) {
+  v = PriceValues{};
+  f = PriceFlags{};
+  for (std::size_t i = 1; i <= 6; ++i) {
+    v[i] = price[i];
+    f[i] = price[i] > 0 ? 1 : 0;
+  }
+  if (withVolume) {
+    v[7] = static_cast<float>(volume);
+    f[7] = 8;
+  }
+  if (withInterest) {
+    v[8] = static_cast<float>(interest);
+    f[8] = 8;
+  }
+}
+
 class Walk {
  public:
   Walk(const std::string& code, double level, int to) : level_(level), origin_(DateToSerial(kOrigin)) {
@@ -315,20 +335,9 @@ void WriteFutures(const Product& p, const Walk& walk, const Options& o, Writer& 
       day.interest = std::round(p.volumeLevel * 4.0 * (0.1 + std::sin(3.14159 * std::clamp(age, 0.0, 1.0))) *
                                 (0.9 + 0.2 * Uniform(Key(k, kInterest))));
 
-      PriceValues v{};
-      PriceFlags f{};
-      for (int i = 1; i <= 6; ++i) {
-        v[static_cast<std::size_t>(i)] = day.price[static_cast<std::size_t>(i)];
-        f[static_cast<std::size_t>(i)] = day.price[static_cast<std::size_t>(i)] > 0 ? 1 : 0;
-      }
-      if (p.volume) {
-        v[7] = static_cast<float>(day.volume);
-        f[7] = 8;
-      }
-      if (p.interest) {
-        v[8] = static_cast<float>(day.interest);
-        f[8] = 8;
-      }
+      PriceValues v;
+      PriceFlags f;
+      DayRow(day.price, p.volume, day.volume, p.interest, day.interest, v, f);
       if (p.breakdown) {
         const double tenbai = std::round(day.volume * (0.35 + 0.2 * Uniform(Key(k, kTenbai))));
         const double kaimodoshi = std::round(day.volume * (0.35 + 0.2 * Uniform(Key(k, kKaimodoshi))));
@@ -355,20 +364,9 @@ void WriteFutures(const Product& p, const Walk& walk, const Options& o, Writer& 
 
   // The year totals hold the farthest month's prices and the sums of all months.
   for (const auto& [date, t] : totals) {
-    PriceValues v{};
-    PriceFlags f{};
-    for (int i = 1; i <= 6; ++i) {
-      v[static_cast<std::size_t>(i)] = t.price[static_cast<std::size_t>(i)];
-      f[static_cast<std::size_t>(i)] = t.price[static_cast<std::size_t>(i)] > 0 ? 1 : 0;
-    }
-    if (p.volume) {
-      v[7] = static_cast<float>(t.volume);
-      f[7] = 8;
-    }
-    if (p.interest) {
-      v[8] = static_cast<float>(t.interest);
-      f[8] = 8;
-    }
+    PriceValues v;
+    PriceFlags f;
+    DayRow(t.price, p.volume, t.volume, p.interest, t.interest, v, f);
     if (p.breakdown) {
       const std::uint64_t k = Key(seed, kShops, static_cast<std::uint64_t>(date));
       v[17] = static_cast<float>(18 + std::floor(20 * Uniform(k)));
@@ -410,21 +408,12 @@ void WriteOptions(const Product& p, const Walk& under, const Options& o, Writer&
                                     static_cast<std::uint64_t>(date), static_cast<std::uint64_t>(strike * 1000));
         Day day;
         Prices(p, k, premium(PreviousTrading(date)), premium(date), decimals, day);
-        PriceValues v{};
-        PriceFlags f{};
-        for (int i = 1; i <= 6; ++i) {
-          v[static_cast<std::size_t>(i)] = day.price[static_cast<std::size_t>(i)];
-          f[static_cast<std::size_t>(i)] = day.price[static_cast<std::size_t>(i)] > 0 ? 1 : 0;
-        }
         const double nearness = std::exp(-std::fabs(j) * 0.6);
-        if (p.volume) {
-          v[7] = static_cast<float>(std::round(p.volumeLevel * 0.05 * nearness * (0.5 + Uniform(Key(k, kVolume)))));
-          f[7] = 8;
-        }
-        if (p.interest) {
-          v[8] = static_cast<float>(std::round(p.volumeLevel * 0.3 * nearness * (0.9 + 0.2 * Uniform(Key(k, kInterest)))));
-          f[8] = 8;
-        }
+        PriceValues v;
+        PriceFlags f;
+        DayRow(day.price, p.volume,
+               std::round(p.volumeLevel * 0.05 * nearness * (0.5 + Uniform(Key(k, kVolume)))), p.interest,
+               std::round(p.volumeLevel * 0.3 * nearness * (0.9 + 0.2 * Uniform(Key(k, kInterest)))), v, f);
         w.put(p.code, date, m.month, m.top, terms.input, 1, v, f, static_cast<float>(strike));
       }
     }
@@ -440,16 +429,10 @@ void WriteYears(const Product& p, const Walk& walk, const Options& o, Writer& w)
     const std::uint64_t k = Key(seed, 0, static_cast<std::uint64_t>(date));
     Day day;
     Prices(p, k, walk.at(PreviousTrading(date)), walk.at(date), decimals, day);
-    PriceValues v{};
-    PriceFlags f{};
-    for (int i = 1; i <= 6; ++i) {
-      v[static_cast<std::size_t>(i)] = day.price[static_cast<std::size_t>(i)];
-      f[static_cast<std::size_t>(i)] = day.price[static_cast<std::size_t>(i)] > 0 ? 1 : 0;
-    }
-    if (p.volume) {
-      v[7] = static_cast<float>(std::round(p.volumeLevel * (0.4 + 1.2 * Uniform(Key(k, kVolume))) / 100) * 100);
-      f[7] = 8;
-    }
+    PriceValues v;
+    PriceFlags f;
+    DayRow(day.price, p.volume, std::round(p.volumeLevel * (0.4 + 1.2 * Uniform(Key(k, kVolume))) / 100) * 100,
+           false, 0, v, f);
     const int y = DateYear(date);
     w.put(p.code, date, y * 10000 + 1200, y * 10000 + 101, p.input, 1, v, f);
   }
