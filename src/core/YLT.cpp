@@ -157,6 +157,13 @@ int WorkingDate(int today) {
 
 int WorkingDate() { return WorkingDate(todayYmd()); }
 
+int WeekdayBefore(int date) {
+  for (int serial = DateToSerial(date) - 1;; --serial) {
+    const int d = SerialToDate(serial);
+    if (d == 0 || isTradingDay(serial, false)) return d;
+  }
+}
+
 int DateToSerial(int date) { return static_cast<int>(serialOf(date)); }
 
 int SerialToDate(int serial) {

@@ -56,6 +56,10 @@ int TradeDayNext(bool saturday, int yymmdd);
 int WorkingDate(int today);
 int WorkingDate();
 
+// The Monday-to-Friday day before a full date yyyymmdd, stepped on whole dates, so it
+// works in any century (TradeDayPrev reads yymmdd); 0 before the first representable day.
+int WeekdayBefore(int date);
+
 // ---- Day serial -----------------------------------------------------------------------------
 // The day serial of the outside chart program's date fields: days counted from 30 December
 // 1899 (day 0; 1 January 1900 is day 2, dates before day 0 are negative).

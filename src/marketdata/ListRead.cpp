@@ -145,18 +145,6 @@ void FillRow(const PriceRec& rec, const std::array<int, 7>& sessionSlot, ListRow
   row[19] = 0;
 }
 
-// The weekday (Monday to Friday) before `date`, stepped on whole dates: TradeDayPrev
-// reads its date as yymmdd and would send the search of a date outside 1950 .. 2049
-// into another century. 0 before the first representable day.
-int WeekdayBefore(int date) {
-  for (int serial = DateToSerial(date) - 1;; --serial) {
-    const int d = SerialToDate(serial);
-    if (d == 0) return 0;
-    const int w = WeekDay(DateYear(d), DateMonth(d), DateDay(d));
-    if (w >= 1 && w <= 5) return d;
-  }
-}
-
 PriceRec ReadRecord(const RecordFile& file, std::int64_t number, std::int64_t records) {
   std::string bytes;
   if (number < 1 || number > records || file.read(number, bytes) != IoStatus::Ok) return PriceRec{};
