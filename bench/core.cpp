@@ -1,5 +1,5 @@
 // The formatters run for every cell of every list and report: keep them cheap.
-#include "YltLIB.h"
+#include "text/NumberFormat.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

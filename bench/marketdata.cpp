@@ -3,15 +3,15 @@
 //
 // Files opened are counted at open(2) (the target links with --wrap=open), so the
 // counters show what each workload really opens.
-#include "CodeTable.h"
 #include "RecordFile.h"
-#include "ListRead.h"
-#include "PriceStore.h"
-#include "ProcINIT.h"
-#include "ProcZANO.h"
 #include "SampleStore.h"
-#include "TukiList.h"
-#include "YLT.h"
+#include "calendar/Calendar.h"
+#include "calendar/TukiList.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "store/ListRead.h"
+#include "store/PriceStore.h"
 
 #include <benchmark/benchmark.h>
 

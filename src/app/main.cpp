@@ -2,13 +2,13 @@
 // Then the start-up window takes over (environment, set-up, login) and, once the user
 // has logged in, opens the main frame.
 #include "Cp932.h"
-#include "FormOpen.h"
 #include "MDIZano.h"
-#include "ProcOPEN.h"
-#include "ProcZANO.h"
 #include "ProgramFolder.h"
-#include "Registry.h"
 #include "Seams.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "startup/FormOpen.h"
+#include "startup/ProcOPEN.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,25 +1,25 @@
 #include "MDIZano.h"
 
-#include "CodeTable.h"
 #include "Cp932.h"
-#include "FormHelpers.h"
-#include "FormInit.h"
-#include "FormPass.h"
 #include "NativePath.h"
-#include "Openers.h"
-#include "ProcINIT.h"
 #include "ProcLEAD.h"
-#include "ProcOPEN.h"
-#include "ProcZANO.h"
-#include "Registry.h"
 #include "RunCommand.h"
 #include "Seams.h"
-#include "VInfo.h"
-#include "WindowList.h"
-#include "YLT.h"
-#include "Ylt32.h"
-#include "YltLIB.h"
-#include "YltWIN.h"
+#include "calendar/Calendar.h"
+#include "program/Openers.h"
+#include "screen/CellScreen.h"
+#include "screen/WindowList.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "startup/FormPass.h"
+#include "startup/ProcOPEN.h"
+#include "text/FileUtils.h"
+#include "text/NumberFormat.h"
+#include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
+#include "windows/VInfo.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -78,11 +78,6 @@ void Delete(const std::string& key) {
   if (reg.RegGet(key).empty()) return;
   reg.Key = key;
   reg.RegDel();
-}
-
-bool ProgramFileExists(const std::string& systemName) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(nativePath(systemName), ec);
 }
 
 QString Indexed(const char* name, int i) { return QString("%1_%2").arg(name).arg(i); }
@@ -733,9 +728,14 @@ void MDIZano::Load() {
   SetWanted("GrphPopMode_1", !show);
   for (int i = 0; i <= 5; ++i) Item(Indexed("MenuGrphMode", i))->setVisible(false);
   // 24: the multi-window options of the six group menus.
-  for (const char* g : {"MenuGrphLine", "MenuListLine", "MenuInfoLine", "MenuSortLine", "MenuRegsLine",
-                        "MenuRateLine"})
-    SetChecked(Indexed(g, 1), SettingBool(Setting(std::string("Zano.") + g), false));
+  const std::pair<const char*, bool FrameState::*> multi[] = {
+      {"MenuGrphLine", &FrameState::MultiGrph}, {"MenuListLine", &FrameState::MultiList},
+      {"MenuInfoLine", &FrameState::MultiInfo}, {"MenuSortLine", &FrameState::MultiSort},
+      {"MenuRegsLine", &FrameState::MultiRegs}, {"MenuRateLine", &FrameState::MultiRate}};
+  for (const auto& [g, flag] : multi) {
+    f.*flag = SettingBool(Setting(std::string("Zano.") + g), false);
+    SetChecked(Indexed(g, 1), f.*flag);
+  }
   // 25: host mode.
   const int hostMode = ValInt(Setting("Zano.Host"));
   f.HostMode = hostMode >= -1 && hostMode <= 1 ? hostMode : 0;
@@ -756,7 +756,7 @@ void MDIZano::Load() {
   commandData_->setText(Q(BarSpanCaption(f.BarSpan)));
   commandMode_->setText(Q(MainModeCaption(f.MainMode)));
   // 29: stock menus.
-  StockMenuFill(f);
+  stockCodes_ = StockMenuCodes();
   // 30: edit states (every child window sets them again when it is activated).
   w.EditCut = false;
   w.EditCopy = true;
@@ -827,7 +827,7 @@ void MDIZano::LoadHostItems() {
   std::string companion;
   for (int i = 0; i <= HostLast; ++i) {
     const std::string name = z.HostNames[i];
-    if (i > 0) SetWanted(Indexed("MenuWindow", i), ProgramFileExists(name + ".EXE"));
+    if (i > 0) SetWanted(Indexed("MenuWindow", i), FileExists(name + ".EXE"));
     if (QString::fromStdString(name + ".DEF").compare(Q(Env().EnvFile), Qt::CaseInsensitive) == 0) {
       SetChecked(Indexed("MenuWindow", i), true);
       f.HostIndex = i;
@@ -851,7 +851,7 @@ void MDIZano::LoadHostItems() {
     companionSince_ = now();
     const std::string handOver = "MENU" + InstanceTail(z.InstanceKey);
     const bool named = !companion.empty() && f.HostIndex != 0;
-    if ((!ProgramFileExists(handOver) && named) || z.CompanionStart) WriteHandOver(handOver);
+    if ((!FileExists(handOver) && named) || z.CompanionStart) WriteHandOver(handOver);
     if (named && !z.CompanionStart) StartCompanion(companion, {"#" + InstanceDigits(z.InstanceKey)});
   }
 }
@@ -890,7 +890,7 @@ void MDIZano::Unload() {
     const std::string tail = InstanceTail(key);
     Delete(key);
     Delete("MENU" + tail);
-    if (ProgramFileExists("MENU" + tail)) KillFile("MENU" + tail);
+    if (FileExists("MENU" + tail)) KillFile("MENU" + tail);
     Delete("HOME" + tail);
   }
   // 6.

@@ -12,7 +12,8 @@
 // Menu items and tool-bar buttons carry their control names as object names ("Name_i"
 // for an item i of a control array). An item whose command is not built yet stays
 // disabled whatever the load says about it.
-#include "FrameState.h"
+#include "FrameHelpers.h"
+#include "program/FrameState.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -141,6 +142,7 @@ class MDIZano : public QMainWindow {
   QTimer* timer2_ = nullptr;
   QTimer* timer3_ = nullptr;
   std::map<QString, QAction*> items_;
+  StockMenuTable stockCodes_{};  // the codes behind the stock menus' items
 
   int timer3Count_ = 60;
   bool timer1Busy_ = false;

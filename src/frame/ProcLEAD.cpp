@@ -1,18 +1,19 @@
 #include "ProcLEAD.h"
 
 #include "AtomicFile.h"
-#include "CodeTable.h"
-#include "FrameState.h"
-#include "Messages.h"
+#include "FrameHelpers.h"
 #include "NativePath.h"
-#include "Openers.h"
-#include "ProcINIT.h"
-#include "ProcZANO.h"
 #include "RecordFile.h"
-#include "Registry.h"
-#include "TukiList.h"
-#include "YLT.h"
-#include "Ylt32.h"
+#include "calendar/Calendar.h"
+#include "calendar/TukiList.h"
+#include "program/FrameState.h"
+#include "program/Openers.h"
+#include "screen/Messages.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "text/FileUtils.h"
 
 #include <filesystem>
 #include <system_error>
@@ -28,11 +29,6 @@ void Message(int n) { ChkMsgBox(n, 3); }
 
 void ShowFrame() {
   if (Openers().Frame.ShowFrame) Openers().Frame.ShowFrame();
-}
-
-bool FileExists(const std::string& systemName) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(nativePath(systemName), ec);
 }
 
 // The rights gate of the functions the menus gate: at level 0 or below, message 14.

@@ -1,12 +1,12 @@
 #include "RunCommand.h"
 
-#include "CodeTable.h"
-#include "Messages.h"
-#include "Openers.h"
-#include "ProcINIT.h"
 #include "ProcLEAD.h"
-#include "ProcZANO.h"
-#include "Ylt32.h"
+#include "program/Openers.h"
+#include "screen/Messages.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "text/ByteStrings.h"
 
 namespace zano {
 

@@ -3,22 +3,23 @@
 // the working date, commodity-futures broker accounts, host records, the guide text and
 // the message texts, an open settings store and a fixed clock. Every window opener
 // records its call as one line of text instead of opening anything.
-#include "CodeTable.h"
 #include "Cp932.h"
-#include "FormHelpers.h"
-#include "FormInit.h"
-#include "FrameState.h"
-#include "Messages.h"
-#include "Openers.h"
-#include "ProcINIT.h"
-#include "ProcOPEN.h"
-#include "ProcZANO.h"
+#include "FrameHelpers.h"
 #include "RecordFile.h"
-#include "Registry.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
-#include "WindowList.h"
-#include "YltWIN.h"
+#include "program/FrameState.h"
+#include "program/Openers.h"
+#include "screen/CellScreen.h"
+#include "screen/Messages.h"
+#include "screen/WindowList.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "startup/ProcOPEN.h"
+#include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
 
 #include <gtest/gtest.h>
 
@@ -96,13 +97,7 @@ class FrameFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     store = std::make_unique<StoreFixture>();
-    ResetZano();
-    ResetZanoFrame();
-    ResetOpeners();
-    ResetWindowList();
-    ResetFrame();
-    ResetColors();
-    ResetScreen();
+    ResetFrameProgramState();
     ASSERT_TRUE(Reg().Open(store->root() / "settings.db"));
     previousClock = setClock([] {
       std::tm t{};
@@ -167,13 +162,8 @@ class FrameFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    ResetOpeners();
-    ResetZanoFrame();
-    ResetWindowList();
-    ResetFrame();
+    ResetFrameProgramState();
     setClock(previousClock);
-    Reg().Close();
-    ResetZano();
     store.reset();
   }
 

@@ -1,7 +1,7 @@
 #include "FrameFixture.h"
 #include "MDIZano.h"
 #include "RunCommand.h"
-#include "YltLIB.h"
+#include "text/NumberFormat.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "FrameFixture.h"
 #include "ProcLEAD.h"
-#include "Ylt32.h"
+#include "text/ByteStrings.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "FrameFixture.h"
 #include "ProcLEAD.h"
 #include "RunCommand.h"
-#include "Ylt32.h"
+#include "text/FileUtils.h"
 
 using namespace zano;
 using namespace zano::test;

@@ -1,20 +1,20 @@
 // The way a user reaches the frame: a new program folder seeded from the shipped data,
 // the start-up window, the initial password, and the main frame it opens.
-#include "CodeTable.h"
-#include "FormHelpers.h"
-#include "FormInit.h"
-#include "FormOpen.h"
-#include "FrameState.h"
 #include "MDIZano.h"
-#include "Openers.h"
-#include "ProcINIT.h"
-#include "ProcOPEN.h"
-#include "ProcZANO.h"
 #include "ProgramFolder.h"
-#include "Registry.h"
 #include "TestSupport.h"
-#include "TukiList.h"
-#include "WindowList.h"
+#include "calendar/TukiList.h"
+#include "program/FrameState.h"
+#include "program/Openers.h"
+#include "screen/WindowList.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "startup/FormOpen.h"
+#include "startup/ProcOPEN.h"
+#include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -31,14 +31,7 @@ TEST(StartFrame, LoginOpensTheFrameAndClosingEndsTheInstance) {
   const std::filesystem::path seed = std::filesystem::path(ZANO_DATA_DIR);
   ASSERT_NE(prepareProgramFolder(dir / "home", seed).status, ProgramFolderState::Missing);
   ScopedCurrentDir here(dir / "home");
-  ResetEnvironment();
-  ResetCodeTable();
-  ResetTuki();
-  ResetZano();
-  ResetZanoFrame();
-  ResetOpeners();
-  ResetWindowList();
-  ResetFrame();
+  ResetFrameProgramState();
   ASSERT_TRUE(Reg().Open(dir / "settings.db"));
   Zano().ProgramDir = (dir / "home").string();
   ScriptedMessages boxes;  // whatever the start asks is answered OK
@@ -78,14 +71,5 @@ TEST(StartFrame, LoginOpensTheFrameAndClosingEndsTheInstance) {
   EXPECT_EQ(Reg().RegGet("CTRL0002.$$$"), "");
   EXPECT_EQ(Reg().RegGet("Zano.WindowState"), "0");
 
-  SetFrameOpener(nullptr);
-  ResetOpeners();
-  ResetZanoFrame();
-  ResetWindowList();
-  ResetFrame();
-  Reg().Close();
-  ResetZano();
-  ResetCodeTable();
-  ResetTuki();
-  ResetEnvironment();
+  ResetFrameProgramState();
 }

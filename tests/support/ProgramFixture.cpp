@@ -1,46 +1,33 @@
 #include "ProgramFixture.h"
 
-#include "CodeTable.h"
-#include "FormHelpers.h"
-#include "FormInit.h"
-#include "ProcINIT.h"
-#include "ProcOPEN.h"
-#include "ProcZANO.h"
-#include "Registry.h"
 #include "Seams.h"
-#include "TukiList.h"
-#include "WindowList.h"
-#include "YltWIN.h"
+#include "calendar/TukiList.h"
+#include "program/ProgramState.h"
+#include "screen/CellScreen.h"
+#include "screen/WindowList.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "startup/ProcOPEN.h"
+#include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
 
 namespace fs = std::filesystem;
 
 namespace zano::test {
 
-void ProgramFixture::ResetProgramState() {
-  ResetEnvironment();
-  ResetZano();
-  ResetCodeTable();
-  ResetTuki();
-  ResetScreen();
-  ResetWindowList();
-  ResetColors();
-  ResetFrame();
-  ResetForms();
-  ResetPrinter();
-  Registry& reg = Reg();
-  reg.Key.clear();
-  reg.Setting.clear();
+void ProgramFixture::ResetAll() {
+  ResetProgramState();
   // Nothing looks at the machine's real drives, clock, processes or dialogs.
   SetVolumeLister([] { return std::vector<fs::path>{}; });
-  SetFrameOpener(nullptr);
   setProcessStarter(nullptr);
   setClock(nullptr);
   setDialogHandler(nullptr);
 }
 
 void ProgramFixture::SetUp() {
-  ResetProgramState();
-  Reg().Close();
+  ResetAll();
   ASSERT_TRUE(Reg().Open(dir / "settings.db"));
   fs::create_directories(home());
   Zano().ProgramDir = home().string();
@@ -49,8 +36,7 @@ void ProgramFixture::SetUp() {
 
 void ProgramFixture::TearDown() {
   cwd_.reset();
-  Reg().Close();
-  ResetProgramState();
+  ResetAll();
   SetVolumeLister(nullptr);
 }
 

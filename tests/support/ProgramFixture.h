@@ -19,7 +19,7 @@ class ProgramFixture : public ::testing::Test {
   void TearDown() override;
 
   // Back to a new process: every program-wide struct and every seam a test may set.
-  static void ResetProgramState();
+  static void ResetAll();
 
   // The program folder, "home" under `dir`; `dir` also holds the settings store.
   std::filesystem::path home() const { return dir / "home"; }

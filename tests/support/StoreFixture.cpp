@@ -1,26 +1,18 @@
 #include "StoreFixture.h"
 
 #include "AtomicFile.h"
-#include "CodeRec.h"
-#include "CodeTable.h"
 #include "Cp932.h"
-#include "DateCost.h"
 #include "NativePath.h"
-#include "ProcINIT.h"
-#include "ProcZANO.h"
 #include "RecordFile.h"
-#include "TukiList.h"
+#include "calendar/TukiList.h"
+#include "master/CodeRec.h"
+#include "master/DateCost.h"
+#include "program/ProgramState.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
 
 namespace zano::test {
-
-namespace {
-void ResetProgramState() {
-  ResetTuki();
-  ResetCodeTable();
-  ResetEnvironment();
-  ResetZano();
-}
-}  // namespace
 
 CodeEntry CodeEntry::Product(const std::string& kind, const std::string& code, const std::string& name,
                              const std::string& input, const std::string& display) {

@@ -14,12 +14,12 @@
 // first and last trading days follow each product's listing cycle on the exchange
 // calendar (weekends, national holidays and the year-end break are closed).
 #include "AtomicFile.h"
-#include "CodeRec.h"
 #include "Cp932.h"
-#include "DateCost.h"
 #include "NativePath.h"
-#include "ProcINIT.h"
-#include "YLT.h"
+#include "calendar/Calendar.h"
+#include "master/CodeRec.h"
+#include "master/DateCost.h"
+#include "settings/ProcINIT.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
 #include "SampleStore.h"
 
-#include "CodeTable.h"
 #include "Cp932.h"
-#include "DateCost.h"
-#include "PriceStore.h"
-#include "ProcINIT.h"
 #include "RecordFile.h"
-#include "YLT.h"
+#include "calendar/Calendar.h"
+#include "master/DateCost.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "store/PriceStore.h"
 
 #include <algorithm>
 #include <array>

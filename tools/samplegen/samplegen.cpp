@@ -8,10 +8,10 @@
 // contract-month files. --to defaults to today's working date, and never goes past the
 // last day any product lists a contract month for; --from defaults to the first day of
 // the walks (2 January 2023).
-#include "CodeTable.h"
-#include "ProcINIT.h"
 #include "SampleStore.h"
-#include "YLT.h"
+#include "calendar/Calendar.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
 
 #include <chrono>
 #include <cstdio>

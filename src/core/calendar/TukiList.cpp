@@ -1,0 +1,262 @@
+#include "calendar/TukiList.h"
+
+#include "Cp932.h"
+#include "NativePath.h"
+#include "calendar/Calendar.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace zano {
+
+namespace {
+
+// Room for entries 0 .. n - 1 in every result array.
+void EnsureSize(TukiArrays& a, std::size_t n) {
+  if (a.TukiMonth.size() < n) a.TukiMonth.resize(n, 0);
+  if (a.TukiTop.size() < n) a.TukiTop.resize(n, 0);
+  if (a.TukiEnd.size() < n) a.TukiEnd.resize(n, 0);
+  if (a.TukiInput.size() < n) a.TukiInput.resize(n);
+  if (a.TukiDisplay.size() < n) a.TukiDisplay.resize(n);
+  if (a.TukiWeight.size() < n) a.TukiWeight.resize(n, 0);
+}
+
+// A template field without its padding, right-aligned to 8 characters (a double-byte
+// character is one), the way the list screens line their prices up.
+std::string RightAlign8(std::string_view rec, std::size_t offset) {
+  std::string s = field::getTrimmed(rec, offset, 8);
+  int chars = 0;
+  for (std::size_t i = 0; i < s.size(); ++chars)
+    i += isCp932Lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+  if (chars < 8) s.insert(0, static_cast<std::size_t>(8 - chars), ' ');
+  return s;
+}
+
+void SetMasterFormats(TukiArrays& a, std::size_t i, const std::string& rec) {
+  a.TukiInput[i] = RightAlign8(rec, coderec::Input);
+  a.TukiDisplay[i] = RightAlign8(rec, coderec::Display);
+}
+
+std::string DatePath(const std::string& code) { return Env().HostDir + code + "DATE.DBF"; }
+std::string CostPath(const std::string& code) { return Env().HostDir + code + "COST.DBF"; }
+
+void Reopen(RecordFile& f, const std::string& name, int recordLength) {
+  f.close();
+  f.open(nativePath(name), RecordFile::Mode::Read, recordLength);
+}
+
+// Contract months from DATE.DBF; with `withCost` their templates and weights from the
+// COST.DBF row in force, else the master's templates and weight 0.
+int ScanFutures(const std::string& code, bool withCost, const std::string& rec, int date, TukiArrays& out) {
+  TukiState& s = Tuki();
+  if (!IsPlainCode(code)) return 0;
+
+  // The cache is keyed by the data folder too: after a switch of environment the same
+  // code names other files.
+  const std::string& host = Env().HostDir;
+  if (s.TukiCode != code || s.TukiHost != host) {
+    s.TukiCode = code;
+    s.TukiHost = host;
+    Reopen(s.TukiDateFile, DatePath(code), daterec::Length);
+    s.TukiDateAt = 0;
+    s.TukiDateRec = 0;
+    if (withCost) {
+      Reopen(s.TukiCostFile, CostPath(code), costrec::Length);
+      s.TukiCostAt = 0;
+      s.TukiCostRec = 0;
+    }
+  }
+  // An empty or missing file may just have been written: look once more.
+  if (s.TukiDateFile.count() == 0) Reopen(s.TukiDateFile, DatePath(code), daterec::Length);
+  if (withCost && s.TukiCostFile.count() == 0) Reopen(s.TukiCostFile, CostPath(code), costrec::Length);
+
+  const int records = static_cast<int>(s.TukiDateFile.count());
+  int start = records;
+  if (s.TukiDateAt < date) {
+    s.TukiCostAt = 0;
+    s.TukiCostRec = 0;
+  } else if (s.TukiDateRec > 0) {
+    start = std::min(s.TukiDateRec, records);
+  }
+  s.TukiDateRec = 0;
+  int costRow = s.TukiCostRec;
+  s.TukiCostRec = 0;
+
+  // Months trade in a run of neighbouring records; the scan ends after the run, allowing
+  // for two stray records (one for overseas products).
+  const int gap = withCost ? 2 : 1;
+  int count = 0;
+  int lastFound = 0;
+  std::string d;
+  for (int r = start; r >= 1; --r) {
+    bool trading = false;
+    std::int32_t month = 0, top = 0, end = 0;
+    if (s.TukiDateFile.read(r, d) == IoStatus::Ok) {
+      month = field::getI32(d, daterec::Month);
+      top = field::getI32(d, daterec::Top);
+      end = field::getI32(d, daterec::End);
+      trading = month < daterec::FreeFrom && top <= date && date <= end;
+    }
+    if (!trading) {
+      if (r < lastFound - gap) break;
+      continue;
+    }
+    if (count == 0) {
+      s.TukiDateRec = r;
+      s.TukiDateAt = date;
+    }
+    EnsureSize(out, static_cast<std::size_t>(count) + 3);
+    std::size_t i = static_cast<std::size_t>(count) + 1;
+    out.TukiMonth[i] = month;
+    out.TukiTop[i] = top;
+    out.TukiEnd[i] = end;
+    for (; i > 1 && out.TukiMonth[i] < out.TukiMonth[i - 1]; --i) {
+      std::swap(out.TukiMonth[i], out.TukiMonth[i - 1]);
+      std::swap(out.TukiTop[i], out.TukiTop[i - 1]);
+      std::swap(out.TukiEnd[i], out.TukiEnd[i - 1]);
+    }
+    ++count;
+    lastFound = r;
+  }
+  EnsureSize(out, static_cast<std::size_t>(count) + 2);
+  out.TukiMonth[static_cast<std::size_t>(count) + 1] = 0;
+
+  if (!withCost) {
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(count); ++i) {
+      SetMasterFormats(out, i, rec);
+      out.TukiWeight[i] = 0;
+    }
+    return count;
+  }
+
+  // Rows stand in ascending order of their first month, so each lower month continues
+  // the downward scan from the row found for the month above it.
+  using namespace literals;
+  static const std::string tonne = "ｔ"_sj;
+  const int rows = static_cast<int>(s.TukiCostFile.count());
+  bool firstHit = true;
+  std::string row;
+  for (int i = count; i >= 1; --i) {
+    const std::int32_t month = out.TukiMonth[static_cast<std::size_t>(i)];
+    int r = s.TukiCostAt >= date && costRow > 0 ? std::min(costRow, rows) : rows;
+    for (; r >= 1; --r)
+      if (s.TukiCostFile.read(r, row) == IoStatus::Ok && field::getI32(row, costrec::From) <= month) break;
+    const std::size_t at = static_cast<std::size_t>(i);
+    if (r < 1) {
+      SetMasterFormats(out, at, rec);
+      out.TukiWeight[at] = 0;
+      continue;
+    }
+    if (firstHit) {
+      s.TukiCostRec = r;
+      s.TukiCostAt = date;
+      firstHit = false;
+    }
+    costRow = r;
+    out.TukiInput[at] = RightAlign8(row, costrec::Input);
+    out.TukiDisplay[at] = RightAlign8(row, costrec::Display);
+    std::int64_t weight = field::getI16(row, costrec::Weight);
+    const std::string unit = field::getText(row, costrec::WeightUnit, 2);
+    if (unit == "kg") weight *= 1000;
+    else if (unit == tonne) weight *= 1000000;
+    // A damaged row must not wrap around into a wrong weight.
+    weight = std::clamp<std::int64_t>(weight, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max());
+    out.TukiWeight[at] = static_cast<std::int32_t>(weight);
+  }
+  return count;
+}
+
+}  // namespace
+
+TukiState& Tuki() {
+  static TukiState state;
+  return state;
+}
+
+void ResetTuki() {
+  TukiCacheInvalidate();
+  Tuki().shared = TukiArrays();
+}
+
+void TukiCacheInvalidate() {
+  TukiState& s = Tuki();
+  s.TukiDateFile.close();
+  s.TukiCostFile.close();
+  s.TukiCode.clear();
+  s.TukiHost.clear();
+  s.TukiDateAt = 0;
+  s.TukiDateRec = 0;
+  s.TukiCostAt = 0;
+  s.TukiCostRec = 0;
+}
+
+int TukiList(std::string& rec, int record, int date, TukiArrays& out) {
+  const CodeTable& t = Codes();
+  const std::size_t index = record >= 1 ? static_cast<std::size_t>(record) : 0;
+  const std::string code = index < t.CodeKeys.size() ? t.CodeKeys[index].substr(4, 4) : "    ";
+
+  if (rec.size() < static_cast<std::size_t>(kCodeRecLen)) rec.resize(kCodeRecLen, ' ');
+  if (record >= 1) {
+    rec.replace(coderec::Name, coderec::NameLen, coderec::NameLen, ' ');
+    rec.replace(coderec::Unit, 2, 2, ' ');
+    rec.replace(coderec::Sessions, coderec::SessionsLen, coderec::SessionsLen, ' ');
+    std::string read;
+    if (t.CodeFile.read(record, read) == IoStatus::Ok) rec = std::move(read);
+  } else if (code >= "1000" && code <= "9999") {
+    rec[coderec::Kind] = '4';
+  }
+
+  EnsureSize(out, 2);
+  for (std::size_t i = 0; i <= 1; ++i) out.TukiMonth[i] = out.TukiTop[i] = out.TukiEnd[i] = 0;
+
+  int count = 0;
+  if (code != "    ") {
+    switch (rec[coderec::Kind]) {
+      case '1':
+      case '2':
+      case 'A':
+        count = ScanFutures(code, true, rec, date, out);
+        break;
+      case '3':
+        count = ScanFutures(code, false, rec, date, out);
+        break;
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+        if (IsCorpGroup(code) == "1") break;
+        count = 1;
+        EnsureSize(out, 3);
+        out.TukiMonth[1] = DateYear(date) * 10000 + 1200;
+        out.TukiTop[1] = DateYear(date) * 10000 + 101;
+        out.TukiEnd[1] = Zano().TradeDate;
+        out.TukiWeight[1] = 0;
+        out.TukiMonth[2] = 0;
+        SetMasterFormats(out, 1, rec);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Without months the templates come from the master, not from whatever an earlier
+  // call for another product left behind.
+  if (count == 0) {
+    SetMasterFormats(out, 1, rec);
+    out.TukiWeight[1] = 0;
+  }
+  const std::size_t n = static_cast<std::size_t>(count);
+  EnsureSize(out, n + 2);
+  out.TukiInput[0] = out.TukiInput[1];
+  out.TukiDisplay[0] = out.TukiDisplay[1];
+  out.TukiInput[n + 1] = out.TukiInput[std::max<std::size_t>(n, 1)];
+  out.TukiDisplay[n + 1] = out.TukiDisplay[std::max<std::size_t>(n, 1)];
+  return count;
+}
+
+}  // namespace zano

@@ -1,0 +1,157 @@
+#include "program/FrameState.h"
+
+#include "NativePath.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "text/ByteStrings.h"
+
+#include <filesystem>
+
+namespace zano {
+
+namespace {
+
+// Cuts a line into at most `count` comma-separated fields, the last taking the rest;
+// each field loses its surrounding blanks and one pair of surrounding double quotes.
+std::vector<std::string> SplitFields(const std::string& line, std::size_t count) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (out.size() + 1 < count) {
+    const std::size_t comma = line.find(',', start);
+    if (comma == std::string::npos) break;
+    out.push_back(line.substr(start, comma - start));
+    start = comma + 1;
+  }
+  out.push_back(line.substr(std::min(start, line.size())));
+  for (std::string& f : out) {
+    const std::size_t a = f.find_first_not_of(" \t");
+    const std::size_t b = f.find_last_not_of(" \t");
+    f = a == std::string::npos ? std::string() : f.substr(a, b - a + 1);
+    if (f.size() >= 2 && f.front() == '"' && f.back() == '"') f = f.substr(1, f.size() - 2);
+  }
+  out.resize(count);
+  return out;
+}
+
+// Opens a record file that stays open for the run, making it when missing; read-only
+// when it cannot be written.
+void OpenKept(RecordFile& file, const std::string& systemName, int length) {
+  const std::filesystem::path path = nativePath(systemName);
+  if (!file.open(path, RecordFile::Mode::Create, length)) file.open(path, RecordFile::Mode::Read, length);
+}
+
+std::string ReadRecord(const RecordFile& file, int number, int length) {
+  std::string rec(static_cast<std::size_t>(length), ' ');
+  if (number >= 1 && file.isOpen()) file.read(number, rec);
+  return rec;
+}
+
+}  // namespace
+
+// ---- State ---------------------------------------------------------------------------------------
+
+FrameState& ZanoFrame() {
+  static FrameState state;
+  return state;
+}
+
+void ResetZanoFrame() {
+  FrameFilesClose(ZanoFrame());
+  ZanoFrame() = FrameState();
+}
+
+// ---- Indicator lists -------------------------------------------------------------------------
+
+int IndexListRead(FrameState& state) {
+  state.IndexNames.clear();
+  state.IndexOrder.clear();
+  state.IndexGroup.fill(0);
+  state.IndexValue1.fill(0);
+  state.IndexValue2.fill(0);
+  LineReader in;
+  if (!in.open(nativePath(Env().DataDir + "GRPH0000.DEF"))) return 0;
+  std::string line;
+  while (in.next(line)) {
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    const std::vector<std::string> f = SplitFields(line, 5);
+    const int n = FieldNumber(f[0]);
+    // An indicator number outside the tables would index past them: such a line is
+    // damaged and left out.
+    if (n < 0 || n > kIndexMax) continue;
+    int group = FieldNumber(f[1]);
+    if ((n >= 21 && n <= 23) || (n >= 26 && n <= 32)) group = 2;
+    if (n == 35) group = 3;
+    state.IndexGroup[n] = group;
+    state.IndexValue1[n] = FieldNumber(f[2]);
+    state.IndexValue2[n] = FieldNumber(f[3]);
+    state.IndexNames.push_back(ByteLeft(std::to_string(group) + "#" + f[4] + std::string(kIndexCaption, ' '),
+                                        kIndexCaption));
+    state.IndexOrder.push_back(n);
+  }
+  return static_cast<int>(state.IndexNames.size());
+}
+
+int IndexTableRead(FrameState& state) {
+  for (int j = 0; j <= 10; ++j)
+    for (int g = 0; g < 3; ++g) {
+      state.IndexTableKey[j][g].clear();
+      state.IndexTableText[j][g].clear();
+      state.IndexTableNote[j][g].clear();
+    }
+  LineReader in;
+  if (!in.open(nativePath(Env().DataDir + "GRPH0004.DEF"))) return 0;
+  int stored = 0;
+  std::string line;
+  for (int g = 0; g < 3; ++g) {
+    for (int j = 1; j <= 10; ++j) {
+      if (!in.next(line)) return stored;
+      const std::vector<std::string> f = SplitFields(line, 3);
+      state.IndexTableKey[j][g] = ByteLeft(f[0], 4);
+      state.IndexTableText[j][g] = f[1];
+      state.IndexTableNote[j][g] = f[2];
+      ++stored;
+    }
+  }
+  return stored;
+}
+
+// ---- Files kept open ------------------------------------------------------------------------------
+
+void FrameFilesOpen(FrameState& state) {
+  CodeFileOpen();
+  OpenKept(state.ConvFile, Env().DataDir + "CONV0000.DEF", convrec::Length);
+  state.BrokerDir = Env().DataDir + "$$13\\";
+  OpenKept(state.BrokerFile, state.BrokerDir + "DATA0000.DEF", datarec::Length);
+}
+
+void FrameFilesClose(FrameState& state) {
+  Codes().CodeFile.close();
+  state.ConvFile.close();
+  state.BrokerFile.close();
+}
+
+std::string ConvRecRead(const FrameState& state, int host) {
+  return ReadRecord(state.ConvFile, host, convrec::Length);
+}
+
+std::string DataRecRead(const FrameState& state, const std::string& folder, int account) {
+  const std::filesystem::path path = nativePath(folder + "DATA0000.DEF");
+  if (state.BrokerFile.isOpen() && state.BrokerFile.path() == path)
+    return ReadRecord(state.BrokerFile, account, datarec::Length);
+  RecordFile file;
+  file.open(path, RecordFile::Mode::Read, datarec::Length);
+  return ReadRecord(file, account, datarec::Length);
+}
+
+int FieldNumber(std::string_view field) {
+  std::size_t i = 0;
+  while (i < field.size() && (field[i] == ' ' || field[i] == '\t')) ++i;
+  int value = 0;
+  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+    if (value > 100000000) break;  // far beyond any record number or digit field
+    value = value * 10 + (field[i] - '0');
+  }
+  return value;
+}
+
+}  // namespace zano

@@ -1,0 +1,107 @@
+#include "program/Openers.h"
+
+#include "Seams.h"
+#include "windows/FormDate.h"
+#include "windows/FormInit.h"
+#include "windows/ProcDIALOG.h"
+
+#include <QString>
+
+namespace zano {
+
+void NotAvailable(const char* function) {
+  tellUser(QStringLiteral("ザノ"), QStringLiteral("「%1」はまだ使用できません。").arg(QString::fromUtf8(function)),
+           MbInformation);
+}
+
+namespace {
+
+// A slot whose window is not built yet: it says so and does nothing else.
+template <typename R, typename... Args>
+std::function<R(Args...)> Stub(const char* function) {
+  return [function](Args...) -> R {
+    NotAvailable(function);
+    return R();
+  };
+}
+
+// A slot the frame calls by itself (at load, unload or on a timer), or one its
+// subsystem specifies as doing nothing: silent, so a start never meets a message.
+template <typename R, typename... Args>
+std::function<R(Args...)> Quiet() {
+  return [](Args...) -> R { return R(); };
+}
+
+OpenerTable Built() {
+  OpenerTable t;
+
+  t.Parts.MenuShow = Quiet<void>();
+  t.Parts.HomeTradeMenu = Quiet<void>();
+
+  t.Core.InitDialog = [] { return InitDialog(); };
+  t.Core.DateDialog = [](int& date) { return DateDialog(date); };
+  t.Core.FileOpenDialog = [](int mode, int record, int date, std::string& text) {
+    return FileOpenDialog(mode, record, date, text);
+  };
+
+  t.MarketData.RegsShow = Stub<int, int, const std::string&, int, int, int>("データ入力");
+  t.MarketData.RateShow = Stub<int, const std::string&, int, int>("商品設定");
+  t.MarketData.ConvShow = Stub<int, const std::string&, int, int, int, int>("データ変換");
+
+  t.Trading.CalcShow = Stub<void, int, int, int>("取引");
+  t.Trading.CalcModeShow = Stub<void, const std::string&, int, int, int>("取引先の設定");
+  t.Trading.GoodShow =
+      Stub<void, const std::string&, int, const std::vector<std::int16_t>&, int, int>("建玉");
+  t.Trading.HistShow =
+      Stub<void, const std::string&, int, const std::vector<std::int16_t>&, int, int, int>("決済");
+  t.Trading.BookShow =
+      Stub<void, const std::string&, int, const std::vector<std::int16_t>&, int, int>("出納帳");
+
+  t.ChartData.GrphShow =
+      Stub<void, int, int, const std::string&, int, int, int, int, int, const PositionRecord&>("チャート");
+  t.ChartData.SortShow =
+      Stub<void, int, int, const std::string&, int, int, int, int, const PositionRecord&>("指数");
+  t.ChartData.GrphMenuList = Quiet<void>();
+  t.ChartData.SortMenuList = Quiet<void>();
+  t.ChartData.GrphStyleInit = Quiet<void>();
+
+  t.Sheets.ListShow = Stub<void, int, const std::string&, int, int, int>("帳票");
+  t.Sheets.ListLineShow = Stub<void, int, int, int, int, int, int>("限月一覧");
+  t.Sheets.ContShow = Stub<void, int, int, int, int, int, int, int>("オプション");
+  t.Sheets.ListMenuList = Quiet<void>();
+
+  t.Comms.InfoShow = Stub<void, int, const std::string&, int>("市況");
+  t.Comms.InfoMenuList = Quiet<void>();
+  t.Comms.CallSetup =
+      Stub<void, int, int, int, int, const std::string&, const std::string&, const std::string&>("通信");
+  t.Comms.TermHttpShow = Stub<void, int, int>("データ取得");
+  t.Comms.CallShow = Stub<int, const std::string&, const std::string&, const std::string&,
+                          const std::string&, int, const std::string&, int>("通信");
+  t.Comms.HostShow = Stub<std::string>("ホスト選択");
+  t.Comms.HttpRealShow = Stub<void>("相場速報");
+  t.Comms.HttpGrphShow = Stub<void>("チャートサービス");
+  t.Comms.HttpDataShow = Stub<void>("ザノサーバー");
+  t.Comms.HttpPageShow = Stub<void>("取引所サーバー");
+  t.Comms.HttpCorpShow = Stub<void>("その他サーバー");
+  t.Comms.HttpTestShow = Stub<void>("ザノの更新");
+  t.Comms.MailShow = Stub<void>("作者とのメール");
+  t.Comms.BbsAccess = Quiet<void, int, int>();
+  t.Comms.ModemSetup = Quiet<int, int>();
+  t.Comms.TermLogShow = Quiet<void, int, int, int, const std::string&>();
+  t.Comms.TermModeOpen = Quiet<int, int, int>();
+  t.Comms.InfoDatabaseClose = Quiet<void>();
+  t.Comms.UpdateDATA = Quiet<void>();
+  t.Comms.UpdateTEST = Quiet<void>();
+  return t;
+}
+
+}  // namespace
+
+OpenerTable& Openers() {
+  static OpenerTable table = Built();
+  return table;
+}
+
+void ResetOpeners() { Openers() = Built(); }
+
+}  // namespace zano

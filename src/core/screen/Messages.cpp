@@ -1,0 +1,98 @@
+#include "screen/Messages.h"
+
+#include "Cp932.h"
+#include "NativePath.h"
+#include "RecordFile.h"
+#include "Seams.h"
+
+#include <climits>
+
+namespace zano {
+namespace {
+
+constexpr const char* kChkFile = "CHK.DEF";
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 0;
+}
+
+// The text field of a record without the blanks that pad it.
+std::string textOf(const std::string& record) {
+  std::string text = record.substr(kMessageTextOffset, kMessageTextLength);
+  const std::size_t end = text.find_last_not_of(' ');
+  text.resize(end == std::string::npos ? 0 : end + 1);
+  return text;
+}
+
+struct BoxShape {
+  int buttons;
+  int defaultButton;  // 1-based position among the buttons
+};
+
+BoxShape shapeOf(int buttonDigit, int wanted) {
+  switch (buttonDigit) {
+    case 3: return {MbYesNo, wanted == 2 ? 2 : 1};
+    case 5: return {MbYesNo, wanted == 2 || wanted == 3 ? 2 : 1};
+    case 7: return {MbYesNoCancel, wanted == 2 ? 2 : wanted == 3 ? 3 : 1};
+    case 12: return {MbOkCancel, 1};
+    default: return {MbOk, 1};
+  }
+}
+
+int iconOf(int flags) {
+  switch (flags & 12) {
+    case 4: return MbQuestion;
+    case 8: return MbExclamation;
+    default: return MbNoIcon;
+  }
+}
+
+}  // namespace
+
+std::string MessageRecord(const char* file, int n) {
+  if (file == nullptr || n < 1) return {};
+  RecordFile f;
+  if (!f.open(nativePath(file), RecordFile::Mode::Read, kMessageRecordLength)) return {};
+  std::string record;
+  if (f.read(n, record) != IoStatus::Ok) return {};
+  return record;
+}
+
+int ChkMsgBox(int n, int defaultButton) {
+  int buttonDigit = 0;
+  int flags = 0;
+  std::string text;
+  const std::string record = MessageRecord(kChkFile, n);
+  if (!record.empty()) {
+    buttonDigit = hexValue(record[0]);
+    flags = hexValue(record[1]);
+    text = textOf(record);
+    if ((flags & 1) && n < INT_MAX) {
+      // A message whose second line is missing from the file shows its first line alone.
+      const std::string next = MessageRecord(kChkFile, n + 1);
+      if (!next.empty()) text += "\r\n" + textOf(next);
+    }
+  }
+
+  const BoxShape shape = shapeOf(buttonDigit, defaultButton);
+  MessageRequest request;
+  request.title = QString::fromUtf8("ザノ");
+  // Qt breaks lines at a bare line feed; a carriage return would show as a stray mark.
+  request.text = cp932ToQString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  request.buttons = shape.buttons;
+  request.icon = iconOf(flags);
+  request.defaultButton = shape.defaultButton;
+
+  switch (showMessage(request)) {
+    case AnsOk:
+    case AnsYes: return 1;
+    case AnsNo: return 2;
+    case AnsCancel: return 3;
+    default: return 0;
+  }
+}
+
+}  // namespace zano

@@ -1,0 +1,220 @@
+#include "settings/CodeTable.h"
+
+#include "Cp932.h"
+#include "NativePath.h"
+#include "settings/ProcINIT.h"
+#include "text/FileUtils.h"
+#include "text/NumberFormat.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace zano {
+
+namespace {
+
+const std::string kBlankKey(coderec::KeyLen, ' ');
+
+std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+
+// The first four bytes of a code or label, blank-padded.
+std::string Key4(std::string_view text) {
+  std::string s(text.substr(0, std::min<std::size_t>(4, text.size())));
+  s.resize(4, ' ');
+  return s;
+}
+
+std::string_view LabelOf(const std::string& key) { return std::string_view(key).substr(0, 4); }
+std::string_view CodeOf(const std::string& key) { return std::string_view(key).substr(4, 4); }
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool IsDigits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Number of CP932 characters of a text: a double-byte character is one.
+int CharCount(std::string_view s) {
+  int n = 0;
+  for (std::size_t i = 0; i < s.size(); ++n)
+    i += isCp932Lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+  return n;
+}
+
+// The last character of a CP932 text, as its bytes.
+std::string_view LastChar(std::string_view s) {
+  std::size_t start = 0, i = 0;
+  while (i < s.size()) {
+    start = i;
+    i += isCp932Lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+  }
+  return s.substr(start);
+}
+
+// Brings a chart-settings file up to `count` records. A file that is already as long
+// or longer is left alone; the new records hold the display word 129 and zeros.
+void PadChartSettings(const std::string& name, int recordLength, int count) {
+  RecordFile f;
+  if (!f.open(nativePath(name), RecordFile::Mode::Create, recordLength)) return;
+  const std::int64_t have = f.count();
+  if (have >= count) return;
+  std::string fresh(static_cast<std::size_t>(recordLength), '\0');
+  field::putI16(fresh, 0, 129);
+  std::string tail;
+  tail.reserve(static_cast<std::size_t>(count - have) * fresh.size());
+  for (std::int64_t r = have; r < count; ++r) tail += fresh;
+  f.writeAt(have * recordLength, tail);
+}
+
+}  // namespace
+
+CodeTable& Codes() {
+  static CodeTable table;
+  return table;
+}
+
+void ResetCodeTable() {
+  CodeTable& t = Codes();
+  t.CodeFile.close();
+  t.CodeKeys.clear();
+  t.CodeMarks.clear();
+  t.CodeCount = 0;
+  t.CodeBlocks = 0;
+}
+
+bool CodeFileOpen() {
+  CodeTable& t = Codes();
+  const std::filesystem::path path = nativePath(Env().MenuDir + "CODE0000.DEF");
+  if (t.CodeFile.open(path, RecordFile::Mode::ReadWrite, kCodeRecLen)) return true;
+  return t.CodeFile.open(path, RecordFile::Mode::Read, kCodeRecLen);
+}
+
+int CodeTableLoad(bool login, const std::function<void(int record)>& progress) {
+  CodeTable& t = Codes();
+  CodeFileOpen();
+  t.CodeCount = static_cast<int>(t.CodeFile.count());
+  t.CodeBlocks = t.CodeCount / kCodeBlock;
+
+  const std::size_t size = static_cast<std::size_t>(t.CodeBlocks) * kCodeBlock + kCodeBlock;
+  t.CodeKeys.assign(size, kBlankKey);
+  t.CodeMarks.assign(size, 0);
+
+  if (login && t.CodeCount > 0) {
+    const std::string& menu = Env().MenuDir;
+    for (int p = 0; p <= 3; ++p)
+      PadChartSettings(menu + "LINE-00" + std::to_string(p) + ".DBF", 498, t.CodeCount);
+    if (!FileMatch(menu + "LINE0000.DBF").empty())
+      for (int p = 0; p <= 3; ++p)
+        PadChartSettings(menu + "LINE000" + std::to_string(p) + ".DBF", 256, t.CodeCount);
+  }
+
+  // Read block by block: one read per 400 records, and the start-up window's progress
+  // line moves once per block.
+  for (int first = 1; first <= t.CodeCount; first += kCodeBlock) {
+    const int n = std::min(kCodeBlock, t.CodeCount - first + 1);
+    std::string bytes;
+    if (t.CodeFile.readAt(static_cast<std::int64_t>(first - 1) * kCodeRecLen,
+                          static_cast<std::size_t>(n) * kCodeRecLen, bytes) == IoStatus::Ok) {
+      for (int i = 0; i < n; ++i)
+        t.CodeKeys[static_cast<std::size_t>(first + i)] =
+            bytes.substr(static_cast<std::size_t>(i) * kCodeRecLen + coderec::Key, coderec::KeyLen);
+    }
+    if (progress && n == kCodeBlock) progress(first + n - 1);
+  }
+  return t.CodeCount;
+}
+
+int CodeIndex(std::string_view code) {
+  const CodeTable& t = Codes();
+  const std::string sought = Key4(code);
+  if (sought == "    ") return 0;
+  const int last = std::min<int>(t.CodeCount, static_cast<int>(t.CodeKeys.size()) - 1);
+  for (int r = 1; r <= last; ++r)
+    if (CodeOf(t.CodeKeys[r]) == sought) return r;
+  for (int r = 1; r <= last; ++r)
+    if (LabelOf(t.CodeKeys[r]) == sought) return r;
+
+  // A stock without its own master record is charted under its group's record, as
+  // long as it has price files of its own.
+  if (code.size() >= 4 && IsDigits(code.substr(0, 4))) {
+    std::string folder, cd;
+    if (DataPath(sought, folder, cd) == 4 && !FileMatch(folder + "????.DBF").empty()) {
+      const int r = CodeIndex(sought.substr(0, 1) + "XXX");
+      if (r > 0) {
+        Codes().CodeKeys[r].replace(4, 4, sought);
+        return r;
+      }
+    }
+  }
+  return 0;
+}
+
+int CodeByName(std::string& text) {
+  const CodeTable& t = Codes();
+  const std::string_view s = TrimBlanks(text);
+  const int last = std::min<int>(t.CodeCount, static_cast<int>(t.CodeKeys.size()) - 1);
+  int found = 0;
+  for (int r = 1; r <= last && found == 0; ++r)
+    if (TrimBlanks(LabelOf(t.CodeKeys[r])) == s) found = r;
+  for (int r = 1; r <= last && found == 0; ++r)
+    if (TrimBlanks(CodeOf(t.CodeKeys[r])) == s) found = r;
+  if (found == 0) return 0;
+  text = std::string(CodeOf(t.CodeKeys[found]));
+  return text == "    " ? 0 : found;
+}
+
+std::string CodeName(std::string_view code) {
+  const CodeTable& t = Codes();
+  const int last = std::min<int>(t.CodeCount, static_cast<int>(t.CodeKeys.size()) - 1);
+  for (int r = 1; r <= last; ++r) {
+    if (CodeOf(t.CodeKeys[r]) != code) continue;
+    std::string rec;
+    if (t.CodeFile.read(r, rec) != IoStatus::Ok) break;
+    return rec.substr(coderec::Name, coderec::NameLen);
+  }
+  return Blanks(coderec::NameLen);
+}
+
+std::string IsCorpGroup(std::string_view code) {
+  const bool group = code.size() == 4 && code[0] >= '1' && code[0] <= '9' && code.substr(1) == "XXX";
+  return group ? "1" : "0";
+}
+
+std::string PriceFormat(std::string_view picture, float value) {
+  using namespace literals;
+  if (value == 0) return "-" + Blanks(static_cast<std::size_t>(std::max(0, CharCount(picture) - 1)));
+  static const std::string thousands = "・"_sj;
+  if (LastChar(picture) == thousands) return FormatSingle(picture, value / 1000.0f);
+  return FormatSingle(picture, value);
+}
+
+int FormatKeta(std::string_view picture) {
+  const std::size_t dot = picture.rfind('.');
+  if (dot != std::string_view::npos) {
+    const auto places = std::count_if(picture.begin() + static_cast<std::ptrdiff_t>(dot), picture.end(),
+                                      [](char c) { return c == '#' || c == '0'; });
+    return 1 - static_cast<int>(places);
+  }
+  int nines = 0;
+  for (std::size_t i = picture.size(); i-- > 0;) {
+    const char c = picture[i];
+    if (c == '9') {
+      ++nines;
+    } else if (c == '#') {
+      return nines + 1;
+    } else if (c == '0') {
+      // A "9" further left zeroes this place and those between, so the smallest shown
+      // unit lies above it.
+      for (std::size_t j = i, passed = 0; j-- > 0; ++passed)
+        if (picture[j] == '9') return nines + static_cast<int>(passed) + 2;
+      return nines + 1;
+    }
+  }
+  return nines;
+}
+
+}  // namespace zano

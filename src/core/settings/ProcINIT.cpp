@@ -1,0 +1,583 @@
+#include "settings/ProcINIT.h"
+
+#include "AtomicFile.h"
+#include "Cp932.h"
+#include "NativePath.h"
+#include "RecordFile.h"
+#include "calendar/Calendar.h"
+#include "settings/CodeTable.h"
+#include "text/ByteStrings.h"
+#include "text/FileUtils.h"
+#include "text/NumberFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace zano {
+
+Environment& Env() {
+  static Environment env;
+  return env;
+}
+
+void ResetEnvironment() { Env() = Environment(); }
+
+bool IsPlainCode(const std::string& code) {
+  if (code.size() != 4) return false;
+  for (char ch : code) {
+    const bool alnum = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    if (!alnum) return false;
+  }
+  return true;
+}
+
+namespace {
+// Stock codes and stock groups sort from "1000" to "9999" as text.
+bool IsStockCode(const std::string& code) { return code >= "1000" && code <= "9999"; }
+}  // namespace
+
+int DataPath(const std::string& code, std::string& local, std::string& cd) {
+  local.clear();
+  cd.clear();
+  if (!IsPlainCode(code)) return 0;
+  const Environment& e = Env();
+  if (IsStockCode(code)) {
+    const std::string group = code.substr(0, 1) + "000\\" + code;
+    local = e.CorpDir + group;
+    if (!e.CdRoot.empty()) cd = e.CdRoot + "ZANO\\HOST\\CORP\\" + group;
+    return 4;
+  }
+  local = e.HostDir + code + "\\";
+  if (!e.CdRoot.empty()) cd = e.CdRoot + "ZANO\\HOST\\DATA\\" + code + "\\";
+  return 6;
+}
+
+int DataDirMake(const std::string& code) {
+  if (!IsPlainCode(code)) return 2;
+  const Environment& e = Env();
+  const std::string folder =
+      IsStockCode(code) ? e.CorpDir + code.substr(0, 1) + "000" : e.HostDir + code;
+  std::error_code ec;
+  const std::filesystem::path p = nativePath(folder);
+  if (!std::filesystem::is_directory(p, ec)) std::filesystem::create_directories(p, ec);
+  return 0;
+}
+
+namespace {
+
+// The first occurrence of `token` that starts on a character boundary: a token is
+// never found inside a double-byte character whose trail byte happens to be a letter.
+std::size_t FindToken(const std::string& s, const std::string& token, std::size_t from = 0) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (i >= from && s.compare(i, token.size(), token) == 0) return i;
+    i += isCp932Lead(static_cast<unsigned char>(s[i])) ? 2 : 1;
+  }
+  return std::string::npos;
+}
+
+void ReplaceFirst(std::string& s, const std::string& token, const std::string& with) {
+  const std::size_t at = FindToken(s, token);
+  if (at != std::string::npos) s.replace(at, token.size(), with);
+}
+
+void ReplaceEvery(std::string& s, const std::string& token, const std::string& with) {
+  // Replaced text is not searched again, so a folder that itself holds the token
+  // cannot make this loop forever.
+  std::size_t at = FindToken(s, token);
+  while (at != std::string::npos) {
+    s.replace(at, token.size(), with);
+    at = FindToken(s, token, at + with.size());
+  }
+}
+
+}  // namespace
+
+std::string PathExpand(int date, const std::string& templ) {
+  // The last eight characters of the date's text, blank-padded on the left.
+  char buf[16];
+  const int n = std::snprintf(buf, sizeof buf, "%8d", date);
+  const std::string d(buf + (n > 8 ? n - 8 : 0), 8);
+
+  std::string s = templ;
+  if (FindToken(s, "yyyy") != std::string::npos) ReplaceFirst(s, "yyyy", d.substr(0, 4));
+  else ReplaceFirst(s, "yy", d.substr(2, 2));
+  ReplaceFirst(s, "mm", d.substr(4, 2));
+  ReplaceFirst(s, "dd", d.substr(6, 2));
+
+  const Environment& e = Env();
+  ReplaceFirst(s, "%DATA%", e.DataDir);
+  ReplaceFirst(s, "%HOST%", e.HostDir);
+  ReplaceEvery(s, "%CONV%", e.ConvDir);
+  ReplaceFirst(s, "%TERM%", e.TermDir);
+  ReplaceFirst(s, "%CORP%", e.CorpDir);
+  ReplaceEvery(s, "%INFO%", e.InfoDir);
+  return s;
+}
+
+std::string TakeRead(int kind) {
+  RecordFile f;
+  std::string rec;
+  if (kind < 1 || !f.open(nativePath(Env().DataDir + "TAKE0000.DEF"), RecordFile::Mode::Read, kTakeRecLen) ||
+      f.read(kind, rec) != IoStatus::Ok)
+    return {};
+  return field::getTrimmed(rec, 0, kTakeTemplateLen);
+}
+
+std::vector<std::string> TakeAll() {
+  std::vector<std::string> out;
+  RecordFile f;
+  if (!f.open(nativePath(Env().DataDir + "TAKE0000.DEF"), RecordFile::Mode::Read, kTakeRecLen)) return out;
+  std::string rec;
+  for (std::int64_t n = 1; f.read(n, rec) == IoStatus::Ok; ++n)
+    out.push_back(field::getTrimmed(rec, 0, kTakeTemplateLen));
+  return out;
+}
+
+// ---- The environment file ----------------------------------------------------------
+
+using namespace literals;
+
+namespace {
+
+constexpr char kInfoWin[] = "INFO-WIN.DEF";
+
+struct DirKey {
+  const char* key;
+  std::string Environment::*global;
+};
+constexpr DirKey kDirKeys[] = {
+    {"AUTO", &Environment::AutoDir}, {"DATA", &Environment::DataDir}, {"HOST", &Environment::HostDir},
+    {"CONV", &Environment::ConvDir}, {"TERM", &Environment::TermDir}, {"CORP", &Environment::CorpDir},
+    {"INFO", &Environment::InfoDir}, {"MENU", &Environment::MenuDir},
+};
+
+struct LimitKey {
+  const char* key;
+  int Environment::*global;
+};
+constexpr LimitKey kLimitKeys[] = {
+    {"MaxGOOD", &Environment::MaxGood}, {"MaxHIST", &Environment::MaxHist}, {"MaxBOOK", &Environment::MaxBook},
+    {"MaxINFO", &Environment::MaxInfo}, {"MaxLIST", &Environment::MaxList},
+};
+
+bool StartsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// The comma-separated items of one line: blanks around an item are dropped and a
+// double-quoted item loses its quotes (what follows its closing quote up to the next
+// comma is dropped too). ",", '"' and blanks are never trail bytes of CP932, so the
+// bytes can be scanned directly.
+void SplitItems(std::string_view line, std::vector<std::string>& items) {
+  std::size_t i = 0;
+  for (;;) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    std::size_t comma;
+    if (i < line.size() && line[i] == '"') {
+      const std::size_t close = line.find('"', i + 1);
+      items.emplace_back(line.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1));
+      comma = close == std::string_view::npos ? close : line.find(',', close + 1);
+    } else {
+      comma = line.find(',', i);
+      items.emplace_back(TrimBlanks(line.substr(i, comma == std::string_view::npos ? comma : comma - i)));
+    }
+    if (comma == std::string_view::npos) return;
+    i = comma + 1;
+  }
+}
+
+bool ReadItems(const std::string& file, std::vector<std::string>& items) {
+  LineReader reader;
+  if (!reader.open(nativePath(file))) return false;
+  std::string line;
+  while (reader.next(line)) SplitItems(line, items);
+  return true;
+}
+
+// One item of the file; `section` is the section the item is in. The switch of
+// environments reads neither the AUTO key nor the limits.
+void ApplyItem(const std::string& item, std::string& section, bool withAutoAndLimits) {
+  Environment& e = Env();
+  if (StartsWith(item, "*")) {
+    section = TrimBlanks(std::string_view(item).substr(1));
+  } else if (section == "D") {
+    for (const DirKey& k : kDirKeys) {
+      if (!withAutoAndLimits && k.global == &Environment::AutoDir) continue;
+      if (!StartsWith(item, k.key)) continue;
+      int start = 0;
+      e.*k.global = DefValue(start, item);
+    }
+  } else if (section == "F" && withAutoAndLimits) {
+    // The value is the four characters after the seven-letter key and its "=".
+    for (const LimitKey& k : kLimitKeys)
+      if (StartsWith(item, k.key)) e.*k.global = ValInt(ByteMid(item, 9, 4));
+  }
+}
+
+}  // namespace
+
+std::string DefValue(int& start, std::string_view line) {
+  const std::size_t eq = line.find('=');
+  const std::size_t from = eq == std::string_view::npos ? 0 : eq + 1;
+  std::size_t end = from;
+  while (end < line.size() && line[end] != ';' && line[end] != '\t') ++end;
+  start = static_cast<int>(end) + 1;
+  return std::string(line.substr(from, end - from));
+}
+
+int EnvRead() {
+  Environment& e = Env();
+  const Environment defaults;
+  for (const DirKey& k : kDirKeys) e.*k.global = defaults.*k.global;
+  for (const LimitKey& k : kLimitKeys) e.*k.global = defaults.*k.global;
+  e.Title.clear();
+
+  std::vector<std::string> items;
+  if (!ReadItems(e.EnvFile, items)) return 1;
+  if (!items.empty()) e.Title = items.front();
+  std::string section;
+  for (const std::string& item : items) ApplyItem(item, section, true);
+  return 0;
+}
+
+int EnvSwitch(const std::string& name) {
+  Environment& e = Env();
+  // Remembering the environment for the next start must not keep this one from
+  // being switched to.
+  replaceFile(nativePath(kInfoWin), name + "\r\n");
+  e.EnvFile = name;
+
+  const Environment defaults;
+  for (const DirKey& k : kDirKeys)
+    if (k.global != &Environment::AutoDir) e.*k.global = defaults.*k.global;
+  e.Title.clear();
+
+  std::vector<std::string> items;
+  const int status = ReadItems(name, items) ? 0 : 1;
+  if (!items.empty()) {
+    e.Title = items.front();
+    std::string section;
+    for (std::size_t i = 1; i < items.size(); ++i) ApplyItem(items[i], section, false);
+  }
+
+  RestoreInitCopies(e.MenuDir);
+  CodeTableLoad(false);
+  PortRecordRead(1);
+  return status;
+}
+
+std::string InfoWinRead() {
+  LineReader reader;
+  std::string line;
+  if (!reader.open(nativePath(kInfoWin)) || !reader.next(line)) return {};
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+int RestoreInitCopies(const std::string& folder) {
+  int copied = 0;
+  for (const DirEntry& entry : DirList(0, folder + "INIT\\*.*")) {
+    if ((entry.attrs & AttrFolder) || entry.name == "." || entry.name == "..") continue;
+    std::error_code ec;
+    const std::filesystem::path target = nativePath(folder + entry.name);
+    if (std::filesystem::exists(target, ec)) continue;
+    if (std::filesystem::copy_file(nativePath(folder + "INIT\\" + entry.name), target,
+                                   std::filesystem::copy_options::skip_existing, ec))
+      ++copied;
+  }
+  return copied;
+}
+
+EnvSettings EnvSettingsNow() {
+  const Environment& e = Env();
+  EnvSettings v;
+  v.DataDir = e.DataDir;
+  v.MenuDir = e.MenuDir;
+  v.HostDir = e.HostDir;
+  v.ConvDir = e.ConvDir;
+  v.TermDir = e.TermDir;
+  v.CorpDir = e.CorpDir;
+  v.InfoDir = e.InfoDir;
+  v.AutoDir = e.AutoDir;
+  v.MaxGood = e.MaxGood;
+  v.MaxHist = e.MaxHist;
+  v.MaxBook = e.MaxBook;
+  v.MaxInfo = e.MaxInfo;
+  v.MaxList = e.MaxList;
+  return v;
+}
+
+int EnvRewrite(const EnvSettings& values) {
+  // The comments written behind each value begin with the first two characters of the
+  // field's label in the settings window ("個人(DATA)=", ... "マｸﾛ(AUTO)=").
+  struct FolderLine {
+    const char* key;
+    const char* labelHead;  // UTF-8
+    std::string EnvSettings::*value;
+    std::string Environment::*global;
+  };
+  static constexpr FolderLine kFolders[] = {
+      {"DATA", "個人", &EnvSettings::DataDir, &Environment::DataDir},
+      {"MENU", "専用", &EnvSettings::MenuDir, &Environment::MenuDir},
+      {"HOST", "共通", &EnvSettings::HostDir, &Environment::HostDir},
+      {"CONV", "ログ", &EnvSettings::ConvDir, &Environment::ConvDir},
+      {"TERM", "料金", &EnvSettings::TermDir, &Environment::TermDir},
+      {"CORP", "株価", &EnvSettings::CorpDir, &Environment::CorpDir},
+      {"INFO", "市況", &EnvSettings::InfoDir, &Environment::InfoDir},
+      {"AUTO", "マｸ", &EnvSettings::AutoDir, &Environment::AutoDir},
+  };
+  struct LimitLine {
+    const char* key;
+    const char* labelHead;  // UTF-8
+    int EnvSettings::*value;
+    int Environment::*global;
+  };
+  static constexpr LimitLine kLimits[] = {
+      {"MaxGOOD", "建玉", &EnvSettings::MaxGood, &Environment::MaxGood},
+      {"MaxHIST", "落玉", &EnvSettings::MaxHist, &Environment::MaxHist},
+      {"MaxBOOK", "帳簿", &EnvSettings::MaxBook, &Environment::MaxBook},
+      {"MaxINFO", "市況", &EnvSettings::MaxInfo, &Environment::MaxInfo},
+      {"MaxLIST", "帳票", &EnvSettings::MaxList, &Environment::MaxList},
+  };
+  const std::string folderNote = "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘ"_sj;
+
+  Environment& e = Env();
+  LineReader reader;
+  if (!reader.open(nativePath(e.EnvFile))) return EnvRewriteNoFile;
+
+  std::string out, line;
+  std::vector<std::string Environment::*> foldersSet;
+  std::vector<std::pair<int Environment::*, int>> limitsSet;
+  while (reader.next(line)) {
+    bool done = false;
+    for (const FolderLine& f : kFolders) {
+      if (!StartsWith(line, std::string(f.key) + "=")) continue;
+      const std::string& text = values.*f.value;
+      // The comments line up at column 33 when TABs are eight wide.
+      const int tabs = std::max(1, static_cast<int>(std::floor((32 - ByteLen(text)) / 4.0)));
+      out += std::string(f.key) + "=" + text + std::string(tabs, '\t') + ";" + utf8ToCp932(f.labelHead) + folderNote;
+      foldersSet.push_back(f.global);
+      done = true;
+      break;
+    }
+    if (!done) {
+      for (const LimitLine& l : kLimits) {
+        if (!StartsWith(line, std::string(l.key) + "=")) continue;
+        out += std::string(l.key) + "=" + FormatLong("###0", values.*l.value) + "\t\t\t\t\t;" + utf8ToCp932(l.labelHead);
+        limitsSet.emplace_back(l.global, values.*l.value);
+        done = true;
+        break;
+      }
+    }
+    if (!done) out += line;
+    out += "\r\n";
+  }
+  reader.close();
+
+  // Written beside the old file and renamed over it: a crash leaves one or the other.
+  if (!replaceFile(nativePath(e.EnvFile), out)) return EnvRewriteNotSaved;
+
+  for (const FolderLine& f : kFolders)
+    if (std::find(foldersSet.begin(), foldersSet.end(), f.global) != foldersSet.end()) e.*f.global = values.*f.value;
+  for (const auto& [global, value] : limitsSet) e.*global = value;
+  return EnvRewriteOk;
+}
+
+// ---- Port records ------------------------------------------------------------------------
+
+int PortNumber(std::string_view record) {
+  const std::string name = field::getText(record, initrec::kPortName, initrec::kPortNameLen);
+  std::string_view trimmed = name;
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  if (trimmed == "標準ﾎﾟｰﾄ"_sj) return 1;
+
+  std::size_t at = 0;
+  for (int n = 1; n < 4 && at < name.size(); ++n) at += isCp932Lead(static_cast<unsigned char>(name[at])) ? 2 : 1;
+  if (at >= name.size()) return 0;
+  const std::size_t len = isCp932Lead(static_cast<unsigned char>(name[at])) ? 2 : 1;
+  const std::string digit = ToHalfWidth(std::string_view(name).substr(at, len));
+  return digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9' ? digit[0] - '0' : 0;
+}
+
+bool PortRecordRead(int port) {
+  RecordFile file;
+  std::string rec;
+  if (!file.open(nativePath(Env().DataDir + "INIT0000.DEF"), RecordFile::Mode::Read, initrec::kLength) ||
+      file.read(port, rec) != IoStatus::Ok)
+    return false;
+  Env().PortRecord = std::move(rec);
+  return true;
+}
+
+int PortSelect() {
+  PortRecordRead(1);
+  const int port = PortNumber(Env().PortRecord);
+  PortRecordRead(port);
+  return port;
+}
+
+int PortRead() {
+  PortRecordRead(1);
+  const int port = PortNumber(Env().PortRecord);
+  std::string& rec = Env().PortRecord;
+  using namespace initrec;
+  field::putText(rec, kPortName, kPortNameLen, "");
+  field::putText(rec, kDialKind, 1, "");
+  field::putText(rec, kPrefix, kPrefixLen, "");
+  field::putText(rec, kReserved2, kReserved2Len, "");
+  field::putText(rec, kModem, 3 * kModemLen, "");
+  PortRecordRead(port);
+  return port;
+}
+
+// ---- Outside stock-data sources ---------------------------------------------------------
+
+namespace {
+
+constexpr int kLinkItemLen = 80;
+constexpr int kLinkPath = 4;
+constexpr int kLinkPathLen = 74;
+
+PairTable EmptyPairs() { return PairTable{std::vector<std::int32_t>{0}, std::vector<std::int32_t>{0}}; }
+
+std::filesystem::path LinkFile() { return nativePath(Env().DataDir + "INIT0001.DEF"); }
+
+// The day index of a chart-program file: every record's date with its record number,
+// in date order. The newest date goes to (0, 0), its record to NetDeLast.
+void NetDeBuild(const RecordFile& file) {
+  Environment& e = Env();
+  const std::int64_t n = file.count();
+  PairTable t{std::vector<std::int32_t>(static_cast<std::size_t>(n) + 1, 0),
+              std::vector<std::int32_t>(static_cast<std::size_t>(n) + 1, 0)};
+  std::int32_t last = 0;
+  std::string rec;
+  for (std::int64_t i = 1; i <= n; ++i) {
+    rec.clear();
+    const int date = file.read(i, rec) == IoStatus::Ok ? NetDeDate(rec) : 0;
+    t[0][i] = date;
+    t[1][i] = static_cast<std::int32_t>(i);
+    if (date > t[0][0]) {
+      t[0][0] = date;
+      last = static_cast<std::int32_t>(i);
+    }
+    // Entry 0 holds the newest date, so the sort stops at entry 1.
+    for (std::int64_t j = i; j > 1 && t[0][j] < t[0][j - 1]; --j) {
+      std::swap(t[0][j], t[0][j - 1]);
+      std::swap(t[1][j], t[1][j - 1]);
+    }
+  }
+  t[1][0] = static_cast<std::int32_t>(n);
+  e.NetDeDates = std::move(t);
+  e.NetDeLast = last;
+}
+
+}  // namespace
+
+bool InitLinkRead(int record, InitLinkRec& rec) {
+  rec = InitLinkRec{};
+  RecordFile file;
+  std::string bytes;
+  if (!file.open(LinkFile(), RecordFile::Mode::Read, kInitLinkRecLen) || file.read(record, bytes) != IoStatus::Ok)
+    return false;
+  for (int k = 0; k < 3; ++k) {
+    rec.item[k].on = bytes[k * kLinkItemLen] == '1';
+    rec.item[k].path = field::getTrimmed(bytes, k * kLinkItemLen + kLinkPath, kLinkPathLen);
+  }
+  return true;
+}
+
+std::string InitLinkMake(const InitLinkRec& rec) {
+  std::string bytes = std::string(kInitLinkRecLen - 2, ' ') + "\r\n";
+  for (int k = 0; k < 3; ++k) {
+    bytes[k * kLinkItemLen] = rec.item[k].on ? '1' : '0';
+    field::putText(bytes, k * kLinkItemLen + kLinkPath, kLinkPathLen, rec.item[k].path);
+  }
+  return bytes;
+}
+
+bool InitLinkWrite(int record, const InitLinkRec& rec) {
+  RecordFile file;
+  return file.open(LinkFile(), RecordFile::Mode::Create, kInitLinkRecLen) &&
+         file.write(record, InitLinkMake(rec)) == IoStatus::Ok;
+}
+
+void CorpScaleLoad() {
+  Environment& e = Env();
+  e.CorpScale = EmptyPairs();
+  RecordFile file;
+  if (e.CorpMulFile.empty() ||
+      !file.open(nativePath(e.DataDir + e.CorpMulFile), RecordFile::Mode::Read, kCorpMulRecLen))
+    return;
+  const std::int64_t n = file.count();
+  PairTable t{std::vector<std::int32_t>(static_cast<std::size_t>(n) + 1, 0),
+              std::vector<std::int32_t>(static_cast<std::size_t>(n) + 1, 0)};
+  std::int32_t count = 0;
+  std::string rec;
+  for (std::int64_t i = 1; i <= n; ++i) {
+    if (file.read(i, rec) != IoStatus::Ok) break;
+    const std::string code = field::getText(rec, 0, 4);
+    if (code == "    ") continue;
+    ++count;
+    t[0][count] = ValLong(code);
+    t[1][count] = ValLong(field::getText(rec, 5, 5));
+  }
+  t[1][0] = count;
+  e.CorpScale = std::move(t);
+}
+
+void GpxInit() {
+  Environment& e = Env();
+  InitLinkRec rec;
+  InitLinkRead(1, rec);
+  if (rec.item[1].on) {
+    e.CorpMulFile = "CORP_GPK.DAT";
+    e.GpxDir = rec.item[1].path;
+  } else if (rec.item[2].on) {
+    e.CorpMulFile = "CORP_GPO.DAT";
+    e.GpxDir = rec.item[2].path;
+  } else {
+    e.GpxDir.clear();
+  }
+  if (e.GpxDir.empty()) e.CorpScale = EmptyPairs();
+  else CorpScaleLoad();
+}
+
+void NetDeInit() {
+  Environment& e = Env();
+  InitLinkRec rec;
+  InitLinkRead(2, rec);
+  e.NetDeProgram = rec.item[0].path;
+  e.NetDeDir = PathOnly(e.NetDeProgram);
+  e.NetDeDates = EmptyPairs();
+  e.NetDeLast = 0;
+  RecordFile file;
+  if (!file.open(nativePath(e.NetDeDir + "DD\\10010"), RecordFile::Mode::Read, kDdRecLen)) return;
+  NetDeBuild(file);
+}
+
+bool NetDeIndex(const RecordFile& file) {
+  Environment& e = Env();
+  // The chart program writes its days round a ring of 200 records.
+  const std::int64_t next = e.NetDeLast == 200 ? 1 : std::int64_t{e.NetDeLast} + 1;
+  std::string rec;
+  if (file.read(next, rec) != IoStatus::Ok || NetDeDate(rec) <= e.NetDeDates[0][0]) return false;
+  NetDeBuild(file);
+  return true;
+}
+
+int NetDeDate(std::string_view record) {
+  const float serial = field::getF32(record, 0);
+  if (!std::isfinite(serial) || std::fabs(serial) > 1e7f) return 0;
+  return SerialToDate(static_cast<int>(std::floor(serial)));
+}
+
+}  // namespace zano

@@ -1,0 +1,150 @@
+#include "settings/ProcPASS.h"
+
+#include "AtomicFile.h"
+#include "Cp932.h"
+#include "NativePath.h"
+#include "PassHash.h"
+#include "RecordFile.h"
+#include "Seams.h"
+#include "settings/ProcINIT.h"
+#include "settings/Registry.h"
+
+namespace zano {
+using namespace zano::literals;
+
+namespace {
+
+constexpr const char* kPassFile = "PASS0000.DEF";
+constexpr const char* kTokenTag = "zano-open-code";
+
+std::string passPath() { return Env().DataDir + kPassFile; }
+
+void tell(const std::string& first, const std::string& second = {}) {
+  tellUser(QStringLiteral("ザノ"), cp932ToQString(second.empty() ? first : first + "\n" + second), MbCritical);
+}
+
+bool isHex(std::string_view s) {
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+}  // namespace
+
+PassSlots PassRead() {
+  PassSlots stored;
+  stored.fill(std::string(kPassSlotLength, ' '));
+  RecordFile file;
+  std::string record;
+  if (!file.open(nativePath(passPath()), RecordFile::Mode::Read, kPassRecLength) ||
+      file.read(1, record) != IoStatus::Ok)
+    return stored;
+  for (int k = 0; k < kPassSlotCount; ++k)
+    stored[static_cast<std::size_t>(k)] = record.substr(static_cast<std::size_t>(k) * kPassSlotLength, kPassSlotLength);
+  return stored;
+}
+
+bool PassWrite(const PassSlots& stored) {
+  std::string record;
+  for (const std::string& s : stored) {
+    std::string slot = s.substr(0, kPassSlotLength);
+    slot.resize(kPassSlotLength, ' ');
+    record += slot;
+  }
+  return replaceFile(nativePath(passPath()), record);
+}
+
+std::string PassTrim(std::string_view typed) {
+  const std::size_t first = typed.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(typed.substr(first));
+}
+
+int PassEncode(int /*mode*/, const std::string& text, std::string& encoded) {
+  encoded = passSlotMake(text);
+  return encoded.empty() ? 1 : 0;
+}
+
+int PassMatch(const PassSlots& stored, const std::string& text) {
+  for (int k = 0; k < kPassSlotCount; ++k)
+    if (passSlotMatches(stored[static_cast<std::size_t>(k)], text)) return k;
+  return -1;
+}
+
+int PassSlotLevel(int slot) { return slot == 0 ? 5 : slot; }
+
+int PassChange(int level, const std::string& text) {
+  if (level < 1 || level >= kPassSlotCount) return PassNoLevel;
+  std::string encoded;
+  if (PassEncode(0, text, encoded) != 0) return PassNotSaved;
+  PassSlots stored = PassRead();
+  stored[static_cast<std::size_t>(level)] = encoded;
+  if (!PassWrite(stored)) return PassNotSaved;
+  // A remembered login must not outlive the password it was made with.
+  Registry& reg = Reg();
+  if (!reg.RegGet("Open.Code").empty()) reg.RegDel();
+  return PassChanged;
+}
+
+int PassSubmit(int mode, const std::string& pass, const std::string& confirm, int current,
+               int& level) {
+  level = current;
+  if (mode == 1) {
+    if (pass != confirm) {
+      tell("新しいパスワードと確認のパスワードが違います。"_sj, "確認にも新しいパスワードを入力してください。"_sj);
+      return PassSubmitMismatch;
+    }
+    if (pass.empty()) {
+      tell("パスワードには１文字以上の文字が必要です。"_sj,
+           "空白のパスワードは、最も低い利用権限（お客）のパスワードです。"_sj);
+      return PassSubmitEmpty;
+    }
+    const int status = PassChange(current, PassTrim(pass));
+    // Slot 0 is a level-5 password: the lowest level must not write it, and must not
+    // be told that a password was set when none was.
+    if (status == PassNoLevel) {
+      tell("お客の利用権限にはパスワードを設定できません。"_sj,
+           "空白のパスワードは、最も低い利用権限（お客）のパスワードです。"_sj);
+      return PassSubmitNoLevel;
+    }
+    if (status == PassNotSaved) {
+      tell("パスワードを保存できませんでした。"_sj);
+      return PassSubmitFailed;
+    }
+    return PassSubmitOk;
+  }
+  // An empty box is the lowest level, as at the login; empty slots open nothing.
+  if (pass.empty()) {
+    level = 0;
+    return PassSubmitOk;
+  }
+  const int slot = PassMatch(PassRead(), PassTrim(pass));
+  if (slot < 0) {
+    tell("パスワードが違います。"_sj);
+    return PassSubmitWrong;
+  }
+  level = PassSlotLevel(slot);
+  return PassSubmitOk;
+}
+
+// A token is "R", the slot digit, 32 hex digits of chance and 32 hex digits of a
+// digest keyed with the slot's bytes.
+std::string RememberMake(const PassSlots& stored, int slot) {
+  if (slot < 0 || slot >= kPassSlotCount || passSlotEmpty(stored[static_cast<std::size_t>(slot)])) return {};
+  const std::string body = "R" + std::to_string(slot) + randomHex(16);
+  const std::string digest = keyedDigestHex(stored[static_cast<std::size_t>(slot)], kTokenTag + body);
+  return digest.empty() ? std::string() : body + digest;
+}
+
+int RememberLevel(const PassSlots& stored, const std::string& token) {
+  if (token.size() != 66 || token[0] != 'R' || token[1] < '0' || token[1] > '5') return -1;
+  if (!isHex(std::string_view(token).substr(2))) return -1;
+  const int slot = token[1] - '0';
+  const std::string& bytes = stored[static_cast<std::size_t>(slot)];
+  if (passSlotEmpty(bytes)) return -1;
+  const std::string body = token.substr(0, 34);
+  const std::string digest = keyedDigestHex(bytes, kTokenTag + body);
+  if (digest.empty() || !sameSecret(digest, std::string_view(token).substr(34))) return -1;
+  return PassSlotLevel(slot);
+}
+
+}  // namespace zano

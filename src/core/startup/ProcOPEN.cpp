@@ -1,0 +1,423 @@
+#include "startup/ProcOPEN.h"
+
+#include "Archive.h"
+#include "Cp932.h"
+#include "NativePath.h"
+#include "RecordFile.h"
+#include "Seams.h"
+#include "Volumes.h"
+#include "calendar/Calendar.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcPASS.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "text/FileUtils.h"
+
+#include <QString>
+#include <cctype>
+#include <cstdio>
+#include <set>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace zano {
+using namespace zano::literals;
+
+namespace {
+
+struct StartSeams {
+  FrameOpener frame;
+  VolumeLister volumes;
+};
+
+StartSeams& seams() {
+  static StartSeams s;
+  return s;
+}
+
+void say(const StartHooks& hooks, const std::string& text) {
+  if (hooks.status) hooks.status(text);
+}
+
+// "CTRLnnnn.$$$" in any letter case, as the store matches its keys.
+bool isInstanceKey(const std::string& key) {
+  if (key.size() != 12 || key.compare(8, 4, ".$$$") != 0) return false;
+  for (std::size_t i = 0; i < 4; ++i)
+    if (std::toupper(static_cast<unsigned char>(key[i])) != "CTRL"[i]) return false;
+  for (std::size_t i = 4; i < 8; ++i)
+    if (key[i] < '0' || key[i] > '9') return false;
+  return true;
+}
+
+void refuse(const std::string& first, const std::string& second) {
+  tellUser(QStringLiteral("ザノ"), cp932ToQString(first + "\n" + second), MbCritical);
+}
+
+}  // namespace
+
+// ---- The process --------------------------------------------------------------------------
+
+void AppDirSet() {
+  const std::string& dir = Zano().ProgramDir;
+  if (dir.empty()) return;
+  std::error_code ec;
+  fs::current_path(dir, ec);
+}
+
+FrameOpener SetFrameOpener(FrameOpener opener) {
+  return std::exchange(seams().frame, std::move(opener));
+}
+
+bool FrameOpen() {
+  if (!seams().frame) return false;
+  seams().frame();
+  return true;
+}
+
+// ---- Load -----------------------------------------------------------------------------------
+
+std::string CommandEnvName(std::string_view cmd, int& companion) {
+  const std::size_t slash = cmd.find('/');
+  if (slash == std::string_view::npos) return {};
+  std::string_view text = cmd.substr(slash + 1);
+  text = text.substr(0, text.find_first_of(" ."));
+  if (!text.empty() && text.front() == '$') {
+    text.remove_prefix(1);
+    companion = 1;
+  }
+  // The name becomes a file name in the program folder and nothing else.
+  for (char ch : text) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (ch == '\\' || ch == '/' || ch == ':' || u < 0x20 || u == 0x7F) return {};
+  }
+  return std::string(text);
+}
+
+std::string ChooseEnvFile(std::string_view cmd, int& companion) {
+  const std::string name = CommandEnvName(cmd, companion);
+  if (!name.empty()) return name + ".DEF";
+  const std::string last = InfoWinRead();
+  std::error_code ec;
+  if (last.empty() || !fs::is_regular_file(nativePath(last), ec)) return "ZANO-WIN.DEF";
+  return last;
+}
+
+std::string ChooseInstanceKey(std::string_view cmd) {
+  const std::size_t hash = cmd.find('#');
+  if (hash != std::string_view::npos) {
+    std::string_view text = cmd.substr(hash + 1);
+    text = text.substr(0, text.find(' '));
+    bool digits = text.size() == 4;
+    for (char ch : text) digits = digits && ch >= '0' && ch <= '9';
+    if (digits && text >= "0001") return "CTRL" + std::string(text) + ".$$$";
+  }
+  Registry& reg = Reg();
+  for (int n = 1; n <= 9999; ++n) {
+    char key[16];
+    std::snprintf(key, sizeof key, "CTRL%04d.$$$", n);
+    if (reg.RegGet(key).empty()) return key;
+  }
+  return {};
+}
+
+std::string ScreenFontRead() {
+  LineReader reader;
+  std::string line;
+  if (reader.open(nativePath("INIT.DEF")) && reader.next(line)) return line;
+  return "自動"_sj;
+}
+
+int StartLoad(std::string_view cmd) {
+  ZanoState& z = Zano();
+  AppDirSet();
+  int companion = 0;
+  Env().EnvFile = ChooseEnvFile(cmd, companion);
+  z.CompanionStart = companion;
+  const std::string key = ChooseInstanceKey(cmd);
+  if (key.empty()) return 1;
+  z.InstanceKey = key;
+  z.ScreenFont = ScreenFontRead();
+  z.PublicDataNames = {"約定値段"_sj, "オプション"_sj, "商品設定"_sj, "お知らせ"_sj,
+                       "取引員からのお知らせ"_sj, "フリーボード"_sj};
+  z.MemberDataNames = {"約定値段"_sj, "商品市況"_sj};
+  return 0;
+}
+
+// ---- Activation ---------------------------------------------------------------------------
+
+int SetupArchives(const StartHooks& hooks) {
+  const char* pattern = "ZANO_???.LZH";
+  if (FileMatch(pattern).empty()) return StartContinue;
+  if (hooks.caption) hooks.caption("ザノｾｯﾄｱｯﾌﾟ"_sj);
+  std::set<std::string> done;
+  for (std::string name; !(name = FileMatch(pattern)).empty();) {
+    say(hooks, "ザノの最終セットアップで、 "_sj + name + "を解凍中です。"_sj);
+    std::error_code ec;
+    const fs::path file = nativePath(name);
+    // An archive that comes back (it could not be deleted, or unpacked itself again)
+    // would be unpacked for ever.
+    bool ok = done.insert(name).second;
+    ok = ok && archiveExtract(file, fs::current_path(ec)) == ArchiveOk;
+    ok = ok && fs::remove(file, ec);
+    if (!ok) {
+      tellUser(QStringLiteral("エラー"), QStringLiteral("ディスクの容量が足りません。空きを確保し再起動してください。"),
+               MbCritical);
+      return StartFailed;
+    }
+  }
+  return StartContinue;
+}
+
+fs::path UpdaterPath() {
+  std::error_code ec;
+  const fs::path p = fs::absolute(nativePath("ZANO-NEW"), ec);
+  if (ec || !fs::is_regular_file(p, ec) || ::access(p.c_str(), X_OK) != 0) return {};
+  return p;
+}
+
+int UpdateOffer(const StartHooks& hooks) {
+  Registry& reg = Reg();
+  const std::string key = "ZANO-NEW.$$$";
+  if (!FileMatch("ZANO-???.LZH").empty()) {
+    say(hooks, "");
+    MessageRequest ask;
+    ask.title = QStringLiteral("ザノの更新");
+    ask.text = QStringLiteral("ザノの最新版がダウンロードされています。最新版に更新しますか?");
+    ask.buttons = MbOkCancel;
+    ask.icon = MbQuestion;
+    if (showMessage(ask) == AnsOk) {
+      if (!UpdaterPath().empty()) {
+        reg.Key = key;
+        reg.RegSave(Zano().InstanceKey);
+        return StartUpdate;
+      }
+      MessageRequest none;
+      none.title = QStringLiteral("ザノの更新");
+      none.text = QStringLiteral("更新プログラム（ZANO-NEW）がプログラムフォルダにありません。\n"
+                                 "更新せずに起動します。");
+      none.icon = MbExclamation;
+      showMessage(none);
+    }
+  }
+  if (!reg.RegGet(key).empty()) reg.RegDel();
+  return StartContinue;
+}
+
+bool UpdaterStart() {
+  const fs::path updater = UpdaterPath();
+  if (updater.empty()) return false;
+  ProcessRequest r;
+  r.program = QString::fromStdString(updater.string());
+  r.arguments = {QStringLiteral("/ZANO-WIN.EXE")};
+  r.workingDirectory = QString::fromStdString(updater.parent_path().string());
+  return startProcess(r);
+}
+
+std::string DataCdFind(const std::vector<fs::path>& volumes) {
+  for (const fs::path& root : volumes) {
+    std::string rootName = systemName(root);
+    if (rootName.empty() || rootName.back() != '\\') rootName += '\\';
+    LineReader reader;
+    if (!reader.open(nativePath(rootName + "VERSION.INF"))) continue;
+    std::string line, last;
+    for (int i = 0; i < 3 && reader.next(line); ++i) last = line;
+    if (last == "00001") return rootName;
+  }
+  return {};
+}
+
+VolumeLister SetVolumeLister(VolumeLister lister) {
+  return std::exchange(seams().volumes, std::move(lister));
+}
+
+std::vector<fs::path> DataCdVolumes() {
+  return seams().volumes ? seams().volumes() : opticalVolumeRoots();
+}
+
+int InitCopiesRestore() {
+  const Environment& e = Env();
+  int copied = RestoreInitCopies(e.DataDir) + RestoreInitCopies(e.MenuDir);
+  for (int kind = 13; kind <= 18; ++kind)
+    copied += RestoreInitCopies(e.DataDir + "$$" + std::to_string(kind) + "\\");
+  return copied;
+}
+
+bool BrokerBackup() {
+  const std::string broker = Env().DataDir + "$$13\\";
+  const std::string backup = broker + "BAKVB61.66\\";
+  std::error_code ec;
+  const fs::path folder = nativePath(backup);
+  if (fs::exists(folder, ec) || !fs::create_directory(folder, ec)) return false;
+  for (const DirEntry& entry : DirList(0, broker + "????????.DAT"))
+    fs::copy_file(nativePath(broker + entry.name), nativePath(backup + entry.name),
+                  fs::copy_options::skip_existing, ec);
+  return true;
+}
+
+int StartActivate(const StartHooks& hooks) {
+  Zano().TradeDate = WorkingDate();
+  if (SetupArchives(hooks) == StartFailed) return StartFailed;
+  if (UpdateOffer(hooks) == StartUpdate) return StartUpdate;
+  Env().CdRoot = DataCdFind(DataCdVolumes());
+  EnvRead();
+  say(hooks, "Making InitFiles");
+  InitCopiesRestore();
+  BrokerBackup();
+  say(hooks, "Loading InitFiles");
+  PortSelect();
+  return StartContinue;
+}
+
+// ---- Password stage and login -------------------------------------------------------------
+
+OpenSettings OpenSettingsRead() {
+  Registry& reg = Reg();
+  OpenSettings s;
+  s.remember = reg.RegGet("Open.Flag") == "1";
+  const std::string code = reg.RegGet("Open.Code");
+  if (code.empty()) return s;
+  if (s.remember && RememberLevel(PassRead(), code) >= 0) s.token = code;
+  else reg.RegDel();
+  return s;
+}
+
+void OpenSettingsSave(bool remember, bool clearStore, const std::string& token) {
+  Registry& reg = Reg();
+  reg.Key = "Open.Flag";
+  reg.RegSave(remember ? "1" : "0");
+  reg.Key = "Open.Code";
+  if (remember && !token.empty()) reg.RegSave(token);
+  else reg.RegDel();
+  reg.Key = "Open.Regs";
+  reg.RegSave(clearStore ? "1" : "0");
+}
+
+void HostNamesInit() {
+  Zano().HostNames = {"ZANO-WIN", "ZANO-QRV", "ZANO-WBL", "ZANO-HZP", "ZANO-JDW",
+                      "ZANO-XVR", "ZANO-WYM", "ZANO-VNJ", "ZANO-GMX", "ZANO-M09",
+                      "ZANO-SRN", "ZANO-M11", "ZANO-ZHV"};
+}
+
+std::string FamilyFolder(int family) {
+  const Environment& e = Env();
+  switch (family) {
+    case 0:
+    case 1: return e.MenuDir;
+    case 2: return e.DataDir + "$$13\\";
+    case 3: return e.DataDir;
+    default: return {};
+  }
+}
+
+std::vector<std::string> FamilyPatterns(int family) {
+  switch (family) {
+    case 0: return {"MENU????.DEF", "CODE????.DEF", "MEMO????.DEF"};
+    case 1: return {"LINE????.DBF", "DAYS????.DEF", "GRPH????.DEF"};
+    case 2: return {"CODE????.DEF", "DATA????.DEF", "ADDR????.DEF"};
+    case 3:
+      return {"CONV????.DEF", "FILE????.DEF", "INIT????.DEF", "PASS????.DEF",
+              "PATH????.DEF", "TAKE????.DEF", "WORD????.DEF"};
+    default: return {};
+  }
+}
+
+int FamilyLevel(int family) { return family == 3 ? 5 : 2; }
+
+int FamilyReset(int family) {
+  const std::string folder = FamilyFolder(family);
+  if (folder.empty()) return 0;
+  int copied = 0;
+  for (const std::string& pattern : FamilyPatterns(family)) {
+    for (const DirEntry& entry : DirList(0, folder + "INIT\\" + pattern)) {
+      std::error_code ec;
+      if (fs::copy_file(nativePath(folder + "INIT\\" + entry.name), nativePath(folder + entry.name),
+                        fs::copy_options::overwrite_existing, ec))
+        ++copied;
+      yieldToEvents();
+    }
+  }
+  return copied;
+}
+
+int StoreClear() {
+  Registry& reg = Reg();
+  int deleted = 0;
+  for (const auto& [key, value] : reg.RegAllGet()) {
+    // Deleting another instance's key would end that instance.
+    if (isInstanceKey(key)) continue;
+    reg.Key = key;
+    reg.RegDel();
+    ++deleted;
+  }
+  return deleted;
+}
+
+LoginResult LoginRun(const LoginRequest& in, const std::function<void(const std::string&)>& status) {
+  ZanoState& z = Zano();
+  LoginResult result;
+  HostNamesInit();
+  const PassSlots stored = PassRead();
+
+  // The level: an empty box is the lowest level without any comparison.
+  int slot = -1;
+  int level = 0;
+  if (in.remembered) {
+    level = RememberLevel(stored, in.token);
+    if (level >= 0) result.token = in.token;
+  } else if (!in.password.empty()) {
+    slot = PassMatch(stored, PassTrim(in.password));
+    level = slot < 0 ? -1 : PassSlotLevel(slot);
+  }
+  if (level < 0) {
+    refuse("該当するパスワードはありません。"_sj, "初期パスワードについては、説明書をご覧ください。"_sj);
+    return result;
+  }
+
+  // Every refusal comes before the first key is deleted or file copied.
+  if (in.clearStore && level < 2) {
+    refuse("本人未満のパスワードではレジストリをクリアできません。"_sj,
+           "本人以上のパスワードを入力してください。"_sj);
+    result.status = LoginStoreRefused;
+    return result;
+  }
+  for (int f = 0; in.clearStore && f < kFamilyCount; ++f) {
+    if (!in.families[static_cast<std::size_t>(f)] || level >= FamilyLevel(f)) continue;
+    if (FamilyLevel(f) >= 5)
+      refuse("代表未満のパスワードではパスワードを含むファイルを初期化できません。"_sj,
+             "代表のパスワードを入力してください。"_sj);
+    else
+      refuse("本人未満のパスワードではファイルを初期化できません。"_sj,
+             "本人以上のパスワードを入力してください。"_sj);
+    result.status = LoginFamilyRefused;
+    return result;
+  }
+
+  z.RightsLevel = level;
+  if (in.clearStore) {
+    StoreClear();
+    for (int f = 0; f < kFamilyCount; ++f)
+      if (in.families[static_cast<std::size_t>(f)]) FamilyReset(f);
+  }
+
+  // Claims the instance.
+  Registry& reg = Reg();
+  reg.Key = z.InstanceKey;
+  reg.RegSave(std::to_string(level));
+
+  CodeTableLoad(true, [&](int record) {
+    if (status)
+      status("Loading " + std::to_string(record / kCodeBlock) + "/" + std::to_string(Codes().CodeBlocks));
+  });
+  z.LoginLevel = level;
+  // Made from the slots the password was checked against: a reset of the password
+  // file just now voids it.
+  if (in.remember && slot >= 0) result.token = RememberMake(stored, slot);
+  result.status = LoginOk;
+  result.level = level;
+  return result;
+}
+
+}  // namespace zano

@@ -1,0 +1,363 @@
+#include "windows/FormHelpers.h"
+
+#include "Cp932.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
+#include <cstdio>
+
+namespace zano {
+
+using namespace literals;
+
+// ---- The main frame ------------------------------------------------------------------------
+
+FrameLink& Frame() {
+  static FrameLink link;
+  return link;
+}
+
+void ResetFrame() { Frame() = FrameLink(); }
+
+void SetMainFrame(QWidget* frame) { Frame().MainFrame = frame; }
+
+QWidget* MainFrame() { return Frame().MainFrame.data(); }
+
+void FrameMenusChanged() {
+  if (Frame().MenusChanged) Frame().MenusChanged();
+}
+
+// ---- Text and combo boxes ----------------------------------------------------------------
+
+void TextSetStr(QLineEdit* box, std::string_view text) {
+  if (!box) return;
+  box->setText(cp932ToQString(text));
+  box->selectAll();
+}
+
+void TextSetInt(QLineEdit* box, std::int16_t value) { TextSetStr(box, std::to_string(value)); }
+
+void TextSetLong(QLineEdit* box, std::int32_t value) { TextSetStr(box, std::to_string(value)); }
+
+std::string SingleText(float value) {
+  // Seven significant digits, the precision a Single holds; "%G" drops trailing zeros
+  // and a trailing point, and switches to an exponent for very large or small values.
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(value));
+  return buf;
+}
+
+void TextSetSingle(QLineEdit* box, float value) { TextSetStr(box, SingleText(value)); }
+
+void ComboSetText(QComboBox* box, std::string_view text) {
+  if (!box) return;
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  const QString wanted = cp932ToQString(text);
+  for (int i = 0; i < box->count(); ++i) {
+    if (box->itemText(i) == wanted) {
+      box->setPlaceholderText(QString());
+      box->setCurrentIndex(i);
+      return;
+    }
+  }
+  box->setCurrentIndex(-1);
+  if (box->isEditable()) box->setEditText(wanted);
+  else box->setPlaceholderText(wanted);
+}
+
+std::string ComboText(const QComboBox* box) {
+  if (!box) return {};
+  if (box->currentIndex() >= 0 || box->isEditable()) return qStringToCp932(box->currentText());
+  return qStringToCp932(box->placeholderText());
+}
+
+namespace {
+
+class SelectOnLeave : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut)
+      if (auto* box = qobject_cast<QLineEdit*>(watched)) box->selectAll();
+    return false;
+  }
+};
+
+}  // namespace
+
+void SelectAllOnLeave(QLineEdit* box) {
+  if (box) box->installEventFilter(new SelectOnLeave(box));
+}
+
+// ---- Resizable windows and dialogs --------------------------------------------------------
+
+bool FormTooSmall(QWidget* form) {
+  if (!form) return true;
+  const int width = form->width(), height = form->height();
+  if (auto* line = form->findChild<QWidget*>(QStringLiteral("LineFun"))) {
+    const QRect g = line->geometry();
+    line->setGeometry(g.x(), g.y(), std::max(0, width - g.x()), g.height());
+  }
+  return height <= 32 || width <= 256;
+}
+
+void CommandEscPlace(QWidget* form, bool three) {
+  if (!form) return;
+  QWidget* b[3];
+  for (int i = 0; i < 3; ++i) b[i] = form->findChild<QWidget*>(QStringLiteral("CommandEsc_%1").arg(i));
+  const int top = form->height() - 39, width = form->width();
+  auto place = [top](QWidget* w, int left) {
+    if (w) w->move(left, top);
+  };
+  if (!three) {
+    place(b[0], width - 140);
+    place(b[1], width - 70);
+    return;
+  }
+  place(b[1], width - 140);
+  place(b[2], width - 70);
+  int used = 0;
+  for (QWidget* w : b) used += (w ? w->width() : 0) + 5;
+  place(b[0], width - used);
+}
+
+void FormCenter(QWidget* dialog) {
+  if (!dialog) return;
+  QWidget* frame = MainFrame();
+  if (frame && frame != dialog && !frame->isAncestorOf(dialog)) {
+    // A dialog opened from another dialog gives the frame back as it found it, so the
+    // frame stays disabled until the outer dialog is done too.
+    const bool wasEnabled = frame->isEnabled();
+    frame->setEnabled(false);
+    QPointer<QWidget> f(frame);
+    auto enable = [f, wasEnabled] {
+      if (f) f->setEnabled(wasEnabled);
+    };
+    // The frame is the receiver, so nothing is called once it is gone.
+    QObject::connect(dialog, &QObject::destroyed, frame, enable);
+    if (auto* d = qobject_cast<QDialog*>(dialog)) QObject::connect(d, &QDialog::finished, frame, enable);
+  }
+
+  if (!dialog->testAttribute(Qt::WA_Resized)) dialog->adjustSize();
+  const QSize size = dialog->frameGeometry().size();
+  QRect area;
+  if (frame && frame != dialog) {
+    const QRect outer = frame->frameGeometry();
+    if (outer.height() >= size.height() && outer.width() >= size.width()) area = outer;
+  }
+  if (area.isNull()) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    area = screen->availableGeometry();
+  }
+  dialog->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+// ---- Screen font and frame metrics ------------------------------------------------------------
+
+FormState& Forms() {
+  static FormState state;
+  return state;
+}
+
+void ResetForms() { Forms() = FormState(); }
+
+const std::vector<std::string>& GothicFonts() {
+  static const std::vector<std::string> fonts = {
+      "ＭＳ ゴシック"_sj, "MS ゴシック"_sj, "標準ゴシック"_sj, "FA ゴシック"_sj, "ＦＡ ゴシック"_sj,
+      "IPAGothic", "IPAexGothic", "Noto Sans CJK JP", "VL Gothic", "TakaoGothic",
+  };
+  return fonts;
+}
+
+std::vector<std::string> InstalledFonts() {
+  std::vector<std::string> out;
+  for (const QString& family : QFontDatabase::families()) out.push_back(qStringToCp932(family));
+  return out;
+}
+
+void FindGothicFont(int& index, const std::vector<std::string>& installed) {
+  for (const std::string& gothic : GothicFonts()) {
+    const auto at = std::find(installed.begin(), installed.end(), gothic);
+    if (at != installed.end()) {
+      index = static_cast<int>(at - installed.begin());
+      return;
+    }
+  }
+  index = static_cast<int>(installed.size()) + 1;
+}
+
+void FindGothicFont(int& index) { FindGothicFont(index, InstalledFonts()); }
+
+namespace {
+
+void FrameMetrics() {
+  FormState& s = Forms();
+  const QStyle* style = QApplication::style();
+  if (style) {
+    s.FrameBorder = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    s.CaptionHeight = style->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_MenuBarVMargin) +
+                             style->pixelMetric(QStyle::PM_MenuBarPanelWidth) +
+                             style->pixelMetric(QStyle::PM_MenuBarItemSpacing));
+    s.MenuBarHeight = QFontMetrics(QApplication::font("QMenuBar")).height() + margins;
+  }
+  // 15 twips to the pixel.
+  s.FormAddHeight = s.CaptionHeight * 15 + s.FrameBorder * 30;
+  s.FormAddWidth = s.FrameBorder * 30;
+}
+
+}  // namespace
+
+void InitFont(const std::string& choice, const std::vector<std::string>& installed) {
+  FormState& s = Forms();
+  if (choice != "自動"_sj) {
+    s.ScreenFont = choice;
+  } else {
+    int index = 0;
+    FindGothicFont(index, installed);
+    s.ScreenFont = index >= 0 && index < static_cast<int>(installed.size()) ? installed[index] : std::string();
+  }
+  FrameMetrics();
+}
+
+void InitFont(const std::string& choice) { InitFont(choice, InstalledFonts()); }
+
+// ---- Keyboard --------------------------------------------------------------------------------
+
+int KeyShiftState(Qt::KeyboardModifiers modifiers) {
+  return (modifiers & Qt::ShiftModifier ? 1 : 0) + (modifiers & Qt::ControlModifier ? 16 : 0);
+}
+
+int KeyShiftState() { return KeyShiftState(QGuiApplication::queryKeyboardModifiers()); }
+
+// ---- The printer -------------------------------------------------------------------------------
+
+PrinterState::PrinterState() = default;
+PrinterState::~PrinterState() = default;
+PrinterState::PrinterState(PrinterState&&) noexcept = default;
+PrinterState& PrinterState::operator=(PrinterState&&) noexcept = default;
+
+PrinterState& Printer() {
+  static PrinterState state;
+  return state;
+}
+
+void ResetPrinter() {
+  PrinterState& p = Printer();
+  if (p.Painter && p.Painter->isActive()) p.Painter->end();
+  p = PrinterState();
+}
+
+namespace {
+
+QPrinter& Device() {
+  PrinterState& p = Printer();
+  if (!p.Device) {
+    p.Device = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p.Device->setPageOrientation(p.Orientation);
+  }
+  return *p.Device;
+}
+
+// The painter of the open document; a document is begun when none is open. Null when
+// the printer cannot be started.
+QPainter* Page() {
+  PrinterState& p = Printer();
+  if (p.Painter && p.Painter->isActive()) return p.Painter.get();
+  QPrinter& printer = Device();
+  if (!p.OutputFile.empty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(p.OutputFile));
+  } else {
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setOutputFileName(QString());
+  }
+  if (!p.Painter) p.Painter = std::make_unique<QPainter>();
+  if (!p.Painter->begin(&printer)) return nullptr;
+  p.Painter->setFont(p.Font);
+  p.Painter->setPen(Qt::black);
+  p.CurrentX = 0;
+  p.CurrentY = 0;
+  return p.Painter.get();
+}
+
+}  // namespace
+
+void PrintFont() {
+  PrinterState& p = Printer();
+  if (!p.PrintFontArmed) return;
+  const std::vector<std::string> installed = InstalledFonts();
+  for (const std::string& gothic : GothicFonts()) {
+    if (std::find(installed.begin(), installed.end(), gothic) != installed.end()) {
+      p.Font.setFamily(cp932ToQString(gothic));
+      break;
+    }
+  }
+  p.Font.setPointSizeF(9);
+  if (p.Painter && p.Painter->isActive()) p.Painter->setFont(p.Font);
+  p.PrintFontArmed = false;
+}
+
+int PrintStart(int, int, int, int, int) { return 0; }
+
+void PrintCharSize(int, int) {}
+
+int PrintInit() { return 0; }
+
+bool PrintLine(std::FILE* file, std::string_view text, int n) {
+  if (file) {
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    for (int i = 0; i < n; ++i) ok = std::fputs("\r\n", file) >= 0 && ok;
+    return ok;
+  }
+
+  QPainter* painter = Page();
+  if (!painter) return false;
+  PrinterState& p = Printer();
+  QPrinter& printer = Device();
+  const QFontMetricsF metrics(painter->font(), &printer);
+  const double pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+  if (p.CurrentY > 0 && p.CurrentY + metrics.height() > pageHeight) {
+    printer.newPage();
+    p.CurrentY = 0;
+  }
+  const QString line = cp932ToQString(text);
+  painter->drawText(QPointF(p.CurrentX, p.CurrentY + metrics.ascent()), line);
+  p.CurrentX += metrics.horizontalAdvance(line);
+  for (int i = 0; i < n; ++i) {
+    p.CurrentX = 0;
+    p.CurrentY += metrics.lineSpacing();
+  }
+  return true;
+}
+
+void PrintEject() {
+  PrinterState& p = Printer();
+  if (p.Painter && p.Painter->isActive()) p.Painter->end();
+  p.CurrentX = 0;
+  p.CurrentY = 0;
+  if (p.Device) p.Device->setPageOrientation(p.Orientation);
+}
+
+// ---- VHard -------------------------------------------------------------------------------------
+
+VHard::VHard(QWidget* parent) : PictureWidget(parent) {
+  setWindowTitle(QStringLiteral("HARD"));
+  setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+  picture().setBackColor(QColor(192, 192, 192));
+  picture().clear();
+}
+
+}  // namespace zano

@@ -1,0 +1,217 @@
+#include "windows/ProcDIALOG.h"
+
+#include "Cp932.h"
+#include "NativePath.h"
+#include "RecordFile.h"
+#include "Seams.h"
+#include "settings/ProcINIT.h"
+#include "text/ByteStrings.h"
+#include "windows/FormHelpers.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStringList>
+#include <filesystem>
+#include <system_error>
+
+namespace zano {
+
+using namespace literals;
+
+// ---- PATH0000.DEF ------------------------------------------------------------------------
+
+namespace {
+
+std::filesystem::path PathFile() { return nativePath(Env().DataDir + "PATH0000.DEF"); }
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+bool PathRecRead(int record, PathRec& rec) {
+  using namespace pathrec;
+  rec.conv.assign(kConvLen, ' ');
+  rec.text1.assign(kText1Len, ' ');
+  rec.text2.assign(kText2Len, ' ');
+  RecordFile file;
+  std::string bytes;
+  if (record < 1 || !file.open(PathFile(), RecordFile::Mode::Read, kLength) ||
+      file.read(record, bytes) != IoStatus::Ok)
+    return false;
+  rec.conv = field::getText(bytes, kConv, kConvLen);
+  rec.text1 = field::getText(bytes, kText1, kText1Len);
+  rec.text2 = field::getText(bytes, kText2, kText2Len);
+  return true;
+}
+
+std::vector<std::string> PathConvAll() {
+  std::vector<std::string> out;
+  RecordFile file;
+  if (!file.open(PathFile(), RecordFile::Mode::Read, pathrec::kLength)) return out;
+  std::string bytes;
+  for (std::int64_t n = 1; file.read(n, bytes) == IoStatus::Ok; ++n)
+    out.push_back(field::getTrimmed(bytes, pathrec::kConv, pathrec::kConvLen));
+  return out;
+}
+
+// ---- The open-file dialog ----------------------------------------------------------------
+
+FileOpenSetup FileOpenPrepare(int mode, int record, int date, const std::string& text) {
+  PathRec rec;
+  if (record != 0) PathRecRead(record, rec);
+  else rec.conv = Env().ConvDir;
+
+  FileOpenSetup s;
+  switch (mode) {
+    case FileModeConv: s.name = rec.conv; break;
+    case FileModeText1: s.name = rec.text1; break;
+    case FileModeText2: s.name = rec.text2; break;
+    case FileModeExe: s.name = record != 0 ? std::string("*.exe") : text; break;
+    default: break;
+  }
+  if (mode == FileModeConv)
+    s.filter = "すべてのﾌｧｲﾙ (*.*)|*.*|ﾃｷｽﾄ ﾌｧｲﾙ (*.txt;*.dat;;*.csv;*.log)|*.txt;*.dat;*.csv;*.log|"
+               "書庫 ﾌｧｲﾙ (*.lzh)|*.lzh"_sj;
+  else if (mode == FileModeExe)
+    s.filter = "ｱﾌﾟﾘｹｰｼｮﾝ (*.exe)|*.exe"_sj;
+  else
+    s.filter = "すべてのﾌｧｲﾙ (*.*)|*.*|ﾃｷｽﾄ ﾌｧｲﾙ (*.txt;*.dat)|*.txt;*.dat;*.log|書庫 ﾌｧｲﾙ (*.lzh)|*.lzh"_sj;
+  s.defaultExt = mode == FileModeExe ? "exe" : "";
+
+  s.name = TrimRight(s.name);
+  if (s.name.empty()) s.name = Env().ConvDir;
+  if (!s.name.empty() && s.name.back() == '\\' && PathOnly(s.name) == s.name) s.name += "*.*";
+  s.name = PathExpand(date, s.name);
+  return s;
+}
+
+std::string FileOpenJoin(const std::vector<std::string>& fullNames) {
+  if (fullNames.empty()) return {};
+  if (fullNames.size() == 1) return fullNames.front();
+  std::string folder = PathOnly(fullNames.front());
+  // The folder goes without its closing "\", except for the root, which is nothing else.
+  if (folder.size() > 1 && folder.back() == '\\') folder.pop_back();
+  std::string out = folder;
+  for (const std::string& name : fullNames) {
+    out += '\0';
+    out += name.substr(PathOnly(name).size());
+  }
+  return out;
+}
+
+namespace {
+
+// "desc|patterns|desc|patterns" as Qt name filters. Patterns are matched with letter
+// case on this file system, so each gets its upper-case twin ("*.txt" and "*.TXT"), and
+// "*.*", which here would ask for a dot, becomes "*".
+QStringList QtFilters(const std::string& filter) {
+  const QStringList parts = cp932ToQString(filter).split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i];
+    const qsizetype open = description.lastIndexOf(QLatin1String(" ("));
+    if (open >= 0) description.truncate(open);
+    QStringList patterns;
+    for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      const QString pattern = p.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : p.trimmed();
+      if (!patterns.contains(pattern)) patterns << pattern;
+    }
+    const QStringList lower = patterns;
+    for (const QString& p : lower)
+      if (!patterns.contains(p.toUpper())) patterns << p.toUpper();
+    out << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return out;
+}
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+// Disables the frame while the dialog is up and gives it back as it was however the
+// dialog ends (a dialog that opened this one keeps it disabled).
+struct FrameDisabled {
+  QPointer<QWidget> frame = MainFrame();
+  bool wasEnabled = frame && frame->isEnabled();
+  FrameDisabled() {
+    if (frame) frame->setEnabled(false);
+  }
+  ~FrameDisabled() {
+    if (frame) frame->setEnabled(wasEnabled);
+  }
+};
+
+std::string FolderName(const QString& path) {
+  std::string name = systemName(std::filesystem::path(path.toStdString()));
+  if (name.empty() || name.back() != '\\') name += '\\';
+  return name;
+}
+
+}  // namespace
+
+int FileOpenDialog(int mode, int record, int date, std::string& text) {
+  const FileOpenSetup s = FileOpenPrepare(mode, record, date, text);
+
+  QFileDialog dialog;
+  dialog.setObjectName(QStringLiteral("CMDialog1"));
+  dialog.setWindowTitle(QStringLiteral("開く"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  const QStringList filters = QtFilters(s.filter);
+  dialog.setNameFilters(filters);
+  if (s.filterIndex >= 1 && s.filterIndex <= filters.size()) dialog.selectNameFilter(filters[s.filterIndex - 1]);
+  dialog.setDefaultSuffix(QString::fromStdString(s.defaultExt));
+
+  // The folder part of the name is where the dialog starts (the program folder when it
+  // does not exist); a file part that is not "*.*" stands in the name box.
+  const std::string folder = PathOnly(s.name);
+  const std::string file = s.name.substr(folder.size());
+  std::error_code ec;
+  const std::filesystem::path start = nativePath(folder.empty() ? std::string(".") : folder);
+  dialog.setDirectory(std::filesystem::is_directory(start, ec)
+                          ? QString::fromStdString(std::filesystem::absolute(start, ec).string())
+                          : QDir::currentPath());
+  if (!file.empty() && file != "*.*") dialog.selectFile(cp932ToQString(file));
+
+  int result;
+  {
+    const FrameDisabled off;
+    result = runDialog(dialog);
+  }
+  std::vector<std::string> names;
+  if (result == QDialog::Accepted)
+    for (const QString& path : dialog.selectedFiles())
+      if (!HasWildcard(path.toStdString())) names.push_back(systemName(std::filesystem::path(path.toStdString())));
+  if (names.empty()) {
+    // Cancel, and any other failure of the dialog, give no name.
+    text.clear();
+    return 0;
+  }
+  text = FileOpenJoin(names);
+  return 1;
+}
+
+int FolderBrowse(std::string& text, QWidget* owner) {
+  QFileDialog dialog(owner);
+  dialog.setObjectName(QStringLiteral("FolderBrowse"));
+  dialog.setWindowTitle(QStringLiteral("フォルダの参照"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setDirectory(QDir::currentPath());
+  if (runDialog(dialog) != QDialog::Accepted) return 0;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.front().isEmpty()) return 0;
+  text = FolderName(chosen.front());
+  return 1;
+}
+
+int ExeDialog(int record, int date) {
+  std::string text;
+  FileOpenDialog(FileModeExe, record, date, text);
+  return 0;
+}
+
+}  // namespace zano

@@ -1,0 +1,96 @@
+#pragma once
+// The commodity master MenuDir + "CODE0000.DEF": one 128-byte record per product,
+// numbered from 1, the record number being the product index used everywhere.
+//
+// Records 1 .. CodeBlocks x 400 are the menu area (block b holds records
+// (b - 1) x 400 + 1 .. b x 400, a record's place in its block is its place in the
+// product menu); the records after the last whole block are the additions area, at
+// most 399 records. No record is ever removed: an emptied record keeps its place with
+// a blank key. Every read and write goes through the open master `CodeFile`
+// (CodeTable.h), and every write keeps the key mirror `CodeKeys` in step.
+#include "RecordFile.h"
+#include "settings/CodeTable.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace zano {
+
+// One master record. Every byte of the record belongs to one field, so a record read
+// and written back is the same bytes, whatever they are. Texts are CP932; a field
+// holding exactly its width is stored as it stands, any other text left-aligned and
+// blank-padded (cut at a character boundary when too long).
+struct CodeRec {
+  std::string kind;          // 商品区分: "0" .. "9", "A"
+  std::string trade;         // 取引区分: "0" .. "4"; "2" an option product
+  std::string label;         // 4: what the menu shows and the user may type
+  std::string code;          // 4: names the product's data folder and files
+  std::string name;          // 24
+  std::string input;         // 8: input picture template
+  std::string display;       // 8: display picture template
+  std::string unit;          // 2: "円", "￠", "＄", ...
+  std::array<std::string, 6> sessions;  // 4 each: 節１ .. 節６, "始値" .. "引後" or blank
+  std::string volume;        // 4: 出来高 "なし" / "あり"
+  std::string openInterest;  // 4: 取組高 "なし" / "あり"
+  std::string news;          // 16: up to four related market-news codes
+  std::string spare;         // 3
+  std::string signalRatio;   // 5: written by the chart's signal test
+  std::string putCall;       // 8: first half / second half of an option pair
+  std::string profitRate;    // 4: signal test
+  std::string lossRate;      // 4: signal test
+  std::string signalFlags;   // 1: signal test
+  std::string signalReverse; // 1: signal test
+  std::string lineEnd = "\r\n";
+
+  // Bytes 2-9: label and code, each blank-padded to 4.
+  std::string key() const;
+  // Eight blanks in the key: a free place that no lookup finds.
+  bool empty() const;
+};
+
+// The record from its bytes; a text that ends before byte 126 is taken as blank-padded
+// and ended by CR LF.
+CodeRec CodeRecFrom(std::string_view bytes);
+// The record's 128 bytes.
+std::string CodeRecBytes(const CodeRec& rec);
+
+// Empties a record the way deleting a product does: kind "0", bytes 2-83 blank;
+// the trade kind and bytes 84-127 (related news, signal-test bytes, option pair, CR LF)
+// are kept.
+void CodeRecErase(CodeRec& rec);
+
+// The additions area of the open master: from the record after the last whole block
+// up to 399 records further; the menu area is records 1 .. CodeAdditionsFirst() - 1.
+int CodeAdditionsFirst();
+int CodeAdditionsLast();
+
+// Reads record `record` of the open master. The record is left unchanged unless Ok.
+IoStatus CodeRecRead(int record, CodeRec& rec);
+
+// Writes record `record` of the open master and sets entry `record` of CodeKeys to the
+// record's key. A record may be written over an existing one or appended directly
+// after the last (CodeCount then grows by one); any other number, one beyond the
+// additions area or a failed write gives Failed and changes neither the file nor the
+// table.
+IoStatus CodeRecWrite(int record, const CodeRec& rec);
+
+// Moves the chart-settings rows of a product whose master record moved from record
+// `from` to record `to`: in each of MenuDir + "LINE-000.DBF" .. "LINE-003.DBF" (498-byte
+// rows) and, when MenuDir + "LINE0000.DBF" exists, "LINE0000.DBF" .. "LINE0003.DBF"
+// (256-byte rows) row `from` is written as row `to`. A file that is missing is passed
+// over. A source row past the end of its file moves as a fresh row (display word 129,
+// zeros elsewhere), and a file too short for row `to` is first padded with fresh rows,
+// so no row is ever left as a gap of zero bytes. Ok when every present file was
+// written.
+IoStatus LineRowsMove(int from, int to);
+
+// Writes master record `from` also as record `to` (CodeRecWrite) and moves its
+// chart-settings rows with it (LineRowsMove). Record `from` itself is left as it is.
+IoStatus CodeRecMove(int from, int to);
+
+// The record length of the two chart-settings families.
+constexpr int kLineRecLen = 498;
+constexpr int kLineAuxRecLen = 256;
+
+}  // namespace zano

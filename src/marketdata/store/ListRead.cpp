@@ -1,0 +1,255 @@
+#include "store/ListRead.h"
+
+#include "Cp932.h"
+#include "NativePath.h"
+#include "RecordFile.h"
+#include "calendar/Calendar.h"
+#include "calendar/TukiList.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "store/PriceStore.h"
+#include "store/StockArchive.h"
+#include "text/FileUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace zano {
+
+namespace {
+
+// The day-chart settings: MenuDir + "LINE-000.DBF", one 498-byte record per product,
+// with the contract-month choice as a 32-bit value at byte 14.
+constexpr int kLineRecLen = 498;
+constexpr std::size_t kLineChoice = 14;
+
+// How many days the previous-price search looks back, in record slots.
+constexpr std::int64_t kPrevSlots = 15;
+
+int CharLength(const std::string& s) {
+  int n = 0;
+  for (std::size_t i = 0; i < s.size(); ++n)
+    i += isCp932Lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+  return n;
+}
+
+int SelectedMonth(int record, int count) {
+  RecordFile line;
+  std::string rec;
+  std::int32_t choice = 0;
+  if (line.open(nativePath(Env().MenuDir + "LINE-000.DBF"), RecordFile::Mode::Read, kLineRecLen) &&
+      line.read(record, rec) == IoStatus::Ok)
+    choice = field::getI32(rec, kLineChoice);
+  if (choice == 0) return 1;
+  if (choice < 1 || choice > count) return count;
+  return choice;
+}
+
+// A whole number of shares that fits the volume field; false for outside data that
+// does not.
+bool VolumeField(double volume, std::int32_t& out) {
+  const double v = std::nearbyint(volume);
+  if (!std::isfinite(v) || v < 0 || v > std::numeric_limits<std::int32_t>::max()) return false;
+  out = static_cast<std::int32_t>(v);
+  return true;
+}
+
+// The outside sources of one stock for one call.
+struct StockSources {
+  std::string code;
+  bool gpxOn = false;
+  int gpxTried = 0;  // the year whose archive was last looked for
+  GpkArchive gpx;
+  NetDeFile netde;
+
+  bool chartOpen() const {
+    const PairTable& t = Env().NetDeDates;
+    return netde.isOpen() && !t[1].empty() && t[1][0] >= 1;
+  }
+  void gpxYear(int year) {
+    if (!gpxOn || gpxTried == year) return;
+    gpxTried = year;
+    gpx.open(code, year);
+  }
+};
+
+// Fills the stock day `date` of `rec` from the outside sources; returns true when a
+// value differs from what the store held. `pricesOnly` is the previous-price search,
+// which takes no volume and goes on to the archive when the chart file has no price.
+bool FillStockDay(StockSources& s, int date, PriceRec& rec, bool pricesOnly) {
+  bool changed = false;
+  std::string dd;
+  if (s.chartOpen() && s.netde.find(date, dd)) {
+    rec.Price[1] = field::getF32(dd, ddrec::Open);
+    rec.Price[2] = field::getF32(dd, ddrec::High);
+    rec.Price[3] = field::getF32(dd, ddrec::Low);
+    rec.Price[4] = field::getF32(dd, ddrec::Close);
+    if (PriceRecHasPrice(rec)) changed = true;
+    if (pricesOnly) {
+      if (PriceRecHasPrice(rec)) return changed;
+    } else {
+      const double volume = static_cast<double>(field::getF32(dd, ddrec::Volume)) * 1000.0;
+      std::int32_t v = 0;
+      if (volume != rec.Dekidaka && VolumeField(volume, v)) {
+        rec.Dekidaka = v;
+        changed = true;
+      }
+      // A day the chart program has is not looked up in the archive, even without prices.
+      return changed;
+    }
+  }
+  s.gpxYear(DateYear(date));
+  GpkDay g;
+  if (s.gpx.isOpen() && s.gpx.year() == DateYear(date) && s.gpx.day(DateMonth(date), DateDay(date), g)) {
+    rec.Price[1] = g.Open;
+    rec.Price[2] = g.High;
+    rec.Price[3] = g.Low;
+    rec.Price[4] = g.Close;
+    if (PriceRecHasPrice(rec)) changed = true;
+    std::int32_t v = 0;
+    if (!pricesOnly && g.Volume != rec.Dekidaka && VolumeField(g.Volume, v)) {
+      rec.Dekidaka = v;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+void FillRow(const PriceRec& rec, const std::array<int, 7>& sessionSlot, ListRow& row) {
+  for (int c = 1; c <= 6; ++c) {
+    const int s = sessionSlot[static_cast<std::size_t>(c)];
+    row[static_cast<std::size_t>(c)] = s >= 1 ? rec.Price[static_cast<std::size_t>(s)] : 0.0f;
+  }
+  constexpr std::int32_t unit = pricerec::ShopUnit;
+  row[7] = static_cast<float>(rec.Dekidaka);
+  row[8] = static_cast<float>(rec.Torikumi);
+  row[9] = static_cast<float>(std::int64_t{rec.Dekidaka} - rec.Tenbai);
+  row[10] = static_cast<float>(rec.Tenbai);
+  row[11] = static_cast<float>(std::int64_t{rec.Dekidaka} - rec.Kaimodoshi);
+  row[12] = static_cast<float>(rec.Kaimodoshi);
+  row[13] = static_cast<float>(rec.JikoUri % unit);
+  row[14] = static_cast<float>(rec.JikoKai % unit);
+  row[15] = static_cast<float>(rec.Torikumi);
+  row[16] = static_cast<float>(rec.Katadate);
+  row[17] = static_cast<float>(rec.JikoUri / unit);
+  row[18] = static_cast<float>(rec.JikoKai / unit);
+  row[19] = 0;
+}
+
+PriceRec ReadRecord(const RecordFile& file, std::int64_t number, std::int64_t records) {
+  std::string bytes;
+  if (number < 1 || number > records || file.read(number, bytes) != IoStatus::Ok) return PriceRec{};
+  return PriceRecRead(bytes);
+}
+
+}  // namespace
+
+int ListRead(int record, int date, int& count, ListValues& values, int& labelWidth, int& selected) {
+  const CodeTable& codes = Codes();
+  if (record < 1 || static_cast<std::size_t>(record) >= codes.CodeKeys.size()) return 0;
+  const std::string& key = codes.CodeKeys[static_cast<std::size_t>(record)];
+  if (key.size() < 8) return 0;
+  const std::string code = key.substr(4, 4);
+  std::string local, cd;
+  const int digits = DataPath(code, local, cd);
+  const int y = DateYear(date);
+
+  if (digits == 0 || DataDirMake(code) == 2) return 0;
+
+  // The contract months, and the master record with the session names.
+  TukiArrays months;
+  std::string master;
+  count = TukiList(master, record, date, months);
+  std::array<int, 7> sessionSlot{};
+  for (int c = 1; c <= 6; ++c)
+    sessionSlot[static_cast<std::size_t>(c)] =
+        SessionSlot(field::getText(master, coderec::Sessions + 4 * static_cast<std::size_t>(c - 1), 4));
+
+  // The month the day chart has chosen.
+  selected = SelectedMonth(record, count);
+
+  // The outside sources of a stock.
+  const bool stock = code >= "1000" && code <= "9999";
+  StockSources sources;
+  sources.code = code;
+  if (stock) {
+    sources.gpxOn = !Env().GpxDir.empty();
+    sources.gpxYear(y);
+    sources.netde.open(code, date);
+  }
+
+  // The label width.
+  labelWidth = 4;
+  for (int k = 1; k <= count; ++k) {
+    std::string f = months.TukiDisplay[static_cast<std::size_t>(k)];
+    f.erase(0, f.find_first_not_of(' '));
+    labelWidth = std::max(labelWidth, CharLength(f));
+  }
+
+  if (values.size() < static_cast<std::size_t>(count) + 1) values.resize(static_cast<std::size_t>(count) + 1, ListRow{});
+  ListRow& total = values[0];
+
+  for (std::size_t c = 7; c <= 18; ++c) total[c] = 0;
+
+  // The shop counts of the year totals, which count offices per product.
+  if (count > 1) {
+    const std::string name = YearTotalsName(y);
+    if (!cd.empty() && !FileExists(local + name) && FileExists(cd + name)) PriceFileFromCd(cd + name, local + name);
+    RecordFile totals;
+    if (totals.open(nativePath(local + name), RecordFile::Mode::Read, pricerec::Length)) {
+      const PriceRec rec = ReadRecord(totals, PriceRecordNumber(date, y * 10000 + 101), totals.count());
+      total[17] = static_cast<float>(rec.JikoUri / pricerec::ShopUnit);
+      total[18] = static_cast<float>(rec.JikoKai / pricerec::ShopUnit);
+    }
+  }
+
+  int result = 0;
+  for (int k = 1; k <= count; ++k) {
+    const auto ki = static_cast<std::size_t>(k);
+    ListRow& row = values[ki];
+    const int firstDay = months.TukiTop[ki];
+    const std::string name = PriceFileName(months.TukiMonth[ki], digits);
+
+    RecordFile file;
+    if (!name.empty() && !file.open(nativePath(local + name), RecordFile::Mode::Read, pricerec::Length) &&
+        !cd.empty())
+      file.open(nativePath(cd + name), RecordFile::Mode::Read, pricerec::Length);
+    const std::int64_t n = file.isOpen() ? file.count() : 0;
+
+    const std::int64_t r = PriceRecordNumber(date, firstDay);
+    PriceRec rec = ReadRecord(file, r, n);
+    if (stock && !PriceRecHasPrice(rec) && FillStockDay(sources, date, rec, false)) result = 1;
+
+    FillRow(rec, sessionSlot, row);
+    for (std::size_t c = 7; c <= 16; ++c) total[c] += row[c];
+
+    // The previous price: the rightmost session with a price on the nearest earlier
+    // weekday that has one, looking back about half a month of record slots.
+    int candidate = WeekdayBefore(date);
+    for (;;) {
+      const std::int64_t rc = PriceRecordNumber(candidate, firstDay);
+      if (rc < 1) break;
+      PriceRec prev = ReadRecord(file, rc, n);
+      if (stock && !PriceRecHasPrice(prev)) FillStockDay(sources, candidate, prev, true);
+      bool found = false;
+      for (int c = 6; c >= 1 && !found; --c) {
+        const int s = sessionSlot[static_cast<std::size_t>(c)];
+        if (s >= 1 && prev.Price[static_cast<std::size_t>(s)] > 0) {
+          row[19] = prev.Price[static_cast<std::size_t>(s)];
+          found = true;
+        }
+      }
+      if (found || rc < r - kPrevSlots) break;
+      candidate = WeekdayBefore(candidate);
+    }
+  }
+
+  return result;
+}
+
+}  // namespace zano

@@ -1,0 +1,312 @@
+#include "store/PriceStore.h"
+
+#include "AtomicFile.h"
+#include "NativePath.h"
+#include "calendar/Calendar.h"
+#include "settings/ProcINIT.h"
+#include "text/FileUtils.h"
+#include "text/NumberFormat.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace zano {
+
+void PriceRecClear(PriceRec& rec) { rec = PriceRec{}; }
+
+PriceRec PriceRecRead(std::string_view bytes) {
+  PriceRec rec;
+  if (bytes.size() < static_cast<std::size_t>(pricerec::Length)) return rec;
+  for (int i = 1; i <= 6; ++i) rec.Price[static_cast<std::size_t>(i)] = field::getF32(bytes, pricerec::Price(i));
+  rec.Tenbai = field::getI32(bytes, pricerec::Tenbai);
+  rec.JikoUri = field::getI32(bytes, pricerec::JikoUri);
+  rec.Kaimodoshi = field::getI32(bytes, pricerec::Kaimodoshi);
+  rec.JikoKai = field::getI32(bytes, pricerec::JikoKai);
+  rec.Katadate = field::getI32(bytes, pricerec::Katadate);
+  rec.Torikumi = field::getI32(bytes, pricerec::Torikumi);
+  rec.Dekidaka = field::getI32(bytes, pricerec::Dekidaka);
+  return rec;
+}
+
+std::string PriceRecBytes(const PriceRec& rec) {
+  std::string bytes(pricerec::Length, '\0');
+  for (int i = 1; i <= 6; ++i) field::putF32(bytes, pricerec::Price(i), rec.Price[static_cast<std::size_t>(i)]);
+  field::putI32(bytes, pricerec::Tenbai, rec.Tenbai);
+  field::putI32(bytes, pricerec::JikoUri, rec.JikoUri);
+  field::putI32(bytes, pricerec::Kaimodoshi, rec.Kaimodoshi);
+  field::putI32(bytes, pricerec::JikoKai, rec.JikoKai);
+  field::putI32(bytes, pricerec::Katadate, rec.Katadate);
+  field::putI32(bytes, pricerec::Torikumi, rec.Torikumi);
+  field::putI32(bytes, pricerec::Dekidaka, rec.Dekidaka);
+  return bytes;
+}
+
+bool PriceRecHasPrice(const PriceRec& rec) {
+  for (int i = 1; i <= 6; ++i)
+    if (rec.Price[static_cast<std::size_t>(i)] > 0) return true;
+  return false;
+}
+
+std::int64_t PriceRecordNumber(int date, int firstDay) {
+  const std::int64_t years = std::int64_t{DateYear(date)} - DateYear(firstDay);
+  return DateDay(date) + (years * 12 + DateMonth(date) - DateMonth(firstDay)) * 31;
+}
+
+std::string PriceFileName(std::int32_t monthKey, int digits) {
+  if (monthKey < 10000000 || monthKey > 99999999 || digits < 1 || digits > 8) return {};
+  return std::to_string(monthKey).substr(0, static_cast<std::size_t>(digits)) + ".DBF";
+}
+
+std::string YearTotalsName(int year) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d_0.DBF", year);
+  return buf;
+}
+
+bool PriceFileFromCd(const std::string& cd, const std::string& local) {
+  const fs::path from = nativePath(cd);
+  std::error_code ec;
+  if (!fs::is_regular_file(from, ec)) return false;
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return false;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  return replaceFile(nativePath(local), bytes);
+}
+
+void PriceWriter::close() {
+  file.close();
+  openPath.clear();
+}
+
+namespace {
+
+constexpr std::int64_t kI32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kI32Max = std::numeric_limits<std::int32_t>::max();
+
+bool Present(const PriceFlags& flags, int i) { return flags[static_cast<std::size_t>(i)] >= (i >= 17 ? 6 : 8); }
+
+// A count as the whole number it is stored as; halves go to the even neighbour (the
+// default rounding mode), as the system always rounded.
+std::int64_t Whole(const PriceValues& values, int i) {
+  return static_cast<std::int64_t>(std::nearbyint(static_cast<double>(values[static_cast<std::size_t>(i)])));
+}
+
+// Every count that is present must be a number that fits its field once rounded, and
+// 自己売/自己買 must stay below the shop unit, or they would change the shop counts
+// stored above it.
+bool CountsUsable(const PriceValues& values, const PriceFlags& flags) {
+  for (int i = 7; i <= 18; ++i) {
+    if (i == 15 || !Present(flags, i)) continue;
+    const double v = std::nearbyint(static_cast<double>(values[static_cast<std::size_t>(i)]));
+    if (!std::isfinite(v) || v < static_cast<double>(kI32Min) || v > static_cast<double>(kI32Max)) return false;
+    if ((i == 13 || i == 14) && (v < 0 || v >= pricerec::ShopUnit)) return false;
+  }
+  return true;
+}
+
+// Merges the present values into `rec` in the fixed order. False, with `rec` unchanged,
+// when a field would not fit 32 bits: such a day is refused rather than wrapped.
+bool Merge(PriceRec& rec, const PriceValues& values, const PriceFlags& flags) {
+  PriceRec out = rec;
+  for (int i = 1; i <= 6; ++i)
+    if (flags[static_cast<std::size_t>(i)] == 1) out.Price[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(i)];
+
+  std::int64_t dekidaka = rec.Dekidaka, torikumi = rec.Torikumi, tenbai = rec.Tenbai,
+               kaimodoshi = rec.Kaimodoshi, jikoUri = rec.JikoUri, jikoKai = rec.JikoKai,
+               katadate = rec.Katadate;
+  const auto has = [&](int i) { return Present(flags, i); };
+  const auto v = [&](int i) { return Whole(values, i); };
+  // A sum or difference is rounded as the value it stores, not term by term
+  // (新規売 2.5 and 転売 2.5 are 出来高 5).
+  const auto raw = [&](int i) { return static_cast<double>(values[static_cast<std::size_t>(i)]); };
+  const auto round = [](double x) { return static_cast<std::int64_t>(std::nearbyint(x)); };
+  constexpr std::int64_t unit = pricerec::ShopUnit;
+
+  if (has(7)) dekidaka = v(7);
+  if (has(8)) torikumi = v(8);
+  if (has(10)) {
+    tenbai = v(10);
+    if (has(9)) dekidaka = round(raw(9) + raw(10));
+  } else if (has(9) && has(7)) {
+    tenbai = round(static_cast<double>(dekidaka) - raw(9));
+  }
+  if (has(12)) {
+    kaimodoshi = v(12);
+    if (has(11)) dekidaka = round(raw(11) + raw(12));
+  } else if (has(11) && has(7)) {
+    kaimodoshi = round(static_cast<double>(dekidaka) - raw(11));
+  }
+  if (has(13)) jikoUri = (jikoUri - jikoUri % unit) + v(13);
+  if (has(14)) jikoKai = (jikoKai - jikoKai % unit) + v(14);
+  if (has(16)) katadate = v(16);
+  if (has(17)) jikoUri = jikoUri % unit + v(17) * unit;
+  if (has(18)) jikoKai = jikoKai % unit + v(18) * unit;
+
+  for (std::int64_t x : {dekidaka, torikumi, tenbai, kaimodoshi, jikoUri, jikoKai, katadate})
+    if (x < kI32Min || x > kI32Max) return false;
+  out.Dekidaka = static_cast<std::int32_t>(dekidaka);
+  out.Torikumi = static_cast<std::int32_t>(torikumi);
+  out.Tenbai = static_cast<std::int32_t>(tenbai);
+  out.Kaimodoshi = static_cast<std::int32_t>(kaimodoshi);
+  out.JikoUri = static_cast<std::int32_t>(jikoUri);
+  out.JikoKai = static_cast<std::int32_t>(jikoKai);
+  out.Katadate = static_cast<std::int32_t>(katadate);
+  rec = out;
+  return true;
+}
+
+bool ValidDate(int date) {
+  const int y = DateYear(date), m = DateMonth(date), d = DateDay(date);
+  return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= MonthDays(y, m);
+}
+
+// A strike folder name comes from a template that may come from a download: it must
+// name one folder below the product's, nothing else.
+bool PlainFolderName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char ch : name)
+    if (ch < 0x20 || ch == 0x7F || ch == '\\' || ch == '/' || ch == ':' || ch == '*' || ch == '?' || ch == '"' ||
+        ch == '<' || ch == '>' || ch == '|')
+      return false;
+  return true;
+}
+
+void Stamp(const std::string& path, int date, int quoteTime) {
+  char day[16], time[16];
+  std::snprintf(day, sizeof day, "%04d/%02d/%02d", DateYear(date), DateMonth(date), DateDay(date));
+  std::snprintf(time, sizeof time, "%02d:%02d:00", quoteTime / 100 % 100, quoteTime % 100);
+  SetFileWriteTime(path, day, time);
+}
+
+}  // namespace
+
+int PriceWrite(PriceWriter& writer, const std::string& code, int date, int quoteTime,
+               const std::vector<std::int32_t>& monthKeys, const std::vector<std::int32_t>& firstDays,
+               const std::vector<std::string>& inputFormats, int monthIndex, PriceValues& values,
+               const PriceFlags& flags, float strike, int option) {
+  if (option != 0 && strike == 0) return PriceNoStrike;
+
+  // A call with a quote time leaves no file open, whatever became of its day.
+  const auto done = [&](int status) {
+    if (quoteTime >= 1) writer.close();
+    return status;
+  };
+
+  std::string local, cd;
+  int digits = DataPath(code, local, cd);
+  if (digits == 0 || !ValidDate(date) || monthIndex < 0) return done(PriceBadArgument);
+  const auto k = static_cast<std::size_t>(monthIndex);
+  if (monthIndex >= 1 && (k >= monthKeys.size() || k >= firstDays.size())) return done(PriceBadArgument);
+  if (option != 0) {
+    if (k >= inputFormats.size()) return done(PriceBadArgument);
+    std::string strikeName = FormatSingle(inputFormats[k], strike);
+    strikeName.erase(0, strikeName.find_first_not_of(' '));
+    // A template too narrow for the strike keeps only its last digits, which would put
+    // the strike into another strike's folder (10,050 into "0050" with "###0").
+    std::string whole = FormatSingle(std::string(10, '#') + inputFormats[k], strike);
+    whole.erase(0, whole.find_first_not_of(' '));
+    if (whole != strikeName || !PlainFolderName(strikeName)) return done(PriceBadArgument);
+    const Environment& e = Env();
+    local = e.HostDir + code + "\\" + strikeName + "\\";
+    cd = e.CdRoot.empty() ? std::string() : e.CdRoot + "ZANO\\HOST\\DATA\\" + code + "\\" + strikeName + "\\";
+    digits = 6;
+  }
+
+  // Record 1 is day 1 of the month the contract started trading in (January for the
+  // year totals).
+  int firstDay = 0;
+  std::string name;
+  if (monthIndex >= 1) {
+    firstDay = firstDays[k];
+    name = PriceFileName(monthKeys[k], digits);
+  } else {
+    firstDay = DateYear(date) * 10000 + 101;
+    name = YearTotalsName(DateYear(date));
+  }
+  if (name.empty()) return done(PriceBadArgument);
+
+  // A day before the contract stores nothing, and creates or pads no file either.
+  if (date < firstDay) {
+    for (int i = 1; i <= 6; ++i) values[static_cast<std::size_t>(i)] = 0;
+    return done(PriceBeforeContract);
+  }
+  const std::int64_t r = PriceRecordNumber(date, firstDay);
+  if (r < 1 || r > pricerec::MaxRecord) return done(PriceRecordRange);
+
+  // Refuse what cannot be stored before any file is touched. Only the shop counts
+  // depend on the record itself; they are checked again once it is read.
+  if (!CountsUsable(values, flags)) return done(PriceOverflow);
+  {
+    PriceRec probe;
+    if (!Merge(probe, values, flags)) return done(PriceOverflow);
+  }
+
+  if (option != 0) {
+    std::error_code ec;
+    const fs::path folder = nativePath(local);
+    if (!fs::is_directory(folder, ec)) {
+      fs::create_directories(folder, ec);
+      if (!fs::is_directory(folder, ec)) return done(PriceFolderFailed);
+    }
+  }
+
+  // One file open at a time, kept for the next day; a file missing here but on the
+  // data CD is taken over first, so the new day joins the CD's days.
+  const std::string localFile = local + name;
+  if (writer.openPath != localFile || !writer.isOpen()) {
+    writer.close();
+    if (!cd.empty() && !FileExists(localFile)) {
+      const std::string cdFile = cd + name;
+      if (FileExists(cdFile) && !PriceFileFromCd(cdFile, localFile)) return done(PriceCdCopyFailed);
+    }
+    if (!writer.file.open(nativePath(localFile), RecordFile::Mode::Create, pricerec::Length))
+      return done(PriceOpenFailed);
+    writer.openPath = localFile;
+  }
+  RecordFile& file = writer.file;
+
+  // The day's record, merged. A record that cannot be read is not replaced by
+  // an empty one with the new values: that would lose the rest of the day.
+  const std::int64_t size = file.size();
+  const std::int64_t n = size / pricerec::Length;
+  PriceRec rec;
+  if (r <= n) {
+    std::string bytes;
+    if (file.read(r, bytes) != IoStatus::Ok) return done(PriceReadFailed);
+    rec = PriceRecRead(bytes);
+  }
+  if (!Merge(rec, values, flags)) return done(PriceOverflow);
+
+  // The empty records of a gap go out with the day in one write; when the
+  // file cannot grow, it is cut back to its old length, so no half record is left.
+  const std::string bytes = PriceRecBytes(rec);
+  if (r > n) {
+    std::string run(static_cast<std::size_t>(r - n - 1) * pricerec::Length, '\0');
+    run += bytes;
+    if (file.writeAt(n * pricerec::Length, run) != IoStatus::Ok) {
+      std::error_code ec;
+      fs::resize_file(file.path(), static_cast<std::uintmax_t>(size), ec);
+      return done(PriceWriteFailed);
+    }
+  } else if (file.write(r, bytes) != IoStatus::Ok) {
+    return done(PriceWriteFailed);
+  }
+
+  // The quote time becomes the file's last-write time: it tells when the day's prices
+  // were taken.
+  if (quoteTime >= 1) {
+    writer.close();
+    Stamp(localFile, date, quoteTime);
+  }
+  return PriceWritten;
+}
+
+}  // namespace zano

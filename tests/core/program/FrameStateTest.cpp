@@ -1,0 +1,107 @@
+#include "program/FrameState.h"
+
+#include "Cp932.h"
+#include "StoreFixture.h"
+#include "settings/ProcINIT.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace zano;
+using namespace zano::literals;
+using namespace zano::test;
+
+namespace {
+
+class FrameTables : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetZanoFrame(); }
+  void TearDown() override { ResetZanoFrame(); }
+
+  std::unique_ptr<StoreFixture> store = std::make_unique<StoreFixture>();
+};
+
+}  // namespace
+
+TEST_F(FrameTables, IndicatorListColumnsAndCaptions) {
+  store->write(Env().DataDir + "GRPH0000.DEF",
+               "0,1,0,0,\"限月\"\r\n"_sj
+               "22,0,1,1,サヤ\r\n"_sj
+               "35,1,1,1,ペンタゴンチャート\r\n"_sj
+               "1,1,2,2,ＲＳＩ\r\n"_sj
+               "\r\n"
+               "36,1,1,1,範囲外\r\n"_sj
+               "5,1,3,4," + std::string(40, 'X') + "\r\n");
+  FrameState& f = ZanoFrame();
+  EXPECT_EQ(IndexListRead(f), 5);
+  ASSERT_EQ(f.IndexNames.size(), 5u);
+  EXPECT_EQ(f.IndexOrder, (std::vector<int>{0, 22, 35, 1, 5}));
+  // Every caption: the group, "#", the text, cut or padded to 36 bytes.
+  EXPECT_EQ(f.IndexNames[0], "1#"_sj + "限月"_sj + std::string(30, ' '));
+  EXPECT_EQ(f.IndexNames[1].substr(0, 2), "2#");  // 22 is always group 2
+  EXPECT_EQ(f.IndexNames[2].substr(0, 2), "3#");  // 35 is always group 3
+  EXPECT_EQ(f.IndexNames[4], "1#" + std::string(34, 'X'));
+  for (const std::string& n : f.IndexNames) EXPECT_EQ(n.size(), 36u);
+  EXPECT_EQ(f.IndexGroup[22], 2);
+  EXPECT_EQ(f.IndexGroup[1], 1);
+  EXPECT_EQ(f.IndexValue1[1], 2);
+  EXPECT_EQ(f.IndexValue2[5], 4);
+
+  std::filesystem::remove(store->path(Env().DataDir + "GRPH0000.DEF"));
+  EXPECT_EQ(IndexListRead(f), 0);
+  EXPECT_TRUE(f.IndexNames.empty());
+  EXPECT_EQ(f.IndexGroup[22], 0);
+}
+
+// The files the program ships are read whole and hold what the chart and scan windows
+// look up: every indicator 0 .. 35 but 14, the month page first.
+TEST_F(FrameTables, ShippedIndicatorFiles) {
+  const std::filesystem::path seed = std::filesystem::path(ZANO_DATA_DIR) / "DATA";
+  for (const char* name : {"GRPH0000.DEF", "GRPH0004.DEF"})
+    store->write(Env().DataDir + name, readFile(seed / name));
+  FrameState& f = ZanoFrame();
+  EXPECT_EQ(IndexListRead(f), 35);
+  EXPECT_EQ(f.IndexOrder.front(), 0);
+  std::vector<int> numbers = f.IndexOrder;
+  std::sort(numbers.begin(), numbers.end());
+  for (int n = 0, i = 0; n <= 35; ++n) {
+    if (n == 14) continue;
+    EXPECT_EQ(numbers[i++], n);
+  }
+  // Panel groups: price 1, indicator 2, trading 3; redraw masks 1, 2, 4.
+  for (int n : {1, 8, 11, 12, 15, 17, 27}) EXPECT_EQ(f.IndexValue1[n], 2) << n;
+  for (int n : {5, 7, 10, 16, 28, 29}) EXPECT_EQ(f.IndexValue1[n], 3) << n;
+  for (int n : {2, 3, 4, 6, 9, 13, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32, 35}) EXPECT_EQ(f.IndexValue1[n], 1) << n;
+  for (int n = 1; n <= 35; ++n) {
+    if (n == 14) continue;
+    EXPECT_EQ(f.IndexValue2[n], f.IndexValue1[n] == 3 ? 4 : f.IndexValue1[n]) << n;
+  }
+
+  EXPECT_EQ(IndexTableRead(f), 30);
+  // Keys end in the candle codes U, B, L compared by their right three characters.
+  EXPECT_EQ(f.IndexTableKey[1][0].size(), 4u);
+  EXPECT_EQ(f.IndexTableKey[1][1].substr(1), "010");
+  EXPECT_FALSE(f.IndexTableText[1][1].empty());
+}
+
+TEST_F(FrameTables, CandleTableByLineAndGroup) {
+  std::string text;
+  for (int g = 0; g < 3; ++g)
+    for (int j = 1; j <= 10; ++j)
+      text += std::to_string(g) + "0" + std::to_string(j % 10) + "9XYZ,名前"_sj + std::to_string(j) + ",注"_sj + "\r\n";
+  store->write(Env().DataDir + "GRPH0004.DEF", text);
+  FrameState& f = ZanoFrame();
+  EXPECT_EQ(IndexTableRead(f), 30);
+  EXPECT_EQ(f.IndexTableKey[3][2], "2039");  // the first four characters only
+  EXPECT_EQ(f.IndexTableText[3][2], "名前3"_sj);
+  EXPECT_EQ(f.IndexTableNote[10][0], "注"_sj);
+
+  // A short file fills what it has and leaves the rest blank.
+  store->write(Env().DataDir + "GRPH0004.DEF", "A001,x,y\r\nA002,x,y\r\n");
+  EXPECT_EQ(IndexTableRead(f), 2);
+  EXPECT_EQ(f.IndexTableKey[2][0], "A002");
+  EXPECT_EQ(f.IndexTableKey[3][2], "");
+}
+

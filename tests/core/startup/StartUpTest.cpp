@@ -1,0 +1,312 @@
+// The start-up before the password: command line, instance number, working date,
+// set-up archives, update offer, data CD, initial copies, broker back-up.
+#include "Cp932.h"
+#include "NativePath.h"
+#include "ProgramFixture.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "startup/ProcOPEN.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace zano;
+using namespace zano::literals;
+using zano::test::lhaMake;
+using zano::test::readFile;
+using zano::test::ScriptedMessages;
+using zano::test::writeFile;
+
+namespace {
+
+class StartUp : public zano::test::ProgramFixture {
+ protected:
+  static void fixToday(int ymd) {
+    using namespace std::chrono;
+    const sys_days day = year{ymd / 10000} / month{static_cast<unsigned>(ymd / 100 % 100)} /
+                         static_cast<unsigned>(ymd % 100);
+    const system_clock::time_point noon = day + hours(12);
+    setClock([noon] { return noon; });
+  }
+
+  zano::test::ScopedTimeZone utc{"UTC"};
+};
+
+}  // namespace
+
+TEST_F(StartUp, CommandLineChoosesTheEnvironment) {
+  struct Case {
+    const char* commandLine;
+    const char* envFile;
+    int companion;
+  } cases[] = {
+      {"/ZANO-QRV.DEF", "ZANO-QRV.DEF", 0},
+      {"/$ZANO-QRV", "ZANO-QRV.DEF", 1},
+      {"/ZANO-HZP #0002", "ZANO-HZP.DEF", 0},
+      {"#0002 /$ZANO-WBL.DEF extra", "ZANO-WBL.DEF", 1},
+      {"", "ZANO-WIN.DEF", 0},
+      {"/", "ZANO-WIN.DEF", 0},
+      {"/$", "ZANO-WIN.DEF", 1},
+      // Only a plain file name of the program folder is taken.
+      {"/..\\..\\ETC\\PASSWD", "ZANO-WIN.DEF", 0},
+      {"/DATA\\X", "ZANO-WIN.DEF", 0},
+      {"/C:X", "ZANO-WIN.DEF", 0},
+      {"/A/B", "ZANO-WIN.DEF", 0},
+  };
+  for (const Case& c : cases) {
+    int companion = 0;
+    EXPECT_EQ(ChooseEnvFile(c.commandLine, companion), c.envFile) << c.commandLine;
+    EXPECT_EQ(companion, c.companion) << c.commandLine;
+  }
+}
+
+TEST_F(StartUp, InfoWinNamesTheEnvironmentOnlyWhenItsFileExists) {
+  struct Case {
+    const char* infoWin;  // nullptr: no INFO-WIN.DEF
+    bool fileExists;
+    const char* envFile;
+  } cases[] = {
+      {"ZANO-QRV.DEF   \r\n", true, "ZANO-QRV.DEF"},
+      {"ZANO-QRV.DEF\r\n", false, "ZANO-WIN.DEF"},  // stale
+      {"   \r\n", false, "ZANO-WIN.DEF"},
+      {"", false, "ZANO-WIN.DEF"},
+      {nullptr, false, "ZANO-WIN.DEF"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(home() / "INFO-WIN.DEF");
+    fs::remove(home() / "ZANO-QRV.DEF");
+    if (c.infoWin) writeFile(home() / "INFO-WIN.DEF", c.infoWin);
+    if (c.fileExists) writeFile(home() / "ZANO-QRV.DEF", "QRV\r\n");
+    int companion = 0;
+    EXPECT_EQ(ChooseEnvFile("", companion), c.envFile) << (c.infoWin ? c.infoWin : "(none)");
+    // The command line wins over the remembered environment.
+    EXPECT_EQ(ChooseEnvFile("/ZANO-HZP", companion), "ZANO-HZP.DEF");
+  }
+}
+
+TEST_F(StartUp, InstanceKeyFromTheCommandLineOrTheFirstFreeNumber) {
+  keep("CTRL0001.$$$", "2");
+  keep("CTRL0002.$$$", "5");
+  keep("CTRL0005.$$$", "0");
+  struct Case {
+    const char* commandLine;
+    const char* key;
+  } cases[] = {
+      {"#0005", "CTRL0005.$$$"},  // taken even though another instance uses it
+      {"/ZANO-QRV #0007 more", "CTRL0007.$$$"},
+      {"#9999", "CTRL9999.$$$"},
+      {"#0", "CTRL0003.$$$"},
+      {"#0000", "CTRL0003.$$$"},
+      {"", "CTRL0003.$$$"},
+      // Only four digits make an instance number: the key names files of the instance.
+      {"#5", "CTRL0003.$$$"},
+      {"#12345", "CTRL0003.$$$"},
+      {"#00a1", "CTRL0003.$$$"},
+      {"#..\\..\\x", "CTRL0003.$$$"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChooseInstanceKey(c.commandLine), c.key) << c.commandLine;
+}
+
+TEST_F(StartUp, LoadSetsTheSessionAndWritesNothing) {
+  writeFile(home() / "INIT.DEF", "ＭＳ ゴシック\r\nrest\r\n"_sj);
+  keep("CTRL0001.$$$", "2");
+  const auto before = Reg().RegAllGet();
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::current_path(elsewhere);  // the load makes the program folder current
+  ASSERT_EQ(StartLoad("/$ZANO-QRV"), 0);
+  EXPECT_EQ(fs::current_path(), fs::canonical(home()));
+  EXPECT_EQ(Env().EnvFile, "ZANO-QRV.DEF");
+  EXPECT_EQ(Zano().CompanionStart, 1);
+  EXPECT_EQ(Zano().InstanceKey, "CTRL0002.$$$");
+  EXPECT_EQ(Zano().ScreenFont, "ＭＳ ゴシック"_sj);
+  EXPECT_EQ(Zano().PublicDataNames[4], "取引員からのお知らせ"_sj);
+  EXPECT_EQ(Zano().MemberDataNames[1], "商品市況"_sj);
+  EXPECT_EQ(Reg().RegAllGet(), before);
+
+  fs::remove(home() / "INIT.DEF");
+  EXPECT_EQ(ScreenFontRead(), "自動"_sj);
+}
+
+TEST_F(StartUp, WeekendStartWorksOnTheNextMonday) {
+  struct Case {
+    int today, tradeDate;
+  } cases[] = {
+      {20061230, 20070101},  // Saturday, across the year end
+      {20061231, 20070101},  // Sunday
+      {20061229, 20061229},  // Friday
+      {20080301, 20080303},  // Saturday, across a month end
+      {20080303, 20080303},  // Monday
+  };
+  for (const Case& c : cases) {
+    fixToday(c.today);
+    ASSERT_EQ(StartActivate({}), StartContinue);
+    EXPECT_EQ(Zano().TradeDate, c.tradeDate) << c.today;
+  }
+}
+
+TEST_F(StartUp, MissingSettingsFilesAreRestoredAndPresentOnesKept) {
+  writeFile(home() / "ZANO-WIN.DEF", "ザノ標準\r\n*D\r\nMENU=MYMENU\\\r\n"_sj);
+  writeFile(home() / "DATA/INIT/PASS0000.DEF", "initial pass");
+  writeFile(home() / "DATA/INIT/TAKE0000.DEF", "initial take");
+  writeFile(home() / "DATA/TAKE0000.DEF", "user's take");
+  writeFile(home() / "DATA/$$13/INIT/DATA0000.DEF", "brokers");
+  writeFile(home() / "DATA/$$18/INIT/CODE0000.DEF", "financial");
+  writeFile(home() / "MYMENU/INIT/MENU0000.DEF", "menu");
+  writeFile(home() / "MYMENU/MENU0001.DEF", "user's menu");
+  writeFile(home() / "MYMENU/INIT/MENU0001.DEF", "initial menu");
+  std::vector<std::string> said;
+  StartHooks hooks;
+  hooks.status = [&](const std::string& s) { said.push_back(s); };
+  ASSERT_EQ(StartActivate(hooks), StartContinue);
+  EXPECT_EQ(Env().MenuDir, "MYMENU\\");
+  EXPECT_EQ(readFile(home() / "DATA/PASS0000.DEF"), "initial pass");
+  EXPECT_EQ(readFile(home() / "DATA/TAKE0000.DEF"), "user's take");
+  EXPECT_EQ(readFile(home() / "DATA/$$13/DATA0000.DEF"), "brokers");
+  EXPECT_EQ(readFile(home() / "DATA/$$18/CODE0000.DEF"), "financial");
+  EXPECT_EQ(readFile(home() / "MYMENU/MENU0000.DEF"), "menu");
+  EXPECT_EQ(readFile(home() / "MYMENU/MENU0001.DEF"), "user's menu");
+  EXPECT_EQ(said, (std::vector<std::string>{"Making InitFiles", "Loading InitFiles"}));
+}
+
+TEST_F(StartUp, BrokerFilesAreBackedUpOnceByteForByte) {
+  const std::string bytes = "line 1\r\nlone LF\nno end";
+  writeFile(home() / "DATA/$$13/12345678.DAT", bytes);
+  writeFile(home() / "DATA/$$13/SHORT.DAT", "not a broker file");
+  EXPECT_TRUE(BrokerBackup());
+  EXPECT_EQ(readFile(home() / "DATA/$$13/BAKVB61.66/12345678.DAT"), bytes);
+  EXPECT_FALSE(fs::exists(home() / "DATA/$$13/BAKVB61.66/SHORT.DAT"));
+
+  writeFile(home() / "DATA/$$13/12345678.DAT", "changed");
+  EXPECT_FALSE(BrokerBackup());
+  EXPECT_EQ(readFile(home() / "DATA/$$13/BAKVB61.66/12345678.DAT"), bytes);
+}
+
+TEST_F(StartUp, DataCdIsTheVolumeWithVersionInf) {
+  writeFile(dir / "cd1/VERSION.INF", "ZANO\r\n1.66\r\n00002\r\n");
+  writeFile(dir / "cd2/version.inf", "ZANO\r\n1.66\r\n00001\r\nmore\r\n");
+  writeFile(dir / "cd3/VERSION.INF", "ZANO\r\n00001");
+  fs::create_directories(dir / "empty");
+  const std::string cd2 = systemName(dir / "cd2") + "\\";
+  struct Case {
+    std::vector<fs::path> volumes;
+    std::string root;
+  } cases[] = {
+      {{dir / "missing", dir / "empty", dir / "cd1", dir / "cd2"}, cd2},
+      {{dir / "cd1"}, ""},
+      {{dir / "cd3"}, systemName(dir / "cd3") + "\\"},  // the last of fewer lines counts
+      {{}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DataCdFind(c.volumes), c.root);
+
+  // The start looks at the volumes the lister gives; the price files then find it.
+  SetVolumeLister([&] { return std::vector<fs::path>{dir / "cd1", dir / "cd2"}; });
+  ASSERT_EQ(StartActivate({}), StartContinue);
+  EXPECT_EQ(Env().CdRoot, cd2);
+  std::string local, cd;
+  DataPath("PP11", local, cd);
+  EXPECT_EQ(nativePath(cd), dir / "cd2/ZANO/HOST/DATA/PP11/");
+}
+
+TEST_F(StartUp, SetupArchivesAreUnpackedAndDeleted) {
+  writeFile(dir / "src/DATA/INIT/MENU0000.DEF", "menu from the maker");
+  writeFile(dir / "src/README.TXT", "read me");
+  lhaMake(dir / "src", home() / "ZANO_001.LZH", {"DATA/INIT/MENU0000.DEF", "README.TXT"});
+  std::vector<std::string> said, captions;
+  StartHooks hooks;
+  hooks.status = [&](const std::string& s) { said.push_back(s); };
+  hooks.caption = [&](const std::string& s) { captions.push_back(s); };
+  ScriptedMessages messages;
+  ASSERT_EQ(StartActivate(hooks), StartContinue);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_FALSE(fs::exists(home() / "ZANO_001.LZH"));
+  EXPECT_EQ(readFile(home() / "README.TXT"), "read me");
+  // Unpacked before the initial copies are made, so the new initial copy is used.
+  EXPECT_EQ(readFile(home() / "DATA/MENU0000.DEF"), "menu from the maker");
+  EXPECT_EQ(captions, std::vector<std::string>{"ザノｾｯﾄｱｯﾌﾟ"_sj});
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.front(), "ザノの最終セットアップで、 ZANO_001.LZHを解凍中です。"_sj);
+}
+
+TEST_F(StartUp, AnArchiveReachingOutsideEndsTheStart) {
+  writeFile(dir / "src/GOOD.TXT", "good");
+  writeFile(dir / "src/sub/GOOD2.TXT", "good");
+  writeFile(dir / "x", "outside, untouched");
+  writeFile(dir / "src/x", "evil");
+  lhaMake(dir / "src", home() / "ZANO_001.LZH", {"GOOD.TXT"});
+  lhaMake(dir / "src/sub", home() / "ZANO_002.LZH", {"GOOD2.TXT", "../x"});
+  ScriptedMessages messages;
+  EXPECT_EQ(StartActivate({}), StartFailed);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].title, "エラー");
+  EXPECT_EQ(messages.shown[0].text, "ディスクの容量が足りません。空きを確保し再起動してください。");
+  EXPECT_EQ(messages.shown[0].icon, MbCritical);
+  // The first archive was unpacked and stays deleted; nothing of the second is written.
+  EXPECT_FALSE(fs::exists(home() / "ZANO_001.LZH"));
+  EXPECT_EQ(readFile(home() / "GOOD.TXT"), "good");
+  EXPECT_TRUE(fs::exists(home() / "ZANO_002.LZH"));
+  EXPECT_FALSE(fs::exists(home() / "GOOD2.TXT"));
+  EXPECT_EQ(readFile(dir / "x"), "outside, untouched");
+  EXPECT_EQ(readFile(dir / "src/x"), "evil");
+}
+
+TEST_F(StartUp, UpdateOffer) {
+  struct Case {
+    const char* name;
+    int answer;
+    bool updater;
+    int state;
+    std::size_t messages;
+    bool keyKept;
+  } cases[] = {
+      {"cancelled", AnsCancel, true, StartContinue, 1, false},
+      {"accepted", AnsOk, true, StartUpdate, 1, true},
+      {"accepted without an updater", AnsOk, false, StartContinue, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(home() / "ZANO-NEW.LZH", "downloaded");
+    fs::remove(home() / "ZANO-NEW");
+    if (c.updater) {
+      writeFile(home() / "ZANO-NEW", "#!/bin/sh\n");
+      fs::permissions(home() / "ZANO-NEW", fs::perms::owner_exec, fs::perm_options::add);
+    }
+    Zano().InstanceKey = "CTRL0004.$$$";
+    keep("ZANO-NEW.$$$", "CTRL0009.$$$");
+    ScriptedMessages messages({c.answer});
+    EXPECT_EQ(StartActivate({}), c.state);
+    ASSERT_EQ(messages.shown.size(), c.messages);
+    EXPECT_EQ(messages.shown[0].title, "ザノの更新");
+    EXPECT_EQ(messages.shown[0].buttons, MbOkCancel);
+    EXPECT_EQ(Reg().RegGet("ZANO-NEW.$$$"), c.keyKept ? "CTRL0004.$$$" : "");
+    // The archive is only offered, never unpacked here.
+    EXPECT_TRUE(fs::exists(home() / "ZANO-NEW.LZH"));
+  }
+
+  // Without a downloaded update a key left from an earlier update goes.
+  fs::remove(home() / "ZANO-NEW.LZH");
+  keep("ZANO-NEW.$$$", "CTRL0009.$$$");
+  ScriptedMessages none;
+  EXPECT_EQ(StartActivate({}), StartContinue);
+  EXPECT_TRUE(none.shown.empty());
+  EXPECT_EQ(Reg().RegGet("ZANO-NEW.$$$"), "");
+}
+
+TEST_F(StartUp, TheUpdaterIsStartedByArgumentList) {
+  std::vector<ProcessRequest> started;
+  setProcessStarter([&](const ProcessRequest& r) {
+    started.push_back(r);
+    return true;
+  });
+  EXPECT_FALSE(UpdaterStart());  // none there
+  writeFile(home() / "zano-new", "#!/bin/sh\n");
+  fs::permissions(home() / "zano-new", fs::perms::owner_exec, fs::perm_options::add);
+  EXPECT_TRUE(UpdaterStart());
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].program.toStdString(), (home() / "zano-new").string());
+  EXPECT_EQ(started[0].arguments, QStringList{"/ZANO-WIN.EXE"});
+  EXPECT_EQ(started[0].workingDirectory.toStdString(), home().string());
+}

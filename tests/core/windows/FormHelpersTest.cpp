@@ -1,0 +1,253 @@
+#include "Cp932.h"
+#include "TestSupport.h"
+#include "screen/CellScreen.h"
+#include "windows/FormHelpers.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace zano;
+using namespace zano::literals;
+
+namespace {
+
+struct FormHelpers : ::testing::Test {
+  void SetUp() override {
+    ResetFrame();
+    ResetForms();
+    ResetPrinter();
+  }
+  void TearDown() override {
+    ResetFrame();
+    ResetForms();
+    ResetPrinter();
+  }
+};
+
+}  // namespace
+
+TEST_F(FormHelpers, TextSetShowsPlainNumbersAllSelected) {
+  QLineEdit box;
+  struct Case {
+    std::function<void()> set;
+    const char* shown;
+  } cases[] = {
+      {[&] { TextSetInt(&box, -5); }, "-5"},
+      {[&] { TextSetInt(&box, 0); }, "0"},
+      {[&] { TextSetLong(&box, 20070301); }, "20070301"},
+      {[&] { TextSetSingle(&box, 0.1f); }, "0.1"},
+      {[&] { TextSetSingle(&box, -2.5f); }, "-2.5"},
+      {[&] { TextSetSingle(&box, 1234567.0f); }, "1234567"},
+      {[&] { TextSetSingle(&box, 2.0f / 3.0f); }, "0.6666667"},
+      {[&] { TextSetStr(&box, "ポート３"_sj); }, "ポート３"},
+  };
+  for (const Case& c : cases) {
+    c.set();
+    EXPECT_EQ(box.text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(box.selectedText(), box.text());
+  }
+}
+
+TEST_F(FormHelpers, ComboSetTextSelectsTheEqualItemOrShowsTheText) {
+  for (bool editable : {true, false}) {
+    SCOPED_TRACE(editable);
+    QComboBox box;
+    box.setEditable(editable);
+    box.addItems({QStringLiteral("しない"), QStringLiteral("0W,"), QStringLiteral("0,")});
+
+    ComboSetText(&box, "0W,     ");
+    EXPECT_EQ(box.currentIndex(), 1);
+    EXPECT_EQ(ComboText(&box), "0W,");
+
+    ComboSetText(&box, "9W,");
+    EXPECT_EQ(box.currentIndex(), -1);
+    EXPECT_EQ(ComboText(&box), "9W,");
+    if (editable) {
+      EXPECT_EQ(box.currentText(), QStringLiteral("9W,"));
+    }
+
+    ComboSetText(&box, "しない"_sj);
+    EXPECT_EQ(box.currentIndex(), 0);
+  }
+}
+
+TEST_F(FormHelpers, FormTooSmallAtTheLimitsAndStretchesLineFun) {
+  struct Case {
+    int width, height;
+    bool small;
+  } cases[] = {{300, 32, true}, {257, 33, false}, {256, 100, true}, {600, 400, false}};
+  for (const Case& c : cases) {
+    QWidget form;
+    auto* line = new QFrame(&form);
+    line->setObjectName("LineFun");
+    line->setGeometry(0, 20, 10, 2);
+    form.resize(c.width, c.height);
+    EXPECT_EQ(FormTooSmall(&form), c.small) << c.width << " x " << c.height;
+    EXPECT_EQ(line->geometry().right() + 1, c.width);
+  }
+  EXPECT_TRUE(FormTooSmall(nullptr));
+}
+
+TEST_F(FormHelpers, CommandEscPlaceLinesTheButtonsUpBottomRight) {
+  QWidget form;
+  form.resize(400, 300);
+  QPushButton* b[3];
+  for (int i = 0; i < 3; ++i) {
+    b[i] = new QPushButton(&form);
+    b[i]->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
+    b[i]->resize(60 + 10 * i, 24);
+  }
+  CommandEscPlace(&form, false);
+  EXPECT_EQ(b[0]->pos(), QPoint(260, 261));
+  EXPECT_EQ(b[1]->pos(), QPoint(330, 261));
+
+  CommandEscPlace(&form, true);
+  EXPECT_EQ(b[1]->pos(), QPoint(260, 261));
+  EXPECT_EQ(b[2]->pos(), QPoint(330, 261));
+  EXPECT_EQ(b[0]->pos(), QPoint(400 - 65 - 75 - 85, 261));
+}
+
+TEST_F(FormHelpers, FormCenterDisablesTheFrameWhileTheDialogIsOpen) {
+  QWidget frame;
+  frame.setGeometry(100, 100, 800, 600);
+  SetMainFrame(&frame);
+
+  {
+    QDialog dialog;
+    dialog.resize(200, 100);
+    FormCenter(&dialog);
+    EXPECT_FALSE(frame.isEnabled());
+    EXPECT_EQ(dialog.frameGeometry().center(), frame.frameGeometry().center());
+    dialog.reject();  // finishing gives the frame back at once
+    EXPECT_TRUE(frame.isEnabled());
+  }
+  {
+    auto* dialog = new QDialog;
+    dialog->resize(200, 100);
+    FormCenter(dialog);
+    EXPECT_FALSE(frame.isEnabled());
+    delete dialog;  // so does going away without finishing
+    EXPECT_TRUE(frame.isEnabled());
+  }
+  {
+    // A dialog opened from a dialog: the frame stays disabled until the outer one ends.
+    QDialog outer, inner;
+    FormCenter(&outer);
+    FormCenter(&inner);
+    inner.accept();
+    EXPECT_FALSE(frame.isEnabled());
+    outer.accept();
+    EXPECT_TRUE(frame.isEnabled());
+  }
+  {
+    // Larger than the frame: centred on the screen instead.
+    QDialog dialog;
+    dialog.resize(900, 100);
+    FormCenter(&dialog);
+    EXPECT_NE(dialog.frameGeometry().center(), frame.frameGeometry().center());
+  }
+  EXPECT_TRUE(frame.isEnabled());
+}
+
+TEST_F(FormHelpers, FindGothicFontTakesTheListsOrder) {
+  const std::vector<std::string> installed = {"DejaVu Sans", "IPAGothic", "ＭＳ ゴシック"_sj, "VL Gothic"};
+  int index = -1;
+  FindGothicFont(index, installed);
+  EXPECT_EQ(index, 2);  // the Windows name comes first in the list
+
+  FindGothicFont(index, {"DejaVu Sans", "VL Gothic", "IPAGothic"});
+  EXPECT_EQ(index, 2);  // IPAGothic before VL Gothic
+
+  FindGothicFont(index, {"DejaVu Sans", "Liberation Mono"});
+  EXPECT_EQ(index, 3);  // none: one beyond the end
+}
+
+TEST_F(FormHelpers, InitFontChoosesTheScreenFont) {
+  InitFont("自動"_sj, {"DejaVu Sans", "Liberation Mono"});
+  EXPECT_EQ(Forms().ScreenFont, "");
+
+  InitFont("Liberation Mono", {"DejaVu Sans"});
+  EXPECT_EQ(Forms().ScreenFont, "Liberation Mono");
+  EXPECT_EQ(Forms().FormAddWidth, Forms().FrameBorder * 30);
+  EXPECT_EQ(Forms().FormAddHeight, Forms().CaptionHeight * 15 + Forms().FrameBorder * 30);
+}
+
+TEST_F(FormHelpers, InstalledGothicFontFitsTheTextCells) {
+  const std::vector<std::string> installed = InstalledFonts();
+  if (std::find(installed.begin(), installed.end(), "IPAGothic") == installed.end())
+    GTEST_SKIP() << "IPAGothic (fonts-ipafont-gothic) is not installed";
+  InitFont("自動"_sj);
+  EXPECT_EQ(Forms().ScreenFont, "IPAGothic");
+  // The whole-line drawing of the text cells needs a blank one cell wide and a
+  // full-width character two.
+  const QFontMetrics metrics(CellFont(Forms().ScreenFont));
+  EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char(' ')), CellWidth);
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("亜")), 2 * CellWidth);
+}
+
+TEST_F(FormHelpers, KeyShiftState) {
+  EXPECT_EQ(KeyShiftState(Qt::NoModifier), 0);
+  EXPECT_EQ(KeyShiftState(Qt::ShiftModifier), 1);
+  EXPECT_EQ(KeyShiftState(Qt::ControlModifier), 16);
+  EXPECT_EQ(KeyShiftState(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier), 17);
+}
+
+TEST_F(FormHelpers, PrintLineToAFileEndsLinesAsAsked) {
+  test::TempDir dir;
+  const fs::path file = dir / "report.txt";
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(PrintLine(f, "A ", 0));
+  EXPECT_TRUE(PrintLine(f, "売買"_sj, 2));
+  EXPECT_TRUE(PrintLine(f, "", 1));
+  std::fclose(f);
+  EXPECT_EQ(test::readFile(file), "A " + "売買"_sj + "\r\n\r\n\r\n");
+}
+
+TEST_F(FormHelpers, PrintLinesGoToOnePdfPage) {
+  test::TempDir dir;
+  const fs::path pdf = dir / "print.pdf";
+  PrinterState& p = Printer();
+  p.OutputFile = pdf.string();
+
+  p.Font = QFont(QStringLiteral("DejaVu Sans"), 12);
+  PrintFont();  // not armed: nothing
+  EXPECT_EQ(p.Font.pointSizeF(), 12.0);
+  p.PrintFontArmed = true;
+  PrintFont();
+  EXPECT_FALSE(p.PrintFontArmed);
+  EXPECT_EQ(p.Font.pointSizeF(), 9.0);
+
+  ASSERT_TRUE(PrintLine(nullptr, "一行目"_sj, 0));
+  const double afterText = p.CurrentX;
+  EXPECT_GT(afterText, 0);
+  ASSERT_TRUE(PrintLine(nullptr, " continued", 1));
+  const double lineHeight = p.CurrentY;
+  EXPECT_GT(lineHeight, 0);
+  EXPECT_EQ(p.CurrentX, 0);
+  ASSERT_TRUE(PrintLine(nullptr, "二行目"_sj, 1));
+  EXPECT_DOUBLE_EQ(p.CurrentY, 2 * lineHeight);
+
+  p.Orientation = QPageLayout::Landscape;
+  PrintEject();
+  const std::string bytes = test::readFile(pdf);
+  ASSERT_EQ(bytes.substr(0, 5), "%PDF-");
+  int pages = 0;
+  for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+    if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  EXPECT_EQ(pages, 1);
+  // The lines are in the printer font.
+  if (p.Font.family() == QStringLiteral("IPAGothic")) {
+    EXPECT_NE(bytes.find("IPAGothic"), std::string::npos);
+  }
+  EXPECT_EQ(p.CurrentY, 0);
+  EXPECT_EQ(p.Device->pageLayout().orientation(), QPageLayout::Landscape);
+}

@@ -1,0 +1,512 @@
+#include "store/PriceStore.h"
+
+#include "NativePath.h"
+#include "StoreFixture.h"
+#include "settings/ProcINIT.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <tuple>
+#include <unistd.h>
+
+using namespace zano;
+using zano::test::StoreFixture;
+
+namespace zano {
+void PrintTo(const PriceRec& r, std::ostream* os) {
+  *os << "{";
+  for (int i = 1; i <= 6; ++i) *os << r.Price[static_cast<std::size_t>(i)] << " ";
+  *os << "| " << r.Tenbai << " " << r.JikoUri << " " << r.Kaimodoshi << " " << r.JikoKai << " " << r.Katadate
+      << " " << r.Torikumi << " " << r.Dekidaka << "}";
+}
+}  // namespace zano
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A record from its six prices and its seven counts in file order: 転売, 自己売 field,
+// 買戻, 自己買 field, 片建玉, 取組高, 出来高.
+PriceRec Rec(std::array<float, 6> prices, std::array<std::int32_t, 7> counts = {}) {
+  PriceRec r;
+  for (std::size_t i = 0; i < 6; ++i) r.Price[i + 1] = prices[i];
+  r.Tenbai = counts[0];
+  r.JikoUri = counts[1];
+  r.Kaimodoshi = counts[2];
+  r.JikoKai = counts[3];
+  r.Katadate = counts[4];
+  r.Torikumi = counts[5];
+  r.Dekidaka = counts[6];
+  return r;
+}
+
+// A price file of `records` records, those named holding the given days, the rest empty.
+std::string FileOf(int records, const std::map<int, PriceRec>& days) {
+  std::string bytes;
+  for (int r = 1; r <= records; ++r) {
+    const auto it = days.find(r);
+    bytes += PriceRecBytes(it == days.end() ? PriceRec{} : it->second);
+  }
+  return bytes;
+}
+
+// The months of a product's list, entry 0 unused as TukiList leaves it.
+struct Months {
+  std::vector<std::int32_t> keys{0}, tops{0};
+  std::vector<std::string> inputs{"    ####0"};
+  Months& add(std::int32_t key, std::int32_t top, const std::string& input = "   ####0") {
+    keys.push_back(key);
+    tops.push_back(top);
+    inputs.push_back(input);
+    return *this;
+  }
+};
+
+// One call: values as (index, value, flag).
+struct Call {
+  int date = 20240305;
+  int month = 1;
+  std::vector<std::tuple<int, float, int>> values;
+  int quoteTime = 0;
+  float strike = 0;
+  int option = 0;
+};
+
+struct Outcome {
+  int status = 0;
+  PriceValues values{};
+};
+
+Outcome Store(PriceWriter& w, const std::string& code, const Months& m, const Call& c) {
+  Outcome o;
+  PriceFlags flags{};
+  for (const auto& [i, v, f] : c.values) {
+    o.values[static_cast<std::size_t>(i)] = v;
+    flags[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(f);
+  }
+  o.status = PriceWrite(w, code, c.date, c.quoteTime, m.keys, m.tops, m.inputs, c.month, o.values, flags, c.strike,
+                        c.option);
+  return o;
+}
+
+// The contract month of the examples: August 2024, trading from 16 February.
+Months August() { return Months().add(20240800, 20240216); }
+const char* const kAugust = "HOST\\DATA\\PP11\\202408.DBF";
+
+struct Case {
+  explicit Case(const char* n) : name(n) {}
+  const char* name;
+  std::string code = "PP11";
+  Months months = August();
+  std::vector<std::tuple<std::string, int, std::map<int, PriceRec>>> before;  // name, records, days
+  std::vector<Call> calls;
+  int status = PriceWritten;
+  std::string file = kAugust;  // the file checked afterwards
+  int records = 36;            // its records; -1: it must not exist
+  std::map<int, PriceRec> holds;
+  bool openAfter = true;  // the writer still holds the file
+  int stamp = 0;          // hhmm the file must carry as its last-write time on the day
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> v;
+  {
+    Case c{"first write of 5 March fills 35 empty records before record 36"};
+    c.calls = {{20240305, 1, {{1, 100, 1}, {4, 105, 1}}}};
+    c.holds = {{36, Rec({100, 0, 0, 105})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"year totals of 31 December are record 372"};
+    c.calls = {{20241231, 0, {{4, 50, 1}, {7, 1234, 8}}}};
+    c.file = "HOST\\DATA\\PP11\\2024_0.DBF";
+    c.records = 372;
+    c.holds = {{372, Rec({0, 0, 0, 50}, {0, 0, 0, 0, 0, 0, 1234})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"year totals of 1 March are record 63"};
+    c.calls = {{20240301, 0, {{7, 9, 8}}}};
+    c.file = "HOST\\DATA\\PP11\\2024_0.DBF";
+    c.records = 63;
+    c.holds = {{63, Rec({}, {0, 0, 0, 0, 0, 0, 9})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"a day before the first trading day stores nothing and makes no file"};
+    c.calls = {{20240215, 1, {{1, 100, 1}, {7, 10, 8}}}};
+    c.status = PriceBeforeContract;
+    c.records = -1;
+    c.openAfter = false;
+    v.push_back(c);
+  }
+  {
+    Case c{"flag 0 keeps a stored price, flag 1 with 0 clears it"};
+    c.before = {{kAugust, 36, {{36, Rec({100, 110, 90, 105})}}}};
+    c.calls = {{20240305, 1, {{1, 999, 0}, {2, 0, 1}, {6, 7, 2}}}};
+    c.holds = {{36, Rec({100, 0, 90, 105})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"新規売 and 転売 without 出来高 store their sum as 出来高"};
+    c.calls = {{20240305, 1, {{9, 30, 8}, {10, 20, 8}}}};
+    c.holds = {{36, Rec({}, {20, 0, 0, 0, 0, 0, 50})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"出来高 and 新規売 only store 転売 as the difference"};
+    c.calls = {{20240305, 1, {{7, 50, 8}, {9, 30, 8}}}};
+    c.holds = {{36, Rec({}, {20, 0, 0, 0, 0, 0, 50})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"新規買 and 買戻 store 出来高; 出来高 and 新規買 store 買戻"};
+    c.calls = {{20240305, 1, {{11, 12, 8}, {12, 8, 8}}}, {20240306, 1, {{7, 50, 8}, {11, 35, 8}}}};
+    c.records = 37;
+    c.holds = {{36, Rec({}, {0, 0, 8, 0, 0, 0, 20})}, {37, Rec({}, {0, 0, 15, 0, 0, 0, 50})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"売店 3 into 2,000,150 gives 3,000,150"};
+    c.before = {{kAugust, 36, {{36, Rec({}, {0, 2000150})}}}};
+    c.calls = {{20240305, 1, {{17, 3, 6}}}};
+    c.holds = {{36, Rec({}, {0, 3000150})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"then 自己売 75 gives 3,000,075; 自己買 and 買店 alike"};
+    c.before = {{kAugust, 36, {{36, Rec({}, {0, 2000150, 0, 1000001})}}}};
+    c.calls = {{20240305, 1, {{17, 3, 6}, {18, 4, 6}}}, {20240305, 1, {{13, 75, 8}, {14, 9, 8}}}};
+    c.holds = {{36, Rec({}, {0, 3000075, 0, 4000009})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"counts are rounded halves to even; flags below 8 (6 for shops) are absent"};
+    c.calls = {{20240305, 1, {{7, 2.5f, 8}, {8, 3.5f, 8}, {16, 7, 7}, {17, 2, 5}, {18, 2, 6}, {15, 5, 8}}}};
+    c.holds = {{36, Rec({}, {0, 0, 0, 2000000, 0, 4, 2})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"a sum or difference is rounded as stored: 2.5 + 2.5 is 5, 11 - 2.5 is 8"};
+    c.calls = {{20240305, 1, {{9, 2.5f, 8}, {10, 2.5f, 8}}}, {20240306, 1, {{7, 11, 8}, {11, 2.5f, 8}}}};
+    c.records = 37;
+    c.holds = {{36, Rec({}, {2, 0, 0, 0, 0, 0, 5})}, {37, Rec({}, {0, 0, 8, 0, 0, 0, 11})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"an option value with strike 0 stores nothing"};
+    c.calls = {{20240305, 1, {{1, 10, 1}}, 0, 0, 1}};
+    c.status = PriceNoStrike;
+    c.file = "HOST\\DATA\\PP11\\0\\202408.DBF";
+    c.records = -1;
+    c.openAfter = false;
+    v.push_back(c);
+  }
+  {
+    Case c{"strike 1,250 with \"####0\" goes to the folder 1250"};
+    c.calls = {{20240305, 1, {{1, 10, 1}}, 0, 1250, 1}};
+    c.file = "HOST\\DATA\\PP11\\1250\\202408.DBF";
+    c.holds = {{36, Rec({10})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"a strike name that would leave its folder is refused"};
+    c.months = Months().add(20240800, 20240216, "#/##0");
+    c.calls = {{20240305, 1, {{1, 10, 1}}, 0, 1250, 1}};
+    c.status = PriceBadArgument;
+    c.file = "HOST\\DATA\\PP11\\1\\250\\202408.DBF";
+    c.records = -1;
+    c.openAfter = false;
+    v.push_back(c);
+  }
+  {
+    Case c{"a strike the template cannot show whole is refused, not put into another's folder"};
+    c.months = Months().add(20240800, 20240216, "###0");
+    c.calls = {{20240305, 1, {{1, 10, 1}}, 0, 10050, 1}};
+    c.status = PriceBadArgument;
+    c.file = "HOST\\DATA\\PP11\\0050\\202408.DBF";
+    c.records = -1;
+    c.openAfter = false;
+    v.push_back(c);
+  }
+  {
+    Case c{"strike 12.5 with a decimal template keeps its decimals"};
+    c.months = Months().add(20240800, 20240216, "##0.0");
+    c.calls = {{20240305, 1, {{1, 10, 1}}, 0, 12.5f, 1}};
+    c.file = "HOST\\DATA\\PP11\\12.5\\202408.DBF";
+    c.holds = {{36, Rec({10})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"the data CD's file is copied first and the day merged into the copy"};
+    c.before = {{"CD\\ZANO\\HOST\\DATA\\PP11\\202408.DBF", 40, {{2, Rec({1})}, {36, Rec({100})}}}};
+    c.calls = {{20240305, 1, {{4, 105, 1}}}};
+    c.records = 40;
+    c.holds = {{2, Rec({1})}, {36, Rec({100, 0, 0, 105})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"a quote time of 1510 stamps the file 15:10:00 on the day and leaves it closed"};
+    c.calls = {{20240305, 1, {{4, 105, 1}}, 1510}};
+    c.holds = {{36, Rec({0, 0, 0, 105})}};
+    c.openAfter = false;
+    c.stamp = 1510;
+    v.push_back(c);
+  }
+  {
+    Case c{"a stock's year file counts from January"};
+    c.code = "1301";
+    c.months = Months().add(20241200, 20240101);
+    c.calls = {{20240305, 1, {{4, 1500, 1}, {7, 12000, 8}}}};
+    c.file = "HOST\\CORP\\1000\\13012024.DBF";
+    c.records = 67;
+    c.holds = {{67, Rec({0, 0, 0, 1500}, {0, 0, 0, 0, 0, 0, 12000})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"a shop count that just fits is stored"};
+    c.before = {{kAugust, 36, {{36, Rec({}, {0, 483647})}}}};
+    c.calls = {{20240305, 1, {{17, 2147, 6}}}};
+    c.holds = {{36, Rec({}, {0, 2147483647})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"a shop count that overflows 32 bits is refused, not wrapped"};
+    c.before = {{kAugust, 36, {{36, Rec({}, {0, 483648})}}}};
+    c.calls = {{20240305, 1, {{17, 2147, 6}, {1, 5, 1}}}};
+    c.status = PriceOverflow;
+    c.holds = {{36, Rec({}, {0, 483648})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"自己売 of a million would change the shop count and is refused"};
+    c.calls = {{20240305, 1, {{13, 1000000, 8}}}};
+    c.status = PriceOverflow;
+    c.records = -1;
+    c.openAfter = false;
+    v.push_back(c);
+  }
+  {
+    Case c{"a volume beyond 32 bits is refused"};
+    c.calls = {{20240305, 1, {{7, 3e9f, 8}}}};
+    c.status = PriceOverflow;
+    c.records = -1;
+    c.openAfter = false;
+    v.push_back(c);
+  }
+  {
+    Case c{"record 32,767 is the last a file holds"};
+    c.months = Months().add(19001200, 19000101);
+    c.calls = {{19880131, 1, {{1, 3, 1}}}};
+    c.file = "HOST\\DATA\\PP11\\190012.DBF";
+    c.records = 32767;
+    c.holds = {{32767, Rec({3})}};
+    v.push_back(c);
+  }
+  {
+    Case c{"record 32,768 is refused"};
+    c.months = Months().add(19001200, 19000101);
+    c.calls = {{19880201, 1, {{1, 3, 1}}}};
+    c.status = PriceRecordRange;
+    c.file = "HOST\\DATA\\PP11\\190012.DBF";
+    c.records = -1;
+    c.openAfter = false;
+    v.push_back(c);
+  }
+  {
+    Case c{"an impossible date is refused rather than written over the next month"};
+    c.calls = {{20240230, 1, {{1, 3, 1}}}};
+    c.status = PriceBadArgument;
+    c.records = -1;
+    c.openAfter = false;
+    v.push_back(c);
+  }
+  return v;
+}
+
+std::time_t LocalTime(int date, int hhmm) {
+  std::tm tm{};
+  tm.tm_year = date / 10000 - 1900;
+  tm.tm_mon = date / 100 % 100 - 1;
+  tm.tm_mday = date % 100;
+  tm.tm_hour = hhmm / 100;
+  tm.tm_min = hhmm % 100;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+void ExpectFile(const StoreFixture& store, const std::string& name, int records, const std::map<int, PriceRec>& holds) {
+  const fs::path p = store.path(name);
+  if (records < 0) {
+    EXPECT_FALSE(fs::exists(p)) << name;
+    return;
+  }
+  ASSERT_TRUE(fs::exists(p)) << name;
+  const std::string bytes = store.read(name);
+  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(records) * pricerec::Length);
+  for (int r = 1; r <= records; ++r) {
+    const auto it = holds.find(r);
+    const PriceRec want = it == holds.end() ? PriceRec{} : it->second;
+    const PriceRec got = PriceRecRead(std::string_view(bytes).substr(static_cast<std::size_t>(r - 1) * 52, 52));
+    if (got != want) {
+      ADD_FAILURE() << "record " << r << ": " << testing::PrintToString(got) << " instead of "
+                    << testing::PrintToString(want);
+      return;
+    }
+  }
+}
+
+class PriceWriteTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Env().CdRoot = "CD\\";
+    DataDirMake("PP11");
+    DataDirMake("1301");
+  }
+  zano::test::ScopedTimeZone tz_{"Asia/Tokyo"};
+  StoreFixture store_;
+};
+
+TEST(PriceWriteTable, EdgeCasesOfTheStore) {
+  zano::test::ScopedTimeZone tz("Asia/Tokyo");
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    StoreFixture store;
+    Env().CdRoot = "CD\\";
+    DataDirMake("PP11");
+    DataDirMake("1301");
+    for (const auto& [name, records, days] : c.before) store.write(name, FileOf(records, days));
+
+    PriceWriter w;
+    Outcome o;
+    for (const Call& call : c.calls) o = Store(w, c.code, c.months, call);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(w.isOpen(), c.openAfter);
+    EXPECT_EQ(w.openPath, c.openAfter ? c.file : std::string());
+    // The six prices come back as 0 only for a day before the contract.
+    const auto& last = c.calls.back();
+    for (const auto& [i, v, f] : last.values)
+      if (i <= 6) {
+        EXPECT_EQ(o.values[static_cast<std::size_t>(i)], c.status == PriceBeforeContract ? 0.0f : v);
+      }
+    w.close();
+
+    ExpectFile(store, c.file, c.records, c.holds);
+    for (const auto& [name, records, days] : c.before) {
+      if (name.rfind("CD\\", 0) == 0) ExpectFile(store, name, records, days);  // the CD is never written
+    }
+    if (c.stamp != 0) {
+      struct stat st {};
+      ASSERT_EQ(::stat(store.path(c.file).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mtime, LocalTime(last.date, c.stamp));
+    }
+  }
+}
+
+// Consecutive days go through one open file; another month closes it and opens its own.
+TEST_F(PriceWriteTest, ConsecutiveDaysKeepOneFileAndAnotherPathReplacesIt) {
+  const Months m = Months().add(20240800, 20240216).add(20241000, 20240416);
+  PriceWriter w;
+  for (int day = 4; day <= 8; ++day) ASSERT_EQ(Store(w, "PP11", m, {20240500 + day, 1, {{4, 100.0f + day, 1}}}).status, PriceWritten);
+  EXPECT_EQ(w.openPath, kAugust);
+  ASSERT_EQ(Store(w, "PP11", m, {20240508, 2, {{4, 7, 1}}}).status, PriceWritten);
+  EXPECT_EQ(w.openPath, "HOST\\DATA\\PP11\\202410.DBF");
+  w.close();
+  ExpectFile(store_, kAugust, 8 + 3 * 31,
+             {{4 + 93, Rec({0, 0, 0, 104})}, {5 + 93, Rec({0, 0, 0, 105})}, {6 + 93, Rec({0, 0, 0, 106})},
+              {7 + 93, Rec({0, 0, 0, 107})}, {8 + 93, Rec({0, 0, 0, 108})}});
+  ExpectFile(store_, "HOST\\DATA\\PP11\\202410.DBF", 8 + 31, {{8 + 31, Rec({0, 0, 0, 7})}});
+}
+
+// A file that cannot be opened for writing (here its folder is a file) is reported and
+// leaves nothing open.
+TEST_F(PriceWriteTest, AFileThatCannotBeOpenedIsReported) {
+  fs::remove_all(store_.path("HOST\\DATA\\PP11"));
+  store_.write("HOST\\DATA\\PP11", "not a folder");
+  PriceWriter w;
+  EXPECT_EQ(Store(w, "PP11", August(), {20240305, 1, {{1, 1, 1}}}).status, PriceOpenFailed);
+  EXPECT_FALSE(w.isOpen());
+  EXPECT_EQ(w.openPath, "");
+  EXPECT_EQ(store_.read("HOST\\DATA\\PP11"), "not a folder");
+  // The strike folder cannot be made below it either.
+  EXPECT_EQ(Store(w, "PP11", August(), {20240305, 1, {{1, 1, 1}}, 0, 1250, 1}).status, PriceFolderFailed);
+}
+
+// A file held read-only (a read-only medium, say) refuses the write: in place and when
+// the day lies past its end. Nothing of it changes.
+TEST_F(PriceWriteTest, AReadOnlyFileIsReportedAndLeftAsItWas) {
+  const std::string before = FileOf(36, {{36, Rec({100}, {1, 2, 3, 4, 5, 6, 7})}});
+  store_.write(kAugust, before);
+  for (int date : {20240305, 20240320}) {
+    PriceWriter w;
+    ASSERT_TRUE(w.file.open(store_.path(kAugust), RecordFile::Mode::Read, pricerec::Length));
+    w.openPath = kAugust;
+    EXPECT_EQ(Store(w, "PP11", August(), {date, 1, {{4, 5, 1}, {7, 70, 8}}}).status, PriceWriteFailed) << date;
+    EXPECT_EQ(store_.read(kAugust), before) << date;
+  }
+}
+
+// Runs `body` in a child process whose files cannot grow beyond `limit` bytes, as on a
+// full disk, and returns the child's exit code (the PriceWrite status).
+int WithFileLimit(rlim_t limit, const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit rl { limit, limit };
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PriceWriteTest, AFullDiskIsReportedAndLeavesNoHalfRecord) {
+  const std::string before = FileOf(36, {{36, Rec({100}, {1, 2, 3, 4, 5, 6, 7})}});
+  store_.write(kAugust, before);
+  // Room for a few more records only: the fifteen empty records before 20 March and the
+  // day do not fit.
+  const int status = WithFileLimit(before.size() + 100, [] {
+    PriceWriter w;
+    return Store(w, "PP11", August(), {20240320, 1, {{4, 5, 1}}}).status;
+  });
+  EXPECT_EQ(status, PriceWriteFailed);
+  EXPECT_EQ(store_.read(kAugust), before);
+}
+
+TEST_F(PriceWriteTest, AFailedCdCopyLeavesNoLocalFileToHideTheCds) {
+  const std::string cd = FileOf(40, {{36, Rec({100})}});
+  store_.write("CD\\ZANO\\HOST\\DATA\\PP11\\202408.DBF", cd);
+  const int status = WithFileLimit(1000, [] {
+    PriceWriter w;
+    return Store(w, "PP11", August(), {20240305, 1, {{4, 5, 1}}}).status;
+  });
+  EXPECT_EQ(status, PriceCdCopyFailed);
+  EXPECT_TRUE(fs::is_empty(store_.path("HOST\\DATA\\PP11")));  // no copy, no half copy
+  EXPECT_EQ(store_.read("CD\\ZANO\\HOST\\DATA\\PP11\\202408.DBF"), cd);
+}
+
+TEST(PriceRecTest, FieldsSitAtTheirOffsetsAndClearEmptiesAll) {
+  PriceRec r = Rec({1.5f, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16, 17});
+  const std::string bytes = PriceRecBytes(r);
+  ASSERT_EQ(bytes.size(), 52u);
+  EXPECT_EQ(field::getF32(bytes, 0), 1.5f);
+  EXPECT_EQ(field::getF32(bytes, 20), 6.0f);
+  const std::vector<std::pair<std::size_t, std::int32_t>> counts = {
+      {pricerec::Tenbai, 11},   {pricerec::JikoUri, 12},  {pricerec::Kaimodoshi, 13}, {pricerec::JikoKai, 14},
+      {pricerec::Katadate, 15}, {pricerec::Torikumi, 16}, {pricerec::Dekidaka, 17}};
+  for (const auto& [at, want] : counts) EXPECT_EQ(field::getI32(bytes, at), want) << at;
+  EXPECT_EQ(PriceRecRead(bytes), r);
+  PriceRecClear(r);
+  EXPECT_EQ(PriceRecBytes(r), std::string(52, '\0'));
+}
+
+}  // namespace
