@@ -105,8 +105,10 @@ void DayValues(int i, PriceValues& v, PriceFlags& f) {
 void WriteDays(benchmark::State& state, int quoteTime) {
   Folder folder;
   DataDirMake("PP11");
-  const std::vector<std::int32_t> keys{0, 20250800}, tops{0, 20240816};
-  const std::vector<std::string> inputs{"####0", "####0"};
+  TukiArrays months;
+  months.TukiMonth = {0, 20250800};
+  months.TukiTop = {0, 20240816};
+  months.TukiInput = {"####0", "####0"};
   const std::vector<int> days = Weekdays(20240816, 250);
   long opens = 0;
   for (auto _ : state) {
@@ -120,7 +122,7 @@ void WriteDays(benchmark::State& state, int quoteTime) {
       PriceValues v{};
       PriceFlags f{};
       DayValues(static_cast<int>(i), v, f);
-      if (PriceWrite(w, "PP11", days[i], quoteTime, keys, tops, inputs, 1, v, f, 0, 0) != PriceWritten)
+      if (PriceWrite(w, "PP11", days[i], quoteTime, months, 1, v, f) != PriceWriteStatus::Written)
         state.SkipWithError("not written");
     }
     w.close();
@@ -163,13 +165,12 @@ struct Row {
   std::string code;
   int date = 0;
   int index = 0;  // month index; 0 the year totals
-  const std::vector<std::int32_t>* keys = nullptr;
-  const std::vector<std::int32_t>* tops = nullptr;
+  const TukiArrays* months = nullptr;
   std::string file;  // for sorting by file
 };
 
 struct History {
-  std::vector<std::vector<std::int32_t>> keys, tops;  // per listing (every day's six months)
+  std::vector<TukiArrays> months;  // per listing (every day's six months)
   std::vector<Row> rows;
 };
 
@@ -178,12 +179,15 @@ const History& HistoryRows() {
     History h;
     const std::vector<std::string> codes{"HA01", "HA02", "HA03", "HA04"};
     const std::vector<int> days = Weekdays(20150105, 3000);
-    h.keys.reserve(days.size());
-    h.tops.reserve(days.size());
+    h.months.reserve(days.size());
     for (int d : days) {
       // Listed: the six even months after the date's month; each listed on the 16th of
       // the month a year before it.
-      std::vector<std::int32_t> keys{0}, tops{0};
+      TukiArrays listing;
+      std::vector<std::int32_t>& keys = listing.TukiMonth;
+      std::vector<std::int32_t>& tops = listing.TukiTop;
+      keys = {0};
+      tops = {0};
       int y = DateYear(d), m = DateMonth(d) + 1;
       for (int n = 0; n < 13; ++n, ++m) {
         if (m > 12) {
@@ -196,21 +200,20 @@ const History& HistoryRows() {
           tops.push_back(top);
         }
       }
-      h.keys.push_back(std::move(keys));
-      h.tops.push_back(std::move(tops));
+      listing.TukiInput.assign(keys.size(), "####0");
+      h.months.push_back(std::move(listing));
     }
     for (std::size_t i = 0; i < days.size() && h.rows.size() < 50000; ++i) {
       for (const std::string& code : codes) {
-        const int listed = static_cast<int>(h.keys[i].size()) - 1;
+        const int listed = static_cast<int>(h.months[i].TukiMonth.size()) - 1;
         for (int k = 0; k <= listed && h.rows.size() < 50000; ++k) {
           Row r;
           r.code = code;
           r.date = days[i];
           r.index = k < listed ? k + 1 : 0;
-          r.keys = &h.keys[i];
-          r.tops = &h.tops[i];
+          r.months = &h.months[i];
           r.file = code + (r.index == 0 ? std::to_string(DateYear(r.date)) + "_0"
-                                        : std::to_string(h.keys[i][static_cast<std::size_t>(r.index)] / 100));
+                                        : std::to_string(h.months[i].TukiMonth[static_cast<std::size_t>(r.index)] / 100));
           h.rows.push_back(std::move(r));
         }
       }
@@ -225,7 +228,6 @@ void WriteHistory(benchmark::State& state, bool byFile) {
   std::vector<Row> rows = HistoryRows().rows;
   if (byFile)
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.file < b.file; });
-  const std::vector<std::string> inputs(8, "####0");
   long opens = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -240,7 +242,7 @@ void WriteHistory(benchmark::State& state, bool byFile) {
       PriceValues v{};
       PriceFlags f{};
       DayValues(i++, v, f);
-      if (PriceWrite(w, r.code, r.date, 0, *r.keys, *r.tops, inputs, r.index, v, f, 0, 0) != PriceWritten)
+      if (PriceWrite(w, r.code, r.date, 0, *r.months, r.index, v, f) != PriceWriteStatus::Written)
         state.SkipWithError("not written");
     }
     w.close();

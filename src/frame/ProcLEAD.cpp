@@ -27,9 +27,6 @@ constexpr int kGate = 14;
 
 void Message(int n) { ChkMsgBox(n, 3); }
 
-void ShowFrame() {
-  if (Openers().Frame.ShowFrame) Openers().Frame.ShowFrame();
-}
 
 // The rights gate of the functions the menus gate: at level 0 or below, message 14.
 bool Gated() {
@@ -173,7 +170,7 @@ void LeadNews(const std::string& codes, const std::string& code) {
   std::string key;
   const char kind = rec[coderec::Kind];
   if (kind != '8' && kind != '9') {
-    key = field::getTrimmed(rec, 84, 16);  // 関連市況
+    key = field::getTrimmed(rec, coderec::News, coderec::NewsLen);  // 関連市況
     if (key.empty()) key = field::getTrimmed(rec, coderec::Code, 4);
   } else {
     key = codes.empty() ? code : codes;

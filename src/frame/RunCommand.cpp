@@ -20,10 +20,6 @@ bool IsDigitAt(const std::string& s, int position) {
 // A one-byte digit field: its value, 0 when missing or not a digit.
 int Digit(const std::string& s, int position) { return IsDigitAt(s, position) ? s[position - 1] - '0' : 0; }
 
-void ShowFrame() {
-  if (Openers().Frame.ShowFrame) Openers().Frame.ShowFrame();
-}
-
 }  // namespace
 
 std::string ExtraCodes(const std::string& command, int first) {

@@ -151,6 +151,12 @@ void putText(std::string& rec, std::size_t offset, std::size_t width, std::strin
   std::memset(rec.data() + offset + n, ' ', width - n);
 }
 
+void putField(std::string& rec, std::size_t offset, std::size_t width, std::string_view text) {
+  if (text.size() != width) return putText(rec, offset, width, text);
+  if (offset + width > rec.size()) rec.resize(offset + width, ' ');
+  std::memcpy(rec.data() + offset, text.data(), width);
+}
+
 }  // namespace field
 
 bool LineReader::open(const std::filesystem::path& path) {

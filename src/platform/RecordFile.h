@@ -73,6 +73,10 @@ std::string getTrimmed(std::string_view rec, std::size_t offset, std::size_t wid
 // Stores CP932 text left-aligned and blank-padded; text longer than the field is cut
 // at a character boundary so no half of a double-byte character is left behind.
 void putText(std::string& rec, std::size_t offset, std::size_t width, std::string_view text);
+// Stores a field an editor read and hands back: text of exactly the field's width goes in
+// byte for byte (even a double-byte character cut at the field's end, so an untouched
+// record is written back as it was read); any other text as putText.
+void putField(std::string& rec, std::size_t offset, std::size_t width, std::string_view text);
 
 }  // namespace field
 

@@ -127,7 +127,7 @@ class FrameFixture : public ::testing::Test {
       ASSERT_TRUE(f.open(store->path(Env().MenuDir + "CODE0000.DEF"), RecordFile::Mode::ReadWrite, kCodeRecLen));
       std::string rec;
       ASSERT_EQ(f.read(kPalladium, rec), IoStatus::Ok);
-      field::putText(rec, 84, 16, "CN07CN13");
+      field::putText(rec, coderec::News, coderec::NewsLen, "CN07CN13");
       ASSERT_EQ(f.write(kPalladium, rec), IoStatus::Ok);
     }
     const std::vector<MonthEntry> three = {{20240600, 20230601, 20240625},

@@ -68,6 +68,16 @@ TEST(RecordFile, TextFieldsAreCutAtCharacterBoundaries) {
   EXPECT_EQ(rec, "#    #");
 }
 
+// A field handed back as it was read keeps its bytes, even a lead byte cut off at its end;
+// only text of another width is laid in as text.
+TEST(RecordFile, FieldsReadBackAreWrittenByteForByte) {
+  std::string rec(6, '#');
+  field::putField(rec, 1, 4, "AB\x83\x83");  // "AB" and a lone lead byte, as a cut field reads
+  EXPECT_EQ(rec, "#AB\x83\x83#");
+  field::putField(rec, 1, 4, "A\x83\x5C\x95\x5C");  // five bytes: cut as text
+  EXPECT_EQ(rec, "#A\x83\x5C #");
+}
+
 TEST(LineReader, SplitsOnCrLf) {
   TempDir dir;
   zano::test::writeFile(dir / "T.TXT", "one\r\ntwo\r\n\r\nlast");

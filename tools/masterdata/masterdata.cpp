@@ -666,8 +666,8 @@ int main(int argc, char** argv) {
     const bool domestic = p.kind == '1' || p.kind == '2';
     const char sched = domestic && p.schedule && p.schedule->scheduledMargin ? '1' : '0';
     const std::vector<DateRec> months = Months(cal, *p.cycle, sched);
-    if (DateSave(p.code, months) != StoreOk) ++failures;
-    if (p.schedule && CostSave(p.code, CostRows(p, months)) != StoreOk) ++failures;
+    if (DateSave(p.code, months) != StoreStatus::Ok) ++failures;
+    if (p.schedule && CostSave(p.code, CostRows(p, months)) != StoreStatus::Ok) ++failures;
     ++products;
   }
 

@@ -219,14 +219,16 @@ struct Writer {
   Summary& summary;
   void put(const std::string& code, int date, std::int32_t month, std::int32_t top, const std::string& input,
            int index, PriceValues& v, const PriceFlags& f, float strike = 0) {
-    const std::vector<std::int32_t> keys{0, month}, tops{0, top};
-    const std::vector<std::string> inputs{input, input};
-    const int status = PriceWrite(file, code, date, 0, keys, tops, inputs, index, v, f, strike, strike > 0 ? 1 : 0);
-    if (status == PriceWritten) {
+    TukiArrays months;
+    months.TukiMonth = {0, month};
+    months.TukiTop = {0, top};
+    months.TukiInput = {input, input};
+    const PriceWriteStatus status = PriceWrite(file, code, date, 0, months, index, v, f, strike, strike > 0 ? 1 : 0);
+    if (status == PriceWriteStatus::Written) {
       ++summary.records;
-    } else if (status >= PriceBadArgument) {
+    } else if (status >= PriceWriteStatus::BadArgument) {
       ++summary.failures;
-      summary.lastFailure = status;
+      summary.lastFailure = static_cast<int>(status);
     }
   }
 };
@@ -248,8 +250,8 @@ bool ReadProduct(int record, Product& p) {
   p.kind = rec[coderec::Kind];
   p.input = Trim(field::getText(rec, coderec::Input, 8));
   const std::string yes = "あり"_sj;
-  p.volume = field::getText(rec, 76, 4).compare(0, yes.size(), yes) == 0;
-  p.interest = field::getText(rec, 80, 4).compare(0, yes.size(), yes) == 0;
+  p.volume = field::getText(rec, coderec::Volume, coderec::FlagLen).compare(0, yes.size(), yes) == 0;
+  p.interest = field::getText(rec, coderec::OpenInterest, coderec::FlagLen).compare(0, yes.size(), yes) == 0;
   p.breakdown = p.kind == '1' || p.kind == '2';
   std::array<std::string, 7> names;
   bool highLow = false;
@@ -274,10 +276,10 @@ bool ReadProduct(int record, Product& p) {
     const int places = static_cast<int>(dot == std::string::npos ? p.input.size() : dot);
     p.level = std::pow(10.0, std::max(places - 2, 0)) * (2.0 + 6.0 * Uniform(seed));
   }
-  const bool stock = p.code >= "1000" && p.code <= "9999";
+  const bool stock = IsStockCode(p.code);
   p.volumeLevel = stock ? 2e5 + 4e6 * Uniform(seed ^ 1) : 1500.0 + 15000.0 * Uniform(seed ^ 1);
 
-  const std::string pair = field::getText(rec, 108, 8);
+  const std::string pair = field::getText(rec, coderec::PutCall, coderec::PutCallLen);
   if (rec[coderec::Trade] == '2') {
     const std::string puts = Trim(pair.substr(0, 4)), calls = Trim(pair.substr(4, 4));
     p.call = !calls.empty();

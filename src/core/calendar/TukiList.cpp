@@ -207,7 +207,7 @@ int TukiList(std::string& rec, int record, int date, TukiArrays& out) {
     rec.replace(coderec::Sessions, coderec::SessionsLen, coderec::SessionsLen, ' ');
     std::string read;
     if (t.CodeFile.read(record, read) == IoStatus::Ok) rec = std::move(read);
-  } else if (code >= "1000" && code <= "9999") {
+  } else if (IsStockCode(code)) {
     rec[coderec::Kind] = '4';
   }
 

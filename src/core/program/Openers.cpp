@@ -14,6 +14,10 @@ void NotAvailable(const char* function) {
            MbInformation);
 }
 
+void ShowFrame() {
+  if (Openers().Frame.ShowFrame) Openers().Frame.ShowFrame();
+}
+
 namespace {
 
 // A slot whose window is not built yet: it says so and does nothing else.

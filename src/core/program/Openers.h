@@ -1,13 +1,16 @@
 #pragma once
-// The one place where the windows of the other subsystems plug into the frame.
+// The one place where windows open windows of other subsystems.
 //
-// The frame, its command interpreter and its command targets never call a window of
-// another subsystem directly: they call a slot of this table. Each subsystem fills its
-// slots here (Openers.cpp) when it is built into the program; until then a slot the user
-// reaches shows a message saying the function is not available yet, so nothing the user
-// picks is a dead click and the frame never depends on code that is not there. The few
-// slots the frame calls by itself (at load, unload or on a timer), and those specified
-// as doing nothing, stay silent. Tests put recording functions into the slots.
+// The frame, its command interpreter and its command targets, and any window that opens
+// a window of another layer, never call that window directly: they call a slot of this
+// table. It lives below every window layer so that each of them can reach it. The
+// table starts with the windows of this layer and, for every other slot, a stub: a slot
+// the user reaches shows a message saying the function is not available yet, so nothing
+// the user picks is a dead click and no layer depends on code that is not there. The
+// frame, which links every subsystem, puts their windows into the slots at its load as
+// they are built. The few slots the frame calls by itself (at load, unload or on a
+// timer), and those specified as doing nothing, stay silent. Tests put recording
+// functions into the slots.
 //
 // Texts are CP932; dates are yyyymmdd.
 #include <cstdint>
@@ -139,6 +142,9 @@ OpenerTable& Openers();
 // Every slot back to what the program has built in: the subsystems that exist, and the
 // "not available yet" stubs for the others; the frame hooks empty.
 void ResetOpeners();
+
+// Brings the frame forward (its ShowFrame hook), when there is a frame.
+void ShowFrame();
 
 // The message of a stub: the function named (UTF-8) is not available yet.
 void NotAvailable(const char* function);

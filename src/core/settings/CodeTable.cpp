@@ -106,10 +106,10 @@ int CodeTableLoad(bool login, const std::function<void(int record)>& progress) {
   if (login && t.CodeCount > 0) {
     const std::string& menu = Env().MenuDir;
     for (int p = 0; p <= 3; ++p)
-      PadChartSettings(menu + "LINE-00" + std::to_string(p) + ".DBF", 498, t.CodeCount);
+      PadChartSettings(menu + "LINE-00" + std::to_string(p) + ".DBF", kLineRecLen, t.CodeCount);
     if (!FileMatch(menu + "LINE0000.DBF").empty())
       for (int p = 0; p <= 3; ++p)
-        PadChartSettings(menu + "LINE000" + std::to_string(p) + ".DBF", 256, t.CodeCount);
+        PadChartSettings(menu + "LINE000" + std::to_string(p) + ".DBF", kLineAuxRecLen, t.CodeCount);
   }
 
   // Read block by block: one read per 400 records, and the start-up window's progress

@@ -82,6 +82,11 @@ void ResetCodeTable();
 // it closed and is not created. True when it is open.
 bool CodeFileOpen();
 
+// The record lengths of the two chart-settings families, one record per product:
+// "LINE-00p.DBF" and the auxiliary "LINE000p.DBF" (p the period number).
+constexpr int kLineRecLen = 498;
+constexpr int kLineAuxRecLen = 256;
+
 // (Re)opens the master (CodeFileOpen) and rebuilds the table from it, every mark 0.
 // At login (`login`) the chart-settings files MenuDir + "LINE-000.DBF" .. "LINE-003.DBF"
 // (498-byte records) and, when MenuDir + "LINE0000.DBF" exists, "LINE0000.DBF" ..

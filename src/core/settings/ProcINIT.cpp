@@ -35,10 +35,7 @@ bool IsPlainCode(const std::string& code) {
   return true;
 }
 
-namespace {
-// Stock codes and stock groups sort from "1000" to "9999" as text.
 bool IsStockCode(const std::string& code) { return code >= "1000" && code <= "9999"; }
-}  // namespace
 
 int DataPath(const std::string& code, std::string& local, std::string& cd) {
   local.clear();

@@ -195,6 +195,9 @@ constexpr int kDdRecLen = 36;
 // ("\", "/", ":", ".", wildcards, control bytes, double-byte text): no code can
 // reach outside its data folder.
 bool IsPlainCode(const std::string& code);
+// A stock code ("1301") or stock group ("1XXX"): codes from "1000" to "9999" as text.
+// Their prices live under CorpDir, grouped by their first digit.
+bool IsStockCode(const std::string& code);
 
 // The local and data-CD folders of a product's price files. Returns the number of
 // leading date digits of its price-file names: 6 (yyyymm) for a commodity, 4 (yyyy)

@@ -10,19 +10,6 @@ namespace zano {
 
 namespace {
 
-// A field that holds exactly its width keeps its bytes, whatever they are (a record
-// read from the file must go back unchanged); any other text is laid in as text.
-void Put(std::string& rec, std::size_t offset, std::size_t width, const std::string& text) {
-  if (text.size() == width)
-    rec.replace(offset, width, text);
-  else
-    field::putText(rec, offset, width, text);
-}
-
-std::string Get(std::string_view rec, std::size_t offset, std::size_t width) {
-  return std::string(rec.substr(offset, width));
-}
-
 std::string FreshLineRow(int length) {
   std::string row(static_cast<std::size_t>(length), '\0');
   field::putI16(row, 0, 129);
@@ -51,8 +38,8 @@ IoStatus MoveRow(const std::string& name, int length, int from, int to) {
 
 std::string CodeRec::key() const {
   std::string k(coderec::KeyLen, ' ');
-  Put(k, 0, 4, label);
-  Put(k, 4, 4, code);
+  field::putField(k, 0, 4, label);
+  field::putField(k, 4, 4, code);
   return k;
 }
 
@@ -65,52 +52,52 @@ CodeRec CodeRecFrom(std::string_view bytes) {
   if (cut) raw.replace(coderec::LineEnd, 2, "\r\n");
   using namespace coderec;
   CodeRec r;
-  r.kind = Get(raw, Kind, 1);
-  r.trade = Get(raw, Trade, 1);
-  r.label = Get(raw, Label, 4);
-  r.code = Get(raw, Code, 4);
-  r.name = Get(raw, Name, NameLen);
-  r.input = Get(raw, Input, FormatLen);
-  r.display = Get(raw, Display, FormatLen);
-  r.unit = Get(raw, Unit, 2);
-  for (std::size_t i = 0; i < r.sessions.size(); ++i) r.sessions[i] = Get(raw, Sessions + SessionLen * i, SessionLen);
-  r.volume = Get(raw, Volume, FlagLen);
-  r.openInterest = Get(raw, OpenInterest, FlagLen);
-  r.news = Get(raw, News, NewsLen);
-  r.spare = Get(raw, Spare, SpareLen);
-  r.signalRatio = Get(raw, SignalRatio, SignalRatioLen);
-  r.putCall = Get(raw, PutCall, PutCallLen);
-  r.profitRate = Get(raw, ProfitRate, RateLen);
-  r.lossRate = Get(raw, LossRate, RateLen);
-  r.signalFlags = Get(raw, SignalFlags, 1);
-  r.signalReverse = Get(raw, SignalReverse, 1);
-  r.lineEnd = Get(raw, LineEnd, 2);
+  r.kind = field::getText(raw, Kind, 1);
+  r.trade = field::getText(raw, Trade, 1);
+  r.label = field::getText(raw, Label, 4);
+  r.code = field::getText(raw, Code, 4);
+  r.name = field::getText(raw, Name, NameLen);
+  r.input = field::getText(raw, Input, FormatLen);
+  r.display = field::getText(raw, Display, FormatLen);
+  r.unit = field::getText(raw, Unit, 2);
+  for (std::size_t i = 0; i < r.sessions.size(); ++i) r.sessions[i] = field::getText(raw, Sessions + SessionLen * i, SessionLen);
+  r.volume = field::getText(raw, Volume, FlagLen);
+  r.openInterest = field::getText(raw, OpenInterest, FlagLen);
+  r.news = field::getText(raw, News, NewsLen);
+  r.spare = field::getText(raw, Spare, SpareLen);
+  r.signalRatio = field::getText(raw, SignalRatio, SignalRatioLen);
+  r.putCall = field::getText(raw, PutCall, PutCallLen);
+  r.profitRate = field::getText(raw, ProfitRate, RateLen);
+  r.lossRate = field::getText(raw, LossRate, RateLen);
+  r.signalFlags = field::getText(raw, SignalFlags, 1);
+  r.signalReverse = field::getText(raw, SignalReverse, 1);
+  r.lineEnd = field::getText(raw, LineEnd, 2);
   return r;
 }
 
 std::string CodeRecBytes(const CodeRec& r) {
   using namespace coderec;
   std::string raw(kCodeRecLen, ' ');
-  Put(raw, Kind, 1, r.kind);
-  Put(raw, Trade, 1, r.trade);
-  Put(raw, Label, 4, r.label);
-  Put(raw, Code, 4, r.code);
-  Put(raw, Name, NameLen, r.name);
-  Put(raw, Input, FormatLen, r.input);
-  Put(raw, Display, FormatLen, r.display);
-  Put(raw, Unit, 2, r.unit);
-  for (std::size_t i = 0; i < r.sessions.size(); ++i) Put(raw, Sessions + SessionLen * i, SessionLen, r.sessions[i]);
-  Put(raw, Volume, FlagLen, r.volume);
-  Put(raw, OpenInterest, FlagLen, r.openInterest);
-  Put(raw, News, NewsLen, r.news);
-  Put(raw, Spare, SpareLen, r.spare);
-  Put(raw, SignalRatio, SignalRatioLen, r.signalRatio);
-  Put(raw, PutCall, PutCallLen, r.putCall);
-  Put(raw, ProfitRate, RateLen, r.profitRate);
-  Put(raw, LossRate, RateLen, r.lossRate);
-  Put(raw, SignalFlags, 1, r.signalFlags);
-  Put(raw, SignalReverse, 1, r.signalReverse);
-  Put(raw, LineEnd, 2, r.lineEnd);
+  field::putField(raw, Kind, 1, r.kind);
+  field::putField(raw, Trade, 1, r.trade);
+  field::putField(raw, Label, 4, r.label);
+  field::putField(raw, Code, 4, r.code);
+  field::putField(raw, Name, NameLen, r.name);
+  field::putField(raw, Input, FormatLen, r.input);
+  field::putField(raw, Display, FormatLen, r.display);
+  field::putField(raw, Unit, 2, r.unit);
+  for (std::size_t i = 0; i < r.sessions.size(); ++i) field::putField(raw, Sessions + SessionLen * i, SessionLen, r.sessions[i]);
+  field::putField(raw, Volume, FlagLen, r.volume);
+  field::putField(raw, OpenInterest, FlagLen, r.openInterest);
+  field::putField(raw, News, NewsLen, r.news);
+  field::putField(raw, Spare, SpareLen, r.spare);
+  field::putField(raw, SignalRatio, SignalRatioLen, r.signalRatio);
+  field::putField(raw, PutCall, PutCallLen, r.putCall);
+  field::putField(raw, ProfitRate, RateLen, r.profitRate);
+  field::putField(raw, LossRate, RateLen, r.lossRate);
+  field::putField(raw, SignalFlags, 1, r.signalFlags);
+  field::putField(raw, SignalReverse, 1, r.signalReverse);
+  field::putField(raw, LineEnd, 2, r.lineEnd);
   return raw;
 }
 

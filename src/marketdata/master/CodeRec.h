@@ -89,8 +89,4 @@ IoStatus LineRowsMove(int from, int to);
 // chart-settings rows with it (LineRowsMove). Record `from` itself is left as it is.
 IoStatus CodeRecMove(int from, int to);
 
-// The record length of the two chart-settings families.
-constexpr int kLineRecLen = 498;
-constexpr int kLineAuxRecLen = 256;
-
 }  // namespace zano

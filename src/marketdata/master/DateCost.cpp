@@ -19,15 +19,6 @@ std::string Padded(std::string_view bytes, int length) {
   return raw;
 }
 
-// A field that holds exactly its width keeps its bytes; any other text is laid in as
-// text.
-void PutField(std::string& rec, std::size_t offset, std::size_t width, const std::string& text) {
-  if (text.size() == width)
-    rec.replace(offset, width, text);
-  else
-    field::putText(rec, offset, width, text);
-}
-
 // Texts compare as the readers see them: without the blanks that pad them.
 std::string Trimmed(const std::string& s) { return field::getTrimmed(s, 0, s.size()); }
 
@@ -37,41 +28,41 @@ std::string FileName(const std::string& code, const char* kind, bool editCopy) {
 }
 
 template <typename Rec, typename From>
-int LoadAll(const std::string& name, int length, std::vector<Rec>& out, From from) {
+StoreStatus LoadAll(const std::string& name, int length, std::vector<Rec>& out, From from) {
   out.clear();
-  if (name.empty()) return StoreBadCode;
+  if (name.empty()) return StoreStatus::BadCode;
   const std::filesystem::path path = nativePath(name);
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return StoreMissing;
+  if (!std::filesystem::exists(path, ec)) return StoreStatus::Missing;
   RecordFile f;
-  if (!f.open(path, RecordFile::Mode::Read, length)) return StoreFailed;
+  if (!f.open(path, RecordFile::Mode::Read, length)) return StoreStatus::Failed;
   const std::int64_t n = f.count();
   std::string bytes;
-  if (n > 0 && f.readAt(0, static_cast<std::size_t>(n * length), bytes) != IoStatus::Ok) return StoreFailed;
+  if (n > 0 && f.readAt(0, static_cast<std::size_t>(n * length), bytes) != IoStatus::Ok) return StoreStatus::Failed;
   out.reserve(static_cast<std::size_t>(n));
   for (std::int64_t i = 0; i < n; ++i)
     out.push_back(from(std::string_view(bytes).substr(static_cast<std::size_t>(i * length),
                                                       static_cast<std::size_t>(length))));
-  return StoreOk;
+  return StoreStatus::Ok;
 }
 
 template <typename Rec, typename Bytes>
-int SaveAll(const std::string& name, const std::vector<Rec>& records, Bytes bytesOf) {
-  if (name.empty()) return StoreBadCode;
+StoreStatus SaveAll(const std::string& name, const std::vector<Rec>& records, Bytes bytesOf) {
+  if (name.empty()) return StoreStatus::BadCode;
   std::string bytes;
   for (const Rec& r : records) bytes += bytesOf(r);
   const bool ok = replaceFile(nativePath(name), bytes);
   TukiCacheInvalidate();
-  return ok ? StoreOk : StoreFailed;
+  return ok ? StoreStatus::Ok : StoreStatus::Failed;
 }
 
-int WriteOne(const std::string& name, int length, int number, const std::string& bytes) {
-  if (name.empty()) return StoreBadCode;
-  if (number < 1) return StoreFailed;
+StoreStatus WriteOne(const std::string& name, int length, int number, const std::string& bytes) {
+  if (name.empty()) return StoreStatus::BadCode;
+  if (number < 1) return StoreStatus::Failed;
   RecordFile f;
-  int status = StoreFailed;
+  StoreStatus status = StoreStatus::Failed;
   if (f.open(nativePath(name), RecordFile::Mode::Create, length) && f.write(number, bytes) == IoStatus::Ok)
-    status = StoreOk;
+    status = StoreStatus::Ok;
   f.close();
   TukiCacheInvalidate();
   return status;
@@ -142,8 +133,8 @@ std::string CostRecBytes(const CostRec& r) {
   std::string raw(Length, '\0');
   field::putI32(raw, From, r.from);
   field::putI32(raw, Stored, r.stored);
-  PutField(raw, Input, FormatLen, r.input);
-  PutField(raw, Display, FormatLen, r.display);
+  field::putField(raw, Input, FormatLen, r.input);
+  field::putField(raw, Display, FormatLen, r.display);
   field::putI16(raw, Multiplier, r.multiplier);
   field::putF32(raw, MarginLow, r.marginLow);
   field::putF32(raw, MarginStep, r.marginStep);
@@ -162,10 +153,10 @@ std::string CostRecBytes(const CostRec& r) {
   field::putI16(raw, CommBand, r.commBand);
   field::putI16(raw, DayTrade, r.dayTrade);
   field::putI16(raw, Weight, r.weight);
-  PutField(raw, WeightUnit, WeightUnitLen, r.weightUnit);
+  field::putField(raw, WeightUnit, WeightUnitLen, r.weightUnit);
   field::putF32(raw, StrikeStep, r.strikeStep);
   for (std::size_t i = 0; i < r.sessions.size(); ++i)
-    PutField(raw, Sessions + SessionLen * i, SessionLen, r.sessions[i]);
+    field::putField(raw, Sessions + SessionLen * i, SessionLen, r.sessions[i]);
   field::putI16(raw, CommCap, r.commCap);
   raw.replace(Spare, std::min(r.spare.size(), SpareLen), r.spare, 0, SpareLen);
   return raw;
@@ -187,27 +178,27 @@ bool CostSameValues(const CostRec& a, const CostRec& b) {
 std::string DateFileName(const std::string& code, bool editCopy) { return FileName(code, "DATE", editCopy); }
 std::string CostFileName(const std::string& code, bool editCopy) { return FileName(code, "COST", editCopy); }
 
-int DateLoad(const std::string& code, std::vector<DateRec>& records, bool editCopy) {
+StoreStatus DateLoad(const std::string& code, std::vector<DateRec>& records, bool editCopy) {
   return LoadAll(DateFileName(code, editCopy), daterec::Length, records, DateRecFrom);
 }
 
-int CostLoad(const std::string& code, std::vector<CostRec>& rows, bool editCopy) {
+StoreStatus CostLoad(const std::string& code, std::vector<CostRec>& rows, bool editCopy) {
   return LoadAll(CostFileName(code, editCopy), costrec::Length, rows, CostRecFrom);
 }
 
-int DateSave(const std::string& code, const std::vector<DateRec>& records, bool editCopy) {
+StoreStatus DateSave(const std::string& code, const std::vector<DateRec>& records, bool editCopy) {
   return SaveAll(DateFileName(code, editCopy), records, DateRecBytes);
 }
 
-int CostSave(const std::string& code, const std::vector<CostRec>& rows, bool editCopy) {
+StoreStatus CostSave(const std::string& code, const std::vector<CostRec>& rows, bool editCopy) {
   return SaveAll(CostFileName(code, editCopy), rows, CostRecBytes);
 }
 
-int DateWrite(const std::string& code, int number, const DateRec& rec, bool editCopy) {
+StoreStatus DateWrite(const std::string& code, int number, const DateRec& rec, bool editCopy) {
   return WriteOne(DateFileName(code, editCopy), daterec::Length, number, DateRecBytes(rec));
 }
 
-int CostWrite(const std::string& code, int number, const CostRec& row, bool editCopy) {
+StoreStatus CostWrite(const std::string& code, int number, const CostRec& row, bool editCopy) {
   return WriteOne(CostFileName(code, editCopy), costrec::Length, number, CostRecBytes(row));
 }
 

@@ -83,11 +83,11 @@ bool CostSameValues(const CostRec& a, const CostRec& b);
 
 // ---- The files -----------------------------------------------------------------------
 
-enum StoreStatus : int {
-  StoreOk = 0,
-  StoreMissing = 1,  // the file does not exist (reading gives no records)
-  StoreBadCode = 2,  // the code cannot name a file (IsPlainCode); nothing touched
-  StoreFailed = 3,   // the file could not be read or written
+enum class StoreStatus {
+  Ok = 0,
+  Missing = 1,  // the file does not exist (reading gives no records)
+  BadCode = 2,  // the code cannot name a file (IsPlainCode); nothing touched
+  Failed = 3,   // the file could not be read or written
 };
 
 // HostDir + code + "DATE.DBF" / "COST.DBF", or with the extension "$$$" for the
@@ -96,18 +96,18 @@ std::string DateFileName(const std::string& code, bool editCopy = false);
 std::string CostFileName(const std::string& code, bool editCopy = false);
 
 // Every whole record of the file, record n at index n - 1.
-int DateLoad(const std::string& code, std::vector<DateRec>& records, bool editCopy = false);
-int CostLoad(const std::string& code, std::vector<CostRec>& rows, bool editCopy = false);
+StoreStatus DateLoad(const std::string& code, std::vector<DateRec>& records, bool editCopy = false);
+StoreStatus CostLoad(const std::string& code, std::vector<CostRec>& rows, bool editCopy = false);
 
 // Replaces the whole file with these records in one step (a crash leaves the old file
 // or the new one). Callers keep the file's length: removals leave free slots.
-int DateSave(const std::string& code, const std::vector<DateRec>& records, bool editCopy = false);
-int CostSave(const std::string& code, const std::vector<CostRec>& rows, bool editCopy = false);
+StoreStatus DateSave(const std::string& code, const std::vector<DateRec>& records, bool editCopy = false);
+StoreStatus CostSave(const std::string& code, const std::vector<CostRec>& rows, bool editCopy = false);
 
 // Writes one record in place (record `number` >= 1), creating the file when it is
 // missing; writing past the end makes the file longer.
-int DateWrite(const std::string& code, int number, const DateRec& rec, bool editCopy = false);
-int CostWrite(const std::string& code, int number, const CostRec& row, bool editCopy = false);
+StoreStatus DateWrite(const std::string& code, int number, const DateRec& rec, bool editCopy = false);
+StoreStatus CostWrite(const std::string& code, int number, const CostRec& row, bool editCopy = false);
 
 // ---- Reading the records ---------------------------------------------------------------
 // Record numbers count from 1; 0 means none.

@@ -25,7 +25,6 @@ namespace {
 
 // The day-chart settings: MenuDir + "LINE-000.DBF", one 498-byte record per product,
 // with the contract-month choice as a 32-bit value at byte 14.
-constexpr int kLineRecLen = 498;
 constexpr std::size_t kLineChoice = 14;
 
 // How many days the previous-price search looks back, in record slots.
@@ -174,7 +173,7 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
   selected = SelectedMonth(record, count);
 
   // The outside sources of a stock.
-  const bool stock = code >= "1000" && code <= "9999";
+  const bool stock = IsStockCode(code);
   StockSources sources;
   sources.code = code;
   if (stock) {

@@ -188,32 +188,34 @@ void Stamp(const std::string& path, int date, int quoteTime) {
 
 }  // namespace
 
-int PriceWrite(PriceWriter& writer, const std::string& code, int date, int quoteTime,
-               const std::vector<std::int32_t>& monthKeys, const std::vector<std::int32_t>& firstDays,
-               const std::vector<std::string>& inputFormats, int monthIndex, PriceValues& values,
-               const PriceFlags& flags, float strike, int option) {
-  if (option != 0 && strike == 0) return PriceNoStrike;
+PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int date, int quoteTime,
+                            const TukiArrays& months, int monthIndex, PriceValues& values, const PriceFlags& flags,
+                            float strike, int option) {
+  const std::vector<std::int32_t>& monthKeys = months.TukiMonth;
+  const std::vector<std::int32_t>& firstDays = months.TukiTop;
+  const std::vector<std::string>& inputFormats = months.TukiInput;
+  if (option != 0 && strike == 0) return PriceWriteStatus::NoStrike;
 
   // A call with a quote time leaves no file open, whatever became of its day.
-  const auto done = [&](int status) {
+  const auto done = [&](PriceWriteStatus status) {
     if (quoteTime >= 1) writer.close();
     return status;
   };
 
   std::string local, cd;
   int digits = DataPath(code, local, cd);
-  if (digits == 0 || !ValidDate(date) || monthIndex < 0) return done(PriceBadArgument);
+  if (digits == 0 || !ValidDate(date) || monthIndex < 0) return done(PriceWriteStatus::BadArgument);
   const auto k = static_cast<std::size_t>(monthIndex);
-  if (monthIndex >= 1 && (k >= monthKeys.size() || k >= firstDays.size())) return done(PriceBadArgument);
+  if (monthIndex >= 1 && (k >= monthKeys.size() || k >= firstDays.size())) return done(PriceWriteStatus::BadArgument);
   if (option != 0) {
-    if (k >= inputFormats.size()) return done(PriceBadArgument);
+    if (k >= inputFormats.size()) return done(PriceWriteStatus::BadArgument);
     std::string strikeName = FormatSingle(inputFormats[k], strike);
     strikeName.erase(0, strikeName.find_first_not_of(' '));
     // A template too narrow for the strike keeps only its last digits, which would put
     // the strike into another strike's folder (10,050 into "0050" with "###0").
     std::string whole = FormatSingle(std::string(10, '#') + inputFormats[k], strike);
     whole.erase(0, whole.find_first_not_of(' '));
-    if (whole != strikeName || !PlainFolderName(strikeName)) return done(PriceBadArgument);
+    if (whole != strikeName || !PlainFolderName(strikeName)) return done(PriceWriteStatus::BadArgument);
     const Environment& e = Env();
     local = e.HostDir + code + "\\" + strikeName + "\\";
     cd = e.CdRoot.empty() ? std::string() : e.CdRoot + "ZANO\\HOST\\DATA\\" + code + "\\" + strikeName + "\\";
@@ -231,22 +233,22 @@ int PriceWrite(PriceWriter& writer, const std::string& code, int date, int quote
     firstDay = DateYear(date) * 10000 + 101;
     name = YearTotalsName(DateYear(date));
   }
-  if (name.empty()) return done(PriceBadArgument);
+  if (name.empty()) return done(PriceWriteStatus::BadArgument);
 
   // A day before the contract stores nothing, and creates or pads no file either.
   if (date < firstDay) {
     for (int i = 1; i <= 6; ++i) values[static_cast<std::size_t>(i)] = 0;
-    return done(PriceBeforeContract);
+    return done(PriceWriteStatus::BeforeContract);
   }
   const std::int64_t r = PriceRecordNumber(date, firstDay);
-  if (r < 1 || r > pricerec::MaxRecord) return done(PriceRecordRange);
+  if (r < 1 || r > pricerec::MaxRecord) return done(PriceWriteStatus::RecordRange);
 
   // Refuse what cannot be stored before any file is touched. Only the shop counts
   // depend on the record itself; they are checked again once it is read.
-  if (!CountsUsable(values, flags)) return done(PriceOverflow);
+  if (!CountsUsable(values, flags)) return done(PriceWriteStatus::Overflow);
   {
     PriceRec probe;
-    if (!Merge(probe, values, flags)) return done(PriceOverflow);
+    if (!Merge(probe, values, flags)) return done(PriceWriteStatus::Overflow);
   }
 
   if (option != 0) {
@@ -254,7 +256,7 @@ int PriceWrite(PriceWriter& writer, const std::string& code, int date, int quote
     const fs::path folder = nativePath(local);
     if (!fs::is_directory(folder, ec)) {
       fs::create_directories(folder, ec);
-      if (!fs::is_directory(folder, ec)) return done(PriceFolderFailed);
+      if (!fs::is_directory(folder, ec)) return done(PriceWriteStatus::FolderFailed);
     }
   }
 
@@ -265,10 +267,10 @@ int PriceWrite(PriceWriter& writer, const std::string& code, int date, int quote
     writer.close();
     if (!cd.empty() && !FileExists(localFile)) {
       const std::string cdFile = cd + name;
-      if (FileExists(cdFile) && !PriceFileFromCd(cdFile, localFile)) return done(PriceCdCopyFailed);
+      if (FileExists(cdFile) && !PriceFileFromCd(cdFile, localFile)) return done(PriceWriteStatus::CdCopyFailed);
     }
     if (!writer.file.open(nativePath(localFile), RecordFile::Mode::Create, pricerec::Length))
-      return done(PriceOpenFailed);
+      return done(PriceWriteStatus::OpenFailed);
     writer.openPath = localFile;
   }
   RecordFile& file = writer.file;
@@ -280,10 +282,10 @@ int PriceWrite(PriceWriter& writer, const std::string& code, int date, int quote
   PriceRec rec;
   if (r <= n) {
     std::string bytes;
-    if (file.read(r, bytes) != IoStatus::Ok) return done(PriceReadFailed);
+    if (file.read(r, bytes) != IoStatus::Ok) return done(PriceWriteStatus::ReadFailed);
     rec = PriceRecRead(bytes);
   }
-  if (!Merge(rec, values, flags)) return done(PriceOverflow);
+  if (!Merge(rec, values, flags)) return done(PriceWriteStatus::Overflow);
 
   // The empty records of a gap go out with the day in one write; when the
   // file cannot grow, it is cut back to its old length, so no half record is left.
@@ -294,10 +296,10 @@ int PriceWrite(PriceWriter& writer, const std::string& code, int date, int quote
     if (file.writeAt(n * pricerec::Length, run) != IoStatus::Ok) {
       std::error_code ec;
       fs::resize_file(file.path(), static_cast<std::uintmax_t>(size), ec);
-      return done(PriceWriteFailed);
+      return done(PriceWriteStatus::WriteFailed);
     }
   } else if (file.write(r, bytes) != IoStatus::Ok) {
-    return done(PriceWriteFailed);
+    return done(PriceWriteStatus::WriteFailed);
   }
 
   // The quote time becomes the file's last-write time: it tells when the day's prices
@@ -306,7 +308,7 @@ int PriceWrite(PriceWriter& writer, const std::string& code, int date, int quote
     writer.close();
     Stamp(localFile, date, quoteTime);
   }
-  return PriceWritten;
+  return PriceWriteStatus::Written;
 }
 
 }  // namespace zano

@@ -12,6 +12,7 @@
 // the contract's first trading day (from January for the year files), so the record of
 // day Y/M/D is D + ((Y - Y0) * 12 + M - M0) * 31. A record of zeros is an empty day.
 #include "RecordFile.h"
+#include "calendar/TukiList.h"
 
 #include <array>
 #include <cstdint>
@@ -95,35 +96,35 @@ struct PriceWriter {
   void close();
 };
 
-// What a call of PriceWrite did. Below PriceBadArgument nothing went wrong; from it on
-// the day was not stored and the file is as it was before the call.
-enum PriceWriteStatus {
-  PriceWritten = 0,         // the record was stored
-  PriceBeforeContract = 1,  // the day lies before the contract's first trading day:
-                            // nothing stored, values 1 .. 6 returned as 0
-  PriceNoStrike = 2,        // an option value with strike 0: nothing stored
-  PriceBadArgument = 10,    // code, date, month index, month key or strike name unusable
-  PriceRecordRange = 11,    // the day's record number lies beyond 32,767
-  PriceOverflow = 12,       // a value does not fit its 32-bit field, or 自己売/自己買
-                            // lies outside 0 .. 999,999 and would change a shop count
-  PriceFolderFailed = 13,   // the strike folder cannot be made
-  PriceCdCopyFailed = 14,   // the data CD's copy of the file cannot be taken over
-  PriceOpenFailed = 15,
-  PriceReadFailed = 16,     // the day's record cannot be read, so it is not merged
-  PriceWriteFailed = 17,    // the record (or the empty records before it) not written
+// What a call of PriceWrite did. Below BadArgument nothing went wrong; from it on the
+// day was not stored and the file is as it was before the call.
+enum class PriceWriteStatus {
+  Written = 0,         // the record was stored
+  BeforeContract = 1,  // the day lies before the contract's first trading day:
+                       // nothing stored, values 1 .. 6 returned as 0
+  NoStrike = 2,        // an option value with strike 0: nothing stored
+  BadArgument = 10,    // code, date, month index, month key or strike name unusable
+  RecordRange = 11,    // the day's record number lies beyond 32,767
+  Overflow = 12,       // a value does not fit its 32-bit field, or 自己売/自己買
+                       // lies outside 0 .. 999,999 and would change a shop count
+  FolderFailed = 13,   // the strike folder cannot be made
+  CdCopyFailed = 14,   // the data CD's copy of the file cannot be taken over
+  OpenFailed = 15,
+  ReadFailed = 16,     // the day's record cannot be read, so it is not merged
+  WriteFailed = 17,    // the record (or the empty records before it) not written
 };
 
-// Stores one day of one product's contract month (monthIndex 1 .. n of the three month
-// arrays, as TukiList fills them), of its year-totals file (monthIndex 0), or, with
-// `option` set, of the strike `strike` of that month. Prices with flag 1 replace their
+// Stores one day of one product's contract month (monthIndex 1 .. n of `months` as
+// TukiList fills them: its month key, first trading day and input template), of its
+// year-totals file (monthIndex 0), or, with `option` set, of the strike `strike` of
+// that month. Prices with flag 1 replace their
 // slot; the counts present replace or adjust their fields (see the table above); all
 // other fields keep what the record held. A day past the end of the file first fills
 // the gap with empty records; a file missing locally is first copied whole from the
 // data CD when the CD holds it. A quote time (hhmm) of 1 or more closes the file
 // after the write and stamps its last-write time with the date at hh:mm:00.
-int PriceWrite(PriceWriter& writer, const std::string& code, int date, int quoteTime,
-               const std::vector<std::int32_t>& monthKeys, const std::vector<std::int32_t>& firstDays,
-               const std::vector<std::string>& inputFormats, int monthIndex, PriceValues& values,
-               const PriceFlags& flags, float strike, int option);
+PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int date, int quoteTime,
+                            const TukiArrays& months, int monthIndex, PriceValues& values, const PriceFlags& flags,
+                            float strike = 0, int option = 0);
 
 }  // namespace zano

@@ -270,29 +270,29 @@ TEST(DateCostFiles, SaveLoadAndWriteByCode) {
   const std::vector<DateRec> months = {Month(20250400, 20240426, 20250425), Month(20250600, 20240627, 20250626)};
 
   std::vector<DateRec> got;
-  EXPECT_EQ(DateLoad("PP11", got), StoreMissing);
+  EXPECT_EQ(DateLoad("PP11", got), StoreStatus::Missing);
   EXPECT_TRUE(got.empty());
 
-  ASSERT_EQ(DateSave("PP11", months), StoreOk);
+  ASSERT_EQ(DateSave("PP11", months), StoreStatus::Ok);
   EXPECT_EQ(fx.read("HOST\\DATA\\PP11DATE.DBF"), DateRecBytes(months[0]) + DateRecBytes(months[1]));
-  ASSERT_EQ(DateLoad("PP11", got), StoreOk);
+  ASSERT_EQ(DateLoad("PP11", got), StoreStatus::Ok);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(DateRecBytes(got[1]), DateRecBytes(months[1]));
 
   // In place, and past the end; the edit copy is a file of its own.
-  ASSERT_EQ(DateWrite("PP11", 3, Month(20250800, 20240829, 20250827)), StoreOk);
-  ASSERT_EQ(DateLoad("PP11", got), StoreOk);
+  ASSERT_EQ(DateWrite("PP11", 3, Month(20250800, 20240829, 20250827)), StoreStatus::Ok);
+  ASSERT_EQ(DateLoad("PP11", got), StoreStatus::Ok);
   EXPECT_EQ(got.size(), 3u);
-  ASSERT_EQ(DateWrite("PP11", 1, Month(20250400, 20240426, 20250424), true), StoreOk);
+  ASSERT_EQ(DateWrite("PP11", 1, Month(20250400, 20240426, 20250424), true), StoreStatus::Ok);
   EXPECT_TRUE(std::filesystem::exists(fx.path("HOST\\DATA\\PP11DATE.$$$")));
   EXPECT_EQ(DateFileName("PP11", true), "HOST\\DATA\\PP11DATE.$$$");
 
   std::vector<CostRec> rows = {Row(20250400), Row(20251200)};
   rows[1].weightUnit = "kg";
-  ASSERT_EQ(CostSave("PP11", rows), StoreOk);
-  ASSERT_EQ(CostWrite("PP11", 3, Row(costrec::FreeSlot)), StoreOk);
+  ASSERT_EQ(CostSave("PP11", rows), StoreStatus::Ok);
+  ASSERT_EQ(CostWrite("PP11", 3, Row(costrec::FreeSlot)), StoreStatus::Ok);
   std::vector<CostRec> gotRows;
-  ASSERT_EQ(CostLoad("PP11", gotRows), StoreOk);
+  ASSERT_EQ(CostLoad("PP11", gotRows), StoreStatus::Ok);
   ASSERT_EQ(gotRows.size(), 3u);
   EXPECT_EQ(CostRecBytes(gotRows[1]), CostRecBytes(rows[1]));
   EXPECT_TRUE(gotRows[2].free());
@@ -303,12 +303,12 @@ TEST(DateCostFiles, ACodeThatIsNoPlainCodeMakesNoFile) {
   std::filesystem::create_directories(fx.path(Env().HostDir));
   for (const std::string& code : std::vector<std::string>{"..\\X", "../X", "P:11", "PP1", "PP111", "PP*1", "東京"_sj}) {
     EXPECT_EQ(DateFileName(code), "") << code;
-    EXPECT_EQ(DateSave(code, {Month(20250400, 1, 2)}), StoreBadCode) << code;
-    EXPECT_EQ(DateWrite(code, 1, Month(20250400, 1, 2)), StoreBadCode) << code;
-    EXPECT_EQ(CostSave(code, {Row(20250400)}), StoreBadCode) << code;
-    EXPECT_EQ(CostWrite(code, 1, Row(20250400), true), StoreBadCode) << code;
+    EXPECT_EQ(DateSave(code, {Month(20250400, 1, 2)}), StoreStatus::BadCode) << code;
+    EXPECT_EQ(DateWrite(code, 1, Month(20250400, 1, 2)), StoreStatus::BadCode) << code;
+    EXPECT_EQ(CostSave(code, {Row(20250400)}), StoreStatus::BadCode) << code;
+    EXPECT_EQ(CostWrite(code, 1, Row(20250400), true), StoreStatus::BadCode) << code;
     std::vector<DateRec> d;
-    EXPECT_EQ(DateLoad(code, d), StoreBadCode) << code;
+    EXPECT_EQ(DateLoad(code, d), StoreStatus::BadCode) << code;
   }
   std::size_t files = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(fx.root()))
@@ -327,20 +327,20 @@ TEST(DateCostFiles, EveryWriteIsSeenByTheNextMonthList) {
 
   // A replaced file: a list kept open on the old one would still see six months.
   std::vector<DateRec> months;
-  ASSERT_EQ(DateLoad("PP11", months), StoreOk);
+  ASSERT_EQ(DateLoad("PP11", months), StoreStatus::Ok);
   months[1].end = 20250228;  // 2504 now ends before the date
-  ASSERT_EQ(DateSave("PP11", months), StoreOk);
+  ASSERT_EQ(DateSave("PP11", months), StoreStatus::Ok);
   EXPECT_EQ(TukiList(rec, test::sample::kGold, date, out), 5);
 
   // A row written in place changes the templates of the months it holds for.
   std::vector<CostRec> rows;
-  ASSERT_EQ(CostLoad("PP11", rows), StoreOk);
+  ASSERT_EQ(CostLoad("PP11", rows), StoreStatus::Ok);
   rows[0].display = "###0.0";
-  ASSERT_EQ(CostWrite("PP11", 1, rows[0]), StoreOk);
+  ASSERT_EQ(CostWrite("PP11", 1, rows[0]), StoreStatus::Ok);
   EXPECT_EQ(TukiList(rec, test::sample::kGold, date, out), 5);
   EXPECT_EQ(out.TukiDisplay[1], "  ###0.0");
   EXPECT_EQ(Tuki().TukiCode, "PP11");
-  ASSERT_EQ(DateWrite("PP11", 9, Month(20260400, 20250301, 20260424)), StoreOk);
+  ASSERT_EQ(DateWrite("PP11", 9, Month(20260400, 20250301, 20260424)), StoreStatus::Ok);
   EXPECT_EQ(Tuki().TukiCode, "");
   EXPECT_EQ(TukiList(rec, test::sample::kGold, date, out), 6);
 }

@@ -71,7 +71,7 @@ TEST(ShippedMaster, EveryProductWithMonthsHasSoundFiles) {
     SCOPED_TRACE(rec.code);
 
     std::vector<DateRec> months;
-    ASSERT_EQ(DateLoad(rec.code, months), StoreOk);
+    ASSERT_EQ(DateLoad(rec.code, months), StoreStatus::Ok);
     ASSERT_FALSE(months.empty());
     for (std::size_t i = 0; i < months.size(); ++i) {
       const DateRec& m = months[i];
@@ -93,12 +93,12 @@ TEST(ShippedMaster, EveryProductWithMonthsHasSoundFiles) {
     }
 
     std::vector<CostRec> rows;
-    const int cost = CostLoad(rec.code, rows);
+    const StoreStatus cost = CostLoad(rec.code, rows);
     if (kind == "3") {
-      EXPECT_EQ(cost, StoreMissing);
+      EXPECT_EQ(cost, StoreStatus::Missing);
       continue;
     }
-    ASSERT_EQ(cost, StoreOk);
+    ASSERT_EQ(cost, StoreStatus::Ok);
     ASSERT_FALSE(rows.empty());
     EXPECT_GT(CostInForce(rows, months.front().month), 0);
     for (std::size_t i = 1; i < rows.size(); ++i) {

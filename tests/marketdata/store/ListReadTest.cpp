@@ -67,7 +67,7 @@ class ListReadTest : public testing::Test {
     }
     PriceWriter w;
     const std::string code = Codes().CodeKeys[static_cast<std::size_t>(record)].substr(4, 4);
-    ASSERT_EQ(PriceWrite(w, code, date, 0, m.TukiMonth, m.TukiTop, m.TukiInput, k, v, f, 0, 0), PriceWritten);
+    ASSERT_EQ(PriceWrite(w, code, date, 0, m, k, v, f), PriceWriteStatus::Written);
   }
 
   struct Read {

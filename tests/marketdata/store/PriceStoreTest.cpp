@@ -21,6 +21,8 @@ using namespace zano;
 using zano::test::StoreFixture;
 
 namespace zano {
+void PrintTo(PriceWriteStatus s, std::ostream* os) { *os << "status " << static_cast<int>(s); }
+
 void PrintTo(const PriceRec& r, std::ostream* os) {
   *os << "{";
   for (int i = 1; i <= 6; ++i) *os << r.Price[static_cast<std::size_t>(i)] << " ";
@@ -60,12 +62,17 @@ std::string FileOf(int records, const std::map<int, PriceRec>& days) {
 
 // The months of a product's list, entry 0 unused as TukiList leaves it.
 struct Months {
-  std::vector<std::int32_t> keys{0}, tops{0};
-  std::vector<std::string> inputs{"    ####0"};
+  TukiArrays arrays = [] {
+    TukiArrays a;
+    a.TukiMonth = {0};
+    a.TukiTop = {0};
+    a.TukiInput = {"    ####0"};
+    return a;
+  }();
   Months& add(std::int32_t key, std::int32_t top, const std::string& input = "   ####0") {
-    keys.push_back(key);
-    tops.push_back(top);
-    inputs.push_back(input);
+    arrays.TukiMonth.push_back(key);
+    arrays.TukiTop.push_back(top);
+    arrays.TukiInput.push_back(input);
     return *this;
   }
 };
@@ -81,7 +88,7 @@ struct Call {
 };
 
 struct Outcome {
-  int status = 0;
+  PriceWriteStatus status = PriceWriteStatus::Written;
   PriceValues values{};
 };
 
@@ -92,8 +99,7 @@ Outcome Store(PriceWriter& w, const std::string& code, const Months& m, const Ca
     o.values[static_cast<std::size_t>(i)] = v;
     flags[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(f);
   }
-  o.status = PriceWrite(w, code, c.date, c.quoteTime, m.keys, m.tops, m.inputs, c.month, o.values, flags, c.strike,
-                        c.option);
+  o.status = PriceWrite(w, code, c.date, c.quoteTime, m.arrays, c.month, o.values, flags, c.strike, c.option);
   return o;
 }
 
@@ -108,7 +114,7 @@ struct Case {
   Months months = August();
   std::vector<std::tuple<std::string, int, std::map<int, PriceRec>>> before;  // name, records, days
   std::vector<Call> calls;
-  int status = PriceWritten;
+  PriceWriteStatus status = PriceWriteStatus::Written;
   std::string file = kAugust;  // the file checked afterwards
   int records = 36;            // its records; -1: it must not exist
   std::map<int, PriceRec> holds;
@@ -143,7 +149,7 @@ std::vector<Case> Cases() {
   {
     Case c{"a day before the first trading day stores nothing and makes no file"};
     c.calls = {{20240215, 1, {{1, 100, 1}, {7, 10, 8}}}};
-    c.status = PriceBeforeContract;
+    c.status = PriceWriteStatus::BeforeContract;
     c.records = -1;
     c.openAfter = false;
     v.push_back(c);
@@ -204,7 +210,7 @@ std::vector<Case> Cases() {
   {
     Case c{"an option value with strike 0 stores nothing"};
     c.calls = {{20240305, 1, {{1, 10, 1}}, 0, 0, 1}};
-    c.status = PriceNoStrike;
+    c.status = PriceWriteStatus::NoStrike;
     c.file = "HOST\\DATA\\PP11\\0\\202408.DBF";
     c.records = -1;
     c.openAfter = false;
@@ -221,7 +227,7 @@ std::vector<Case> Cases() {
     Case c{"a strike name that would leave its folder is refused"};
     c.months = Months().add(20240800, 20240216, "#/##0");
     c.calls = {{20240305, 1, {{1, 10, 1}}, 0, 1250, 1}};
-    c.status = PriceBadArgument;
+    c.status = PriceWriteStatus::BadArgument;
     c.file = "HOST\\DATA\\PP11\\1\\250\\202408.DBF";
     c.records = -1;
     c.openAfter = false;
@@ -231,7 +237,7 @@ std::vector<Case> Cases() {
     Case c{"a strike the template cannot show whole is refused, not put into another's folder"};
     c.months = Months().add(20240800, 20240216, "###0");
     c.calls = {{20240305, 1, {{1, 10, 1}}, 0, 10050, 1}};
-    c.status = PriceBadArgument;
+    c.status = PriceWriteStatus::BadArgument;
     c.file = "HOST\\DATA\\PP11\\0050\\202408.DBF";
     c.records = -1;
     c.openAfter = false;
@@ -282,14 +288,14 @@ std::vector<Case> Cases() {
     Case c{"a shop count that overflows 32 bits is refused, not wrapped"};
     c.before = {{kAugust, 36, {{36, Rec({}, {0, 483648})}}}};
     c.calls = {{20240305, 1, {{17, 2147, 6}, {1, 5, 1}}}};
-    c.status = PriceOverflow;
+    c.status = PriceWriteStatus::Overflow;
     c.holds = {{36, Rec({}, {0, 483648})}};
     v.push_back(c);
   }
   {
     Case c{"自己売 of a million would change the shop count and is refused"};
     c.calls = {{20240305, 1, {{13, 1000000, 8}}}};
-    c.status = PriceOverflow;
+    c.status = PriceWriteStatus::Overflow;
     c.records = -1;
     c.openAfter = false;
     v.push_back(c);
@@ -297,7 +303,7 @@ std::vector<Case> Cases() {
   {
     Case c{"a volume beyond 32 bits is refused"};
     c.calls = {{20240305, 1, {{7, 3e9f, 8}}}};
-    c.status = PriceOverflow;
+    c.status = PriceWriteStatus::Overflow;
     c.records = -1;
     c.openAfter = false;
     v.push_back(c);
@@ -315,7 +321,7 @@ std::vector<Case> Cases() {
     Case c{"record 32,768 is refused"};
     c.months = Months().add(19001200, 19000101);
     c.calls = {{19880201, 1, {{1, 3, 1}}}};
-    c.status = PriceRecordRange;
+    c.status = PriceWriteStatus::RecordRange;
     c.file = "HOST\\DATA\\PP11\\190012.DBF";
     c.records = -1;
     c.openAfter = false;
@@ -324,7 +330,7 @@ std::vector<Case> Cases() {
   {
     Case c{"an impossible date is refused rather than written over the next month"};
     c.calls = {{20240230, 1, {{1, 3, 1}}}};
-    c.status = PriceBadArgument;
+    c.status = PriceWriteStatus::BadArgument;
     c.records = -1;
     c.openAfter = false;
     v.push_back(c);
@@ -395,7 +401,7 @@ TEST(PriceWriteTable, EdgeCasesOfTheStore) {
     const auto& last = c.calls.back();
     for (const auto& [i, v, f] : last.values)
       if (i <= 6) {
-        EXPECT_EQ(o.values[static_cast<std::size_t>(i)], c.status == PriceBeforeContract ? 0.0f : v);
+        EXPECT_EQ(o.values[static_cast<std::size_t>(i)], c.status == PriceWriteStatus::BeforeContract ? 0.0f : v);
       }
     w.close();
 
@@ -415,9 +421,9 @@ TEST(PriceWriteTable, EdgeCasesOfTheStore) {
 TEST_F(PriceWriteTest, ConsecutiveDaysKeepOneFileAndAnotherPathReplacesIt) {
   const Months m = Months().add(20240800, 20240216).add(20241000, 20240416);
   PriceWriter w;
-  for (int day = 4; day <= 8; ++day) ASSERT_EQ(Store(w, "PP11", m, {20240500 + day, 1, {{4, 100.0f + day, 1}}}).status, PriceWritten);
+  for (int day = 4; day <= 8; ++day) ASSERT_EQ(Store(w, "PP11", m, {20240500 + day, 1, {{4, 100.0f + day, 1}}}).status, PriceWriteStatus::Written);
   EXPECT_EQ(w.openPath, kAugust);
-  ASSERT_EQ(Store(w, "PP11", m, {20240508, 2, {{4, 7, 1}}}).status, PriceWritten);
+  ASSERT_EQ(Store(w, "PP11", m, {20240508, 2, {{4, 7, 1}}}).status, PriceWriteStatus::Written);
   EXPECT_EQ(w.openPath, "HOST\\DATA\\PP11\\202410.DBF");
   w.close();
   ExpectFile(store_, kAugust, 8 + 3 * 31,
@@ -432,12 +438,12 @@ TEST_F(PriceWriteTest, AFileThatCannotBeOpenedIsReported) {
   fs::remove_all(store_.path("HOST\\DATA\\PP11"));
   store_.write("HOST\\DATA\\PP11", "not a folder");
   PriceWriter w;
-  EXPECT_EQ(Store(w, "PP11", August(), {20240305, 1, {{1, 1, 1}}}).status, PriceOpenFailed);
+  EXPECT_EQ(Store(w, "PP11", August(), {20240305, 1, {{1, 1, 1}}}).status, PriceWriteStatus::OpenFailed);
   EXPECT_FALSE(w.isOpen());
   EXPECT_EQ(w.openPath, "");
   EXPECT_EQ(store_.read("HOST\\DATA\\PP11"), "not a folder");
   // The strike folder cannot be made below it either.
-  EXPECT_EQ(Store(w, "PP11", August(), {20240305, 1, {{1, 1, 1}}, 0, 1250, 1}).status, PriceFolderFailed);
+  EXPECT_EQ(Store(w, "PP11", August(), {20240305, 1, {{1, 1, 1}}, 0, 1250, 1}).status, PriceWriteStatus::FolderFailed);
 }
 
 // A file held read-only (a read-only medium, say) refuses the write: in place and when
@@ -449,24 +455,24 @@ TEST_F(PriceWriteTest, AReadOnlyFileIsReportedAndLeftAsItWas) {
     PriceWriter w;
     ASSERT_TRUE(w.file.open(store_.path(kAugust), RecordFile::Mode::Read, pricerec::Length));
     w.openPath = kAugust;
-    EXPECT_EQ(Store(w, "PP11", August(), {date, 1, {{4, 5, 1}, {7, 70, 8}}}).status, PriceWriteFailed) << date;
+    EXPECT_EQ(Store(w, "PP11", August(), {date, 1, {{4, 5, 1}, {7, 70, 8}}}).status, PriceWriteStatus::WriteFailed) << date;
     EXPECT_EQ(store_.read(kAugust), before) << date;
   }
 }
 
 // Runs `body` in a child process whose files cannot grow beyond `limit` bytes, as on a
-// full disk, and returns the child's exit code (the PriceWrite status).
-int WithFileLimit(rlim_t limit, const std::function<int()>& body) {
+// full disk, and returns the child's PriceWrite status, passed out as its exit code.
+PriceWriteStatus WithFileLimit(rlim_t limit, const std::function<PriceWriteStatus()>& body) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
     const struct rlimit rl { limit, limit };
     ::setrlimit(RLIMIT_FSIZE, &rl);
-    ::_exit(body());
+    ::_exit(static_cast<int>(body()));
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return static_cast<PriceWriteStatus>(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 }
 
 TEST_F(PriceWriteTest, AFullDiskIsReportedAndLeavesNoHalfRecord) {
@@ -474,22 +480,22 @@ TEST_F(PriceWriteTest, AFullDiskIsReportedAndLeavesNoHalfRecord) {
   store_.write(kAugust, before);
   // Room for a few more records only: the fifteen empty records before 20 March and the
   // day do not fit.
-  const int status = WithFileLimit(before.size() + 100, [] {
+  const PriceWriteStatus status = WithFileLimit(before.size() + 100, [] {
     PriceWriter w;
     return Store(w, "PP11", August(), {20240320, 1, {{4, 5, 1}}}).status;
   });
-  EXPECT_EQ(status, PriceWriteFailed);
+  EXPECT_EQ(status, PriceWriteStatus::WriteFailed);
   EXPECT_EQ(store_.read(kAugust), before);
 }
 
 TEST_F(PriceWriteTest, AFailedCdCopyLeavesNoLocalFileToHideTheCds) {
   const std::string cd = FileOf(40, {{36, Rec({100})}});
   store_.write("CD\\ZANO\\HOST\\DATA\\PP11\\202408.DBF", cd);
-  const int status = WithFileLimit(1000, [] {
+  const PriceWriteStatus status = WithFileLimit(1000, [] {
     PriceWriter w;
     return Store(w, "PP11", August(), {20240305, 1, {{4, 5, 1}}}).status;
   });
-  EXPECT_EQ(status, PriceCdCopyFailed);
+  EXPECT_EQ(status, PriceWriteStatus::CdCopyFailed);
   EXPECT_TRUE(fs::is_empty(store_.path("HOST\\DATA\\PP11")));  // no copy, no half copy
   EXPECT_EQ(store_.read("CD\\ZANO\\HOST\\DATA\\PP11\\202408.DBF"), cd);
 }

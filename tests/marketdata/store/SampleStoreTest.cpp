@@ -54,7 +54,7 @@ TEST(SampleStore, AMonthListEndingInAFreeSlotListsTheLastMonthOnce) {
   EXPECT_EQ(out.TukiMonth[6], 0);
 
   std::vector<DateRec> months;
-  ASSERT_EQ(DateLoad("PP11", months), StoreOk);
+  ASSERT_EQ(DateLoad("PP11", months), StoreStatus::Ok);
   EXPECT_TRUE(months.back().free());
   EXPECT_EQ(DateMonthsAt(months, 20250601).size(), 5u);
   EXPECT_EQ(DateFreeSlot(months), static_cast<int>(months.size()));
@@ -73,7 +73,7 @@ TEST(SampleStore, AMonthOlderThanEveryCostRowHasTheMastersFormatsAndNoWeight) {
   EXPECT_EQ(out.TukiWeight[3], 10000000);
 
   std::vector<CostRec> rows;
-  ASSERT_EQ(CostLoad("GR02", rows), StoreOk);
+  ASSERT_EQ(CostLoad("GR02", rows), StoreStatus::Ok);
   EXPECT_EQ(CostInForce(rows, 20250400), 0);
   EXPECT_EQ(CostInForce(rows, 20250800), 1);
 }
