@@ -1,6 +1,7 @@
 #include "MDIZano.h"
 
 #include "Cp932.h"
+#include "FrameMenus.h"
 #include "NativePath.h"
 #include "ProcLEAD.h"
 #include "RunCommand.h"
@@ -82,69 +83,6 @@ void Delete(const std::string& key) {
 
 QString Indexed(const char* name, int i) { return QString("%1_%2").arg(name).arg(i); }
 
-// The stock menus: each category of the 商品 menu, its items and the cell of the stock-menu
-// code table they pick from.
-struct StockList {
-  const char* control;  // the control array of the items
-  const char* caption;  // the submenu's caption; nullptr for items placed in the category itself
-  int sub;
-  std::vector<const char*> items;
-  int firstItem = 0;  // index of the first item within its control array
-};
-struct StockCategory {
-  const char* caption;
-  std::vector<StockList> lists;
-};
-
-const std::vector<StockCategory>& StockCategories() {
-  static const std::vector<StockCategory> table = {
-      {"貴金属",
-       {{"MenuC0", nullptr, 0,
-         {"東京金", "東京銀", "東京白金", "東京ﾊﾟﾗｼﾞｳﾑ", "東京ｱﾙﾐﾆｳﾑ", "中部ｱﾙﾐﾆｳﾑ", "中部ﾆｯｹﾙ",
-          "中部鉄スクラップ", "ﾆｭｰﾖｰｸ金", "ﾆｭｰﾖｰｸ銀", "ﾆｭｰﾖｰｸ白金", "ﾆｭｰﾖｰｸﾊﾟﾗｼﾞｳﾑ", "ﾛﾝﾄﾞﾝｱﾙﾐﾆｳﾑ"}}}},
-      {"原油",
-       {{"MenuCD", nullptr, 2,
-         {"東京原油", "東京ｶﾞｿﾘﾝ", "中部ｶﾞｿﾘﾝ", "東京灯油", "中部灯油", "ﾆｭｰﾖｰｸ原油", "ﾆｭｰﾖｰｸ改質ｶﾞｿﾘﾝ",
-          "ﾆｭｰﾖｰｸ灯油"}}}},
-      {"食品",
-       {{"MenuC7", "砂糖", 0, {"東京粗糖", "関西粗糖", "ﾆｭｰﾖｰｸ砂糖"}},
-        {"MenuCE", "珈琲", 1, {"東京ｱﾗﾋﾞｶ", "東京ﾛﾌﾞｽﾀ", "関西ｺｰﾋｰ指数", "ﾆｭｰﾖｰｸ珈琲", "ﾛﾝﾄﾞﾝﾛﾌﾞｽﾀ珈琲"}},
-        {"MenuCC02", nullptr, 2, {"東京野菜", "関西ﾌﾞﾛｲﾗｰ", "中部鶏卵", "関西冷凍えび"}, 2}}},
-      {"ゴム", {{"MenuC1", nullptr, 0, {"東京ゴム", "中部ゴム", "中部ゴム指数", "ｼﾝｶﾞﾎﾟｰﾙゴム"}}}},
-      {"繊維", {{"MenuC2", nullptr, 0, {"ﾆｭｰﾖｰｸ綿花"}}}},
-      {"繭糸", {{"MenuC8", nullptr, 0, {"東京生糸"}}}},
-      {"穀物",
-       {{"MenuC4", "小豆", 0, {"東京", "関西"}},
-        {"MenuC5", "大豆", 1, {"東京一般", "関西米国産", "東京ＮＧ", "東京ﾐｰﾙ", "関西ﾐｰﾙ", "ｼｶｺﾞ大豆"}},
-        {"MenuC6", "とうもろこし", 2, {"東京", "関西", "関西ｺｰﾝ75指数", "ｼｶｺﾞとうもろこし"}}}},
-      {"外為",
-       {{"MenuC9", nullptr, 0,
-         {"東京円･ﾄﾞﾙﾚｰﾄ", "東京ﾎﾟﾝﾄﾞ･ﾄﾞﾙﾚｰﾄ", "東京ﾏﾙｸ･ﾄﾞﾙﾚｰﾄ", "東京ﾌﾗﾝ･ﾄﾞﾙﾚｰﾄ", "ﾆｭｰﾖｰｸ円･ﾄﾞﾙﾚｰﾄ",
-          "ﾆｭｰﾖｰｸﾎﾟﾝﾄﾞ･ﾄﾞﾙﾚｰﾄ", "ﾆｭｰﾖｰｸﾏﾙｸ･ﾄﾞﾙﾚｰﾄ", "ﾆｭｰﾖｰｸﾌﾗﾝ･ﾄﾞﾙﾚｰﾄ"}}}},
-      {"金融", {{"MenuCA", nullptr, 0, {"ﾄﾞﾙ･円", "ﾕｰﾛ円金利3ｶ月"}}}},
-      {"債券", {{"MenuCB", nullptr, 0, {"５年", "10年"}}}},
-      {"株式",
-       {{"MenuCC", nullptr, 0,
-         {"日経平均株価", "日経２55先物　大証", "日経２55mini　大証", "日経平均先物　SGX", "日経３00先物　大証",
-          "ＴＯＰIX先物　東証", "ﾆｭｰﾖｰｸﾀﾞｳ工業株30"}},
-        {"MenuCC6", "東証1部", 1,
-         {"日本たばこ産業", "新日本製鐵", "住友金属鉱山", "日立製作所", "日本電気", "メルコ", "東京三菱銀行",
-          "ＪＲ東日本", "日本電信電話", "東京電力"}},
-        {"MenuCC7", "取引員", 2, {"小林洋行", "日本ユニコム", "第一商品", "豊商事", "岡藤商事", "フジトミ"}}}},
-      {"指数",
-       {{"MenuCF", nullptr, 0,
-         {"日経商品指数　17種", "日経国際商品指数", "CRB先物指数", "DJ現物指数", "DJ･AIG先物指数", "ﾛｲﾀｰ指数"}}}},
-  };
-  return table;
-}
-
-// The chart menus the chart window fills and reads: captions by item, an empty caption for
-// a separator, a name of a submenu array for the items that only open one.
-struct ChartItem {
-  const char* caption;
-  const char* submenu = nullptr;
-};
-
 }  // namespace
 
 // ---- Construction --------------------------------------------------------------------------
@@ -203,15 +141,14 @@ QMenu* MDIZano::Menu(QMenu* parent, const QString& name, const char* caption) {
   return m;
 }
 
-QAction* MDIZano::AddItem(QMenu* menu, const QString& name, const char* caption, Handler handler,
-                          const char* shortcut) {
+QAction* MDIZano::AddItem(QMenu* menu, const QString& name, const char* caption, const char* shortcut) {
   QAction* a = menu->addAction(QString::fromUtf8(caption));
   a->setObjectName(name);
   if (shortcut) a->setShortcut(QKeySequence(QString::fromUtf8(shortcut)));
-  a->setProperty("wired", static_cast<bool>(handler));
+  // Disabled until Wire gives it its command.
+  a->setProperty("wired", false);
   a->setProperty("wanted", true);
-  a->setEnabled(static_cast<bool>(handler));
-  if (handler) connect(a, &QAction::triggered, this, [handler] { handler(); });
+  a->setEnabled(false);
   items_[name] = a;
   return a;
 }
@@ -243,10 +180,9 @@ void MDIZano::AddGroupMenu(QMenu* parent, const QString& name, const char* capti
   AddItem(m, Indexed(name.toUtf8().constData(), 1), "マルチウインドウで表示する");
   SetChecked(Indexed(name.toUtf8().constData(), 1), false);
   m->addSeparator();
-  const char* categories[] = {"貴金属", "原油", "食品", "ゴム", "繊維", "繭糸",
-                              "穀物",   "為替", "金融", "債券", "株式", "指数"};
+  const std::vector<const char*>& categories = GroupCategories();
   for (int k = 3; k <= 14; ++k) {
-    const char* c = categories[k - 3];
+    const char* c = categories[static_cast<std::size_t>(k - 3)];
     if (k == 10 && sortMenu) c = "外為";
     const QString item = Indexed(name.toUtf8().constData(), k);
     AddItem(m, item, c);
@@ -280,207 +216,95 @@ void MDIZano::AddStockMenus(QMenu* parent) {
 }
 
 void MDIZano::BuildMenus() {
-  // ﾌｧｲﾙ(&F)
-  QMenu* file = Menu(nullptr, "MenuFile", "ﾌｧｲﾙ(&F)");
-  QMenu* term = Menu(file, "MenuFileTerm", "データ取得(過去のデータ)");
-  const char* fetch[] = {"新規分から", "当日分から", "前日分から", "前々日分から", "指定日分から"};
-  QMenu* net = Menu(term, "MenuFileTermInt", "INTERNET");
-  for (int i = 0; i < 5; ++i)
-    AddItem(net, Indexed("MenuFileTermIntGet", i), fetch[i], [i] { TermCall(0, i); });
-  SetWanted("MenuFileTermIntGet_0", false);
-  SetWanted("MenuFileTermIntGet_1", false);
-  QMenu* pcvan = Menu(term, "MenuFileTermPcv", "PC-VAN");
-  AddItem(pcvan, "MenuFileTermPcvGet_0", fetch[0], [] { TermCall(2, 0); });
-  SetWanted("MenuFileTermPcv", false);
-  QMenu* people = Menu(term, "MenuFileTermPeo", "People");
-  AddItem(people, "MenuFileTermPeoGet_0", fetch[0]);
-  SetWanted("MenuFileTermPeo", false);
-  QMenu* nifty = Menu(term, "MenuFileTermNif", "NIFTY-Serve");
-  AddItem(nifty, "MenuFileTermNifGet_0", fetch[0], [] { TermCall(6, 0); });
-  SetWanted("MenuFileTermNif", false);
-  QMenu* abc = Menu(term, "MenuFileTermAbc", "ABC-NET");
-  for (int i = 0; i < 5; ++i) AddItem(abc, Indexed("MenuFileTermAbcGet", i), fetch[i], [this, i] { TermCallAbcNet(i); });
-  SetWanted("MenuFileTermAbc", false);
-
-  QMenu* conv = Menu(file, "MenuFileConv", "データ変換");
-  AddItem(conv, "MenuFileConvFile", "ファイルのデータ変換");
-  AddItem(conv, "MenuFileConvClip", "クリップボードのデータ変換", {}, "Ctrl+B");
-  AddItem(conv, "MenuFileConvGpx", "ＧＰＸのデータ変換");
-  AddItem(conv, "MenuFileConvNetDe", "ＮｅｔＤｅチャートのデータ変換");
-  AddGroupMenu(file, "MenuRegsLine", "データ入力", false, false);
-  AddItem(file, "MenuFileData", "データ出力");
-  AddItem(file, "MenuFileFile", "データ保守");
-  file->addSeparator();
-  QMenu* host = Menu(file, "MenuFileHost", "ホスト切替");
-  for (int i = 0; i <= HostLast; ++i) {
-    AddItem(host, Indexed("MenuWindow", i), "");
-    Item(Indexed("MenuWindow", i))->setText(Q(HostMenuCaption(i)));
-    SetChecked(Indexed("MenuWindow", i), false);
-  }
-  file->addSeparator();
-  AddItem(file, "MenuFileEject", "排出(&L)", {}, "Ctrl+L");
-  AddItem(file, "MenuFilePrinter", "プリンタの設定");
-  file->addSeparator();
-  for (int i = 0; i < kMenuListSize; ++i) AddItem(file, Indexed("MenuFileList", i), "", [this, i] { RecentPick(i); });
-  file->addSeparator();
-  AddItem(file, "MenuFileExit", "ザノの終了(&X)", [this] { close(); });
-
-  // 編集(&E)
-  QMenu* edit = Menu(nullptr, "MenuEdit", "編集(&E)");
-  AddItem(edit, "MenuEditCut", "切り取り(&T)", {}, "Ctrl+X");
-  AddItem(edit, "MenuEditCopy", "コピー(&C)", {}, "Ctrl+C");
-  AddItem(edit, "MenuEditPaste", "貼り付け(&P)", {}, "Ctrl+V");
-  edit->addSeparator();
-  AddItem(edit, "MenuEditHard", "画面のコピー(&D)", {}, "Ctrl+D");
-
-  // 表示(&V)
-  QMenu* view = Menu(nullptr, "MenuView", "表示(&V)");
-  AddGroupMenu(view, "MenuGrphLine", "ﾁｬｰﾄ(&C)", false, false);
-  AddGroupMenu(view, "MenuListLine", "帳票(&L)", false, false);
-  AddGroupMenu(view, "MenuInfoLine", "市況(&I)", true, false);
-  AddGroupMenu(view, "MenuSortLine", "指数(&N)", false, true);
-  view->addSeparator();
-  QMenu* com = Menu(view, "MenuViewCom", "商品取引");
-  AddItem(com, "MenuViewCom_0", "先物取引");
-  AddItem(com, "MenuViewCom_1", "現物取引");
-  QMenu* fin = Menu(view, "MenuViewFin", "金融取引");
-  AddItem(fin, "MenuViewFin_0", "先物取引");
-  QMenu* sec = Menu(view, "MenuViewSec", "証券取引");
-  AddItem(sec, "MenuViewSec_0", "先物取引");
-  AddItem(sec, "MenuViewSec_1", "現物取引");
-  AddItem(sec, "MenuViewSec_2", "信用取引");
-  view->addSeparator();
-  AddItem(view, "MenuLineMenu_0", "標準メニュー");
-  AddItem(view, "MenuLineMenu_1", "専用メニュー");
-  SetChecked("MenuLineMenu_0", false);
-  SetChecked("MenuLineMenu_1", false);
-  view->addSeparator();
-  AddItem(view, "MenuLineBox", "ﾂｰﾙ ﾎﾞｯｸｽ(&T)", [this] { ToggleToolbar(); }, "Ctrl+T");
-  AddItem(view, "MenuLineMsg", "ｽﾃｰﾀｽﾊﾞｰ(&S)", [this] { ToggleStatusBar(); });
-  SetChecked("MenuLineBox", true);
-  SetChecked("MenuLineMsg", true);
-
-  // 商品(&C): its caption follows the main mode; the chart window shows the chart group.
-  QMenu* list = Menu(nullptr, "MenuList", "商品(&C)");
-  QMenu* tuki = Menu(list, "MenuGrphMode_0", "限月");
-  for (int i = 0; i <= 16; ++i) {
-    AddItem(tuki, Indexed("MenuGrphTuki", i), "");
-    SetChecked(Indexed("MenuGrphTuki", i), false);
-  }
-  auto chartItems = [this](QMenu* into, const char* control, const std::vector<ChartItem>& items) {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      const QString name = Indexed(control, static_cast<int>(i));
-      if (items[i].submenu) {
-        Menu(into, name, items[i].caption);
-      } else if (!*items[i].caption) {
-        into->addSeparator()->setObjectName(name);
-      } else {
-        AddItem(into, name, items[i].caption);
-        SetChecked(name, false);
+  // The menus from their table: `open` holds the menu of each depth above the line.
+  std::vector<QMenu*> open;
+  std::map<std::string, QMenu*> popups;
+  for (const MenuLine& line : FrameMenuTable()) {
+    open.resize(static_cast<std::size_t>(line.depth));
+    QMenu* into = line.depth > 0 ? open.back() : nullptr;
+    switch (line.kind) {
+      case MenuKind::Menu:
+        open.push_back(Menu(into, line.name, line.caption));
+        break;
+      case MenuKind::Popup: {
+        auto* pop = new QMenu(QString::fromUtf8(line.caption), this);
+        pop->setObjectName(line.name);
+        popups[line.name] = pop;
+        open.push_back(pop);
+        break;
       }
+      case MenuKind::Item:
+      case MenuKind::Check:
+        AddItem(into, line.name, line.caption, line.shortcut);
+        if (line.kind == MenuKind::Check) SetChecked(line.name, false);
+        break;
+      case MenuKind::Series:
+      case MenuKind::CheckSeries:
+        for (int i = 0; i < line.count; ++i) {
+          AddItem(into, Indexed(line.name, i), "");
+          if (line.kind == MenuKind::CheckSeries) SetChecked(Indexed(line.name, i), false);
+        }
+        break;
+      case MenuKind::Separator: {
+        QAction* separator = into->addSeparator();
+        if (line.name) {
+          separator->setObjectName(line.name);
+          items_[line.name] = separator;
+        }
+        break;
+      }
+      case MenuKind::Group:
+      case MenuKind::NewsGroup:
+      case MenuKind::SortGroup:
+        AddGroupMenu(into, line.name, line.caption, line.kind == MenuKind::NewsGroup,
+                     line.kind == MenuKind::SortGroup);
+        break;
+      case MenuKind::Stocks:
+        AddStockMenus(into);
+        break;
     }
-  };
-  QMenu* analysis = Menu(list, "MenuGrphMode_1", "分析");
-  chartItems(analysis, "MenuLine1",
-             {{"日足／週足／月足／年足"}, {"ロウソク足／棒足"}, {"酒田五法"}, {"支持線／抵抗線", "MenuLine13"},
-              {"もちあい件圏の見方"}, {"時空アングル", "MenuLine15"}, {"三段高下の法則"},
-              {"トレンドライン", "MenuLine17"}, {"移動平均線"}, {"逆ウォッチ曲線"}, {"天底のパターン"},
-              {"出来高"}, {"取組高"}, {"自己玉"}});
-  chartItems(Item("MenuLine1_3")->menu(), "MenuLine13", {{"支持線"}, {"抵抗線"}});
-  chartItems(Item("MenuLine1_5")->menu(), "MenuLine15", {{"時空上昇アングル"}, {"時空下降アングル"}});
-  chartItems(Item("MenuLine1_7")->menu(), "MenuLine17", {{"上昇トレンドライン"}, {"下降トレンドライン"}});
-  QMenu* indicators = Menu(list, "MenuGrphMode_2", "指標");
-  chartItems(Menu(indicators, "MenuLine21", "チャート"), "MenuLine21",
-             {{"新値足"}, {"錬行足"}, {"平均足"}, {"鈎足"}, {"ポイント・アンド・フィギア"}, {"一目均衡表"},
-              {"オリエット波動"}, {"九重罫線"}});
-  chartItems(Menu(indicators, "MenuLine22", "オシレーター"), "MenuLine22",
-             {{"パラボリック"}, {"ＲＳＩ"}, {"％Ｒオシレーター"}, {"サイコロジカル・ライン"}, {"ストキャスティスク"},
-              {"ディレクショナル・ムーブメント"}, {"ＲＣＩ"}, {"MACD"}, {"乖離率"}});
-  chartItems(Menu(indicators, "MenuLine23", "出来高"), "MenuLine23",
-             {{"アームズ・ボックス"}, {"ＯＢＶ"}, {"ブリッシュ・コンセンサス"}, {"ボリューム・レシオ"},
-              {"売買ローテーション"}, {"価格帯出来高"}});
-  chartItems(Menu(indicators, "MenuLine24", "その他"), "MenuLine24",
-             {{"サヤ"}, {""}, {""}, {"黄金比率"}, {"ペンタゴンチャート"}});
-  AddItem(list, "MenuGrphMode_3", "設定を表示する");
-  AddItem(list, "MenuGrphMode_4", "設定を記憶する");
-  SetChecked("MenuGrphMode_3", false);
-  SetChecked("MenuGrphMode_4", false);
-  list->addSeparator();
-  items_["MenuGrphMode_5"] = list->actions().last();
-  list->actions().last()->setObjectName("MenuGrphMode_5");
-  AddStockMenus(list);
+  }
+  menuPop_ = popups["MenuPop"];
+  grphPop_ = popups["GrphPop"];
 
-  // 接続(&T)
-  QMenu* termMenu = Menu(nullptr, "MenuTerm", "接続(&T)");
-  QMenu* home = Menu(termMenu, "MenuTermHome", "ﾎｰﾑﾄﾚｰﾄﾞ");
-  // Filling an entry shows it; until then only the first stands, empty.
-  for (int i = 0; i < 20; ++i) AddItem(home, Indexed("MenuTermHomeGet", i), "")->setVisible(i == 0);
-  AddItem(termMenu, "MenuTermBbs", "BBSｱｸｾｽ");
-  QMenu* http = Menu(termMenu, "MenuTermHttp", "データの更新");
-  AddItem(http, "MenuTermHttp_0", "相場速報");
-  AddItem(http, "MenuTermHttp_1", "チャートサービス");
-  http->addSeparator();
-  AddItem(http, "MenuTermHttp_2", "ザノサーバー");
-  AddItem(http, "MenuTermHttp_3", "取引所サーバー");
-  AddItem(http, "MenuTermHttp_4", "取引員サーバー");
-  AddItem(http, "MenuTermHttp_5", "その他サーバー");
-  http->addSeparator();
-  AddItem(http, "MenuTermHttpTool_1", "ＮｅｔＤｅチャート");
-  AddItem(termMenu, "MenuTermTest", "ザノの更新");
-
-  // ｵﾌﾟｼｮﾝ(&O)
-  QMenu* option = Menu(nullptr, "MenuOption", "ｵﾌﾟｼｮﾝ(&O)");
-  AddGroupMenu(option, "MenuRateLine", "商品設定(&A)", false, false);
-  AddItem(option, "MenuOptionCorp", "株式設定(&C)");
-  AddItem(option, "MenuOptionDate", "日付設定(&D)...");
-  Item("MenuOptionDate")->setVisible(false);
-  AddItem(option, "MenuOptionInit", "環境設定(&E)...", [] { InitDialog(); });
-  AddItem(option, "MenuOptionModem", "モデム設定(&T)...");
+  // The commands that exist; every other item stays disabled.
+  for (int i = 0; i < 5; ++i) Wire(Indexed("MenuFileTermIntGet", i), [i] { TermCall(0, i); });
+  Wire("MenuFileTermPcvGet_0", [] { TermCall(2, 0); });
+  Wire("MenuFileTermNifGet_0", [] { TermCall(6, 0); });
+  for (int i = 0; i < 5; ++i) Wire(Indexed("MenuFileTermAbcGet", i), [this, i] { TermCallAbcNet(i); });
+  for (int i = 0; i < kMenuListSize; ++i) {
+    Wire(Indexed("MenuFileList", i), [this, i] { RecentPick(i); });
+    Wire(Indexed("MenuWindowList", i), [this, i] { WindowPick(i); });
+  }
+  Wire("MenuFileExit", [this] { close(); });
+  Wire("MenuLineBox", [this] { ToggleToolbar(); });
+  Wire("MenuLineMsg", [this] { ToggleStatusBar(); });
+  Wire("MenuOptionInit", [] { InitDialog(); });
   // Below level 1 the item does nothing and says nothing.
-  AddItem(option, "MenuOptionPass", "パスワード設定(&P)", [] {
+  Wire("MenuOptionPass", [] {
     if (Zano().RightsLevel > 0) PassDialog(0, 1);
   });
+  Wire("MenuHelpAbout", [] { VInfoShow(); });
 
-  // ｳｨﾝﾄﾞｳ(&W)
-  QMenu* windows = Menu(nullptr, "MenuWin", "ｳｨﾝﾄﾞｳ(&W)");
-  for (int i = 0; i < kMenuListSize; ++i)
-    AddItem(windows, Indexed("MenuWindowList", i), "", [this, i] { WindowPick(i); });
+  // What the items show before the load.
+  SetWanted("MenuFileTermIntGet_0", false);
+  SetWanted("MenuFileTermIntGet_1", false);
+  for (const char* host : {"MenuFileTermPcv", "MenuFileTermPeo", "MenuFileTermNif", "MenuFileTermAbc"})
+    SetWanted(host, false);
+  for (int i = 0; i <= HostLast; ++i) Item(Indexed("MenuWindow", i))->setText(Q(HostMenuCaption(i)));
+  SetChecked("MenuLineBox", true);
+  SetChecked("MenuLineMsg", true);
+  // Filling a home-trade entry shows it; until then only the first stands, empty.
+  for (int i = 0; i < 20; ++i) Item(Indexed("MenuTermHomeGet", i))->setVisible(i == 0);
+  Item("MenuOptionDate")->setVisible(false);
+}
 
-  // ﾍﾙﾌﾟ(&H)
-  QMenu* help = Menu(nullptr, "MenuHelp", "ﾍﾙﾌﾟ(&H)");
-  AddItem(help, "MenuHelpIndex", "目次(&C)");
-  AddItem(help, "MenuHelpSearch", "キーワードで検索(&S)...");
-  QMenu* web = Menu(help, "MenuHelpWeb", "ザノ ﾎｰﾑ ﾍﾟｰｼﾞ(&W)");
-  AddItem(web, "MenuHelpWeb_0", "最新ヘルプ(&N)");
-  AddItem(web, "MenuHelpWeb_1", "データダウンロード(&D)");
-  AddItem(web, "MenuHelpWeb_2", "ソフトダウンロード(&T)");
-  AddItem(web, "MenuHelpWeb_3", "ザノ ﾎｰﾑ ﾍﾟｰｼﾞ(&H)");
-  QMenu* mail = Menu(help, "MenuHelpMail", "ザノ ﾒｰﾙ ｻﾎﾟｰﾄ(&M)");
-  AddItem(mail, "MenuHelpMail_0", "作者とのメール");
-  AddItem(help, "MenuHelpAbout", "バージョン情報(&A)...", [] { VInfoShow(); });
-
-  // The two pop-up menus.
-  menuPop_ = new QMenu(QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟ"), this);
-  menuPop_->setObjectName("MenuPop");
-  AddItem(menuPop_, "MenuPopCut", "切り取り(&T)");
-  AddItem(menuPop_, "MenuPopCopy", "コピー(&C)");
-  AddItem(menuPop_, "MenuPopPaste", "貼り付け(&P)");
-  QMenu* popConv = Menu(menuPop_, "MenuPopConv", "データ変換");
-  AddItem(popConv, "MenuPopConvFile", "ファイルのデータ変換");
-  AddItem(popConv, "MenuPopConvClip", "クリップボードのデータ変換");
-  grphPop_ = new QMenu(QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟ2"), this);
-  grphPop_->setObjectName("GrphPop");
-  const char* tools[] = {"時空上昇アングル", "時空下降アングル", "上昇トレンドライン",
-                         "下降トレンドライン", "黄金比率",         "ペンタゴンチャート"};
-  for (int i = 0; i < 6; ++i) {
-    AddItem(grphPop_, Indexed("GrphPopLine", i), tools[i]);
-    SetChecked(Indexed("GrphPopLine", i), false);
-  }
-  grphPop_->addSeparator();
-  AddItem(grphPop_, "GrphPopMode_0", "設定を表示する");
-  AddItem(grphPop_, "GrphPopMode_1", "設定を記憶する");
-  SetChecked("GrphPopMode_0", false);
-  SetChecked("GrphPopMode_1", false);
+void MDIZano::Wire(const QString& name, Handler handler) {
+  QAction* a = Item(name);
+  if (!a) return;
+  a->setProperty("wired", true);
+  a->setEnabled(a->property("wanted").toBool());
+  connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
 }
 
 void MDIZano::BuildToolbar() {

@@ -77,8 +77,9 @@ class MDIZano : public QMainWindow {
   void BuildStatusBar();
   void BuildGuidePanel();
   QMenu* Menu(QMenu* parent, const QString& name, const char* caption);
-  QAction* AddItem(QMenu* menu, const QString& name, const char* caption, Handler handler = {},
-                   const char* shortcut = nullptr);
+  QAction* AddItem(QMenu* menu, const QString& name, const char* caption, const char* shortcut = nullptr);
+  // Connects an item to its command and enables it when the frame wants it.
+  void Wire(const QString& name, Handler handler);
   void AddGroupMenu(QMenu* parent, const QString& name, const char* caption, bool newsMenu,
                     bool sortMenu);
   void AddStockMenus(QMenu* parent);
