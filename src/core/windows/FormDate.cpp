@@ -41,8 +41,9 @@ FormDate::FormDate(int date, QWidget* parent) : QDialog(parent), date_(date) {
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(DateText, 0, 0);
-  grid->addWidget(Picture1, 0, 1);
-  grid->addWidget(LabelDate, 0, 2);
+  // The weekday is written inside the brackets, as the frame's date bar shows it.
+  grid->addWidget(Picture1, 0, 1, 1, 2, Qt::AlignCenter);
+  grid->addWidget(LabelDate, 0, 1, 1, 2, Qt::AlignCenter);
   grid->addWidget(DateRoll, 0, 3);
   grid->addWidget(DateOK, 1, 0);
   grid->addWidget(DateSP, 1, 1, 1, 2);
