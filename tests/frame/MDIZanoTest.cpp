@@ -151,6 +151,9 @@ TEST_F(FrameWindow, StoredSettingsAndThemes) {
   EXPECT_TRUE(f.Item("GrphPopMode_0")->isChecked());
   EXPECT_TRUE(f.Item("MenuSortLine_1")->isChecked());
   EXPECT_FALSE(f.Item("MenuGrphLine_1")->isChecked());
+  // The windows of the other layers read the multi-window options from the shared state.
+  EXPECT_TRUE(ZanoFrame().MultiSort);
+  EXPECT_FALSE(ZanoFrame().MultiGrph);
   EXPECT_EQ(Text("MenuFileList_0"), "&1 帳票(東京金) #List PP11");
   EXPECT_EQ(Text("MenuFileList_1"), "&2 チャート(東京銀) #Grph 0 PP12");
   EXPECT_FALSE(f.Item("MenuFileList_2")->isVisible());
