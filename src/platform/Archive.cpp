@@ -173,7 +173,7 @@ std::vector<std::string> placedParts(const fs::path& folder, const std::string& 
     if (!systemRel.empty()) systemRel += '\\';
     systemRel += cp;
   }
-  const fs::path resolved = nativePath(systemName(folder) + "\\" + systemRel);
+  const fs::path resolved = nativePath(folder, systemRel);
   std::vector<std::string> placed;
   for (const fs::path& p : resolved.lexically_relative(folder)) {
     const std::string s = p.string();

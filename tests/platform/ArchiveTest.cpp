@@ -125,6 +125,20 @@ TEST(Archive, ReadsWindowsNamesInCp932) {
   EXPECT_EQ(readFile(dir / "home/ソ/A.DEF"), "a");
 }
 
+// The program folder is a native path: its own name may hold what CP932 cannot spell.
+TEST(Archive, UnpacksIntoFoldersOfAnyName) {
+  TempDir dir;
+  writeFile(dir / "win.lzh", level0Entry("DATA\\INIT\\A.DEF", "a") + level0Entry("B.DEF", "b") + std::string(1, '\0'));
+  for (const char* name : {"josé/zano", "düsseldorf/zano", "\xF0\x9F\x93\x88 charts/zano"}) {
+    const fs::path home = dir / name;
+    writeFile(home / "data/keep.txt", "k");
+    std::string problem;
+    ASSERT_EQ(archiveExtract(dir / "win.lzh", home, &problem), ArchiveOk) << name << ": " << problem;
+    EXPECT_EQ(readFile(home / "data/INIT/A.DEF"), "a") << name;
+    EXPECT_EQ(readFile(home / "B.DEF"), "b") << name;
+  }
+}
+
 TEST(Archive, NamesThatLeaveTheFolderAreUnsafe) {
   struct Case {
     const char* name;

@@ -159,12 +159,31 @@ int SetupArchives(const StartHooks& hooks) {
     const fs::path file = nativePath(name);
     // An archive that comes back (it could not be deleted, or unpacked itself again)
     // would be unpacked for ever.
-    bool ok = done.insert(name).second;
-    ok = ok && archiveExtract(file, fs::current_path(ec)) == ArchiveOk;
-    ok = ok && fs::remove(file, ec);
-    if (!ok) {
-      tellUser(QStringLiteral("エラー"), QStringLiteral("ディスクの容量が足りません。空きを確保し再起動してください。"),
-               MbCritical);
+    const QString archive = cp932ToQString(name);
+    std::string problem;
+    QString why;
+    if (!done.insert(name).second) {
+      why = QStringLiteral("%1 を削除できません。").arg(archive);
+    } else {
+      switch (archiveExtract(file, fs::current_path(ec), &problem)) {
+        case ArchiveOk:
+          if (!fs::remove(file, ec)) why = QStringLiteral("%1 を削除できません。").arg(archive);
+          break;
+        case ArchiveRefused:
+          why = QStringLiteral("%1 にはプログラムフォルダの外を指す項目があるため、展開しませんでした。").arg(archive);
+          break;
+        case ArchiveUnreadable:
+          why = QStringLiteral("%1 を読めません（壊れているか、LZH 形式ではありません）。").arg(archive);
+          break;
+        default:
+          // What the set-up has always said of a write that failed.
+          why = QStringLiteral("ディスクの容量が足りません。空きを確保し再起動してください。");
+          break;
+      }
+    }
+    if (!why.isEmpty()) {
+      if (!problem.empty()) why += QStringLiteral("\n") + QString::fromStdString(problem);
+      tellUser(QStringLiteral("エラー"), why, MbCritical);
       return StartFailed;
     }
   }
@@ -218,7 +237,9 @@ bool UpdaterStart() {
 
 std::string DataCdFind(const std::vector<fs::path>& volumes) {
   for (const fs::path& root : volumes) {
-    std::string rootName = systemName(root);
+    // A volume that no name the program can spell reaches cannot be its data CD.
+    std::string rootName;
+    if (!reachableName(root, rootName)) continue;
     if (rootName.empty() || rootName.back() != '\\') rootName += '\\';
     LineReader reader;
     if (!reader.open(nativePath(rootName + "VERSION.INF"))) continue;

@@ -142,10 +142,14 @@ struct FrameDisabled {
   }
 };
 
-std::string FolderName(const QString& path) {
-  std::string name = systemName(std::filesystem::path(path.toStdString()));
-  if (name.empty() || name.back() != '\\') name += '\\';
-  return name;
+// The system name of a chosen file or folder; false (and a message) when no name the
+// program can spell reaches it.
+bool ChosenName(const QString& path, std::string& name) {
+  if (reachableName(std::filesystem::path(path.toStdString()), name)) return true;
+  tellUser(QStringLiteral("ザノ"),
+           QStringLiteral("「%1」の名前には使えない文字が含まれています。\n別の場所を選んでください。").arg(path),
+           MbExclamation);
+  return false;
 }
 
 }  // namespace
@@ -182,8 +186,15 @@ int FileOpenDialog(int mode, int record, int date, std::string& text) {
   }
   std::vector<std::string> names;
   if (result == QDialog::Accepted)
-    for (const QString& path : dialog.selectedFiles())
-      if (!HasWildcard(path.toStdString())) names.push_back(systemName(std::filesystem::path(path.toStdString())));
+    for (const QString& path : dialog.selectedFiles()) {
+      std::string name;
+      if (HasWildcard(path.toStdString())) continue;
+      if (!ChosenName(path, name)) {
+        names.clear();
+        break;
+      }
+      names.push_back(std::move(name));
+    }
   if (names.empty()) {
     // Cancel, and any other failure of the dialog, give no name.
     text.clear();
@@ -204,7 +215,10 @@ int FolderBrowse(std::string& text, QWidget* owner) {
   if (runDialog(dialog) != QDialog::Accepted) return 0;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return 0;
-  text = FolderName(chosen.front());
+  std::string name;
+  if (!ChosenName(chosen.front(), name)) return 0;
+  if (name.back() != '\\') name += '\\';
+  text = std::move(name);
   return 1;
 }
 

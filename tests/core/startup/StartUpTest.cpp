@@ -17,6 +17,7 @@ using namespace zano;
 using namespace zano::literals;
 using zano::test::lhaMake;
 using zano::test::readFile;
+using zano::test::ScopedCurrentDir;
 using zano::test::ScriptedMessages;
 using zano::test::writeFile;
 
@@ -231,6 +232,33 @@ TEST_F(StartUp, SetupArchivesAreUnpackedAndDeleted) {
   EXPECT_EQ(said.front(), "ザノの最終セットアップで、 ZANO_001.LZHを解凍中です。"_sj);
 }
 
+// The program folder is a native path whatever it is called; only the names below it
+// pass through CP932.
+TEST_F(StartUp, SetupArchivesInProgramFoldersOfAnyName) {
+  writeFile(dir / "src/DATA/INIT/MENU0000.DEF", "menu from the maker");
+  for (const char* name : {"josé", "düsseldorf", "\xF0\x9F\x93\x88 charts"}) {
+    SCOPED_TRACE(name);
+    const fs::path folder = dir / name / "zano";
+    fs::create_directories(folder);
+    lhaMake(dir / "src", folder / "ZANO_001.LZH", {"DATA/INIT/MENU0000.DEF"});
+    ScopedCurrentDir here(folder);
+    ScriptedMessages messages;
+    EXPECT_EQ(SetupArchives({}), StartContinue);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(readFile(folder / "DATA/INIT/MENU0000.DEF"), "menu from the maker");
+    EXPECT_FALSE(fs::exists(folder / "ZANO_001.LZH"));
+  }
+}
+
+TEST_F(StartUp, AnUnreadableArchiveSaysSo) {
+  writeFile(home() / "ZANO_001.LZH", "not an archive at all");
+  ScriptedMessages messages;
+  EXPECT_EQ(StartActivate({}), StartFailed);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.startsWith("ZANO_001.LZH を読めません")) << messages.shown[0].text.toStdString();
+  EXPECT_TRUE(fs::exists(home() / "ZANO_001.LZH"));  // kept for the user to look at
+}
+
 TEST_F(StartUp, AnArchiveReachingOutsideEndsTheStart) {
   writeFile(dir / "src/GOOD.TXT", "good");
   writeFile(dir / "src/sub/GOOD2.TXT", "good");
@@ -242,7 +270,9 @@ TEST_F(StartUp, AnArchiveReachingOutsideEndsTheStart) {
   EXPECT_EQ(StartActivate({}), StartFailed);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].title, "エラー");
-  EXPECT_EQ(messages.shown[0].text, "ディスクの容量が足りません。空きを確保し再起動してください。");
+  // The reason is the archive's, not a full disk.
+  EXPECT_TRUE(messages.shown[0].text.startsWith("ZANO_002.LZH にはプログラムフォルダの外を指す項目があるため"))
+      << messages.shown[0].text.toStdString();
   EXPECT_EQ(messages.shown[0].icon, MbCritical);
   // The first archive was unpacked and stays deleted; nothing of the second is written.
   EXPECT_FALSE(fs::exists(home() / "ZANO_001.LZH"));

@@ -182,6 +182,46 @@ TEST_F(FileDialogs, FolderBrowseGivesTheFolderWithABackslash) {
   EXPECT_EQ(text, "kept");
 }
 
+// A program folder whose own path CP932 cannot spell: the dialogs give names that reach
+// what was chosen, relative to it where its absolute name cannot be spelt, and say so
+// when no name can.
+TEST_F(FileDialogs, ChoicesInFoldersOfAnyNameComeBackAsNamesThatExist) {
+  const fs::path home = dir / "josé" / "zano";
+  test::writeFile(home / "CONV" / "a.csv", "x");
+  test::writeFile(dir / "josé" / "other" / "b.csv", "x");
+  test::writeFile(dir / "düsseldorf" / "c.csv", "x");
+  test::ScopedCurrentDir inHome(home);
+  struct Case {
+    fs::path chosen;
+    bool reached;
+  } cases[] = {{home / "CONV" / "a.csv", true}, {dir / "josé" / "other" / "b.csv", true},
+               {dir / "düsseldorf" / "c.csv", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen.string());
+    test::ScriptedMessages messages;
+    {
+      ScriptedDialogs answer([&](QDialog& d) {
+        dynamic_cast<QFileDialog&>(d).selectFile(QString::fromStdString(c.chosen.string()));
+        return int(QDialog::Accepted);
+      });
+      std::string text;
+      EXPECT_EQ(FileOpenDialog(0, 1, 20070301, text), c.reached ? 1 : 0);
+      if (c.reached) EXPECT_TRUE(fs::equivalent(nativePath(text), c.chosen));
+    }
+    {
+      ScriptedDialogs answer([&](QDialog& d) {
+        dynamic_cast<QFileDialog&>(d).setDirectory(QString::fromStdString(c.chosen.parent_path().string()));
+        return int(QDialog::Accepted);
+      });
+      std::string text = "kept";
+      EXPECT_EQ(FolderBrowse(text, nullptr), c.reached ? 1 : 0);
+      if (c.reached) EXPECT_TRUE(fs::equivalent(nativePath(text + "x.csv").parent_path(), c.chosen.parent_path()));
+      else EXPECT_EQ(text, "kept");
+    }
+    EXPECT_EQ(messages.shown.size(), c.reached ? 0u : 2u);
+  }
+}
+
 TEST(ShippedPathFile, RecordsAreCp932TemplatesEndingInCrLf) {
   const fs::path data = fs::path(ZANO_DATA_DIR) / "DATA";
   const std::string bytes = test::readFile(data / "PATH0000.DEF");
