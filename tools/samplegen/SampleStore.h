@@ -4,10 +4,16 @@
 // master, the products' year totals, and the year files of its stocks, indices and
 // exchange rates. Everything is written through PriceWrite, as an importer writes it.
 //
-// The values are deterministic: each product follows its own random walk from a fixed
-// origin day, and every other figure of a day is drawn from a hash of the product,
-// the contract month and the date, so a day always gets the same figures whatever
-// range is generated.
+// The prices look like one market: a handful of walks (the yen rate, New York gold,
+// the Nikkei average, ...) drive the products that trade the same thing in another
+// place, size or currency, each product with the volatility of its kind; option
+// premiums are priced from their futures. The exchanges are closed on weekends,
+// national holidays and over the year-end break, and those days get no prices.
+//
+// The values are deterministic: every walk starts on a fixed origin day and steps on
+// each trading day, and every other figure of a day is drawn from a hash of the
+// product, the contract month and the date, so a day always gets the same figures
+// whatever range is generated.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,5 +44,14 @@ Summary Generate(const Options& options);
 
 // The last day that any product of the master lists a contract month for; 0 when none.
 int LastListedDay();
+
+// Whether the Japanese exchanges are closed on `date` (yyyymmdd) for a national
+// holiday, a substitute or citizens' holiday, or the year-end break (31 December to
+// 3 January); weekends are not asked about. The program itself keeps no holiday table
+// (a holiday is a day without prices); this one only decides which days the sample
+// store leaves empty. The rules are those in force from 2007, without the one-off
+// holidays of 2019 to 2021 (the enthronement, the moves for the Tokyo games): the walks
+// begin in 2023.
+bool IsMarketHoliday(int date);
 
 }  // namespace zano::sample

@@ -369,8 +369,9 @@ int EnvRewrite(const EnvSettings& values) {
     if (!done) {
       for (const LimitLine& l : kLimits) {
         if (!StartsWith(line, std::string(l.key) + "=")) continue;
-        out += std::string(l.key) + "=" + FormatLong("###0", values.*l.value) + "\t\t\t\t\t;" + utf8ToCp932(l.labelHead);
-        limitsSet.emplace_back(l.global, values.*l.value);
+        const int limit = std::clamp(values.*l.value, 0, kRowLimitTop);
+        out += std::string(l.key) + "=" + FormatLong("###0", limit) + "\t\t\t\t\t;" + utf8ToCp932(l.labelHead);
+        limitsSet.emplace_back(l.global, limit);
         done = true;
         break;
       }

@@ -99,6 +99,9 @@ struct EnvSettings {
   std::string DataDir, MenuDir, HostDir, ConvDir, TermDir, CorpDir, InfoDir, AutoDir;
   int MaxGood = 0, MaxHist = 0, MaxBook = 0, MaxInfo = 0, MaxList = 0;
 };
+// A row limit is written as at most four digits; EnvRewrite keeps a limit within them, so
+// what the environment holds is what the file says.
+inline constexpr int kRowLimitTop = 9999;
 // The values in use.
 EnvSettings EnvSettingsNow();
 

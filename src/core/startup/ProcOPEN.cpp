@@ -89,19 +89,17 @@ std::string CommandEnvName(std::string_view cmd, int& companion) {
     companion = 1;
   }
   // The name becomes a file name in the program folder and nothing else.
-  for (char ch : text) {
-    const unsigned char u = static_cast<unsigned char>(ch);
-    if (ch == '\\' || ch == '/' || ch == ':' || u < 0x20 || u == 0x7F) return {};
-  }
-  return std::string(text);
+  return IsPlainFileName(text) ? std::string(text) : std::string();
 }
 
 std::string ChooseEnvFile(std::string_view cmd, int& companion) {
   const std::string name = CommandEnvName(cmd, companion);
   if (!name.empty()) return name + ".DEF";
+  // INFO-WIN.DEF is a file anybody may have written: like the command line's name, it
+  // may only name a file of the program folder.
   const std::string last = InfoWinRead();
   std::error_code ec;
-  if (last.empty() || !fs::is_regular_file(nativePath(last), ec)) return "ZANO-WIN.DEF";
+  if (!IsPlainFileName(last) || !fs::is_regular_file(nativePath(last), ec)) return "ZANO-WIN.DEF";
   return last;
 }
 

@@ -159,6 +159,17 @@ bool readNumber(std::string_view s, std::size_t from, std::size_t count, int& ou
 
 }  // namespace
 
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (std::size_t i = 0; i < name.size(); i = CharEnd(name, i)) {
+    if (CharEnd(name, i) != i + 1) continue;
+    const auto ch = static_cast<unsigned char>(name[i]);
+    if (ch < 0x20 || ch == 0x7F || std::string_view("\\/:*?\"<>|").find(static_cast<char>(ch)) != std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
 bool FileExists(std::string_view name) {
   std::error_code ec;
   return fs::is_regular_file(nativePath(name), ec);

@@ -14,6 +14,12 @@ namespace zano {
 // any letter case.
 bool FileExists(std::string_view name);
 
+// True when a name that came from outside (a command line, a file, a download) names one
+// file or folder in the folder it is put in and nothing else: not empty, not "." or "..",
+// and no separator, drive colon, wildcard or control character (a double-byte
+// character whose trail byte is 0x5C is no separator).
+bool IsPlainFileName(std::string_view name);
+
 // ---- Files and folders ----------------------------------------------------------------
 
 // Attribute bits of a listing entry. This file system knows no hidden or system flag,

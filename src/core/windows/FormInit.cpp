@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +55,15 @@ QColor ColorOfText(const std::string& text) {
 int GreyOf(const std::string& text) { return std::clamp<std::int32_t>(ValLong(text), 0, 255); }
 
 int ThemeOfGrey(int grey) { return grey <= 63 ? 2 : grey <= 159 ? 1 : 0; }
+
+namespace {
+
+// The port record's three-character fields (呼出回数, 呼出待機, 画面退避) and the row limits
+// take no more than they can hold.
+constexpr int kFieldTop = 999;
+constexpr int kLimitTop = kRowLimitTop;
+
+}  // namespace
 
 namespace {
 
@@ -189,9 +199,9 @@ int InitSave(const InitValues& values) {
   }
   rec[kDialKind] = values.Pulse ? 'P' : 'T';
   field::putText(rec, kPrefix, kPrefixLen, values.Prefix);
-  field::putText(rec, kCalls, kCallsLen, FormatLong("###", values.Calls));
-  field::putText(rec, kWait, kWaitLen, FormatLong("###", values.Wait));
-  field::putText(rec, kSaver, kSaverLen, FormatLong("###", values.Saver));
+  field::putText(rec, kCalls, kCallsLen, FormatLong("###", std::clamp(values.Calls, 0, kFieldTop)));
+  field::putText(rec, kWait, kWaitLen, FormatLong("###", std::clamp(values.Wait, 0, kFieldTop)));
+  field::putText(rec, kSaver, kSaverLen, FormatLong("###", std::clamp(values.Saver, 0, kFieldTop)));
   field::putText(rec, kPortName, kPortNameLen, PortName(port));
   rec[kListTheme] = Digit(c.ListTheme)[0];
   rec[kGrphTheme] = Digit(c.GrphTheme)[0];
@@ -245,6 +255,15 @@ QLineEdit* Box(QWidget* parent, const QString& name, int width) {
   return box;
 }
 
+// A number box that takes no more than its field in the file holds (`top` 999 for the
+// three-character fields of the port record, 9999 for the row limits).
+QLineEdit* NumberBox(QWidget* parent, const QString& name, int width, int top) {
+  QLineEdit* box = Box(parent, name, width);
+  box->setValidator(new QIntValidator(0, top, box));
+  box->setMaxLength(top > 999 ? 4 : 3);
+  return box;
+}
+
 QSlider* Bar(QWidget* parent, const QString& name) {
   auto* bar = Named(new QSlider(Qt::Horizontal, parent), name);
   bar->setRange(0, 255);
@@ -275,15 +294,15 @@ FormInit::FormInit(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout;
     const char* heads[] = {"画面退避", "回線番号", "回線種別", "内線発信", "呼出回数", "呼出待機"};
     for (int i = 0; i < 6; ++i) grid->addWidget(new QLabel(Q(heads[i]), this), 0, i);
-    i2ANS[6] = Box(this, "i2ANS_6", 48);
+    i2ANS[6] = NumberBox(this, "i2ANS_6", 48, kFieldTop);
     s2FXW[7] = Named(new QComboBox(this), "s2FXW_7");
     for (int p = 1; p <= 5; ++p) s2FXW[7]->addItem(Q("ポート") + QString::number(p));
     s2FXW[2] = Named(new QComboBox(this), "s2FXW_2");
     s2FXW[2]->addItems({Q("トーン"), Q("パルス")});
     s2FXW[3] = Named(new QComboBox(this), "s2FXW_3");
     s2FXW[3]->addItems({Q("しない"), "0W,", "0,", "#W,", "#,"});
-    i2ANS[4] = Box(this, "i2ANS_4", 48);
-    i2ANS[5] = Box(this, "i2ANS_5", 48);
+    i2ANS[4] = NumberBox(this, "i2ANS_4", 48, kFieldTop);
+    i2ANS[5] = NumberBox(this, "i2ANS_5", 48, kFieldTop);
     QWidget* row[] = {i2ANS[6], s2FXW[7], s2FXW[2], s2FXW[3], i2ANS[4], i2ANS[5]};
     for (int i = 0; i < 6; ++i) grid->addWidget(row[i], 1, i);
     grid->addWidget(Named(new QLabel(Q("秒　　　　　　　　　　　　　　回　　秒"), this), "LabelFore_0"), 2, 0, 1, 6);
@@ -373,7 +392,7 @@ FormInit::FormInit(QWidget* parent) : QDialog(parent) {
                                  "帳票(MaxLIST)=      (   800)"};
     for (int i = 0; i < 5; ++i) {
       grid->addWidget(Named(new QLabel(Q(limitLabels[i]), this), QStringLiteral("LabelMAX_%1").arg(i)), i + 1, 3);
-      i2ANS[41 + i] = Box(this, QStringLiteral("i2ANS_%1").arg(41 + i), 48);
+      i2ANS[41 + i] = NumberBox(this, QStringLiteral("i2ANS_%1").arg(41 + i), 48, kLimitTop);
       grid->addWidget(i2ANS[41 + i], i + 1, 4);
     }
 
@@ -463,9 +482,9 @@ InitValues FormInit::Values() const {
   v.Port = std::max(0, s2FXW[7]->currentIndex()) + 1;
   v.Pulse = s2FXW[2]->currentText() == Q("パルス");
   v.Prefix = ComboText(s2FXW[3]);
-  v.Calls = ValInt(Text(i2ANS[4]));
-  v.Wait = ValInt(Text(i2ANS[5]));
-  v.Saver = ValInt(Text(i2ANS[6]));
+  v.Calls = std::clamp<int>(ValInt(Text(i2ANS[4])), 0, kFieldTop);
+  v.Wait = std::clamp<int>(ValInt(Text(i2ANS[5])), 0, kFieldTop);
+  v.Saver = std::clamp<int>(ValInt(Text(i2ANS[6])), 0, kFieldTop);
   v.Font = ComboText(s2FXW[9]);
   v.PrintMode = std::max(0, s2FXW[11]->currentIndex());
   v.ListFore = GreyOf(Text(ListFore));
@@ -473,7 +492,7 @@ InitValues FormInit::Values() const {
   v.GrphFore = GreyOf(Text(GrphFore));
   v.GrphBack = GreyOf(Text(GrphBack));
   for (int i = 0; i < 8; ++i) v.Folders.*kFolderOf[i] = Text(s2ANS[21 + i]);
-  for (int i = 0; i < 5; ++i) v.Folders.*kLimitOf[i] = ValInt(Text(i2ANS[41 + i]));
+  for (int i = 0; i < 5; ++i) v.Folders.*kLimitOf[i] = std::clamp<int>(ValInt(Text(i2ANS[41 + i])), 0, kLimitTop);
   for (int i = 1; i <= 5; ++i) v.Cost[i - 1] = c2ANS[i]->isChecked();
   return v;
 }

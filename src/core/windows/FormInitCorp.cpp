@@ -129,7 +129,14 @@ FormInitCorp::FormInitCorp(QWidget* parent) : QDialog(parent) {
   grid->addWidget(ok, 5, 2, 1, 1);
   grid->addWidget(cancel, 5, 3);
   connect(ok, &QPushButton::clicked, this, [this] {
-    InitCorpSave(Values());
+    // A save that did not reach the disk keeps the window open, so nothing typed is lost.
+    if (!InitCorpSave(Values())) {
+      tellUser(QStringLiteral("エラー"),
+               QStringLiteral("株式設定（%1）を保存できませんでした。設定は変更されていません。")
+                   .arg(cp932ToQString(Env().DataDir + "INIT0001.DEF")),
+               MbCritical);
+      return;
+    }
     accept();
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

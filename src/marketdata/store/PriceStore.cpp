@@ -168,17 +168,6 @@ bool ValidDate(int date) {
   return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= MonthDays(y, m);
 }
 
-// A strike folder name comes from a template that may come from a download: it must
-// name one folder below the product's, nothing else.
-bool PlainFolderName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (unsigned char ch : name)
-    if (ch < 0x20 || ch == 0x7F || ch == '\\' || ch == '/' || ch == ':' || ch == '*' || ch == '?' || ch == '"' ||
-        ch == '<' || ch == '>' || ch == '|')
-      return false;
-  return true;
-}
-
 void Stamp(const std::string& path, int date, int quoteTime) {
   char day[16], time[16];
   std::snprintf(day, sizeof day, "%04d/%02d/%02d", DateYear(date), DateMonth(date), DateDay(date));
@@ -215,7 +204,7 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
     // the strike into another strike's folder (10,050 into "0050" with "###0").
     std::string whole = FormatSingle(std::string(10, '#') + inputFormats[k], strike);
     whole.erase(0, whole.find_first_not_of(' '));
-    if (whole != strikeName || !PlainFolderName(strikeName)) return done(PriceWriteStatus::BadArgument);
+    if (whole != strikeName || !IsPlainFileName(strikeName)) return done(PriceWriteStatus::BadArgument);
     const Environment& e = Env();
     local = e.HostDir + code + "\\" + strikeName + "\\";
     cd = e.CdRoot.empty() ? std::string() : e.CdRoot + "ZANO\\HOST\\DATA\\" + code + "\\" + strikeName + "\\";

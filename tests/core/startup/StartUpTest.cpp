@@ -86,6 +86,15 @@ TEST_F(StartUp, InfoWinNamesTheEnvironmentOnlyWhenItsFileExists) {
     // The command line wins over the remembered environment.
     EXPECT_EQ(ChooseEnvFile("/ZANO-HZP", companion), "ZANO-HZP.DEF");
   }
+  // Only a plain file of the program folder, even when the named file exists.
+  writeFile(home() / "SUB/ZANO-QRV.DEF", "QRV\r\n");
+  writeFile(dir / "OUT.DEF", "OUT\r\n");
+  for (const std::string& named : {std::string("SUB\\ZANO-QRV.DEF"), std::string("..\\OUT.DEF"),
+                                   systemName(dir / "OUT.DEF"), std::string("SUB/ZANO-QRV.DEF")}) {
+    writeFile(home() / "INFO-WIN.DEF", named + "\r\n");
+    int companion = 0;
+    EXPECT_EQ(ChooseEnvFile("", companion), "ZANO-WIN.DEF") << named;
+  }
 }
 
 TEST_F(StartUp, InstanceKeyFromTheCommandLineOrTheFirstFreeNumber) {

@@ -251,3 +251,16 @@ TEST(FileUtilsProcess, WaitSecondsLetsEventsRun) {
   WaitSeconds(1);
   EXPECT_TRUE(ran);
 }
+
+TEST(FileUtils, PlainFileNamesNameOneFileOfTheirFolder) {
+  const struct {
+    std::string name;
+    bool plain;
+  } cases[] = {
+      {"ZANO-QRV.DEF", true}, {"ソ.DEF"_sj, true},  // the trail byte 0x5C is no separator
+      {"", false},           {".", false},          {"..", false},      {"A\\B.DEF", false},
+      {"A/B.DEF", false},    {"C:B.DEF", false},    {"*.DEF", false},   {"A?.DEF", false},
+      {"A\x01.DEF", false},  {"A|B", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << cp932ToUtf8(c.name);
+}

@@ -128,6 +128,21 @@ TEST_F(StockSettings, MultiplierEditorReportsATableItCannotSave) {
   EXPECT_NE(edit.result(), QDialog::Accepted);
 }
 
+TEST_F(StockSettings, StockSettingsWindowReportsAFileItCannotSaveAndStaysOpen) {
+  fs::create_directories(store.path("DATA\\INIT0001.DEF"));  // a folder where the file should be
+  FormInitCorp form;
+  form.findChild<QCheckBox*>("Check4_1")->setChecked(true);
+  form.findChild<QLineEdit*>("TextNetDe_0")->setText("NETDE\\CHART.EXE");
+  test::ScriptedMessages messages;
+  form.findChild<QPushButton*>("Command1")->click();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].title, QStringLiteral("エラー"));
+  EXPECT_NE(form.result(), QDialog::Accepted);
+  // Nothing in memory claims what the disk does not hold.
+  EXPECT_FALSE(Frame().MenuConvNetDe);
+  EXPECT_EQ(Env().NetDeDir, "");
+}
+
 TEST_F(StockSettings, SavingTheSourcesSwitchesMenusAndReloads) {
   int changed = 0;
   Frame().MenusChanged = [&] { ++changed; };
