@@ -65,6 +65,8 @@ int PassEncode(int /*mode*/, const std::string& text, std::string& encoded) {
 }
 
 int PassMatch(const PassSlots& stored, const std::string& text) {
+  // No password is empty: a slot that was once set to blanks alone opens nothing.
+  if (text.empty()) return -1;
   for (int k = 0; k < kPassSlotCount; ++k)
     if (passSlotMatches(stored[static_cast<std::size_t>(k)], text)) return k;
   return -1;
@@ -93,7 +95,8 @@ int PassSubmit(int mode, const std::string& pass, const std::string& confirm, in
       tell("新しいパスワードと確認のパスワードが違います。"_sj, "確認にも新しいパスワードを入力してください。"_sj);
       return PassSubmitMismatch;
     }
-    if (pass.empty()) {
+    // Leading blanks are not part of a password: blanks alone would store the empty one.
+    if (PassTrim(pass).empty()) {
       tell("パスワードには１文字以上の文字が必要です。"_sj,
            "空白のパスワードは、最も低い利用権限（お客）のパスワードです。"_sj);
       return PassSubmitEmpty;

@@ -100,6 +100,19 @@ TEST_F(Login, PasswordGivesTheRightsLevel) {
   EXPECT_EQ(Zano().HostNames[12], "ZANO-ZHV");
 }
 
+// A slot set to blanks before new passwords were checked holds the hash of the empty
+// text: blanks typed at the login open nothing with it.
+TEST_F(Login, ASlotOnceSetToBlanksOpensNothing) {
+  PassSlots s;
+  s.fill(std::string(20, ' '));
+  ASSERT_EQ(PassEncode(0, "", s[3]), 0);
+  ASSERT_TRUE(PassWrite(s));
+  EXPECT_EQ(PassMatch(PassRead(), ""), -1);
+  ScriptedMessages messages;
+  Zano().InstanceKey = "CTRL0003.$$$";
+  EXPECT_EQ(LoginRun(typed("  ")).status, LoginNoMatch);
+}
+
 TEST_F(Login, MissingPasswordFileLetsOnlyTheEmptyPasswordIn) {
   ScriptedMessages messages;
   EXPECT_EQ(LoginRun(typed("8593")).status, LoginNoMatch);
@@ -352,13 +365,17 @@ TEST_F(Login, PasswordDialogChangesThePasswordOfTheCurrentLevel) {
   EXPECT_EQ(script.confirmAfter, "");
   EXPECT_EQ(PassMatch(PassRead(), "five"), 5);
 
-  script.pass = script.confirm = "";
-  EXPECT_EQ(PassDialog(0, 1), 5);
-  EXPECT_TRUE(messages.shown.back().text.startsWith("パスワードには１文字以上の文字が必要です。"));
+  // Nothing, or blanks alone, is the empty password, which belongs to the lowest level.
+  for (const char* blank : {"", "   "}) {
+    script.pass = script.confirm = blank;
+    EXPECT_EQ(PassDialog(0, 1), 5);
+    EXPECT_TRUE(messages.shown.back().text.startsWith("パスワードには１文字以上の文字が必要です。"));
+  }
+  EXPECT_EQ(PassMatch(PassRead(), "five"), 5);
 
   script.pass = script.confirm = "new five";
   EXPECT_EQ(PassDialog(0, 1), 5);
-  EXPECT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown.size(), 3u);
   const PassSlots s = PassRead();
   EXPECT_EQ(PassMatch(s, "new five"), 5);
   EXPECT_EQ(PassMatch(s, "five"), -1);
@@ -370,7 +387,7 @@ TEST_F(Login, PasswordDialogChangesThePasswordOfTheCurrentLevel) {
   script.pass = script.confirm = "mine";
   const std::string before = readFile(home() / "DATA/PASS0000.DEF");
   EXPECT_EQ(PassDialog(0, 1), 0);
-  ASSERT_EQ(messages.shown.size(), 3u);
+  ASSERT_EQ(messages.shown.size(), 4u);
   EXPECT_TRUE(messages.shown.back().text.startsWith("お客の利用権限にはパスワードを設定できません。"));
   EXPECT_EQ(readFile(home() / "DATA/PASS0000.DEF"), before);
 }
