@@ -1,5 +1,6 @@
 #include "Cp932.h"
 
+#include <bitset>
 #include <cerrno>
 #include <iconv.h>
 
@@ -106,6 +107,28 @@ QString cp932ToQString(std::string_view cp932, bool* ok) {
 
 std::string qStringToCp932(const QString& text, bool* ok) {
   return utf8ToCp932(text.toStdString(), ok);
+}
+
+bool isCp932Pair(unsigned char lead, unsigned char trail) {
+  // Which pairs are assigned is asked of the converter once, for all of them.
+  static const std::bitset<65536> assigned = [] {
+    std::bitset<65536> bits;
+    for (int l = 0x81; l <= 0xFC; ++l) {
+      if (!isCp932Lead(static_cast<unsigned char>(l))) continue;
+      for (int t = 0x40; t <= 0xFC; ++t) {
+        const char pair[2] = {static_cast<char>(l), static_cast<char>(t)};
+        bool ok = true;
+        const std::string utf8 = cp932ToUtf8(std::string_view(pair, 2), &ok);
+        // A valid pair is one character: a trail byte taken as a character of its own
+        // would give two.
+        int characters = 0;
+        for (unsigned char b : utf8) characters += (b & 0xC0) != 0x80;
+        if (ok && characters == 1) bits.set(l * 256 + t);
+      }
+    }
+    return bits;
+  }();
+  return assigned.test(lead * 256u + trail);
 }
 
 }  // namespace zano

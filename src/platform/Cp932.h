@@ -22,6 +22,11 @@ std::string qStringToCp932(const QString& text, bool* ok = nullptr);
 constexpr bool isCp932Lead(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
+// True when byte b is a character by itself: ASCII or a half-width katakana. 0x80, 0xA0
+// and 0xFD .. 0xFF are none.
+constexpr bool isCp932Single(unsigned char b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
+// True when the two bytes are a character CP932 assigns (the user-defined area included).
+bool isCp932Pair(unsigned char lead, unsigned char trail);
 
 namespace literals {
 // "表示"_sj: a Japanese literal written in UTF-8 source, as CP932 bytes.

@@ -266,8 +266,10 @@ int DrawCellText(int row, int col, int mode, int colour, std::string_view text,
     if (n == 2 && isGlyphCode(codeAt(shown, i))) {
       copyGlyph(codeAt(shown, i), x, y, glyphMode, p);
       line += "\x81\x40";  // a full-width blank keeps the glyph's two cells
-    } else if (n == 1 && isCp932Lead(static_cast<unsigned char>(shown[i]))) {
-      line += ' ';  // half of a character: nothing the font could draw
+    } else if (n == 1 && !isCp932Single(static_cast<unsigned char>(shown[i]))) {
+      line += ' ';  // half of a character, or a byte CP932 does not use: nothing to draw
+    } else if (n == 2 && !isCp932Pair(static_cast<unsigned char>(shown[i]), static_cast<unsigned char>(shown[i + 1]))) {
+      line += "  ";  // an unassigned pair keeps its two cells, blank
     } else {
       const std::string piece =
           n == 2 ? std::string(shown.substr(i, 2)) : std::string(1, drawable(shown[i]));

@@ -208,6 +208,20 @@ TEST_F(CellScreenTest, NulEndsTheTextButNotItsBox) {
   EXPECT_EQ(at(3, 1), kRed);
 }
 
+// Bytes CP932 does not use draw as blanks, a cell a byte, so the text after them keeps
+// its cells: the row looks as it would with blanks in their place.
+TEST_F(CellScreenTest, InvalidBytesDrawAsBlanksAndKeepLaterTextOnItsCells) {
+  const std::string cases[] = {"\x80", "\xA0", "\xFD", "\xFF", "\x85\x40", "\x81\x20", "\x01"};
+  for (const std::string& bad : cases) {
+    SCOPED_TRACE(testing::PrintToString(bad));
+    picture.clear();
+    DrawCellText(1, 1, 5, 5, "A" + bad + "WX\x95\x5C", screen);
+    DrawCellText(2, 1, 5, 5, "A" + std::string(bad.size(), ' ') + "WX\x95\x5C", screen);
+    EXPECT_EQ(picture.image().copy(0, 0, 140, 14), picture.image().copy(0, 14, 140, 14));
+    EXPECT_EQ(screen.RowText(1).substr(0, bad.size() + 1), "A" + bad);  // the cells keep the bytes
+  }
+}
+
 TEST_F(CellScreenTest, CellsReadBackAsTextAndMoveWithScrolls) {
   DrawCellText(1, 1, 1, 7, "ABC", screen);
   DrawCellText(2, 1, 1, 7, "\x95\x5C" "EF", screen);  // 表EF: a double-byte character takes two cells
