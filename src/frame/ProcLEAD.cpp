@@ -279,7 +279,7 @@ void TermCall(int host, int item) {
     }
     end = date;
   } else {
-    for (int i = 1; i < item; ++i) end = TradeDayPrev(false, end % 1000000);
+    for (int i = 1; i < item; ++i) end = WeekdayBefore(end);
   }
   if (host > 0) {
     CallSetup(host, start, end, LogFile(end != 0 ? end : start, h), nullptr);

@@ -77,6 +77,13 @@ TEST_F(Targets, TermCallRangeAndHostChecks) {
   }
 }
 
+// The days back are whole dates: a working date of 2050 stays in 2050.
+TEST_F(Targets, TermCallStepsBackOnWholeDates) {
+  Zano().TradeDate = 20500613;  // a Monday
+  TermCall(0, 3);
+  EXPECT_EQ(calls.back(), "TermHttpShow 20500609 20240610");
+}
+
 TEST_F(Targets, TermCallChosenDate) {
   // Closed with 記憶(&A): the chosen date also becomes the working date.
   dialogDate = 20240531;

@@ -123,7 +123,7 @@ std::string ToHalfWidth(std::string_view text) {
 int AscCode(std::string_view text) {
   if (text.empty()) return 0;
   const auto first = static_cast<unsigned char>(text[0]);
-  if (CharEnd(text, 0) == 2) return first * 256 + static_cast<unsigned char>(text[1]);
+  if (CharEnd(text, 0) == 2) return static_cast<std::int16_t>(first * 256 + static_cast<unsigned char>(text[1]));
   return first;
 }
 

@@ -57,8 +57,10 @@ void AddBackslash(std::string& path);
 // Full-width "　", "，", "．" and "０" to "９" become their half-width forms; every other
 // character stays as it is (a full-width minus sign too).
 std::string ToHalfWidth(std::string_view text);
-// The CP932 code of the first character: the byte for a single-byte character,
-// lead * 256 + trail for a double-byte one (so "あ" gives 0x82A0); 0 for an empty text.
+// The CP932 code of the first character as a signed 16-bit value, the form key codes
+// take (so a message line's key and the text it came from compare equal): the byte for a
+// single-byte character, lead * 256 + trail for a double-byte one taken as signed ("あ",
+// 0x82A0, gives -32096); 0 for an empty text.
 int AscCode(std::string_view text);
 
 inline void SwapInt(std::int16_t& a, std::int16_t& b) noexcept { std::swap(a, b); }

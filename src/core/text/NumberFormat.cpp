@@ -232,7 +232,8 @@ std::string formatPicture(std::string_view picture, const Decimal& value) {
   char* out = outBuf.data();
   std::size_t o = 0;
   std::size_t chars = 0;  // characters written to out
-  if (l.plus && value.positive && !blank) {
+  // "+" marks a value above 0 even where the template shows none of its digits.
+  if (l.plus && value.positive) {
     out[o++] = '+';
     ++chars;
   }

@@ -363,7 +363,7 @@ TEST_F(LineTest, MessageLineHitsBracketedKeys) {
   MsgLineShow(1, screen);
   ASSERT_EQ(screen.Tag.substr(0, 13), "<A" + "追加"_sj + "> <\xF0\x73" + "戻"_sj);
   EXPECT_EQ(corner(1, 40), kCyan);
-  const int kanji = SignedCode(AscCode("止"_sj));
+  const int kanji = AscCode("止"_sj);  // the code the hit gives
 
   // " " + Tag: "<" at 2, A at 3, 追加 4-7, ">" 8; "<" 10, BS cap 11-12, 戻る 13-16, ">" 17;
   // "<" 19, F3 20-21, 閉 22-23, ">" 24; "<" 26, 止め 27-30, ">" 31; "<" 33, Z 34.

@@ -118,10 +118,10 @@ TEST(ByteStringsText, ToHalfWidthTurnsDigitsAndSeparatorsOnly) {
   for (const Case& c : cases) EXPECT_EQ(ToHalfWidth(c.text), c.want) << cp932ToUtf8(c.text);
 }
 
-TEST(ByteStringsText, AscCodeGivesTheCp932CodeOfTheFirstCharacter) {
+TEST(ByteStringsText, AscCodeGivesTheSignedCp932CodeOfTheFirstCharacter) {
   struct Case { std::string text; int want; };
   const Case cases[] = {
-      {"", 0}, {std::string(1, '\0'), 0}, {"AB", 65}, {"あい"_sj, 0x82A0}, {"ｱ"_sj, 0xB1},
+      {"", 0}, {std::string(1, '\0'), 0}, {"AB", 65}, {"あい"_sj, 0x82A0 - 0x10000}, {"ｱ"_sj, 0xB1},
   };
   for (const Case& c : cases) EXPECT_EQ(AscCode(c.text), c.want) << cp932ToUtf8(c.text);
 }

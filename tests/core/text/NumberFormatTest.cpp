@@ -109,6 +109,7 @@ TEST(FormatTest, ShowsNothingForZeroWithoutAZeroPlace) {
   checkFormats({
       {Kind::Long, "########", 0, "        "},
       {Kind::Long, "+#######", 0, "        "},
+      {Kind::Double, "+#######", 0.4, "       +"},  // above 0, though no digit shows
       {Kind::Double, "#,###.##", 0, "        "},
       {Kind::Double, "###", 0.4, "   "},
       {Kind::Double, "###", 0.5, "  1"},
