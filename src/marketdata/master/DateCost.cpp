@@ -56,13 +56,16 @@ StoreStatus SaveAll(const std::string& name, const std::vector<Rec>& records, By
   return ok ? StoreStatus::Ok : StoreStatus::Failed;
 }
 
-StoreStatus WriteOne(const std::string& name, int length, int number, const std::string& bytes) {
+// Writes record `number`; the records a write past the end skips become free slots
+// (`gap`), never zero records, which readers would take for a month or row in force.
+StoreStatus WriteOne(const std::string& name, int length, int number, const std::string& bytes,
+                     const std::string& gap) {
   if (name.empty()) return StoreStatus::BadCode;
   if (number < 1) return StoreStatus::Failed;
   RecordFile f;
-  StoreStatus status = StoreStatus::Failed;
-  if (f.open(nativePath(name), RecordFile::Mode::Create, length) && f.write(number, bytes) == IoStatus::Ok)
-    status = StoreStatus::Ok;
+  bool ok = f.open(nativePath(name), RecordFile::Mode::Create, length);
+  for (std::int64_t k = ok ? f.count() + 1 : number; ok && k < number; ++k) ok = f.write(k, gap) == IoStatus::Ok;
+  const StoreStatus status = ok && f.write(number, bytes) == IoStatus::Ok ? StoreStatus::Ok : StoreStatus::Failed;
   f.close();
   TukiCacheInvalidate();
   return status;
@@ -195,11 +198,15 @@ StoreStatus CostSave(const std::string& code, const std::vector<CostRec>& rows, 
 }
 
 StoreStatus DateWrite(const std::string& code, int number, const DateRec& rec, bool editCopy) {
-  return WriteOne(DateFileName(code, editCopy), daterec::Length, number, DateRecBytes(rec));
+  DateRec free;
+  free.month = daterec::FreeSlot;
+  return WriteOne(DateFileName(code, editCopy), daterec::Length, number, DateRecBytes(rec), DateRecBytes(free));
 }
 
 StoreStatus CostWrite(const std::string& code, int number, const CostRec& row, bool editCopy) {
-  return WriteOne(CostFileName(code, editCopy), costrec::Length, number, CostRecBytes(row));
+  CostRec free;
+  free.from = costrec::FreeSlot;
+  return WriteOne(CostFileName(code, editCopy), costrec::Length, number, CostRecBytes(row), CostRecBytes(free));
 }
 
 int DateFind(const std::vector<DateRec>& records, std::int32_t month) {

@@ -296,6 +296,21 @@ TEST(DateCostFiles, SaveLoadAndWriteByCode) {
   ASSERT_EQ(gotRows.size(), 3u);
   EXPECT_EQ(CostRecBytes(gotRows[1]), CostRecBytes(rows[1]));
   EXPECT_TRUE(gotRows[2].free());
+
+  // Well past the end: the records skipped are free slots, never zero records that would
+  // read as a month or a row in force.
+  ASSERT_EQ(DateWrite("PP11", 6, Month(20260400, 20250301, 20260424)), StoreStatus::Ok);
+  ASSERT_EQ(CostWrite("PP11", 6, Row(20260400)), StoreStatus::Ok);
+  ASSERT_EQ(DateLoad("PP11", got), StoreStatus::Ok);
+  ASSERT_EQ(CostLoad("PP11", gotRows), StoreStatus::Ok);
+  ASSERT_EQ(got.size(), 6u);
+  ASSERT_EQ(gotRows.size(), 6u);
+  for (std::size_t i : {3u, 4u}) {
+    EXPECT_TRUE(got[i].free()) << i;
+    EXPECT_TRUE(gotRows[i].free()) << i;
+  }
+  EXPECT_EQ(got[5].month, 20260400);
+  EXPECT_EQ(CostInForce(gotRows, 20260300), 2);
 }
 
 TEST(DateCostFiles, ACodeThatIsNoPlainCodeMakesNoFile) {
