@@ -5,6 +5,9 @@
 #include "text/FileUtils.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace zano {
 
@@ -32,6 +35,50 @@ IoStatus MoveRow(const std::string& name, int length, int from, int to) {
     if (f.writeAt(have * length, tail) != IoStatus::Ok) return IoStatus::Failed;
   }
   return f.write(to, row);
+}
+
+// The chart-settings files that follow a master record: the four main ones and, when the
+// first of them exists, the four auxiliary ones (missing files are passed over when moved).
+std::vector<std::pair<std::string, int>> LineFiles() {
+  const std::string& menu = Env().MenuDir;
+  std::vector<std::pair<std::string, int>> files;
+  for (int p = 0; p <= 3; ++p) files.emplace_back(menu + "LINE-00" + std::to_string(p) + ".DBF", kLineRecLen);
+  if (!FileMatch(menu + "LINE0000.DBF").empty())
+    for (int p = 0; p <= 3; ++p) files.emplace_back(menu + "LINE000" + std::to_string(p) + ".DBF", kLineAuxRecLen);
+  return files;
+}
+
+// What a file held before row `to` was written into it, so that the write can be taken
+// back: its size and its old row `to`, if it had one.
+struct RowBefore {
+  std::string name;
+  int length = 0;
+  std::uintmax_t size = 0;
+  std::string row;
+};
+
+std::vector<RowBefore> RowsBefore(int to) {
+  std::vector<RowBefore> before;
+  for (const auto& [name, length] : LineFiles()) {
+    if (FileMatch(name).empty()) continue;
+    RowBefore b{name, length, 0, {}};
+    std::error_code ec;
+    b.size = std::filesystem::file_size(nativePath(name), ec);
+    RecordFile f;
+    if (f.open(nativePath(name), RecordFile::Mode::Read, length) && f.read(to, b.row) != IoStatus::Ok) b.row.clear();
+    before.push_back(std::move(b));
+  }
+  return before;
+}
+
+void PutBack(const std::vector<RowBefore>& before, int to) {
+  for (const RowBefore& b : before) {
+    RecordFile f;
+    if (!b.row.empty() && f.open(nativePath(b.name), RecordFile::Mode::ReadWrite, b.length)) f.write(to, b.row);
+    f.close();
+    std::error_code ec;
+    std::filesystem::resize_file(nativePath(b.name), b.size, ec);
+  }
 }
 
 }  // namespace
@@ -145,13 +192,8 @@ IoStatus CodeRecWrite(int record, const CodeRec& rec) {
 IoStatus LineRowsMove(int from, int to) {
   if (from < 1 || to < 1) return IoStatus::Failed;
   if (from == to) return IoStatus::Ok;
-  const std::string& menu = Env().MenuDir;
   bool ok = true;
-  for (int p = 0; p <= 3; ++p)
-    ok = MoveRow(menu + "LINE-00" + std::to_string(p) + ".DBF", kLineRecLen, from, to) == IoStatus::Ok && ok;
-  if (!FileMatch(menu + "LINE0000.DBF").empty())
-    for (int p = 0; p <= 3; ++p)
-      ok = MoveRow(menu + "LINE000" + std::to_string(p) + ".DBF", kLineAuxRecLen, from, to) == IoStatus::Ok && ok;
+  for (const auto& [name, length] : LineFiles()) ok = MoveRow(name, length, from, to) == IoStatus::Ok && ok;
   return ok ? IoStatus::Ok : IoStatus::Failed;
 }
 
@@ -159,8 +201,15 @@ IoStatus CodeRecMove(int from, int to) {
   CodeRec rec;
   if (CodeRecRead(from, rec) != IoStatus::Ok) return IoStatus::Failed;
   if (from == to) return IoStatus::Ok;
-  if (CodeRecWrite(to, rec) != IoStatus::Ok) return IoStatus::Failed;
-  return LineRowsMove(from, to);
+  if (to < 1) return IoStatus::Failed;
+  // The chart rows first, the master last: when either fails, the rows already written
+  // are put back, so the master and every chart file still agree on record `to`.
+  const std::vector<RowBefore> before = RowsBefore(to);
+  if (LineRowsMove(from, to) != IoStatus::Ok || CodeRecWrite(to, rec) != IoStatus::Ok) {
+    PutBack(before, to);
+    return IoStatus::Failed;
+  }
+  return IoStatus::Ok;
 }
 
 }  // namespace zano

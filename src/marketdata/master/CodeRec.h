@@ -86,7 +86,9 @@ IoStatus CodeRecWrite(int record, const CodeRec& rec);
 IoStatus LineRowsMove(int from, int to);
 
 // Writes master record `from` also as record `to` (CodeRecWrite) and moves its
-// chart-settings rows with it (LineRowsMove). Record `from` itself is left as it is.
+// chart-settings rows with it (LineRowsMove). Record `from` itself is left as it is. When
+// a chart row or the master record cannot be written, whatever was written is put back:
+// the master and the chart files never disagree on record `to`.
 IoStatus CodeRecMove(int from, int to);
 
 }  // namespace zano

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zano;
 using namespace zano::literals;
@@ -226,6 +230,49 @@ TEST_P(LineRowsMoveTest, RowsFollowTheirRecord) {
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutAux, LineRowsMoveTest, ::testing::Values(LineFamilies{true}, LineFamilies{false}),
                          [](const auto& info) { return info.param.aux ? "WithLine0000" : "WithoutLine0000"; });
+
+// A move that cannot be completed leaves the master and every chart file as they were.
+TEST(CodeRecMove, AFailedWriteLeavesMasterAndChartRowsInStep) {
+  test::StoreFixture fx;
+  fx.writeSampleStore();
+  CodeTableLoad(false);
+  const std::string menu = Env().MenuDir;
+  for (int p = 0; p <= 3; ++p) {
+    fx.write(menu + "LINE-00" + std::to_string(p) + ".DBF", LineFile(kLineRecLen, 12, 'a' + p));
+    fx.write(menu + "LINE000" + std::to_string(p) + ".DBF", LineFile(kLineAuxRecLen, 12, 'A' + p));
+  }
+  auto files = [&] {
+    std::vector<std::string> all{fx.read(menu + "CODE0000.DEF")};
+    for (int p = 0; p <= 3; ++p) {
+      all.push_back(fx.read(menu + "LINE-00" + std::to_string(p) + ".DBF"));
+      all.push_back(fx.read(menu + "LINE000" + std::to_string(p) + ".DBF"));
+    }
+    return all;
+  };
+  const std::vector<std::string> before = files();
+
+  // The master cannot take record 40 (not directly after its last record): the chart
+  // rows, already moved, go back.
+  EXPECT_EQ(CodeRecMove(test::sample::kGold, Codes().CodeCount + 2), IoStatus::Failed);
+  EXPECT_EQ(files(), before);
+
+  // The disk takes the short auxiliary rows but not the long ones at row 10: what was
+  // moved is put back, and the master is not written. The move runs in a child process
+  // whose files cannot grow past the limit, as on a full disk.
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t limit = 10 * kLineAuxRecLen + 100;  // row 10 fits at 256 bytes, not at 498
+    const struct rlimit rl { limit, limit };
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    ::_exit(CodeRecMove(test::sample::kGold, 10) == IoStatus::Failed ? 0 : 1);
+  }
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(files(), before);
+}
 
 TEST(LineRowsMove, ShortFilesGetFreshRowsNeverGaps) {
   test::StoreFixture fx;
