@@ -3,8 +3,11 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "screen/KeyCodes.h"
+#include "calendar/Calendar.h"
 #include "screen/Messages.h"
+#include "settings/ProcZANO.h"
 #include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -141,6 +144,12 @@ QFont CellFont(const std::string& family) {
   font.setFixedPitch(true);
   // Pixels, not points: the cells are pixels whatever the screen's resolution.
   font.setPixelSize(CellHeight);
+  return font;
+}
+
+QFont ScreenFontAt(double points) {
+  QFont font = CellFont(Zano().ScreenFont);
+  font.setPointSizeF(points * Screen().FontScale);
   return font;
 }
 
@@ -289,6 +298,21 @@ int DrawCellText(int row, int col, int mode, int colour, std::string_view text,
   p.currentX = startX + static_cast<int>(shown.size()) * CellWidth;
   screen.Put(floorDiv(y, CellHeight) + 1, floorDiv(startX, CellWidth) + 1, shown);
   return 0;
+}
+
+void DateDraw(int row, int col, int colour, int date, int style, CellScreen& screen) {
+  const std::string digits = FormatLong("00000000", date);
+  const std::string week = WeekDayChar(WeekDay(DateYear(date), DateMonth(date), DateDay(date)));
+  if (style == 0) {
+    DrawCellText(1, col, 5, colour, ByteMid(digits, 3, 6) + "(" + week + ")", screen);
+  } else if (style == 1) {
+    using namespace literals;
+    DrawCellText(row, col, 1, 31, "    年  月  日(  )"_sj, screen);
+    DrawCellText(row, col, 1, colour, ByteMid(digits, 1, 4), screen);
+    DrawCellText(row, col + 6, 1, colour, ByteMid(digits, 5, 2), screen);
+    DrawCellText(row, col + 10, 1, colour, ByteMid(digits, 7, 2), screen);
+    DrawCellText(row, col + 15, 1, colour, week, screen);
+  }
 }
 
 int ClearCells(int row, int col, int rows, int width, CellScreen& screen) {

@@ -25,6 +25,7 @@ namespace zano {
 
 inline constexpr int CellWidth = 7;
 inline constexpr int CellHeight = 14;
+inline constexpr double kFontScale = 0.875;
 
 // ---- Program-wide screen tables ------------------------------------------------------
 
@@ -35,6 +36,10 @@ struct ScreenTables {
   QColor ListGridColor = QColor(128, 128, 128);
   // The glyph bitmap: 16 x 16-pixel glyphs, ten to a row. Empty until YltFontLoad.
   QImage YltFont;
+  // The scale of the screen font against the sizes windows name: the login sets it with
+  // the cell metrics (kFontScale: 12 points give the 10.5 of a text cell); sizes stand
+  // as named before it.
+  double FontScale = 1.0;
 };
 
 ScreenTables& Screen();
@@ -61,6 +66,10 @@ void SetPaletteGRB(int index, int code);
 // font when the name is empty or not installed) at the size whose half-width characters
 // are one cell wide and whose full-width characters are two.
 QFont CellFont(const std::string& family = {});
+
+// The screen font (Zano().ScreenFont when it names an installed font, else as CellFont
+// chooses) at `points` x FontScale: the size windows give as "12 points" is the text cell's.
+QFont ScreenFontAt(double points);
 
 // The glyph index of a glyph code 0xF040 .. 0xF0FB (as unsigned or as signed 16-bit
 // value), -1 for any other code. Glyph n lies at (16 * (n % 10), 16 * (n / 10)).
@@ -115,6 +124,11 @@ int DrawCellText(int row, int col, int mode, int colour, std::string_view text,
                  CellScreen& screen);
 // Blanks `rows` rows of `width` cells from (row, col) to the picture's back colour.
 int ClearCells(int row, int col, int rows, int width, CellScreen& screen);
+// A date (yyyymmdd) with its weekday character. Style 0: "yymmdd(曜)" on row 1 from
+// `col`, a mode-5 box in `colour` (the row is not used: a message line's date). Style 1:
+// the template "    年  月  日(  )" at (row, col) in mode 1 colour 31, then the year, the
+// two-digit month and day and the weekday into it in mode 1 `colour`.
+void DateDraw(int row, int col, int colour, int date, int style, CellScreen& screen);
 // Moves the block of rows x cols cells at (row, col) by n cells: direction 0 up, 1 down,
 // 2 left, 3 right. The block widened by n cells on the side it moves towards both moves
 // and clips; what is left behind keeps its old look.

@@ -7,6 +7,7 @@
 #include "Seams.h"
 #include "Volumes.h"
 #include "calendar/Calendar.h"
+#include "screen/CellScreen.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcPASS.h"
@@ -415,6 +416,8 @@ LoginResult LoginRun(const LoginRequest& in, const std::function<void(const std:
   }
 
   z.RightsLevel = level;
+  // The text-cell metrics: the cells are the constants CellWidth and CellHeight.
+  Screen().FontScale = kFontScale;
   if (in.clearStore) {
     StoreClear();
     for (int f = 0; f < kFamilyCount; ++f)

@@ -222,6 +222,16 @@ TEST_F(CellScreenTest, InvalidBytesDrawAsBlanksAndKeepLaterTextOnItsCells) {
   }
 }
 
+TEST_F(CellScreenTest, DatesWithTheirWeekday) {
+  DateDraw(3, 20, 4, 20240610, 0, screen);  // style 0: row 1 whatever the row asked
+  EXPECT_EQ(screen.RowText(1).substr(19, 10), "240610(月)"_sj);
+  EXPECT_EQ(corner(1, 20), Screen().Palette32[4].rgb());  // the mode-5 box in palette colour 4
+  DateDraw(2, 3, 0, 20501231, 1, screen);
+  EXPECT_EQ(screen.RowText(2).substr(2, 18), "2050年12月31日(土)"_sj);
+  DateDraw(3, 1, 0, 20240105, 1, screen);
+  EXPECT_EQ(screen.RowText(3).substr(0, 18), "2024年01月05日(金)"_sj);
+}
+
 TEST_F(CellScreenTest, CellsReadBackAsTextAndMoveWithScrolls) {
   DrawCellText(1, 1, 1, 7, "ABC", screen);
   DrawCellText(2, 1, 1, 7, "\x95\x5C" "EF", screen);  // 表EF: a double-byte character takes two cells

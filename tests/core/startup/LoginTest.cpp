@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "PassHash.h"
 #include "ProgramFixture.h"
+#include "screen/CellScreen.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcPASS.h"
@@ -98,6 +99,9 @@ TEST_F(Login, PasswordGivesTheRightsLevel) {
     }
   }
   EXPECT_EQ(Zano().HostNames[12], "ZANO-ZHV");
+  // The login sets the text-cell metrics: "12 points" of a window become the cell's 10.5.
+  EXPECT_EQ(Screen().FontScale, kFontScale);
+  EXPECT_DOUBLE_EQ(ScreenFontAt(12).pointSizeF(), 10.5);
 }
 
 // A slot set to blanks before new passwords were checked holds the hash of the empty
