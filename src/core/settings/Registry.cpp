@@ -1,8 +1,13 @@
 #include "settings/Registry.h"
 
+#include "Seams.h"
+
 namespace zano {
 
-bool Registry::Open(const std::filesystem::path& file) { return db_.open(file); }
+bool Registry::Open(const std::filesystem::path& file) {
+  told_ = false;
+  return db_.open(file);
+}
 
 void Registry::Close() { db_.close(); }
 
@@ -12,9 +17,24 @@ std::string Registry::RegGet(const std::string& key) {
   return Setting;
 }
 
-void Registry::RegSave(const std::string& value) { db_.put(Appname, Section, Key, value); }
+bool Registry::RegSave(const std::string& value) { return Wrote(db_.put(Appname, Section, Key, value)); }
 
-void Registry::RegDel() { db_.remove(Appname, Section, Key); }
+bool Registry::RegDel() { return Wrote(db_.remove(Appname, Section, Key)); }
+
+// A lost write is told the way start-up tells a store it could not open. Once until a
+// write succeeds again: a full disk would otherwise bring one box per setting the
+// program saves.
+bool Registry::Wrote(bool ok) {
+  if (ok) {
+    told_ = false;
+    return true;
+  }
+  if (db_.isOpen() && !told_) {
+    told_ = true;
+    tellUser(QStringLiteral("ザノ"), QString::fromStdString(db_.notice()), MbExclamation);
+  }
+  return false;
+}
 
 std::vector<std::pair<std::string, std::string>> Registry::RegAllGet() const {
   return db_.all(Appname, Section);

@@ -24,21 +24,26 @@ class Registry {
   // Opens the store behind the instance; see SettingsDb::open for a damaged file.
   bool Open(const std::filesystem::path& file);
   void Close();
-  // What opening had to say to the user (UTF-8), empty when all was well.
+  // What the store last had to say to the user (UTF-8), empty when all was well.
   const std::string& Notice() const { return db_.notice(); }
 
   // The value of `key` (the empty text when absent), also kept in `Setting`.
   std::string RegGet(const std::string& key);
-  // Stores `value` under the current `Key`; `Setting` is not changed.
-  void RegSave(const std::string& value);
-  // Deletes the current `Key`; deleting an absent key changes nothing.
-  void RegDel();
+  // Stores `value` under the current `Key`; `Setting` is not changed. False when the
+  // value is not in the store. The user is told of the first of a run of failed writes
+  // (not when there is no store at all: start-up has told that).
+  bool RegSave(const std::string& value);
+  // Deletes the current `Key`; deleting an absent key changes nothing. False, and told,
+  // as for RegSave.
+  bool RegDel();
   // Every key of the section with its value, in the store's own order (the order in
   // which the keys were first written); empty when the section holds no key.
   std::vector<std::pair<std::string, std::string>> RegAllGet() const;
 
  private:
+  bool Wrote(bool ok);
   SettingsDb db_;
+  bool told_ = false;
 };
 
 // The program's one settings store.

@@ -175,15 +175,18 @@ InitValues InitLoad(int port) {
   return v;
 }
 
-int InitSave(const InitValues& values) {
+InitSaveStatus InitSave(const InitValues& values) {
   using namespace initrec;
+  // Each step is written before memory takes it, and the first that fails ends the save:
+  // what the program goes on with is what the disk holds.
   ColorState& c = Colors();
   const int greys[] = {values.ListFore, values.ListBack, values.GrphFore, values.GrphBack};
   QColor* colors[] = {&c.ListForeColor, &c.ListBackColor, &c.GrphForeColor, &c.GrphBackColor};
   for (int i = 0; i < 4; ++i) {
-    *colors[i] = Grey(std::clamp(greys[i], 0, 255));
+    const QColor grey = Grey(std::clamp(greys[i], 0, 255));
     Reg().Key = kColorKeys[i];
-    Reg().RegSave(ColorText(*colors[i]));
+    if (!Reg().RegSave(ColorText(grey))) return InitSaveStatus::ColorsNotSaved;
+    *colors[i] = grey;
   }
   c.ListTheme = ThemeOfGrey(c.ListBackColor.red());
   c.GrphTheme = ThemeOfGrey(c.GrphBackColor.red());
@@ -206,23 +209,40 @@ int InitSave(const InitValues& values) {
   rec[kListTheme] = Digit(c.ListTheme)[0];
   rec[kGrphTheme] = Digit(c.GrphTheme)[0];
   rec[kPrintColor] = Digit(std::clamp(values.PrintMode, 0, 1))[0];
-  const bool portSaved = PortWrite(port, rec);
-  Env().PortRecord = rec;
-
-  c.PrintColor = rec[kPrintColor] == '1' ? 1 : 0;
+  // The themes are the colours': they apply whether or not the record follows.
   ColorSet(c.ListTheme, c.GrphTheme);
+  if (!PortWrite(port, rec)) return InitSaveStatus::PortNotSaved;
+  Env().PortRecord = rec;
+  c.PrintColor = rec[kPrintColor] == '1' ? 1 : 0;
 
+  if (!ScreenFontWrite(values.Font)) return InitSaveStatus::FontNotSaved;
   InitFont(values.Font);
-  ScreenFontWrite(values.Font);
 
-  const int status = EnvRewrite(values.Folders);
+  if (EnvRewrite(values.Folders) != EnvRewriteOk) return InitSaveStatus::EnvNotSaved;
 
-  for (int i = 1; i <= 5; ++i) {
+  InitSaveStatus status = InitSaveStatus::Saved;
+  for (int i = 1; i <= 5 && status == InitSaveStatus::Saved; ++i) {
     Reg().Key = CostKey(i);
-    Reg().RegSave(values.Cost[i - 1] ? "1" : "0");
+    if (!Reg().RegSave(values.Cost[i - 1] ? "1" : "0")) status = InitSaveStatus::CostNotSaved;
   }
   MenuLevelSet(Zano().RightsLevel);
-  return portSaved ? status : 3;
+  return status;
+}
+
+QString InitSaveReport(InitSaveStatus status, const QString& envFile) {
+  // The parts in the order they are saved.
+  const QString parts[] = {QStringLiteral("色の設定"), QStringLiteral("ポートの設定（INIT0000.DEF）"),
+                           QStringLiteral("画面フォント（INIT.DEF）"),
+                           QStringLiteral("フォルダと表示件数（環境ファイル %1）").arg(envFile),
+                           QStringLiteral("限月情報の設定")};
+  const int failed = static_cast<int>(status) - 1;
+  if (failed < 0 || failed > 4) return {};
+  QString text = QStringLiteral("%1を保存できませんでした。").arg(parts[failed]);
+  QStringList saved, unchanged;
+  for (int i = 0; i < 5; ++i) (i < failed ? saved : unchanged) << parts[i];
+  if (!saved.isEmpty()) text += QStringLiteral("\n保存した設定: ") + saved.join(QStringLiteral("、"));
+  text += QStringLiteral("\n変更していない設定: ") + unchanged.join(QStringLiteral("、"));
+  return text;
 }
 
 int InitDialog() {
@@ -534,15 +554,12 @@ void FormInit::FontChosen() {
 }
 
 void FormInit::Save() {
-  // A save that did not reach the disk must not look like one that did.
-  const int status = InitSave(Values());
-  if (status != 0) {
-    tellUser(QStringLiteral("エラー"),
-             status == 3 ? QStringLiteral("ポートの設定（INIT0000.DEF）を保存できませんでした。設定は変更されていません。")
-                         : QStringLiteral("環境ファイル %1 を保存できなかったため、フォルダと表示件数の設定は変更されていません。")
-                               .arg(cp932ToQString(Env().EnvFile)),
-             MbCritical);
-    if (status == 3) return;  // nothing was saved: the user may try again or cancel
+  // A save that did not reach the disk must not look like one that did, and the window
+  // stays open with what was typed, for another try or ｷｬﾝｾﾙ.
+  const InitSaveStatus status = InitSave(Values());
+  if (status != InitSaveStatus::Saved) {
+    tellUser(QStringLiteral("エラー"), InitSaveReport(status, cp932ToQString(Env().EnvFile)), MbCritical);
+    return;
   }
   accept();
 }

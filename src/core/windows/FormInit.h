@@ -79,12 +79,24 @@ struct InitValues {
 // (ticked when empty). A port outside 1 .. 5 shows port 1.
 InitValues InitLoad(int port);
 
+// What InitSave saved: everything, or the part that failed. The parts before it are
+// saved, that part and the ones after it are neither saved nor taken into memory.
+enum class InitSaveStatus {
+  Saved = 0,
+  ColorsNotSaved = 1,  // the four colours (settings store)
+  PortNotSaved = 2,    // the port record (INIT0000.DEF)
+  FontNotSaved = 3,    // the screen font (INIT.DEF)
+  EnvNotSaved = 4,     // the folders and row limits (the environment file)
+  CostNotSaved = 5,    // the contract-month data the conversion sets (settings store)
+};
+
 // The window's OK: the four colours from the greys, stored in the settings store, the
 // themes from the back greys; then the port record (its own record and the port name in
 // record 1), PrintColor, ColorSet, the screen font and INIT.DEF, the environment file,
-// the cost settings and MenuLevelSet. Returns the EnvRewrite status (0 when all of it
-// was saved); 3 when the port record could not be written (nothing after it is done).
-int InitSave(const InitValues& values);
+// the cost settings and MenuLevelSet. Stops at the first part that cannot be written.
+InitSaveStatus InitSave(const InitValues& values);
+// The message for a save that stopped: what failed, what was saved, what is unchanged.
+QString InitSaveReport(InitSaveStatus status, const QString& envFile);
 
 // Loads FormInit and shows it modally; below rights level 1 only message 14. Returns 0.
 int InitDialog();

@@ -2,6 +2,7 @@
 #include "settings/Registry.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace zano;
 
@@ -58,4 +59,52 @@ TEST(Registry, TwoInstancesShareOneStore) {
   b.Key = "X";
   b.RegSave("1");
   EXPECT_TRUE(a.RegAllGet().empty());
+}
+
+// A write the store refuses is no silent loss: the caller learns it, and the user is
+// told once for a run of them, the way a store that cannot be opened is told.
+TEST(Registry, AWriteThatDoesNotReachTheStoreIsReported) {
+  test::TempDir dir;
+  test::ScriptedMessages boxes;
+  Registry never;  // no store at all: start-up has told the user
+  never.Key = "X";
+  EXPECT_FALSE(never.RegSave("1"));
+  EXPECT_TRUE(boxes.shown.empty());
+
+  Registry reg;
+  ASSERT_TRUE(reg.Open(dir / "settings.db"));
+  reg.Key = "Kept";
+  ASSERT_TRUE(reg.RegSave("1"));
+  {
+    // Another program refuses the keys named New*.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "settings.db").c_str(), &raw), SQLITE_OK);
+    const int rc = sqlite3_exec(raw,
+                                "CREATE TRIGGER refuse BEFORE INSERT ON entries "
+                                "WHEN CAST(NEW.key AS TEXT) LIKE 'New%' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                                nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    ASSERT_EQ(rc, SQLITE_OK);
+  }
+  const struct {
+    const char* key;
+    bool stored;
+    std::size_t boxes;
+  } writes[] = {
+      {"New1", false, 1},
+      {"New2", false, 1},  // the same trouble, not told again
+      {"Kept", true, 1},
+      {"New3", false, 2},  // trouble again after a write went through
+  };
+  for (const auto& w : writes) {
+    reg.Key = w.key;
+    EXPECT_EQ(reg.RegSave("2"), w.stored) << w.key;
+    EXPECT_EQ(boxes.shown.size(), w.boxes) << w.key;
+  }
+  EXPECT_EQ(reg.RegGet("New1"), "");
+  EXPECT_EQ(reg.RegGet("Kept"), "2");
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown.back().text.toStdString(), reg.Notice());
+  EXPECT_EQ(boxes.shown.back().icon, MbExclamation);
 }

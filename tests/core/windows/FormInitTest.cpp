@@ -172,7 +172,7 @@ TEST_F(EnvSettingsWindow, SavingPort3WritesRecords3And1AndKeepsTheRest) {
   v.Folders.ConvDir = "LOG\\";
   v.Folders.MaxGood = 300;
   v.Cost[4] = false;  // 日計り
-  EXPECT_EQ(InitSave(v), 0);
+  EXPECT_EQ(InitSave(v), InitSaveStatus::Saved);
 
   std::string want3 = records[3];
   using namespace initrec;
@@ -213,7 +213,7 @@ TEST_F(EnvSettingsWindow, SavingPort3WritesRecords3And1AndKeepsTheRest) {
 TEST_F(EnvSettingsWindow, MissingPortFileIsCreatedAsWholeRecords) {
   fs::remove(dir / "DATA" / "INIT0000.DEF");
   InitValues v = InitLoad(2);
-  EXPECT_EQ(InitSave(v), 0);
+  EXPECT_EQ(InitSave(v), InitSaveStatus::Saved);
   const std::string file = test::readFile(dir / "DATA" / "INIT0000.DEF");
   ASSERT_EQ(file.size(), 2u * initrec::kLength);
   EXPECT_EQ(PortNumber(file.substr(0, initrec::kLength)), 2);
@@ -294,4 +294,60 @@ TEST_F(EnvSettingsWindow, FailedSaveIsReportedAndTheWindowStaysOpen) {
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].title, QStringLiteral("エラー"));
   EXPECT_TRUE(messages.shown[0].text.contains("INIT0000.DEF"));
+}
+
+// Each file the save writes made unwritable in turn (a folder in its place): the save
+// stops there, the parts before it are saved, and memory keeps what the disk holds.
+TEST_F(EnvSettingsWindow, SaveStopsAtTheFirstFileItCannotWrite) {
+  const struct {
+    const char* file;
+    InitSaveStatus status;
+  } cases[] = {
+      {"DATA/INIT0000.DEF", InitSaveStatus::PortNotSaved},
+      {"INIT.DEF", InitSaveStatus::FontNotSaved},
+      {"ZANO-WIN.DEF", InitSaveStatus::EnvNotSaved},
+  };
+  const std::string envBefore = test::readFile(dir / "ZANO-WIN.DEF");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string portBefore = Env().PortRecord;
+    const std::string kept = test::readFile(dir / c.file);
+    fs::remove(dir / c.file);
+    fs::create_directories(dir / c.file);
+    InitValues v = InitLoad(1);
+    v.Saver = 45;
+    v.Folders.ConvDir = "LOG\\";
+    v.Cost[0] = false;
+    EXPECT_EQ(InitSave(v), c.status);
+    const bool portSaved = c.status > InitSaveStatus::PortNotSaved;
+    EXPECT_EQ(Env().PortRecord.substr(initrec::kSaver, 3), portSaved ? " 45" : portBefore.substr(initrec::kSaver, 3));
+    EXPECT_EQ(Env().ConvDir, "CONV\\");  // the folders never got to the disk
+    EXPECT_EQ(Reg().RegGet("Conv.CostValue_1"), "");
+    EXPECT_TRUE(InitSaveReport(c.status, "ZANO-WIN.DEF").contains("変更していない設定"));
+    fs::remove(dir / c.file);
+    test::writeFile(dir / c.file, kept);
+  }
+  EXPECT_EQ(test::readFile(dir / "ZANO-WIN.DEF"), envBefore);
+}
+
+// What the boxes take is what the files keep: four digits for a row limit, three for the
+// port record's counts.
+TEST_F(EnvSettingsWindow, NumbersKeepToTheirFields) {
+  Zano().RightsLevel = 1;
+  ScriptedDialogs drive([&](QDialog& d) {
+    d.findChild<QLineEdit*>("i2ANS_41")->setText("12345");
+    d.findChild<QLineEdit*>("i2ANS_5")->setText("1234");
+    d.findChild<QPushButton*>("Command1")->click();
+    return d.result();
+  });
+  InitDialog();
+  EXPECT_EQ(Env().MaxGood, 1234);
+  EXPECT_NE(test::readFile(dir / "ZANO-WIN.DEF").find("MaxGOOD=1234\t"), std::string::npos);
+  EXPECT_EQ(Env().PortRecord.substr(initrec::kWait, 3), "123");
+  EXPECT_EQ(Record(1).substr(initrec::kWait, 3), "123");
+
+  EnvSettings big = EnvSettingsNow();
+  big.MaxGood = 123456;
+  ASSERT_EQ(EnvRewrite(big), EnvRewriteOk);
+  EXPECT_EQ(Env().MaxGood, kRowLimitTop);
 }
