@@ -1,6 +1,7 @@
 // The zano process: its command line, the program folder and the settings store.
 // Then the start-up window takes over (environment, set-up, login) and, once the user
 // has logged in, opens the main frame.
+#include "Application.h"
 #include "Cp932.h"
 #include "MDIZano.h"
 #include "ProgramFolder.h"
@@ -85,7 +86,8 @@ void tell(const std::string& text, int icon) {
 
 int main(int argc, char** argv) {
   installSignalHandlers();
-  QApplication app(argc, argv);
+  // Exceptions that escape a window are told and end that action, never the program.
+  zano::Application app(argc, argv);
   QApplication::setApplicationName("zano");
   QApplication::setApplicationDisplayName(QStringLiteral("ザノ"));
 

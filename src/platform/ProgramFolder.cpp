@@ -1,17 +1,58 @@
 #include "ProgramFolder.h"
 
 #include <QStandardPaths>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace zano {
 namespace {
 
+// A folder is seeded once, and from then on it is the user's: no start may write over a
+// file the user has changed or bring back one the user removed. Yet seeding can be
+// stopped at any point (process killed, machine off), and the next start has to tell
+// such a folder from one in use. Folders seeded by older builds carry no marker at all,
+// so a missing "finished" marker cannot by itself mean "unfinished". Hence seeding marks
+// the folder before it copies anything (kSeedingMarker) and turns that mark into
+// kSeededMarker, by a rename, once every file is in place and on disk:
+//   kSeededMarker        finished: the user's, left alone;
+//   kSeedingMarker       stopped while seeding: finished now;
+//   neither, no file     new: seeded;
+//   neither, with files  in use since before the markers: the user's, left alone.
+// Finishing copies only what is missing, replaces only files that are a strict prefix
+// of the seed's (all a stopped copy can leave under a real name) and removes the
+// temporaries of copies that were on their way in. A file that differs in any other
+// way was written by the user (after a start whose finishing failed) and stays.
+
 // Keeps an empty folder in the repository's seed; not copied.
 constexpr const char* kPlaceholder = ".keep";
+
+bool startsWith(const std::string& s, const char* prefix) {
+  return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Names in a seed that are not the user's data: a seed made by copying a program folder
+// must not bring a finished mark into a folder that is not yet.
+bool isOwnName(const std::string& name) {
+  return name == kPlaceholder || name == kSeedingMarker || name == kSeededMarker ||
+         startsWith(name, kSeedPartPrefix);
+}
+
+bool isPresent(const fs::path& p) {
+  std::error_code ec;
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+}
 
 bool holdsAnyFile(const fs::path& dir) {
   std::error_code ec;
@@ -20,22 +61,157 @@ bool holdsAnyFile(const fs::path& dir) {
   return false;
 }
 
-// Copies what is missing; returns false when a file could not be copied.
-bool copyMissing(const fs::path& seed, const fs::path& home) {
+bool syncFolder(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  return (::close(fd) == 0) && ok;
+}
+
+bool writeAll(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The copy goes to a temporary beside `to` and is renamed into place once whole, so a
+// stop part-way leaves a temporary for the next start to remove, never a short file
+// under the real name. Writes over `to` when it exists.
+bool copyThroughTemp(const fs::path& from, const fs::path& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat source {};
+  std::string tmp =
+      (to.parent_path() / (kSeedPartPrefix + to.filename().string() + ".XXXXXX")).string();
+  const int out = ::fstat(in, &source) == 0 ? ::mkostemp(tmp.data(), O_CLOEXEC) : -1;
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!writeAll(out, buf.data(), static_cast<std::size_t>(n))) {
+      ok = false;
+      break;
+    }
+  }
+  // The seed's permissions, but always the user's to read and write: a seed installed
+  // read-only must not make the user's data read-only.
+  ok = ok && ::fchmod(out, (source.st_mode & 0777) | S_IRUSR | S_IWUSR) == 0;
+  ok = (::close(out) == 0) && ok;
+  ::close(in);
+  if (ok) ok = std::rename(tmp.c_str(), to.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+// A strict prefix of the seed's file: what a copy cut short leaves (an empty file
+// included). Anything else was written by someone and is not ours to replace.
+bool isCutShort(const fs::path& file, const fs::path& seedFile) {
+  std::error_code ec;
+  const std::uintmax_t have = fs::file_size(file, ec);
+  if (ec) return false;
+  const std::uintmax_t want = fs::file_size(seedFile, ec);
+  if (ec || have >= want) return false;
+  std::ifstream a(file, std::ios::binary), b(seedFile, std::ios::binary);
+  std::vector<char> x(1 << 16), y(1 << 16);
+  for (std::uintmax_t left = have; left > 0;) {
+    const auto n = static_cast<std::streamsize>(std::min<std::uintmax_t>(left, x.size()));
+    if (!a.read(x.data(), n) || !b.read(y.data(), n)) return false;
+    if (std::memcmp(x.data(), y.data(), static_cast<std::size_t>(n)) != 0) return false;
+    left -= static_cast<std::uintmax_t>(n);
+  }
+  return true;
+}
+
+// Returns false when a file or folder could not be brought in.
+bool copyWhatIsMissing(const fs::path& seed, const fs::path& home) {
   std::error_code ec;
   bool ok = true;
   for (fs::recursive_directory_iterator it(seed, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path target = home / fs::relative(it->path(), seed, ec);
-    if (it->is_directory(ec)) {
-      fs::create_directories(target, ec);
-    } else if (it->path().filename() == kPlaceholder) {
+    std::error_code e;
+    const fs::path target = home / it->path().lexically_relative(seed);
+    if (it->is_directory(e)) {
+      if (!fs::create_directories(target, e) && !fs::is_directory(target, e)) ok = false;
       continue;
-    } else if (it->is_regular_file(ec) && !fs::exists(target, ec)) {
-      fs::create_directories(target.parent_path(), ec);
-      if (!fs::copy_file(it->path(), target, fs::copy_options::skip_existing, ec)) ok = false;
+    }
+    if (isOwnName(it->path().filename().string()) || !it->is_regular_file(e)) continue;
+    switch (fs::symlink_status(target, e).type()) {
+      case fs::file_type::not_found:
+        ok = copyThroughTemp(it->path(), target) && ok;
+        break;
+      case fs::file_type::regular:
+        if (isCutShort(target, it->path())) ok = copyThroughTemp(it->path(), target) && ok;
+        break;
+      case fs::file_type::none:  // could not be looked at
+        ok = false;
+        break;
+      default:  // something of the user's in its place
+        break;
     }
   }
   return ok && !ec;
+}
+
+void removeLeftovers(const fs::path& home) {
+  std::error_code ec;
+  std::vector<fs::path> found;
+  for (fs::recursive_directory_iterator it(home, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e;
+    if (startsWith(it->path().filename().string(), kSeedPartPrefix) &&
+        it->symlink_status(e).type() == fs::file_type::regular)
+      found.push_back(it->path());
+  }
+  for (const fs::path& p : found) fs::remove(p, ec);
+}
+
+enum class Seeding { Done, Failed, DoneElsewhere };
+
+// Seeds `home`, or finishes a seeding that was stopped.
+Seeding seedFolder(const fs::path& seed, const fs::path& home) {
+  const fs::path seeding = home / kSeedingMarker;
+  const fs::path seeded = home / kSeededMarker;
+  const int fd = ::open(seeding.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return Seeding::Failed;
+  // The mark must reach the disk before any file does: a folder holding files but no
+  // mark is taken for one in use and never finished.
+  syncFolder(home);
+  // Held until the end, so that of two first starts at once the later waits and then
+  // finds the work done, instead of taking the other's temporaries for leftovers. A file
+  // system without locks just goes without.
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  if (isPresent(seeded)) {
+    // Finished by the other start while this one waited. A mark this one made afresh
+    // after that goes again; the one it waited on is the finished mark now.
+    struct stat mine {}, named {};
+    if (::fstat(fd, &mine) == 0 && ::stat(seeding.c_str(), &named) == 0 &&
+        mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+      ::unlink(seeding.c_str());
+    ::close(fd);
+    return Seeding::DoneElsewhere;
+  }
+  removeLeftovers(home);
+  bool ok = copyWhatIsMissing(seed, home);
+  // Every copy on disk before the folder is called finished. One sync of the file system
+  // costs far less than one per file of a seed of thousands, and until the rename a
+  // copy the machine lost is finished by the next start.
+  ok = ok && ::syncfs(fd) == 0 && std::rename(seeding.c_str(), seeded.c_str()) == 0;
+  if (ok) syncFolder(home);
+  ::close(fd);
+  return ok ? Seeding::Done : Seeding::Failed;
 }
 
 }  // namespace
@@ -69,10 +245,18 @@ ProgramFolderState prepareProgramFolder(const fs::path& home, const fs::path& se
     return st;
   }
   st.status = ProgramFolderState::Ready;
-  if (!holdsAnyFile(home) && fs::is_directory(seed, ec)) {
-    st.seeded = true;
-    if (!copyMissing(seed, home))
+  if (!fs::is_directory(seed, ec) || isPresent(home / kSeededMarker)) return st;
+  if (!isPresent(home / kSeedingMarker) && holdsAnyFile(home)) return st;
+  switch (seedFolder(seed, home)) {
+    case Seeding::Done:
+      st.seeded = true;
+      break;
+    case Seeding::Failed:
+      st.seeded = true;
       st.message = "初期データの一部を " + home.string() + " にコピーできませんでした。";
+      break;
+    case Seeding::DoneElsewhere:
+      break;
   }
   return st;
 }

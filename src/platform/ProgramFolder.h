@@ -17,9 +17,20 @@ struct ProgramFolderState {
   std::string message;   // UTF-8, for the user, empty when all is well
 };
 
+// What seeding leaves in the program folder. All start with ".zano-", which no file of
+// the seed or of the program uses; files of those names in a seed are not copied.
+// In the folder's root from the moment seeding begins until every file is in place:
+inline constexpr char kSeedingMarker[] = ".zano-seeding";
+// In the folder's root once seeding has finished (the marker above, renamed):
+inline constexpr char kSeededMarker[] = ".zano-seeded";
+// A file on its way into place is written as <prefix><name>.XXXXXX beside it:
+inline constexpr char kSeedPartPrefix[] = ".zano-part.";
+
 // Makes `home` ready for use. When it does not exist or holds no file, every file of
-// `seed` is copied into it (existing files are never overwritten). A missing seed is
-// not an error: the folder simply starts empty.
+// `seed` is copied into it. When an earlier start was stopped while seeding, what it
+// did not finish is done now: missing files are copied and files it left cut short are
+// replaced; any other file stays as it is. Otherwise the folder is not touched. A
+// missing seed is not an error: the folder simply starts empty.
 ProgramFolderState prepareProgramFolder(const std::filesystem::path& home,
                                         const std::filesystem::path& seed);
 

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace zano;
 using zano::test::readFile;
 using zano::test::TempDir;
@@ -87,4 +92,26 @@ TEST(LineReader, SplitsOnCrLf) {
   std::vector<std::string> lines;
   while (r.next(line)) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "last"}));
+}
+
+// A write that the disk stops part-way (a file that cannot grow) leaves only whole
+// records: the tail of the record it was writing is cut off, nothing it held is lost.
+TEST(RecordFile, AWriteStoppedPartWayLeavesWholeRecords) {
+  TempDir dir;
+  const std::string old(3 * 16, 'o');
+  zano::test::writeFile(dir / "R.DBF", old);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit rl { 3 * 16 + 40, 3 * 16 + 40 };
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    RecordFile f;
+    if (!f.open(dir / "R.DBF", RecordFile::Mode::ReadWrite, 16)) ::_exit(2);
+    ::_exit(f.writeAt(3 * 16, std::string(5 * 16, 'n')) == IoStatus::Failed ? 0 : 1);
+  }
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(zano::test::readFile(dir / "R.DBF"), old + std::string(2 * 16, 'n'));
 }

@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "Seams.h"
 #include "TestSupport.h"
 
@@ -38,4 +39,17 @@ TEST(Seams, ClockMessagesDialogsAndProcessesCanBeReplaced) {
   setProcessStarter(oldStarter);
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].arguments, QStringList{"/ZANO-WIN.EXE"});
+}
+
+// An exception that escapes a window's action ends that action with a message; the
+// dispatch reports it unhandled and the event loop goes on.
+TEST(Application, AnEscapedExceptionIsToldAndTheLoopGoesOn) {
+  zano::test::ScriptedMessages messages;
+  EXPECT_TRUE(zano::guardedDispatch([] { return true; }));
+  EXPECT_FALSE(zano::guardedDispatch([]() -> bool { throw std::length_error("vector::_M_default_append"); }));
+  EXPECT_FALSE(zano::guardedDispatch([]() -> bool { throw std::bad_alloc(); }));
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0].title, QStringLiteral("エラー"));
+  EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("vector::_M_default_append")));
+  EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("メモリが足りません")));
 }

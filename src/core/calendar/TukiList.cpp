@@ -6,6 +6,7 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
+#include "text/FileUtils.h"
 
 #include <algorithm>
 #include <limits>
@@ -74,7 +75,12 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   if (s.TukiDateFile.count() == 0) Reopen(s.TukiDateFile, DatePath(code), daterec::Length);
   if (withCost && s.TukiCostFile.count() == 0) Reopen(s.TukiCostFile, CostPath(code), costrec::Length);
 
-  const int records = static_cast<int>(s.TukiDateFile.count());
+  std::int64_t dateRecords = s.TukiDateFile.count();
+  if (dateRecords > daterec::MaxRecords) {
+    ReportDamagedFile(DatePath(code));
+    dateRecords = 0;
+  }
+  const int records = static_cast<int>(dateRecords);
   int start = records;
   if (s.TukiDateAt < date) {
     s.TukiCostAt = 0;
@@ -137,7 +143,12 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   // the downward scan from the row found for the month above it.
   using namespace literals;
   static const std::string tonne = "ｔ"_sj;
-  const int rows = static_cast<int>(s.TukiCostFile.count());
+  std::int64_t costRows = s.TukiCostFile.count();
+  if (costRows > costrec::MaxRecords) {
+    ReportDamagedFile(CostPath(code));
+    costRows = 0;
+  }
+  const int rows = static_cast<int>(costRows);
   bool firstHit = true;
   std::string row;
   for (int i = count; i >= 1; --i) {

@@ -40,6 +40,9 @@ constexpr std::size_t Top = 8;        // i32 first trading day
 constexpr std::size_t End = 12;       // i32 last trading day
 // Keys from here on mark free slots, never contract months.
 constexpr std::int32_t FreeFrom = 99990000;
+// No product lists this many contract months in a lifetime (a century of monthly
+// contracts is 1,200): a longer file is damaged and is not read.
+constexpr std::int64_t MaxRecords = 20000;
 // The key the master editor leaves when it deletes a month.
 constexpr std::int32_t FreeSlot = 99999900;
 }  // namespace daterec
@@ -80,6 +83,8 @@ constexpr std::size_t WeightUnitLen = 2;
 constexpr std::size_t SessionLen = 4;
 constexpr std::size_t SpareLen = 88;
 constexpr std::int32_t FreeSlot = 99999999;
+// Far more cost rows than a product's schedule ever changes: a longer file is damaged.
+constexpr std::int64_t MaxRecords = 20000;
 }  // namespace costrec
 
 // The shared result arrays and the open-file cache, program-wide.

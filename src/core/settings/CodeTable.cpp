@@ -2,12 +2,16 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "Seams.h"
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace zano {
 
@@ -57,17 +61,18 @@ std::string_view LastChar(std::string_view s) {
 
 // Brings a chart-settings file up to `count` records. A file that is already as long
 // or longer is left alone; the new records hold the display word 129 and zeros.
-void PadChartSettings(const std::string& name, int recordLength, int count) {
+// False when the file could not be brought to its length.
+bool PadChartSettings(const std::string& name, int recordLength, int count) {
   RecordFile f;
-  if (!f.open(nativePath(name), RecordFile::Mode::Create, recordLength)) return;
+  if (!f.open(nativePath(name), RecordFile::Mode::Create, recordLength)) return false;
   const std::int64_t have = f.count();
-  if (have >= count) return;
+  if (have >= count) return true;
   std::string fresh(static_cast<std::size_t>(recordLength), '\0');
   field::putI16(fresh, 0, 129);
   std::string tail;
   tail.reserve(static_cast<std::size_t>(count - have) * fresh.size());
   for (std::int64_t r = have; r < count; ++r) tail += fresh;
-  f.writeAt(have * recordLength, tail);
+  return f.writeAt(have * recordLength, tail) == IoStatus::Ok;
 }
 
 }  // namespace
@@ -96,7 +101,12 @@ bool CodeFileOpen() {
 int CodeTableLoad(bool login, const std::function<void(int record)>& progress) {
   CodeTable& t = Codes();
   CodeFileOpen();
-  t.CodeCount = static_cast<int>(t.CodeFile.count());
+  std::int64_t records = t.CodeFile.count();
+  if (records > kCodeMaxRecords) {
+    ReportDamagedFile(Env().MenuDir + "CODE0000.DEF", "先頭の32,767件だけを読み込みました。");
+    records = kCodeMaxRecords;
+  }
+  t.CodeCount = static_cast<int>(records);
   t.CodeBlocks = t.CodeCount / kCodeBlock;
 
   const std::size_t size = static_cast<std::size_t>(t.CodeBlocks) * kCodeBlock + kCodeBlock;
@@ -105,11 +115,19 @@ int CodeTableLoad(bool login, const std::function<void(int record)>& progress) {
 
   if (login && t.CodeCount > 0) {
     const std::string& menu = Env().MenuDir;
-    for (int p = 0; p <= 3; ++p)
-      PadChartSettings(menu + "LINE-00" + std::to_string(p) + ".DBF", kLineRecLen, t.CodeCount);
+    std::vector<std::pair<std::string, int>> files;
+    for (int p = 0; p <= 3; ++p) files.emplace_back(menu + "LINE-00" + std::to_string(p) + ".DBF", kLineRecLen);
     if (!FileMatch(menu + "LINE0000.DBF").empty())
-      for (int p = 0; p <= 3; ++p)
-        PadChartSettings(menu + "LINE000" + std::to_string(p) + ".DBF", kLineAuxRecLen, t.CodeCount);
+      for (int p = 0; p <= 3; ++p) files.emplace_back(menu + "LINE000" + std::to_string(p) + ".DBF", kLineAuxRecLen);
+    QStringList failed;
+    for (const auto& [name, length] : files)
+      if (!PadChartSettings(name, length, t.CodeCount)) failed << cp932ToQString(name);
+    // The charts of the products past the end of such a file keep no settings: say so.
+    if (!failed.isEmpty())
+      tellUser(QStringLiteral("エラー"),
+               QStringLiteral("チャートの設定ファイルを商品の数まで伸ばせませんでした（ディスクの空きを確認してください）。\n") +
+                   failed.join(QStringLiteral("\n")),
+               MbExclamation);
   }
 
   // Read block by block: one read per 400 records, and the start-up window's progress

@@ -20,6 +20,9 @@ namespace zano {
 constexpr int kCodeRecLen = 128;
 // The master grows in blocks of 400 records, one menu of 20 pages of 20 items each.
 constexpr int kCodeBlock = 400;
+// A product index is a 16-bit number: a master with more records is damaged, and only
+// the records an index can reach are read.
+constexpr int kCodeMaxRecords = 32767;
 
 // Byte offsets of the commodity master record fields.
 namespace coderec {

@@ -453,26 +453,34 @@ std::filesystem::path LinkFile() { return nativePath(Env().DataDir + "INIT0001.D
 // in date order. The newest date goes to (0, 0), its record to NetDeLast.
 void NetDeBuild(const RecordFile& file) {
   Environment& e = Env();
-  const std::int64_t n = file.count();
-  PairTable t{std::vector<std::int32_t>(static_cast<std::size_t>(n) + 1, 0),
-              std::vector<std::int32_t>(static_cast<std::size_t>(n) + 1, 0)};
-  std::int32_t last = 0;
+  std::int64_t n = file.count();
+  if (n > kNetDeMaxRecords) {
+    ReportDamagedFile(systemName(file.path()));
+    n = 0;
+  }
   std::string rec;
+  std::int32_t newest = 0, last = 0;
+  std::vector<std::pair<std::int32_t, std::int32_t>> days;  // date, record
+  days.reserve(static_cast<std::size_t>(n));
   for (std::int64_t i = 1; i <= n; ++i) {
     rec.clear();
     const int date = file.read(i, rec) == IoStatus::Ok ? NetDeDate(rec) : 0;
-    t[0][i] = date;
-    t[1][i] = static_cast<std::int32_t>(i);
-    if (date > t[0][0]) {
-      t[0][0] = date;
+    days.emplace_back(date, static_cast<std::int32_t>(i));
+    if (date > newest) {
+      newest = date;
       last = static_cast<std::int32_t>(i);
     }
-    // Entry 0 holds the newest date, so the sort stops at entry 1.
-    for (std::int64_t j = i; j > 1 && t[0][j] < t[0][j - 1]; --j) {
-      std::swap(t[0][j], t[0][j - 1]);
-      std::swap(t[1][j], t[1][j - 1]);
-    }
   }
+  // In date order, records of one date in file order: a stable sort keeps them as they
+  // came, as an insertion sort would, in n log n.
+  std::stable_sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  PairTable t{std::vector<std::int32_t>(days.size() + 1, 0), std::vector<std::int32_t>(days.size() + 1, 0)};
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    t[0][i + 1] = days[i].first;
+    t[1][i + 1] = days[i].second;
+  }
+  // Entry 0: the newest date and the number of entries.
+  t[0][0] = newest;
   t[1][0] = static_cast<std::int32_t>(n);
   e.NetDeDates = std::move(t);
   e.NetDeLast = last;
@@ -516,6 +524,10 @@ void CorpScaleLoad() {
       !file.open(nativePath(e.DataDir + e.CorpMulFile), RecordFile::Mode::Read, kCorpMulRecLen))
     return;
   const std::int64_t n = file.count();
+  if (n > kCorpMulMaxRecords) {
+    ReportDamagedFile(e.DataDir + e.CorpMulFile);
+    return;
+  }
   PairTable t{std::vector<std::int32_t>(static_cast<std::size_t>(n) + 1, 0),
               std::vector<std::int32_t>(static_cast<std::size_t>(n) + 1, 0)};
   std::int32_t count = 0;

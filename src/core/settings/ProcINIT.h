@@ -174,6 +174,9 @@ bool InitLinkWrite(int record, const InitLinkRec& rec);
 // four-character stock code, ",", a five-character right-aligned multiplier and CR LF;
 // a line whose code is blank is an empty slot.
 constexpr int kCorpMulRecLen = 12;
+// One line per stock code (1000 .. 9999) and room for blank lines: a longer table is
+// damaged and is not read.
+constexpr std::int64_t kCorpMulMaxRecords = 100000;
 
 // CorpScale from DataDir + CorpMulFile (empty when the table is missing).
 void CorpScaleLoad();
@@ -191,6 +194,8 @@ bool NetDeIndex(const RecordFile& file);
 // as a single float. 0 for a value that is no date.
 int NetDeDate(std::string_view record);
 constexpr int kDdRecLen = 36;
+// The chart program keeps a few hundred days a file; an index this long is a damaged file.
+constexpr std::int64_t kNetDeMaxRecords = 1000000;
 
 // A product code that may become part of a file name: four ASCII letters or digits
 // (commodity codes such as "PP11", stock codes "1301", stock groups "1XXX"). Codes

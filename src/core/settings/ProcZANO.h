@@ -9,6 +9,7 @@
 // opens and works with that copy: it may lower or raise its copy, but never writes it
 // back, so a window opened before a lock cannot undo the lock by opening another.
 #include <array>
+#include <set>
 #include <string>
 
 namespace zano {
@@ -29,6 +30,8 @@ struct ZanoState {
   // Display names of the maker's data-server data sets (CP932), filled at start-up.
   std::array<std::string, 6> PublicDataNames;
   std::array<std::string, 2> MemberDataNames;
+  // Files found damaged this session (system names), each told to the user once.
+  std::set<std::string> DamagedFiles;
 };
 
 ZanoState& Zano();

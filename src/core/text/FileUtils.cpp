@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "Seams.h"
+#include "settings/ProcZANO.h"
 #include "text/ByteStrings.h"
 
 #include <QString>
@@ -158,6 +159,13 @@ bool readNumber(std::string_view s, std::size_t from, std::size_t count, int& ou
 }
 
 }  // namespace
+
+void ReportDamagedFile(const std::string& name, const char* what) {
+  if (!Zano().DamagedFiles.insert(name).second) return;
+  QString text = QStringLiteral("%1 は壊れているため、").arg(cp932ToQString(name));
+  text += what ? QString::fromUtf8(what) : QStringLiteral("読み込みませんでした。");
+  tellUser(QStringLiteral("エラー"), text, MbExclamation);
+}
 
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;

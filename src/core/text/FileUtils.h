@@ -14,6 +14,10 @@ namespace zano {
 // any letter case.
 bool FileExists(std::string_view name);
 
+// Tells the user, once a session, that a file (a system name) is damaged and is not read,
+// or read only in part (`what`, UTF-8, says which); the program goes on without it.
+void ReportDamagedFile(const std::string& name, const char* what = nullptr);
+
 // True when a name that came from outside (a command line, a file, a download) names one
 // file or folder in the folder it is put in and nothing else: not empty, not "." or "..",
 // and no separator, drive colon, wildcard or control character (a double-byte

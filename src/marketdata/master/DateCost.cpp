@@ -4,6 +4,7 @@
 #include "NativePath.h"
 #include "RecordFile.h"
 #include "settings/ProcINIT.h"
+#include "text/FileUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@ std::string FileName(const std::string& code, const char* kind, bool editCopy) {
 }
 
 template <typename Rec, typename From>
-StoreStatus LoadAll(const std::string& name, int length, std::vector<Rec>& out, From from) {
+StoreStatus LoadAll(const std::string& name, int length, std::int64_t most, std::vector<Rec>& out, From from) {
   out.clear();
   if (name.empty()) return StoreStatus::BadCode;
   const std::filesystem::path path = nativePath(name);
@@ -37,6 +38,11 @@ StoreStatus LoadAll(const std::string& name, int length, std::vector<Rec>& out, 
   RecordFile f;
   if (!f.open(path, RecordFile::Mode::Read, length)) return StoreStatus::Failed;
   const std::int64_t n = f.count();
+  // More records than the file can really hold is a damaged file, never read into memory.
+  if (n > most) {
+    ReportDamagedFile(name);
+    return StoreStatus::Failed;
+  }
   std::string bytes;
   if (n > 0 && f.readAt(0, static_cast<std::size_t>(n * length), bytes) != IoStatus::Ok) return StoreStatus::Failed;
   out.reserve(static_cast<std::size_t>(n));
@@ -182,11 +188,11 @@ std::string DateFileName(const std::string& code, bool editCopy) { return FileNa
 std::string CostFileName(const std::string& code, bool editCopy) { return FileName(code, "COST", editCopy); }
 
 StoreStatus DateLoad(const std::string& code, std::vector<DateRec>& records, bool editCopy) {
-  return LoadAll(DateFileName(code, editCopy), daterec::Length, records, DateRecFrom);
+  return LoadAll(DateFileName(code, editCopy), daterec::Length, daterec::MaxRecords, records, DateRecFrom);
 }
 
 StoreStatus CostLoad(const std::string& code, std::vector<CostRec>& rows, bool editCopy) {
-  return LoadAll(CostFileName(code, editCopy), costrec::Length, rows, CostRecFrom);
+  return LoadAll(CostFileName(code, editCopy), costrec::Length, costrec::MaxRecords, rows, CostRecFrom);
 }
 
 StoreStatus DateSave(const std::string& code, const std::vector<DateRec>& records, bool editCopy) {
