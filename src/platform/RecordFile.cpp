@@ -49,9 +49,10 @@ bool RecordFile::open(const std::filesystem::path& path, Mode mode, int recordLe
   return true;
 }
 
-void RecordFile::close() {
-  if (fd_ >= 0) ::close(fd_);
+bool RecordFile::close() {
+  const bool ok = fd_ < 0 || ::close(fd_) == 0;
   fd_ = -1;
+  return ok;
 }
 
 std::int64_t RecordFile::size() const {

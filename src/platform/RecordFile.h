@@ -28,7 +28,8 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   bool open(const std::filesystem::path& path, Mode mode, int recordLength);
-  void close();
+  // False when the system reports that written data did not reach the file.
+  bool close();
   bool isOpen() const { return fd_ >= 0; }
   int recordLength() const { return length_; }
   const std::filesystem::path& path() const { return path_; }

@@ -214,13 +214,13 @@ int PathCheck(std::string_view path) {
   return 0;
 }
 
-void SetFileWriteTime(std::string_view path, std::string_view date, std::string_view time) {
+bool SetFileWriteTime(std::string_view path, std::string_view date, std::string_view time) {
   std::tm tm {};
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
   if (!readNumber(date, 0, 4, year) || !readNumber(date, 5, 2, month) ||
       !readNumber(date, 8, 2, day) || !readNumber(time, 0, 2, hour) ||
       !readNumber(time, 3, 2, minute) || !readNumber(time, 6, 2, second))
-    return;
+    return false;
   if (time.size() >= 11 && !readNumber(time, 9, 2, millis)) millis = 0;
   tm.tm_year = year - 1900;
   tm.tm_mon = month - 1;
@@ -230,13 +230,13 @@ void SetFileWriteTime(std::string_view path, std::string_view date, std::string_
   tm.tm_sec = second;
   tm.tm_isdst = -1;  // let the time-zone rules of that date decide on summer time
   const std::time_t utc = std::mktime(&tm);
-  if (utc == static_cast<std::time_t>(-1)) return;
+  if (utc == static_cast<std::time_t>(-1)) return false;
 
   const int fd = ::open(nativePath(path).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   const struct timespec times[2] = {{0, UTIME_OMIT}, {utc, static_cast<long>(millis) * 1000000L}};
-  ::futimens(fd, times);
-  ::close(fd);
+  const bool set = ::futimens(fd, times) == 0;
+  return ::close(fd) == 0 && set;
 }
 
 std::string CurDrive() { return {}; }

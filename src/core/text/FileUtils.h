@@ -70,9 +70,10 @@ int PathCheck(std::string_view path);
 // Sets the file's last-write time to the local date "yyyy/mm/dd" and time "hh:mm:ss"
 // (characters 10-11 of the time, when present, are milliseconds). The local time is
 // converted by the time zone in force at that date, summer time included; the last
-// access time stays. Does nothing when the file cannot be opened for writing or the
-// date or time is not made of digits where digits belong.
-void SetFileWriteTime(std::string_view path, std::string_view date, std::string_view time);
+// access time stays. Does nothing, and gives false, when the file cannot be opened for
+// writing, the time cannot be set, or the date or time is not made of digits where
+// digits belong.
+bool SetFileWriteTime(std::string_view path, std::string_view date, std::string_view time);
 
 // There are no drive letters here: the drive of the current folder is the empty text,
 // and `CurDirOf` gives the current folder (whatever drive it is asked for) as a system

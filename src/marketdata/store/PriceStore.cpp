@@ -81,9 +81,9 @@ bool PriceFileFromCd(const std::string& cd, const std::string& local) {
   return replaceFile(nativePath(local), bytes);
 }
 
-void PriceWriter::close() {
-  file.close();
+bool PriceWriter::close() {
   openPath.clear();
+  return file.close();
 }
 
 namespace {
@@ -168,11 +168,11 @@ bool ValidDate(int date) {
   return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= MonthDays(y, m);
 }
 
-void Stamp(const std::string& path, int date, int quoteTime) {
+bool Stamp(const std::string& path, int date, int quoteTime) {
   char day[16], time[16];
   std::snprintf(day, sizeof day, "%04d/%02d/%02d", DateYear(date), DateMonth(date), DateDay(date));
   std::snprintf(time, sizeof time, "%02d:%02d:00", quoteTime / 100 % 100, quoteTime % 100);
-  SetFileWriteTime(path, day, time);
+  return SetFileWriteTime(path, day, time);
 }
 
 }  // namespace
@@ -294,8 +294,8 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
   // The quote time becomes the file's last-write time: it tells when the day's prices
   // were taken.
   if (quoteTime >= 1) {
-    writer.close();
-    Stamp(localFile, date, quoteTime);
+    if (!writer.close()) return PriceWriteStatus::WriteFailed;
+    if (!Stamp(localFile, date, quoteTime)) return PriceWriteStatus::Unstamped;
   }
   return PriceWriteStatus::Written;
 }

@@ -93,7 +93,8 @@ struct PriceWriter {
   RecordFile file;
   std::string openPath;  // system name of the open file; empty when none
   bool isOpen() const { return file.isOpen(); }
-  void close();
+  // False when what was written did not reach the file.
+  bool close();
 };
 
 // What a call of PriceWrite did. Below BadArgument nothing went wrong; from it on the
@@ -103,6 +104,7 @@ enum class PriceWriteStatus {
   BeforeContract = 1,  // the day lies before the contract's first trading day:
                        // nothing stored, values 1 .. 6 returned as 0
   NoStrike = 2,        // an option value with strike 0: nothing stored
+  Unstamped = 3,       // stored, but the file's time could not be set to the quote time
   BadArgument = 10,    // code, date, month index, month key or strike name unusable
   RecordRange = 11,    // the day's record number lies beyond 32,767
   Overflow = 12,       // a value does not fit its 32-bit field, or 自己売/自己買
@@ -111,7 +113,8 @@ enum class PriceWriteStatus {
   CdCopyFailed = 14,   // the data CD's copy of the file cannot be taken over
   OpenFailed = 15,
   ReadFailed = 16,     // the day's record cannot be read, so it is not merged
-  WriteFailed = 17,    // the record (or the empty records before it) not written
+  WriteFailed = 17,    // the record (or the empty records before it) not written, or
+                       // the file did not take it when it was closed
 };
 
 // Stores one day of one product's contract month (monthIndex 1 .. n of `months` as
