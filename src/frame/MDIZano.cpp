@@ -912,15 +912,19 @@ void MDIZano::Timer1Tick() {
     const std::string& env = Env().EnvFile;
     const std::size_t dot = env.find('.');
     const std::string key = (dot == std::string::npos ? env + "." : env.substr(0, dot + 1)) + "$$$";
-    if (!Setting(key).empty()) {
+    std::string presence;
+    const bool read = Reg().RegRead(key, presence);
+    if (!presence.empty()) {
       companionSeen_ = true;
-    } else if (companionSeen_ || now() - companionSince_ >= std::chrono::seconds(10)) {
+    } else if (read && (companionSeen_ || now() - companionSince_ >= std::chrono::seconds(10))) {
       SetChecked("MenuLineMenu_1", false);
     }
   }
   // The instance key was deleted from outside: this instance ends.
+  // A store that cannot be read just now says nothing about the key.
   const std::string& instance = Zano().InstanceKey;
-  if (!instance.empty() && Setting(instance).empty()) close();
+  std::string holder;
+  if (!instance.empty() && Reg().RegRead(instance, holder) && holder.empty()) close();
   if (self) timer1Busy_ = false;
 }
 

@@ -310,13 +310,16 @@ bool SettingsDb::wrote(bool ok) {
 }
 
 std::optional<std::string> SettingsDb::get(const std::string& app, const std::string& section,
-                                           const std::string& key) const {
+                                           const std::string& key, bool* failed) const {
+  if (failed) *failed = true;
   Stmt s(db_, "SELECT value FROM entries WHERE app = ?1 AND section = ?2 AND folded = ?3");
   if (!s.ok()) return std::nullopt;
   s.name(1, app);
   s.name(2, section);
   s.name(3, key);
-  if (s.step() != SQLITE_ROW) return std::nullopt;
+  const int rc = s.step();
+  if (failed) *failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
+  if (rc != SQLITE_ROW) return std::nullopt;
   return s.columnBlob(0);
 }
 

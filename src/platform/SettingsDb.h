@@ -40,8 +40,11 @@ class SettingsDb {
   const std::filesystem::path& file() const { return file_; }
 
   // Names and values are the program's CP932 text.
+  // Nothing for an absent key. `failed` (when given) tells an absent key from a store
+  // that could not be read (held by another instance past the wait, or gone), which
+  // says nothing about the key.
   std::optional<std::string> get(const std::string& app, const std::string& section,
-                                 const std::string& key) const;
+                                 const std::string& key, bool* failed = nullptr) const;
   // Writes return false when the change is not in the store.
   bool put(const std::string& app, const std::string& section, const std::string& key,
            const std::string& value);

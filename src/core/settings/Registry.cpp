@@ -12,9 +12,20 @@ bool Registry::Open(const std::filesystem::path& file) {
 void Registry::Close() { db_.close(); }
 
 std::string Registry::RegGet(const std::string& key) {
-  Key = key;
-  Setting = db_.get(Appname, Section, Key).value_or(std::string());
+  RegRead(key, Setting);
   return Setting;
+}
+
+bool Registry::RegRead(const std::string& key, std::string& value) {
+  Key = key;
+  // Without any store (start-up has told why) every key is absent, as in a new store.
+  if (!db_.isOpen()) {
+    value.clear();
+    return true;
+  }
+  bool failed = false;
+  value = db_.get(Appname, Section, Key, &failed).value_or(std::string());
+  return Read(!failed);
 }
 
 bool Registry::RegSave(const std::string& value) { return Wrote(db_.put(Appname, Section, Key, value)); }
@@ -32,6 +43,21 @@ bool Registry::Wrote(bool ok) {
   if (db_.isOpen() && !told_) {
     told_ = true;
     tellUser(QStringLiteral("ザノ"), QString::fromStdString(db_.notice()), MbExclamation);
+  }
+  return false;
+}
+
+// As for writes: once until a read succeeds again.
+bool Registry::Read(bool ok) {
+  if (ok) {
+    toldRead_ = false;
+    return true;
+  }
+  if (db_.isOpen() && !toldRead_) {
+    toldRead_ = true;
+    tellUser(QStringLiteral("ザノ"),
+             QStringLiteral("設定データベース %1 を読めませんでした（ほかのザノが使用中です）。").arg(QString::fromStdString(db_.file().string())),
+             MbExclamation);
   }
   return false;
 }

@@ -27,8 +27,12 @@ class Registry {
   // What the store last had to say to the user (UTF-8), empty when all was well.
   const std::string& Notice() const { return db_.notice(); }
 
-  // The value of `key` (the empty text when absent), also kept in `Setting`.
+  // The value of `key` (the empty text when absent), also kept in `Setting`. A store that
+  // cannot be read gives the empty text too, and the user is told (once in a run).
   std::string RegGet(const std::string& key);
+  // The same, for a caller that must not take a store it cannot read for an absent key
+  // (the instance keys): false, and `value` empty, when the store could not be read.
+  bool RegRead(const std::string& key, std::string& value);
   // Stores `value` under the current `Key`; `Setting` is not changed. False when the
   // value is not in the store. The user is told of the first of a run of failed writes
   // (not when there is no store at all: start-up has told that).
@@ -42,8 +46,10 @@ class Registry {
 
  private:
   bool Wrote(bool ok);
+  bool Read(bool ok);
   SettingsDb db_;
   bool told_ = false;
+  bool toldRead_ = false;
 };
 
 // The program's one settings store.

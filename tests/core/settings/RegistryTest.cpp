@@ -108,3 +108,33 @@ TEST(Registry, AWriteThatDoesNotReachTheStoreIsReported) {
   EXPECT_EQ(boxes.shown.back().text.toStdString(), reg.Notice());
   EXPECT_EQ(boxes.shown.back().icon, MbExclamation);
 }
+
+// A store that cannot be read is not an empty one: the caller that must know (the
+// instance keys) learns it, the user is told once, and no store at all reads as empty.
+TEST(Registry, AStoreThatCannotBeReadIsNotAnEmptyOne) {
+  test::TempDir dir;
+  test::ScriptedMessages boxes;
+  Registry never;
+  std::string value = "x";
+  EXPECT_TRUE(never.RegRead("CTRL0001.$$$", value));
+  EXPECT_EQ(value, "");
+
+  Registry reg;
+  ASSERT_TRUE(reg.Open(dir / "settings.db"));
+  reg.Key = "CTRL0001.$$$";
+  ASSERT_TRUE(reg.RegSave("2"));
+  ASSERT_TRUE(reg.RegRead("CTRL0001.$$$", value));
+  EXPECT_EQ(value, "2");
+  {
+    // The store breaks under the running program (another program took its table away).
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "settings.db").c_str(), &raw), SQLITE_OK);
+    const int rc = sqlite3_exec(raw, "ALTER TABLE entries RENAME TO elsewhere", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    ASSERT_EQ(rc, SQLITE_OK);
+  }
+  EXPECT_FALSE(reg.RegRead("CTRL0001.$$$", value));
+  EXPECT_EQ(value, "");
+  EXPECT_EQ(reg.RegGet("CTRL0002.$$$"), "");
+  EXPECT_EQ(boxes.shown.size(), 1u);  // told once for the run
+}
