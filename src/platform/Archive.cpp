@@ -1,5 +1,6 @@
 #include "Archive.h"
 
+#include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
 
@@ -186,10 +187,10 @@ std::vector<std::string> placedParts(const fs::path& folder, const std::string& 
 }
 
 int writeFile(archive* a, archive_entry* e, int dir, const std::string& name, std::string* problem) {
-  const std::string temp = name + ".~lha" + std::to_string(::getpid());
-  ::unlinkat(dir, temp.c_str(), 0);
-  Fd out(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (out.get() < 0) {
+  // Written like every other whole file, so that a crash in the middle leaves no
+  // temporary behind, or one that the next start removes.
+  PendingFile out;
+  if (!out.open(dir, name, 0666)) {
     tellProblem(problem, name + ": " + std::strerror(errno));
     return ArchiveWriteFailed;
   }
@@ -199,18 +200,11 @@ int writeFile(archive* a, archive_entry* e, int dir, const std::string& name, st
     if (n == 0) break;
     if (n < 0) {
       tellProblem(problem, name + ": " + (archive_error_string(a) ? archive_error_string(a) : "damaged data"));
-      ::unlinkat(dir, temp.c_str(), 0);
       return ArchiveUnreadable;
     }
-    for (la_ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(out.get(), buffer + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        tellProblem(problem, name + ": " + std::strerror(errno));
-        ::unlinkat(dir, temp.c_str(), 0);
-        return ArchiveWriteFailed;
-      }
-      done += w;
+    if (!out.write(std::string_view(buffer, static_cast<std::size_t>(n)))) {
+      tellProblem(problem, name + ": " + std::strerror(errno));
+      return ArchiveWriteFailed;
     }
   }
   // The file keeps the time it carries in the archive, as unpacking always did.
@@ -220,12 +214,10 @@ int writeFile(archive* a, archive_entry* e, int dir, const std::string& name, st
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = archive_entry_mtime(e);
     times[1].tv_nsec = archive_entry_mtime_nsec(e);
-    ::futimens(out.get(), times);
+    ::futimens(out.fd(), times);
   }
-  const bool closed = ::close(out.release()) == 0;
-  if (!closed || ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
+  if (!out.commit()) {
     tellProblem(problem, name + ": " + std::strerror(errno));
-    ::unlinkat(dir, temp.c_str(), 0);
     return ArchiveWriteFailed;
   }
   return ArchiveOk;

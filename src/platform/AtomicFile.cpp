@@ -1,31 +1,196 @@
 #include "AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
-#include <string>
+#include <system_error>
 #include <unistd.h>
+#include <utility>
+
+namespace fs = std::filesystem;
 
 namespace zano {
+namespace {
 
-bool replaceFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::string tmp = path.string() + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+constexpr std::string_view kTempMark = ".~zano";
+
+std::atomic<bool>& namelessAllowed() {
+  static std::atomic<bool> allowed{true};
+  return allowed;
+}
+
+// A nameless file is given its name through /proc; without it only a process that may
+// read any file could link one, so the named way is taken from the start.
+bool namelessPossible() {
+  static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
+  return proc && namelessAllowed().load();
+}
+
+bool linkNameless(int fd, int dir, const std::string& name) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, self, dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  return errno == ENOENT && ::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// The pid of a saveTempName, or 0 when `name` is not one.
+pid_t leftoverPid(std::string_view name) {
+  const std::size_t at = name.rfind(kTempMark);
+  if (at == std::string_view::npos || at == 0) return 0;
+  const std::string_view digits = name.substr(at + kTempMark.size());
+  if (digits.empty() || digits.size() > 10) return 0;
+  long long pid = 0;
+  for (char ch : digits) {
+    if (ch < '0' || ch > '9') return 0;
+    pid = pid * 10 + (ch - '0');
   }
-  ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+// Another instance may be saving into the same folder right now.
+bool processRuns(pid_t pid) {
+  if (pid == ::getpid()) return true;
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+class Folder {
+ public:
+  explicit Folder(const fs::path& path)
+      : fd_(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~Folder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::string saveTempName(std::string_view name) {
+  return std::string(name) + std::string(kTempMark) + std::to_string(::getpid());
+}
+
+bool setNamelessTemporaries(bool allowed) { return namelessAllowed().exchange(allowed); }
+
+PendingFile::~PendingFile() { discard(); }
+
+bool PendingFile::open(int dir, const std::string& name, mode_t mode) {
+  discard();
+  dir_ = dir;
+  name_ = name;
+  if (namelessPossible()) {
+    fd_ = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd_ >= 0) return true;
+    // Kernels and file systems without nameless files say so in one of these ways.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+  }
+  temp_ = saveTempName(name);
+  // Only a process that ended with this pid can have left this name.
+  ::unlinkat(dir, temp_.c_str(), 0);
+  fd_ = ::openat(dir, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd_ < 0) temp_.clear();
+  return fd_ >= 0;
+}
+
+bool PendingFile::write(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool PendingFile::commit() {
+  if (fd_ < 0) return false;
+  // What the disk could not take must not replace what it holds.
+  if (::fsync(fd_) != 0) {
+    discard();
+    return false;
+  }
+  if (temp_.empty()) {
+    // A name cannot be linked over an existing one: the file gets the temporary name
+    // first and is renamed from it like a named one.
+    const std::string temp = saveTempName(name_);
+    ::unlinkat(dir_, temp.c_str(), 0);
+    if (!linkNameless(fd_, dir_, temp)) {
+      discard();
+      return false;
+    }
+    temp_ = temp;
+  }
+  // A file system that writes late reports the failure here.
+  if (::close(std::exchange(fd_, -1)) != 0) {
+    discard();
+    return false;
+  }
+  if (::renameat(dir_, temp_.c_str(), dir_, name_.c_str()) != 0) {
+    discard();
+    return false;
+  }
+  temp_.clear();
+  // The rename lasts a crash only once the folder is on the disk; a file system that
+  // cannot flush a folder (EINVAL) keeps it as well as it can.
+  return ::fsync(dir_) == 0 || errno == EINVAL;
+}
+
+void PendingFile::discard() {
+  const int saved = errno;
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!temp_.empty()) ::unlinkat(dir_, temp_.c_str(), 0);
+  temp_.clear();
+  errno = saved;
+}
+
+bool replaceFile(const fs::path& path, std::string_view bytes, FileAccess access) {
+  struct stat old {};
+  bool replaces = false;
+  if (::stat(path.c_str(), &old) == 0) {
+    if (!S_ISREG(old.st_mode)) return false;
+    // Root may write anything: a file that nobody may write was made read-only by
+    // somebody, and stays as it is.
+    if ((old.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    replaces = true;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  const Folder folder(path.parent_path());
+  if (folder.fd() < 0) return false;
+  const bool secret = access == FileAccess::OwnerOnly;
+  PendingFile file;
+  // A new file is made with the umask (and any default of the folder) applied; one
+  // that replaces another keeps what its owner chose for it.
+  if (!file.open(folder.fd(), path.filename().string(), secret ? 0600 : 0666)) return false;
+  if (secret || replaces) {
+    if (::fchmod(file.fd(), secret ? 0600 : old.st_mode & 07777) != 0) return false;
+  }
+  return file.write(bytes) && file.commit();
+}
+
+int removeSaveLeftovers(const fs::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const pid_t pid = leftoverPid(it->path().filename().string());
+    if (pid == 0 || processRuns(pid)) continue;
+    // unlink() leaves a folder of such a name alone: no save ever makes one.
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace zano

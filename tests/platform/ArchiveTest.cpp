@@ -1,7 +1,12 @@
 #include "Archive.h"
+#include "AtomicFile.h"
 #include "TestSupport.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace zano;
@@ -204,4 +209,29 @@ TEST(Archive, NotAnArchiveIsUnreadable) {
   EXPECT_EQ(archiveList(dir / "ZANO_001.LZH", entries), ArchiveUnreadable);
   EXPECT_EQ(archiveExtract(dir / "ZANO_001.LZH", dir.path()), ArchiveUnreadable);
   EXPECT_EQ(archiveExtract(dir / "missing.lzh", dir.path()), ArchiveUnreadable);
+}
+
+// A file that does not fit on the disk leaves the one it would have replaced, and no
+// temporary of its own, whichever way the file system lets it be written.
+TEST(Archive, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
+  TempDir dir;
+  writeFile(dir / "full.lzh", level0Entry("DATA\\A.DEF", std::string(4000, 'n')) + std::string(1, '\0'));
+  writeFile(dir / "home/DATA/A.DEF", "old");
+  for (bool nameless : {true, false}) {
+    SCOPED_TRACE(nameless ? "nameless" : "named");
+    const bool previous = setNamelessTemporaries(nameless);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit rl { 1000, 1000 };
+      ::setrlimit(RLIMIT_FSIZE, &rl);
+      ::_exit(archiveExtract(dir / "full.lzh", dir / "home"));
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    setNamelessTemporaries(previous);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == ArchiveWriteFailed);
+    EXPECT_EQ(readFile(dir / "home/DATA/A.DEF"), "old");
+    EXPECT_EQ(filesBelow(dir / "home"), (std::vector<std::string>{"DATA", "DATA/A.DEF"}));
+  }
 }

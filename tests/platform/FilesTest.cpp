@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -87,6 +93,185 @@ TEST(ReplaceFile, ReplacesWholeAndLeavesNoTemporaryBehind) {
   EXPECT_EQ(readFile(dir / "ZANO-WIN.DEF"), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
   EXPECT_FALSE(replaceFile(dir / "no-such-folder/x", "y"));
+}
+
+namespace {
+
+std::vector<std::string> namesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t modeOf(const fs::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Runs `body` in a child whose files may not grow past `limit` bytes: the disk is full.
+bool WithFileLimit(rlim_t limit, const std::function<bool()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit rl { limit, limit };
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    ::_exit(body() ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+// A pid that names no process: one that has ended.
+pid_t endedPid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+// Every save test runs both ways: nameless where the file system has it (true), and
+// through the named temporary of file systems that do not.
+class SaveWay : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { previous_ = setNamelessTemporaries(GetParam()); }
+  void TearDown() override { setNamelessTemporaries(previous_); }
+  TempDir dir;
+
+ private:
+  bool previous_ = true;
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(, SaveWay, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Nameless" : "Named"; });
+
+TEST_P(SaveWay, TheFileIsNamedOnlyOnceWhole) {
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  {
+    PendingFile file;
+    ASSERT_TRUE(file.open(folder, "A.DEF", 0666));
+    ASSERT_TRUE(file.write("half"));
+    EXPECT_EQ(namesIn(dir.path()),
+              GetParam() ? std::vector<std::string>{} : std::vector<std::string>{saveTempName("A.DEF")});
+  }
+  EXPECT_TRUE(namesIn(dir.path()).empty());  // thrown away uncommitted
+  PendingFile file;
+  ASSERT_TRUE(file.open(folder, "A.DEF", 0666));
+  ASSERT_TRUE(file.write("whole"));
+  ASSERT_TRUE(file.commit());
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"A.DEF"});
+  EXPECT_EQ(readFile(dir / "A.DEF"), "whole");
+  ::close(folder);
+}
+
+// A target that cannot be replaced is refused before anything is written.
+TEST_P(SaveWay, UnwritableTargetsAreRefusedAndKept) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"a folder in its place", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+      {"read-only for everybody",
+       [](const fs::path& p) {
+         writeFile(p, "kept");
+         fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }},
+      {"read-only, executable",
+       [](const fs::path& p) {
+         writeFile(p, "kept");
+         fs::permissions(p, fs::perms::owner_read | fs::perms::owner_exec);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir here;
+    const fs::path target = here / "ZANO-WIN.DEF";
+    c.make(target);
+    const auto before = namesIn(here.path());
+    const mode_t mode = modeOf(target);
+    EXPECT_FALSE(replaceFile(target, "new"));
+    EXPECT_FALSE(replaceFile(target, "new", FileAccess::OwnerOnly));
+    EXPECT_EQ(namesIn(here.path()), before);
+    EXPECT_EQ(modeOf(target), mode);
+    if (fs::is_regular_file(target)) {
+      EXPECT_EQ(readFile(target), "kept");
+    }
+  }
+}
+
+TEST_P(SaveWay, AFullDiskLeavesTheOldFileAndNoTemporary) {
+  const std::string old(100, 'o');
+  writeFile(dir / "AUTO.MAC", old);
+  EXPECT_FALSE(WithFileLimit(50, [&] { return replaceFile(dir / "AUTO.MAC", std::string(200, 'n')); }));
+  EXPECT_EQ(readFile(dir / "AUTO.MAC"), old);
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"AUTO.MAC"});
+  // The same save with room for it goes through.
+  EXPECT_TRUE(WithFileLimit(1000, [&] { return replaceFile(dir / "AUTO.MAC", std::string(200, 'n')); }));
+  EXPECT_EQ(readFile(dir / "AUTO.MAC"), std::string(200, 'n'));
+}
+
+TEST_P(SaveWay, TheFileKeepsItsModeAndSecretsStayTheOwners) {
+  const struct {
+    mode_t umask;
+    std::optional<mode_t> old;  // none: a new file
+    FileAccess access;
+    mode_t after;
+  } cases[] = {
+      {022, std::nullopt, FileAccess::Kept, 0644},
+      {077, std::nullopt, FileAccess::Kept, 0600},
+      {002, std::nullopt, FileAccess::Kept, 0664},
+      {022, 0640, FileAccess::Kept, 0640},
+      {077, 0664, FileAccess::Kept, 0664},
+      {077, 0200, FileAccess::Kept, 0200},
+      {022, std::nullopt, FileAccess::OwnerOnly, 0600},
+      {000, 0644, FileAccess::OwnerOnly, 0600},
+      {077, 0600, FileAccess::OwnerOnly, 0600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << "umask " << c.umask << " old " << c.old.value_or(0));
+    const fs::path file = dir / "PASS0000.DEF";
+    fs::remove(file);
+    if (c.old) {
+      writeFile(file, "old");
+      ASSERT_EQ(::chmod(file.c_str(), *c.old), 0);
+    }
+    const ScopedUmask mask(c.umask);
+    ASSERT_TRUE(replaceFile(file, "new", c.access));
+    EXPECT_EQ(modeOf(file), c.after);
+    EXPECT_EQ(readFile(file), "new");
+  }
+}
+
+TEST(SaveLeftovers, OnlyTemporariesOfEndedProcessesAreRemoved) {
+  TempDir dir;
+  const std::string ended = std::to_string(endedPid());
+  const std::string self = std::to_string(::getpid());
+  for (const std::string& name : std::vector<std::string>{
+           "A.DEF.~zano" + ended, "12345678.DAT.~zano" + ended, "B.DEF.~zano" + self, "C.DEF.~zano1", "A.DEF",
+        "D.DEF.~zano", "E.DEF.~zano12x", "F.DEF.~zano" + ended + ".BAK", "~zano" + ended + ".TXT"})
+    writeFile(dir / name, "x");
+  fs::create_directories(dir / ("FOLDER.~zano" + ended));
+  writeFile(dir / "SUB" / ("G.DEF.~zano" + ended), "below");
+  EXPECT_EQ(removeSaveLeftovers(dir.path()), 2);
+  EXPECT_EQ(namesIn(dir.path()),
+            (std::vector<std::string>{"A.DEF", "B.DEF.~zano" + self, "C.DEF.~zano1", "D.DEF.~zano",
+                                      "E.DEF.~zano12x", "F.DEF.~zano" + ended + ".BAK",
+                                      "FOLDER.~zano" + ended, "SUB", "~zano" + ended + ".TXT"}));
+  EXPECT_TRUE(fs::exists(dir / "SUB" / ("G.DEF.~zano" + ended)));  // one folder, not the tree
+  EXPECT_EQ(removeSaveLeftovers(dir / "no-such-folder"), 0);
 }
 
 TEST(ProgramFolder, NewFolderIsSeededAndUsedFolderIsNot) {

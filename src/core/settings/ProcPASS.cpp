@@ -4,10 +4,14 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "PassHash.h"
-#include "RecordFile.h"
 #include "Seams.h"
 #include "settings/ProcINIT.h"
 #include "settings/Registry.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zano {
 using namespace zano::literals;
@@ -33,15 +37,29 @@ bool isHex(std::string_view s) {
 
 PassSlots PassRead() {
   PassSlots stored;
+  PassReadWhole(stored);
+  return stored;
+}
+
+bool PassReadWhole(PassSlots& stored) {
   stored.fill(std::string(kPassSlotLength, ' '));
-  RecordFile file;
-  std::string record;
-  if (!file.open(nativePath(passPath()), RecordFile::Mode::Read, kPassRecLength) ||
-      file.read(1, record) != IoStatus::Ok)
-    return stored;
+  const int fd = ::open(nativePath(passPath()).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  std::string record(kPassRecLength, '\0');
+  std::size_t done = 0;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  while (ok && done < record.size()) {
+    const ssize_t n = ::read(fd, record.data() + done, record.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (!ok) return false;
   for (int k = 0; k < kPassSlotCount; ++k)
     stored[static_cast<std::size_t>(k)] = record.substr(static_cast<std::size_t>(k) * kPassSlotLength, kPassSlotLength);
-  return stored;
+  return true;
 }
 
 bool PassWrite(const PassSlots& stored) {
@@ -51,7 +69,7 @@ bool PassWrite(const PassSlots& stored) {
     slot.resize(kPassSlotLength, ' ');
     record += slot;
   }
-  return replaceFile(nativePath(passPath()), record);
+  return replaceFile(nativePath(passPath()), record, FileAccess::OwnerOnly);
 }
 
 std::string PassTrim(std::string_view typed) {
@@ -78,7 +96,10 @@ int PassChange(int level, const std::string& text) {
   if (level < 1 || level >= kPassSlotCount) return PassNoLevel;
   std::string encoded;
   if (PassEncode(0, text, encoded) != 0) return PassNotSaved;
-  PassSlots stored = PassRead();
+  // The other slots go back as they were read: a file that could not be read whole
+  // would come back holding this one password alone.
+  PassSlots stored;
+  if (!PassReadWhole(stored)) return PassNotSaved;
   stored[static_cast<std::size_t>(level)] = encoded;
   if (!PassWrite(stored)) return PassNotSaved;
   // A remembered login must not outlive the password it was made with.

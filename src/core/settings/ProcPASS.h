@@ -20,8 +20,12 @@ using PassSlots = std::array<std::string, kPassSlotCount>;
 // The six slots of DataDir + "PASS0000.DEF", each exactly 20 bytes; a missing or short
 // file gives empty slots.
 PassSlots PassRead();
+// The same, telling the two apart: a missing file is one without passwords (empty
+// slots, true), while a file that is there but cannot be read whole (not readable, a
+// read error, shorter than its record, no plain file) gives false and empty slots.
+bool PassReadWhole(PassSlots& stored);
 // Writes the six slots (blank-padded to 20 bytes) as the whole file, replacing it in
-// one step. False when it could not be written.
+// one step, readable by its owner alone. False when it could not be written.
 bool PassWrite(const PassSlots& stored);
 
 // The typed text as the password routines take it: leading blanks removed.
@@ -37,7 +41,9 @@ int PassMatch(const PassSlots& stored, const std::string& text);
 int PassSlotLevel(int slot);
 
 // Stores a new password for rights level `level` (slot `level`) and forgets a
-// remembered login. Level 0 has no password of its own and is refused.
+// remembered login. Level 0 has no password of its own and is refused. A password
+// file that is there but cannot be read whole is not written (PassNotSaved): the
+// other slots would be lost.
 enum PassChangeStatus { PassChanged = 0, PassNoLevel = 1, PassNotSaved = 2 };
 int PassChange(int level, const std::string& text);
 

@@ -13,6 +13,7 @@
 #include "settings/ProcPASS.h"
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
+#include "startup/SaveLeftovers.h"
 #include "text/FileUtils.h"
 
 #include <QString>
@@ -117,7 +118,11 @@ std::string ChooseInstanceKey(std::string_view cmd) {
   for (int n = 1; n <= 9999; ++n) {
     char key[16];
     std::snprintf(key, sizeof key, "CTRL%04d.$$$", n);
-    if (reg.RegGet(key).empty()) return key;
+    // A store that cannot be read claims nothing: the number may be another running
+    // instance's, and the next read would wait as long again. The reader has told why.
+    std::string holder;
+    if (!reg.RegRead(key, holder)) return {};
+    if (holder.empty()) return key;
   }
   return {};
 }
@@ -283,6 +288,8 @@ int StartActivate(const StartHooks& hooks) {
   if (UpdateOffer(hooks) == StartUpdate) return StartUpdate;
   Env().CdRoot = DataCdFind(DataCdVolumes());
   EnvRead();
+  // Only now are the environment's folders known, and nothing has read them yet.
+  SaveLeftoversRemove();
   say(hooks, "Making InitFiles");
   InitCopiesRestore();
   BrokerBackup();

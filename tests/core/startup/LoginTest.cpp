@@ -14,7 +14,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace zano;
@@ -231,6 +233,70 @@ TEST_F(Login, PasswordFileNeverHoldsThePassword) {
   EXPECT_EQ(PassMatch(s, "secret"), 2);
   EXPECT_EQ(PassMatch(s, "mine"), 5);
   EXPECT_EQ(PassMatch(s, "other five"), 0);  // changing level 5 keeps slot 0
+}
+
+// A file that is there but cannot be read whole would come back from a change holding
+// the new password alone: the change is refused and the file left as it is.
+TEST_F(Login, APasswordFileThatCannotBeReadWholeIsNeverWrittenOver) {
+  const std::array<const char*, 6> words = {"zero", "one", "two", "three", "four", "five"};
+  passwords(words);
+  const std::string whole = readFile(home() / "DATA/PASS0000.DEF");
+  const fs::path file = home() / "DATA/PASS0000.DEF";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"cut short", [&] { writeFile(file, whole.substr(0, 100)); }},
+      {"empty", [&] { writeFile(file, ""); }},
+      {"a folder in its place",
+       [&] {
+         fs::remove(file);
+         fs::create_directories(file / "inside");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(file);
+    c.make();
+    keep("Open.Code", "R2");
+    const std::string before = fs::is_regular_file(file) ? readFile(file) : std::string();
+    EXPECT_EQ(PassChange(5, "new five"), PassNotSaved);
+    ScriptedMessages messages;
+    int level = -1;
+    EXPECT_EQ(PassSubmit(1, "new two", "new two", 2, level), PassSubmitFailed);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "パスワードを保存できませんでした。");
+    EXPECT_EQ(Reg().RegGet("Open.Code"), "R2");  // nothing changed, nothing forgotten
+    if (fs::is_regular_file(file)) {
+      EXPECT_EQ(readFile(file), before);
+      // What the file still holds still opens its levels once the rest is back.
+      for (std::size_t k = 0; k * 20 + 20 <= before.size(); ++k)
+        EXPECT_TRUE(passSlotMatches(before.substr(k * 20, 20), words[k])) << k;
+    } else {
+      EXPECT_TRUE(fs::exists(file / "inside"));
+    }
+  }
+}
+
+// A missing file holds no passwords: the change writes the one slot into blanks. The
+// file is its owner's alone, whatever the umask or the file before it allowed.
+TEST_F(Login, APasswordFileIsReadableByItsOwnerAlone) {
+  const fs::path file = home() / "DATA/PASS0000.DEF";
+  const mode_t mask = ::umask(022);
+  ASSERT_EQ(PassChange(3, "three"), PassChanged);
+  PassSlots s = PassRead();
+  EXPECT_EQ(PassMatch(s, "three"), 3);
+  for (int k : {0, 1, 2, 4, 5}) EXPECT_EQ(s[static_cast<std::size_t>(k)], std::string(20, ' ')) << k;
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
+  ASSERT_EQ(PassChange(4, "four"), PassChanged);
+  ::umask(mask);
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  s = PassRead();
+  EXPECT_EQ(PassMatch(s, "three"), 3);
+  EXPECT_EQ(PassMatch(s, "four"), 4);
 }
 
 TEST_F(Login, ShippedInitialPasswordFile) {

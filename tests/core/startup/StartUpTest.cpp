@@ -11,6 +11,9 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace zano;
@@ -118,6 +121,15 @@ TEST_F(StartUp, InstanceKeyFromTheCommandLineOrTheFirstFreeNumber) {
       {"#..\\..\\x", "CTRL0003.$$$"},
   };
   for (const Case& c : cases) EXPECT_EQ(ChooseInstanceKey(c.commandLine), c.key) << c.commandLine;
+
+  // A store that cannot be read claims no number: CTRL0003 may be held by then.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "settings.db").c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE entries RENAME TO elsewhere", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+  ScriptedMessages messages;
+  EXPECT_EQ(ChooseInstanceKey(""), "");
+  EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 TEST_F(StartUp, LoadSetsTheSessionAndWritesNothing) {
@@ -193,6 +205,32 @@ TEST_F(StartUp, BrokerFilesAreBackedUpOnceByteForByte) {
   writeFile(home() / "DATA/$$13/12345678.DAT", "changed");
   EXPECT_FALSE(BrokerBackup());
   EXPECT_EQ(readFile(home() / "DATA/$$13/BAKVB61.66/12345678.DAT"), bytes);
+}
+
+// What saves stopped by a crash left is gone before anything reads the folders; a save
+// still running in another process, and every other file, stays.
+TEST_F(StartUp, LeftoversOfInterruptedSavesAreRemoved) {
+  writeFile(home() / "ZANO-WIN.DEF", "ザノ標準\r\n*D\r\nMENU=MYMENU\\\r\n"_sj);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string ended = ".~zano" + std::to_string(child);
+  const std::string running = ".~zano" + std::to_string(::getpid());
+  const std::vector<std::string> removed = {
+      "ZANO-WIN.DEF" + ended,           "DATA/PASS0000.DEF" + ended,       "DATA/$$13/12345678.DAT" + ended,
+      "DATA/$$18/CODE0000.DEF" + ended, "MYMENU/MENU0000.DEF" + ended,     "AUTO/AUTO.MAC" + ended,
+      "HOST/DATA/PP11DATE.DBF" + ended, "HOST/DATA/PP11/202408.DBF" + ended,
+  };
+  const std::vector<std::string> kept = {
+      "INIT.DEF" + running, "DATA/TAKE0000.DEF", "DATA/TAKE0000.DEF.~zano", "HOST/DATA/PP11/202408.DBF",
+      "CONV/CONV.DEF" + ended,                    // no save writes there
+      "HOST/DATA/PP11/1000/202408.DBF" + ended,  // strike folders are not looked through
+  };
+  for (const std::string& name : removed) writeFile(home() / name, "left");
+  for (const std::string& name : kept) writeFile(home() / name, "kept");
+  ASSERT_EQ(StartActivate({}), StartContinue);
+  for (const std::string& name : removed) EXPECT_FALSE(fs::exists(home() / name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(readFile(home() / name), "kept") << name;
 }
 
 TEST_F(StartUp, DataCdIsTheVolumeWithVersionInf) {
