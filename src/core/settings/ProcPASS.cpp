@@ -9,6 +9,7 @@
 #include "settings/Registry.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,10 +153,48 @@ int PassSubmit(int mode, const std::string& pass, const std::string& confirm, in
 
 // A token is "R", the slot digit, 32 hex digits of chance and 32 hex digits of a
 // digest keyed with the slot's bytes.
+namespace {
+
+constexpr std::size_t kSecretLength = 32;
+
+// The secret beside the settings store, made on first use; empty when there is no store
+// or it cannot be read or made.
+std::string RememberSecret(bool make) {
+  const std::filesystem::path store = Reg().StoreFile();
+  if (store.empty()) return {};
+  const std::filesystem::path file = store.parent_path() / "remember.key";
+  std::string secret(kSecretLength, '\0');
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd >= 0) {
+    const ssize_t n = ::read(fd, secret.data(), secret.size());
+    ::close(fd);
+    if (n == static_cast<ssize_t>(kSecretLength)) return secret;
+    // A cut-short secret (a crash while it was made) voids what it keyed: a new one.
+    if (!make || ::unlink(file.c_str()) != 0) return {};
+  } else if (!make || errno != ENOENT) {
+    return {};
+  }
+  secret = randomHex(kSecretLength / 2);  // 128 random bits, as text
+  fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return errno == EEXIST ? RememberSecret(false) : std::string();
+  const bool written = ::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
+  const bool synced = ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !written || !synced) return {};
+  return secret;
+}
+
+std::string TokenKey(const std::string& secret, const std::string& slot) {
+  return secret.empty() ? std::string() : secret + slot;
+}
+
+}  // namespace
+
 std::string RememberMake(const PassSlots& stored, int slot) {
   if (slot < 0 || slot >= kPassSlotCount || passSlotEmpty(stored[static_cast<std::size_t>(slot)])) return {};
+  const std::string key = TokenKey(RememberSecret(true), stored[static_cast<std::size_t>(slot)]);
+  if (key.empty()) return {};
   const std::string body = "R" + std::to_string(slot) + randomHex(16);
-  const std::string digest = keyedDigestHex(stored[static_cast<std::size_t>(slot)], kTokenTag + body);
+  const std::string digest = keyedDigestHex(key, kTokenTag + body);
   return digest.empty() ? std::string() : body + digest;
 }
 
@@ -165,8 +204,10 @@ int RememberLevel(const PassSlots& stored, const std::string& token) {
   const int slot = token[1] - '0';
   const std::string& bytes = stored[static_cast<std::size_t>(slot)];
   if (passSlotEmpty(bytes)) return -1;
+  const std::string key = TokenKey(RememberSecret(false), bytes);
+  if (key.empty()) return -1;
   const std::string body = token.substr(0, 34);
-  const std::string digest = keyedDigestHex(bytes, kTokenTag + body);
+  const std::string digest = keyedDigestHex(key, kTokenTag + body);
   if (digest.empty() || !sameSecret(digest, std::string_view(token).substr(34))) return -1;
   return PassSlotLevel(slot);
 }

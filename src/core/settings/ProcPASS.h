@@ -63,6 +63,9 @@ int PassSubmit(int mode, const std::string& pass, const std::string& confirm, in
                int& level);
 
 // ---- Remembered login ------------------------------------------------------------------
+// A token is keyed with the slot's bytes and with a random secret kept beside the
+// settings store ("remember.key", the user's alone), so neither the data folder nor the
+// settings store alone can make one. Without a settings store nothing is remembered.
 // A token for slot `slot` of `stored`; empty for an empty slot.
 std::string RememberMake(const PassSlots& stored, int slot);
 // The rights level a token gives with these slots; -1 when it is no valid token.

@@ -24,6 +24,8 @@ class Registry {
   // Opens the store behind the instance; see SettingsDb::open for a damaged file.
   bool Open(const std::filesystem::path& file);
   void Close();
+  // The file of the open store; empty without one.
+  std::filesystem::path StoreFile() const { return db_.isOpen() ? db_.file() : std::filesystem::path(); }
   // What the store last had to say to the user (UTF-8), empty when all was well.
   const std::string& Notice() const { return db_.notice(); }
 

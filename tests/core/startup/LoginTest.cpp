@@ -351,6 +351,19 @@ TEST_F(Login, RememberedLoginKeepsATokenNeverThePassword) {
   EXPECT_EQ(second.level, 2);
   EXPECT_EQ(second.token, r.token);
 
+  // The token is keyed with a secret beside the settings store, the user's alone: the
+  // password file alone, or another store, makes no token that opens anything.
+  const std::filesystem::path secret = dir / "remember.key";
+  EXPECT_EQ(std::filesystem::status(secret).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::rename(secret, dir / "kept.key");
+  {
+    ScriptedMessages quiet;
+    EXPECT_EQ(LoginRun(again).status, LoginNoMatch);
+  }
+  std::filesystem::rename(dir / "kept.key", secret);
+  EXPECT_EQ(LoginRun(again).status, LoginOk);
+
   // A forged or altered token opens nothing.
   std::string forged = r.token;
   forged[1] = '5';
