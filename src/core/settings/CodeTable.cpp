@@ -98,6 +98,15 @@ bool CodeFileOpen() {
   return t.CodeFile.open(path, RecordFile::Mode::Read, kCodeRecLen);
 }
 
+std::vector<std::pair<std::string, int>> ChartSettingsFiles() {
+  const std::string& menu = Env().MenuDir;
+  std::vector<std::pair<std::string, int>> files;
+  for (int p = 0; p <= 3; ++p) files.emplace_back(menu + "LINE-00" + std::to_string(p) + ".DBF", kLineRecLen);
+  if (!FileMatch(menu + "LINE0000.DBF").empty())
+    for (int p = 0; p <= 3; ++p) files.emplace_back(menu + "LINE000" + std::to_string(p) + ".DBF", kLineAuxRecLen);
+  return files;
+}
+
 int CodeTableLoad(bool login, const std::function<void(int record)>& progress) {
   CodeTable& t = Codes();
   CodeFileOpen();
@@ -114,13 +123,8 @@ int CodeTableLoad(bool login, const std::function<void(int record)>& progress) {
   t.CodeMarks.assign(size, 0);
 
   if (login && t.CodeCount > 0) {
-    const std::string& menu = Env().MenuDir;
-    std::vector<std::pair<std::string, int>> files;
-    for (int p = 0; p <= 3; ++p) files.emplace_back(menu + "LINE-00" + std::to_string(p) + ".DBF", kLineRecLen);
-    if (!FileMatch(menu + "LINE0000.DBF").empty())
-      for (int p = 0; p <= 3; ++p) files.emplace_back(menu + "LINE000" + std::to_string(p) + ".DBF", kLineAuxRecLen);
     QStringList failed;
-    for (const auto& [name, length] : files)
+    for (const auto& [name, length] : ChartSettingsFiles())
       if (!PadChartSettings(name, length, t.CodeCount)) failed << cp932ToQString(name);
     // The charts of the products past the end of such a file keep no settings: say so.
     if (!failed.isEmpty())

@@ -90,6 +90,11 @@ bool CodeFileOpen();
 constexpr int kLineRecLen = 498;
 constexpr int kLineAuxRecLen = 256;
 
+// The chart-settings files that follow the master record for record, with their record
+// lengths: MenuDir + "LINE-000.DBF" .. "LINE-003.DBF" and, when MenuDir + "LINE0000.DBF"
+// exists, "LINE0000.DBF" .. "LINE0003.DBF".
+std::vector<std::pair<std::string, int>> ChartSettingsFiles();
+
 // (Re)opens the master (CodeFileOpen) and rebuilds the table from it, every mark 0.
 // At login (`login`) the chart-settings files MenuDir + "LINE-000.DBF" .. "LINE-003.DBF"
 // (498-byte records) and, when MenuDir + "LINE0000.DBF" exists, "LINE0000.DBF" ..

@@ -32,34 +32,36 @@ bool Registry::RegSave(const std::string& value) { return Wrote(db_.put(Appname,
 
 bool Registry::RegDel() { return Wrote(db_.remove(Appname, Section, Key)); }
 
-// A lost write is told the way start-up tells a store it could not open. Once until a
-// write succeeds again: a full disk would otherwise bring one box per setting the
-// program saves.
-bool Registry::Wrote(bool ok) {
+namespace {
+
+// A failure is told the way start-up tells a store it could not open, once until the
+// same kind of call succeeds again: a full disk or a store held by another instance
+// would otherwise bring one box per setting.
+bool Told(bool ok, bool& told, const QString& text) {
   if (ok) {
-    told_ = false;
+    told = false;
     return true;
   }
-  if (db_.isOpen() && !told_) {
-    told_ = true;
-    tellUser(QStringLiteral("ザノ"), QString::fromStdString(db_.notice()), MbExclamation);
+  if (!told) {
+    told = true;
+    tellUser(QStringLiteral("ザノ"), text, MbExclamation);
   }
   return false;
 }
 
-// As for writes: once until a read succeeds again.
+}  // namespace
+
+bool Registry::Wrote(bool ok) {
+  // Without any store, start-up has told why.
+  if (!db_.isOpen()) return ok;
+  return Told(ok, told_, QString::fromStdString(db_.notice()));
+}
+
 bool Registry::Read(bool ok) {
-  if (ok) {
-    toldRead_ = false;
-    return true;
-  }
-  if (db_.isOpen() && !toldRead_) {
-    toldRead_ = true;
-    tellUser(QStringLiteral("ザノ"),
-             QStringLiteral("設定データベース %1 を読めませんでした（ほかのザノが使用中です）。").arg(QString::fromStdString(db_.file().string())),
-             MbExclamation);
-  }
-  return false;
+  if (!db_.isOpen()) return ok;
+  return Told(ok, toldRead_,
+              QStringLiteral("設定データベース %1 を読めませんでした（ほかのザノが使用中です）。")
+                  .arg(QString::fromStdString(db_.file().string())));
 }
 
 std::vector<std::pair<std::string, std::string>> Registry::RegAllGet() const {

@@ -37,17 +37,6 @@ IoStatus MoveRow(const std::string& name, int length, int from, int to) {
   return f.write(to, row);
 }
 
-// The chart-settings files that follow a master record: the four main ones and, when the
-// first of them exists, the four auxiliary ones (missing files are passed over when moved).
-std::vector<std::pair<std::string, int>> LineFiles() {
-  const std::string& menu = Env().MenuDir;
-  std::vector<std::pair<std::string, int>> files;
-  for (int p = 0; p <= 3; ++p) files.emplace_back(menu + "LINE-00" + std::to_string(p) + ".DBF", kLineRecLen);
-  if (!FileMatch(menu + "LINE0000.DBF").empty())
-    for (int p = 0; p <= 3; ++p) files.emplace_back(menu + "LINE000" + std::to_string(p) + ".DBF", kLineAuxRecLen);
-  return files;
-}
-
 // What a file held before row `to` was written into it, so that the write can be taken
 // back: its size and its old row `to`, if it had one.
 struct RowBefore {
@@ -59,7 +48,7 @@ struct RowBefore {
 
 std::vector<RowBefore> RowsBefore(int to) {
   std::vector<RowBefore> before;
-  for (const auto& [name, length] : LineFiles()) {
+  for (const auto& [name, length] : ChartSettingsFiles()) {
     if (FileMatch(name).empty()) continue;
     RowBefore b{name, length, 0, {}};
     std::error_code ec;
@@ -193,7 +182,7 @@ IoStatus LineRowsMove(int from, int to) {
   if (from < 1 || to < 1) return IoStatus::Failed;
   if (from == to) return IoStatus::Ok;
   bool ok = true;
-  for (const auto& [name, length] : LineFiles()) ok = MoveRow(name, length, from, to) == IoStatus::Ok && ok;
+  for (const auto& [name, length] : ChartSettingsFiles()) ok = MoveRow(name, length, from, to) == IoStatus::Ok && ok;
   return ok ? IoStatus::Ok : IoStatus::Failed;
 }
 
