@@ -64,4 +64,11 @@ inline constexpr std::array<std::int16_t, 256> KeyCodeMap = [] {
   return m;
 }();
 
+// The Windows virtual-key code (1 .. 255) of a Qt key, as the windows' key routines and
+// KeyCodeMap take it: letters and digits as their upper-case characters, F1 .. F15,
+// the moving and editing keys, Enter/Return 13, Escape 27, Tab 9, Backspace 8, blank 32,
+// Shift 16, Ctrl 17, Alt 18; `keypad` gives a digit its number-pad code (96 .. 105).
+// 0 for a key without one.
+int VirtualKey(int qtKey, bool keypad = false);
+
 }  // namespace zano

@@ -112,6 +112,16 @@ TEST(KeyCodes, TableAndWindowsKeyMap) {
       {35, 0xF071},  {36, 0xF072},  {8, 0},        {9, 0},      {13, 0},      {27, 0},
       {65, 0}};
   for (const auto& m : map) EXPECT_EQ(KeyCodeMap[m.vk], m.code ? SignedCode(m.code) : 0) << m.vk;
+
+  // A Qt key as the windows' key routines take it.
+  const struct { int qt; bool keypad; int vk; } keys[] = {
+      {Qt::Key_F1, false, 112}, {Qt::Key_F15, false, 126}, {Qt::Key_PageDown, false, 34},
+      {Qt::Key_Down, false, 40},  {Qt::Key_Home, false, 36},   {Qt::Key_Delete, false, 46},
+      {Qt::Key_Enter, false, 13}, {Qt::Key_Return, false, 13}, {Qt::Key_Escape, false, 27},
+      {Qt::Key_A, false, 65},     {Qt::Key_7, false, 55},      {Qt::Key_7, true, 103},
+      {Qt::Key_Control, false, 17}, {Qt::Key_Menu, false, 0}};
+  for (const auto& k : keys) EXPECT_EQ(VirtualKey(k.qt, k.keypad), k.vk) << k.qt;
+  EXPECT_EQ(KeyCodeMap[VirtualKey(Qt::Key_F5)], KeyCodes.F1 + 4);
 }
 
 // ---- Renderer -------------------------------------------------------------------------------
