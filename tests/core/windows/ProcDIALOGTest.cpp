@@ -206,7 +206,9 @@ TEST_F(FileDialogs, ChoicesInFoldersOfAnyNameComeBackAsNamesThatExist) {
       });
       std::string text;
       EXPECT_EQ(FileOpenDialog(0, 1, 20070301, text), c.reached ? 1 : 0);
-      if (c.reached) EXPECT_TRUE(fs::equivalent(nativePath(text), c.chosen));
+      if (c.reached) {
+        EXPECT_TRUE(fs::equivalent(nativePath(text), c.chosen));
+      }
     }
     {
       ScriptedDialogs answer([&](QDialog& d) {
@@ -215,8 +217,11 @@ TEST_F(FileDialogs, ChoicesInFoldersOfAnyNameComeBackAsNamesThatExist) {
       });
       std::string text = "kept";
       EXPECT_EQ(FolderBrowse(text, nullptr), c.reached ? 1 : 0);
-      if (c.reached) EXPECT_TRUE(fs::equivalent(nativePath(text + "x.csv").parent_path(), c.chosen.parent_path()));
-      else EXPECT_EQ(text, "kept");
+      if (c.reached) {
+        EXPECT_TRUE(fs::equivalent(nativePath(text + "x.csv").parent_path(), c.chosen.parent_path()));
+      } else {
+        EXPECT_EQ(text, "kept");
+      }
     }
     EXPECT_EQ(messages.shown.size(), c.reached ? 0u : 2u);
   }
