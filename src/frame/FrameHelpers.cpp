@@ -1,5 +1,7 @@
 #include "FrameHelpers.h"
 
+#include "FrameCommands.h"
+
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
@@ -31,7 +33,10 @@ constexpr const char* kRelease = "3.66";
 
 }  // namespace
 
-void ResetFrameProgramState() { ResetProgramState(); }
+void ResetFrameProgramState() {
+  ResetProgramState();
+  ResetGroups();
+}
 
 // ---- Host environments ---------------------------------------------------------------------
 

@@ -13,9 +13,8 @@
 namespace zano {
 
 // Back to how a new process finds the program, frame included: everything
-// ResetProgramState resets. The frame's window keeps its own tables (they go with it),
-// so nothing program-wide of the frame's lies beyond that yet; what the frame comes to
-// hold for the whole run is reset here.
+// ResetProgramState resets, and the group menus' windows and checked categories
+// (FrameCommands). What the frame comes to hold for the whole run is reset here.
 void ResetFrameProgramState();
 
 // ---- Host environments -------------------------------------------------------------------

@@ -160,6 +160,7 @@ const std::vector<MenuLine>& FrameMenuTable() {
       {1, K::Item, "MenuOptionInit", "環境設定(&E)..."},
       {1, K::Item, "MenuOptionModem", "モデム設定(&T)..."},
       {1, K::Item, "MenuOptionPass", "パスワード設定(&P)"},
+      {1, K::Item, "MenuOptionHost", "接続先の設定(&H)..."},
 
       {0, K::Menu, "MenuWin", "ｳｨﾝﾄﾞｳ(&W)"},
       {1, K::Series, "MenuWindowList", "", nullptr, 10},  // the window list

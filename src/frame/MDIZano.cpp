@@ -3,6 +3,8 @@
 #include "Cp932.h"
 #include "FrameMenus.h"
 #include "NativePath.h"
+#include "FrameCommands.h"
+#include "FormHostSet.h"
 #include "ProcLEAD.h"
 #include "RunCommand.h"
 #include "Seams.h"
@@ -20,11 +22,18 @@
 #include "text/NumberFormat.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
+#include "windows/FormInitCorp.h"
 #include "windows/VInfo.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -285,6 +294,7 @@ void MDIZano::BuildMenus() {
     if (Zano().RightsLevel > 0) PassDialog(0, 1);
   });
   Wire("MenuHelpAbout", [] { VInfoShow(); });
+  WireCommands();
 
   // What the items show before the load.
   SetWanted("MenuFileTermIntGet_0", false);
@@ -354,7 +364,11 @@ void MDIZano::BuildToolbar() {
         menu->addSeparator();
         continue;
       }
-      menu->addAction(QString::fromUtf8(e))->setEnabled(false);
+      // Each entry runs by its text, as the frame has always dispatched them.
+      QAction* a = menu->addAction(QString::fromUtf8(e));
+      a->setObjectName(QString("Toolbar1Drop_%1_%2").arg(index).arg(menu->actions().size() - 1));
+      const QString text = a->text();
+      connect(a, &QAction::triggered, this, [this, text] { ToolDropDown(text); });
     }
     buttons_[index]->setMenu(menu);
     buttons_[index]->setPopupMode(QToolButton::MenuButtonPopup);
@@ -417,6 +431,8 @@ void MDIZano::BuildToolbar() {
   commandHost_->setFixedSize(44, kDateBarHeight);
   commandHost_->setEnabled(false);
   toolbar_->setMinimumHeight(kDateBarHeight + 6);
+  WireToolbar();
+  WireDateBar();
 }
 
 void MDIZano::BuildStatusBar() {
@@ -494,6 +510,7 @@ void MDIZano::Load() {
   SetMainFrame(this);
   FrameLink& link = Frame();
   link.MenusChanged = [this] { RefreshLinkedMenus(); };
+  link.MenuListSet = [this](int mode) { SetMenuList(mode); };
   if (z.HostNames[0].empty()) HostNamesInit();
   // The targets below the frame bring it forward, close it and fill its guide panel.
   FrameHooks& hooks = Openers().Frame;
@@ -578,7 +595,7 @@ void MDIZano::Load() {
   dateText_->setText(QString::fromStdString(FormatLong("00000000", z.TradeDate)));
   dateText_->selectAll();
   commandData_->setText(Q(BarSpanCaption(f.BarSpan)));
-  commandMode_->setText(Q(MainModeCaption(f.MainMode)));
+  RefreshModeButtons();
   // 29: stock menus.
   stockCodes_ = StockMenuCodes();
   // 30: edit states (every child window sets them again when it is activated).
@@ -633,6 +650,7 @@ void MDIZano::RefreshLinkedMenus() {
   SetWanted("MenuFileConvGpx", link.MenuConvGpx);
   SetWanted("MenuFileConvNetDe", link.MenuConvNetDe);
   SetWanted("MenuTermHttpTool_1", link.MenuConvNetDe);
+  if (QAction* tenth = findChild<QAction*>("Toolbar1Drop_6_9")) tenth->setEnabled(link.MenuConvNetDe);
 }
 
 void MDIZano::LoadHostItems() {
@@ -705,6 +723,7 @@ void MDIZano::Unload() {
   WinList().MenusChanged = nullptr;
   WinList().ShowStatus = nullptr;
   Frame().MenusChanged = nullptr;
+  Frame().MenuListSet = nullptr;
   if (MainFrame() == this) SetMainFrame(nullptr);
   // 2.
   Openers().Comms.InfoDatabaseClose();
@@ -796,6 +815,11 @@ void MDIZano::LayoutBars() {
 bool MDIZano::eventFilter(QObject* watched, QEvent* event) {
   // The panel lays out its controls whenever it changes size while shown, and when it
   // appears at a size it was not laid out for.
+  if (watched == mdi_->viewport() && event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    menuPop_->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    return true;
+  }
   if (watched == pictureLead_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
       pictureLead_->isVisible())
     LayoutGuide();
@@ -897,6 +921,322 @@ void MDIZano::RefreshListMenus() {
   SetWanted("MenuPopCut", w.EditCut);
   SetWanted("MenuPopCopy", w.EditCopy);
   SetWanted("MenuPopPaste", w.EditPaste);
+}
+
+// ---- Frame commands ------------------------------------------------------------------------------
+
+void MDIZano::WireCommands() {
+  // データ変換, in the menu and in the pop-up.
+  for (const char* prefix : {"MenuFileConv", "MenuPopConv"}) {
+    Wire(QString(prefix) + "File", [] { ConvFileCommand(); });
+    Wire(QString(prefix) + "Clip", [] { ConvClipCommand(); });
+  }
+  Wire("MenuFileConvGpx", [] { ConvCorpCommand(1); });
+  Wire("MenuFileConvNetDe", [] { ConvCorpCommand(2); });
+  Wire("MenuFileData", [] {
+    if (!FrameGated()) Openers().MarketData.FormData();
+  });
+  Wire("MenuFileFile", [] {
+    if (!FrameGated()) Openers().MarketData.FormFile();
+  });
+  Wire("MenuFileEject", [] { PrintEject(); });
+  Wire("MenuFilePrinter", [this] { PrinterSetup(); });
+
+  // The broker lists by trade kind.
+  const std::pair<const char*, int> brokers[] = {{"MenuViewCom_0", 0}, {"MenuViewCom_1", 1}, {"MenuViewFin_0", 5},
+                                                 {"MenuViewSec_0", 2}, {"MenuViewSec_1", 3}, {"MenuViewSec_2", 4}};
+  for (const auto& [name, kind] : brokers)
+    Wire(name, [kind] { Openers().Trading.CalcShow(kind, Zano().RightsLevel, Zano().TradeDate); });
+
+  // 商品's chart items: the chart window reads their ticks when it redraws.
+  for (int i = 0; i < 17; ++i) Wire(Indexed("MenuGrphTuki", i), [this, i] { TukiPick(i); });
+  std::vector<QString> chartItems;
+  for (int j = 0; j <= 13; ++j)
+    if (j != 3 && j != 5 && j != 7) chartItems.push_back(Indexed("MenuLine1", j));
+  const std::pair<const char*, int> subs[] = {{"MenuLine13", 2}, {"MenuLine15", 2}, {"MenuLine17", 2},
+                                              {"MenuLine21", 8}, {"MenuLine22", 9}, {"MenuLine23", 6}};
+  for (const auto& [name, count] : subs)
+    for (int j = 0; j < count; ++j) chartItems.push_back(Indexed(name, j));
+  for (int j : {0, 3, 4}) chartItems.push_back(Indexed("MenuLine24", j));
+  for (const QString& name : chartItems) Wire(name, [this] { ChartItemChanged(); });
+  Wire("MenuGrphMode_3", [this] { GrphOption("MenuGrphMode_3", false); });
+  Wire("MenuGrphMode_4", [this] { GrphOption("MenuGrphMode_4", true); });
+  Wire("GrphPopMode_0", [this] { GrphOption("GrphPopMode_0", false); });
+  Wire("GrphPopMode_1", [this] { GrphOption("GrphPopMode_1", true); });
+  // The drawing tools: the tick is all (the chart window reads it).
+  for (int i = 0; i < 6; ++i) Wire(Indexed("GrphPopLine", i), [] {});
+
+  // The stock menus: each item opens its code in the product-menu title's mode.
+  for (const auto& [name, action] : items_) {
+    if (!action->property("stockSub").isValid()) continue;
+    const int sub = action->property("stockSub").toInt();
+    const int category = action->property("stockCategory").toInt();
+    const int position = action->property("stockPosition").toInt();
+    Wire(name, [this, sub, category, position] {
+      const std::string& cell = stockCodes_[static_cast<std::size_t>(sub)][static_cast<std::size_t>(category)];
+      if (cell.size() < static_cast<std::size_t>(position + 3)) return;
+      LeadCall({}, cell.substr(static_cast<std::size_t>(position - 1), 4), ZanoFrame().BarSpan);
+    });
+  }
+
+  // 接続.
+  Wire("MenuTermBbs", [] { Openers().Comms.BbsAccess(Zano().RightsLevel, Zano().TradeDate); });
+  SetWanted("MenuTermBbs", false);
+  const std::pair<const char*, std::function<void()> CommsOpeners::*> http[] = {
+      {"MenuTermHttp_0", &CommsOpeners::HttpRealShow}, {"MenuTermHttp_1", &CommsOpeners::HttpGrphShow},
+      {"MenuTermHttp_2", &CommsOpeners::HttpDataShow}, {"MenuTermHttp_3", &CommsOpeners::HttpPageShow},
+      {"MenuTermHttp_5", &CommsOpeners::HttpCorpShow}, {"MenuTermTest", &CommsOpeners::HttpTestShow}};
+  for (const auto& [name, slot] : http)
+    Wire(name, [slot] {
+      if (!FrameGated()) (Openers().Comms.*slot)();
+    });
+  Wire("MenuTermHttpTool_1", [] { StartNetDeChart(); });
+
+  // ｵﾌﾟｼｮﾝ.
+  Wire("MenuOptionCorp", [] {
+    if (FrameGated()) return;
+    // No parent: a dialog disables the frame while it runs, and a child would go with it.
+    FormInitCorp form;
+    runDialog(form);
+  });
+  Wire("MenuOptionDate", [this] { DateSetting(); });
+  Wire("MenuOptionModem", [] {
+    if (FrameGated()) return;
+    Openers().Comms.ModemSetup(PortRead());
+  });
+  SetWanted("MenuOptionModem", false);
+  Wire("MenuOptionHost", [] {
+    if (FrameGated()) return;
+    FormHostSet form;
+    runDialog(form);
+  });
+
+  // ﾍﾙﾌﾟ.
+  Wire("MenuHelpIndex", [] { OpenHelp({}); });
+  Wire("MenuHelpSearch", [] { OpenHelp("keyword"); });
+  const char* const pages[] = {"~zano/help/index.html", "~zano/data/index.html", "~zano/test/index.html",
+                               "~zano/index.html"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string page = pages[i];
+    Wire(Indexed("MenuHelpWeb", i), [page] { OpenMakerPage(page); });
+  }
+  Wire("MenuHelpMail_0", [] { Openers().Comms.MailShow(); });
+
+  // The six group menus.
+  for (int g = 0; g < GroupCount; ++g) {
+    const char* control = GroupControl(g);
+    Wire(Indexed(control, 0), [this, g] {
+      if (GroupGated(g)) return;
+      GroupDetail(g);
+      RefreshModeButtons();
+    });
+    Wire(Indexed(control, 1), [this, g, control] {
+      SetChecked(Indexed(control, 1), GroupGated(g) ? GroupMultiOn(g) : GroupMulti(g));
+    });
+    for (int k = 3; k <= 14; ++k) {
+      Wire(Indexed(control, k), [this, g, k] {
+        QPointer<MDIZano> self(this);
+        if (!GroupGated(g)) GroupCategory(g, k);
+        if (self) SyncGroupTicks(g);
+      });
+    }
+  }
+}
+
+void MDIZano::SyncGroupTicks(int group) {
+  if (group == GroupInfo) return;
+  const int checked = Groups()[static_cast<std::size_t>(group)].checked;
+  for (int k = 3; k <= 14; ++k) SetChecked(Indexed(GroupControl(group), k), k == checked);
+}
+
+void MDIZano::WireToolbar() {
+  auto wire = [this](int index, Handler handler) {
+    QToolButton* b = buttons_[index];
+    b->setEnabled(true);
+    connect(b, &QToolButton::clicked, this, [handler = std::move(handler)] { handler(); });
+  };
+  wire(2, [] { RightsSwitch(); });
+  wire(4, [] { ConvFileCommand(); });
+  wire(5, [] {
+    if (!FrameGated()) Openers().MarketData.FormFile();
+  });
+  wire(6, [] {
+    if (!FrameGated()) Openers().Comms.HttpRealShow();
+  });
+  wire(8, [] { Openers().Comms.InfoShow(Zano().RightsLevel, "INFO", Zano().TradeDate); });
+  wire(12, [] { Openers().Trading.CalcShow(0, Zano().RightsLevel, Zano().TradeDate); });
+  wire(16, [] {
+    if (!FrameGated()) InitDialog();
+  });
+  wire(20, [] { Openers().Comms.BbsAccess(Zano().RightsLevel, Zano().TradeDate); });
+}
+
+void MDIZano::ToolDropDown(const QString& text) {
+  const std::pair<const char*, const char*> items[] = {
+      {"相場速報", "MenuTermHttp_0"},       {"チャートサービス", "MenuTermHttp_1"},
+      {"ザノサーバー", "MenuTermHttp_2"},   {"取引所サーバー", "MenuTermHttp_3"},
+      {"その他サーバー", "MenuTermHttp_5"}, {"ＮｅｔＤｅチャート", "MenuTermHttpTool_1"},
+      {"商品先物取引", "MenuViewCom_0"},    {"商品現物取引", "MenuViewCom_1"},
+      {"金融先物取引", "MenuViewFin_0"},    {"証券先物取引", "MenuViewSec_0"},
+      {"証券現物取引", "MenuViewSec_1"},    {"証券信用取引", "MenuViewSec_2"}};
+  for (const auto& [caption, name] : items) {
+    if (text != QString::fromUtf8(caption)) continue;
+    if (QAction* a = Item(name)) a->trigger();
+    return;
+  }
+  // Any other text is a home-trade entry's caption.
+  for (int i = 0; i < 20; ++i) {
+    QAction* a = Item(Indexed("MenuTermHomeGet", i));
+    if (a && a->text() == text) {
+      a->trigger();
+      return;
+    }
+  }
+}
+
+void MDIZano::WireDateBar() {
+  for (QWidget* w : std::initializer_list<QWidget*>{dateRoll_, commandData_, commandMode_, commandCode_, command1_,
+                                                    commandHost_})
+    w->setEnabled(true);
+  connect(dateRoll_, &QScrollBar::valueChanged, this, [this](int v) { DateRollChanged(v); });
+  connect(command1_, &QPushButton::clicked, this, [this] { SeekCode(); });
+  connect(commandCode_, &QPushButton::clicked, this, [this] { CodeOk(); });
+  connect(textCode_, &QLineEdit::returnPressed, this, [this] { CodeOk(); });
+  connect(commandData_, &QPushButton::clicked, this, [this] { StepBarSpan(); });
+  connect(commandMode_, &QPushButton::clicked, this, [this] { StepMainMode(); });
+  connect(commandHost_, &QPushButton::clicked, this, [this] { StepHostMode(); });
+  SelectAllOnLeave(dateText_);
+  SelectAllOnLeave(textCode_);
+  // A right click on the frame's own area offers the pop-up menu.
+  mdi_->viewport()->installEventFilter(this);
+  setAcceptDrops(true);
+}
+
+void MDIZano::DateRollChanged(int value) {
+  if (dateRoll_->property("tag").toString() == "EXIT") return;
+  const int date = RollDate(dateText_->text().toStdString(), value);
+  if (date > 0) {
+    dateText_->setText(QString::fromStdString(FormatLong("00000000", date)));
+    dateText_->selectAll();
+  }
+  dateRoll_->setProperty("tag", "EXIT");
+  dateRoll_->setValue(1);
+  dateRoll_->setProperty("tag", QString());
+  dateText_->setFocus();
+}
+
+void MDIZano::SeekCode() {
+  const std::string code = Openers().Core.FormSeek(qStringToCp932(textCode_->text()), {}, 0);
+  if (!code.empty()) TextSetStr(textCode_, code);
+  textCode_->setFocus();
+}
+
+void MDIZano::CodeOk() {
+  if (!CodeEnter(qStringToCp932(textCode_->text()))) textCode_->clear();
+}
+
+void MDIZano::StepBarSpan() {
+  FrameState& f = ZanoFrame();
+  f.BarSpan = NextBarSpan(f.BarSpan);
+  RefreshModeButtons();
+  textCode_->setFocus();
+}
+
+void MDIZano::StepMainMode() {
+  FrameState& f = ZanoFrame();
+  f.MainMode = NextMainMode(f.MainMode);
+  SetMenuList(f.MainMode);
+  RefreshModeButtons();
+  textCode_->setFocus();
+}
+
+void MDIZano::StepHostMode() {
+  FrameState& f = ZanoFrame();
+  f.HostMode = NextHostMode(f.HostMode);
+  commandHost_->setText(Q(HostModeCaption(f.HostMode)));
+  if (pictureDate_->isVisibleTo(toolbar_)) {
+    textCode_->setFocus();
+    return;
+  }
+  // Without the date bar the focus goes to the window used last.
+  const WindowListState& w = WinList();
+  if (w.WindowCount() > 0)
+    if (auto* widget = dynamic_cast<QWidget*>(w.WindowForms[0])) widget->setFocus();
+}
+
+void MDIZano::RefreshModeButtons() {
+  const FrameState& f = ZanoFrame();
+  commandData_->setText(Q(BarSpanCaption(f.BarSpan)));
+  commandMode_->setText(Q(MainModeCaption(f.MainMode)));
+  commandData_->setEnabled(BarSpanWanted(f.MainMode));
+}
+
+void MDIZano::SetMenuList(int mode) {
+  const std::string caption = MenuListCaption(mode);
+  if (caption.empty()) return;
+  ZanoFrame().ListMode = mode;
+  QAction* a = Item("MenuList");
+  a->setText(Q(caption));
+  a->setVisible(true);
+}
+
+void MDIZano::TukiPick(int index) {
+  for (int i = 0; i < 17; ++i) {
+    QAction* a = Item(Indexed("MenuGrphTuki", i));
+    if (!a->isVisible()) break;
+    SetChecked(Indexed("MenuGrphTuki", i), i == index);
+  }
+  ChartItemChanged();
+}
+
+void MDIZano::ChartItemChanged() {
+  // The active chart redraws from the ticks.
+  if (Frame().ChartMenuChanged) Frame().ChartMenuChanged();
+}
+
+void MDIZano::GrphOption(const QString& source, bool memo) {
+  const bool on = Checked(source);
+  if (memo) {
+    SetChecked("MenuGrphMode_4", on);
+    SetChecked("GrphPopMode_1", on);
+    Store("Zano.MenuGrphMemo", BoolText(on));
+    return;
+  }
+  SetChecked("MenuGrphMode_3", on);
+  SetChecked("GrphPopMode_0", on);
+  SetWanted("MenuGrphMode_4", !on);
+  SetWanted("GrphPopMode_1", !on);
+  Store("Zano.MenuGrphMenu", BoolText(on));
+}
+
+void MDIZano::PrinterSetup() {
+  PrinterState& p = Printer();
+  if (!p.Device) p.Device = std::make_unique<QPrinter>();
+  p.Device->setPageOrientation(p.Orientation);
+  QPageSetupDialog dialog(p.Device.get(), this);
+  if (runDialog(dialog) != QDialog::Accepted) return;
+  p.Orientation = p.Device->pageLayout().orientation();
+  p.PrintFontArmed = true;
+}
+
+void MDIZano::DateSetting() {
+  int date = Zano().TradeDate;
+  Openers().Core.DateDialog(date);
+  Zano().TradeDate = date;
+  dateText_->setText(QString::fromStdString(FormatLong("00000000", date)));
+  dateText_->selectAll();
+}
+
+void MDIZano::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MDIZano::dropEvent(QDropEvent* event) {
+  std::vector<std::string> files;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+  event->acceptProposedAction();
+  if (!files.empty()) DropFiles(files);
 }
 
 // ---- Timers ----------------------------------------------------------------------------------------

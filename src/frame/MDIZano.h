@@ -25,6 +25,8 @@
 
 class QAction;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -67,6 +69,8 @@ class MDIZano : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   using Handler = std::function<void()>;
@@ -106,6 +110,25 @@ class MDIZano : public QMainWindow {
   void WindowPick(int index);
   void TermCallAbcNet(int item);
   void DateTextChanged();
+  void WireCommands();
+  void WireToolbar();
+  void WireDateBar();
+  void DateRollChanged(int value);
+  void SeekCode();
+  void CodeOk();
+  void StepBarSpan();
+  void StepMainMode();
+  void StepHostMode();
+  void RefreshModeButtons();
+  // The main-mode setter: the product-menu title's caption for mode 1 .. 6, shown.
+  void SetMenuList(int mode);
+  void SyncGroupTicks(int group);
+  void TukiPick(int index);
+  void ChartItemChanged();
+  void GrphOption(const QString& source, bool memo);
+  void PrinterSetup();
+  void DateSetting();
+  void ToolDropDown(const QString& text);
 
   // Hooks of the routines below the frame.
   void ShowForward();

@@ -1,5 +1,11 @@
 #include "Seams.h"
 
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QImage>
+#include <QUrl>
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -56,6 +62,8 @@ struct Seams {
   DialogHandler dialog;
   Clock clock;
   ProcessStarter process;
+  ClipboardSeam clipboard;
+  BrowserOpener browser;
 };
 
 Seams& seams() {
@@ -108,6 +116,31 @@ bool startProcess(const ProcessRequest& r) {
 ProcessStarter setProcessStarter(ProcessStarter starter) {
   return std::exchange(seams().process, std::move(starter));
 }
+
+QString clipboardText() {
+  if (seams().clipboard.text) return seams().clipboard.text();
+  QClipboard* c = QGuiApplication::clipboard();
+  return c ? c->text() : QString();
+}
+
+void clipboardSetText(const QString& text) {
+  if (seams().clipboard.setText) return seams().clipboard.setText(text);
+  if (QClipboard* c = QGuiApplication::clipboard()) c->setText(text);
+}
+
+void clipboardSetImage(const QImage& image) {
+  if (seams().clipboard.setImage) return seams().clipboard.setImage(image);
+  if (QClipboard* c = QGuiApplication::clipboard()) c->setImage(image);
+}
+
+ClipboardSeam setClipboardSeam(ClipboardSeam seam) { return std::exchange(seams().clipboard, std::move(seam)); }
+
+bool openBrowser(const QUrl& url) {
+  if (seams().browser) return seams().browser(url);
+  return QDesktopServices::openUrl(url);
+}
+
+BrowserOpener setBrowserOpener(BrowserOpener opener) { return std::exchange(seams().browser, std::move(opener)); }
 
 void yieldToEvents() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();

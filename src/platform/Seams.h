@@ -9,6 +9,8 @@
 #include <string>
 
 class QDialog;
+class QImage;
+class QUrl;
 
 namespace zano {
 
@@ -62,6 +64,26 @@ using ProcessStarter = std::function<bool(const ProcessRequest&)>;
 // Starts the program detached; false when it could not be started.
 bool startProcess(const ProcessRequest& request);
 ProcessStarter setProcessStarter(ProcessStarter starter);
+
+// ---- The clipboard ----------------------------------------------------------------
+// Text in and out, an image out. Tests replace the clipboard with their own.
+struct ClipboardSeam {
+  std::function<QString()> text;
+  std::function<void(const QString&)> setText;
+  std::function<void(const QImage&)> setImage;
+};
+QString clipboardText();
+void clipboardSetText(const QString& text);
+void clipboardSetImage(const QImage& image);
+// Replaces the clipboard (empty members fall back to the real one); returns the old seam.
+ClipboardSeam setClipboardSeam(ClipboardSeam seam);
+
+// ---- The browser ------------------------------------------------------------------
+// Opens an address in the user's browser (a page, or a local file's URL); false when
+// nothing could open it.
+using BrowserOpener = std::function<bool(const QUrl&)>;
+bool openBrowser(const QUrl& url);
+BrowserOpener setBrowserOpener(BrowserOpener opener);
 
 // ---- The event loop ---------------------------------------------------------------
 // Long work on the one GUI thread calls this now and then so that windows repaint and

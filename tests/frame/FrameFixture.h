@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QWidget>
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -162,6 +165,7 @@ class FrameFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    made.clear();
     ResetFrameProgramState();
     setClock(previousClock);
     store.reset();
@@ -203,11 +207,11 @@ class FrameFixture : public ::testing::Test {
     t.MarketData.RegsShow = [this, q](int level, const std::string& codes, int rec, int date, int tuki) {
       calls.push_back("RegsShow " + std::to_string(level) + " " + q(codes) + " " + std::to_string(rec) + " " +
                       std::to_string(date) + " " + std::to_string(tuki));
-      return 0;
+      return Made();
     };
     t.MarketData.RateShow = [this, q](const std::string& codes, int rec, int date) {
       calls.push_back("RateShow " + q(codes) + " " + std::to_string(rec) + " " + std::to_string(date));
-      return 0;
+      return Made();
     };
     t.MarketData.ConvShow = [this, q](const std::string& files, int date, int top, int end, int exitFlag) {
       calls.push_back("ConvShow " + q(files) + " " + std::to_string(date) + " " + std::to_string(top) + " " +
@@ -241,16 +245,26 @@ class FrameFixture : public ::testing::Test {
       calls.push_back("GrphShow " + std::to_string(level) + " " + std::to_string(span) + " " + q(codes) + " " +
                       std::to_string(host) + " " + std::to_string(rec) + " " + std::to_string(date) + " " +
                       std::to_string(tuki) + " " + std::to_string(choice) + (position.empty() ? "" : " position"));
+      return Made();
     };
     t.ChartData.SortShow = [this, q](int level, int span, const std::string& codes, int rec, int date, int tuki,
                                      int choice, const PositionRecord&) {
       calls.push_back("SortShow " + std::to_string(level) + " " + std::to_string(span) + " " + q(codes) + " " +
                       std::to_string(rec) + " " + std::to_string(date) + " " + std::to_string(tuki) + " " +
                       std::to_string(choice));
+      return Made();
     };
     t.Sheets.ListShow = [this, q](int level, const std::string& codes, int rec, int date, int tuki) {
       calls.push_back("ListShow " + std::to_string(level) + " " + q(codes) + " " + std::to_string(rec) + " " +
                       std::to_string(date) + " " + std::to_string(tuki));
+      return Made();
+    };
+    t.Sheets.ListLineShow = [this, q](int level, const std::string& codes, int rec, int date, int tuki, int selected,
+                                      int mode) {
+      calls.push_back("ListLineShow " + std::to_string(level) + " " + q(codes) + " " + std::to_string(rec) + " " +
+                      std::to_string(date) + " " + std::to_string(tuki) + " " + std::to_string(selected) + " " +
+                      std::to_string(mode));
+      return Made();
     };
     t.Comms.InfoShow = [this, q](int level, const std::string& key, int date) {
       calls.push_back("InfoShow " + std::to_string(level) + " " + q(key) + " " + std::to_string(date));
@@ -271,10 +285,65 @@ class FrameFixture : public ::testing::Test {
       calls.push_back("TermLogShow " + std::to_string(mode) + " " + std::to_string(host) + " " +
                       std::to_string(date) + " " + q(log));
     };
+    t.Core.FormSeek = [this, q](const std::string& code, const std::string& folder, int account) {
+      calls.push_back("FormSeek " + q(code) + " " + q(folder) + " " + std::to_string(account));
+      return chosenCode;
+    };
+    auto convDialog = [this, q](const char* name) {
+      return [this, q, name](int which, int date, int& top, int& end, std::string& files, int& exitFlag) {
+        calls.push_back(std::string(name) + " " + std::to_string(which) + " " + std::to_string(date) + " " +
+                        std::to_string(top) + " " + std::to_string(end));
+        if (chosenFile.empty()) return 0;
+        files = chosenFile;
+        top = 20240601;
+        end = 20240605;
+        exitFlag = 1;
+        return 1;
+      };
+    };
+    t.MarketData.ConvDateDialog = convDialog("ConvDateDialog");
+    t.MarketData.ConvCorpDialog = convDialog("ConvCorpDialog");
+    t.MarketData.FormData = [this] { calls.push_back("FormData"); };
+    t.MarketData.FormFile = [this] { calls.push_back("FormFile"); };
+    const std::pair<const char*, std::function<void()> CommsOpeners::*> plain[] = {
+        {"HttpRealShow", &CommsOpeners::HttpRealShow}, {"HttpGrphShow", &CommsOpeners::HttpGrphShow},
+        {"HttpDataShow", &CommsOpeners::HttpDataShow}, {"HttpPageShow", &CommsOpeners::HttpPageShow},
+        {"HttpCorpShow", &CommsOpeners::HttpCorpShow}, {"HttpTestShow", &CommsOpeners::HttpTestShow},
+        {"MailShow", &CommsOpeners::MailShow}};
+    for (const auto& [name, slot] : plain) {
+      const std::string n = name;
+      t.Comms.*slot = [this, n] { calls.push_back(n); };
+    }
+    t.Comms.BbsAccess = [this](int level, int date) {
+      calls.push_back("BbsAccess " + std::to_string(level) + " " + std::to_string(date));
+    };
     t.Comms.TermModeOpen = [this](int level, int host) {
       calls.push_back("TermModeOpen " + std::to_string(level) + " " + std::to_string(host));
       return 0;
     };
+  }
+
+  // With `makeWindows`, the tracked openers return a window that records its closing as
+  // "Close " + the call that opened it; else null, as a stub does.
+  class TestWindow : public QWidget {
+   public:
+    TestWindow(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+
+   protected:
+    void closeEvent(QCloseEvent* e) override {
+      log_.push_back("Close " + name_);
+      QWidget::closeEvent(e);
+    }
+
+   private:
+    std::vector<std::string>& log_;
+    std::string name_;
+  };
+  QWidget* Made() {
+    if (!makeWindows) return nullptr;
+    auto w = std::make_unique<TestWindow>(calls, calls.back());
+    made.push_back(std::move(w));
+    return made.back().get();
   }
 
   // Marks the first n products of the master as the product menu's selection.
@@ -288,7 +357,10 @@ class FrameFixture : public ::testing::Test {
   std::unique_ptr<StoreFixture> store;
   Clock previousClock;
   std::vector<std::string> calls;
+  bool makeWindows = false;
+  std::vector<std::unique_ptr<QWidget>> made;
   std::string chosenFile;
+  std::string chosenCode;
   int dialogDate = 0;
   int dialogFlag = 0;
 };

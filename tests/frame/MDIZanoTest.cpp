@@ -15,7 +15,9 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QScrollBar>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace zano;
 using namespace zano::test;
@@ -118,9 +120,9 @@ TEST_F(FrameWindow, FirstStartWithAnEmptyStore) {
     EXPECT_TRUE(t->isActive()) << name;
     EXPECT_EQ(t->interval(), interval) << name;
   }
-  // Commands not built yet are disabled, whatever the load wants of them.
-  EXPECT_TRUE(f.Item("MenuOptionModem")->property("wanted").toBool());
+  // Items the frame keeps disabled stay so.
   EXPECT_FALSE(f.Item("MenuOptionModem")->isEnabled());
+  EXPECT_FALSE(f.Item("MenuTermBbs")->isEnabled());
   EXPECT_TRUE(f.Item("MenuOptionInit")->isEnabled());  // level 1
   EXPECT_TRUE(f.Item("MenuFileExit")->isEnabled());
   EXPECT_TRUE(f.Item("MenuFileTermIntGet_2")->isEnabled());
@@ -464,4 +466,198 @@ TEST_F(FrameWindow, OptionAndHelpItemsOpenTheirDialogs) {
   f.Item("MenuHelpAbout")->trigger();
   setDialogHandler(old);
   EXPECT_EQ(opened.size(), 3u);
+}
+
+TEST_F(FrameWindow, EveryWiredCommandAtLevelsZeroAndOne) {
+  MDIZano& f = Open();
+  struct Row {
+    const char* name;  // a menu item, a tool-bar button "Toolbar1_n" or a drop-down entry
+    std::string call;  // "%L" is the rights level
+    bool gated;
+  };
+  const std::string d = std::to_string(kTradeDate);
+  const Row rows[] = {
+      {"MenuFileConvFile", "ConvDateDialog 0 " + d + " " + d + " 19700101", true},
+      {"MenuPopConvFile", "ConvDateDialog 0 " + d + " " + d + " 19700101", true},
+      {"MenuFileData", "FormData", true},
+      {"MenuFileFile", "FormFile", true},
+      {"MenuViewCom_0", "CalcShow 0 %L " + d, false},
+      {"MenuViewCom_1", "CalcShow 1 %L " + d, false},
+      {"MenuViewFin_0", "CalcShow 5 %L " + d, false},
+      {"MenuViewSec_0", "CalcShow 2 %L " + d, false},
+      {"MenuViewSec_1", "CalcShow 3 %L " + d, false},
+      {"MenuViewSec_2", "CalcShow 4 %L " + d, false},
+      {"MenuTermHttp_0", "HttpRealShow", true},
+      {"MenuTermHttp_1", "HttpGrphShow", true},
+      {"MenuTermHttp_2", "HttpDataShow", true},
+      {"MenuTermHttp_3", "HttpPageShow", true},
+      {"MenuTermHttp_5", "HttpCorpShow", true},
+      {"MenuTermTest", "HttpTestShow", true},
+      {"MenuHelpMail_0", "MailShow", false},
+      {"Toolbar1_4", "ConvDateDialog 0 " + d + " " + d + " 19700101", true},
+      {"Toolbar1_5", "FormFile", true},
+      {"Toolbar1_6", "HttpRealShow", true},
+      {"Toolbar1_8", "InfoShow %L 'INFO' " + d, false},
+      {"Toolbar1_12", "CalcShow 0 %L " + d, false},
+      {"Toolbar1_16", "Dialog 環境設定", true},
+      {"MenuOptionCorp", "Dialog 株式設定", true},
+      {"MenuOptionHost", "Dialog 接続先の設定", true},
+      {"Toolbar1_20", "BbsAccess %L " + d, false},
+      {"Toolbar1Drop_6_1", "HttpGrphShow", true},
+      {"Toolbar1Drop_12_2", "CalcShow 5 %L " + d, false},
+      {"MenuGrphTuki_0", "", false},  // no chart: the tick alone
+  };
+  DialogHandler old = setDialogHandler([this](QDialog& d) {
+    calls.push_back("Dialog " + d.windowTitle().toStdString());
+    return 0;
+  });
+  for (int level : {0, 1}) {
+    for (const Row& r : rows) {
+      calls.clear();
+      Zano().RightsLevel = level;
+      ScriptedMessages boxes;
+      const QString name = QString::fromUtf8(r.name);
+      if (auto* b = f.findChild<QToolButton*>(name)) {
+        ASSERT_TRUE(b->isEnabled()) << r.name;
+        b->click();
+      } else if (QAction* a = f.Item(name) ? f.Item(name) : f.findChild<QAction*>(name)) {
+        ASSERT_TRUE(a->isEnabled()) << r.name;
+        a->trigger();
+      } else {
+        ADD_FAILURE() << "no control " << r.name;
+        continue;
+      }
+      std::string call = r.call;
+      if (const auto at = call.find("%L"); at != std::string::npos) call.replace(at, 2, std::to_string(level));
+      if (r.gated && level == 0) {
+        EXPECT_TRUE(calls.empty()) << r.name;
+        EXPECT_EQ(Numbers(boxes.shown), std::vector<int>{14}) << r.name;
+      } else {
+        EXPECT_EQ(calls, call.empty() ? std::vector<std::string>{} : std::vector<std::string>{call})
+            << r.name << " at level " << level;
+        EXPECT_TRUE(boxes.shown.empty()) << r.name;
+      }
+    }
+  }
+  setDialogHandler(old);
+  // Items that do nothing here stay disabled; the news menu has no 指数.
+  EXPECT_FALSE(f.Item("MenuInfoLine_14")->isEnabled());
+  EXPECT_FALSE(f.Item("MenuTermHttp_4")->isEnabled());
+}
+
+TEST_F(FrameWindow, DateBarButtons) {
+  MDIZano& f = Open();
+  auto* mode = Child<QPushButton>("CommandMODE");
+  auto* data = Child<QPushButton>("CommandDATA");
+  struct Step {
+    const char* caption;
+    const char* title;
+    bool dataEnabled;
+  };
+  const Step steps[] = {{"帳票", "帳票(&L)", false}, {"入力", "入力(&R)", false}, {"設定", "設定(&A)", false},
+                        {"市況", "市況(&I)", false}, {"指数", "指数(&N)", true},  {"ﾁｬｰﾄ", "ﾁｬｰﾄ(&C)", true}};
+  for (const Step& s : steps) {
+    mode->click();
+    EXPECT_EQ(mode->text(), QString::fromUtf8(s.caption));
+    EXPECT_EQ(Text("MenuList"), QString::fromUtf8(s.title));
+    EXPECT_TRUE(f.Item("MenuList")->isVisible());
+    EXPECT_EQ(data->isEnabled(), s.dataEnabled) << s.caption;
+  }
+  for (const char* caption : {"週足", "月足", "年足", "日足"}) {
+    data->click();
+    EXPECT_EQ(data->text(), QString::fromUtf8(caption));
+  }
+  auto* host = Child<QPushButton>("CommandHOST");
+  for (const char* caption : {"標準", "接続", "高速"}) {
+    host->click();
+    EXPECT_EQ(host->text(), QString::fromUtf8(caption));
+  }
+  EXPECT_EQ(ZanoFrame().HostMode, 0);
+
+  // The date roll: the lower arrow on a Monday gives the Friday before; the bar rests.
+  auto* roll = Child<QScrollBar>("DateRoll");
+  roll->setValue(2);
+  EXPECT_EQ(Child<QLineEdit>("DateText")->text(), "20240607");
+  EXPECT_EQ(Zano().TradeDate, 20240607);
+  EXPECT_EQ(roll->value(), 1);
+  roll->setValue(0);
+  EXPECT_EQ(Child<QLineEdit>("DateText")->text(), "20240610");
+
+  // OK in 指数 opens the scan with the bar period; an unknown code clears the box.
+  for (int i = 0; i < 5; ++i) mode->click();
+  data->click();
+  calls.clear();
+  auto* code = Child<QLineEdit>("TextCODE");
+  code->setText("PP11");
+  Child<QPushButton>("CommandCODE")->click();
+  EXPECT_EQ(calls, (std::vector<std::string>{"SortShow 1 1 '' 1 20240610 3 -1"}));
+  calls.clear();
+  code->setText("ZZ99");
+  Child<QPushButton>("CommandCODE")->click();
+  EXPECT_TRUE(code->text().isEmpty());
+  EXPECT_TRUE(calls.empty());
+  // 検索 puts the chosen code back into the box.
+  chosenCode = "PP12";
+  code->setText("PP");
+  Child<QPushButton>("Command1")->click();
+  EXPECT_EQ(calls, (std::vector<std::string>{"FormSeek 'PP' '' 0"}));
+  EXPECT_EQ(code->text(), "PP12");
+  // A stock item opens its code in the title's mode (指数).
+  calls.clear();
+  f.Item("MenuC0_1")->trigger();  // 東京銀
+  EXPECT_EQ(calls, (std::vector<std::string>{"SortShow 1 1 '' 2 20240610 1 2"}));
+}
+
+TEST_F(FrameWindow, GroupMenusTickOneCategoryAndGateTheEntryMenu) {
+  MDIZano& f = Open();
+  makeWindows = true;
+  f.Item("MenuGrphLine_3")->trigger();
+  EXPECT_TRUE(f.Item("MenuGrphLine_3")->isChecked());
+  f.Item("MenuGrphLine_6")->trigger();
+  EXPECT_FALSE(f.Item("MenuGrphLine_3")->isChecked());
+  EXPECT_TRUE(f.Item("MenuGrphLine_6")->isChecked());
+  f.Item("MenuGrphLine_6")->trigger();
+  EXPECT_FALSE(f.Item("MenuGrphLine_6")->isChecked());
+  // 詳細 sets the main mode and the title.
+  f.Item("MenuSortLine_0")->trigger();
+  EXPECT_EQ(Child<QPushButton>("CommandMODE")->text(), "指数");
+  EXPECT_EQ(Text("MenuList"), "指数(&N)");
+  // The entry menu at level 0: message 14 for every item, nothing changes.
+  Zano().RightsLevel = 0;
+  calls.clear();
+  ScriptedMessages boxes;
+  for (const char* item : {"MenuRegsLine_0", "MenuRegsLine_1", "MenuRegsLine_3"}) f.Item(item)->trigger();
+  EXPECT_EQ(Numbers(boxes.shown), (std::vector<int>{14, 14, 14}));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(f.Item("MenuRegsLine_1")->isChecked());
+  EXPECT_FALSE(f.Item("MenuRegsLine_3")->isChecked());
+  EXPECT_EQ(ZanoFrame().MainMode, 6);
+}
+
+TEST_F(FrameWindow, ChartItemsTickAndTellTheActiveChart) {
+  MDIZano& f = Open();
+  int redraws = 0;
+  Frame().ChartMenuChanged = [&] { ++redraws; };
+  // The chart shows three contract months: picking one unticks the others up to the
+  // first hidden item.
+  for (int i = 0; i < 17; ++i) f.Item(QString("MenuGrphTuki_%1").arg(i))->setVisible(i < 3);
+  f.Item("MenuGrphTuki_5")->setChecked(true);  // beyond the hidden one: left alone
+  f.Item("MenuGrphTuki_1")->trigger();
+  EXPECT_FALSE(f.Item("MenuGrphTuki_0")->isChecked());
+  EXPECT_TRUE(f.Item("MenuGrphTuki_1")->isChecked());
+  EXPECT_TRUE(f.Item("MenuGrphTuki_5")->isChecked());
+  f.Item("MenuLine22_1")->trigger();
+  EXPECT_TRUE(f.Item("MenuLine22_1")->isChecked());
+  EXPECT_EQ(redraws, 2);
+  // 設定を表示する: the pop-up copies it, 設定を記憶する is off while it is on, both saved.
+  f.Item("GrphPopMode_0")->trigger();
+  EXPECT_TRUE(f.Item("MenuGrphMode_3")->isChecked());
+  EXPECT_FALSE(f.Item("MenuGrphMode_4")->isEnabled());
+  EXPECT_FALSE(f.Item("GrphPopMode_1")->isEnabled());
+  EXPECT_EQ(Get("Zano.MenuGrphMenu"), "True");
+  f.Item("MenuGrphMode_3")->trigger();
+  f.Item("MenuGrphMode_4")->trigger();
+  EXPECT_TRUE(f.Item("GrphPopMode_1")->isChecked());
+  EXPECT_EQ(Get("Zano.MenuGrphMemo"), "True");
+  Frame().ChartMenuChanged = nullptr;
 }

@@ -26,6 +26,9 @@ struct FrameState {
   int MainMode = 1;   // 1 ﾁｬｰﾄ .. 6 指数
   int HostMode = 0;   // -1 接続, 0 高速, 1 標準
   int BarSpan = 0;    // 0 日足 .. 3 年足
+  // The mode the product-menu title was last set to (MenuListSet), 0 before the first;
+  // the stock menus and LeadCall open products in it.
+  int ListMode = 0;
 
   // Files kept open from the frame's load to its unload (the commodity master is the
   // product-code table's CodeFile).

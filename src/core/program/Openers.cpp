@@ -47,10 +47,15 @@ OpenerTable Built() {
   t.Core.FileOpenDialog = [](int mode, int record, int date, std::string& text) {
     return FileOpenDialog(mode, record, date, text);
   };
+  t.Core.FormSeek = Stub<std::string, const std::string&, const std::string&, int>("商品の検索");
 
-  t.MarketData.RegsShow = Stub<int, int, const std::string&, int, int, int>("データ入力");
-  t.MarketData.RateShow = Stub<int, const std::string&, int, int>("商品設定");
+  t.MarketData.RegsShow = Stub<QWidget*, int, const std::string&, int, int, int>("データ入力");
+  t.MarketData.RateShow = Stub<QWidget*, const std::string&, int, int>("商品設定");
   t.MarketData.ConvShow = Stub<int, const std::string&, int, int, int, int>("データ変換");
+  t.MarketData.ConvDateDialog = Stub<int, int, int, int&, int&, std::string&, int&>("ファイルのデータ変換");
+  t.MarketData.ConvCorpDialog = Stub<int, int, int, int&, int&, std::string&, int&>("株式データの変換");
+  t.MarketData.FormData = Stub<void>("データ出力");
+  t.MarketData.FormFile = Stub<void>("データ保守");
 
   t.Trading.CalcShow = Stub<void, int, int, int>("取引");
   t.Trading.CalcModeShow = Stub<void, const std::string&, int, int, int>("取引先の設定");
@@ -62,20 +67,16 @@ OpenerTable Built() {
       Stub<void, const std::string&, int, const std::vector<std::int16_t>&, int, int>("出納帳");
 
   t.ChartData.GrphShow =
-      Stub<void, int, int, const std::string&, int, int, int, int, int, const PositionRecord&>("チャート");
+      Stub<QWidget*, int, int, const std::string&, int, int, int, int, int, const PositionRecord&>("チャート");
   t.ChartData.SortShow =
-      Stub<void, int, int, const std::string&, int, int, int, int, const PositionRecord&>("指数");
-  t.ChartData.GrphMenuList = Quiet<void>();
-  t.ChartData.SortMenuList = Quiet<void>();
+      Stub<QWidget*, int, int, const std::string&, int, int, int, int, const PositionRecord&>("指数");
   t.ChartData.GrphStyleInit = Quiet<void>();
 
-  t.Sheets.ListShow = Stub<void, int, const std::string&, int, int, int>("帳票");
-  t.Sheets.ListLineShow = Stub<void, int, int, int, int, int, int>("限月一覧");
+  t.Sheets.ListShow = Stub<QWidget*, int, const std::string&, int, int, int>("帳票");
+  t.Sheets.ListLineShow = Stub<QWidget*, int, const std::string&, int, int, int, int, int>("限月一覧");
   t.Sheets.ContShow = Stub<void, int, int, int, int, int, int, int>("オプション");
-  t.Sheets.ListMenuList = Quiet<void>();
 
   t.Comms.InfoShow = Stub<void, int, const std::string&, int>("市況");
-  t.Comms.InfoMenuList = Quiet<void>();
   t.Comms.CallSetup =
       Stub<void, int, int, int, int, const std::string&, const std::string&, const std::string&>("通信");
   t.Comms.TermHttpShow = Stub<void, int, int>("データ取得");

@@ -12,11 +12,17 @@
 // timer), and those specified as doing nothing, stay silent. Tests put recording
 // functions into the slots.
 //
+// The openers whose windows the frame's group menus keep and close again (GrphShow,
+// SortShow, ListShow, ListLineShow, RegsShow, RateShow) return the window they created;
+// a stub returns null.
+//
 // Texts are CP932; dates are yyyymmdd.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace zano {
 
@@ -50,13 +56,26 @@ struct CoreOpeners {
   std::function<int(int& date)> DateDialog;           // 1 when closed with 記憶(&A)
   // 1 and the chosen file in `text`, or 0 and an empty `text`.
   std::function<int(int mode, int record, int date, std::string& text)> FileOpenDialog;
+  // The product search window, modal, started on `code`: the chosen product code, empty
+  // when none was chosen.
+  std::function<std::string(const std::string& code, const std::string& brokerFolder, int account)> FormSeek;
 };
 
 // Subsystem 2 windows.
 struct MarketDataOpeners {
-  std::function<int(int level, const std::string& codes, int rec, int date, int tuki)> RegsShow;
-  std::function<int(const std::string& codes, int rec, int date)> RateShow;
+  std::function<QWidget*(int level, const std::string& codes, int rec, int date, int tuki)> RegsShow;
+  std::function<QWidget*(const std::string& codes, int rec, int date)> RateShow;
   std::function<int(const std::string& files, int date, int top, int end, int exitFlag)> ConvShow;
+  // The conversion date dialogs, modal: 1 after OK with the chosen files (a folder, then
+  // NUL and each name, or one file), the range `top` .. `end` and the exit flag; else 0.
+  // The file dialog starts in folder `folder`; the stock dialog is of kind 1 ＧＰＸ or
+  // 2 ＮｅｔＤｅ.
+  std::function<int(int folder, int date, int& top, int& end, std::string& files, int& exitFlag)>
+      ConvDateDialog;
+  std::function<int(int kind, int date, int& top, int& end, std::string& files, int& exitFlag)>
+      ConvCorpDialog;
+  std::function<void()> FormData;  // export, modal
+  std::function<void()> FormFile;  // data maintenance, modal
 };
 
 // Subsystem 4: positions, brokers and account book.
@@ -77,31 +96,30 @@ struct TradingOpeners {
 
 // Subsystem 5: chart data, indicators and indicator scan.
 struct ChartDataOpeners {
-  std::function<void(int level, int span, const std::string& codes, int hostMode, int rec, int date,
-                     int tuki, int choice, const PositionRecord& position)>
+  std::function<QWidget*(int level, int span, const std::string& codes, int hostMode, int rec, int date,
+                         int tuki, int choice, const PositionRecord& position)>
       GrphShow;
-  std::function<void(int level, int span, const std::string& codes, int rec, int date, int tuki,
-                     int choice, const PositionRecord& position)>
+  std::function<QWidget*(int level, int span, const std::string& codes, int rec, int date, int tuki,
+                         int choice, const PositionRecord& position)>
       SortShow;
-  // Main modes ﾁｬｰﾄ and 指数: the product menu title follows them.
-  std::function<void()> GrphMenuList;
-  std::function<void()> SortMenuList;
   std::function<void()> GrphStyleInit;  // the frame's load; nothing to do until charts exist
 };
 
 // Subsystem 7: market data sheets and option prices.
 struct SheetsOpeners {
-  std::function<void(int level, const std::string& codes, int rec, int date, int tuki)> ListShow;
-  std::function<void(int level, int rec, int date, int tuki, int selected, int mode)> ListLineShow;
+  std::function<QWidget*(int level, const std::string& codes, int rec, int date, int tuki)> ListShow;
+  // `codes`: the products the list may cycle through (the frame's 帳票 group menu), empty
+  // from every other caller.
+  std::function<QWidget*(int level, const std::string& codes, int rec, int date, int tuki, int selected,
+                         int mode)>
+      ListLineShow;
   std::function<void(int level, int unused1, int unused2, int rec, int date, int tuki, int selected)>
       ContShow;
-  std::function<void()> ListMenuList;  // main mode 帳票
 };
 
 // Subsystem 8: downloads, host connection and market news.
 struct CommsOpeners {
   std::function<void(int level, const std::string& key, int date)> InfoShow;
-  std::function<void()> InfoMenuList;  // main mode 市況
   std::function<void(int host, int top, int end, int mode, const std::string& logFile,
                      const std::string& loginId, const std::string& password)>
       CallSetup;

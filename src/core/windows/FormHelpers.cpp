@@ -38,6 +38,10 @@ void FrameMenusChanged() {
   if (Frame().MenusChanged) Frame().MenusChanged();
 }
 
+void MenuListSet(int mode) {
+  if (Frame().MenuListSet) Frame().MenuListSet(mode);
+}
+
 // ---- Text and combo boxes ----------------------------------------------------------------
 
 void TextSetStr(QLineEdit* box, std::string_view text) {

@@ -46,6 +46,13 @@ struct FrameLink {
   // Openers of windows of higher layers, registered by them: the chart settings
   // dialog behind the environment settings window's "詳細設定".
   std::function<void()> InitGrphDialog;
+
+  // The frame's main-mode setter (1 ﾁｬｰﾄ .. 6 指数): captions the product-menu title and
+  // shows it. Windows of every layer call it through MenuListSet when they are activated.
+  std::function<void(int mode)> MenuListSet;
+  // Registered by the active chart window: a chart item of the frame's 商品 menu changed,
+  // so the chart redraws from the menu's ticks.
+  std::function<void()> ChartMenuChanged;
 };
 
 FrameLink& Frame();
@@ -56,6 +63,8 @@ void SetMainFrame(QWidget* frame);
 QWidget* MainFrame();
 // Tells the frame that FrameLink's menu states changed.
 void FrameMenusChanged();
+// The frame's main-mode setter, when there is a frame.
+void MenuListSet(int mode);
 
 // ---- Text and combo boxes ----------------------------------------------------------------
 
