@@ -12,6 +12,7 @@
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
+#include "style/LineStyle.h"
 #include "text/ByteStrings.h"
 
 #include <QDir>
@@ -36,6 +37,8 @@ constexpr const char* kRelease = "3.66";
 void ResetFrameProgramState() {
   ResetProgramState();
   ResetGroups();
+  // The chart line colours belong to a layer core cannot see: back to before any load.
+  GrphColors() = LineColors();
 }
 
 // ---- Host environments ---------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "FrameMenus.h"
+#include "FrameOpeners.h"
 #include "NativePath.h"
 #include "FrameCommands.h"
 #include "FormHostSet.h"
@@ -543,6 +544,8 @@ void MDIZano::Load() {
   ApplyBars();
   int top = 0, rows = 0, cols = 0;
   CellScreenSize(top, rows, cols);
+  // The layers above core put their services into the opener table first.
+  FrameOpenersFill();
   Openers().ChartData.GrphStyleInit();
   // 10, 11: the indicator lists.
   IndexListRead(f);

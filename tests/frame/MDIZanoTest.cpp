@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 #include "MDIZano.h"
 #include "RunCommand.h"
+#include "style/LineStyle.h"
 #include "text/NumberFormat.h"
 
 #include <QAction>
@@ -114,6 +115,8 @@ TEST_F(FrameWindow, FirstStartWithAnEmptyStore) {
   EXPECT_TRUE(ZanoFrame().BrokerFile.isOpen());
   EXPECT_EQ(ZanoFrame().MainMode, 1);
   EXPECT_EQ(ZanoFrame().CellHalf, 7);
+  // The load put the chart-data services into the opener table and set the line colours.
+  EXPECT_NE(GrphColors().PriceLine, LineColorTable{});
   EXPECT_EQ(MainFrame(), &f);
   for (auto [name, interval] : {std::pair{"Timer1", 500}, {"Timer2", 500}, {"Timer3", 5000}}) {
     QTimer* t = Child<QTimer>(name);

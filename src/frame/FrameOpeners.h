@@ -1,0 +1,10 @@
+#pragma once
+// The slots of the opener table that the frame fills at its load with the routines of
+// the layers above core (which core's own table cannot see).
+namespace zano {
+
+// Puts the chart-data services into their slots. Call at the frame's load, before the
+// slots are used (the load calls GrphStyleInit through its slot).
+void FrameOpenersFill();
+
+}  // namespace zano
