@@ -4,7 +4,8 @@
 // and the action ends there; the event loop, and with it the program and every unsaved
 // window, goes on.
 #include <QApplication>
-#include <functional>
+#include <exception>
+#include <new>
 
 namespace zano {
 
@@ -14,8 +15,24 @@ class Application : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Tells the user of an exception that escaped a dispatch (`what`: its text, or nothing).
+void reportEscapedException(const char* what);
+
 // Runs one dispatch as notify does: its result, or false after telling the user of an
-// exception that escaped it.
-bool guardedDispatch(const std::function<bool()>& dispatch);
+// exception that escaped it. A template, so that notify, which every event passes
+// through, builds no function object.
+template <typename Dispatch>
+bool guardedDispatch(Dispatch&& dispatch) {
+  try {
+    return dispatch();
+  } catch (const std::bad_alloc&) {
+    reportEscapedException("メモリが足りません。");
+  } catch (const std::exception& e) {
+    reportEscapedException(e.what());
+  } catch (...) {
+    reportEscapedException(nullptr);
+  }
+  return false;
+}
 
 }  // namespace zano

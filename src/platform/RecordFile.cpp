@@ -2,7 +2,6 @@
 
 #include "Cp932.h"
 
-#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -82,7 +81,6 @@ IoStatus RecordFile::readAt(std::int64_t offset, std::size_t length, std::string
 
 IoStatus RecordFile::writeAt(std::int64_t offset, std::string_view bytes) {
   if (fd_ < 0 || offset < 0) return IoStatus::Failed;
-  const std::int64_t before = size();
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
@@ -90,13 +88,13 @@ IoStatus RecordFile::writeAt(std::int64_t offset, std::string_view bytes) {
     if (n < 0) {
       if (errno == EINTR) continue;
       // A write that stopped part-way past the old end (a full disk) leaves no part of a
-      // record behind: the file is cut back to the last whole record it wrote, never
-      // below what it held before.
-      const std::int64_t now = size();
-      if (now > before) {
-        std::int64_t keep = before;
-        if (length_ > 0 && now > offset) keep = std::max(keep, offset + (now - offset) / length_ * length_);
-        [[maybe_unused]] int r = ::ftruncate(fd_, keep);
+      // record behind: when the file now ends where the write stopped, it grew by this
+      // write and is cut back to the last whole record the write put there. Only a failed
+      // write looks at the size, so every other write costs no extra call.
+      const std::int64_t reached = offset + static_cast<std::int64_t>(done);
+      if (length_ > 0 && size() == reached) {
+        [[maybe_unused]] int r =
+            ::ftruncate(fd_, offset + static_cast<std::int64_t>(done) / length_ * length_);
       }
       return IoStatus::Failed;
     }

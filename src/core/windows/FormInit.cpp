@@ -58,10 +58,9 @@ int ThemeOfGrey(int grey) { return grey <= 63 ? 2 : grey <= 159 ? 1 : 0; }
 
 namespace {
 
-// The port record's three-character fields (呼出回数, 呼出待機, 画面退避) and the row limits
-// take no more than they can hold.
+// The port record's three-character fields (呼出回数, 呼出待機, 画面退避) take no more than
+// they can hold (the row limits keep to kRowLimitTop).
 constexpr int kFieldTop = 999;
-constexpr int kLimitTop = kRowLimitTop;
 
 }  // namespace
 
@@ -412,7 +411,7 @@ FormInit::FormInit(QWidget* parent) : QDialog(parent) {
                                  "帳票(MaxLIST)=      (   800)"};
     for (int i = 0; i < 5; ++i) {
       grid->addWidget(Named(new QLabel(Q(limitLabels[i]), this), QStringLiteral("LabelMAX_%1").arg(i)), i + 1, 3);
-      i2ANS[41 + i] = NumberBox(this, QStringLiteral("i2ANS_%1").arg(41 + i), 48, kLimitTop);
+      i2ANS[41 + i] = NumberBox(this, QStringLiteral("i2ANS_%1").arg(41 + i), 48, kRowLimitTop);
       grid->addWidget(i2ANS[41 + i], i + 1, 4);
     }
 
@@ -512,7 +511,7 @@ InitValues FormInit::Values() const {
   v.GrphFore = GreyOf(Text(GrphFore));
   v.GrphBack = GreyOf(Text(GrphBack));
   for (int i = 0; i < 8; ++i) v.Folders.*kFolderOf[i] = Text(s2ANS[21 + i]);
-  for (int i = 0; i < 5; ++i) v.Folders.*kLimitOf[i] = std::clamp<int>(ValInt(Text(i2ANS[41 + i])), 0, kLimitTop);
+  for (int i = 0; i < 5; ++i) v.Folders.*kLimitOf[i] = std::clamp<int>(ValInt(Text(i2ANS[41 + i])), 0, kRowLimitTop);
   for (int i = 1; i <= 5; ++i) v.Cost[i - 1] = c2ANS[i]->isChecked();
   return v;
 }
