@@ -3,7 +3,7 @@
 // has logged in, opens the main frame.
 #include "Application.h"
 #include "Cp932.h"
-#include "MDIZano.h"
+#include "main/MDIZano.h"
 #include "ProgramFolder.h"
 #include "Seams.h"
 #include "settings/ProcZANO.h"

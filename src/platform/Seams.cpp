@@ -62,6 +62,7 @@ struct Seams {
   DialogHandler dialog;
   Clock clock;
   ProcessStarter process;
+  ProgramRunner runner;
   ClipboardSeam clipboard;
   BrowserOpener browser;
 };
@@ -116,6 +117,30 @@ bool startProcess(const ProcessRequest& r) {
 ProcessStarter setProcessStarter(ProcessStarter starter) {
   return std::exchange(seams().process, std::move(starter));
 }
+
+int runProgram(const ProcessRequest& r, int timeoutSeconds) {
+  if (seams().runner) return seams().runner(r);
+  QProcess process;
+  if (!r.workingDirectory.isEmpty()) process.setWorkingDirectory(r.workingDirectory);
+  process.start(r.program, r.arguments);
+  if (!process.waitForStarted()) return -1;
+  // The program may ask the user something (an authorisation); the windows keep
+  // painting while it does.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  while (!process.waitForFinished(50)) {
+    if (process.state() == QProcess::NotRunning) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      process.kill();
+      process.waitForFinished();
+      return -1;
+    }
+    yieldToEvents();
+  }
+  if (process.exitStatus() != QProcess::NormalExit) return -1;
+  return process.exitCode();
+}
+
+ProgramRunner setProgramRunner(ProgramRunner runner) { return std::exchange(seams().runner, std::move(runner)); }
 
 QString clipboardText() {
   if (seams().clipboard.text) return seams().clipboard.text();

@@ -64,6 +64,11 @@ using ProcessStarter = std::function<bool(const ProcessRequest&)>;
 // Starts the program detached; false when it could not be started.
 bool startProcess(const ProcessRequest& request);
 ProcessStarter setProcessStarter(ProcessStarter starter);
+// Runs the program and waits for it (events keep running meanwhile): its exit code, or
+// -1 when it could not be started, crashed or did not end within `timeoutSeconds`.
+using ProgramRunner = std::function<int(const ProcessRequest&)>;
+int runProgram(const ProcessRequest& request, int timeoutSeconds = 60);
+ProgramRunner setProgramRunner(ProgramRunner runner);
 
 // ---- The clipboard ----------------------------------------------------------------
 // Text in and out, an image out. Tests replace the clipboard with their own.

@@ -1,4 +1,4 @@
-#include "MDIZano.h"
+#include "main/MDIZano.h"
 #include "SettingsDb.h"
 #include "TestSupport.h"
 

@@ -1,8 +1,8 @@
 // The frame's commands as plain routines: the product opener of the title's mode, the
 // code box, the date roll, the conversions, the rights switch, the maker's pages and the
 // group menus with the windows they keep.
-#include "FormHostSet.h"
-#include "FrameCommands.h"
+#include "main/FormHostSet.h"
+#include "main/FrameCommands.h"
 #include "FrameFixture.h"
 #include "NativePath.h"
 #include "Seams.h"

@@ -4,7 +4,7 @@
 // the message texts, an open settings store and a fixed clock. Every window opener
 // records its call as one line of text instead of opening anything.
 #include "Cp932.h"
-#include "FrameHelpers.h"
+#include "main/FrameHelpers.h"
 #include "RecordFile.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
 #include "FrameFixture.h"
-#include "MDIZano.h"
-#include "RunCommand.h"
+#include "main/MDIZano.h"
+#include "main/RunCommand.h"
 #include "style/LineStyle.h"
 #include "text/NumberFormat.h"
 
@@ -96,7 +96,9 @@ TEST_F(FrameWindow, FirstStartWithAnEmptyStore) {
   EXPECT_TRUE(f.Item("MenuLineMenu_0")->isChecked());
   EXPECT_FALSE(f.Item("MenuLineMenu_1")->isChecked());
   EXPECT_FALSE(f.Item("MenuLineMenu_1")->property("wanted").toBool());
-  EXPECT_EQ(calls, std::vector<std::string>{"MenuShow"});
+  EXPECT_TRUE(calls.empty());
+  ASSERT_NE(f.ProductMenu(), nullptr);
+  EXPECT_FALSE(Child<QWidget>("PictureDate")->isVisibleTo(&f));  // the menu shows the date itself
   EXPECT_FALSE(Child<QWidget>("PictureLead")->isVisibleTo(&f));
   // The date bar and the product menu title.
   EXPECT_EQ(Child<QLineEdit>("DateText")->text(), "20240610");
@@ -231,6 +233,11 @@ TEST_F(FrameWindow, AChildThatRefusesKeepsTheFrameOpen) {
 TEST_F(FrameWindow, BarsAndLayout) {
   MDIZano& f = Open();
   f.show();
+  // 表示 → 標準メニュー off: the product menu goes and the date bar comes back.
+  f.Item("MenuLineMenu_0")->trigger();
+  EXPECT_FALSE(f.Item("MenuLineMenu_0")->isChecked());
+  EXPECT_EQ(Get("Zano.MenuLineMenu000"), "False");
+  EXPECT_TRUE(Child<QWidget>("PictureDate")->isVisibleTo(&f));
   f.resize(700, 500);
   QToolBar* bar = Child<QToolBar>("Toolbar1");
   int top = -1, rows = 0, cols = 0;
@@ -423,6 +430,7 @@ TEST_F(FrameWindow, UpdateChecksRunAtTheFirstTickThenHourly) {
 TEST_F(FrameWindow, RecentAndWindowMenus) {
   MDIZano& f = Open();
   f.show();
+  f.Item("MenuLineMenu_0")->trigger();  // the product menu would head the window list
   Zano().RightsLevel = 1;
   RecentAdd("入力(金#1) #Regs PP11"_sj);
   RecentAdd("帳票(A #Exit) #List PP12"_sj);

@@ -1,5 +1,5 @@
 #include "FrameFixture.h"
-#include "ProcLEAD.h"
+#include "main/ProcLEAD.h"
 #include "text/ByteStrings.h"
 
 #include <QFileInfo>

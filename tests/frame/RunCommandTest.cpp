@@ -1,6 +1,6 @@
 #include "FrameFixture.h"
-#include "ProcLEAD.h"
-#include "RunCommand.h"
+#include "main/ProcLEAD.h"
+#include "main/RunCommand.h"
 #include "text/FileUtils.h"
 
 using namespace zano;

@@ -1,6 +1,6 @@
 // The way a user reaches the frame: a new program folder seeded from the shipped data,
 // the start-up window, the initial password, and the main frame it opens.
-#include "MDIZano.h"
+#include "main/MDIZano.h"
 #include "ProgramFolder.h"
 #include "TestSupport.h"
 #include "calendar/TukiList.h"
@@ -56,7 +56,9 @@ TEST(StartFrame, LoginOpensTheFrameAndClosingEndsTheInstance) {
   ASSERT_FALSE(frame.isNull());
   EXPECT_TRUE(frame->isVisible());
   EXPECT_TRUE(frame->windowTitle().startsWith("ザノ/R."));
-  EXPECT_TRUE(frame->windowTitle().endsWith("#2"));
+  // The product menu opens maximised, and a maximised child adds its name to the title.
+  EXPECT_TRUE(frame->windowTitle().contains("#2"));
+  EXPECT_TRUE(frame->windowTitle().endsWith("[メニュー]")) << frame->windowTitle().toStdString();
   EXPECT_EQ(Zano().InstanceKey, "CTRL0002.$$$");
   EXPECT_FALSE(Reg().RegGet("CTRL0002.$$$").empty());
   EXPECT_GT(Codes().CodeCount, 0);

@@ -22,6 +22,8 @@ void ProgramFixture::ResetAll() {
   // Nothing looks at the machine's real drives, clock, processes or dialogs.
   SetVolumeLister([] { return std::vector<fs::path>{}; });
   setProcessStarter(nullptr);
+  // A test that forgets to script a program run must not set the machine's clock.
+  setProgramRunner([](const ProcessRequest&) { return -1; });
   setClock(nullptr);
   setDialogHandler(nullptr);
 }

@@ -5,6 +5,8 @@
 //
 // Files written (system names, relative to the program folder):
 //   DATA\CODE0000.DEF and its initial copy DATA\INIT\CODE0000.DEF
+//   DATA\MENU0000.DEF (the product menu's page names) with its initial copy, and
+//   DATA\MENU-001.DEF (the first saved selection, "なし")
 //   HOST\DATA\<code>DATE.DBF and HOST\DATA\<code>COST.DBF of every product with months
 //   CONV.DEF
 //
@@ -416,7 +418,26 @@ const std::vector<Product> kCatalogue = {
     {133, "XN61", "海外外為市況", '9', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
     {134, "SN01", "株式市況", '8', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
     {135, "SN61", "海外株式市況", '9', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
+    // Page 8: the program's functions, run by Enter on the item in the product menu.
+    {141, "$$10", "ユーザー権限", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
+    {142, "$$13", "商品先物取引", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
+    {143, "$$14", "商品現物取引", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
+    {144, "$$15", "株式先物取引", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
+    {145, "$$16", "株式現物取引", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
+    {146, "$$17", "株式信用取引", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
+    {147, "$$18", "金融先物取引", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
+    {148, "$$19", "データ保守", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
+    {149, "$$20", "接続先の切替", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
+    {150, "$$22", "データ変換", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
+    {151, "$$23", "アプリケーション", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
+    {152, "$$50", "ザノのホームページ", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
+    {153, "$$51", "サポートメール", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
 };
+
+// The names of the product menu's pages, one for each page of the catalogue above; the
+// other pages of the block are free.
+const char* const kPageNames[] = {"貴金属・非鉄", "エネルギー・ゴム", "農産物", "金融・指数",
+                                  "株式", "株式グループ", "市況", "機能"};
 
 std::array<std::string, 6> SessionNames(Sessions s) {
   switch (s) {
@@ -670,6 +691,23 @@ int main(int argc, char** argv) {
     if (p.schedule && CostSave(p.code, CostRows(p, months)) != StoreStatus::Ok) ++failures;
     ++products;
   }
+
+  // The product menu: page names for the whole block and the first saved selection,
+  // which chooses nothing.
+  std::string pages;
+  for (int p = 0; p < 20; ++p) {
+    std::string rec(22, ' ');
+    if (p < static_cast<int>(std::size(kPageNames))) {
+      const std::string name = Sj(kPageNames[p]);
+      rec.replace(0, name.size(), name);
+    }
+    rec[20] = '\r';
+    rec[21] = '\n';
+    pages += rec;
+  }
+  for (const std::string& name : {env.MenuDir + "MENU0000.DEF", env.MenuDir + "INIT\\MENU0000.DEF"})
+    if (!WriteSystemFile(name, pages)) ++failures;
+  if (!WriteSystemFile(env.MenuDir + "MENU-001.DEF", Sj("なし") + "\r\n")) ++failures;
 
   std::string conv;
   for (const char* line : kConvDef) conv += Sj(line) + "\r\n";

@@ -41,6 +41,7 @@ OpenerTable Built() {
 
   t.Parts.MenuShow = Quiet<void>();
   t.Parts.HomeTradeMenu = Quiet<void>();
+  t.Parts.HostDialog = Stub<int>("接続先の切替");
 
   t.Core.InitDialog = [] { return InitDialog(); };
   t.Core.DateDialog = [](int& date) { return DateDialog(date); };
@@ -48,6 +49,7 @@ OpenerTable Built() {
     return FileOpenDialog(mode, record, date, text);
   };
   t.Core.FormSeek = Stub<std::string, const std::string&, const std::string&, int>("商品の検索");
+  t.Core.FormSeekCorp = Stub<void, const std::string&>("株式の検索");
 
   t.MarketData.RegsShow = Stub<QWidget*, int, const std::string&, int, int, int>("データ入力");
   t.MarketData.RateShow = Stub<QWidget*, const std::string&, int, int>("商品設定");

@@ -48,6 +48,8 @@ struct FrameHooks {
 struct FrameParts {
   std::function<void()> MenuShow;
   std::function<void()> HomeTradeMenu;
+  // The host switch dialog: 1 when the product menu is off after the switch, else 0.
+  std::function<int()> HostDialog;
 };
 
 // Subsystem 1 windows the frame opens.
@@ -59,6 +61,8 @@ struct CoreOpeners {
   // The product search window, modal, started on `code`: the chosen product code, empty
   // when none was chosen.
   std::function<std::string(const std::string& code, const std::string& brokerFolder, int account)> FormSeek;
+  // The stock search window, not modal, started on the stock code `start`.
+  std::function<void(const std::string& start)> FormSeekCorp;
 };
 
 // Subsystem 2 windows.

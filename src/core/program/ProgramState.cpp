@@ -2,6 +2,7 @@
 
 #include "calendar/TukiList.h"
 #include "program/FrameState.h"
+#include "program/InfoRead.h"
 #include "program/Openers.h"
 #include "screen/CellScreen.h"
 #include "screen/WindowList.h"
@@ -21,6 +22,7 @@ void ResetProgramState() {
   ResetFrame();
   ResetWindowList();
   SetFrameOpener(nullptr);
+  SetInfoDatabaseReader(nullptr);
   ResetZanoFrame();
   ResetPrinter();
   ResetForms();

@@ -42,6 +42,14 @@ void MenuListSet(int mode) {
   if (Frame().MenuListSet) Frame().MenuListSet(mode);
 }
 
+void ShowChild(QWidget* form) {
+  if (Frame().AddChild) {
+    Frame().AddChild(form);
+  } else {
+    form->show();
+  }
+}
+
 // ---- Text and combo boxes ----------------------------------------------------------------
 
 void TextSetStr(QLineEdit* box, std::string_view text) {

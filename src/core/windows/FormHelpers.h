@@ -53,6 +53,8 @@ struct FrameLink {
   // Registered by the active chart window: a chart item of the frame's 商品 menu changed,
   // so the chart redraws from the menu's ticks.
   std::function<void()> ChartMenuChanged;
+  // Puts a child window into the frame's child area and shows it.
+  std::function<void(QWidget* form)> AddChild;
 };
 
 FrameLink& Frame();
@@ -65,6 +67,9 @@ QWidget* MainFrame();
 void FrameMenusChanged();
 // The frame's main-mode setter, when there is a frame.
 void MenuListSet(int mode);
+// Shows a child window: in the frame's child area when there is a frame, else as a
+// window of its own.
+void ShowChild(QWidget* form);
 
 // ---- Text and combo boxes ----------------------------------------------------------------
 

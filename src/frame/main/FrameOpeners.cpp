@@ -1,4 +1,4 @@
-#include "FrameOpeners.h"
+#include "main/FrameOpeners.h"
 
 #include "program/Openers.h"
 #include "style/LineStyle.h"

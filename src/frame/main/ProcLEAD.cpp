@@ -1,7 +1,7 @@
-#include "ProcLEAD.h"
+#include "main/ProcLEAD.h"
 
 #include "AtomicFile.h"
-#include "FrameHelpers.h"
+#include "main/FrameHelpers.h"
 #include "NativePath.h"
 #include "RecordFile.h"
 #include "calendar/Calendar.h"

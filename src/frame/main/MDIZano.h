@@ -12,7 +12,8 @@
 // Menu items and tool-bar buttons carry their control names as object names ("Name_i"
 // for an item i of a control array). An item whose command is not built yet stays
 // disabled whatever the load says about it.
-#include "FrameHelpers.h"
+#include "main/FrameHelpers.h"
+#include "menu/FormMenu.h"
 #include "program/FrameState.h"
 
 #include <QMainWindow>
@@ -64,6 +65,10 @@ class MDIZano : public QMainWindow {
 
   // A menu action by its control name (nullptr when there is none).
   QAction* Item(const QString& name) const;
+
+  // The product menu window: shown (made when there is none) and given the focus.
+  void ShowProductMenu();
+  FormMenu* ProductMenu() const { return productMenu_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -137,8 +142,16 @@ class MDIZano : public QMainWindow {
   void LayoutGuide();
   void RefreshListMenus();
   void LayoutBars();
+  // 表示 → 標準メニュー: the product menu on or off, remembered per environment.
+  void ToggleProductMenu();
+  void CloseProductMenu();
+  // What the product menu hands back when it goes.
+  void ProductMenuUnloaded();
+  // Puts a child window of any layer into the child area and shows it.
+  void AddChild(QWidget* form);
 
   QMdiArea* mdi_ = nullptr;
+  QPointer<FormMenu> productMenu_;
   QToolBar* toolbar_ = nullptr;
   std::map<int, QToolButton*> buttons_;
   QFrame* pictureDate_ = nullptr;

@@ -1,13 +1,14 @@
-#include "MDIZano.h"
+#include "main/MDIZano.h"
 
 #include "Cp932.h"
-#include "FrameMenus.h"
-#include "FrameOpeners.h"
+#include "main/FrameMenus.h"
+#include "main/FrameOpeners.h"
 #include "NativePath.h"
-#include "FrameCommands.h"
-#include "FormHostSet.h"
-#include "ProcLEAD.h"
-#include "RunCommand.h"
+#include "main/FrameCommands.h"
+#include "main/FormHostSet.h"
+#include "main/ProcLEAD.h"
+#include "main/RunCommand.h"
+#include "menu/FormMenu.h"
 #include "Seams.h"
 #include "calendar/Calendar.h"
 #include "program/Openers.h"
@@ -42,6 +43,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QCursor>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -289,6 +292,7 @@ void MDIZano::BuildMenus() {
   Wire("MenuFileExit", [this] { close(); });
   Wire("MenuLineBox", [this] { ToggleToolbar(); });
   Wire("MenuLineMsg", [this] { ToggleStatusBar(); });
+  Wire("MenuLineMenu_0", [this] { ToggleProductMenu(); });
   Wire("MenuOptionInit", [] { InitDialog(); });
   // Below level 1 the item does nothing and says nothing.
   Wire("MenuOptionPass", [] {
@@ -512,6 +516,8 @@ void MDIZano::Load() {
   FrameLink& link = Frame();
   link.MenusChanged = [this] { RefreshLinkedMenus(); };
   link.MenuListSet = [this](int mode) { SetMenuList(mode); };
+  link.AddChild = [this](QWidget* form) { AddChild(form); };
+  Openers().Parts.MenuShow = [this] { ShowProductMenu(); };
   if (z.HostNames[0].empty()) HostNamesInit();
   // The targets below the frame bring it forward, close it and fill its guide panel.
   FrameHooks& hooks = Openers().Frame;
@@ -727,6 +733,7 @@ void MDIZano::Unload() {
   WinList().ShowStatus = nullptr;
   Frame().MenusChanged = nullptr;
   Frame().MenuListSet = nullptr;
+  Frame().AddChild = nullptr;
   if (MainFrame() == this) SetMainFrame(nullptr);
   // 2.
   Openers().Comms.InfoDatabaseClose();
@@ -1059,6 +1066,11 @@ void MDIZano::WireToolbar() {
     connect(b, &QToolButton::clicked, this, [handler = std::move(handler)] { handler(); });
   };
   wire(2, [] { RightsSwitch(); });
+  // The menu is shown for this run only: the item's stored choice stays as it was.
+  wire(9, [this] {
+    SetChecked("MenuLineMenu_0", true);
+    ShowProductMenu();
+  });
   wire(4, [] { ConvFileCommand(); });
   wire(5, [] {
     if (!FrameGated()) Openers().MarketData.FormFile();
@@ -1172,6 +1184,68 @@ void MDIZano::RefreshModeButtons() {
   commandData_->setText(Q(BarSpanCaption(f.BarSpan)));
   commandMode_->setText(Q(MainModeCaption(f.MainMode)));
   commandData_->setEnabled(BarSpanWanted(f.MainMode));
+}
+
+// ---- The product menu --------------------------------------------------------------------------
+
+void MDIZano::AddChild(QWidget* form) {
+  QMdiSubWindow* sub = mdi_->addSubWindow(form);
+  sub->setWindowIcon(windowIcon());
+  sub->show();
+  form->setFocus();
+}
+
+void MDIZano::ShowProductMenu() {
+  if (productMenu_) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(productMenu_->parentWidget())) mdi_->setActiveSubWindow(sub);
+    productMenu_->setFocus();
+    return;
+  }
+  // The menu has its own date and mode lines; the frame's date bar would only repeat them.
+  pictureDate_->hide();
+  auto* form = new FormMenu;
+  productMenu_ = form;
+  connect(form, &FormMenu::unloaded, this, [this] { ProductMenuUnloaded(); });
+  connect(form, &FormMenu::focusCodeBox, this, [this] { textCode_->setFocus(); });
+  connect(form, &FormMenu::popupMenu, this, [this] { menuPop_->popup(QCursor::pos()); });
+  QMdiSubWindow* sub = mdi_->addSubWindow(form);
+  sub->setWindowIcon(windowIcon());
+  form->Place();
+  sub->show();
+  form->setFocus();
+  LayoutBars();
+}
+
+void MDIZano::CloseProductMenu() {
+  if (!productMenu_) return;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(productMenu_->parentWidget()))
+    sub->close();
+  else
+    productMenu_->close();
+}
+
+void MDIZano::ToggleProductMenu() {
+  const std::string key =
+      "Zano.MenuLineMenu0" + FormatInt("00", static_cast<std::int16_t>(ZanoFrame().HostIndex));
+  // The item has already changed its tick when this runs.
+  const bool wasChecked = !Checked("MenuLineMenu_0");
+  if (wasChecked) {
+    Store(key, "False");
+    SetChecked("MenuLineMenu_0", false);
+    CloseProductMenu();
+  } else {
+    Store(key, "True");
+    SetChecked("MenuLineMenu_0", true);
+    ShowProductMenu();
+  }
+}
+
+void MDIZano::ProductMenuUnloaded() {
+  SetChecked("MenuLineMenu_0", false);
+  dateText_->setText(QString::fromStdString(FormatLong("00000000", Zano().TradeDate)));
+  RefreshModeButtons();
+  pictureDate_->show();
+  LayoutBars();
 }
 
 void MDIZano::SetMenuList(int mode) {

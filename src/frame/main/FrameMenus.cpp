@@ -1,4 +1,4 @@
-#include "FrameMenus.h"
+#include "main/FrameMenus.h"
 
 namespace zano {
 

@@ -1,6 +1,6 @@
-#include "FrameHelpers.h"
+#include "main/FrameHelpers.h"
 
-#include "FrameCommands.h"
+#include "main/FrameCommands.h"
 
 #include "AtomicFile.h"
 #include "Cp932.h"

@@ -1,9 +1,9 @@
-#include "FrameCommands.h"
+#include "main/FrameCommands.h"
 
 #include "Cp932.h"
-#include "FrameHelpers.h"
+#include "main/FrameHelpers.h"
 #include "NativePath.h"
-#include "ProcLEAD.h"
+#include "main/ProcLEAD.h"
 #include "Seams.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"

@@ -1,7 +1,7 @@
-#include "FormHostSet.h"
+#include "main/FormHostSet.h"
 
 #include "Cp932.h"
-#include "FrameCommands.h"
+#include "main/FrameCommands.h"
 #include "settings/Registry.h"
 #include "windows/FormHelpers.h"
 

@@ -1,6 +1,6 @@
-#include "RunCommand.h"
+#include "main/RunCommand.h"
 
-#include "ProcLEAD.h"
+#include "main/ProcLEAD.h"
 #include "program/Openers.h"
 #include "screen/Messages.h"
 #include "settings/CodeTable.h"

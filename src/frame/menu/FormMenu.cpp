@@ -1,0 +1,531 @@
+// The product menu window.
+#include "menu/FormMenu.h"
+
+#include "Cp932.h"
+#include "Picture.h"
+#include "menu/FormMemo.h"
+#include "menu/MenuFiles.h"
+#include "screen/KeyCodes.h"
+#include "program/FrameState.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "text/NumberFormat.h"
+#include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+
+#include <cmath>
+#include <string>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+constexpr int kTwips = 15;  // twips to a pixel
+// The inner size the window opens with, in twips.
+constexpr int kInnerWidth = 8400;
+constexpr int kInnerHeight = 5265;
+
+QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
+
+void Store(const std::string& key, const std::string& value) {
+  Registry& reg = Reg();
+  reg.Key = key;
+  reg.RegSave(value);
+}
+
+QPalette ListPalette() {
+  QPalette p;
+  p.setColor(QPalette::Base, Colors().ListBackColor);
+  p.setColor(QPalette::Text, Colors().ListForeColor);
+  return p;
+}
+
+QListWidget* NewList(QWidget* parent, const char* name, double points, bool multiple) {
+  auto* list = new QListWidget(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->setFont(ScreenFontAt(points));
+  list->setPalette(ListPalette());
+  list->setSelectionMode(multiple ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+  list->setUniformItemSizes(true);
+  return list;
+}
+
+}  // namespace
+
+FormMenu::FormMenu(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("FormMenu"));
+  setWindowTitle(QStringLiteral("メニュー"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFocusPolicy(Qt::StrongFocus);
+
+  funLine_ = new PictureWidget(this);
+  funLine_->setObjectName(QStringLiteral("FunLine"));
+  msgLine_ = new PictureWidget(this);
+  msgLine_->setObjectName(QStringLiteral("MsgLine"));
+  for (PictureWidget* line : {funLine_, msgLine_}) {
+    line->picture().setFont(CellFont());
+    line->setFixedHeight(CellHeight);
+    line->installEventFilter(this);
+  }
+  funCells_ = new CellScreen(funLine_->picture());
+  msgCells_ = new CellScreen(msgLine_->picture());
+  model_ = new ProcMENU(*funCells_, *msgCells_);
+
+  menu1_ = NewList(this, "Menu1", 12, false);
+  menu1_->setGeometry(CellWidth, 22, CellWidth * 24, CellHeight * 20 + 4);
+  menu2_ = new QFrame(this);
+  menu2_->setObjectName(QStringLiteral("Menu2"));
+  menu2_->setAutoFillBackground(true);
+  QPalette black;
+  black.setColor(QPalette::Window, Qt::black);  // the lines under and beside every label
+  menu2_->setPalette(black);
+  for (int i = 0; i < 20; ++i) {
+    auto* label = new QLabel(menu2_);
+    label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    label->setFont(ScreenFontAt(9));
+    label->setAutoFillBackground(true);
+    label->setGeometry(CellWidth * 27 * (i % 2) + 1, (CellHeight + 1) * ((i + 2) / 2 - 1) + 1, CellWidth * 26 + 4,
+                       CellHeight - 1 + 1);
+    label->installEventFilter(this);
+    labels_[static_cast<std::size_t>(i)] = label;
+  }
+  const QRect last = labels_[19]->geometry();
+  menu2_->setGeometry(CellWidth * 25 + 2, 22, CellWidth * 54, last.bottom() + 2);
+  menu3_ = NewList(this, "Menu3", 9, true);
+  menu3_->setGeometry(CellWidth * 25 + 1, CellHeight * 10 + 42, CellWidth * 54, 124);
+  list1_ = NewList(this, "List1", 10, true);
+  list1_->move(CellWidth * 25 + 1, menu3_->geometry().bottom() + 2);
+  list1_->resize(CellWidth * 54, 0);
+  list2_ = NewList(this, "List2", 10, false);
+  list2_->move(menu3_->geometry().right() + CellWidth + 1, 22);
+
+  picture1_ = new QFrame(this);
+  picture1_->setObjectName(QStringLiteral("Picture1"));
+  comboMenu_ = new QComboBox(picture1_);
+  comboMenu_->setObjectName(QStringLiteral("ComboMenu"));
+  comboMenu_->setEditable(true);
+  comboMenu_->setInsertPolicy(QComboBox::NoInsert);
+  comboMenu_->setGeometry(CellWidth, 6, CellWidth * 24, 26);
+  const char* captions[] = {"削除", "保存"};
+  for (int i = 0; i < 2; ++i) {
+    commandMenu_[i] = new QPushButton(QString::fromUtf8(captions[i]), picture1_);
+    commandMenu_[i]->setObjectName(QStringLiteral("CommandMenu_%1").arg(i));
+    commandMenu_[i]->setGeometry(CellWidth * 25 + 2 + i * 64, 6, 60, 26);
+    commandMenu_[i]->setEnabled(false);
+  }
+  command3_ = new QPushButton(QStringLiteral("検索(&S)"), picture1_);
+  command3_->setObjectName(QStringLiteral("Command3"));
+  command3_->setGeometry(CellWidth * 25 + 2 + 2 * 64 + 16, 6, 72, 26);
+  commandEsc_[0] = new QPushButton(QStringLiteral("OK"), picture1_);
+  commandEsc_[1] = new QPushButton(QStringLiteral("閉じる"), picture1_);
+  for (int i = 0; i < 2; ++i) {
+    commandEsc_[i]->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
+    commandEsc_[i]->resize(64, 26);
+  }
+  // Every key reaches the form first, whichever control has the focus.
+  for (QWidget* w : std::initializer_list<QWidget*>{menu1_, menu3_, list1_, list2_, comboMenu_, commandMenu_[0],
+                                                    commandMenu_[1], command3_, commandEsc_[0], commandEsc_[1]})
+    w->installEventFilter(this);
+  comboMenu_->lineEdit()->installEventFilter(this);
+  for (QListWidget* l : {menu1_, menu3_, list1_}) l->viewport()->installEventFilter(this);
+
+  model_->hooks.ToggleMaximised = [this] { ToggleMaximised(); };
+  model_->hooks.Editor = [](int block, int page, int item) { return MemoDialog(block, page, item); };
+  model_->hooks.CloseToCodeBox = [this] {
+    emit focusCodeBox();
+    close();
+  };
+
+  connect(menu1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    if (filling_) return;
+    model_->PageClick(menu1_->row(item));
+    Refresh();
+  });
+  connect(menu3_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (filling_) return;
+    std::vector<int> rows;
+    for (QListWidgetItem* item : menu3_->selectedItems()) rows.push_back(menu3_->row(item));
+    const bool any = model_->NewsChoose(rows);
+    if (!model_->news.empty()) {
+      WinList().EditCopy = any;
+      if (WinList().MenusChanged) WinList().MenusChanged();
+    }
+    ShowLists();
+  });
+  connect(list1_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (filling_) return;
+    WinList().EditCopy = !list1_->selectedItems().isEmpty();
+    if (WinList().MenusChanged) WinList().MenusChanged();
+  });
+  connect(comboMenu_, &QComboBox::activated, this, [this](int entry) {
+    SelectionButtons(ProcMENU::SelectionEntryEditable(entry));
+    if (picture1_->isVisible()) {
+      model_->SelectionChoose(entry);
+      Refresh();
+    }
+  });
+  connect(comboMenu_, &QComboBox::editTextChanged, this, [this](const QString& text) {
+    if (filling_) return;
+    SelectionButtons(ProcMENU::SelectionTextEditable(qStringToCp932(text)));
+  });
+  connect(commandMenu_[0], &QPushButton::clicked, this, [this] {
+    const int entry = model_->SelectionRemove(qStringToCp932(comboMenu_->currentText()));
+    if (entry < 0) return;
+    filling_ = true;
+    comboMenu_->clear();
+    for (const std::string& name : model_->selections) comboMenu_->addItem(Q(name));
+    comboMenu_->setCurrentIndex(comboMenu_->count() > 0 ? 0 : -1);
+    filling_ = false;
+    SelectionButtons(false);
+    Refresh();
+  });
+  connect(commandMenu_[1], &QPushButton::clicked, this, [this] {
+    const int entry = model_->SelectionSave(qStringToCp932(comboMenu_->currentText()));
+    if (entry >= comboMenu_->count()) {
+      filling_ = true;
+      comboMenu_->addItem(Q(model_->selections.back()));
+      comboMenu_->setCurrentIndex(entry);
+      filling_ = false;
+    }
+    menu1_->setFocus();
+  });
+  connect(command3_, &QPushButton::clicked, this, [this] {
+    model_->MenuKey(KeyCodes.End);
+    Refresh();
+    menu1_->setFocus();
+  });
+  connect(commandEsc_[0], &QPushButton::clicked, this, [this] {
+    QPointer<FormMenu> self(this);
+    model_->Ok();
+    if (self) Refresh();
+  });
+  connect(commandEsc_[1], &QPushButton::clicked, this, [this] {
+    QPointer<FormMenu> self(this);
+    model_->Close();
+    if (self && !model_->closed) Refresh();
+  });
+
+  // The load.
+  WindowAdd("標準メニュー #Menu "_sj + std::to_string(ZanoFrame().HostIndex), this);
+  filling_ = true;
+  for (const std::string& name : SelectionNames()) comboMenu_->addItem(Q(name));
+  comboMenu_->setCurrentIndex(comboMenu_->count() > 0 ? 0 : -1);
+  filling_ = false;
+  model_->Load();
+  ShowPages();
+  resize(std::lround(kInnerWidth / double(kTwips)), std::lround(kInnerHeight / double(kTwips)));
+}
+
+FormMenu::~FormMenu() {
+  // Closing unloads; a window destroyed with the frame around it only leaves the list.
+  if (!unloaded_) WindowRemove(this);
+  delete model_;
+  delete funCells_;
+  delete msgCells_;
+}
+
+QWidget* FormMenu::Outer() const {
+  QWidget* p = parentWidget();
+  return qobject_cast<QMdiSubWindow*>(p) ? p : const_cast<FormMenu*>(this);
+}
+
+void FormMenu::Place() {
+  QWidget* outer = Outer();
+  const FormState& forms = Forms();
+  const int addW = outer == this ? 0 : std::max(0, outer->width() - width());
+  const int addH = outer == this ? 0 : std::max(0, outer->height() - height());
+  const int width = std::lround((forms.FormAddWidth + kInnerWidth) / double(kTwips));
+  int top = 0, left = 0;
+  int height = std::lround((forms.FormAddHeight + kInnerHeight) / double(kTwips));
+  const std::string stored = Reg().RegGet("Menu.Top");
+  if (!stored.empty()) {
+    top = static_cast<int>(std::lround(ValSingle(stored) / kTwips));
+    left = static_cast<int>(std::lround(ValSingle(Reg().RegGet("Menu.Left")) / kTwips));
+    height = static_cast<int>(std::lround(ValSingle(Reg().RegGet("Menu.Height")) / kTwips));
+  }
+  // A window's frame metrics in twips are what this system adds; the child window's
+  // own frame is what Qt adds. The stored width is never used: the menu has one width.
+  outer->setGeometry(left, top, std::max(width, 1) + (forms.FormAddWidth == 0 ? addW : 0),
+                     std::max(height, 1) + (forms.FormAddHeight == 0 ? addH : 0));
+  const std::string state = Reg().RegGet("Hand.WindowState");
+  const int s = state.empty() ? 2 : ValInt(state);
+  outer->setWindowState(s == 2 ? Qt::WindowMaximized : s == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+}
+
+void FormMenu::ToggleMaximised() {
+  QWidget* outer = Outer();
+  if (outer->windowState() & Qt::WindowMaximized) {
+    outer->setWindowState(Qt::WindowNoState);
+    const FormState& forms = Forms();
+    outer->resize(std::lround((forms.FormAddWidth + kInnerWidth) / double(kTwips)) + (outer == this ? 0 : 8),
+                  std::lround((forms.FormAddHeight + kInnerHeight) / double(kTwips)) + (outer == this ? 0 : 30));
+  } else {
+    outer->setWindowState(Qt::WindowMaximized);
+  }
+}
+
+void FormMenu::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Activate();
+}
+
+void FormMenu::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
+}
+
+void FormMenu::Activate() {
+  WindowActivate(this, false, false, false);
+  if (WinList().ShowStatus) WinList().ShowStatus(Env().Title);
+  Layout();
+  menu1_->show();
+  model_->MenuGot(Zano().TradeDate);
+  Refresh();
+}
+
+void FormMenu::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Layout();
+}
+
+void FormMenu::Layout() {
+  const int w = width(), h = height();
+  funLine_->setGeometry(0, 2, w, CellHeight);
+  msgLine_->setGeometry(0, h - CellHeight - 1, w, CellHeight);
+  if (FormTooSmall(this)) return;
+  const int barTop = h - 42 - CellHeight;
+  picture1_->setGeometry(0, barTop, w, 40);
+  commandEsc_[1]->move(w - 70, 6);
+  commandEsc_[0]->move(w - 140, 6);
+  const int listTop = list1_->y();
+  list1_->resize(list1_->width(), std::max(0, barTop - 1 - listTop));
+  list1_->setVisible(barTop - listTop - 6 >= CellHeight);
+  list2_->resize(std::max(0, w - list2_->x() + 1), std::max(0, h - list2_->y() - 20 - CellHeight));
+  list2_->setVisible(w - list2_->x() >= CellWidth);
+  if (picture1_->isHidden()) picture1_->show();
+}
+
+void FormMenu::ShowPages() {
+  filling_ = true;
+  menu1_->clear();
+  for (const std::string& name : model_->pages) menu1_->addItem(Q(name));
+  filling_ = false;
+}
+
+void FormMenu::Refresh() {
+  if (menu1_->count() != static_cast<int>(model_->pages.size())) ShowPages();
+  filling_ = true;
+  if (model_->page >= 0 && model_->page < menu1_->count()) {
+    menu1_->setCurrentRow(model_->page);
+    if (QListWidgetItem* top = menu1_->item(std::min(model_->topPage, menu1_->count() - 1)))
+      menu1_->scrollToItem(top, QAbstractItemView::PositionAtTop);
+  }
+  filling_ = false;
+  ShowItems();
+  ShowLists();
+  funLine_->update();
+  msgLine_->update();
+}
+
+void FormMenu::ShowItems() {
+  for (int i = 0; i < 20; ++i) {
+    const MenuItemView& v = model_->items[static_cast<std::size_t>(i)];
+    QLabel* label = labels_[static_cast<std::size_t>(i)];
+    label->setText(Q(v.caption));
+    QPalette p = label->palette();
+    const QColor text = v.cursor ? (v.marked ? QColor(0, 255, 0) : QColor(255, 255, 255))
+                                 : (v.marked ? QColor(0, 128, 0) : QColor(0, 0, 0));
+    const QColor back = v.cursor ? QColor(128, 128, 128) : QColor(192, 192, 192);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Window, back);
+    label->setPalette(p);
+  }
+}
+
+void FormMenu::ShowLists() {
+  filling_ = true;
+  const bool sameMemo = menu3_->count() == static_cast<int>(model_->memo.size()) && [this] {
+    for (int i = 0; i < menu3_->count(); ++i)
+      if (menu3_->item(i)->text() != Q(model_->memo[static_cast<std::size_t>(i)])) return false;
+    return true;
+  }();
+  if (!sameMemo) {
+    menu3_->clear();
+    for (const std::string& line : model_->memo) menu3_->addItem(Q(line));
+    model_->list1.clear();
+  }
+  list1_->clear();
+  for (const std::string& line : model_->list1) list1_->addItem(Q(line));
+  filling_ = false;
+}
+
+void FormMenu::SelectionButtons(bool enabled) {
+  commandMenu_[0]->setEnabled(enabled);
+  commandMenu_[1]->setEnabled(enabled);
+}
+
+// ---- Keys and the mouse --------------------------------------------------------------------------
+
+bool FormMenu::Key(QKeyEvent* event, bool fromCombo) {
+  const int shift = KeyShiftState(event->modifiers());
+  model_->FunSet(shift);
+  funLine_->update();
+  const int key = event->key();
+  if (key == Qt::Key_Escape) {
+    commandEsc_[1]->click();
+    return true;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    commandEsc_[0]->click();
+    return true;
+  }
+  const bool keypad = event->modifiers() & Qt::KeypadModifier;
+  const int vk = VirtualKey(key, keypad);
+  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
+  QPointer<FormMenu> self(this);
+  if (mapped != 0) {
+    // The selection box keeps its own editing keys.
+    if (fromCombo && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
+                      key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_Home || key == Qt::Key_End))
+      return false;
+    model_->MenuKey(mapped, shift);
+  } else {
+    if (fromCombo) return false;
+    const QString text = event->text();
+    if (key == Qt::Key_Backspace) {
+      model_->MenuKey(KeyCodes.BS, shift);
+    } else if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
+      model_->MenuKey(text[0].unicode(), shift);
+    } else {
+      return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+    }
+  }
+  if (self && !model_->closed) Refresh();
+  return true;
+}
+
+void FormMenu::keyPressEvent(QKeyEvent* event) {
+  if (!Key(event, false)) QWidget::keyPressEvent(event);
+}
+
+void FormMenu::keyReleaseEvent(QKeyEvent* event) {
+  model_->FunSet(KeyShiftState(event->modifiers()));
+  funLine_->update();
+  QWidget::keyReleaseEvent(event);
+}
+
+void FormMenu::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    model_->RightClick();
+    Refresh();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+bool FormMenu::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress) {
+    const bool combo = watched == comboMenu_ || watched == comboMenu_->lineEdit();
+    return Key(static_cast<QKeyEvent*>(event), combo);
+  }
+  if (type == QEvent::KeyRelease) {
+    model_->FunSet(KeyShiftState(static_cast<QKeyEvent*>(event)->modifiers()));
+    funLine_->update();
+    return false;
+  }
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+    return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  QPointer<FormMenu> self(this);
+  // The item labels.
+  for (int i = 0; i < 20; ++i) {
+    if (watched != labels_[static_cast<std::size_t>(i)]) continue;
+    const int shift = KeyShiftState(mouse->modifiers());
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+      model_->ItemClick(i, shift);
+    } else if (type == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
+      model_->ItemDoubleClick(i, shift);
+    } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+      model_->RightClick();
+    } else {
+      return true;
+    }
+    if (self && !model_->closed) Refresh();
+    return true;
+  }
+  // The function-key and message lines: a press shows the key pressed, the release runs it.
+  if (watched == funLine_ || watched == msgLine_) {
+    if (mouse->button() != Qt::LeftButton || type == QEvent::MouseButtonDblClick) return true;
+    const bool fun = watched == funLine_;
+    const QPointF at = mouse->position();
+    CellScreen& cells = fun ? *funCells_ : *msgCells_;
+    const bool press = type == QEvent::MouseButtonPress;
+    const int code = fun ? FunLineHit(at.y(), at.x(), press ? 0 : 7, cells)
+                         : MsgLineHit(at.y(), at.x(), press ? 0 : 5, cells);
+    static_cast<PictureWidget*>(watched)->update();
+    if (!press && code != 0) {
+      if (code == 27) {
+        commandEsc_[1]->click();
+      } else {
+        model_->MenuKey(code, KeyShiftState(mouse->modifiers()));
+        if (self && !model_->closed) Refresh();
+      }
+    }
+    return true;
+  }
+  // A right click on the memo or news texts offers the frame's pop-up menu; on the page
+  // list it only redraws.
+  if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+    if (watched == menu3_->viewport() || watched == list1_->viewport()) {
+      emit popupMenu();
+      return true;
+    }
+    if (watched == menu1_->viewport()) {
+      model_->RightClick();
+      Refresh();
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- Unload ----------------------------------------------------------------------------------------
+
+void FormMenu::closeEvent(QCloseEvent* event) {
+  Unload();
+  QWidget::closeEvent(event);
+}
+
+void FormMenu::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  QWidget* outer = Outer();
+  const Qt::WindowStates s = outer->windowState();
+  const int state = s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0;
+  Store("Hand.WindowState", std::to_string(state));
+  if (state == 0) {
+    const FormState& forms = Forms();
+    Store("Menu.Top", std::to_string(outer->y() * kTwips));
+    Store("Menu.Left", std::to_string(outer->x() * kTwips));
+    Store("Menu.Height", std::to_string(height() * kTwips + forms.FormAddHeight));
+    Store("Menu.Width", std::to_string(width() * kTwips + forms.FormAddWidth));
+  }
+  WindowRemove(this);
+  emit unloaded();
+}
+
+}  // namespace zano

@@ -1,0 +1,225 @@
+// The product menu's page names, saved selections, item memos and news lists.
+#include "menu/MenuFiles.h"
+
+#include "AtomicFile.h"
+#include "NativePath.h"
+#include "RecordFile.h"
+#include "settings/ProcINIT.h"
+#include "text/FileUtils.h"
+#include "text/NumberFormat.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace zano {
+
+namespace {
+
+std::string RightTrim(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+bool ReadWhole(const std::string& name, std::string& bytes) {
+  std::ifstream in(nativePath(name), std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+std::vector<std::string> ReadLines(const std::string& name, int maxLines) {
+  std::vector<std::string> lines;
+  LineReader reader;
+  if (!reader.open(nativePath(name))) return lines;
+  std::string line;
+  while ((maxLines < 0 || static_cast<int>(lines.size()) < maxLines) && reader.next(line))
+    lines.push_back(line);
+  return lines;
+}
+
+bool Digits(const std::string& text, std::size_t from, std::size_t count) {
+  if (text.size() < from + count) return false;
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
+                     text.begin() + static_cast<std::ptrdiff_t>(from + count),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The slot and place of a selection line. The file writes both as four right-aligned
+// characters; a line that is not eight characters long (a slot of five digits) is read
+// as two numbers apart.
+bool SelectionLine(const std::string& line, int& slot, int& place) {
+  if (line.size() == 8) {
+    slot = ValInt(line.substr(0, 4));
+    place = ValInt(line.substr(4, 4));
+    return true;
+  }
+  std::istringstream in(line);
+  long a = 0, b = 0;
+  if (!(in >> a >> b)) return false;
+  if (a < 0 || a > 32767 || b < 0 || b > 32767) return false;
+  slot = static_cast<int>(a);
+  place = static_cast<int>(b);
+  return true;
+}
+
+}  // namespace
+
+MenuPlace MenuPlaceOf(int slot) {
+  MenuPlace p;
+  if (slot < 1) return p;
+  p.block = (slot + 399) / 400;
+  const int pageInBlock = (slot - p.block * 400 + 419) / 20;  // 1 .. 20
+  p.page = (p.block - 1) * kMenuBlockPages + pageInBlock - 1;
+  p.row = ((slot - 1) % 20) / 2 + 1;
+  p.column = slot % 2 == 1 ? 1 : 2;
+  return p;
+}
+
+// ---- Page names -------------------------------------------------------------------------
+
+std::vector<std::string> MenuPagesRead() {
+  std::vector<std::string> names;
+  std::string bytes;
+  if (!ReadWhole(Env().MenuDir + "MENU0000.DEF", bytes)) return names;
+  const std::size_t n = bytes.size() / kMenuPageRecLen;
+  names.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) names.push_back(bytes.substr(i * kMenuPageRecLen, kMenuPageNameLen));
+  return names;
+}
+
+bool MenuPagesWrite(const std::vector<std::string>& names) {
+  const std::string file = Env().MenuDir + "MENU0000.DEF";
+  std::string bytes;
+  if (FileExists(file) && !ReadWhole(file, bytes)) return false;
+  const std::size_t need = names.size() * kMenuPageRecLen;
+  // A damaged tail (less than a record) is not kept: records stay whole.
+  bytes.resize(std::max(need, bytes.size() / kMenuPageRecLen * kMenuPageRecLen), ' ');
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    std::string rec(kMenuPageRecLen, ' ');
+    field::putText(rec, 0, kMenuPageNameLen, names[k]);
+    rec[20] = '\r';
+    rec[21] = '\n';
+    bytes.replace(k * kMenuPageRecLen, kMenuPageRecLen, rec);
+  }
+  return replaceFile(nativePath(file), bytes);
+}
+
+// ---- Saved selections ---------------------------------------------------------------------
+
+std::string SelectionFile(int n) {
+  return Env().MenuDir + "MENU-" + FormatInt("000", static_cast<std::int16_t>(n)) + ".DEF";
+}
+
+std::vector<std::string> SelectionNames() {
+  std::vector<std::string> names;
+  for (int n = 1; n <= kMenuSelectionsMax; ++n) {
+    const std::string file = SelectionFile(n);
+    if (!FileExists(file)) break;
+    const std::vector<std::string> first = ReadLines(file, 1);
+    names.push_back(first.empty() ? std::string() : RightTrim(first.front()));
+  }
+  return names;
+}
+
+bool SelectionRead(int n, int slotCount, std::vector<std::int16_t>& marks) {
+  std::fill(marks.begin(), marks.end(), std::int16_t{0});
+  slotCount = std::min(slotCount, static_cast<int>(marks.size()) - 1);
+  LineReader reader;
+  if (!reader.open(nativePath(SelectionFile(n)))) return false;
+  std::string line;
+  if (!reader.next(line)) return true;  // not even a name: an empty selection
+  struct Kept {
+    int slot, place;
+  };
+  std::vector<Kept> kept;
+  std::vector<bool> seen(static_cast<std::size_t>(std::max(slotCount, 0)) + 1, false);
+  while (reader.next(line)) {
+    int slot = 0, place = 0;
+    if (!SelectionLine(line, slot, place)) continue;
+    if (slot < 1 || slot > slotCount || place < 1 || seen[static_cast<std::size_t>(slot)]) continue;
+    seen[static_cast<std::size_t>(slot)] = true;
+    kept.push_back({slot, place});
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.place < b.place; });
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    marks[static_cast<std::size_t>(kept[i].slot)] = static_cast<std::int16_t>(i + 1);
+  if (!marks.empty()) marks[0] = static_cast<std::int16_t>(kept.size());
+  return true;
+}
+
+bool SelectionWrite(int n, const std::string& name, int slotCount, const std::vector<std::int16_t>& marks) {
+  std::string text = name + "\r\n";
+  slotCount = std::min(slotCount, static_cast<int>(marks.size()) - 1);
+  for (int s = 1; s <= slotCount; ++s) {
+    const std::int16_t place = marks[static_cast<std::size_t>(s)];
+    if (place > 0)
+      text += FormatInt("###0", static_cast<std::int16_t>(s)) + FormatInt("###0", place) + "\r\n";
+  }
+  return replaceFile(nativePath(SelectionFile(n)), text);
+}
+
+bool SelectionDelete(int n) {
+  std::error_code ec;
+  if (!std::filesystem::remove(nativePath(SelectionFile(n)), ec) || ec) return false;
+  bool ok = true;
+  for (int j = n + 1; j <= kMenuSelectionsMax && FileExists(SelectionFile(j)); ++j) {
+    std::filesystem::rename(nativePath(SelectionFile(j)), nativePath(SelectionFile(j - 1)), ec);
+    if (ec) {
+      ok = false;
+      break;
+    }
+  }
+  return ok;
+}
+
+// ---- Memos ----------------------------------------------------------------------------------
+
+std::string MemoFile(int slot) {
+  return Env().MenuDir + "MEMO" + FormatInt("0000", static_cast<std::int16_t>(slot)) + ".DEF";
+}
+
+std::vector<std::string> MemoRead(int slot, int maxLines) { return ReadLines(MemoFile(slot), maxLines); }
+
+// ---- News items --------------------------------------------------------------------------------
+
+std::vector<std::string> NewsNames(const std::string& code, int date) {
+  std::vector<std::string> names;  // highest first
+  const std::string trimmed = RightTrim(code);
+  if (!IsPlainFileName(trimmed)) return names;
+  int year = date / 10000, month = date / 100 % 100;
+  for (int m = 0; m < 12 && names.size() < 10; ++m) {
+    const std::string pattern = Env().InfoDir + trimmed + "\\" +
+                                FormatLong("0000", year) + FormatInt("00", static_cast<std::int16_t>(month)) +
+                                "??.*";
+    for (const DirEntry& e : DirList(0, pattern)) {
+      if (!Digits(e.name, 0, 8) || std::stol(e.name.substr(0, 8)) > date) continue;
+      const auto below = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return n < e.name; });
+      if (names.size() < 10) {
+        names.insert(below, e.name);
+      } else if (below != names.end()) {
+        names.insert(below, e.name);
+        names.pop_back();
+      }
+    }
+    if (--month == 0) {
+      month = 12;
+      --year;
+    }
+  }
+  return names;
+}
+
+std::vector<std::string> NewsEntries(const std::string& code, const std::vector<std::string>& names) {
+  std::vector<std::string> entries;
+  const std::string folder = Env().InfoDir + RightTrim(code) + "\\";
+  for (const std::string& name : names) {
+    const std::vector<std::string> head = ReadLines(folder + name, 1);
+    entries.push_back(name.substr(2, 6) + "  " + (head.empty() ? std::string() : head.front()));
+  }
+  return entries;
+}
+
+}  // namespace zano
