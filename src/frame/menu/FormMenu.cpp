@@ -303,8 +303,16 @@ void FormMenu::resizeEvent(QResizeEvent* event) {
 
 void FormMenu::Layout() {
   const int w = width(), h = height();
+  const bool wider = w > msgLine_->width();
   funLine_->setGeometry(0, 2, w, CellHeight);
   msgLine_->setGeometry(0, h - CellHeight - 1, w, CellHeight);
+  if (wider) {
+    // What was drawn beyond the old width is lost: the lines are drawn again.
+    model_->LinesLost();
+    model_->MenuGot(Zano().TradeDate);
+    funLine_->update();
+    msgLine_->update();
+  }
   if (FormTooSmall(this)) return;
   const int barTop = h - 42 - CellHeight;
   picture1_->setGeometry(0, barTop, w, 40);

@@ -184,6 +184,12 @@ void ProcMENU::FunSet(int shift) {
   setDrawn = set;
 }
 
+void ProcMENU::LinesLost() {
+  MsgLineShow(50, *msg_);
+  setDrawn = 0;
+  wantDate_ = wantMode_ = true;
+}
+
 void ProcMENU::DrawPage() {
   drawnPage = page;
   for (int i = 0; i < kMenuPageItems; ++i) DrawItem(i, false);

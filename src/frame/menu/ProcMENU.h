@@ -55,6 +55,8 @@ class ProcMENU {
   void MenuGot(int date);
   // Draws the function-key line of the key set in force when it changed.
   void FunSet(int shift);
+  // Both lines drawn afresh at the next redraw (their pictures changed size).
+  void LinesLost();
 
   // The mouse.
   void ItemClick(int index, int shift = 0);        // label 0 .. 19, left button
