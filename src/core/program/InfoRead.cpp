@@ -1,4 +1,4 @@
-// Market-news items as list lines.
+// Market-news items.
 #include "program/InfoRead.h"
 
 #include "NativePath.h"
@@ -23,39 +23,60 @@ std::string RightTrim(std::string text) {
   return text;
 }
 
+std::string Heading(const std::string& code, const std::string& key) {
+  std::string label;
+  const int index = CodeIndex(code);
+  const CodeTable& t = Codes();
+  if (index > 0 && index < static_cast<int>(t.CodeKeys.size())) label = t.CodeKeys[index].substr(0, 4);
+  return "(" + label + ")" + (key.size() >= 8 ? key.substr(2, 6) : std::string());
+}
+
 }  // namespace
 
 InfoDatabaseReader SetInfoDatabaseReader(InfoDatabaseReader reader) {
   return std::exchange(Reader(), std::move(reader));
 }
 
-void InfoRead(const std::string& code, const std::string& key, std::vector<std::string>& lines) {
-  std::string label;
-  const int index = CodeIndex(code);
-  const CodeTable& t = Codes();
-  if (index > 0 && index < static_cast<int>(t.CodeKeys.size())) label = t.CodeKeys[index].substr(0, 4);
-  lines.push_back("(" + label + ")" + (key.size() >= 8 ? key.substr(2, 6) : std::string()));
-  lines.push_back("*");
+InfoItem InfoItemRead(const std::string& code, const std::string& key) {
+  InfoItem item;
   // The code and key come from the master and a folder listing; neither may lead the
   // read out of the code's news folder.
   const std::string folder = RightTrim(code);
-  if (IsPlainFileName(folder) && IsPlainFileName(key)) {
-    std::vector<std::string> text;
-    if (Reader() && Reader()(code, key, text)) {
-      if (!text.empty()) {
-        lines.push_back(text.front());
-        lines.emplace_back();
-        lines.insert(lines.end(), text.begin() + 1, text.end());
-      }
-    } else {
-      LineReader reader;
-      if (reader.open(nativePath(Env().InfoDir + folder + "\\" + key))) {
-        std::string line;
-        while (reader.next(line)) lines.push_back(line);
-      }
-    }
+  if (!IsPlainFileName(folder) || !IsPlainFileName(key)) return item;
+  if (Reader() && Reader()(code, key, item)) {
+    item.database = true;
+    return item;
+  }
+  item = InfoItem();
+  LineReader reader;
+  if (!reader.open(nativePath(Env().InfoDir + folder + "\\" + key))) return item;
+  item.found = true;
+  std::string line;
+  if (reader.next(line)) item.head = line;
+  while (reader.next(line)) item.lines.push_back(line);
+  return item;
+}
+
+void InfoRead(const std::string& code, const std::string& key, std::vector<std::string>& lines) {
+  lines.push_back(Heading(code, key));
+  lines.push_back("*");
+  const InfoItem item = InfoItemRead(code, key);
+  if (item.found) {
+    lines.push_back(item.head);
+    if (item.database) lines.emplace_back();
+    lines.insert(lines.end(), item.lines.begin(), item.lines.end());
   }
   lines.push_back("*");
+}
+
+std::string InfoCopyText(const std::string& code, const std::string& key) {
+  std::string text = Heading(code, key) + "\r\n*\r\n";
+  const InfoItem item = InfoItemRead(code, key);
+  if (item.found) {
+    if (!item.database) text += item.head + "\r\n";
+    for (const std::string& line : item.lines) text += line + "\r\n";
+  }
+  return text + "*\r\n";
 }
 
 }  // namespace zano

@@ -293,6 +293,12 @@ void MDIZano::BuildMenus() {
   Wire("MenuLineBox", [this] { ToggleToolbar(); });
   Wire("MenuLineMsg", [this] { ToggleStatusBar(); });
   Wire("MenuLineMenu_0", [this] { ToggleProductMenu(); });
+  for (const char* prefix : {"MenuEdit", "MenuPop"}) {
+    Wire(QString(prefix) + "Cut", [this] { EditCopy(true); });
+    Wire(QString(prefix) + "Copy", [this] { EditCopy(false); });
+    Wire(QString(prefix) + "Paste", [this] { EditPaste(); });
+  }
+  Wire("MenuEditHard", [this] { ScreenCopy(); });
   Wire("MenuOptionInit", [] { InitDialog(); });
   // Below level 1 the item does nothing and says nothing.
   Wire("MenuOptionPass", [] {
@@ -1184,6 +1190,42 @@ void MDIZano::RefreshModeButtons() {
   commandData_->setText(Q(BarSpanCaption(f.BarSpan)));
   commandMode_->setText(Q(MainModeCaption(f.MainMode)));
   commandData_->setEnabled(BarSpanWanted(f.MainMode));
+}
+
+// ---- The edit menu -----------------------------------------------------------------------------
+
+EditTarget* MDIZano::ActiveEditTarget() const {
+  QMdiSubWindow* sub = mdi_->activeSubWindow();
+  return sub ? dynamic_cast<EditTarget*>(sub->widget()) : nullptr;
+}
+
+void MDIZano::EditCopy(bool cut) {
+  EditTarget* target = ActiveEditTarget();
+  if (!target) return;
+  const EditTarget::Copied c = cut ? target->EditCut() : target->EditCopy();
+  if (!c.image.isNull())
+    clipboardSetImage(c.image);
+  else if (!c.text.empty())
+    clipboardSetText(Q(c.text));
+  if (c.enablePaste) {
+    WinList().EditPaste = true;
+    RefreshListMenus();
+  }
+}
+
+void MDIZano::EditPaste() {
+  EditTarget* target = ActiveEditTarget();
+  if (!target) return;
+  const std::string text = qStringToCp932(clipboardText());
+  if (!text.empty()) target->EditPaste(text);
+}
+
+void MDIZano::ScreenCopy() {
+  QMdiSubWindow* sub = mdi_->activeSubWindow();
+  if (!sub || sub->isMinimized()) return;
+  // A maximised child fills the frame: the copy is of the frame, as the user sees it.
+  const QImage image = (sub->isMaximized() ? grab() : sub->grab()).toImage();
+  if (!image.isNull()) clipboardSetImage(image);
 }
 
 // ---- The product menu --------------------------------------------------------------------------

@@ -149,6 +149,11 @@ class MDIZano : public QMainWindow {
   void ProductMenuUnloaded();
   // Puts a child window of any layer into the child area and shows it.
   void AddChild(QWidget* form);
+  // The edit menu on the active child window.
+  EditTarget* ActiveEditTarget() const;
+  void EditCopy(bool cut);
+  void EditPaste();
+  void ScreenCopy();
 
   QMdiArea* mdi_ = nullptr;
   QPointer<FormMenu> productMenu_;

@@ -385,6 +385,16 @@ void FormMenu::SelectionButtons(bool enabled) {
   commandMenu_[1]->setEnabled(enabled);
 }
 
+EditTarget::Copied FormMenu::EditCopy() {
+  Copied c;
+  QWidget* focus = focusWidget();
+  if (focus == menu3_)
+    c.text = ListCopy(*list1_, true);
+  else if (focus == list1_)
+    c.text = ListCopy(*list1_, false);
+  return c;
+}
+
 // ---- Keys and the mouse --------------------------------------------------------------------------
 
 bool FormMenu::Key(QKeyEvent* event, bool fromCombo) {

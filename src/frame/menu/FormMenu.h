@@ -6,6 +6,7 @@
 // the window routes keys (the form sees every key first) and clicks to it.
 #include "menu/ProcMENU.h"
 #include "screen/WindowList.h"
+#include "windows/EditTarget.h"
 
 #include <QWidget>
 #include <array>
@@ -20,7 +21,7 @@ namespace zano {
 
 class PictureWidget;
 
-class FormMenu : public QWidget, public ListedWindow {
+class FormMenu : public QWidget, public ListedWindow, public EditTarget {
   Q_OBJECT
  public:
   explicit FormMenu(QWidget* parent = nullptr);
@@ -31,6 +32,10 @@ class FormMenu : public QWidget, public ListedWindow {
   void Refresh();
   // Places the window (its frame when it is in the frame's child area) as stored.
   void Place();
+
+  // コピー: the news texts, all of them from the news list, the chosen ones from the
+  // texts list.
+  Copied EditCopy() override;
 
  signals:
   // The window is going: the frame takes back its date bar and its 標準メニュー item.

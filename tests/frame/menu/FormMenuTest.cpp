@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -97,6 +99,77 @@ TEST_F(ProductMenuWindow, CloseClearsMarksFirstThenHandsTheFrameItsDateBarBack) 
   EXPECT_TRUE(frame->Item("MenuLineMenu_0")->isChecked());
   EXPECT_EQ(Reg().RegGet("Zano.MenuLineMenu000"), "");
   EXPECT_EQ(WinList().WindowTitles.front(), "標準メニュー #Menu 0"_sj);
+}
+
+}  // namespace
+
+namespace {
+
+class ProductMenuEdit : public ProductMenuWindow {
+ protected:
+  void SetUp() override {
+    ProductMenuWindow::SetUp();
+    frame->resize(1000, 800);  // room for the texts list below the news list
+    old = setClipboardSeam({[this] { return clip; }, [this](const QString& t) { clip = t; },
+                            [this](const QImage& i) { image = i; }});
+  }
+  void TearDown() override {
+    setClipboardSeam(old);
+    ProductMenuWindow::TearDown();
+  }
+  QString clip = QStringLiteral("before");
+  QImage image;
+  ClipboardSeam old;
+};
+
+TEST_F(ProductMenuEdit, CopyTakesTheNewsTextsByTheFocusedList) {
+  store->write(Env().InfoDir + "CN07\\20240607.001", "金が続伸\r\n本文一\r\n"_sj);
+  store->write(Env().InfoDir + "CN07\\20240610.001", "金が反落\r\n本文二\r\n"_sj);
+  FormMenu* menu = Menu();
+  ASSERT_NE(menu, nullptr);
+  QTest::mouseClick(menu->findChild<QLabel*>("Label1_3"), Qt::LeftButton);  // CN07, a news item
+  auto* menu3 = menu->findChild<QListWidget*>("Menu3");
+  auto* list1 = menu->findChild<QListWidget*>("List1");
+  ASSERT_EQ(menu3->count(), 2);
+  EXPECT_EQ(menu3->item(0)->text(), QStringLiteral("240610  金が反落"));
+  menu3->item(0)->setSelected(true);
+  menu3->item(1)->setSelected(true);
+  ASSERT_EQ(list1->count(), 10);
+  ASSERT_TRUE(list1->isVisible());
+  EXPECT_EQ(list1->item(0)->text(), QStringLiteral("(CN07)240610"));  // in the news list's order
+
+  // Anything but the two lists copies nothing and leaves the clipboard as it was.
+  menu->findChild<QListWidget*>("Menu1")->setFocus();
+  frame->Item("MenuEditCopy")->trigger();
+  EXPECT_EQ(clip, "before");
+  // The news list focused: every text line, chosen or not.
+  menu3->setFocus();
+  frame->Item("MenuEditCopy")->trigger();
+  EXPECT_EQ(clip.count("\r\n"), 10);
+  EXPECT_TRUE(clip.startsWith(QStringLiteral("(CN07)240610\r\n*\r\n金が反落\r\n本文二\r\n*\r\n(CN07)240607")));
+  // The texts list focused: its chosen lines only, and the choice is cleared.
+  list1->setFocus();
+  list1->item(2)->setSelected(true);
+  list1->item(7)->setSelected(true);
+  frame->Item("MenuPopCopy")->trigger();
+  EXPECT_EQ(clip, QStringLiteral("金が反落\r\n金が続伸\r\n"));
+  EXPECT_TRUE(list1->selectedItems().isEmpty());
+}
+
+TEST_F(ProductMenuEdit, ScreenCopyByTheActiveWindowsState) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(Menu()->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  frame->mdiArea()->setActiveSubWindow(sub);
+  sub->showMinimized();
+  frame->Item("MenuEditHard")->trigger();
+  EXPECT_TRUE(image.isNull());
+  sub->showNormal();
+  sub->resize(400, 300);
+  frame->Item("MenuEditHard")->trigger();
+  EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(400, 300));
+  sub->showMaximized();
+  frame->Item("MenuEditHard")->trigger();
+  EXPECT_EQ(image.size() / image.devicePixelRatio(), frame->size());
 }
 
 }  // namespace

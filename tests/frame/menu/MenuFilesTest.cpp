@@ -1,0 +1,190 @@
+// The product menu's files: the slot map, saved selections, page names, news lists, and
+// a news item laid out as list lines.
+#include "../FrameFixture.h"
+
+#include "menu/MenuFiles.h"
+#include "program/InfoRead.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace zano;
+using namespace zano::test;
+using namespace zano::literals;
+
+namespace {
+
+using MenuFiles = FrameFixture;
+using InfoRead = FrameFixture;
+
+constexpr int kSlots = 400;
+
+std::vector<std::int16_t> NoMarks() { return std::vector<std::int16_t>(kSlots + 1, 0); }
+
+TEST_F(MenuFiles, SlotsMapToPagesAndBack) {
+  struct Case {
+    int slot, block, page, row, column;
+  };
+  for (const Case& c : {Case{1, 1, 0, 1, 1}, Case{20, 1, 0, 10, 2}, Case{21, 1, 1, 1, 1}, Case{400, 1, 19, 10, 2},
+                        Case{401, 2, 20, 1, 1}, Case{800, 2, 39, 10, 2}}) {
+    const MenuPlace p = MenuPlaceOf(c.slot);
+    EXPECT_EQ(p.block, c.block) << c.slot;
+    EXPECT_EQ(p.page, c.page) << c.slot;
+    EXPECT_EQ(p.row, c.row) << c.slot;
+    EXPECT_EQ(p.column, c.column) << c.slot;
+    EXPECT_EQ(MenuSlot(c.page, c.row, c.column), c.slot);
+  }
+}
+
+TEST_F(MenuFiles, ASelectionIsWrittenAsFixedColumnsAndReadBack) {
+  std::vector<std::int16_t> marks = NoMarks();
+  marks[0] = 3;
+  marks[400] = 1;
+  marks[12] = 3;
+  marks[5] = 2;
+  ASSERT_TRUE(SelectionWrite(2, "金と銀"_sj, kSlots, marks));
+  EXPECT_EQ(store->read(Env().MenuDir + "MENU-002.DEF"), "金と銀\r\n   5   2\r\n  12   3\r\n 400   1\r\n"_sj);
+
+  std::vector<std::int16_t> read = NoMarks();
+  read[7] = 9;  // a place left from before: the read clears it
+  ASSERT_TRUE(SelectionRead(2, kSlots, read));
+  EXPECT_EQ(read, marks);
+
+  // A save over a longer file leaves nothing of it behind.
+  marks.assign(marks.size(), 0);
+  marks[0] = 1;
+  marks[3] = 1;
+  ASSERT_TRUE(SelectionWrite(2, "短い"_sj, kSlots, marks));
+  EXPECT_EQ(store->read(Env().MenuDir + "MENU-002.DEF"), "短い\r\n   3   1\r\n"_sj);
+}
+
+TEST_F(MenuFiles, ASelectionReadKeepsOnlyUsableLinesWithoutGaps) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::pair<int, int>> expected;  // slot, place
+  };
+  const Case cases[] = {
+      {"only a name", "なし\r\n"_sj, {}},
+      {"places with gaps", "x\r\n  12   5\r\n   3   2\r\n   9   9\r\n", {{3, 1}, {12, 2}, {9, 3}}},
+      {"repeated slot", "x\r\n  12   1\r\n  12   2\r\n   4   3\r\n", {{12, 1}, {4, 2}}},
+      {"out of range", "x\r\n 401   1\r\n   0   2\r\n   7   0\r\n  ab   1\r\n   8   4\r\n", {{8, 1}}},
+  };
+  for (const Case& c : cases) {
+    store->write(Env().MenuDir + "MENU-001.DEF", c.file);
+    std::vector<std::int16_t> marks = NoMarks();
+    marks[0] = 1;
+    marks[100] = 1;
+    ASSERT_TRUE(SelectionRead(1, kSlots, marks)) << c.what;
+    std::vector<std::int16_t> expected = NoMarks();
+    expected[0] = static_cast<std::int16_t>(c.expected.size());
+    for (const auto& [slot, place] : c.expected) expected[static_cast<std::size_t>(slot)] = static_cast<std::int16_t>(place);
+    EXPECT_EQ(marks, expected) << c.what;
+  }
+  EXPECT_EQ(SelectionNames(), std::vector<std::string>{"x"});
+}
+
+TEST_F(MenuFiles, DeletingASelectionClosesTheGap) {
+  const char* names[] = {"一", "二", "三", "四", "五"};
+  for (int n = 1; n <= 5; ++n)
+    store->write(Env().MenuDir + "MENU-00" + std::to_string(n) + ".DEF", utf8ToCp932(names[n - 1]) + "  \r\n");
+  ASSERT_TRUE(SelectionDelete(3));
+  EXPECT_EQ(SelectionNames(), (std::vector<std::string>{"一"_sj, "二"_sj, "四"_sj, "五"_sj}));
+  EXPECT_FALSE(std::filesystem::exists(store->path(Env().MenuDir + "MENU-005.DEF")));
+  // A file behind a gap is never listed.
+  store->write(Env().MenuDir + "MENU-006.DEF", "六\r\n"_sj);
+  EXPECT_EQ(SelectionNames().size(), 4u);
+}
+
+TEST_F(MenuFiles, PageNamesAreReadAndWrittenAsRecords) {
+  EXPECT_TRUE(MenuPagesRead().empty());  // no file
+  auto rec = [](const std::string& name) {
+    std::string r = name;
+    r.resize(20, ' ');
+    return r + "\r\n";
+  };
+  store->write(Env().MenuDir + "MENU0000.DEF", rec("A") + rec("B") + rec("C") + rec("D") + "tail");
+  EXPECT_EQ(MenuPagesRead(), (std::vector<std::string>{rec("A").substr(0, 20), rec("B").substr(0, 20),
+                                                       rec("C").substr(0, 20), rec("D").substr(0, 20)}));
+  // 21 bytes: the cut at 20 may not split the last double-byte character.
+  ASSERT_TRUE(MenuPagesWrite({"新"_sj, "Aあいうえおかきくけこ"_sj}));
+  EXPECT_EQ(store->read(Env().MenuDir + "MENU0000.DEF"),
+            rec("新"_sj) + rec("Aあいうえおかきくけ"_sj) + rec("C") + rec("D"));
+}
+
+TEST_F(MenuFiles, NewsListsTheTenNewestTextsUpToTheWorkingDate) {
+  const std::string folder = Env().InfoDir + "CN07\\";
+  // Newest first; 20240611 is after the working date 20240610.
+  const std::vector<std::string> listed = {"20240610.001", "20240603.002", "20240603.001", "20240531.001",
+                                           "20240515.001", "20240501.001", "20240410.001", "20240105.001",
+                                           "20231202.001", "20231201.001"};
+  for (const std::string& name : listed) store->write(folder + name, "見出し"_sj + name + "\r\n本文\r\n"_sj);
+  store->write(folder + "20240611.001", "後日\r\n"_sj);
+  store->write(folder + "20230703.001", "十一番目\r\n"_sj);
+  const std::vector<std::string> names = NewsNames("CN07", kTradeDate);
+  EXPECT_EQ(names, listed);
+  EXPECT_EQ(NewsEntries("CN07", {names[0]}), std::vector<std::string>{"240610  見出し20240610.001"_sj});
+
+  // Twelve months back from June 2024 reach July 2023, not June 2023.
+  store->write(Env().InfoDir + "CN13\\20230703.001", "七月\r\n"_sj);
+  store->write(Env().InfoDir + "CN13\\20230630.001", "六月\r\n"_sj);
+  EXPECT_EQ(NewsNames("CN13", kTradeDate), std::vector<std::string>{"20230703.001"});
+  EXPECT_TRUE(NewsNames("CN99", kTradeDate).empty());
+
+  // Twelve texts of one day: the ten highest serials stay.
+  std::vector<std::string> day;
+  for (int n = 12; n >= 1; --n) {
+    const std::string name = "20240601.0" + std::string(n < 10 ? "0" : "") + std::to_string(n);
+    store->write(Env().InfoDir + "CN20\\" + name, "x\r\n");
+    if (n >= 3) day.push_back(name);
+  }
+  EXPECT_EQ(NewsNames("CN20", kTradeDate), day);
+}
+
+TEST_F(InfoRead, AnItemIsFramedByItsLabelLineAndStars) {
+  store->write(Env().InfoDir + "GS01\\20240610.012", "見出し\r\n本文一\r\n本文二\r\n"_sj);
+  std::vector<std::string> lines = {"前"};
+  zano::InfoRead("GS01", "20240610.012", lines);
+  EXPECT_EQ(lines, (std::vector<std::string>{"前", "(金銀)240610"_sj, "*", "見出し"_sj, "本文一"_sj, "本文二"_sj, "*"}));
+
+  lines.clear();
+  zano::InfoRead("GS01", "20240610.013", lines);  // no such text
+  EXPECT_EQ(lines, (std::vector<std::string>{"(金銀)240610"_sj, "*", "*"}));
+
+  // A month with a database: headline, an empty line, the text.
+  InfoDatabaseReader old = SetInfoDatabaseReader(
+      [](const std::string& code, const std::string& key, InfoItem& item) {
+        if (key.compare(0, 6, "202406") != 0) return false;
+        item.found = true;
+        item.head = "DB " + code;
+        item.lines = {"一行"};
+        return true;
+      });
+  lines.clear();
+  zano::InfoRead("GS01", "20240610.012", lines);
+  zano::InfoRead("GS01", "20240510.001", lines);  // no database that month, no text
+  SetInfoDatabaseReader(old);
+  EXPECT_EQ(lines, (std::vector<std::string>{"(金銀)240610"_sj, "*", "DB GS01", "", "一行", "*", "(金銀)240510"_sj,
+                                             "*", "*"}));
+}
+
+TEST_F(InfoRead, CopiedAsTheItemsLinesAsStored) {
+  store->write(Env().InfoDir + "GS01\\20240610.012", "見出し\r\n本文一\r\n"_sj);
+  EXPECT_EQ(InfoCopyText("GS01", "20240610.012"), "(金銀)240610\r\n*\r\n見出し\r\n本文一\r\n*\r\n"_sj);
+  EXPECT_EQ(InfoCopyText("GS01", "20240610.099"), "(金銀)240610\r\n*\r\n*\r\n"_sj);
+  // A database item is copied without its headline.
+  InfoDatabaseReader old = SetInfoDatabaseReader([](const std::string&, const std::string&, InfoItem& item) {
+    item.found = true;
+    item.head = "見出し"_sj;
+    item.lines = {"一行"_sj, "最後の行"_sj};
+    return true;
+  });
+  EXPECT_EQ(InfoCopyText("GS01", "20240610.012"), "(金銀)240610\r\n*\r\n一行\r\n最後の行\r\n*\r\n"_sj);
+  SetInfoDatabaseReader(old);
+}
+
+}  // namespace
