@@ -248,7 +248,8 @@ int archiveList(const fs::path& file, std::vector<ArchiveEntryInfo>& entries, st
   return ArchiveOk;
 }
 
-int archiveExtract(const fs::path& file, const fs::path& folder, std::string* problem) {
+int archiveExtract(const fs::path& file, const fs::path& folder, std::string* problem,
+                   const std::function<bool(const ArchiveEntryInfo&)>& wanted, std::vector<std::string>* written) {
   const Utf8Locale utf8;
   std::error_code ec;
   const fs::path base = fs::absolute(folder, ec).lexically_normal();
@@ -288,6 +289,10 @@ int archiveExtract(const fs::path& file, const fs::path& folder, std::string* pr
       tellProblem(problem, why);
       return ArchiveRefused;
     }
+    if (wanted && !wanted(info)) {
+      archive_read_data_skip(a.get());
+      continue;
+    }
     const std::vector<std::string> parts = placedParts(base, info.name);
     if (parts.empty()) {
       tellProblem(problem, info.name + ": 名前を変換できません");
@@ -302,6 +307,7 @@ int archiveExtract(const fs::path& file, const fs::path& folder, std::string* pr
     if (info.folder) continue;
     const int status = writeFile(a.get(), e, dir.get(), parts.back(), problem);
     if (status != ArchiveOk) return status;
+    if (written) written->push_back(info.name);
   }
   return ArchiveOk;
 }

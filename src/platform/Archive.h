@@ -7,6 +7,7 @@
 // before a single byte is written.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,12 @@ bool archiveNameSafe(std::string_view name);
 // name; existing parts of a name are matched without regard to letter case, as the
 // program's own file names are. Every entry is checked first, and a file is written
 // through a temporary name and renamed into place, never through a link.
+// `wanted`, when given, chooses the entries unpacked (every entry is still checked);
+// `written`, when given, receives the names (UTF-8, as in the archive) of the files
+// written, in archive order.
 int archiveExtract(const std::filesystem::path& archive, const std::filesystem::path& folder,
-                   std::string* problem = nullptr);
+                   std::string* problem = nullptr,
+                   const std::function<bool(const ArchiveEntryInfo&)>& wanted = nullptr,
+                   std::vector<std::string>* written = nullptr);
 
 }  // namespace zano

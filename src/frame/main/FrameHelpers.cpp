@@ -1,5 +1,7 @@
 #include "main/FrameHelpers.h"
 
+#include "convert/ProcCONV.h"
+
 #include "main/FrameCommands.h"
 
 #include "AtomicFile.h"
@@ -36,6 +38,7 @@ constexpr const char* kRelease = "3.66";
 
 void ResetFrameProgramState() {
   ResetProgramState();
+  ResetConvSlots();
   ResetGroups();
   // The chart line colours belong to a layer core cannot see: back to before any load.
   GrphColors() = LineColors();

@@ -1,10 +1,24 @@
 #include "main/FrameOpeners.h"
 
+#include "convert/FormConv.h"
+#include "convert/FormConvDate.h"
 #include "program/Openers.h"
 #include "style/LineStyle.h"
 
 namespace zano {
 
-void FrameOpenersFill() { Openers().ChartData.GrphStyleInit = [] { GrphStyleInit(); }; }
+void FrameOpenersFill() {
+  OpenerTable& t = Openers();
+  t.ChartData.GrphStyleInit = [] { GrphStyleInit(); };
+  t.MarketData.ConvShow = [](const std::string& files, int date, int top, int end, int exitFlag) {
+    return ConvShow(files, date, top, end, exitFlag);
+  };
+  t.MarketData.ConvDateDialog = [](int folder, int date, int& top, int& end, std::string& files, int& exitFlag) {
+    return ConvDateDialog(folder, date, top, end, files, exitFlag);
+  };
+  t.MarketData.ConvCorpDialog = [](int kind, int date, int& top, int& end, std::string& files, int& exitFlag) {
+    return ConvCorpDialog(kind, date, top, end, files, exitFlag);
+  };
+}
 
 }  // namespace zano

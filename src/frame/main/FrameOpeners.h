@@ -3,8 +3,9 @@
 // the layers above core (which core's own table cannot see).
 namespace zano {
 
-// Puts the chart-data services into their slots. Call at the frame's load, before the
-// slots are used (the load calls GrphStyleInit through its slot).
+// Puts the routines of the layers above core into their slots (chart data, the
+// conversion). Call at the frame's load, before the slots are used (the load calls
+// GrphStyleInit through its slot).
 void FrameOpenersFill();
 
 }  // namespace zano
