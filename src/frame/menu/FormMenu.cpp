@@ -303,9 +303,13 @@ void FormMenu::resizeEvent(QResizeEvent* event) {
 
 void FormMenu::Layout() {
   const int w = width(), h = height();
-  const bool wider = w > msgLine_->width();
+  const bool wider = w > msgLine_->picture().width();
   funLine_->setGeometry(0, 2, w, CellHeight);
   msgLine_->setGeometry(0, h - CellHeight - 1, w, CellHeight);
+  // A hidden widget hears of its new size only when shown: the pictures follow now, so
+  // that what is drawn next is kept.
+  funLine_->picture().resize(w, CellHeight);
+  msgLine_->picture().resize(w, CellHeight);
   if (wider) {
     // What was drawn beyond the old width is lost: the lines are drawn again.
     model_->LinesLost();

@@ -28,6 +28,9 @@ class FormMenu : public QWidget, public ListedWindow, public EditTarget {
   ~FormMenu() override;
 
   ProcMENU& model() { return *model_; }
+  // The two lines as drawn, for reading them back.
+  const CellScreen& FunLineCells() const { return *funCells_; }
+  const CellScreen& MsgLineCells() const { return *msgCells_; }
   // Shows the model's state again (after the model changed it).
   void Refresh();
   // Places the window (its frame when it is in the frame's child area) as stored.

@@ -45,6 +45,12 @@ TEST_F(ProductMenuWindow, KeysReachTheMenuWhicheverControlHasTheFocus) {
   ASSERT_NE(menu, nullptr);
   ProcMENU& m = menu->model();
   EXPECT_EQ(m.pages.size(), 1u);
+  // Both lines are drawn across the window once it is shown.
+  const std::string msg = menu->MsgLineCells().RowText(1);
+  EXPECT_EQ(msg.substr(5, 4), "ﾁｬｰﾄ"_sj);
+  EXPECT_NE(msg.find("周期"_sj), std::string::npos);
+  EXPECT_EQ(msg.substr(61, 8), "PP11日足"_sj);
+  EXPECT_NE(menu->FunLineCells().RowText(1).find("帳票"_sj), std::string::npos);
   EXPECT_EQ(m.items[0].caption, " " + "東京金"_sj + std::string(18, ' ') + "PP11");
   EXPECT_TRUE(m.items[0].cursor);
   // Typed into the page list, the characters still build the typed code.
