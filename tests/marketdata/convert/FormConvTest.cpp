@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "convert/FormConv.h"
 #include "convert/ProcCONV.h"
+#include "Seams.h"
 #include "screen/WindowList.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <chrono>
@@ -132,6 +134,34 @@ TEST_F(ConvWindow, ClosingWhilePausedCancelsAndTwoWindowsRunTheirOwnLists) {
   ASSERT_TRUE(Until([&] { return Button(a, 0)->text() == "再変換" && Button(b, 0)->text() == "再変換"; }));
   std::sort(converted.begin() + 1, converted.end());  // the two windows start in either order
   EXPECT_EQ(converted, (std::vector<std::string>{"CONV\\A.LOG", "CONV\\A.LOG", "CONV\\B.LOG"}));
+}
+
+TEST_F(ConvWindow, EditOpensOnlyDataFilesOrAListsFolder) {
+  using namespace std::string_literals;
+  std::vector<QUrl> opened;
+  BrowserOpener old = setBrowserOpener([&](const QUrl& u) {
+    opened.push_back(u);
+    return true;
+  });
+  writeFile(home() / "CONV" / "run.sh", "#!/bin/sh\n");
+  FormConv* w = Open("CONV\0A.LOG\0B.LOG"s);
+  ASSERT_TRUE(Until([&] { return Button(w, 0)->text() == "再変換"; }));
+  auto* text1 = w->findChild<QLineEdit*>("Text1");
+  {
+    ScriptedMessages boxes;
+    text1->setText("CONV\\run.sh");
+    Button(w, 2)->click();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+  }
+  EXPECT_TRUE(opened.empty());
+  text1->setText("CONV\\A.LOG");
+  Button(w, 2)->click();
+  text1->clear();  // the window's own list: its folder
+  Button(w, 2)->click();
+  setBrowserOpener(old);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_TRUE(opened[0].toLocalFile().endsWith("/CONV/A.LOG"));
+  EXPECT_TRUE(opened[1].toLocalFile().endsWith("/CONV"));
 }
 
 }  // namespace
