@@ -1,0 +1,30 @@
+#pragma once
+// The day lines and the trading breakdown of one product on one day, written to a report
+// file or printed: the list windows, the manual entry window and the positions windows
+// print and write out their days through these.
+#include "master/CodeRec.h"
+#include "store/ListRead.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace zano {
+
+// `file`: the open report file, nullptr for the printer. `months` and `formats`: the
+// month keys and display templates of the day's contract months, entries 1 .. n (as
+// TukiList fills TukiMonth and TukiDisplay). `values`: the value table of ListRead.
+// `layout` and `labelWidth` are not used by the day lines.
+void ListPrintData(const CodeRec& rec, std::FILE* file, int layout, int record, int date,
+                   const std::vector<std::int32_t>& months, const std::vector<std::string>& formats, int n,
+                   const ListValues& values, int labelWidth);
+
+// `layout`: 1 prices and breakdown, 2 prices with volume and open interest, 3 breakdown
+// only. `heading` and `trailer` (in/out): the heading is written for the first day and
+// the trailer after the last; with more than one month both are set to 1 on entry.
+void ListPrintBaibai(const CodeRec& rec, std::FILE* file, int layout, int record, int date,
+                     const std::vector<std::int32_t>& months, const std::vector<std::string>& formats, int n,
+                     const ListValues& values, int labelWidth, int& heading, int& trailer);
+
+}  // namespace zano
