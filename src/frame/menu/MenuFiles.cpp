@@ -90,21 +90,25 @@ std::vector<std::string> MenuPagesRead() {
   return names;
 }
 
-bool MenuPagesWrite(const std::vector<std::string>& names) {
-  const std::string file = Env().MenuDir + "MENU0000.DEF";
-  std::string bytes;
-  if (FileExists(file) && !ReadWhole(file, bytes)) return false;
-  const std::size_t need = names.size() * kMenuPageRecLen;
+std::string MenuPagesBytes(const std::string& old, const std::vector<std::string>& names) {
+  std::string bytes = old;
   // A damaged tail (less than a record) is not kept: records stay whole.
-  bytes.resize(std::max(need, bytes.size() / kMenuPageRecLen * kMenuPageRecLen), ' ');
+  bytes.resize(std::max(names.size() * kMenuPageRecLen, old.size() / kMenuPageRecLen * kMenuPageRecLen), ' ');
   for (std::size_t k = 0; k < names.size(); ++k) {
     std::string rec(kMenuPageRecLen, ' ');
-    field::putText(rec, 0, kMenuPageNameLen, names[k]);
+    field::putField(rec, 0, kMenuPageNameLen, names[k]);
     rec[20] = '\r';
     rec[21] = '\n';
     bytes.replace(k * kMenuPageRecLen, kMenuPageRecLen, rec);
   }
-  return replaceFile(nativePath(file), bytes);
+  return bytes;
+}
+
+bool MenuPagesWrite(const std::vector<std::string>& names) {
+  const std::string file = Env().MenuDir + "MENU0000.DEF";
+  std::string old;
+  if (FileExists(file) && !ReadWhole(file, old)) return false;
+  return replaceFile(nativePath(file), MenuPagesBytes(old, names));
 }
 
 // ---- Saved selections ---------------------------------------------------------------------

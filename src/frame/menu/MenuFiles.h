@@ -51,6 +51,9 @@ std::vector<std::string> MenuPagesRead();
 // boundary); records behind the last are kept. The file is replaced whole, so a failed
 // save leaves the old names. False when it could not be written.
 bool MenuPagesWrite(const std::vector<std::string>& names);
+// The file's new bytes: `old` (its present content) with records 1 .. n replaced by the
+// names; a name of exactly 20 bytes goes in as it stands.
+std::string MenuPagesBytes(const std::string& old, const std::vector<std::string>& names);
 
 // ---- Saved selections ---------------------------------------------------------------------
 

@@ -382,15 +382,7 @@ bool ProcMEMO::MemoWrite() {
     std::string old;
     bool exists = false;
     if (!ReadAll(nativePath(name), old, exists)) return Tell(name);
-    std::string bytes = old;
-    bytes.resize(std::max(pages.size() * kMenuPageRecLen, old.size() / kMenuPageRecLen * kMenuPageRecLen), ' ');
-    for (std::size_t k = 0; k < pages.size(); ++k) {
-      std::string rec(kMenuPageRecLen, ' ');
-      field::putField(rec, 0, kMenuPageNameLen, pages[k]);
-      rec[20] = '\r';
-      rec[21] = '\n';
-      bytes.replace(k * kMenuPageRecLen, kMenuPageRecLen, rec);
-    }
+    std::string bytes = MenuPagesBytes(old, pages);
     if (!pages.empty() || exists) plan(name, std::move(bytes), old, exists);
   }
 

@@ -583,25 +583,22 @@ void ProcMENU::ProductFunction(int function) {
   if (k == 0) return;
   const bool option = rec.size() > coderec::Trade && rec[coderec::Trade] == '2';
   const int choice = k == 1 ? 2 : -1;
+  // An option product's chart, sheet and entry are all its price board.
+  if (option && function != 6) function = -function;
   switch (function) {
+    case -1:
+    case -2:
+    case -3:
+      Openers().Sheets.ContShow(level, -function, 0, target_, date, k, 0);
+      break;
     case 1:
-      if (option)
-        Openers().Sheets.ContShow(level, function, 0, target_, date, k, 0);
-      else
-        Openers().ChartData.GrphShow(level, barSpan, "", ZanoFrame().HostMode, target_, date, k, choice,
-                                     PositionNone);
+      Openers().ChartData.GrphShow(level, barSpan, "", ZanoFrame().HostMode, target_, date, k, choice, PositionNone);
       break;
     case 2:
-      if (option)
-        Openers().Sheets.ContShow(level, function, 0, target_, date, k, 0);
-      else
-        Openers().Sheets.ListShow(level, "", target_, date, k);
+      Openers().Sheets.ListShow(level, "", target_, date, k);
       break;
     case 3:
-      if (option)
-        Openers().Sheets.ContShow(level, function, 0, target_, date, k, 0);
-      else
-        Openers().MarketData.RegsShow(level, "", target_, date, k);
+      Openers().MarketData.RegsShow(level, "", target_, date, k);
       break;
     case 6:
       Openers().ChartData.SortShow(level, barSpan, "", target_, date, k, choice, PositionNone);
