@@ -7,6 +7,10 @@
 #include "SampleStore.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
+#include "convert/ConvCsv.h"
+#include "master/CodeRec.h"
+#include "master/ConvDef.h"
+#include "master/DateCost.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
@@ -21,7 +25,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -321,6 +330,172 @@ void BM_ListRead250Days(benchmark::State& state) {
   state.counters["months"] = months;
 }
 BENCHMARK(BM_ListRead250Days)->Unit(benchmark::kMillisecond);
+
+// ---- The exchange CSV importer -------------------------------------------------------------
+
+// An exchange history file of layout 1 as the exchange publishes it: eight years of four
+// bimonthly products, each day listing a product's six contract months from the nearest
+// to the farthest, oldest day first; about 50,000 rows. Each month is listed on the 16th
+// of its month a year before and trades to the end of the month before it.
+struct CsvHistory {
+  Folder folder;
+  std::string path = "IMPORT\\HIST.CSV";
+  ConvDefTables tables;
+  long rows = 0;
+
+  static int Top(int key) { return (key / 10000 - 1) * 10000 + key / 100 % 100 * 100 + 16; }
+
+  CsvHistory() {
+    const std::vector<std::string> codes{"HA01", "HA02", "HA03", "HA04"};
+    std::string master;
+    tables.codes.assign(1, "");
+    tables.titles.assign(1, "");
+    tables.classes.assign(1, "");
+    tables.kinds.assign(1, "");
+    for (const std::string& code : codes) {
+      CodeRec r;
+      r.kind = "1";
+      r.trade = "1";
+      r.label = code;
+      r.code = code;
+      r.name = code;
+      r.input = "####0";
+      r.display = "####0";
+      master += CodeRecBytes(r);
+      std::vector<DateRec> months;
+      for (int y = 2015; y <= 2024; ++y)
+        for (int m = 2; m <= 12; m += 2) {
+          DateRec d;
+          d.month = y * 10000 + m * 100;
+          d.top = Top(d.month);
+          d.end = y * 10000 + (m - 1) * 100 + MonthDays(y, m - 1);
+          months.push_back(d);
+        }
+      DataDirMake(code);
+      DateSave(code, months);
+      tables.codes.push_back(code);
+      tables.titles.push_back("T" + code);
+      tables.classes.push_back("I");
+      tables.kinds.push_back("0");
+    }
+    tables.count = static_cast<int>(codes.size());
+    fs::create_directories(folder.path() / "DATA");
+    fs::create_directories(folder.path() / "IMPORT");
+    std::ofstream(folder.path() / "DATA" / "CODE0000.DEF", std::ios::binary) << master;
+    CodeTableLoad(false);
+
+    std::string csv =
+        "yr_mo_dy,contract,contract_month,contract_price_m1,contract_price_m2,contract_price_m3,contract_price_a1,"
+        "contract_price_a2,contract_price_a3,sett_price,volume,open_int,net_position\r\n";
+    char line[200];
+    for (int d : Weekdays(20150105, 3000)) {
+      for (const std::string& code : codes) {
+        int y = DateYear(d), m = DateMonth(d) + 1, listed = 0;
+        for (int n = 0; n < 13 && listed < 6; ++n, ++m) {
+          if (m > 12) {
+            m -= 12;
+            ++y;
+          }
+          const int key = y * 10000 + m * 100;
+          if (m % 2 != 0 || Top(key) > d) continue;
+          ++listed;
+          const int p = 5000 + (d + listed * 7) % 300;
+          std::snprintf(line, sizeof line, "%d,T%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,0\r\n", d, code.c_str(), key / 100, p,
+                        p + 10, p - 10, p + 5, p + 3, p + 2, p + 4, 100 + d % 900, 20000 + d % 5000);
+          csv += line;
+          ++rows;
+        }
+      }
+      if (rows >= 50000) break;
+    }
+    std::ofstream(folder.path() / "IMPORT" / "HIST.CSV", std::ios::binary) << csv;
+  }
+};
+
+CsvHistory& History50k() {
+  static CsvHistory h;
+  return h;
+}
+
+class QuietContext : public ConvContext {
+ public:
+  void SetLabel(int, const std::string&) override {}
+  void Log(const std::string&) override {}
+  bool Paused() const override { return false; }
+  bool Cancelled() const override { return false; }
+  void Yield() override {}
+};
+
+void ClearStore(const fs::path& root) {
+  std::error_code ec;
+  for (const char* code : {"HA01", "HA02", "HA03", "HA04"}) fs::remove_all(root / "HOST" / "DATA" / code, ec);
+}
+
+void BM_ConvCsvHistory(benchmark::State& state) {
+  CsvHistory& h = History50k();
+  QuietContext context;
+  long opens = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClearStore(h.folder.path());
+    const long before = g_opens;
+    state.ResumeTiming();
+    PriceWriter writer;
+    if (ConvCsv(context, writer, h.path, 99991231, 19000101, h.tables) != 1) state.SkipWithError("not converted");
+    writer.close();
+    opens += g_opens - before;
+  }
+  state.counters["rows"] = static_cast<double>(h.rows);
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(h.rows), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["files_opened"] = benchmark::Counter(static_cast<double>(opens) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_ConvCsvHistory)->Unit(benchmark::kMillisecond);
+
+// What the hardware allows: the file read in one buffer, its rows split into fields and
+// each row's record written at its record number into month files held open.
+void BM_ConvCsvReference(benchmark::State& state) {
+  CsvHistory& h = History50k();
+  const fs::path root = h.folder.path();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClearStore(root);
+    for (const char* code : {"HA01", "HA02", "HA03", "HA04"}) fs::create_directories(root / "HOST" / "DATA" / code);
+    state.ResumeTiming();
+    std::ifstream in(root / "IMPORT" / "HIST.CSV", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::map<std::string, int> files;
+    std::vector<std::string_view> f;
+    std::size_t start = text.find('\n') + 1;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      const std::string_view row(text.data() + start, end - start);
+      start = end + 1;
+      f.clear();
+      std::size_t a = 0;
+      for (std::size_t c; (c = row.find(',', a)) != std::string_view::npos; a = c + 1) f.push_back(row.substr(a, c - a));
+      f.push_back(row.substr(a));
+      if (f.size() != 13) continue;
+      const auto num = [](std::string_view s) { return std::strtod(std::string(s).c_str(), nullptr); };
+      PriceRec rec;
+      for (int i = 1; i <= 6; ++i) rec.Price[static_cast<std::size_t>(i)] = static_cast<float>(num(f[static_cast<std::size_t>(i) + 2]));
+      rec.Dekidaka = static_cast<std::int32_t>(num(f[10]));
+      rec.Torikumi = static_cast<std::int32_t>(num(f[11]));
+      const int date = static_cast<int>(num(f[0]));
+      const int key = static_cast<int>(num(f[2])) * 100;
+      const std::string name = "HOST/DATA/" + std::string(f[1].substr(1)) + "/" + std::to_string(key / 100) + ".DBF";
+      auto it = files.find(name);
+      if (it == files.end()) it = files.emplace(name, ::open((root / name).c_str(), O_RDWR | O_CREAT, 0644)).first;
+      const std::string bytes = PriceRecBytes(rec);
+      const std::int64_t r = PriceRecordNumber(date, CsvHistory::Top(key));
+      if (::pwrite(it->second, bytes.data(), bytes.size(), (r - 1) * pricerec::Length) != pricerec::Length)
+        state.SkipWithError("not written");
+    }
+    for (const auto& [name, fd] : files) ::close(fd);
+  }
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(h.rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ConvCsvReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 //   HOST\DATA\<code>DATE.DBF and HOST\DATA\<code>COST.DBF of every product with months
 //   CONV.DEF
 //
-// The products are Japanese commodity, financial and overseas futures, two option
+// The products are Japanese commodity, financial and overseas futures, three option
 // series pairs, stocks with their stock groups, an index, two exchange rates and the
 // market-news headings. Contract months run from January 2024 to December 2027; their
 // first and last trading days follow each product's listing cycle on the exchange
@@ -324,6 +324,10 @@ const Schedule kTopix{10000, 0, "", 0,
                       {{1400000, 0, 0, 0, 0}, {1700000, 0, 0, 0, 0}, {2000000, 0, 0, 0, 0}}, kCommIndex, false};
 const Schedule kNikkeiOpt{1000, 0, "", 500,
                           {{1000000, 0, 0, 0, 0}, {1200000, 0, 0, 0, 0}, {1500000, 0, 0, 0, 0}}, kCommOption, false};
+const Schedule kNikkei300{10000, 0, "", 0,
+                          {{300000, 0, 0, 0, 0}, {350000, 0, 0, 0, 0}, {400000, 0, 0, 0, 0}}, kCommIndex, false};
+const Schedule kNikkei300Opt{10000, 0, "", 5,
+                             {{150000, 0, 0, 0, 0}, {180000, 0, 0, 0, 0}, {200000, 0, 0, 0, 0}}, kCommOption, false};
 
 // News codes of the product groups.
 const char* const kNewsMetal = "CN07GN61";
@@ -370,12 +374,18 @@ const std::vector<Product> kCatalogue = {
     {53, "FR21", "東京ｱﾗﾋﾞｶ", '2', '1', "####0", "####0", "円", Sessions::Four, true, true, kNewsFood, "", &kCoffee, &kArabicaSch},
     {54, "FR22", "東京ﾛﾌﾞｽﾀ", '2', '1', "#####0", "#####0", "円", Sessions::Four, true, true, kNewsFood, "", &kCoffee, &kRobustaSch},
     {55, "TX12", "東京生糸", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsSilk, "", &kSilk, &kSilkSch},
+    {56, "TX13", "横浜乾繭", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsSilk, "", &kSilk, &kSilkSch},
+    {57, "TX14", "横浜国際生糸", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsSilk, "", &kSilk, &kSilkSch},
+    {58, "GR21", "横浜馬鈴薯", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsGrain, "", &kAzuki, &kAzukiSch},
     // Page 4: financial futures and options, the index and the exchange rates.
     {61, "SI10", "日経２２５先物", 'A', '1', "####0", "####0", "円", Sessions::Four, true, true, kNewsStock, "TB42TB41", &kIndex, &kNikkei},
     {62, "SI15", "日経２２５ﾐﾆ", 'A', '1', "####0", "####0", "円", Sessions::Four, true, true, kNewsStock, "", &kIndex, &kNikkeiMini},
     {63, "SI14", "ＴＯＰＩＸ先物", 'A', '1', "###0.0", "###0.0", "円", Sessions::Four, true, true, kNewsStock, "", &kIndex, &kTopix},
     {64, "TB41", "日経２２５ｺｰﾙ", 'A', '2', "####0", "####0", "円", Sessions::Four, true, true, kNewsStock, "    SI10", &kIndexOption, &kNikkeiOpt},
     {65, "TB42", "日経２２５ﾌﾟｯﾄ", 'A', '2', "####0", "####0", "円", Sessions::Four, true, true, kNewsStock, "SI10    ", &kIndexOption, &kNikkeiOpt},
+    {66, "SI12", "日経３００先物", 'A', '1', "###0.0", "###0.0", "円", Sessions::Four, true, true, kNewsStock, "TB44TB43", &kIndex, &kNikkei300},
+    {67, "TB43", "日経３００ｺｰﾙ", 'A', '2', "###0.0", "###0.0", "円", Sessions::Four, true, true, kNewsStock, "    SI12", &kIndexOption, &kNikkei300Opt},
+    {68, "TB44", "日経３００ﾌﾟｯﾄ", 'A', '2', "###0.0", "###0.0", "円", Sessions::Four, true, true, kNewsStock, "SI12    ", &kIndexOption, &kNikkei300Opt},
     {71, "SI01", "日経平均株価", '4', '3', "####0.00", "####0.00", "円", Sessions::Four, false, false, kNewsStock, "", nullptr, nullptr},
     {72, "SI61", "ﾆｭｰﾖｰｸﾀﾞｳ工業株30", '5', '3', "####0.00", "####0.00", "＄", Sessions::Four, false, false, kNewsStock, "", nullptr, nullptr},
     {73, "XX02", "東京円･ﾄﾞﾙﾚｰﾄ", '6', '3', "##0.00", "##0.00", "円", Sessions::Four, false, false, kNewsFx, "", nullptr, nullptr},
@@ -555,9 +565,12 @@ const char* const kConvDef[] = {
     "GR04=01,,0",
     "GR12=07,,0",
     "TX12=Sd,0",
-    "SI10=101,,0",
-    "SI15=103,,0",
-    "SI14=111,,0",
+    "TX13=Cd,0",
+    "TX14=Isd,0",
+    "GR21=Pd,0",
+    "SI10=10,,0",
+    "SI15=15,,0",
+    "SI14=14,,0",
     "TB41=92,,2",
     "TB42=91,,1",
     ";",

@@ -62,7 +62,7 @@ void ConvFailures::Report(ConvContext& context, const std::string& path) {
     std::vector<std::string> lines;
     lines.push_back(ConvErrSummary(e.code, e.dates.empty() ? 0 : e.dates.front(), CodeName(e.code)));
     lines.push_back(path);
-    lines.push_back(PriceWriteStatusText(e.status) + "（" + std::to_string(e.dates.size()) + "日）"_sj);
+    lines.push_back(PriceWriteStatusText(e.status) + "（"_sj + std::to_string(e.dates.size()) + "日）"_sj);
     std::string days;
     for (std::size_t i = 0; i < e.dates.size(); ++i) {
       days += (days.empty() ? "" : " ") + std::to_string(e.dates[i]);

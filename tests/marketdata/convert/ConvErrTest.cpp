@@ -65,7 +65,7 @@ TEST_F(ConvErr, RefusedDaysAreReportedOnceAFileEnds) {
   const std::string text = readFile(home() / "CONV.ERR");
   // One block for each product and kind of failure, its days listed.
   EXPECT_EQ(std::count(context.log.begin(), context.log.end(), "CONV\\A.CSV"), 2);
-  EXPECT_NE(text.find("\r\n20060313 20060314\r\n"), std::string::npos);
+  EXPECT_NE(text.find("（2日）\r\n20060313 20060314\r\n"_sj), std::string::npos);
   EXPECT_NE(text.find("\r\n20060314\r\n"), std::string::npos);
   EXPECT_EQ(text.substr(0, 2), "\r\n");
   EXPECT_NE(text.find("[PP12]060314"), std::string::npos);

@@ -147,7 +147,7 @@ TEST(ShippedMaster, OptionsNameTheirUnderlying) {
     ASSERT_EQ(CodeRecRead(u, under), IoStatus::Ok);
     EXPECT_EQ(under.trade, "1") << rec.code;
   }
-  EXPECT_EQ(options, 4);
+  EXPECT_EQ(options, 6);
 }
 
 }  // namespace

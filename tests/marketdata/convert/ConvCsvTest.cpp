@@ -1,0 +1,401 @@
+// The exchange CSV importer: a small file of every layout in, the stored records out.
+#include "convert/ConvCsv.h"
+
+#include "Cp932.h"
+#include "StoreFixture.h"
+#include "master/ConvDef.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "store/PriceStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace zano;
+using namespace zano::literals;
+using zano::test::CodeEntry;
+using zano::test::MonthEntry;
+using zano::test::StoreFixture;
+
+namespace zano {
+void PrintTo(const PriceRec& r, std::ostream* os);  // with the price store's tests
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A context without a window: it keeps the labels and the log, never pauses, and is
+// cancelled once `cancelAfter` rows have gone by (never when negative).
+class TestContext : public ConvContext {
+ public:
+  void SetLabel(int index, const std::string& text) override { labels[index] = text; }
+  void Log(const std::string& line) override { log.push_back(line); }
+  bool Paused() const override { return false; }
+  bool Cancelled() const override { return cancelAfter >= 0 && ++waits >= cancelAfter; }
+  void Yield() override {}
+
+  std::map<int, std::string> labels;
+  std::vector<std::string> log;
+  int cancelAfter = -1;
+  mutable int waits = 0;
+};
+
+// Contract months trading through March 2005 (first trading day 4 January), and two
+// products with their own lists.
+const std::vector<MonthEntry> kSpring = {
+    {20050400, 20050104, 20050425}, {20050600, 20050104, 20050624}, {20050800, 20050104, 20050825}};
+const std::vector<MonthEntry> kRubber = {{20050600, 20041001, 20050624}};
+const std::vector<MonthEntry> kAzukiOld = {{19991200, 19990104, 19991224}, {20050300, 20050104, 20050325}};
+
+class ConvCsvTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto futures = [](const char* kind, const char* code, const char* input = "####0") {
+      return CodeEntry::Product(kind, code, code, input, input);
+    };
+    const auto option = [&](const char* code) {
+      CodeEntry e = futures("1", code);
+      e.trade = "2";
+      return e;
+    };
+    fx.writeMaster({futures("1", "PP11"), option("TA11"), option("TA12"), futures("1", "FR11", "###0.0"),
+                    futures("2", "TX12"), futures("2", "TX13"), futures("2", "TX14"), futures("2", "GR01"),
+                    futures("2", "GR04", "####0.0"), futures("A", "SI10"), option("TB41"), option("TB42"),
+                    CodeEntry::Product("4", "2914", "JT")},
+                   400);
+    for (const char* code : {"PP11", "TA11", "TA12", "TX12", "TX13", "TX14", "GR01", "SI10", "TB41", "TB42"})
+      fx.writeMonths(code, kSpring);
+    fx.writeMonths("FR11", kRubber);
+    fx.writeMonths("GR04", kAzukiOld);
+    fx.writeConvDef({"* I", "PP11=GOLD,0", "TA11=GOLD,2", "TA12=GOLD,1", "FR11=RUBBER,0", "TX12=Sd,0", "TX13=Cd,0",
+                     "TX14=Isd,0", "GR01=Azuki\",0", "GR04=01,,0", "SI10=11,,0", "TB41=92,,2", "TB42=91,,1"});
+    ASSERT_EQ(CodeTableLoad(false), 400);
+    ASSERT_GT(ConvDefRead(tables), 10);
+  }
+
+  // Writes the file (CR LF line ends, the last one only with `finalEnd`) and converts it.
+  int Convert(const std::string& name, const std::vector<std::string>& lines, int newest = 20050331,
+              int oldest = 20050101, bool exitBeyond = false, bool finalEnd = true) {
+    std::string bytes;
+    for (std::size_t i = 0; i < lines.size(); ++i) bytes += lines[i] + (i + 1 < lines.size() || finalEnd ? "\r\n" : "");
+    fx.write(name, bytes);
+    PriceWriter writer;
+    const int layout = zano::ConvCsv(context, writer, name, newest, oldest, tables, exitBeyond);
+    writer.close();
+    return layout;
+  }
+
+  // The stored record of `date` in a price file whose first month is that of
+  // `firstDay`; empty when the file or the record is missing.
+  PriceRec Stored(const std::string& file, int date, int firstDay) const {
+    const std::string bytes = fx.read(file);
+    const auto r = static_cast<std::size_t>(PriceRecordNumber(date, firstDay));
+    if (bytes.size() < r * pricerec::Length) return {};
+    return PriceRecRead(std::string_view(bytes).substr((r - 1) * pricerec::Length, pricerec::Length));
+  }
+
+  StoreFixture fx;
+  ConvDefTables tables;
+  TestContext context;
+};
+
+PriceRec Rec(std::array<float, 6> prices, std::int32_t volume = 0, std::int32_t openInterest = 0) {
+  PriceRec r;
+  for (std::size_t i = 0; i < 6; ++i) r.Price[i + 1] = prices[i];
+  r.Dekidaka = volume;
+  r.Torikumi = openInterest;
+  return r;
+}
+
+// A line padded with blanks to the width that marks layouts 4 (72) and 42 (132).
+std::string Padded(std::string line, std::size_t width) {
+  line.resize(width, ' ');
+  return line;
+}
+
+const std::string kHead1 =
+    "yr_mo_dy,contract,contract_month,contract_price_m1,contract_price_m2,contract_price_m3,contract_price_a1,"
+    "contract_price_a2,contract_price_a3,sett_price,volume,open_int,net_position";
+const std::string kHead2 =
+    "yr_mo_dy,contract,put_call,contract_month,strike_price,opening_price,high,low,close_price,sett_price,volume,"
+    "open_int";
+const std::string kHead3 =
+    "date,contract_month,price_s1,volume_s1,price_s2,volume_s2,price_s3,volume_s3,price_s4,volume_s4,open_int";
+const std::string kHead5 =
+    "\"Date\",\"Commodity\",\"D_Month\",\"M1_Session\",\"M2_Session\",\"M3_Session\",\"A1_Session\","
+    "\"A2_Session\",\"A3_Session\",\"Total_Vol\"";
+
+struct Expect {
+  std::string file;
+  int date;
+  int firstDay;
+  PriceRec rec;
+};
+
+struct Case {
+  const char* what;
+  std::string name;  // the file's system name
+  std::vector<std::string> lines;
+  int layout;
+  std::vector<Expect> stored;        // records read back (an empty record: not stored)
+  std::vector<std::string> absent;   // files that must not exist
+  std::string label1;                // the product line shown last
+  int newest = 20050331;
+  int oldest = 20050101;
+  bool exitBeyond = false;
+  bool finalEnd = true;
+};
+
+std::vector<Case> Cases() {
+  const std::string put = "\"日経２２５オプション取引　プットオプション\""_sj;
+  const std::string futures = "\"日経２２５先物取引\""_sj;
+  const std::string stockHead =
+      "\"取引年月日\",\"銘柄コード\",\"銘柄名\",\"始値\",\"高値\",\"安値\",\"終値\",\"出来高\""_sj;
+  const std::string june = "17年06月"_sj;
+  return {
+      {"layout 1: each month, then the year totals of the farthest month's prices and all volumes; a day "
+       "without its farthest month gets no totals",
+       "IMPORT\\GOLD.CSV",
+       {kHead1, "20050228,GOLD,200504,1,2,3,4,5,6,0,1,100,0", "20050228,GOLD,200506,1,2,3,4,5,6,0,2,200,0",
+        "20050301,GOLD,200504,100,101,102,103,104,105,0,10,1000,0",
+        "20050301,GOLD,200506,200,201,202,203,204,205,0,20,2000,0",
+        "20050301,GOLD,200508,300,301,302,303,304,305,0,30,3000,0"},
+       1,
+       {{"HOST\\DATA\\PP11\\200504.DBF", 20050301, 20050104, Rec({100, 101, 102, 103, 104, 105}, 10, 1000)},
+        {"HOST\\DATA\\PP11\\200506.DBF", 20050301, 20050104, Rec({200, 201, 202, 203, 204, 205}, 20, 2000)},
+        {"HOST\\DATA\\PP11\\200508.DBF", 20050301, 20050104, Rec({300, 301, 302, 303, 304, 305}, 30, 3000)},
+        {"HOST\\DATA\\PP11\\2005_0.DBF", 20050301, 20050101, Rec({300, 301, 302, 303, 304, 305}, 60, 6000)},
+        {"HOST\\DATA\\PP11\\200506.DBF", 20050228, 20050104, Rec({1, 2, 3, 4, 5, 6}, 2, 200)},
+        {"HOST\\DATA\\PP11\\2005_0.DBF", 20050228, 20050101, {}}},
+       {},
+       "(PP11)"},
+      {"layout 2: C a call (sub-kind 2), P a put (sub-kind 1), each under its strike; the last line keeps its "
+       "last character without a line end",
+       "IMPORT\\OPT.CSV",
+       {kHead2, "20050301,GOLD,C,200506,5000,10,12,9,11,11.5,5,50", "20050301,GOLD,P,200506,5000,20,22,19,21,21.5,6,60"},
+       2,
+       {{"HOST\\DATA\\TA11\\5000\\200506.DBF", 20050301, 20050104, Rec({10, 12, 9, 11.5, 0, 0}, 5, 50)},
+        {"HOST\\DATA\\TA12\\5000\\200506.DBF", 20050301, 20050104, Rec({20, 22, 19, 21.5, 0, 0}, 6, 60)}},
+       {"HOST\\DATA\\TA11\\2005_0.DBF"},
+       "(TA11)",
+       20050331,
+       20050101,
+       false,
+       false},
+      {"layout 3: the file name holding Isd names the product, not the folder holding Pd",
+       "IMPORT\\Pd\\Isd0503.CSV",
+       {kHead3, "20050301,200506,100,1,110,2,120,3,130,4,555", "20050302,200506,100,1,110"},
+       3,
+       {{"HOST\\DATA\\TX14\\200506.DBF", 20050301, 20050104, Rec({100, 110, 0, 120, 130, 0}, 10, 555)},
+        {"HOST\\DATA\\TX14\\200506.DBF", 20050302, 20050104, Rec({100, 110, 0, 0, 0, 0}, 1, 0)}},
+       {},
+       "(TX14)"},
+      {"layout 4: yymm by the two-digit rule, prices in tenths",
+       "IMPORT\\AZUKI.TXT",
+       {Padded("20050301,01,0503,12345,12400,12300,0,12350,0,120,3400", 72),
+        Padded("19991201,01,9912,10000,10010,9990,0,10005,0,50,600", 72)},
+       4,
+       {{"HOST\\DATA\\GR04\\200503.DBF", 20050301, 20050104, Rec({1234.5f, 1240, 1230, 1235, 0, 0}, 120, 3400)},
+        {"HOST\\DATA\\GR04\\2005_0.DBF", 20050301, 20050101, Rec({1234.5f, 1240, 1230, 1235, 0, 0}, 120, 3400)},
+        {"HOST\\DATA\\GR04\\199912.DBF", 19991201, 19990104, Rec({1000, 1001, 999, 1000.5f, 0, 0}, 50, 600)}},
+       {},
+       "(GR04)",
+       20050331,
+       19990101},
+      {"layout 5: quoted fields, the key followed by a double quote, no open interest",
+       "IMPORT\\AZUKI5.CSV",
+       {kHead5, "\"2005/03/01\",\"Azuki\",\"200506\",\"100\",\"101\",\"102\",\"103\",\"104\",\"105\",\"77\""},
+       5,
+       {{"HOST\\DATA\\GR01\\200506.DBF", 20050301, 20050104, Rec({100, 101, 102, 103, 104, 105}, 77, 0)}},
+       {},
+       "(GR01)"},
+      {"layout 42: series 1 futures by symbol, 2 calls, 3 puts",
+       "IMPORT\\OSAKA.TXT",
+       {Padded("20050301,1,11,200506,0,11500,11600,11400,0,11550,0,900,8000", 132),
+        Padded("20050301,2,00,200506,11500,50,55,45,0,52,0,30,400", 132),
+        Padded("20050301,3,00,200506,11500,60,65,55,0,62,0,40,500", 132)},
+       42,
+       {{"HOST\\DATA\\SI10\\200506.DBF", 20050301, 20050104, Rec({11500, 11600, 11400, 11550, 0, 0}, 900, 8000)},
+        {"HOST\\DATA\\TB41\\11500\\200506.DBF", 20050301, 20050104, Rec({50, 55, 45, 52, 0, 0}, 30, 400)},
+        {"HOST\\DATA\\TB42\\11500\\200506.DBF", 20050301, 20050104, Rec({60, 65, 55, 62, 0, 0}, 40, 500)}},
+       {},
+       "(SI10)"},
+      {"layout 8: a put file dated by its name with a dash; a row without 年 is skipped",
+       "IMPORT\\PAGE0802-050315.CSV",
+       {put, "line 2", "line 3", "\"" + june + "\",P,11500,a,b,100,110,90,105,c,d,40,e,f,700",
+        "\"1706\",P,11000,a,b,1,1,1,1,c,d,1,e,f,1"},
+       8,
+       {{"HOST\\DATA\\TB42\\11500\\200506.DBF", 20050315, 20050104, Rec({100, 110, 90, 105, 0, 0}, 40, 700)}},
+       {"HOST\\DATA\\TB42\\11000"},
+       "(TB42)"},
+      {"layout 8: a futures file dated by its name without a dash",
+       "IMPORT\\PAGE0801050315.CSV",
+       {futures, "", "x", june + ",a,b,c,11500,11600,11400,11550,d,e,900,f,8000"},
+       8,
+       {{"HOST\\DATA\\SI10\\200506.DBF", 20050315, 20050104, Rec({11500, 11600, 11400, 11550, 0, 0}, 900, 8000)}},
+       {},
+       "(SI10)"},
+      {"layout 9: every row whatever the range, each year in its own file",
+       "IMPORT\\STOCK.CSV",
+       {stockHead, "\"2004/12/30\",\"2914\",\"" + "日本たばこ産業"_sj + "\",100,110,90,105,5000",
+        "\"2005/01/04\",\"2914\",\"JT\",200,210,190,205,6000"},
+       9,
+       {{"HOST\\CORP\\2000\\29142004.DBF", 20041230, 20040101, Rec({100, 110, 90, 105, 0, 0}, 5000)},
+        {"HOST\\CORP\\2000\\29142005.DBF", 20050104, 20050101, Rec({200, 210, 190, 205, 0, 0}, 6000)}},
+       {},
+       "(2914)JT",
+       20200102,
+       20200101},
+      {"a row outside the range is skipped and the next row of its product is still found",
+       "IMPORT\\RANGE.CSV",
+       {kHead1, "20050301,GOLD,200504,100,101,102,103,104,105,0,10,1000,0",
+        "20050302,GOLD,200504,1,1,1,1,1,1,0,1,1,0"},
+       1,
+       {{"HOST\\DATA\\PP11\\200504.DBF", 20050301, 20050104, Rec({100, 101, 102, 103, 104, 105}, 10, 1000)},
+        {"HOST\\DATA\\PP11\\200504.DBF", 20050302, 20050104, {}}},
+       {},
+       "(PP11)",
+       20050301},
+      {"FR11 before 2005 is skipped, from 2005 on stored",
+       "IMPORT\\RUBBER.CSV",
+       {kHead1, "20041201,RUBBER,200506,150,151,152,153,0,0,0,7,70,0",
+        "20050301,RUBBER,200506,160,161,162,163,0,0,0,8,80,0"},
+       1,
+       {{"HOST\\DATA\\FR11\\200506.DBF", 20050301, 20041001, Rec({160, 161, 162, 163, 0, 0}, 8, 80)},
+        {"HOST\\DATA\\FR11\\200506.DBF", 20041201, 20041001, {}}},
+       {},
+       "(FR11)",
+       20050331,
+       20040101},
+      {"a month the product lacks rejects its row only",
+       "IMPORT\\MISSING.CSV",
+       {kHead1, "20050301,GOLD,200506,200,201,202,203,204,205,0,20,2000,0",
+        "20050301,GOLD,200507,9,9,9,9,9,9,0,9,9,0"},
+       1,
+       {{"HOST\\DATA\\PP11\\200506.DBF", 20050301, 20050104, Rec({200, 201, 202, 203, 204, 205}, 20, 2000)}},
+       {"HOST\\DATA\\PP11\\200507.DBF"},
+       "(PP11)"},
+      {"with the exit flag the first row older than the range ends the file",
+       "IMPORT\\EXIT.CSV",
+       {kHead1, "20050303,GOLD,200504,3,3,3,3,3,3,0,3,3,0", "20041230,GOLD,200504,2,2,2,2,2,2,0,2,2,0",
+        "20050301,GOLD,200504,1,1,1,1,1,1,0,1,1,0"},
+       1,
+       {{"HOST\\DATA\\PP11\\200504.DBF", 20050301, 20050104, Rec({1, 1, 1, 1, 1, 1}, 1, 1)},
+        {"HOST\\DATA\\PP11\\200504.DBF", 20050303, 20050104, {}}},
+       {},
+       "(PP11)",
+       20050331,
+       20050101,
+       true},
+      {"without the exit flag an older row is only passed over",
+       "IMPORT\\NOEXIT.CSV",
+       {kHead1, "20050303,GOLD,200504,3,3,3,3,3,3,0,3,3,0", "20041230,GOLD,200504,2,2,2,2,2,2,0,2,2,0",
+        "20050301,GOLD,200504,1,1,1,1,1,1,0,1,1,0"},
+       1,
+       {{"HOST\\DATA\\PP11\\200504.DBF", 20050301, 20050104, Rec({1, 1, 1, 1, 1, 1}, 1, 1)},
+        {"HOST\\DATA\\PP11\\200504.DBF", 20050303, 20050104, Rec({3, 3, 3, 3, 3, 3}, 3, 3)}},
+       {},
+       "(PP11)"},
+      {"a file of no known layout converts nothing", "IMPORT\\OTHER.CSV", {"a,b,c", "1,2,3"}, 0, {}, {}, ""},
+  };
+}
+
+TEST_F(ConvCsvTest, StoresEveryLayoutAndItsEdgeCases) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    context.labels.clear();
+    EXPECT_EQ(Convert(c.name, c.lines, c.newest, c.oldest, c.exitBeyond, c.finalEnd), c.layout);
+    for (const Expect& e : c.stored)
+      EXPECT_EQ(Stored(e.file, e.date, e.firstDay), e.rec) << e.file << " " << e.date;
+    for (const std::string& f : c.absent) EXPECT_FALSE(fs::exists(fx.path(f))) << f;
+    EXPECT_EQ(context.labels[1].substr(0, c.label1.size()), c.label1);
+    EXPECT_TRUE(context.log.empty());
+  }
+}
+
+TEST_F(ConvCsvTest, ShortRowLeavesTheStoredVolumeAndOpenInterest) {
+  PriceRec before = Rec({1, 2, 3, 4, 0, 0}, 77, 88);
+  std::string bytes(62 * pricerec::Length, '\0');
+  bytes += PriceRecBytes(before);  // record 63: 1 March
+  fx.write("HOST\\DATA\\GR04\\200503.DBF", bytes);
+  EXPECT_EQ(Convert("IMPORT\\SHORT.TXT", {Padded("20050228,01,0503,12345,12400,12300,0,12350,0,120,3400", 72),
+                                           "20050301,01,0503,12345"},
+                    20050331, 20050101),
+            4);
+  EXPECT_EQ(Stored("HOST\\DATA\\GR04\\200503.DBF", 20050301, 20050104), Rec({1234.5f, 0, 0, 0, 0, 0}, 77, 88));
+}
+
+TEST_F(ConvCsvTest, RefusedDaysAreReportedInConvErr) {
+  fs::create_directories(fx.path("HOST\\DATA\\PP11\\200506.DBF"));  // a folder where the file belongs
+  EXPECT_EQ(Convert("IMPORT\\GOLD.CSV", {kHead1, "20050301,GOLD,200504,100,101,102,103,104,105,0,10,1000,0",
+                                         "20050301,GOLD,200506,200,201,202,203,204,205,0,20,2000,0",
+                                         "20050302,GOLD,200506,200,201,202,203,204,205,0,20,2000,0"}),
+            1);
+  EXPECT_EQ(Stored("HOST\\DATA\\PP11\\200504.DBF", 20050301, 20050104), Rec({100, 101, 102, 103, 104, 105}, 10, 1000));
+  const std::string err = fx.read("CONV.ERR");
+  EXPECT_NE(err.find("[PP11]050302"), std::string::npos) << err;
+  EXPECT_NE(err.find("IMPORT\\GOLD.CSV"), std::string::npos);
+  EXPECT_NE(err.find(PriceWriteStatusText(PriceWriteStatus::OpenFailed)), std::string::npos);
+  EXPECT_NE(err.find("20050302 20050301"), std::string::npos);
+  EXPECT_FALSE(context.log.empty());
+}
+
+TEST_F(ConvCsvTest, CancelEndsTheFile) {
+  context.cancelAfter = 2;
+  EXPECT_EQ(Convert("IMPORT\\GOLD.CSV", {kHead1, "20050301,GOLD,200504,1,1,1,1,1,1,0,1,1,0",
+                                         "20050302,GOLD,200504,2,2,2,2,2,2,0,2,2,0",
+                                         "20050303,GOLD,200504,3,3,3,3,3,3,0,3,3,0"}),
+            1);
+  EXPECT_EQ(Stored("HOST\\DATA\\PP11\\200504.DBF", 20050303, 20050104).Dekidaka, 3);
+  EXPECT_EQ(Stored("HOST\\DATA\\PP11\\200504.DBF", 20050302, 20050104).Dekidaka, 2);
+  EXPECT_EQ(Stored("HOST\\DATA\\PP11\\200504.DBF", 20050301, 20050104), PriceRec{});
+}
+
+TEST_F(ConvCsvTest, TheCallersWriterHoldsTheLastFile) {
+  fx.write("IMPORT\\GOLD.CSV", kHead1 + "\r\n20050301,GOLD,200504,1,1,1,1,1,1,0,1,1,0\r\n");
+  PriceWriter writer;
+  EXPECT_EQ(zano::ConvCsv(context, writer, "IMPORT\\GOLD.CSV", 20050331, 20050101, tables), 1);
+  EXPECT_EQ(writer.openPath, "HOST\\DATA\\PP11\\200504.DBF");
+  EXPECT_TRUE(writer.isOpen());
+  EXPECT_EQ(zano::ConvCsv(context, writer, "IMPORT\\NONE.CSV", 20050331, 20050101, tables), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The importer's writers and the caller's may hold one file open together: a writer
+// that last saw the file shorter must find the days another writer added since, not
+// pad over them.
+TEST_F(ConvCsvTest, WritersOfOneFileKeepEachOthersDays) {
+  TukiArrays months;
+  months.TukiMonth = {0, 20050400};
+  months.TukiTop = {0, 20050104};
+  months.TukiInput = {"####0", "####0"};
+  DataDirMake("PP11");
+  PriceWriter a, b;
+  PriceValues v{};
+  PriceFlags f{};
+  v[1] = 100;
+  f[1] = 1;
+  ASSERT_EQ(PriceWrite(a, "PP11", 20050105, 0, months, 1, v, f), PriceWriteStatus::Written);
+  ASSERT_EQ(PriceWrite(b, "PP11", 20050110, 0, months, 1, v, f), PriceWriteStatus::Written);
+  PriceValues volume{};
+  PriceFlags present{};
+  volume[7] = 5;
+  present[7] = 8;
+  ASSERT_EQ(PriceWrite(a, "PP11", 20050110, 0, months, 1, volume, present), PriceWriteStatus::Written);
+  ASSERT_EQ(PriceWrite(a, "PP11", 20050105, 0, months, 1, volume, present), PriceWriteStatus::Written);
+  a.close();
+  b.close();
+  EXPECT_EQ(Stored("HOST\\DATA\\PP11\\200504.DBF", 20050110, 20050104), Rec({100, 0, 0, 0, 0, 0}, 5));
+  EXPECT_EQ(Stored("HOST\\DATA\\PP11\\200504.DBF", 20050105, 20050104), Rec({100, 0, 0, 0, 0, 0}, 5));
+}
+
+}  // namespace
