@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,60 @@ TEST(BarIndicators, RankCorrelationGivesTiesTheBetterRank) {
       {"period 1 (0 / 0 in the formula)", RciCalc(1, 5, rising), 0},
       {"period 0", RciCalc(0, 5, rising), 0},
   });
+}
+
+// The rank count against the formula worked the plain way, over windows of every
+// length around the groups of four and the padded copy, on prices with many ties and
+// some invalid bars.
+TEST(BarIndicators, RankCorrelationAgreesWithAPlainRanking) {
+  std::mt19937 rng(5);
+  std::vector<float> v(400);
+  for (float& x : v) x = rng() % 16 == 0 ? 0.0f : static_cast<float>(1 + rng() % 12);
+  auto plain = [&](int n, int i) -> float {
+    if (n <= 1 || i - n + 1 < 1 || i >= static_cast<int>(v.size())) return 0;
+    double sum = 0;
+    for (int date = 1; date <= n; ++date) {
+      const float x = v[static_cast<std::size_t>(i - date + 1)];
+      if (!(x > 0)) return 0;
+      int rank = 1;
+      for (int k = i - n + 1; k <= i; ++k) rank += v[static_cast<std::size_t>(k)] > x ? 1 : 0;
+      sum += static_cast<double>(rank - date) * (rank - date);
+    }
+    const double nn = n;
+    return static_cast<float>((1.0 - 6.0 * sum / (nn * (nn * nn - 1.0))) * 100.0);
+  };
+  for (int n : {2, 3, 4, 5, 7, 8, 9, 26, 63, 64, 65, 70, 130})
+    for (int i = 0; i <= 401; ++i) EXPECT_EQ(RciCalc(n, i, v), plain(n, i)) << n << " " << i;
+}
+
+// Windows longer than the routines' blocks against the same sums taken bar by bar.
+TEST(BarIndicators, LongWindowsAgreeWithBarByBarSums) {
+  std::mt19937 rng(9);
+  const int bars = 300;
+  std::vector<float> p(bars);
+  std::vector<double> vol(static_cast<std::size_t>(bars) * 5);
+  for (int i = 0; i < bars; ++i) {
+    p[static_cast<std::size_t>(i)] = static_cast<float>(100 + rng() % 5) + 0.1f * static_cast<float>(rng() % 10);
+    vol[static_cast<std::size_t>(i) * 5] = rng() % 1000 * 0.1;
+  }
+  const VolumeTable table = VolumeTableOf(vol.data(), 5, bars, 1);
+  for (int n : {64, 65, 150}) {
+    for (int i = n; i < bars; ++i) {
+      float sum = 0;
+      double up = 0, down = 0, same = 0;
+      for (int j = i - n + 1; j <= i; ++j) {
+        const float x = p[static_cast<std::size_t>(j)];
+        sum += static_cast<float>((static_cast<double>(x) + x + x + x) / 4.0);
+        const double v = vol[static_cast<std::size_t>(j) * 5];
+        const float before = p[static_cast<std::size_t>(j - 1)];
+        (x == before ? same : x > before ? up : down) += v;
+      }
+      EXPECT_EQ(Average4Calc(n, i, 1, p, p, p, p), static_cast<float>(static_cast<double>(sum) / n)) << n << " " << i;
+      const double d = down + same / 2.0;
+      EXPECT_EQ(CalcVR(0, n, i, 0, p, table), d != 0 ? static_cast<float>((up + same / 2.0) / d * 100.0) : 0.0f)
+          << n << " " << i;
+    }
+  }
 }
 
 TEST(BarIndicators, IchimokuSpansLinesAndLaggingClose) {
