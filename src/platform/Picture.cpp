@@ -125,7 +125,10 @@ void PictureWidget::paintEvent(QPaintEvent* event) {
 
 void PictureWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  picture_.resize(width(), height());
+  // A widget passes through sizes of its own before its window lays it out; shrinking the
+  // picture with them would lose what was drawn before the window was shown. The picture
+  // only grows; what lies beyond the widget is simply not painted.
+  picture_.resize(std::max(picture_.width(), width()), std::max(picture_.height(), height()));
 }
 
 }  // namespace zano

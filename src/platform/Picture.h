@@ -71,7 +71,7 @@ class Picture {
   QFont font_;
 };
 
-// Shows a Picture; the widget's size follows the picture's.
+// Shows a Picture. The picture grows with the widget and never shrinks with it.
 class PictureWidget : public QWidget {
   Q_OBJECT
  public:
