@@ -1,0 +1,115 @@
+#pragma once
+// The manual price entry window "入力": one day of one product in three grids (prices,
+// trading breakdown, volume and open interest) with their head panels, the function-key
+// and message lines, the save button and the date panel. Everything it shows and every
+// rule comes from ProcREGS; the window routes keys and clicks to it and copies its grid
+// models into the grids after every call. Several may be open at once.
+#include "entry/ProcREGS.h"
+#include "screen/WindowList.h"
+#include "windows/EditTarget.h"
+
+#include <QWidget>
+#include <array>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace zano {
+
+class Grid;
+class Panel3D;
+class PictureWidget;
+
+class FormRegs : public QWidget, public ListedWindow, public EditTarget {
+  Q_OBJECT
+ public:
+  FormRegs(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent = nullptr);
+  ~FormRegs() override;
+
+  ProcREGS& model() { return *model_; }
+  const CellScreen& FunLineCells() const { return *funCells_; }
+  const CellScreen& MsgLineCells() const { return *msgCells_; }
+  // The settings-key stem of the window's placement: "Regs" or "Regs-" + code.
+  const std::string& KeyStem() const { return stem_; }
+
+  // The key routine, for keys that come from elsewhere than the keyboard.
+  void RegsKey(int code);
+  // Refresh for a date.
+  void RegsGot(int date);
+  // Draws the function-key line of the mode in force.
+  void FunSet(int shift);
+  // Head highlighting: the selected lines' panels pressed; the marked row grey.
+  void Panel(int grid);
+  void Blink();
+
+  // The edit menu: the focused grid's copy, cut and paste.
+  Copied EditCopy() override;
+  Copied EditCut() override;
+  bool EditPaste(const std::string& text) override;
+
+ signals:
+  // A right click on a grid: the frame's pop-up menu.
+  void popupMenu();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Model -> widgets, and the user's cursor moves back.
+  void Sync();
+  void Push(int grid);
+  void Pull(int grid);
+  void PlaceAreas();
+  bool GridKeyDown(int grid, int key, int shift);
+  void GridKeyPress(int grid, int ch);
+  int FocusedGrid() const;
+  void Escape();
+  void DateHide();
+  void Place();
+  QWidget* Outer() const;
+
+  ProcREGS* model_ = nullptr;
+  PictureWidget* funLine_ = nullptr;
+  PictureWidget* msgLine_ = nullptr;
+  CellScreen* funCells_ = nullptr;
+  CellScreen* msgCells_ = nullptr;
+  QLabel* label1_ = nullptr;
+  std::array<QLabel*, 2> labelName_{};
+  std::array<QWidget*, 3> areas_{};
+  std::array<Grid*, 3> grids_{};
+  std::array<Panel3D*, 3> corners_{};
+  std::array<std::vector<Panel3D*>, 3> colPanels_;
+  std::array<std::vector<Panel3D*>, 3> rowPanels_;
+  std::array<QPushButton*, 3> commands_{};
+  QCheckBox* checkFile_ = nullptr;
+  QFrame* dateHand_ = nullptr;
+  QLineEdit* dateText_ = nullptr;
+  QScrollBar* dateRoll_ = nullptr;
+  QPushButton* dateOk_ = nullptr;
+  QPushButton* dateNo_ = nullptr;
+  std::string stem_ = "Regs";
+  bool syncing_ = false;
+  bool placed_ = false;
+  bool unloaded_ = false;
+};
+
+// Opens a manual entry window for product record `rec` on `date`, with `tuki` contract
+// months trading then; `codes` are the products its product keys cycle through.
+QWidget* RegsShow(int level, const std::string& codes, int rec, int date, int tuki);
+
+// The frame's product-menu title for the entry windows: "入力(&R)".
+void RegsMenuList();
+
+}  // namespace zano

@@ -1,0 +1,803 @@
+// The manual price entry window's model.
+#include "entry/ProcREGS.h"
+
+#include "Cp932.h"
+#include "Seams.h"
+#include "calendar/Calendar.h"
+#include "program/FrameState.h"
+#include "program/Openers.h"
+#include "screen/KeyCodes.h"
+#include "screen/Messages.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "store/ListPrint.h"
+#include "store/PriceStore.h"
+#include "text/NumberFormat.h"
+#include "windows/FormHelpers.h"
+
+#include <algorithm>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+constexpr int kRowHeads = 23;  // head panels exist for rows 0 .. 22
+const QColor kTotalsBack(0, 255, 0);
+
+std::string LTrim(std::string s) {
+  const std::size_t i = s.find_first_not_of(' ');
+  return i == std::string::npos ? std::string() : s.substr(i);
+}
+
+std::string RTrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Totals and the values that follow a typed one.
+std::string Total(float v) { return LTrim(FormatSingle("#######0", v)); }
+// Month cells of the volume and breakdown grids: blank for 0.
+std::string Count(float v) { return LTrim(FormatSingle("########", v)); }
+
+// The Monday-to-Friday day next to `date` in `direction`, stepping calendar days.
+int WeekdayNext(int date, int direction) {
+  int serial = DateToSerial(date);
+  for (;;) {
+    serial += direction;
+    const int d = SerialToDate(serial);
+    if (d == 0) return date;
+    const int wd = WeekDay(DateYear(d), DateMonth(d), DateDay(d));
+    if (wd >= 1 && wd <= 5) return d;
+  }
+}
+
+const std::vector<std::string> kBreakdownHeads = {"新規売"_sj, "転売"_sj, "新規買"_sj, "買戻"_sj, "自己売"_sj,
+                                                  "自己買"_sj, "取組高"_sj, "片建玉"_sj, "店売"_sj, "店買"_sj};
+const std::vector<std::string> kVolumeHeads = {"出来高"_sj, "取組高"_sj};
+
+}  // namespace
+
+ProcREGS::ProcREGS(CellScreen& funLine, CellScreen& msgLine) : fun_(&funLine), msg_(&msgLine) {
+  colHeads[GridBreakdown] = kBreakdownHeads;
+  colHeads[GridVolume] = kVolumeHeads;
+}
+
+// ---- Load and refresh ---------------------------------------------------------------------------
+
+void ProcREGS::Load(int lvl, const std::string& codeList, int rec, int day, int tuki) {
+  level = lvl;
+  codes = codeList;
+  record = rec;
+  const auto& keys = Codes().CodeKeys;
+  const std::string key =
+      rec >= 0 && rec < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(rec)] : std::string(8, ' ');
+  label = key.substr(0, 4);
+  code = key.size() >= 8 ? key.substr(4, 4) : std::string();
+  CodeRecRead(rec, master);
+  caption = RTrim(master.name);
+  baseDate = date = day;
+  n = tuki;
+  monthRow = tuki;
+  values.assign(static_cast<std::size_t>(std::max(tuki, 0) + 1), ListRow{});
+  MsgLineShow(6, *msg_);
+  outName = PathExpand(baseDate, TakeRead(1));
+  reloadPending = dateRedraw = true;
+  activeGrid = GridPrices;
+  fun.SetBaseMode(1);
+  saveEnabled = false;
+
+  // The grids: no fixed lines (the head panels stand beside them), widths by position.
+  const int colsOf[3] = {7, 10, 2};
+  for (int g = 0; g < 3; ++g) {
+    GridModel& m = grids[static_cast<std::size_t>(g)];
+    m.setFixedRows(0);
+    m.setFixedCols(0);
+    m.setRows(2);
+    m.setCols(colsOf[g]);
+    for (int c = 0; c < colsOf[g]; ++c) {
+      int w = 840;
+      if (g == GridPrices) w = c < 6 ? 810 : 660;
+      if (g == GridBreakdown) w = c < 8 ? 825 : 540;
+      m.setColWidth(c, w);
+      m.setColAlignment(c, AlignRightCenter);
+    }
+    for (int r = 0; r < m.rows(); ++r) m.setRowHeight(r, GridModel::DefaultRowHeight);
+    m.setRow(1);
+    m.setCol(0);
+  }
+  grids[GridPrices].setRowHeight(0, 0);
+}
+
+void ProcREGS::RegsGot(int day) {
+  if (dateRedraw) {
+    DateDraw(1, 70, 4, day, 0, *msg_);
+    dateRedraw = false;
+  }
+  if (reloadPending) {
+    Reload();
+    reloadPending = false;
+  }
+  FunSet(shift_);
+}
+
+void ProcREGS::Reload() {
+  std::string rec;
+  n = TukiList(rec, record, date, months);
+  int count = 0;
+  if (ListRead(record, date, count, values, labelWidth, selected) == 1) saveEnabled = true;
+  RegsFill();
+  monthRow = std::min(monthRow, n);
+}
+
+void ProcREGS::FunSet(int shift) {
+  shift_ = shift;
+  fun.Set(shift, *fun_);
+}
+
+// ---- Showing the table ----------------------------------------------------------------------------
+
+std::string ProcREGS::PriceFormat(int row) const {
+  const auto& d = months.TukiDisplay;
+  const std::string display = row >= 0 && row < static_cast<int>(d.size()) ? d[static_cast<std::size_t>(row)]
+                                                                            : master.display;
+  return "###" + LTrim(display);
+}
+
+std::string ProcREGS::PriceText(int row, float value) const {
+  if (value == 0) return "-";
+  return LTrim(FormatSingle(PriceFormat(row), value));
+}
+
+std::string ProcREGS::ChangeText(int row) const {
+  const float prev = V(row, 19);
+  if (prev <= 0) return "-";
+  float day = 0;
+  for (int i = 1; i <= 6; ++i)
+    if (V(row, i) > 0) day = V(row, i);
+  if (day == 0) return "-";
+  // Through the decimal texts, so that 0.1 steps do not come out as 0.0999.
+  const double change = ValDouble(SingleText(day)) - ValDouble(SingleText(prev));
+  if (change == 0) return "0";
+  return LTrim(FormatDouble("+" + PriceFormat(row).substr(3), change));
+}
+
+void ProcREGS::RegsFill() {
+  caption = RTrim(master.name);
+  const int y = DateYear(date), mo = DateMonth(date), d = DateDay(date);
+  std::string name = master.name;
+  name.resize(24, ' ');
+  labelName1 = FormatLong("0000", y) + "　"_sj + FormatLong("#0", mo) + "　"_sj + FormatLong("#0", d) + "　 "_sj +
+               WeekDayChar(WeekDay(y, mo, d)) + "  " + label + "　"_sj + name;
+  if (static_cast<int>(values.size()) < n + 1) values.resize(static_cast<std::size_t>(n + 1), ListRow{});
+
+  for (GridModel& m : grids) {
+    m.setRows(n + 1);
+    for (int r = 0; r < m.rows(); ++r) m.setRowHeight(r, GridModel::DefaultRowHeight);
+  }
+  grids[GridPrices].setRowHeight(0, 0);
+  for (int c = 0; c < 2; ++c) {
+    grids[GridVolume].setTextMatrix(0, c, Total(V(0, 7 + c)));
+    grids[GridVolume].setCellBackColor(0, c, kTotalsBack);
+  }
+  for (int c = 0; c < 10; ++c) {
+    grids[GridBreakdown].setTextMatrix(0, c, Total(V(0, 9 + c)));
+    grids[GridBreakdown].setCellBackColor(0, c, kTotalsBack);
+  }
+
+  priceCols.clear();
+  colHeads[GridPrices].clear();
+  for (int i = 1; i <= 6; ++i) {
+    const std::string s = RTrim(master.sessions[static_cast<std::size_t>(i - 1)]);
+    if (s.empty()) continue;
+    priceCols.push_back(i);
+    colHeads[GridPrices].push_back(s);
+  }
+  colHeads[GridPrices].push_back("前日比"_sj);
+  GridModel& prices = grids[GridPrices];
+  prices.setCols(static_cast<int>(priceCols.size()) + 1);
+  for (int c = 0; c < prices.cols(); ++c) {
+    prices.setColWidth(c, c < 6 ? 810 : 660);
+    prices.setColAlignment(c, AlignRightCenter);
+  }
+
+  breakdownShown = master.kind == "1" || master.kind == "2";
+  rowHeads.assign(static_cast<std::size_t>(std::min(n + 1, kRowHeads)), std::string());
+  if (!rowHeads.empty()) rowHeads[0] = "合計"_sj;
+  for (int k = 1; k <= n; ++k) {
+    if (k < kRowHeads) {
+      const std::int32_t key = k < static_cast<int>(months.TukiMonth.size()) ? months.TukiMonth[static_cast<std::size_t>(k)] : 0;
+      rowHeads[static_cast<std::size_t>(k)] = FormatLong("00000000", key).substr(2, 4);
+    }
+    for (std::size_t j = 0; j < priceCols.size(); ++j)
+      prices.setTextMatrix(k, static_cast<int>(j), PriceText(k, V(k, priceCols[j])));
+    prices.setTextMatrix(k, static_cast<int>(priceCols.size()), ChangeText(k));
+    for (int c = 0; c < 2; ++c) grids[GridVolume].setTextMatrix(k, c, Count(V(k, 7 + c)));
+    for (int c = 0; c < 10; ++c) grids[GridBreakdown].setTextMatrix(k, c, Count(V(k, 9 + c)));
+  }
+  for (GridModel& m : grids) {
+    if (m.row() > n) m.setRow(n);
+    if (m.row() < 1 && &m == &grids[GridPrices]) m.setRow(1);
+  }
+  if (hooks.FocusGrid) hooks.FocusGrid(activeGrid == GridBreakdown && !breakdownShown ? GridPrices : activeGrid);
+}
+
+// ---- Keys ---------------------------------------------------------------------------------------
+
+void ProcREGS::RegsKey(int code, int shift) {
+  shift_ = shift;
+  const int mode = fun.Mode(shift);
+  const KeyCodeRec& k = KeyCodes;
+  if (code == k.PageDown || code == '@') {
+    DayStep(-1);
+  } else if (code == k.PageUp || code == ')' || code == '[') {
+    DayStep(1);
+  } else if (code == k.Home || code == '-' || code == ':') {
+    ProductStep(-1);
+  } else if (code == k.End || code == '/') {
+    ProductStep(1);
+  } else if (code == k.F2 || code == k.F3) {
+    Related(code == k.F2 ? 1 : 2);
+  } else if (code == k.F5) {
+    if (mode == 2) Output(code);
+  } else if (code == k.F6) {
+    if (mode == 2) {
+      Output(code);
+    } else {
+      if (saveEnabled && ChkMsgBox(2, 1) == 1 && RegsWrite()) saveEnabled = false;
+      if (Openers().ChartData.GrphShow)
+        Openers().ChartData.GrphShow(level, 0, codes, ZanoFrame().HostMode, record, baseDate, n,
+                                     monthRow == 0 ? -1 : monthRow, PositionNone);
+      dateRedraw = true;
+    }
+  } else if (code == k.F7) {
+    if (mode == 2) Output(code);
+  } else if (code == k.F8) {
+    if (mode == 1) {
+      const std::string key = RTrim(master.news);
+      if (!key.empty() && Openers().Comms.InfoShow) Openers().Comms.InfoShow(level, key, date);
+      dateRedraw = true;
+    } else if (AskUnsaved(false)) {
+      dateText = FormatLong("00000000", date);
+      datePanel = true;
+      if (hooks.ShowDatePanel) hooks.ShowDatePanel();
+    }
+  } else if (code == k.F9) {
+    activeGrid = activeGrid == GridPrices ? GridBreakdown : GridPrices;
+    if ((activeGrid == GridPrices || breakdownShown) && hooks.FocusGrid) hooks.FocusGrid(activeGrid);
+  } else if (code == k.F10) {
+    fun.Toggle();
+  }
+  RegsGot(date);
+}
+
+bool ProcREGS::AskUnsaved(bool dayKey) {
+  if (!saveEnabled) return true;
+  const int answer = ChkMsgBox(2, 1);
+  if (answer == 1) {
+    // A day that could not be written keeps its edits on screen.
+    if (!RegsWrite()) return false;
+    saveEnabled = false;
+  } else if (answer == 2) {
+    saveEnabled = false;
+  } else {
+    return false;
+  }
+  if (dayKey) label1.clear();
+  return true;
+}
+
+void ProcREGS::Save() {
+  if (RegsWrite()) saveEnabled = false;
+}
+
+void ProcREGS::DayStep(int direction) {
+  if (!AskUnsaved(true)) {
+    if (hooks.FocusGrid) hooks.FocusGrid(activeGrid);
+    return;
+  }
+  TakeDay(WeekdayNext(date, direction));
+  dateRedraw = true;
+}
+
+bool ProcREGS::TakeDay(int day) {
+  TukiArrays found;
+  std::string rec;
+  const int count = TukiList(rec, record, day, found);
+  if (count < 1) return false;
+  months = std::move(found);
+  n = count;
+  date = day;
+  int read = 0;
+  if (ListRead(record, date, read, values, labelWidth, selected) == 1) saveEnabled = true;
+  RegsFill();
+  monthRow = std::min(monthRow, n);
+  return true;
+}
+
+void ProcREGS::ProductStep(int direction) {
+  if (!AskUnsaved(false)) {
+    if (hooks.FocusGrid) hooks.FocusGrid(activeGrid);
+    return;
+  }
+  CodeTable& table = Codes();
+  const auto keyOf = [&](int r) -> std::string {
+    return r >= 1 && r < static_cast<int>(table.CodeKeys.size()) ? table.CodeKeys[static_cast<std::size_t>(r)]
+                                                                  : std::string();
+  };
+  const auto acceptable = [&](int r) {
+    if (r < 1) return false;
+    std::string rec;
+    TukiArrays probe;
+    if (TukiList(rec, r, baseDate, probe) < 1) return false;
+    const char trade = rec.size() > 1 ? rec[1] : '0';
+    return trade != '0' && trade != '2';
+  };
+
+  // One full cycle at most: when no other product is acceptable the window stays.
+  int found = 0;
+  if (!codes.empty()) {
+    const int count = static_cast<int>(codes.size() / 4);
+    int pos = -1;
+    for (int i = 0; i < count; ++i)
+      if (codes.compare(static_cast<std::size_t>(i) * 4, 4, code) == 0) pos = i;
+    if (pos < 0) pos = direction > 0 ? count - 1 : 0;
+    for (int i = 0; i < count && !found; ++i) {
+      pos = (pos + direction + count) % count;
+      const int r = CodeIndex(codes.substr(static_cast<std::size_t>(pos) * 4, 4));
+      if (r != record && acceptable(r)) found = r;
+    }
+  } else if (!table.CodeMarks.empty() && table.CodeMarks[0] > 0) {
+    const int count = table.CodeMarks[0];
+    int mark = record < static_cast<int>(table.CodeMarks.size()) ? table.CodeMarks[static_cast<std::size_t>(record)] : 0;
+    for (int i = 0; i < count && !found; ++i) {
+      mark += direction;
+      if (mark < 1) mark = count;
+      if (mark > count) mark = 1;
+      for (std::size_t r = 1; r < table.CodeMarks.size(); ++r)
+        if (table.CodeMarks[r] == mark) {
+          if (static_cast<int>(r) != record && acceptable(static_cast<int>(r))) found = static_cast<int>(r);
+          break;
+        }
+    }
+  } else {
+    const int end = table.CodeBlocks * kCodeBlock;
+    int r = record;
+    for (int i = 0; i < end && !found; ++i) {
+      r += direction;
+      if (r < 1) r = end;
+      if (r > end) r = 1;
+      if (r == record) break;
+      if (keyOf(r).find_first_not_of(' ') != std::string::npos && acceptable(r)) found = r;
+    }
+  }
+  if (!found) return;
+  record = found;
+  const std::string key = keyOf(found);
+  label = key.substr(0, 4);
+  code = key.substr(4, 4);
+  CodeRecRead(found, master);
+  reloadPending = true;
+  date = baseDate;
+  dateRedraw = true;
+}
+
+void ProcREGS::Related(int which) {
+  std::string pair = master.putCall;
+  pair.resize(8, ' ');
+  if (CodeIndex(pair.substr(static_cast<std::size_t>(which - 1) * 4, 4)) > 0) {
+    // What a related product should open is not settled: nothing yet.
+    dateRedraw = true;
+  } else {
+    ChkMsgBox(87, 3);
+  }
+}
+
+void ProcREGS::Output(int key) {
+  ListOutput out;
+  out.printer = key == KeyCodes.F6;
+  out.ask = checkFile;
+  out.kind = 1;
+  out.base = baseDate;
+  out.date = date;
+  out.name = outName;
+  const int layout = 1;  // prices and breakdown
+  ListOutputRun(out, [&](std::FILE* file) {
+    if (key == KeyCodes.F5) {
+      ListPrintData(master, file, layout, record, date, months.TukiMonth, months.TukiDisplay, n, values, labelWidth);
+    } else {
+      int heading = 1, trailer = 0;
+      ListPrintBaibai(master, file, layout, record, date, months.TukiMonth, months.TukiDisplay, n, values, labelWidth,
+                      heading, trailer);
+    }
+  });
+}
+
+// ---- Typing -------------------------------------------------------------------------------------
+
+int ProcREGS::Selected() const { return std::clamp(selected, 1, std::max(n, 1)); }
+
+void ProcREGS::SetCell(int grid, int row, int col, std::string text) {
+  grids[static_cast<std::size_t>(grid)].setTextMatrix(row, col, std::move(text));
+}
+
+void ProcREGS::MoveTo(int grid, int row, int col) {
+  GridModel& m = grids[static_cast<std::size_t>(grid)];
+  m.setRow(row);
+  m.setCol(col);
+  m.scrollIntoView(row, col);
+  if (!typing) label1.clear();
+}
+
+void ProcREGS::GridChar(int grid, int ch) {
+  const bool toGrid = (ch >= '0' && ch <= '9') || ch == '.' || ch == '+' || ch == '-' || ch == 8 || ch == 13;
+  if (!toGrid) {
+    label1.clear();
+    RegsKey(ch, shift_);
+  }
+  if (grid < 0 || grid > 2) return;
+  const GridModel& m = grids[static_cast<std::size_t>(grid)];
+  const bool changeCol = grid == GridPrices && m.col() == m.cols() - 1;
+  if ((ch >= '0' && ch <= '9') || ch == '.' || ch == 8 || ((ch == '+' || ch == '-') && changeCol)) {
+    Type(grid, ch);
+  } else if (ch == '+' || ch == '-') {
+    RegsKey('-', shift_);
+  } else if (ch == 13) {
+    Enter(grid);
+  } else if (ch == '*') {
+    Star(grid);
+  }
+}
+
+void ProcREGS::Type(int grid, int ch) {
+  GridModel& m = grids[static_cast<std::size_t>(grid)];
+  const int r = m.row(), c = m.col();
+  if (grid == GridPrices && r < 1) return;
+  typing = true;
+  if (ch == 8) {
+    if (!label1.empty()) label1.pop_back();
+  } else {
+    label1 += static_cast<char>(ch);
+  }
+  saveEnabled = true;
+  SetCell(grid, r, c, label1);
+  TypeValue(grid, r, c, ValSingle(label1));
+  typing = false;
+}
+
+void ProcREGS::TypeValue(int grid, int r, int c, float v) {
+  if (r < 0 || r > n) return;
+  if (grid == GridPrices) {
+    if (r < 1) return;
+    const int sessions = static_cast<int>(priceCols.size());
+    if (c < sessions) {
+      // Column j shows the j-th named session, wherever it stands among the six.
+      V(r, priceCols[static_cast<std::size_t>(c)]) = v;
+      SetCell(GridPrices, r, sessions, ChangeText(r));
+    } else if (sessions > 0) {
+      // A change typed: the price it implies becomes the last shown session's price,
+      // so that what is saved is what the row shows.
+      const float prev = V(r, 19);
+      const float implied = prev > 0 ? static_cast<float>(ValDouble(SingleText(prev)) + v) : v;
+      V(r, priceCols.back()) = implied;
+      SetCell(GridPrices, r, sessions - 1, LTrim(FormatSingle(PriceFormat(r).substr(3), implied)));
+    }
+    return;
+  }
+  if (grid == GridBreakdown && c >= 8) {
+    V(r, c + 9) = v;  // the shop counts have no totals to keep
+    return;
+  }
+  const int t = grid == GridBreakdown ? c + 9 : c + 7;
+  if (r >= 1) {
+    V(0, t) += v - V(r, t);
+    V(r, t) = v;
+    monthRow = r;
+    SetCell(grid, 0, c, Total(V(0, t)));
+  } else {
+    V(0, t) = v;
+    const int s = Selected();
+    float others = 0;
+    for (int k = 1; k <= n; ++k)
+      if (k != s) others += V(k, t);
+    V(s, t) = v - others;
+    monthRow = s;
+    SetCell(grid, s, c, Count(V(s, t)));
+  }
+  if (grid == GridVolume && t == 8) {
+    Dependents(t, monthRow);
+    Dependents(t, 0);
+    return;
+  }
+  Dependents(t, monthRow);
+  Dependents(t, 0);
+}
+
+void ProcREGS::Dependents(int t, int row) {
+  if (row < 0 || row > n) return;
+  if (t == 9 || t == 10) {
+    V(row, 7) = V(row, 9) + V(row, 10);
+    SetCell(GridVolume, row, 0, Total(V(row, 7)));
+    V(row, 11) = V(row, 7) - V(row, 12);
+    SetCell(GridBreakdown, row, 2, Total(V(row, 11)));
+  } else if (t == 11) {
+    V(row, 12) = V(row, 7) - V(row, 11);
+    SetCell(GridBreakdown, row, 3, Total(V(row, 12)));
+  } else if (t == 12) {
+    V(row, 11) = V(row, 7) - V(row, 12);
+    SetCell(GridBreakdown, row, 2, Total(V(row, 11)));
+  } else if (t == 15) {
+    V(row, 8) = V(row, 15);
+    SetCell(GridVolume, row, 1, Total(V(row, 8)));
+  } else if (t == 7) {
+    V(row, 9) = V(row, 7) - V(row, 10);
+    SetCell(GridBreakdown, row, 0, Total(V(row, 9)));
+    V(row, 11) = V(row, 7) - V(row, 12);
+    SetCell(GridBreakdown, row, 2, Total(V(row, 11)));
+  } else if (t == 8) {
+    V(row, 15) = V(row, 8);
+    SetCell(GridBreakdown, row, 6, Count(V(row, 15)));
+  }
+}
+
+void ProcREGS::Enter(int grid) {
+  GridModel& m = grids[static_cast<std::size_t>(grid)];
+  const int r = m.row(), c = m.col(), last = m.cols() - 1;
+  if (grid == GridPrices && r >= 1) {
+    const float v = ValSingle(m.text());
+    std::string text = "-";
+    if (v != 0) text = c < last ? PriceText(r, v) : LTrim(FormatSingle("+" + PriceFormat(r).substr(3), v));
+    SetCell(grid, r, c, text);
+  }
+  if (c < last) {
+    MoveTo(grid, r, c + 1);
+  } else if (grid == GridPrices) {
+    activeGrid = GridVolume;
+    MoveTo(GridVolume, r, 0);
+    if (hooks.FocusGrid) hooks.FocusGrid(GridVolume);
+  } else if (grid == GridVolume) {
+    activeGrid = GridPrices;
+    MoveTo(GridPrices, r + 1 > n ? 1 : r + 1, 0);
+    if (hooks.FocusGrid) hooks.FocusGrid(GridPrices);
+  } else {
+    MoveTo(grid, r + 1 > n ? 0 : r + 1, 0);
+  }
+  label1.clear();
+}
+
+void ProcREGS::Star(int grid) {
+  GridModel& m = grids[static_cast<std::size_t>(grid)];
+  MoveTo(grid, m.row() == n ? 1 : n, m.col());
+}
+
+bool ProcREGS::GridKeyDown(int grid, int code, int shift) {
+  FunSet(shift);
+  GridModel& m = grids[static_cast<std::size_t>(grid)];
+  const GridModel::Bounds sel = m.selection();
+  const KeyCodeRec& k = KeyCodes;
+  if (code == k.PageDown || code == k.PageUp || code == k.Home || code == k.End) {
+    m.setRow(sel.top);
+    m.setCol(sel.left);
+    RegsKey(code, shift);
+    return true;
+  }
+  if (code != k.Left && code != k.Right && code != k.Up && code != k.Down) return false;
+  const bool multi = sel.top != sel.bottom || sel.left != sel.right;
+  if ((shift & 1) || multi) return code == k.Up;  // the grid widens the selection itself
+  const int first = FirstRow(grid), lastRow = n, lastCol = m.cols() - 1;
+  int r = m.row(), c = m.col();
+  if (code == k.Left) {
+    if (c > 0) {
+      --c;
+    } else {
+      c = lastCol;
+      r = r > first ? r - 1 : lastRow;
+    }
+  } else if (code == k.Right) {
+    if (c < lastCol) {
+      ++c;
+    } else {
+      c = 0;
+      r = r < lastRow ? r + 1 : first;
+    }
+  } else if (code == k.Up) {
+    if (r > first) {
+      --r;
+    } else {
+      r = lastRow;
+      c = c > 0 ? c - 1 : lastCol;
+    }
+  } else {
+    if (r < lastRow) {
+      ++r;
+    } else {
+      r = first;
+      c = c < lastCol ? c + 1 : 0;
+    }
+  }
+  MoveTo(grid, r, c);
+  return true;
+}
+
+void ProcREGS::CellMoved() {
+  if (!typing) label1.clear();
+}
+
+void ProcREGS::GridFocused(int grid) {
+  activeGrid = grid;
+  if (!typing) label1.clear();
+}
+
+void ProcREGS::ColumnHeadClick(int grid, int col) {
+  GridModel& m = grids[static_cast<std::size_t>(grid)];
+  m.setRow(FirstRow(grid));
+  m.setCol(col);
+  m.setRowSel(m.rows() - 1);
+  m.setColSel(col);
+  label1.clear();
+}
+
+void ProcREGS::RowHeadClick(int grid, int row) {
+  markedRow = row;
+  GridModel& m = grids[static_cast<std::size_t>(grid)];
+  if (grid == GridPrices && row < 1) return;
+  m.setRow(row);
+  m.setCol(0);
+  m.setRowSel(row);
+  m.setColSel(m.cols() - 1);
+  label1.clear();
+}
+
+void ProcREGS::CornerClick(int grid) {
+  GridModel& m = grids[static_cast<std::size_t>(grid)];
+  m.setRow(FirstRow(grid));
+  m.setCol(0);
+  m.setRowSel(m.rows() - 1);
+  m.setColSel(m.cols() - 1);
+  label1.clear();
+}
+
+ProcREGS::Heads ProcREGS::Panel(int grid) const {
+  const GridModel& m = grids[static_cast<std::size_t>(grid)];
+  const GridModel::Bounds sel = m.selection();
+  Heads h;
+  for (int c = 0; c < m.cols(); ++c) h.colPressed.push_back(c >= sel.left && c <= sel.right);
+  for (int r = 0; r < m.rows(); ++r) h.rowPressed.push_back(r >= sel.top && r <= sel.bottom);
+  return h;
+}
+
+// ---- Paste and cut --------------------------------------------------------------------------------
+
+bool ProcREGS::Paste(int grid, const std::string& text) {
+  if (grid < 0 || grid > 2) return false;
+  GridModel& m = grids[static_cast<std::size_t>(grid)];
+  const GridModel::Bounds sel = m.selection();
+  std::size_t i = 0;
+  bool any = false;
+  for (int r = sel.top; r <= sel.bottom && i < text.size(); ++r) {
+    for (int c = sel.left; c <= sel.right; ++c) {
+      std::string piece;
+      bool rowEnds = false;
+      while (i < text.size()) {
+        const char ch = text[i];
+        if (ch == '\t') {
+          ++i;
+          break;
+        }
+        if (ch == '\r' || ch == '\n') {
+          rowEnds = true;
+          break;
+        }
+        if ((ch >= '0' && ch <= '9') || ch == '.' || ch == '+' || ch == '-') piece += ch;
+        ++i;
+      }
+      if (!(grid == GridPrices && r < 1)) {
+        typing = true;
+        SetCell(grid, r, c, piece);
+        TypeValue(grid, r, c, ValSingle(piece));
+        typing = false;
+        any = true;
+      }
+      if (rowEnds || i >= text.size()) break;
+    }
+    const std::size_t lf = text.find('\n', i);
+    if (lf == std::string::npos) break;
+    i = lf + 1;
+  }
+  if (any) saveEnabled = true;
+  return any;
+}
+
+std::string ProcREGS::Cut(int grid) {
+  if (grid < 0 || grid > 2) return {};
+  GridModel& m = grids[static_cast<std::size_t>(grid)];
+  const GridModel::Bounds sel = m.selection();
+  std::string out;
+  for (int r = sel.top; r <= sel.bottom; ++r) {
+    for (int c = sel.left; c <= sel.right; ++c) {
+      if (c > sel.left) out += '\t';
+      out += m.textMatrix(r, c);
+    }
+    out += "\r\n";
+  }
+  for (int r = sel.top; r <= sel.bottom; ++r)
+    for (int c = sel.left; c <= sel.right; ++c) {
+      SetCell(grid, r, c, std::string());
+      // The change column holds no value of its own: emptying it changes no price.
+      if (grid == GridPrices && (r < 1 || c == m.cols() - 1)) continue;
+      TypeValue(grid, r, c, 0);
+    }
+  m.setRow(sel.bottom);
+  m.setCol(sel.right);
+  saveEnabled = true;
+  return out;
+}
+
+// ---- The date panel -------------------------------------------------------------------------------
+
+void ProcREGS::DateStep(int direction) {
+  const int d = ValLong(dateText) % 1000000;
+  const int moved = direction < 0 ? TradeDayPrev(false, d) : TradeDayNext(false, d);
+  dateText = FormatLong("00000000", moved);
+}
+
+void ProcREGS::DateOk() {
+  const int d = ValLong(dateText);
+  if (d == date) return;
+  if (!TakeDay(d)) return;
+  dateRedraw = true;
+  RegsGot(date);
+}
+
+// ---- Writing ------------------------------------------------------------------------------------
+
+bool ProcREGS::RegsWrite() {
+  DataDirMake(code);
+  PriceWriter writer;
+  std::vector<std::string> failed;
+  const bool futuresGroup = master.kind == "1" || master.kind == "2";
+  std::vector<int> rows;
+  if (n >= 2) rows.push_back(0);
+  for (int k = 1; k <= n; ++k) rows.push_back(k);
+  for (int k : rows) {
+    if (k >= static_cast<int>(values.size())) break;
+    const int p = k >= 1 ? k : (futuresGroup ? n : 1);
+    PriceValues v{};
+    PriceFlags f{};
+    for (int i = 1; i <= 6; ++i) {
+      const int slot = SessionSlot(master.sessions[static_cast<std::size_t>(i - 1)]);
+      if (slot < 1) continue;
+      v[static_cast<std::size_t>(slot)] = V(p, i);
+      f[static_cast<std::size_t>(slot)] = 1;
+    }
+    // 出来高 is stored as 新規売 + 転売 and 取組高 from its breakdown copy, as the grids keep them.
+    const int counts[] = {9, 10, 12, 13, 14, 16, 17, 18};
+    for (int i : counts) {
+      v[static_cast<std::size_t>(i)] = V(k, i);
+      f[static_cast<std::size_t>(i)] = 8;
+    }
+    v[8] = V(k, 15);
+    f[8] = 8;
+    const PriceWriteStatus st = PriceWrite(writer, code, date, 0, months, k, v, f);
+    const bool closedOk = writer.close();
+    if (st == PriceWriteStatus::BeforeContract)
+      for (int i = 1; i <= 6; ++i) V(k, i) = 0;
+    if (st >= PriceWriteStatus::BadArgument || !closedOk) {
+      if (k == 0) {
+        failed.push_back(FormatLong("0000", DateYear(date)) + "年合計"_sj);
+      } else {
+        const std::int32_t key = k < static_cast<int>(months.TukiMonth.size()) ? months.TukiMonth[static_cast<std::size_t>(k)] : 0;
+        const std::string ym = FormatLong("00000000", key);
+        failed.push_back(ym.substr(0, 4) + "年"_sj + ym.substr(4, 2) + "月限"_sj);
+      }
+    }
+  }
+  if (failed.empty()) return true;
+  std::string names;
+  for (const std::string& f : failed) names += (names.empty() ? "" : "、"_sj) + f;
+  tellUser(QStringLiteral("入力"), cp932ToQString(names + " のデータを保存できませんでした。"_sj), MbExclamation);
+  return false;
+}
+
+}  // namespace zano

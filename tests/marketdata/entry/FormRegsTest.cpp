@@ -1,0 +1,92 @@
+#include "entry/FormRegs.h"
+
+#include "Grid.h"
+#include "GridReadBack.h"
+#include "RegsFixture.h"
+#include "screen/WindowList.h"
+#include "settings/Registry.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace zano;
+using namespace zano::test;
+
+namespace {
+
+void Key(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, mods, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+  QApplication::sendEvent(w, &release);
+}
+
+class FormRegsTest : public RegsFixture {
+ protected:
+  void SetUp() override {
+    RegsFixture::SetUp();
+    ASSERT_TRUE(Reg().Open(store.root() / "settings.db"));
+  }
+  FormRegs* Make() {
+    auto* w = static_cast<FormRegs*>(RegsShow(1, "", kPP11, kMonday, 2));
+    form = w;
+    return w;
+  }
+  void TearDown() override {
+    if (form) {
+      form->model().saveEnabled = false;
+      delete form.data();
+    }
+    ResetWindowList();
+    Reg().Close();
+    RegsFixture::TearDown();
+  }
+  QPointer<FormRegs> form;
+};
+
+TEST_F(FormRegsTest, TypingEnablesSaveAndSaveWrites) {
+  FormRegs* w = Make();
+  auto* grid = w->findChild<Grid*>(QStringLiteral("Grid1_0"));
+  auto* save = w->findChild<QPushButton*>(QStringLiteral("Command3"));
+  ASSERT_TRUE(grid && save);
+  EXPECT_EQ(save->text(), QStringLiteral("保存(&A)"));
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("ﾃｽﾄ金"));
+  Key(grid, Qt::Key_4, QStringLiteral("4"));
+  Key(grid, Qt::Key_2, QStringLiteral("2"));
+  EXPECT_TRUE(save->isEnabled());
+  EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("42"));
+  EXPECT_EQ(grid->textMatrix(1, 0), "42");
+  save->click();
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_FLOAT_EQ(Stored("PP11", "202504.DBF", kMonday, 20240426).Price[1], 42);
+}
+
+TEST_F(FormRegsTest, ArrowsAndPageKeysInTheGrid) {
+  FormRegs* w = Make();
+  auto* grid = w->findChild<Grid*>(QStringLiteral("Grid1_0"));
+  Key(grid, Qt::Key_Down);
+  EXPECT_EQ(grid->row(), 2);
+  Key(grid, Qt::Key_Right);
+  EXPECT_EQ(grid->col(), 1);
+  Key(grid, Qt::Key_PageDown);
+  EXPECT_EQ(w->model().date, 20250228);
+  // Shift held swaps the function-key line while it is held.
+  Key(grid, Qt::Key_Shift, {}, Qt::ShiftModifier);
+  EXPECT_EQ(w->model().fun.Shown(), 1);  // released again
+}
+
+TEST_F(FormRegsTest, GridsShowTheirHeads) {
+  FormRegs* w = Make();
+  const std::vector<std::string> lines = ReadGrid(*w->findChild<Grid*>(QStringLiteral("Grid1_2")), *w);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "限月|出来高|取組高");
+  EXPECT_EQ(lines[1].rfind("合計|0|", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("2504|", 0), 0u) << lines[2];
+}
+
+}  // namespace

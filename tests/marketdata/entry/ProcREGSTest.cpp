@@ -1,0 +1,300 @@
+#include "entry/ProcREGS.h"
+
+#include "RegsFixture.h"
+#include "screen/KeyCodes.h"
+
+#include <gtest/gtest.h>
+
+using namespace zano;
+using namespace zano::test;
+
+namespace {
+
+// ---- Typing and the values that follow it ------------------------------------------------------
+
+struct TypingCase {
+  const char* name;
+  int grid, row, col;
+  std::string keys;
+  // table row, column, value expected afterwards
+  std::vector<std::array<float, 3>> expect;
+  std::string cell;  // the typed cell's text
+};
+
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
+
+class RegsTyping : public RegsFixture, public testing::WithParamInterface<TypingCase> {};
+
+TEST_P(RegsTyping, DependentValues) {
+  const TypingCase& c = GetParam();
+  ProcREGS& m = Open(kPP11);
+  ASSERT_EQ(m.n, 2);
+  // Month 1: 新規売 60, 買戻 70; month 2: 出来高 30 with 転売 10, 買戻 5; totals to match.
+  auto& v = m.values;
+  v[1][9] = 60, v[1][12] = 70, v[1][7] = 60;
+  v[2][7] = 30, v[2][9] = 20, v[2][10] = 10, v[2][12] = 5, v[2][11] = 25;
+  for (int t = 7; t <= 16; ++t) v[0][static_cast<std::size_t>(t)] = v[1][static_cast<std::size_t>(t)] + v[2][static_cast<std::size_t>(t)];
+  m.selected = 2;
+  TypeAt(c.grid, c.row, c.col, c.keys);
+  for (const auto& e : c.expect)
+    EXPECT_FLOAT_EQ(v[static_cast<std::size_t>(e[0])][static_cast<std::size_t>(e[1])], e[2])
+        << "row " << e[0] << " column " << e[1];
+  EXPECT_EQ(m.grids[static_cast<std::size_t>(c.grid)].textMatrix(c.row, c.col), c.cell);
+  EXPECT_TRUE(m.saveEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RegsTyping,
+    testing::Values(
+        // 転売 40: 出来高 = 60 + 40, 新規買 = 100 - 70; the totals move with it.
+        TypingCase{"tenbai", GridBreakdown, 1, 1, "40", {{1, 10, 40}, {1, 7, 100}, {1, 11, 30}, {0, 10, 50}, {0, 7, 130}}, "40"},
+        // 出来高 total 500 into row 0: month 2 (selected) takes 500 - 60.
+        TypingCase{"total", GridVolume, 0, 0, "500", {{0, 7, 500}, {2, 7, 440}, {2, 9, 430}, {2, 11, 435}, {0, 9, 490}}, "500"},
+        // "12" then Backspace leaves 1; the total moves by the same amount (80 - 60 + 1).
+        TypingCase{"backspace", GridBreakdown, 1, 0, "12\b", {{1, 9, 1}, {0, 9, 21}, {1, 7, 1}}, "1"},
+        // 取組高 in the volume grid is copied into the breakdown's copy.
+        TypingCase{"openInterest", GridVolume, 2, 1, "77", {{2, 8, 77}, {2, 15, 77}}, "77"},
+        // A price into grid column 1 is session column 3 (the second named one).
+        TypingCase{"price", GridPrices, 1, 1, "1234", {{1, 3, 1234}, {1, 2, 0}}, "1234"}),
+    [](const testing::TestParamInfo<TypingCase>& i) { return std::string(i.param.name); });
+
+TEST_F(RegsFixture, ChangeTypedBecomesTheLastShownPrice) {
+  ProcREGS& m = Open(kPP11);
+  m.values[1][19] = 1000;
+  TypeAt(GridPrices, 1, 2, "-15");
+  EXPECT_FLOAT_EQ(m.values[1][3], 985);
+  EXPECT_EQ(m.grids[GridPrices].textMatrix(1, 1), "985");
+  EXPECT_EQ(m.grids[GridPrices].textMatrix(1, 2), "-15");
+}
+
+TEST_F(RegsFixture, PasteTypesEveryCell) {
+  ProcREGS& m = Open(kPP11);
+  m.values[1][9] = 60, m.values[1][12] = 70, m.values[1][7] = 60;
+  GridModel& g = m.grids[GridBreakdown];
+  g.setRow(1);
+  g.setCol(1);
+  EXPECT_TRUE(m.Paste(GridBreakdown, "4,0\t9\r\n"));
+  EXPECT_FLOAT_EQ(m.values[1][10], 40);
+  EXPECT_FLOAT_EQ(m.values[1][7], 100);
+  EXPECT_FLOAT_EQ(m.values[1][11], 30);
+  EXPECT_TRUE(m.saveEnabled);
+}
+
+// ---- Enter and the cursor --------------------------------------------------------------------------
+
+TEST_F(RegsFixture, EnterRunsThroughPricesAndVolume) {
+  ProcREGS& m = Open(kPP11);
+  TypeAt(GridPrices, 1, 2, "");
+  m.GridChar(GridPrices, 13);
+  EXPECT_EQ(m.activeGrid, GridVolume);
+  EXPECT_EQ(m.grids[GridVolume].row(), 1);
+  EXPECT_EQ(m.grids[GridVolume].col(), 0);
+  m.GridChar(GridVolume, 13);
+  EXPECT_EQ(m.grids[GridVolume].col(), 1);
+  m.GridChar(GridVolume, 13);
+  EXPECT_EQ(m.activeGrid, GridPrices);
+  EXPECT_EQ(m.grids[GridPrices].row(), 2);
+  EXPECT_EQ(m.grids[GridPrices].col(), 0);
+}
+
+TEST_F(RegsFixture, ArrowsWrapOverRowsAndColumns) {
+  ProcREGS& m = Open(kPP11);
+  GridModel& g = m.grids[GridPrices];
+  g.setRow(1);
+  g.setCol(0);
+  EXPECT_TRUE(m.GridKeyDown(GridPrices, KeyCodes.Left, 0));
+  EXPECT_EQ(g.row(), 2);  // from the first data row to the last row's last column
+  EXPECT_EQ(g.col(), 2);
+  EXPECT_TRUE(m.GridKeyDown(GridPrices, KeyCodes.Down, 0));
+  EXPECT_EQ(g.row(), 1);  // from the last row to the next column, here column 0
+  EXPECT_EQ(g.col(), 0);
+  EXPECT_FALSE(m.GridKeyDown(GridPrices, KeyCodes.Right, 1));  // Shift: the grid widens
+}
+
+// ---- Day and product stepping ----------------------------------------------------------------------
+
+struct DayCase {
+  const char* name;
+  int from;
+  int key;
+  int expect;
+};
+
+class RegsDays : public RegsFixture, public testing::WithParamInterface<DayCase> {};
+
+TEST_P(RegsDays, Step) {
+  const DayCase& c = GetParam();
+  ProcREGS& m = Open(kPP11, c.from);
+  m.RegsKey(c.key);
+  EXPECT_EQ(m.date, c.expect);
+  EXPECT_EQ(m.baseDate, c.from);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RegsDays,
+                         testing::Values(DayCase{"MondayBack", kMonday, KeyCodes.PageDown, 20250228},
+                                         DayCase{"AtBack", kMonday, '@', 20250228},
+                                         DayCase{"FridayOn", 20250228, KeyCodes.PageUp, kMonday},
+                                         DayCase{"IntoLastYear", 20250101, KeyCodes.PageDown, 20241231},
+                                         DayCase{"NoMonthThere", 20240426, KeyCodes.PageDown, 20240426}),
+                         [](const testing::TestParamInfo<DayCase>& i) { return std::string(i.param.name); });
+
+TEST_F(RegsFixture, CancelledQuestionKeepsDayAndEdits) {
+  ProcREGS& m = Open(kPP11);
+  TypeAt(GridPrices, 1, 0, "5");
+  ScriptedMessages answers({AnsCancel});
+  m.RegsKey(KeyCodes.PageDown);
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_EQ(m.date, kMonday);
+  EXPECT_TRUE(m.saveEnabled);
+  EXPECT_FLOAT_EQ(m.values[1][1], 5);
+  EXPECT_EQ(m.grids[GridPrices].textMatrix(1, 0), "5");
+}
+
+TEST_F(RegsFixture, DiscardedQuestionSteps) {
+  ProcREGS& m = Open(kPP11);
+  TypeAt(GridPrices, 1, 0, "5");
+  ScriptedMessages answers({AnsNo});
+  m.RegsKey(KeyCodes.PageDown);
+  EXPECT_EQ(m.date, 20250228);
+  EXPECT_FALSE(m.saveEnabled);
+}
+
+TEST_F(RegsFixture, HomeWrapsPastOptionsAndEmptyProducts) {
+  ProcREGS& m = Open(kPP11);
+  m.RegsKey(KeyCodes.Home);
+  EXPECT_EQ(m.record, kSI10);  // TA11 an option, XX11 without months
+  EXPECT_EQ(m.code, "SI10");
+  m.RegsKey(KeyCodes.End);
+  EXPECT_EQ(m.record, kPP11);
+}
+
+TEST_F(RegsFixture, ProductStepReturnsToTheBaseDate) {
+  ProcREGS& m = Open(kPP11);
+  m.RegsKey(KeyCodes.PageDown);
+  ASSERT_EQ(m.date, 20250228);
+  m.RegsKey('/');
+  EXPECT_EQ(m.record, kRB11);
+  EXPECT_EQ(m.date, kMonday);
+  EXPECT_EQ(m.n, 1);
+}
+
+TEST_F(RegsFixture, CodeListWithNothingAcceptableStays) {
+  ProcREGS& m = Open(kPP11);
+  m.codes = "PP11XX11TA11";
+  m.RegsKey(KeyCodes.End);
+  EXPECT_EQ(m.record, kPP11);
+  m.RegsKey(KeyCodes.Home);
+  EXPECT_EQ(m.record, kPP11);
+}
+
+TEST_F(RegsFixture, ShiftSwapsTheKeyLine) {
+  ProcREGS& m = Open(kPP11);
+  EXPECT_EQ(m.fun.Shown(), 1);
+  m.FunSet(1);
+  EXPECT_EQ(m.fun.Shown(), 2);
+  m.FunSet(0);
+  EXPECT_EQ(m.fun.Shown(), 1);
+  m.RegsKey(KeyCodes.F10);
+  EXPECT_EQ(m.fun.Shown(), 2);
+  m.FunSet(1);
+  EXPECT_EQ(m.fun.Shown(), 1);
+}
+
+TEST_F(RegsFixture, F5WritesTheDayInMode2Only) {
+  ProcREGS& m = Open(kPP11);
+  m.outName = "DAY.TXT";
+  m.RegsKey(KeyCodes.F5);
+  EXPECT_FALSE(std::filesystem::exists(store.path("DAY.TXT")));
+  m.RegsKey(KeyCodes.F10);
+  m.RegsKey(KeyCodes.F5);
+  EXPECT_TRUE(std::filesystem::exists(store.path("DAY.TXT")));
+}
+
+// ---- Writing ----------------------------------------------------------------------------------------
+
+TEST_F(RegsFixture, OneMonthWritesItsFileOnly) {
+  ProcREGS& m = Open(kRB11);
+  ASSERT_EQ(m.n, 1);
+  m.values[1][1] = 250, m.values[1][2] = 260, m.values[1][9] = 7, m.values[1][10] = 3;
+  ASSERT_TRUE(m.RegsWrite());
+  const PriceRec r = Stored("RB11", "202504.DBF", kMonday, 20240426);
+  EXPECT_FLOAT_EQ(r.Price[1], 250);
+  EXPECT_FLOAT_EQ(r.Price[4], 260);  // 後１
+  EXPECT_EQ(r.Dekidaka, 10);
+  EXPECT_EQ(r.Tenbai, 3);
+  std::string local, cd;
+  DataPath("RB11", local, cd);
+  EXPECT_FALSE(std::filesystem::exists(store.path(local + "2025_0.DBF")));
+  // Padded with empty records up to the day before.
+  EXPECT_EQ(store.read(local + "202504.DBF").size(),
+            static_cast<std::size_t>(PriceRecordNumber(kMonday, 20240426)) * pricerec::Length);
+}
+
+struct TotalsCase {
+  const char* name;
+  int record;
+  float expectPrice;  // the year totals' price: the farthest month's (groups 1, 2) or the nearest
+};
+
+class RegsTotals : public RegsFixture, public testing::WithParamInterface<TotalsCase> {};
+
+TEST_P(RegsTotals, YearTotalsCarryOneMonthsPrices) {
+  const TotalsCase& c = GetParam();
+  ProcREGS& m = Open(c.record);
+  ASSERT_EQ(m.n, 2);
+  m.values[1][1] = 100, m.values[2][1] = 200;
+  m.values[0][9] = 11, m.values[0][10] = 4, m.values[0][15] = 9, m.values[0][17] = 2, m.values[0][13] = 5;
+  ASSERT_TRUE(m.RegsWrite());
+  const PriceRec y = Stored(m.code, "2025_0.DBF", kMonday, 20250101);
+  EXPECT_FLOAT_EQ(y.Price[1], c.expectPrice);
+  EXPECT_EQ(y.Dekidaka, 15);
+  EXPECT_EQ(y.Torikumi, 9);
+  EXPECT_EQ(y.JikoUri, 2000005);
+  EXPECT_FLOAT_EQ(Stored(m.code, "202506.DBF", kMonday, 20240627).Price[1], 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RegsTotals,
+                         testing::Values(TotalsCase{"Group1Farthest", kPP11, 200},
+                                         TotalsCase{"GroupANearest", kSI10, 100}),
+                         [](const testing::TestParamInfo<TotalsCase>& i) { return std::string(i.param.name); });
+
+TEST_F(RegsFixture, UnmappedSlotKeepsItsStoredPrice) {
+  ProcREGS& m = Open(kPP11);
+  {
+    PriceWriter w;
+    PriceValues v{};
+    PriceFlags f{};
+    v[2] = 777, f[2] = 1;
+    ASSERT_EQ(PriceWrite(w, "PP11", kMonday, 0, m.months, 1, v, f), PriceWriteStatus::Written);
+  }
+  m.values[1][1] = 100, m.values[1][3] = 110;
+  ASSERT_TRUE(m.RegsWrite());
+  const PriceRec r = Stored("PP11", "202504.DBF", kMonday, 20240426);
+  EXPECT_FLOAT_EQ(r.Price[1], 100);
+  EXPECT_FLOAT_EQ(r.Price[2], 777);
+  EXPECT_FLOAT_EQ(r.Price[4], 110);  // session column 3 is 後１
+}
+
+TEST_F(RegsFixture, DayBeforeTheFirstTradingDayIsNotWritten) {
+  ProcREGS& m = Open(kRB11);
+  m.months.TukiTop[1] = 20250310;
+  m.values[1][1] = 250;
+  ASSERT_TRUE(m.RegsWrite());
+  EXPECT_FLOAT_EQ(m.values[1][1], 0);
+  EXPECT_EQ(Stored("RB11", "202504.DBF", kMonday, 20250310), PriceRec{});
+}
+
+TEST_F(RegsFixture, UnwritableMonthIsNamedAndSaveStaysOn) {
+  ProcREGS& m = Open(kRB11);
+  std::string local, cd;
+  DataPath("RB11", local, cd);
+  std::filesystem::create_directories(store.path(local + "202504.DBF"));  // a folder where the file must be
+  TypeAt(GridPrices, 1, 0, "250");
+  ScriptedMessages answers;
+  m.Save();
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_TRUE(answers.shown[0].text.contains(QStringLiteral("2025年04月限")));
+  EXPECT_TRUE(m.saveEnabled);
+}
+
+}  // namespace
