@@ -171,6 +171,18 @@ class FrameFixture : public ::testing::Test {
     store.reset();
   }
 
+  // A frame whose load leaves the recording slots of the other layers in place (its load
+  // puts the real conversion, entry and chart openers into them).
+  template <typename Frame>
+  std::unique_ptr<Frame> Make() {
+    const MarketDataOpeners marketData = Openers().MarketData;
+    const ChartDataOpeners chartData = Openers().ChartData;
+    auto frame = std::make_unique<Frame>();
+    Openers().MarketData = marketData;
+    Openers().ChartData = chartData;
+    return frame;
+  }
+
   // Every opener slot and frame hook records "Name arg arg ..." (texts quoted, UTF-8).
   void Record() {
     OpenerTable& t = Openers();

@@ -38,10 +38,7 @@ class FrameWindow : public FrameFixture {
   }
 
   MDIZano& Open() {
-    const MarketDataOpeners recorded = Openers().MarketData;
-    frame = std::make_unique<MDIZano>();
-    // The load puts the real conversion windows into their slots; these tests record them.
-    Openers().MarketData = recorded;
+    frame = Make<MDIZano>();
     return *frame;
   }
   static void Store(const std::string& key, const std::string& value) {

@@ -31,6 +31,18 @@ namespace zano {
 
 // ---- The main frame as this layer knows it ----------------------------------------------
 
+// The frame's contract-month (限月) submenu as a chart load sets it up for its starting
+// date: entry 0 of the chart menu MenuGrphMode enabled only with more than one month; the
+// 17 entries of MenuGrphTuki with their captions (CP932: "当限", "2007年3月限" ..., "先限"),
+// which of them are visible, and the one entry that carries the check mark.
+struct TukiMenuState {
+  static constexpr int kEntries = 17;
+  bool Enabled = false;
+  std::string Captions[kEntries];
+  bool Visible[kEntries] = {};
+  int Checked = 0;
+};
+
 struct FrameLink {
   QPointer<QWidget> MainFrame;  // null until the frame loads (and in most tests)
 
@@ -55,6 +67,8 @@ struct FrameLink {
   std::function<void()> ChartMenuChanged;
   // Puts a child window into the frame's child area and shows it.
   std::function<void(QWidget* form)> AddChild;
+  // Sets the contract-month submenu; called by every chart and scan load.
+  std::function<void(const TukiMenuState& menu)> TukiMenuSet;
 };
 
 FrameLink& Frame();

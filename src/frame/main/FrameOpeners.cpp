@@ -2,6 +2,8 @@
 
 #include "convert/FormConv.h"
 #include "convert/FormConvDate.h"
+#include "entry/FormRegs.h"
+#include "load/ProcGRPH.h"
 #include "program/Openers.h"
 #include "style/LineStyle.h"
 
@@ -10,8 +12,12 @@ namespace zano {
 void FrameOpenersFill() {
   OpenerTable& t = Openers();
   t.ChartData.GrphStyleInit = [] { GrphStyleInit(); };
+  ChartDataOpenersInstall();
   t.MarketData.ConvShow = [](const std::string& files, int date, int top, int end, int exitFlag) {
     return ConvShow(files, date, top, end, exitFlag);
+  };
+  t.MarketData.RegsShow = [](int level, const std::string& codes, int rec, int date, int tuki) {
+    return RegsShow(level, codes, rec, date, tuki);
   };
   t.MarketData.ConvDateDialog = [](int folder, int date, int& top, int& end, std::string& files, int& exitFlag) {
     return ConvDateDialog(folder, date, top, end, files, exitFlag);

@@ -523,6 +523,7 @@ void MDIZano::Load() {
   link.MenusChanged = [this] { RefreshLinkedMenus(); };
   link.MenuListSet = [this](int mode) { SetMenuList(mode); };
   link.AddChild = [this](QWidget* form) { AddChild(form); };
+  link.TukiMenuSet = [this](const TukiMenuState& menu) { TukiMenuSet(menu); };
   Openers().Parts.MenuShow = [this] { ShowProductMenu(); };
   if (z.HostNames[0].empty()) HostNamesInit();
   // The targets below the frame bring it forward, close it and fill its guide panel.
@@ -740,6 +741,7 @@ void MDIZano::Unload() {
   Frame().MenusChanged = nullptr;
   Frame().MenuListSet = nullptr;
   Frame().AddChild = nullptr;
+  Frame().TukiMenuSet = nullptr;
   if (MainFrame() == this) SetMainFrame(nullptr);
   // 2.
   Openers().Comms.InfoDatabaseClose();
@@ -1297,6 +1299,19 @@ void MDIZano::SetMenuList(int mode) {
   QAction* a = Item("MenuList");
   a->setText(Q(caption));
   a->setVisible(true);
+}
+
+void MDIZano::TukiMenuSet(const TukiMenuState& menu) {
+  SetWanted("MenuGrphMode_0", menu.Enabled);
+  for (int i = 0; i < TukiMenuState::kEntries; ++i) {
+    const QString name = Indexed("MenuGrphTuki", i);
+    QAction* a = Item(name);
+    if (!a) continue;
+    a->setText(Q(menu.Captions[i]));
+    a->setVisible(menu.Visible[i]);
+    SetWanted(name, menu.Visible[i]);
+    SetChecked(name, i == menu.Checked);
+  }
 }
 
 void MDIZano::TukiPick(int index) {

@@ -14,6 +14,7 @@
 // disabled whatever the load says about it.
 #include "main/FrameHelpers.h"
 #include "menu/FormMenu.h"
+#include "windows/FormHelpers.h"
 #include "program/FrameState.h"
 
 #include <QMainWindow>
@@ -129,6 +130,8 @@ class MDIZano : public QMainWindow {
   void SetMenuList(int mode);
   void SyncGroupTicks(int group);
   void TukiPick(int index);
+  // The 限月 menu of a chart or scan load: its month captions, shown entries and tick.
+  void TukiMenuSet(const TukiMenuState& menu);
   void ChartItemChanged();
   void GrphOption(const QString& source, bool memo);
   void PrinterSetup();

@@ -27,7 +27,7 @@ class ProductMenuWindow : public FrameFixture {
       std::filesystem::copy_file(std::filesystem::path(ZANO_DATA_DIR) / name, store->root() / name);
     store->write(Env().MenuDir + "MENU0000.DEF", "貴金属              \r\n"_sj);
     store->write(Env().MenuDir + "MENU-001.DEF", "なし\r\n"_sj);
-    frame = std::make_unique<MDIZano>();
+    frame = Make<MDIZano>();
     frame->show();
   }
   void TearDown() override {

@@ -1,0 +1,700 @@
+// The chart price-data loader: the day walk, its month-list refreshes and the year file.
+#include "load/GrphRead.h"
+
+#include "Cp932.h"
+#include "NativePath.h"
+#include "RecordFile.h"
+#include "calendar/Calendar.h"
+#include "calendar/TukiList.h"
+#include "load/LoadView.h"
+#include "master/CodeRec.h"
+#include "program/FrameState.h"
+#include "screen/CellScreen.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "store/PriceStore.h"
+#include "store/StockArchive.h"
+#include "text/FileUtils.h"
+#include "windows/FormHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace zano {
+
+using namespace literals;
+
+std::string SpeedCaption(int speed) {
+  if (speed >= kSpeedNormal) return "通常表示"_sj;
+  if (speed == kSpeedFast) return "高速表示"_sj;
+  return "超速表示"_sj;
+}
+
+int SpeedOfCaption(const std::string& caption) {
+  static const std::string normal = "通常表示"_sj, fast = "高速表示"_sj, fastest = "超速表示"_sj;
+  if (caption == normal) return kSpeedNormal;
+  if (caption == fast) return kSpeedFast;
+  if (caption == fastest) return kSpeedFastest;
+  return 2;
+}
+
+static bool Shown(const std::vector<std::int32_t>& flags, std::size_t i) {
+  return i < flags.size() && (flags[i] & 0x80) != 0;
+}
+
+int AxisEndFor(const std::vector<std::int32_t>& lineFlags, int barLast) {
+  if (Shown(lineFlags, 9)) return barLast + 26;
+  if (Shown(lineFlags, 3) || Shown(lineFlags, 13)) return barLast + 1;
+  return barLast;
+}
+
+namespace {
+
+// The day values of a price record; `open` 0 when no slot holds a positive price.
+struct DayPrices {
+  float open = 0, high = 0, low = 0, close = 0;
+};
+
+DayPrices PricesOf(const PriceRec& rec, int closeSlot) {
+  DayPrices p;
+  float last = 0;
+  bool any = false;
+  for (int s = 1; s <= 6; ++s) {
+    const float v = rec.Price[static_cast<std::size_t>(s)];
+    p.high = std::max(p.high, v);
+    if (v > 0) {
+      if (!any) p.open = v;
+      any = true;
+      if (p.low == 0 || v < p.low) p.low = v;
+      last = v;
+    }
+  }
+  if (!any) return DayPrices{};
+  const float atSlot = closeSlot > 0 ? rec.Price[static_cast<std::size_t>(closeSlot)] : 0;
+  p.close = atSlot != 0 ? atSlot : last;
+  return p;
+}
+
+// The close a month contributes to the month closes: the close slot's price when it is
+// positive, else the last positive slot, else 0.
+float MonthCloseOf(const PriceRec& rec, int closeSlot) {
+  if (closeSlot > 0 && rec.Price[static_cast<std::size_t>(closeSlot)] > 0)
+    return rec.Price[static_cast<std::size_t>(closeSlot)];
+  for (int s = 6; s >= 1; --s)
+    if (rec.Price[static_cast<std::size_t>(s)] > 0) return rec.Price[static_cast<std::size_t>(s)];
+  return 0;
+}
+
+// The seven volume figures of a record.
+void AddFigures(BarSet& bars, int bar, int cell, const PriceRec& r) {
+  bars.Volume(0, bar, cell) += r.Dekidaka;
+  bars.Volume(1, bar, cell) += r.Tenbai;
+  bars.Volume(2, bar, cell) += r.Kaimodoshi;
+  bars.Volume(3, bar, cell) += static_cast<double>(r.Dekidaka) - r.Tenbai;
+  bars.Volume(4, bar, cell) += static_cast<double>(r.Dekidaka) - r.Kaimodoshi;
+  bars.Volume(5, bar, cell) += r.JikoUri % pricerec::ShopUnit;
+  bars.Volume(6, bar, cell) += r.JikoKai % pricerec::ShopUnit;
+}
+
+// The firm counts of 自己売 and 自己買 sit above ShopUnit; the trades below it.
+std::int32_t Below(std::int32_t v) { return v % pricerec::ShopUnit; }
+std::int32_t Above(std::int32_t v) { return v - Below(v); }
+
+// A monthly file of the walk, kept while its month stays listed. Monthly files are only
+// read, and a contract's file is small (a few hundred records), so it is read whole when
+// opened: a day then costs no system call however many months it reads.
+struct MonthFile {
+  std::string data;
+  std::int64_t count = 0;
+};
+
+// One entry of the walk's month list.
+struct WalkMonth {
+  std::int32_t key = 0, top = 0, end = 0, weight = 0;
+  std::int64_t start = 0;      // record of the current day in its file
+  MonthFile* file = nullptr;   // null: no file (or not opened at this speed)
+};
+
+class Loader {
+ public:
+  Loader(LoadView& view, int& speed, int zoom, int span, int product, int date, int& tuki,
+         std::vector<std::int32_t>& flags, BarSet& bars, LoadStats& stats)
+      : view_(view), speed_(speed), zoom_(zoom), span_(span), product_(product), date_(date), tuki_(tuki),
+        flags_(flags), bars_(bars), stats_(stats) {}
+
+  void Run();
+
+ private:
+  // Set-up and exit.
+  bool SetUp();
+  void Exit();
+  void ShowSpeed();
+  void MenuSetUp(int n, int choice);
+
+  // The walk.
+  bool Refresh(int d, int weekday);
+  void Progress(int d, int weekday);
+  void Scroll();
+  void PlaceMonths(int d);
+  void MonthFiles();
+  bool OpenMonth(WalkMonth& m);
+  bool ReadMonth(const WalkMonth& m, std::int64_t r, PriceRec& out);
+  void YearFileFor(int year);
+  void YearSlot(int d, bool& found);
+  void StockDay(int d, PriceRec& day);
+  bool DayWithPrice(int d, const PriceRec& day);
+  void Accumulate(const PriceRec& day, bool newBar);
+
+  std::int64_t StartRecord(const WalkMonth& m, int d) const { return PriceRecordNumber(d, m.top); }
+  bool FastestStandard() const { return speed_ == kSpeedFastest && standard_; }
+
+  LoadView& view_;
+  int& speed_;
+  int zoom_, span_, product_, date_;
+  int& tuki_;
+  std::vector<std::int32_t>& flags_;
+  BarSet& bars_;
+  LoadStats& stats_;
+
+  std::string code_, local_, cd_, rec_, name_;
+  int digits_ = 6;
+  bool stock_ = false;
+  int closeSlot_ = 0;
+
+  TukiArrays list_;  // the walk's own month list
+  int n_ = 0;
+  std::vector<WalkMonth> months_;  // 1 .. n_
+  std::map<std::int32_t, std::unique_ptr<MonthFile>> files_;
+  int newest_ = 1;      // the newest-listed month's place
+  int choice_ = 0;      // the choice remembered for the exit
+  std::int32_t fixedKey_ = 0;
+  bool fixed_ = false, far_ = false, standard_ = false;
+  int q_ = 1;
+  std::int32_t refWeight_ = 0;
+  std::int64_t r_ = 0;
+  int firstOnEntry_ = 0;
+
+  // The bars.
+  int cur_ = 0, count_ = 0, dayInBar_ = 0, lastDataYear_ = 0;
+
+  // The year file and the day's year record.
+  RecordFile year_;
+  int yearOf_ = 0;            // the year whose file is open (or was tried)
+  std::int64_t yearCount_ = 0;
+  int slot_ = 0;
+  bool slotExists_ = false;
+  std::string slotBytes_;
+  PriceRec yearRec_;
+
+  // Stock sources.
+  GpkArchive archive_;
+  int archiveYear_ = 0;
+  NetDeFile dd_;
+};
+
+void Loader::ShowSpeed() {
+  CellScreen* line = view_.MessageLine();
+  if (line == nullptr) return;
+  MsgLineShow(speed_ >= kSpeedNormal ? 51 : 53, *line);
+  const int w = view_.ScaleWidth() / CellWidth;
+  DrawCellText(1, w - static_cast<int>(name_.size()) - 10, 5, 7, name_, *line);
+}
+
+void Loader::MenuSetUp(int n, int choice) {
+  FrameLink& link = Frame();
+  if (!link.TukiMenuSet) return;
+  TukiMenuState menu;
+  menu.Enabled = n > 1;
+  // The menu has room for 15 months between 当限 and 先限.
+  const int shown = std::min(n, TukiMenuState::kEntries - 2);
+  menu.Captions[0] = "当限"_sj;
+  menu.Visible[0] = true;
+  for (int k = 1; k <= shown; ++k) {
+    const std::int32_t key = list_.TukiMonth[static_cast<std::size_t>(k)];
+    menu.Captions[k] = std::to_string(key / 10000) + "年"_sj + std::to_string(key / 100 % 100) + "月限"_sj;
+    menu.Visible[k] = true;
+  }
+  menu.Captions[shown + 1] = "先限"_sj;
+  menu.Visible[shown + 1] = true;
+  if (choice == 0) menu.Checked = 0;
+  else if (choice >= n + 1) menu.Checked = shown + 1;
+  else menu.Checked = choice <= shown ? choice : -1;
+  link.TukiMenuSet(menu);
+}
+
+bool Loader::SetUp() {
+  const Environment& env = Env();
+  // 1. The speed never exceeds the host mode.
+  speed_ = std::min(speed_, ZanoFrame().HostMode);
+  view_.ScrollReset();
+  const CodeTable& codes = Codes();
+  if (product_ >= 1 && static_cast<std::size_t>(product_) < codes.CodeKeys.size()) {
+    const std::string& key = codes.CodeKeys[static_cast<std::size_t>(product_)];
+    code_ = key.size() >= 4 ? key.substr(key.size() - 4) : key;
+  }
+  digits_ = DataPath(code_, local_, cd_);
+  stock_ = code_ >= "1000" && code_ <= "9999";
+
+  // 2. The starting date's months, and the product's master record with them.
+  n_ = std::min(TukiList(rec_, product_, date_, list_), kBarMonthMax);
+  tuki_ = n_;
+  const CodeRec product = CodeRecFrom(rec_);
+  name_ = product.name;
+  while (!name_.empty() && name_.back() == ' ') name_.pop_back();
+  for (const std::string& s : product.sessions) {
+    std::string t = s;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    if (t == "引後"_sj) closeSlot_ = SessionSlot(t);
+  }
+
+  // 3. The choice.
+  if (flags_.empty()) flags_.resize(1, 0);
+  if (flags_[0] > n_ + 1) flags_[0] = n_ + 1;
+  if (flags_[0] < 0) flags_[0] = 0;
+  choice_ = flags_[0];
+  MenuSetUp(n_, choice_);
+  far_ = n_ >= 1 && choice_ == n_ + 1;
+  fixed_ = choice_ >= 1 && !far_;
+  q_ = fixed_ ? choice_ : far_ ? n_ : 1;
+  if (fixed_) fixedKey_ = list_.TukiMonth[static_cast<std::size_t>(q_)];
+  const bool farStandard = !product.kind.empty() && (product.kind[0] == '1' || product.kind[0] == '2');
+  standard_ = n_ > 1 && (farStandard ? far_ : choice_ == 0);
+
+  // 4, 5.
+  view_.SetSpeedCaption(SpeedCaption(speed_));
+  ShowSpeed();
+  view_.SetLoadPanelVisible(true);
+  cur_ = bars_.GrphBars - kBarAxisRoom;
+  lastDataYear_ = DateYear(date_);
+  if (n_ == 0 || digits_ == 0) return false;
+
+  // 6. The year file.
+  if (n_ > 1) {
+    DataDirMake(code_);
+    YearFileFor(DateYear(date_));
+  }
+  // 7. Stock sources.
+  if (stock_) {
+    if (!env.GpxDir.empty()) {
+      archiveYear_ = DateYear(date_);
+      if (archive_.open(code_, archiveYear_)) ++stats_.filesOpened;
+    }
+    if (dd_.open(code_, date_)) ++stats_.filesOpened;
+  }
+  // 8, 9.
+  PlaceMonths(date_);
+  MonthFiles();
+  r_ = months_[static_cast<std::size_t>(q_)].start;
+  refWeight_ = months_[static_cast<std::size_t>(q_)].weight;
+  return true;
+}
+
+// The walk's month table from its list, for day d: each month keeps the open file of
+// the same month key; the newest-listed month is found again.
+void Loader::PlaceMonths(int d) {
+  months_.assign(static_cast<std::size_t>(n_) + 1, WalkMonth{});
+  newest_ = 1;
+  for (int m = 1; m <= n_; ++m) {
+    WalkMonth& w = months_[static_cast<std::size_t>(m)];
+    const auto i = static_cast<std::size_t>(m);
+    w.key = list_.TukiMonth[i];
+    w.top = list_.TukiTop[i];
+    w.end = list_.TukiEnd[i];
+    w.weight = i < list_.TukiWeight.size() ? list_.TukiWeight[i] : 0;
+    w.start = StartRecord(w, d);
+    auto it = files_.find(w.key);
+    w.file = it == files_.end() ? nullptr : it->second.get();
+    if (w.top > months_[static_cast<std::size_t>(newest_)].top) newest_ = m;
+  }
+}
+
+bool Loader::OpenMonth(WalkMonth& m) {
+  if (m.file != nullptr) return true;
+  const std::string name = PriceFileName(m.key, digits_);
+  if (name.empty()) return false;
+  auto f = std::make_unique<MonthFile>();
+  RecordFile file;
+  bool ok = FileExists(local_ + name) && file.open(nativePath(local_ + name), RecordFile::Mode::Read, pricerec::Length);
+  if (!ok && !cd_.empty() && FileExists(cd_ + name))
+    ok = file.open(nativePath(cd_ + name), RecordFile::Mode::Read, pricerec::Length);
+  if (!ok) return false;
+  ++stats_.filesOpened;
+  // No price file holds more than MaxRecord records; a longer one is read that far.
+  f->count = std::min<std::int64_t>(file.count(), pricerec::MaxRecord);
+  if (f->count > 0 &&
+      file.readAt(0, static_cast<std::size_t>(f->count) * pricerec::Length, f->data) != IoStatus::Ok)
+    f->count = 0;
+  m.file = f.get();
+  files_[m.key] = std::move(f);
+  return true;
+}
+
+// Which monthly files stay open after a refresh.
+void Loader::MonthFiles() {
+  std::map<std::int32_t, bool> keep;
+  if (!FastestStandard()) {
+    for (int m = 1; m <= n_; ++m) {
+      WalkMonth& w = months_[static_cast<std::size_t>(m)];
+      if (speed_ >= kSpeedNormal || m == q_) {
+        OpenMonth(w);
+        keep[w.key] = true;
+      }
+    }
+  }
+  for (auto it = files_.begin(); it != files_.end();) {
+    if (keep.count(it->first) == 0) {
+      for (WalkMonth& w : months_)
+        if (w.file == it->second.get()) w.file = nullptr;
+      it = files_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool Loader::ReadMonth(const WalkMonth& m, std::int64_t r, PriceRec& out) {
+  if (m.file == nullptr || r < 1 || r > m.file->count) return false;
+  ++stats_.recordsRead;
+  out = PriceRecRead(std::string_view(m.file->data).substr(static_cast<std::size_t>(r - 1) * pricerec::Length,
+                                                           pricerec::Length));
+  return true;
+}
+
+void Loader::YearFileFor(int year) {
+  // A year whose file cannot be had is not asked for again each day.
+  if (yearOf_ == year) return;
+  year_.close();
+  yearOf_ = year;
+  yearCount_ = 0;
+  const std::string name = YearTotalsName(year);
+  const std::string local = local_ + name;
+  if (!cd_.empty() && !FileExists(local) && FileExists(cd_ + name)) PriceFileFromCd(cd_ + name, local);
+  if (year_.open(nativePath(local), RecordFile::Mode::Create, pricerec::Length)) {
+    ++stats_.filesOpened;
+    yearCount_ = year_.count();
+  }
+}
+
+// Step 4 of a day: the day's year-file slot, the file extended up to it.
+void Loader::YearSlot(int d, bool& found) {
+  YearFileFor(DateYear(d));
+  slot_ = (DateMonth(d) - 1) * 31 + DateDay(d);
+  slotExists_ = false;
+  PriceRecClear(yearRec_);
+  if (!year_.isOpen()) return;
+  if (slot_ > yearCount_) {
+    const std::int64_t gap = slot_ - 1 - yearCount_;
+    if (gap > 0 &&
+        year_.writeAt(yearCount_ * pricerec::Length,
+                      std::string(static_cast<std::size_t>(gap) * pricerec::Length, '\0')) == IoStatus::Ok)
+      yearCount_ = slot_ - 1;
+    return;
+  }
+  if (year_.read(slot_, slotBytes_) != IoStatus::Ok) return;
+  ++stats_.recordsRead;
+  slotExists_ = true;
+  yearRec_ = PriceRecRead(slotBytes_);
+  if (FastestStandard()) found = true;
+}
+
+// Step 6: a stock day without a price of its own.
+void Loader::StockDay(int d, PriceRec& day) {
+  if (PriceRecHasPrice(day)) return;
+  std::string dd;
+  if (dd_.isOpen() && dd_.find(d, dd)) {
+    ++stats_.recordsRead;
+    day.Price[1] = field::getF32(dd, ddrec::Open);
+    day.Price[2] = field::getF32(dd, ddrec::High);
+    day.Price[3] = field::getF32(dd, ddrec::Low);
+    day.Price[4] = field::getF32(dd, ddrec::Close);
+    day.Dekidaka = static_cast<std::int32_t>(std::lround(field::getF32(dd, ddrec::Volume) * 1000.0));
+  }
+  GpkDay g;
+  if (!PriceRecHasPrice(day) && archive_.isOpen() && archive_.day(DateMonth(d), DateDay(d), g)) {
+    day.Price[1] = g.Open;
+    day.Price[2] = g.High;
+    day.Price[3] = g.Low;
+    day.Price[4] = g.Close;
+    day.Dekidaka = static_cast<std::int32_t>(std::min(g.Volume, 2147483647.0));
+  }
+}
+
+void Loader::Progress(int d, int weekday) {
+  CellScreen* line = view_.MessageLine();
+  if (line == nullptr) return;
+  char yymmdd[8];
+  std::snprintf(yymmdd, sizeof yymmdd, "%06d", d % 1000000);
+  const std::string text = "(" + std::string(yymmdd) + WeekDayChar(weekday) + ")";
+  const int colour = count_ < 126 ? 3 : count_ < 199 ? 6 : 4;
+  DrawCellText(1, view_.ScaleWidth() / CellWidth - 10, 5, colour, text, *line);
+}
+
+void Loader::Scroll() {
+  if (cur_ <= 0) return;
+  const int shown = bars_.GrphBarsShown;
+  if (bars_.GrphBars - shown - kBarAxisRoom < cur_) bars_.BarShowFirst = firstOnEntry_;
+  const int last = bars_.BarLast;
+  if (Shown(flags_, 9)) {
+    if (last - shown + 26 >= bars_.BarShowFirst) bars_.BarShowFirst = last - shown + 27;
+    bars_.BarAxisEnd = last + 26;
+  } else if (Shown(flags_, 3) || Shown(flags_, 13)) {
+    if (last - shown + 1 >= bars_.BarShowFirst) ++bars_.BarShowFirst;
+    bars_.BarAxisEnd = last + 1;
+  } else {
+    bars_.BarAxisEnd = last;
+  }
+  const int z = std::clamp(zoom_, 0, 4);
+  const double w = std::round(static_cast<double>(1 << (4 - z)) * (bars_.BarAxisEnd - cur_ + 1));
+  if (w < 1) {
+    view_.ScrollRange(0, 1);
+  } else {
+    const double s = view_.ScaleWidth();
+    view_.ScrollRange(static_cast<int>(std::lround(100 - s / w * 100)), static_cast<int>(std::lround(s / w * 100)));
+  }
+}
+
+// Step 1 of a day: the month list for day d. False when the load stops.
+bool Loader::Refresh(int d, int weekday) {
+  n_ = std::min(TukiList(rec_, product_, d, list_), kBarMonthMax);
+  if (n_ == 0) return false;
+  if (fixed_) {
+    q_ = 0;
+    for (int m = 1; m <= n_; ++m)
+      if (list_.TukiMonth[static_cast<std::size_t>(m)] == fixedKey_) q_ = m;
+    if (q_ == 0) return false;
+    flags_[0] = q_;
+  } else if (far_) {
+    flags_[0] = n_ + 1;
+    q_ = n_;
+  } else {
+    q_ = 1;
+  }
+  Progress(d, weekday);
+  Scroll();
+  PlaceMonths(d);
+  MonthFiles();
+  view_.Yield();
+  const int asked = SpeedOfCaption(view_.SpeedCaption());
+  if (asked < speed_) {
+    speed_ = asked;
+    if (CellScreen* line = view_.MessageLine()) {
+      MsgLineShow(53, *line);
+      const int w = view_.ScaleWidth() / CellWidth;
+      DrawCellText(1, w - static_cast<int>(name_.size()) - 10, 5, 7, name_, *line);
+    }
+  }
+  r_ = months_[static_cast<std::size_t>(q_)].start;
+  return true;
+}
+
+// Step 7 for a day whose record has a price. False when the arrays are full.
+bool Loader::DayWithPrice(int d, const PriceRec& day) {
+  lastDataYear_ = DateYear(d);
+  if (cur_ == 1) return false;
+  ++dayInBar_;
+  DayPrices p = PricesOf(day, closeSlot_);
+  const std::int32_t weight = months_[static_cast<std::size_t>(q_)].weight;
+  // Rescaled only where both weights are known.
+  if (weight != refWeight_ && weight > 0 && refWeight_ > 0) {
+    const float ratio = static_cast<float>(refWeight_) / static_cast<float>(weight);
+    p.open *= ratio;
+    p.high *= ratio;
+    p.low *= ratio;
+    p.close *= ratio;
+  }
+  const bool newBar = !(span_ != 0 && dayInBar_ != 1);
+  if (!newBar) {
+    if (p.open != 0) bars_.BarOpen[static_cast<std::size_t>(cur_)] = p.open;
+    if (p.high > bars_.BarHigh[static_cast<std::size_t>(cur_)]) bars_.BarHigh[static_cast<std::size_t>(cur_)] = p.high;
+    if (p.low < bars_.BarLow[static_cast<std::size_t>(cur_)]) bars_.BarLow[static_cast<std::size_t>(cur_)] = p.low;
+  } else {
+    ++count_;
+    --cur_;
+    const auto b = static_cast<std::size_t>(cur_);
+    bars_.BarOpen[b] = p.open;
+    bars_.BarHigh[b] = p.high;
+    bars_.BarLow[b] = p.low;
+    bars_.BarClose[b] = p.close;
+    bars_.MonthClose(q_, cur_) = p.close;
+    for (int c = 0; c < kBarCells; ++c)
+      for (int f = 0; f < kBarFigures; ++f) bars_.Volume(f, cur_, c) = 0;
+    bars_.BarDate[b] = d;
+    bars_.BarMonth[b] = months_[static_cast<std::size_t>(q_)].key;
+  }
+  Accumulate(day, newBar);
+  return true;
+}
+
+// Step 8: volume, open interest and the year record of a day with a price.
+void Loader::Accumulate(const PriceRec& day, bool newBar) {
+  const int b = cur_;
+  if (speed_ >= kSpeedNormal) {
+    PriceRec y = yearRec_;
+    y.Tenbai = day.Tenbai;
+    y.Kaimodoshi = day.Kaimodoshi;
+    y.Katadate = day.Katadate;
+    y.Torikumi = day.Torikumi;
+    y.Dekidaka = day.Dekidaka;
+    y.JikoUri = Above(y.JikoUri) + Below(day.JikoUri);
+    y.JikoKai = Above(y.JikoKai) + Below(day.JikoKai);
+    if (newBar) bars_.Interest(b, 0) = bars_.Interest(b, 1) = day.Torikumi;
+    AddFigures(bars_, b, 0, day);
+    AddFigures(bars_, b, 1, day);
+    if (n_ <= 1) return;
+    bool complete = true;
+    const std::int64_t base = months_[static_cast<std::size_t>(q_)].start;
+    const int standardMonth = far_ ? n_ : 1;
+    PriceRec other;
+    for (int m = 1; m <= n_; ++m) {
+      const WalkMonth& w = months_[static_cast<std::size_t>(m)];
+      const std::int64_t rm = r_ - base + w.start;
+      if (!ReadMonth(w, rm, other)) {
+        complete = false;
+        continue;
+      }
+      if (standard_ && m == standardMonth)
+        for (int s = 1; s <= 6; ++s) y.Price[static_cast<std::size_t>(s)] = other.Price[static_cast<std::size_t>(s)];
+      if (m == q_) continue;
+      if (newBar) {
+        bars_.Interest(b, 1) += other.Torikumi;
+        bars_.MonthClose(m, b) = MonthCloseOf(other, closeSlot_);
+      }
+      AddFigures(bars_, b, 1, other);
+      y.Tenbai += other.Tenbai;
+      y.Kaimodoshi += other.Kaimodoshi;
+      y.Katadate += other.Katadate;
+      y.Torikumi += other.Torikumi;
+      y.Dekidaka += other.Dekidaka;
+      y.JikoUri += Below(other.JikoUri);
+      y.JikoKai += Below(other.JikoKai);
+    }
+    // A slot is rewritten only from a day whose every month was read, and only when it
+    // changes: a load never loses totals it could not recompute.
+    if (complete && year_.isOpen() && (!slotExists_ || !(y == yearRec_))) {
+      if (year_.write(slot_, PriceRecBytes(y)) == IoStatus::Ok) {
+        ++stats_.yearWrites;
+        yearCount_ = std::max<std::int64_t>(yearCount_, slot_);
+      }
+    }
+    return;
+  }
+  if (n_ <= 1) {
+    if (newBar) bars_.Interest(b, 0) = bars_.Interest(b, 1) = day.Torikumi;
+    AddFigures(bars_, b, 1, day);
+    for (int f = 0; f <= 4; ++f) bars_.Volume(f, b, 0) = bars_.Volume(f, b, 1);
+    return;
+  }
+  if (newBar) {
+    bars_.Interest(b, 0) = day.Torikumi;
+    bars_.Interest(b, 1) = yearRec_.Torikumi;
+  }
+  AddFigures(bars_, b, 1, yearRec_);
+  AddFigures(bars_, b, 0, day);
+}
+
+void Loader::Exit() {
+  bars_.BarFirst = cur_;
+  year_.close();
+  files_.clear();
+  months_.clear();
+  archive_.close();
+  dd_.close();
+  std::string rec;
+  TukiList(rec, product_, date_, Tuki().shared);
+  flags_[0] = choice_;
+  view_.SetLoadPanelVisible(false);
+}
+
+void Loader::Run() {
+  firstOnEntry_ = bars_.BarFirst;
+  bars_.Clear();
+  bars_.BarAxisEnd = AxisEndFor(flags_, bars_.BarLast);
+  if (SetUp()) {
+    int y = DateYear(date_), mo = DateMonth(date_), dd = DateDay(date_);
+    int weekday = WeekDay(y, mo, dd);
+    const Environment& env = Env();
+    const std::vector<std::int32_t>& ddDates = env.NetDeDates[0];
+    const std::int32_t ddCount = env.NetDeDates[1].empty() ? 0 : env.NetDeDates[1][0];
+    PriceRec day;
+    for (;;) {
+      const int d = y * 10000 + mo * 100 + dd;
+      if (y < 1900) break;
+      ++stats_.daysWalked;
+      const bool weekend = weekday == 0 || weekday == 6;
+      // 1. The month list, where it can change.
+      if (!weekend) {
+        const WalkMonth& first = months_[1];
+        const WalkMonth& ref = months_[static_cast<std::size_t>(fixed_ ? q_ : newest_)];
+        if (d == first.end || d < ref.top) {
+          if (!Refresh(d, weekday)) break;
+        }
+      }
+      // 2. The user stopped the load.
+      if (!view_.LoadPanelVisible()) break;
+      // 3 .. 8. Weekends are passed over without a read.
+      if (!weekend) {
+        bool found = false;
+        PriceRecClear(day);
+        if (n_ > 1) YearSlot(d, found);
+        if (stock_ && !env.GpxDir.empty() && y != archiveYear_) {
+          archive_.close();
+          archiveYear_ = y;
+          if (archive_.open(code_, y)) ++stats_.filesOpened;
+        }
+        if (FastestStandard()) {
+          // The slot's prices make the day; its totals stay with the year record, and
+          // the charted month's own figures are not known.
+          day = yearRec_;
+          day.Tenbai = day.JikoUri = day.Kaimodoshi = day.JikoKai = day.Katadate = day.Torikumi = day.Dekidaka = 0;
+        } else if (ReadMonth(months_[static_cast<std::size_t>(q_)], r_, day)) {
+          found = true;
+        } else {
+          // The date index lies above its first entry, or an archive year is open.
+          const bool ddLive = dd_.isOpen() && ddCount >= 2 && ddDates.size() > 2 && d >= ddDates[2];
+          found = ddLive || archive_.isOpen();
+        }
+        if (found && stock_) StockDay(d, day);
+        if (found && PriceRecHasPrice(day)) {
+          if (!DayWithPrice(d, day)) break;
+        } else if (!found && y < lastDataYear_ - 1) {
+          break;
+        }
+      }
+      // 9. The calendar step.
+      if (--weekday < 0) {
+        weekday = 6;
+        if (span_ <= 1) dayInBar_ = 0;
+      }
+      if (dd == 1) {
+        if (span_ == 2) dayInBar_ = 0;
+        if (--mo < 1) {
+          if (span_ == 3) dayInBar_ = 0;
+          mo = 12;
+          --y;
+        }
+        dd = MonthDays(y, mo);
+        r_ += dd - 32;
+      } else {
+        --dd;
+        --r_;
+      }
+    }
+  }
+  Exit();
+}
+
+}  // namespace
+
+void GrphRead(LoadView& view, int& speed, int zoom, int span, int product, int date, int& tuki,
+              std::vector<std::int32_t>& lineFlags, BarSet& bars, LoadStats* stats) {
+  LoadStats local;
+  LoadStats& s = stats != nullptr ? *stats : local;
+  view.LoadRunning(true);
+  Loader(view, speed, zoom, span, product, date, tuki, lineFlags, bars, s).Run();
+  view.LoadRunning(false);
+}
+
+}  // namespace zano

@@ -1,0 +1,575 @@
+// The price loader over small stores: a class "1" product with three months across a
+// roll, a weekend and a holiday, a year end and a weight change; a one-month product;
+// a stock with its outside sources.
+#include "Cp932.h"
+#include "Picture.h"
+#include "StoreFixture.h"
+#include "calendar/TukiList.h"
+#include "load/BarSet.h"
+#include "load/GrphRead.h"
+#include "load/LoadView.h"
+#include "program/FrameState.h"
+#include "screen/CellScreen.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "store/PriceStore.h"
+#include "windows/FormHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+using namespace zano;
+using namespace zano::literals;
+using zano::test::CodeEntry;
+using zano::test::CostEntry;
+using zano::test::MonthEntry;
+using zano::test::StoreFixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The window a load reports to, without a window.
+class HeadlessView : public LoadView {
+ public:
+  HeadlessView() : picture_(700, 14), line_(picture_) {}
+  void SetSpeedCaption(const std::string& caption) override { caption_ = caption; }
+  std::string SpeedCaption() const override { return caption_; }
+  void SetLoadPanelVisible(bool visible) override { panel_ = visible; }
+  bool LoadPanelVisible() const override { return panel_; }
+  CellScreen* MessageLine() override { return &line_; }
+  int ScaleWidth() const override { return 700; }
+  void ScrollReset() override { ++scrollResets; }
+  void ScrollRange(int min, int largeChange) override {
+    scrollMin = min;
+    scrollLarge = largeChange;
+  }
+  void Yield() override {
+    ++yields;
+    if (onYield) onYield(*this);
+  }
+  void LoadRunning(bool running) override { runningChanges.push_back(running); }
+
+  std::string caption_;
+  bool panel_ = false;
+  int scrollResets = 0, scrollMin = -1, scrollLarge = -1, yields = 0;
+  std::vector<bool> runningChanges;
+  std::function<void(HeadlessView&)> onYield;
+  std::string MessageText() const { return cp932ToUtf8(line_.RowText(1)); }
+
+ private:
+  Picture picture_;
+  CellScreen line_;
+};
+
+constexpr int kFutures = 1;   // PP11, class "1": 先限 is its standard continuation
+constexpr int kOneMonth = 2;  // PP22, class "1" with one month
+constexpr int kNoData = 3;    // PP33, months but no files
+constexpr int kIndex = 4;     // SI10, class "A": 当限 is its standard continuation
+constexpr int kStock = 5;     // 1301
+
+// PP11: M1 .. M3 trade at the start 2007-03-07; M3 lists on 3/1, the day after M0
+// expired. SI10 has the same months.
+constexpr std::int32_t M0 = 20070100, M1 = 20070300, M2 = 20070500, M3 = 20070700;
+const std::vector<MonthEntry> kMonths = {
+    {M0, 20060701, 20070228}, {M1, 20060901, 20070430}, {M2, 20061101, 20070629}, {M3, 20070301, 20070831}};
+constexpr int kStart = 20070307;  // a Wednesday
+// Trading days with prices; 3/2 (Friday) is a holiday, 2/24-25 and 3/3-4 a weekend.
+const std::vector<int> kDays = {20061228, 20061229, 20070104, 20070105, 20070219, 20070220,
+                                20070221, 20070222, 20070223, 20070226, 20070227, 20070228,
+                                20070301, 20070305, 20070306, 20070307};
+
+int MonthIndex(std::int32_t key) { return key == M0 ? 0 : key == M1 ? 1 : key == M2 ? 2 : 3; }
+// The base price of a month on a day: every month and day distinct.
+float Base(std::int32_t key, int date) { return static_cast<float>(1000 + 100 * MonthIndex(key) + date % 100); }
+
+struct StoreOptions {
+  std::int32_t missingMonth = 0;  // no file anywhere
+  std::int32_t cdMonth = 0;       // only on the data CD
+  bool weightChange = false;      // M3 weighs half of the others
+  bool lateClose = false;         // the third session is 引後
+};
+
+class Loads : public testing::Test {
+ protected:
+  Loads() {
+    ZanoFrame().HostMode = 1;
+    Env().CdRoot = "CD\\";
+  }
+
+  void Build(const StoreOptions& o = {}) {
+    CodeEntry futures = CodeEntry::Product("1", "PP11", "東京金"_sj);
+    futures.sessions = {"前１"_sj, "前２"_sj, o.lateClose ? "引後"_sj : "後１"_sj, "", "", ""};
+    CodeEntry one = CodeEntry::Product("1", "PP22", "一限月"_sj);
+    CodeEntry none = CodeEntry::Product("1", "PP33", "空"_sj);
+    CodeEntry index = CodeEntry::Product("A", "SI10", "指数"_sj);
+    CodeEntry stock = CodeEntry::Product("4", "1301", "極洋"_sj);
+    store_.writeMaster({futures, one, none, index, stock}, 10);
+    for (const char* code : {"PP11", "SI10"}) {
+      store_.writeMonths(code, kMonths);
+      if (o.weightChange)
+        store_.writeCosts(code, {{20060100, 0, "####0", "####0", 10, "kg"}, {M3, 0, "####0", "####0", 5, "kg"}});
+      else
+        store_.writeCosts(code, {{20060100, 0, "####0", "####0", 10, "kg"}});
+    }
+    store_.writeMonths("PP22", {{M1, 20060901, 20070430}});
+    store_.writeCosts("PP22", {{20060100, 0, "####0", "####0", 10, "kg"}});
+    store_.writeMonths("PP33", {{M1, 20060901, 20070430}});
+    ASSERT_GT(CodeTableLoad(false), 0);
+    for (int d : kDays)
+      for (const MonthEntry& m : kMonths)
+        if (d >= m.top && d <= m.end) {
+          if (m.month == o.missingMonth) continue;
+          Day("PP11", m, d);
+          Day("SI10", m, d);
+          if (m.month == M1) Day("PP22", m, d);
+        }
+    if (o.cdMonth != 0) {
+      const std::string name = "HOST\\DATA\\PP11\\" + PriceFileName(o.cdMonth, 6);
+      store_.write("CD\\ZANO\\" + name, store_.read(name));
+      fs::remove(store_.path(name));
+    }
+  }
+
+  // One day of one month through the store's writer.
+  void Day(const std::string& code, const MonthEntry& m, int date) {
+    TukiArrays a;
+    a.TukiMonth = {0, m.month, 0};
+    a.TukiTop = {0, m.top, 0};
+    a.TukiEnd = {0, m.end, 0};
+    a.TukiInput = {"   ####0", "   ####0", "   ####0"};
+    PriceValues v{};
+    PriceFlags f{};
+    const float b = Base(m.month, date);
+    const int i = MonthIndex(m.month);
+    v[1] = b, v[2] = b + 5, v[3] = b - 5, v[4] = b + 2;
+    f[1] = f[2] = f[3] = f[4] = 1;
+    v[7] = static_cast<float>(10 + i);    // 出来高
+    v[8] = static_cast<float>(100 * (i + 1));  // 取組高
+    v[10] = static_cast<float>(1 + i);    // 転売
+    v[12] = static_cast<float>(2 + i);    // 買戻
+    v[13] = 3, v[14] = 4, v[16] = 7, v[17] = 2, v[18] = 1;
+    for (int k : {7, 8, 10, 12, 13, 14, 16, 17, 18}) f[static_cast<std::size_t>(k)] = 8;
+    DataDirMake(code);
+    PriceWriter w;
+    ASSERT_EQ(static_cast<int>(PriceWrite(w, code, date, 0, a, 1, v, f)), 0) << code << " " << date;
+    w.close();
+  }
+
+  struct Result {
+    BarSet bars;
+    int speed = 0, tuki = 0;
+    std::vector<std::int32_t> flags;
+    LoadStats stats;
+  };
+
+  Result Load(int product, int speed, int choice, int span = 0, int date = kStart, HeadlessView* view = nullptr) {
+    Result r;
+    r.bars.Dimension(Env().MaxList);
+    r.bars.BarFirst = r.bars.GrphBars - 54;
+    r.bars.GrphBarsShown = 100;
+    r.speed = speed;
+    r.flags.assign(36, 0);
+    r.flags[0] = choice;
+    HeadlessView own;
+    GrphRead(view != nullptr ? *view : own, r.speed, 2, span, product, date, r.tuki, r.flags, r.bars, &r.stats);
+    return r;
+  }
+
+  std::string Year(int year) const { return store_.read("HOST\\DATA\\PP11\\" + YearTotalsName(year)); }
+
+  StoreFixture store_;
+};
+
+// The bars of a load from the newest down, as text for failure messages.
+struct Bar {
+  int date = 0;
+  std::int32_t month = 0;
+  float open = 0, high = 0, low = 0, close = 0;
+  bool operator==(const Bar&) const = default;
+};
+void PrintTo(const Bar& b, std::ostream* os) {
+  *os << b.date << " " << b.month << " " << b.open << "/" << b.high << "/" << b.low << "/" << b.close;
+}
+
+std::vector<Bar> Bars(const BarSet& s) {
+  std::vector<Bar> out;
+  for (int i = s.BarLast; i >= s.BarFirst; --i) {
+    const auto k = static_cast<std::size_t>(i);
+    out.push_back({s.BarDate[k], s.BarMonth[k], s.BarOpen[k], s.BarHigh[k], s.BarLow[k], s.BarClose[k]});
+  }
+  return out;
+}
+
+// A day bar of one month.
+Bar DayBar(std::int32_t key, int date, float scale = 1) {
+  const float b = Base(key, date);
+  return {date, key, b * scale, (b + 5) * scale, (b - 5) * scale, (b + 2) * scale};
+}
+
+// Which month is charted on a day: 当限 the nearest, 先限 the farthest of its list.
+std::int32_t Near(int d) { return d >= 20070301 ? M1 : M0; }
+std::int32_t Far(int d) { return d >= 20070301 ? M3 : M2; }
+
+// ---- The table of edge cases ----------------------------------------------------------
+
+struct Case {
+  const char* name;
+  StoreOptions store;
+  int product = kFutures;
+  int speed = 1;
+  int choice = 0;
+  int span = 0;
+  int date = kStart;
+  std::vector<Bar> bars;       // newest first
+  int choiceAfter = 0;         // LineFlags(0) after the load
+  int tuki = 3;
+};
+
+std::vector<Bar> Daily(std::int32_t (*month)(int), int from = 0, int to = 99999999, float olderScale = 1) {
+  std::vector<Bar> out;
+  for (auto it = kDays.rbegin(); it != kDays.rend(); ++it)
+    if (*it >= from && *it <= to) out.push_back(DayBar(month(*it), *it, *it < 20070301 ? olderScale : 1));
+  return out;
+}
+
+std::vector<Case> Cases() {
+  std::vector<Case> c;
+  c.push_back({"当限 rolls back to the month before", {}, kFutures, 1, 0, 0, kStart, Daily(Near), 0});
+  c.push_back({"先限 rolls too", {}, kFutures, 1, 4, 0, kStart, Daily(Far), 4});
+  c.push_back({"a choice above n + 1 is 先限", {}, kFutures, 1, 9, 0, kStart, Daily(Far), 4});
+  c.push_back({"a fixed month ends at its first trading day", {}, kFutures, 1, 3, 0, kStart,
+               Daily([](int) { return M3; }, 20070301), 3});
+  c.push_back({"a fixed month keeps its key across the roll", {}, kFutures, 0, 2, 0, kStart,
+               Daily([](int) { return M2; }), 2});
+  c.push_back({"a Sunday start reads nothing until the Friday before", {}, kFutures, 1, 0, 0, 20070304,
+               Daily(Near, 0, 20070304), 0});
+  {
+    // 先限 starts on M3, which weighs half of the older months: their prices are halved.
+    StoreOptions w;
+    w.weightChange = true;
+    c.push_back({"prices of a heavier month are rescaled", w, kFutures, 1, 4, 0, kStart,
+                 Daily(Far, 0, 99999999, 0.5f), 4});
+    c.push_back({"rescaling at speed 0", w, kFutures, 0, 4, 0, kStart, Daily(Far, 0, 99999999, 0.5f), 4});
+  }
+  c.push_back({"one month", {}, kOneMonth, 1, 0, 0, kStart, Daily([](int) { return M1; }, 20061228), 0, 1});
+  c.push_back({"no data at all", {}, kNoData, 1, 0, 0, kStart, {}, 0, 1});
+  {
+    // Weeks run Sunday to Saturday: the open of the oldest day, the close of the newest.
+    std::vector<Bar> weeks = {
+        {20070307, M3, Base(M3, 20070305), Base(M3, 20070307) + 5, Base(M3, 20070305) - 5, Base(M3, 20070307) + 2},
+        {20070301, M3, Base(M2, 20070226), Base(M3, 20070301) + 5, Base(M2, 20070226) - 5, Base(M3, 20070301) + 2},
+        {20070223, M2, Base(M2, 20070219), Base(M2, 20070223) + 5, Base(M2, 20070219) - 5, Base(M2, 20070223) + 2},
+        {20070105, M2, Base(M2, 20070104), Base(M2, 20070105) + 5, Base(M2, 20070104) - 5, Base(M2, 20070105) + 2},
+        {20061229, M2, Base(M2, 20061228), Base(M2, 20061229) + 5, Base(M2, 20061228) - 5, Base(M2, 20061229) + 2},
+    };
+    c.push_back({"weekly bars", {}, kFutures, 1, 4, 1, kStart, weeks, 4});
+  }
+  {
+    std::vector<Bar> months = {
+        {20070307, M3, Base(M3, 20070301), Base(M3, 20070307) + 5, Base(M3, 20070301) - 5, Base(M3, 20070307) + 2},
+        {20070228, M2, Base(M2, 20070219), Base(M2, 20070228) + 5, Base(M2, 20070219) - 5, Base(M2, 20070228) + 2},
+        {20070105, M2, Base(M2, 20070104), Base(M2, 20070105) + 5, Base(M2, 20070104) - 5, Base(M2, 20070105) + 2},
+        {20061229, M2, Base(M2, 20061228), Base(M2, 20061229) + 5, Base(M2, 20061228) - 5, Base(M2, 20061229) + 2},
+    };
+    c.push_back({"monthly bars across a year end", {}, kFutures, 1, 4, 2, kStart, months, 4});
+    std::vector<Bar> years = {
+        {20070307, M3, Base(M2, 20070104), Base(M3, 20070307) + 5, Base(M2, 20070104) - 5, Base(M3, 20070307) + 2},
+        {20061229, M2, Base(M2, 20061228), Base(M2, 20061229) + 5, Base(M2, 20061228) - 5, Base(M2, 20061229) + 2},
+    };
+    c.push_back({"yearly bars", {}, kFutures, 1, 4, 3, kStart, years, 4});
+  }
+  {
+    Case cd{"a month only on the data CD is read from there", {}, kFutures, 1, 0, 0, kStart, Daily(Near), 0};
+    cd.store.cdMonth = M1;
+    c.push_back(cd);
+  }
+  {
+    // The close slot of a "引後" session is slot 3, which holds the low here.
+    Case late{"the close of a 引後 session", {}, kFutures, 1, 4, 0, 20070307, {}, 4};
+    late.store.lateClose = true;
+    for (Bar b : Daily(Far)) {
+      b.close = b.low;
+      late.bars.push_back(b);
+    }
+    c.push_back(late);
+  }
+  {
+    Case gone{"a missing month gives no bars while it is charted", {}, kFutures, 1, 0, 0, kStart,
+              Daily(Near, 20070301), 0};
+    gone.store.missingMonth = M0;
+    c.push_back(gone);
+  }
+  return c;
+}
+
+class LoadTable : public Loads, public testing::WithParamInterface<Case> {};
+
+TEST_P(LoadTable, Bars) {
+  const Case& c = GetParam();
+  Build(c.store);
+  {
+    Result r = Load(c.product, c.speed, c.choice, c.span, c.date);
+    EXPECT_EQ(Bars(r.bars), c.bars) << c.name;
+    EXPECT_EQ(r.flags[0], c.choiceAfter) << c.name;
+    EXPECT_EQ(r.tuki, c.tuki) << c.name;
+    EXPECT_EQ(r.bars.BarLast, r.bars.GrphBars - 55);
+    EXPECT_EQ(r.bars.BarFirst, r.bars.BarLast + 1 - static_cast<int>(c.bars.size())) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeCases, LoadTable, testing::ValuesIn(Cases()));
+
+// ---- Volumes, interest and month closes -------------------------------------------------
+
+TEST_F(Loads, SpeedOneSumsEveryMonth) {
+  Build();
+  Result r = Load(kFutures, 1, 0);
+  const BarSet& s = r.bars;
+  const int b = s.BarLast;  // 3/7: M1 charted, M2 and M3 listed
+  EXPECT_EQ(s.Volume(0, b, 0), 11);            // 出来高 of M1
+  EXPECT_EQ(s.Volume(0, b, 1), 11 + 12 + 13);  // all months
+  EXPECT_EQ(s.Volume(1, b, 1), 2 + 3 + 4);     // 転売
+  EXPECT_EQ(s.Volume(3, b, 1), 36 - 9);        // 新規売
+  EXPECT_EQ(s.Volume(5, b, 0), 3);             // 自己売 without the firm count
+  EXPECT_EQ(s.Volume(6, b, 1), 12);
+  EXPECT_EQ(s.Interest(b, 0), 200);
+  EXPECT_EQ(s.Interest(b, 1), 200 + 300 + 400);
+  EXPECT_EQ(s.MonthClose(1, b), Base(M1, kStart) + 2);
+  EXPECT_EQ(s.MonthClose(2, b), Base(M2, kStart) + 2);
+  EXPECT_EQ(s.MonthClose(3, b), Base(M3, kStart) + 2);
+  EXPECT_EQ(s.MonthClose(4, b), 0);
+}
+
+TEST_F(Loads, FasterSpeedsGiveTheSamePricesAndAllMonthFigures) {
+  Build();
+  for (int choice : {4, 0}) {
+    const int product = choice == 4 ? kFutures : kIndex;  // each one's standard continuation
+    Result normal = Load(product, 1, choice);
+    for (int speed : {0, -1}) {
+      Result fast = Load(product, speed, choice);
+      ASSERT_EQ(Bars(fast.bars), Bars(normal.bars)) << "speed " << speed;
+      for (int b = normal.bars.BarFirst; b <= normal.bars.BarLast; ++b) {
+        for (int f = 0; f < kBarFigures; ++f)
+          EXPECT_EQ(fast.bars.Volume(f, b, 1), normal.bars.Volume(f, b, 1)) << speed << " bar " << b << " f " << f;
+        EXPECT_EQ(fast.bars.Interest(b, 1), normal.bars.Interest(b, 1));
+        if (speed == -1) EXPECT_EQ(fast.bars.Volume(0, b, 0), 0);
+        else EXPECT_EQ(fast.bars.Volume(0, b, 0), normal.bars.Volume(0, b, 0));
+      }
+      EXPECT_EQ(fast.stats.yearWrites, 0);
+    }
+  }
+}
+
+TEST_F(Loads, OneMonthFastKeepsTheFirmFiguresInTheTotalOnly) {
+  Build();
+  Result r = Load(kOneMonth, 0, 0);
+  const int b = r.bars.BarLast;
+  EXPECT_EQ(r.bars.Volume(0, b, 0), 11);
+  EXPECT_EQ(r.bars.Volume(5, b, 0), 0);
+  EXPECT_EQ(r.bars.Volume(5, b, 1), 3);
+  EXPECT_EQ(r.bars.Volume(6, b, 1), 4);
+  EXPECT_FALSE(fs::exists(store_.path("HOST\\DATA\\PP22\\2007_0.DBF")));
+}
+
+// ---- The year file ---------------------------------------------------------------------
+
+// The slot of a day in the year file.
+PriceRec Slot(const std::string& file, int date) {
+  const std::size_t s = static_cast<std::size_t>((date / 100 % 100 - 1) * 31 + date % 100);
+  if (file.size() < s * 52) return PriceRec{};
+  return PriceRecRead(std::string_view(file).substr((s - 1) * 52, 52));
+}
+
+// A year file whose every slot holds something, so that any write shows.
+std::string Filled(int count) {
+  std::string out;
+  for (int s = 1; s <= count; ++s) {
+    PriceRec r;
+    r.Dekidaka = 7000 + s;
+    r.JikoUri = 5 * pricerec::ShopUnit;
+    out += PriceRecBytes(r);
+  }
+  return out;
+}
+
+TEST_F(Loads, YearFileTakesCompleteDaysOnly) {
+  Build();
+  store_.write("HOST\\DATA\\PP11\\2007_0.DBF", Filled(372));
+  Result r = Load(kFutures, 1, 4);
+  const std::string file = Year(2007);
+  ASSERT_EQ(file.size(), 372u * 52);
+  // A complete day: the 先限 prices and the sums over its three months; the firm count
+  // above the trades stays as the slot held it.
+  const PriceRec day = Slot(file, kStart);
+  EXPECT_EQ(day.Price[1], Base(M3, kStart));
+  EXPECT_EQ(day.Price[4], Base(M3, kStart) + 2);
+  EXPECT_EQ(day.Dekidaka, 11 + 12 + 13);
+  EXPECT_EQ(day.Torikumi, 900);
+  EXPECT_EQ(day.JikoUri, 5 * pricerec::ShopUnit + 9);
+  // The holiday and the weekend keep what they held.
+  EXPECT_EQ(Slot(file, 20070302), Slot(Filled(372), 20070302));
+  EXPECT_EQ(Slot(file, 20070303), Slot(Filled(372), 20070303));
+  EXPECT_EQ(r.stats.yearWrites, 14 + 2);  // and the two December days of 2006
+  // A second load finds nothing to change.
+  Result again = Load(kFutures, 1, 4);
+  EXPECT_EQ(again.stats.yearWrites, 0);
+  EXPECT_EQ(Year(2007), file);
+}
+
+TEST_F(Loads, YearFileUntouchedWhenAMonthIsMissing) {
+  StoreOptions o;
+  o.missingMonth = M2;
+  Build(o);
+  store_.write("HOST\\DATA\\PP11\\2007_0.DBF", Filled(372));
+  Result r = Load(kFutures, 1, 0);
+  EXPECT_FALSE(Bars(r.bars).empty());
+  EXPECT_EQ(r.stats.yearWrites, 0);
+  EXPECT_EQ(Year(2007), Filled(372));
+}
+
+TEST_F(Loads, YearFileMadeAndExtendedUpToTheDays) {
+  Build();
+  Result r = Load(kFutures, 1, 4);
+  // Both years: the new one up to the newest day's slot, the old one to its end.
+  EXPECT_EQ(Year(2007).size(), 69u * 52);
+  EXPECT_EQ(Year(2006).size(), 370u * 52);  // up to Friday 12/29
+  EXPECT_EQ(Slot(Year(2006), 20061229).Price[4], Base(M2, 20061229) + 2);
+  EXPECT_EQ(Slot(Year(2007), 20070302), PriceRec{});
+  EXPECT_EQ(r.stats.yearWrites, 16);
+}
+
+TEST_F(Loads, YearFileCopiedFromTheDataCd) {
+  Build();
+  store_.write("CD\\ZANO\\HOST\\DATA\\PP11\\2007_0.DBF", Filled(100));
+  Load(kFutures, 1, 4);
+  const std::string file = Year(2007);
+  ASSERT_EQ(file.size(), 100u * 52);
+  EXPECT_EQ(Slot(file, 20070302), Slot(Filled(100), 20070302));
+  EXPECT_EQ(Slot(file, kStart).Price[1], Base(M3, kStart));
+  EXPECT_EQ(store_.read("CD\\ZANO\\HOST\\DATA\\PP11\\2007_0.DBF"), Filled(100));
+}
+
+// ---- The calling window -------------------------------------------------------------------
+
+TEST_F(Loads, CaptionPanelAndMessageLine) {
+  Build();
+  fs::copy_file(fs::path(ZANO_DATA_DIR) / "MSG.DEF", store_.root() / "MSG.DEF");
+  HeadlessView view;
+  std::vector<std::string> seen;
+  view.onYield = [&](HeadlessView& v) {
+    seen.push_back(v.caption_);
+    EXPECT_TRUE(v.panel_);
+  };
+  Result r = Load(kFutures, 1, 0, 0, kStart, &view);
+  EXPECT_EQ(view.caption_, "通常表示"_sj);
+  EXPECT_FALSE(view.panel_);
+  EXPECT_EQ(view.runningChanges, (std::vector<bool>{true, false}));
+  EXPECT_EQ(view.scrollResets, 1);
+  ASSERT_FALSE(seen.empty());
+  const std::string text = view.MessageText();
+  EXPECT_NE(text.find("価格データを読み込んでいます"), std::string::npos) << text;
+  EXPECT_NE(text.find("東京金"), std::string::npos) << text;
+  // The progress date of the last refresh that found months (2006-08-31).
+  EXPECT_NE(text.find("(060831木)"), std::string::npos) << text;
+  // The scroll bar at that refresh: 16 bars of 4 pixels on a 700-pixel window.
+  EXPECT_EQ(view.scrollMin, -994);
+  EXPECT_EQ(view.scrollLarge, 1094);
+  EXPECT_EQ(r.bars.BarShowFirst, r.bars.GrphBars - 54);
+  EXPECT_EQ(r.bars.BarAxisEnd, r.bars.BarLast);
+}
+
+TEST_F(Loads, AxisRunsPastTheNewestBarForTheLeadingSpans) {
+  Build();
+  Result r;
+  r.bars.Dimension(Env().MaxList);
+  r.bars.GrphBarsShown = 100;
+  r.bars.BarShowFirst = 0;
+  r.flags.assign(36, 0);
+  r.flags[9] = 0x180;
+  HeadlessView view;
+  GrphRead(view, r.speed, 2, 0, kFutures, kStart, r.tuki, r.flags, r.bars);
+  EXPECT_EQ(r.bars.BarAxisEnd, r.bars.BarLast + 26);
+  EXPECT_EQ(r.bars.BarShowFirst, r.bars.BarLast - 100 + 27);
+}
+
+TEST_F(Loads, SpeedIsCappedByTheHostMode) {
+  Build();
+  ZanoFrame().HostMode = 0;
+  HeadlessView view;
+  Result r = Load(kFutures, 1, 4, 0, kStart, &view);
+  EXPECT_EQ(r.speed, 0);
+  EXPECT_EQ(view.caption_, "高速表示"_sj);
+  EXPECT_EQ(r.stats.yearWrites, 0);
+}
+
+TEST_F(Loads, HidingThePanelStopsWithTheBarsSoFar) {
+  Build();
+  HeadlessView view;
+  view.onYield = [](HeadlessView& v) { v.panel_ = false; };
+  Result r = Load(kFutures, 1, 4, 0, kStart, &view);
+  // The first refresh comes at the roll (2/28): the bars after it stay.
+  EXPECT_EQ(Bars(r.bars), Daily(Far, 20070301));
+  EXPECT_EQ(view.yields, 1);
+  EXPECT_EQ(r.flags[0], 4);
+}
+
+TEST_F(Loads, FastCaptionLowersTheSpeedForTheRest) {
+  Build();
+  HeadlessView view;
+  view.onYield = [](HeadlessView& v) { v.caption_ = "高速表示"_sj; };
+  Result r = Load(kFutures, 1, 4, 0, kStart, &view);
+  EXPECT_EQ(r.speed, 0);
+  EXPECT_EQ(Bars(r.bars), Daily(Far));
+  // Only the days after the roll were written: 3/1 .. 3/7.
+  EXPECT_EQ(r.stats.yearWrites, 4);
+  // A caption asking for more speed than the load has is not followed.
+  HeadlessView slow;
+  slow.onYield = [](HeadlessView& v) { v.caption_ = "通常表示"_sj; };
+  Result s = Load(kFutures, 0, 4, 0, kStart, &slow);
+  EXPECT_EQ(s.speed, 0);
+}
+
+TEST_F(Loads, MonthListAndMenuOfTheStartingDate) {
+  Build();
+  std::optional<TukiMenuState> menu;
+  Frame().TukiMenuSet = [&](const TukiMenuState& m) { menu = m; };
+  // Another window's month list during a yield changes nothing of the walk.
+  HeadlessView view;
+  view.onYield = [](HeadlessView&) {
+    std::string rec;
+    TukiList(rec, kOneMonth, 20070101, Tuki().shared);
+  };
+  Result r = Load(kFutures, 1, 4, 0, kStart, &view);
+  EXPECT_EQ(Bars(r.bars), Daily(Far));
+  EXPECT_EQ(Tuki().shared.TukiMonth[1], M1);
+  EXPECT_EQ(Tuki().shared.TukiMonth[3], M3);
+  ASSERT_TRUE(menu.has_value());
+  EXPECT_TRUE(menu->Enabled);
+  EXPECT_EQ(menu->Captions[0], "当限"_sj);
+  EXPECT_EQ(menu->Captions[1], "2007年3月限"_sj);
+  EXPECT_EQ(menu->Captions[3], "2007年7月限"_sj);
+  EXPECT_EQ(menu->Captions[4], "先限"_sj);
+  EXPECT_TRUE(menu->Visible[4]);
+  EXPECT_FALSE(menu->Visible[5]);
+  EXPECT_EQ(menu->Checked, 4);
+  Load(kOneMonth, 1, 0);
+  EXPECT_FALSE(menu->Enabled);
+  Frame().TukiMenuSet = nullptr;
+}
+
+TEST_F(Loads, AxisEndFollowsTheShownIndicators) {
+  std::vector<std::int32_t> flags(36, 0);
+  EXPECT_EQ(AxisEndFor(flags, 100), 100);
+  flags[13] = 0x80;
+  EXPECT_EQ(AxisEndFor(flags, 100), 101);
+  flags[9] = 0x181;
+  EXPECT_EQ(AxisEndFor(flags, 100), 126);
+}
+
+}  // namespace
