@@ -13,18 +13,46 @@
 #include "master/CodeRec.h"
 #include "program/FrameState.h"
 #include "program/ProgramState.h"
+#include "SampleStore.h"
+#include "master/DateCost.h"
 #include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <unistd.h>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
+
+// Files opened are counted at open(2) (the target links with --wrap=open): the loader's
+// own tally cannot see an open it does not make itself.
+extern "C" {
+int __real_open(const char* path, int flags, ...);
+long g_opens = 0;
+std::set<std::string>* g_touched = nullptr;  // the distinct paths, while a load runs
+int __wrap_open(const char* path, int flags, ...) {
+  int mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list ap;
+    va_start(ap, flags);
+    mode = va_arg(ap, int);
+    va_end(ap);
+  }
+  ++g_opens;
+  if (g_touched != nullptr) g_touched->insert(path);
+  return __real_open(path, flags, mode);
+}
+}
 
 namespace zano {
 namespace {
@@ -217,12 +245,15 @@ BENCHMARK(VrP)->SIZES;
 BENCHMARK(Scan)->Unit(benchmark::kMillisecond);
 
 // ---- The price loader ------------------------------------------------------------------------
-// A class "1" product with six bimonthly months listed at once over three years, written
-// through the store's own writer into a program folder of its own; loads of its 745 daily
-// bars (the arrays' whole room at MaxList 800), then weekly and monthly, at the three
-// speeds. Warm: the same load again; cold: the month-list cache emptied first, as after
-// another product's load. The reference reads the same records in a bare loop on files
-// opened beforehand.
+// On the sample store as a new program folder is seeded with it: the shipped data/ copied
+// and the generated prices written through the store's own writer. The product is the one
+// that lists the most contract months at once anywhere in the store's span, since the
+// load's cost grows with the months each day reads. Loads of 745 daily bars (the arrays'
+// whole room at MaxList 800), then weekly and monthly, at the three speeds. Warm: the same
+// load again; cold: the month-list cache emptied and the product's year files deleted, so
+// the load makes them again. Files opened are counted at open(2), which also catches
+// opens the loader's own tally does not know of. The reference reads the same records in
+// a bare loop on files opened beforehand.
 
 // The headless window of a load.
 class BenchView : public LoadView {
@@ -243,205 +274,224 @@ class BenchView : public LoadView {
   bool panel_ = false;
 };
 
-constexpr int kLoadStart = 20070305;
-constexpr int kLoadProduct = 1;
+namespace fs = std::filesystem;
 
-struct LoadFolder {
-  std::filesystem::path root;
-  std::filesystem::path previous;
-  int days = 0;  // trading days written
-  LoadFolder() {
-    previous = std::filesystem::current_path();
-    root = std::filesystem::temp_directory_path() / ("zano-load-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "DATA");
-    std::filesystem::create_directories(root / "HOST" / "DATA" / "BM11");
-    std::filesystem::current_path(root);
-    ResetProgramState();
-    ZanoFrame().HostMode = 1;
-
-    CodeRec rec;
-    rec.kind = "1";
-    rec.trade = "1";
-    rec.label = "BM11";
-    rec.code = "BM11";
-    rec.name = "BENCH";
-    rec.input = "   ####0";
-    rec.display = "   ####0";
-    {
-      RecordFile master;
-      master.open(nativePath("DATA\\CODE0000.DEF"), RecordFile::Mode::Create, 128);
-      master.write(1, CodeRecBytes(rec));
-    }
-    CodeTableLoad(false);
-
-    // Month (Y, M) lists from (Y - 1, M, 1) to the end of (Y, M - 1): six at a time.
-    TukiArrays months;
-    months.TukiMonth = {0};
-    months.TukiTop = {0};
-    months.TukiEnd = {0};
-    months.TukiInput = {"   ####0"};
-    std::string dates;
-    for (int y = 2003; y <= 2008; ++y)
-      for (int m = 2; m <= 12; m += 2) {
-        const int key = y * 10000 + m * 100;
-        const int top = (y - 1) * 10000 + m * 100 + 1;
-        const int end = y * 10000 + (m - 1) * 100 + MonthDays(y, m - 1);
-        std::string r(16, '\0');
-        field::putI32(r, 4, key);
-        field::putI32(r, 8, top);
-        field::putI32(r, 12, end);
-        dates += r;
-        months.TukiMonth.push_back(key);
-        months.TukiTop.push_back(top);
-        months.TukiEnd.push_back(end);
-        months.TukiInput.push_back("   ####0");
-      }
-    {
-      std::ofstream out(root / "HOST" / "DATA" / "BM11DATE.DBF", std::ios::binary);
-      out << dates;
-    }
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> step(-5, 5);
-    float price = 2000;
-    PriceWriter writer;
-    for (int s = DateToSerial(20040105); s <= DateToSerial(kLoadStart); ++s) {
-      const int d = SerialToDate(s);
-      const int w = WeekDay(DateYear(d), DateMonth(d), DateDay(d));
-      if (w == 0 || w == 6) continue;
-      ++days;
-      price += static_cast<float>(step(rng));
-      for (std::size_t k = 1; k < months.TukiMonth.size(); ++k) {
-        if (d < months.TukiTop[k] || d > months.TukiEnd[k]) continue;
-        PriceValues v{};
-        PriceFlags f{};
-        const float p = price + static_cast<float>(k);
-        v[1] = p, v[2] = p + 4, v[3] = p - 4, v[4] = p + 1;
-        f[1] = f[2] = f[3] = f[4] = 1;
-        v[7] = 100, v[8] = 5000, v[10] = 30, v[12] = 40;
-        f[7] = f[8] = f[10] = f[12] = 8;
-        PriceWrite(writer, "BM11", d, 0, months, static_cast<int>(k), v, f);
-      }
-    }
-    writer.close();
-  }
-  ~LoadFolder() {
-    std::error_code back;
-    std::filesystem::current_path(previous, back);
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-};
-
-LoadFolder& Folder() {
-  static LoadFolder f;
-  return f;
+bool OpenDay(int d) {
+  const int w = WeekDay(DateYear(d), DateMonth(d), DateDay(d));
+  return w >= 1 && w <= 5 && !sample::IsMarketHoliday(d);
 }
 
-// state.range(0): span; (1): speed; (2): 0 warm, 1 cold, 2 cold without year files.
-void GrphLoad(benchmark::State& state) {
-  Folder();
-  const int span = static_cast<int>(state.range(0));
-  const int speedAsked = static_cast<int>(state.range(1));
-  const bool cold = state.range(2) != 0;
-  BarSet bars;
-  bars.Dimension(800);
-  std::vector<std::int32_t> flags(36, 0);
-  flags[0] = 7;  // 先限, the standard continuation
-  BenchView view;
-  LoadStats total;
-  int loaded = 0;
-  {
-    // The year files as a first normal-speed load leaves them.
-    int speed = 1, tuki = 0;
-    GrphRead(view, speed, 2, span, kLoadProduct, kLoadStart, tuki, flags, bars);
+struct SampleFolder {
+  fs::path root, previous;
+  int record = 0;      // the product's master record
+  std::string code;
+  char kind = '0';
+  int months = 0;      // contract months listed at once, at most
+  int start = 0;       // the load's starting date: the last day listing that many
+  fs::path dir;        // the product's price folder
+  int digits = 6;      // of a month key in its file names
+  std::vector<DateRec> list;  // its contract months
+
+  SampleFolder() {
+    previous = fs::current_path();
+    std::string t = (fs::temp_directory_path() / "zano-load-bench-XXXXXX").string();
+    if (!::mkdtemp(t.data())) std::abort();
+    root = t;
+    fs::current_path(root);
+    ResetProgramState();
+    std::error_code ec;
+    fs::copy(ZANO_DATA_DIR, root, fs::copy_options::recursive, ec);
+    EnvRead();
+    CodeTableLoad(true);  // as at login
+    sample::Options o;
+    o.to = sample::LastListedDay();
+    sample::Generate(o);
+    ZanoFrame().HostMode = 1;  // a host-mode folder, so speed 1 is not lowered
+
+    // Every futures product's months, counted day by day over the generated span.
+    const CodeTable& codes = Codes();
+    for (int r = 1; r <= codes.CodeCount; ++r) {
+      std::string bytes;
+      if (codes.CodeFile.read(r, bytes) != IoStatus::Ok) continue;
+      const CodeRec rec = CodeRecFrom(bytes);
+      if (rec.kind.empty() || std::string("123A").find(rec.kind[0]) == std::string::npos) continue;
+      std::string c = rec.code;
+      while (!c.empty() && c.back() == ' ') c.pop_back();
+      std::vector<DateRec> all;
+      if (c.size() != 4 || DateLoad(c, all) != StoreStatus::Ok) continue;
+      int best = 0, at = 0;
+      for (int s = DateToSerial(sample::kOrigin); s <= DateToSerial(o.to); ++s) {
+        const int d = SerialToDate(s);
+        if (!OpenDay(d)) continue;
+        const int n = static_cast<int>(DateMonthsAt(all, d).size());
+        if (n >= best) best = n, at = d;
+      }
+      if (best > months) {
+        months = best, start = at, record = r, code = c, kind = rec.kind[0];
+        list = all;
+      }
+    }
+    std::string local, cd;
+    digits = DataPath(code, local, cd);
+    dir = root / nativePath(local);
   }
+  ~SampleFolder() {
+    std::error_code ec;
+    fs::current_path(previous, ec);
+    fs::remove_all(root, ec);
+  }
+  void DeleteYearFiles() const {
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().find("_0.") != std::string::npos) fs::remove(e.path());
+  }
+  // The product's standard continuation: 先限 for the classes "1" and "2", else 当限.
+  std::int32_t StandardChoice() const { return kind == '1' || kind == '2' ? 99 : 0; }
+};
+
+SampleFolder& Sample() {
+  static SampleFolder s;
+  return s;
+}
+
+struct Load {
+  BarSet bars;
+  std::vector<std::int32_t> flags = std::vector<std::int32_t>(36, 0);
+  BenchView view;
+  Load() { bars.Dimension(800); }
+  LoadStats Run(int speed, int span) {
+    flags[0] = Sample().StandardChoice();
+    int tuki = 0;
+    LoadStats stats;
+    GrphRead(view, speed, 2, span, Sample().record, Sample().start, tuki, flags, bars, &stats);
+    return stats;
+  }
+  // The year files as a first normal-speed load leaves them, whatever a cold run before
+  // deleted: a monthly load walks the most days, so it rewrites every slot the others read.
+  void Prepare() {
+    TukiCacheInvalidate();
+    Run(kSpeedNormal, 2);
+  }
+  int Bars() const { return bars.BarLast - bars.BarFirst + 1; }
+};
+
+// state.range(0): span; (1): speed; (2): 0 warm, 1 cold.
+void GrphLoad(benchmark::State& state) {
+  SampleFolder& s = Sample();
+  const int span = static_cast<int>(state.range(0));
+  const int speed = static_cast<int>(state.range(1));
+  const bool cold = state.range(2) != 0;
+  Load load;
+  load.Prepare();
+  LoadStats total;
+  long opens = 0;
+  std::set<std::string> touched;
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
       TukiCacheInvalidate();
-      // 2: the year files gone as well, so the load makes and writes them all again.
-      if (state.range(2) == 2)
-        for (int y = 2002; y <= 2007; ++y)
-          std::filesystem::remove(Folder().root / "HOST" / "DATA" / "BM11" / (std::to_string(y) + "_0.DBF"));
+      s.DeleteYearFiles();
       state.ResumeTiming();
     }
-    int speed = speedAsked, tuki = 0;
-    LoadStats stats;
-    GrphRead(view, speed, 2, span, kLoadProduct, kLoadStart, tuki, flags, bars, &stats);
-    loaded = bars.BarLast - bars.BarFirst + 1;
+    const long before = g_opens;
+    g_touched = &touched;
+    const LoadStats stats = load.Run(speed, span);
+    g_touched = nullptr;
+    opens += g_opens - before;
     total.daysWalked += stats.daysWalked;
     total.recordsRead += stats.recordsRead;
     total.yearWrites += stats.yearWrites;
     total.filesOpened += stats.filesOpened;
   }
   const double n = static_cast<double>(state.iterations());
+  const int loaded = load.Bars();
   state.counters["bars"] = loaded;
   state.counters["bars_per_s"] = benchmark::Counter(loaded * n, benchmark::Counter::kIsRate);
   state.counters["days_per_s"] = benchmark::Counter(static_cast<double>(total.daysWalked), benchmark::Counter::kIsRate);
+  state.counters["days"] = static_cast<double>(total.daysWalked) / n;
   state.counters["records_read"] = static_cast<double>(total.recordsRead) / n;
   state.counters["year_writes"] = static_cast<double>(total.yearWrites) / n;
-  state.counters["files_opened"] = static_cast<double>(total.filesOpened) / n;
+  state.counters["files_opened"] = static_cast<double>(opens) / n;
+  state.counters["files_distinct"] = static_cast<double>(touched.size());
+  state.counters["loader_opens"] = static_cast<double>(total.filesOpened) / n;
+  state.SetLabel(s.code + " months=" + std::to_string(s.months) + " from=" + std::to_string(s.start));
 }
 
-// The reference: every trading day of the walk reads `perDay` month records and its
-// year slot from files opened beforehand.
+// The reference: the calendar days a warm daily load at `speed` walks, each weekday reading what
+// that speed reads (1: every listed month and the year slot; 0: the charted month and
+// the year slot; -1: the year slot alone) from files opened beforehand.
 void BareReads(benchmark::State& state) {
-  Folder();
-  const int perDay = static_cast<int>(state.range(0));
-  std::map<int, RecordFile> months;
-  std::map<int, std::int64_t> counts;
-  std::map<int, RecordFile> years;
-  for (const auto& entry : std::filesystem::directory_iterator(Folder().root / "HOST" / "DATA" / "BM11")) {
-    const std::string name = entry.path().filename().string();
-    RecordFile f;
-    f.open(entry.path(), RecordFile::Mode::Read, pricerec::Length);
-    if (name.find('_') != std::string::npos) years[std::stoi(name.substr(0, 4))] = std::move(f);
-    else {
-      counts[std::stoi(name.substr(0, 6))] = f.count();
-      months[std::stoi(name.substr(0, 6))] = std::move(f);
-    }
+  SampleFolder& s = Sample();
+  const int speed = static_cast<int>(state.range(0));
+  Load load;
+  load.Prepare();
+  const long days = load.Run(speed, 0).daysWalked;
+  std::map<int, RecordFile> months, years;
+  std::map<int, std::int64_t> counts, yearCounts;
+  for (const DateRec& m : s.list) {
+    const fs::path f = s.dir / PriceFileName(m.month, s.digits);
+    RecordFile file;
+    if (!file.open(f, RecordFile::Mode::Read, pricerec::Length)) continue;
+    counts[m.month] = file.count();
+    months[m.month] = std::move(file);
   }
+  for (int y = DateYear(sample::kOrigin); y <= DateYear(s.start); ++y) {
+    RecordFile file;
+    if (!file.open(s.dir / YearTotalsName(y), RecordFile::Mode::Read, pricerec::Length)) continue;
+    yearCounts[y] = file.count();
+    years[y] = std::move(file);
+  }
+  const bool far = s.StandardChoice() != 0;
   std::string rec;
   long reads = 0;
   for (auto _ : state) {
     reads = 0;
-    int s = DateToSerial(kLoadStart);
-    for (int day = 0; day < Folder().days; --s) {
-      const int d = SerialToDate(s);
+    int serial = DateToSerial(s.start);
+    for (long day = 0; day < days; ++day, --serial) {
+      const int d = SerialToDate(serial);
       const int w = WeekDay(DateYear(d), DateMonth(d), DateDay(d));
-      if (w == 0 || w == 6) continue;
-      ++day;
-      auto y = years.find(DateYear(d));
-      if (y != years.end()) {
-        y->second.read((DateMonth(d) - 1) * 31 + DateDay(d), rec);
+      if (w == 0 || w == 6) continue;  // the loader passes weekends over without a read
+      const auto y = years.find(DateYear(d));
+      const std::int64_t slot = (DateMonth(d) - 1) * 31 + DateDay(d);
+      if (y != years.end() && slot <= yearCounts[y->first]) {
+        y->second.read(slot, rec);
         ++reads;
       }
-      int taken = 0;
-      for (auto& [key, file] : months) {
-        if (taken == perDay) break;
-        const int top = (key / 100 - 1) * 10000 + key % 100 * 100 + 1;
-        if (d < top) continue;
-        const std::int64_t r = PriceRecordNumber(d, top);
-        if (r > counts[key]) continue;
-        file.read(r, rec);
+      if (speed < kSpeedFast) continue;
+      const DateRec* charted = nullptr;
+      for (const DateRec& m : s.list) {
+        if (!m.tradingAt(d)) continue;
+        if (speed == kSpeedFast) {
+          if (charted == nullptr || (far ? m.month > charted->month : m.month < charted->month)) charted = &m;
+          continue;
+        }
+        const auto f = months.find(m.month);
+        const std::int64_t r = PriceRecordNumber(d, m.top);
+        if (f == months.end() || r > counts[m.month]) continue;
+        f->second.read(r, rec);
         ++reads;
-        ++taken;
+      }
+      if (charted != nullptr) {
+        const auto f = months.find(charted->month);
+        const std::int64_t r = PriceRecordNumber(d, charted->top);
+        if (f != months.end() && r <= counts[charted->month]) {
+          f->second.read(r, rec);
+          ++reads;
+        }
       }
     }
     benchmark::DoNotOptimize(rec);
   }
   state.counters["records_read"] = static_cast<double>(reads);
-  state.counters["days_per_s"] = benchmark::Counter(static_cast<double>(Folder().days) * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+  state.counters["days"] = static_cast<double>(days);
+  state.counters["days_per_s"] =
+      benchmark::Counter(static_cast<double>(days) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(GrphLoad)
     ->ArgNames({"span", "speed", "cold"})
-    ->ArgsProduct({{0}, {1, 0, -1}, {1, 0}})
-    ->Args({0, 1, 2})
-    ->ArgsProduct({{1, 2}, {1, 0, -1}, {0}})
+    ->ArgsProduct({{0, 1, 2}, {1, 0, -1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BareReads)->ArgName("months_per_day")->Arg(6)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareReads)->ArgName("speed")->Arg(1)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zano
