@@ -14,6 +14,7 @@
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -143,7 +144,13 @@ FormMenu::FormMenu(QWidget* parent) : QWidget(parent) {
   for (QListWidget* l : {menu1_, menu3_, list1_}) l->viewport()->installEventFilter(this);
 
   model_->hooks.ToggleMaximised = [this] { ToggleMaximised(); };
-  model_->hooks.Editor = [](int block, int page, int item) { return MemoDialog(block, page, item); };
+  model_->hooks.Editor = [this](int block, int page, int item) {
+    const int saved = MemoDialog(block, page, item);
+    // The keyboard comes back to the menu, whatever the window system made of the dialog.
+    window()->activateWindow();
+    setFocus();
+    return saved;
+  };
   model_->hooks.CloseToCodeBox = [this] {
     emit focusCodeBox();
     close();
@@ -435,7 +442,14 @@ bool FormMenu::Key(QKeyEvent* event, bool fromCombo) {
       return key != Qt::Key_Tab && key != Qt::Key_Backtab;
     }
   }
-  if (self && !model_->closed) Refresh();
+  if (self && !model_->closed) {
+    Refresh();
+    // A modal dialog of the key may leave no window with the keyboard.
+    if (!QApplication::focusWidget()) {
+      window()->activateWindow();
+      setFocus();
+    }
+  }
   return true;
 }
 
