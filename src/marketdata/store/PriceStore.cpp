@@ -83,6 +83,7 @@ bool PriceFileFromCd(const std::string& cd, const std::string& local) {
 
 bool PriceWriter::close() {
   openPath.clear();
+  sizeSeen = 0;
   return file.close();
 }
 
@@ -266,7 +267,8 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
 
   // The day's record, merged. A record that cannot be read is not replaced by
   // an empty one with the new values: that would lose the rest of the day.
-  const std::int64_t size = file.size();
+  const std::int64_t size = r * pricerec::Length <= writer.sizeSeen ? writer.sizeSeen : file.size();
+  writer.sizeSeen = size;
   const std::int64_t n = size / pricerec::Length;
   PriceRec rec;
   if (r <= n) {
@@ -287,6 +289,7 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
       fs::resize_file(file.path(), static_cast<std::uintmax_t>(size), ec);
       return done(PriceWriteStatus::WriteFailed);
     }
+    writer.sizeSeen = r * pricerec::Length;
   } else if (file.write(r, bytes) != IoStatus::Ok) {
     return done(PriceWriteStatus::WriteFailed);
   }

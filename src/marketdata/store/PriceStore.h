@@ -92,6 +92,9 @@ using PriceFlags = std::array<std::int16_t, 19>;
 struct PriceWriter {
   RecordFile file;
   std::string openPath;  // system name of the open file; empty when none
+  // Bytes the open file was last seen to hold. Price files only grow, so a record
+  // below it still exists and its day is merged without asking the file's size again.
+  std::int64_t sizeSeen = 0;
   bool isOpen() const { return file.isOpen(); }
   // False when what was written did not reach the file.
   bool close();
