@@ -1,6 +1,8 @@
 // The pieces every list window shares.
 #include "windows/ListWindow.h"
 
+#include "Picture.h"
+
 #include "NativePath.h"
 #include "settings/Registry.h"
 #include "text/FileUtils.h"
@@ -11,6 +13,16 @@
 #include <QCheckBox>
 
 namespace zano {
+
+PictureWidget* LinePicture(QWidget* parent, const char* name) {
+  auto* line = new PictureWidget(parent);
+  line->setObjectName(QString::fromLatin1(name));
+  line->picture().setFont(CellFont());
+  line->setFixedHeight(CellHeight);
+  line->picture().resize(ScreenColumns() * CellWidth, CellHeight);
+  return line;
+}
+
 
 bool FunPages::Set(int shift, CellScreen& line) {
   const int mode = Mode(shift);

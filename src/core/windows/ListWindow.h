@@ -15,6 +15,13 @@ class QWidget;
 
 namespace zano {
 
+class PictureWidget;
+
+// A function-key or message line: one text-cell row as wide as the screen, drawn in the
+// cell font. Being that wide from the start, it keeps what the window draws before it is
+// first laid out.
+PictureWidget* LinePicture(QWidget* parent, const char* name);
+
 // The two pages of a list window's function-key line: records `record1` (mode 1) and
 // `record2` (mode 2) of FUN.DEF.
 class FunPages {

@@ -13,6 +13,7 @@
 #include "text/NumberFormat.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
+#include "windows/ListWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,15 +73,9 @@ FormMenu::FormMenu(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFocusPolicy(Qt::StrongFocus);
 
-  funLine_ = new PictureWidget(this);
-  funLine_->setObjectName(QStringLiteral("FunLine"));
-  msgLine_ = new PictureWidget(this);
-  msgLine_->setObjectName(QStringLiteral("MsgLine"));
-  for (PictureWidget* line : {funLine_, msgLine_}) {
-    line->picture().setFont(CellFont());
-    line->setFixedHeight(CellHeight);
-    line->installEventFilter(this);
-  }
+  funLine_ = LinePicture(this, "FunLine");
+  msgLine_ = LinePicture(this, "MsgLine");
+  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
   funCells_ = new CellScreen(funLine_->picture());
   msgCells_ = new CellScreen(msgLine_->picture());
   model_ = new ProcMENU(*funCells_, *msgCells_);

@@ -72,16 +72,9 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
   setAttribute(Qt::WA_DeleteOnClose);
   setFocusPolicy(Qt::StrongFocus);
 
-  funLine_ = new PictureWidget(this);
-  funLine_->setObjectName(QStringLiteral("FunLine"));
-  msgLine_ = new PictureWidget(this);
-  msgLine_->setObjectName(QStringLiteral("MsgLine"));
-  for (PictureWidget* line : {funLine_, msgLine_}) {
-    line->picture().setFont(CellFont());
-    line->setFixedHeight(CellHeight);
-    line->picture().resize(ScreenColumns() * CellWidth, CellHeight);
-    line->installEventFilter(this);
-  }
+  funLine_ = LinePicture(this, "FunLine");
+  msgLine_ = LinePicture(this, "MsgLine");
+  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
   funCells_ = new CellScreen(funLine_->picture());
   msgCells_ = new CellScreen(msgLine_->picture());
   model_ = new ProcREGS(*funCells_, *msgCells_);
