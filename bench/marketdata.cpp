@@ -8,6 +8,7 @@
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
 #include "convert/ConvCsv.h"
+#include "convert/FormConv.h"
 #include "master/CodeRec.h"
 #include "master/ConvDef.h"
 #include "master/DateCost.h"
@@ -16,8 +17,13 @@
 #include "settings/ProcZANO.h"
 #include "store/ListRead.h"
 #include "store/PriceStore.h"
+#include "windows/FormHelpers.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -497,6 +504,114 @@ void BM_ConvCsvReference(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvCsvReference)->Unit(benchmark::kMillisecond);
 
+// The conversion window as the user opens it, with its run's yields counted: the window
+// is only worth having if its painting and button checks cost the run little.
+class CountedConv : public FormConv {
+ public:
+  using FormConv::FormConv;
+  long yields = 0;
+  void Yield() override {
+    ++yields;
+    FormConv::Yield();
+  }
+};
+
+// The window run takes its conversion table from CONV.DEF in the program folder, where
+// the headless run is handed it; both get the same entries.
+void WriteConvDef(const CsvHistory& h) {
+  std::string text, cls;
+  for (int i = 1; i <= h.tables.count; ++i) {
+    const auto n = static_cast<std::size_t>(i);
+    if (h.tables.classes[n] != cls) {
+      cls = h.tables.classes[n];
+      text += "* " + cls + "\r\n";
+    }
+    text += h.tables.codes[n] + "=" + h.tables.titles[n] + " " + h.tables.kinds[n] + "\r\n";
+  }
+  std::ofstream(h.folder.path() / "CONV.DEF", std::ios::binary) << text;
+}
+
+// What a run left in the store, to tell that both runs wrote the same.
+std::pair<long, std::uintmax_t> StoreSize(const fs::path& root) {
+  long files = 0;
+  std::uintmax_t bytes = 0;
+  for (const char* code : {"HA01", "HA02", "HA03", "HA04"}) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(root / "HOST" / "DATA" / code, ec)) {
+      ++files;
+      bytes += e.file_size();
+    }
+  }
+  return {files, bytes};
+}
+
+// The history converted through the conversion window (offscreen), from its opening to
+// its first button reading 再変換. Each iteration also runs the headless conversion on the
+// same store state, so the ratio compares runs made under the same conditions.
+void BM_ConvCsvWindow(benchmark::State& state) {
+  if (!qApp) {
+    state.SkipWithError("no QApplication");
+    return;
+  }
+  CsvHistory& h = History50k();
+  WriteConvDef(h);
+  const QString done = QStringLiteral("再変換");
+  QuietContext quiet;
+  double headless = 0, window = 0;
+  long yields = 0;
+  for (auto _ : state) {
+    ClearStore(h.folder.path());
+    auto start = std::chrono::steady_clock::now();
+    {
+      PriceWriter writer;
+      if (ConvCsv(quiet, writer, h.path, 99991231, 19000101, h.tables) != 1) state.SkipWithError("not converted");
+      writer.close();
+    }
+    headless += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto expected = StoreSize(h.folder.path());
+
+    ClearStore(h.folder.path());
+    start = std::chrono::steady_clock::now();
+    QPointer<CountedConv> form = new CountedConv(h.path, 20241231, 99991231, 19000101, 0);
+    ShowChild(form);
+    auto* button = form->findChild<QPushButton*>(QStringLiteral("ConvStop_0"));
+    while (form && button->text() != done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    window += seconds;
+    state.SetIterationTime(seconds);
+    if (!form) {
+      state.SkipWithError("window closed during its run");
+      break;
+    }
+    yields += form->yields;
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete form.data();
+    if (StoreSize(h.folder.path()) != expected) state.SkipWithError("window run wrote another store");
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["rows"] = static_cast<double>(h.rows);
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(h.rows), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["headless_rows_per_s"] = headless > 0 ? static_cast<double>(h.rows) * n / headless : 0;
+  // Window time over headless time: 1.10 is the window costing a tenth more.
+  state.counters["window_vs_headless"] = headless > 0 ? window / headless : 0;
+  state.counters["yields"] = static_cast<double>(yields) / n;
+}
+// The process's first window also pays for loading fonts and the platform; the warm-up
+// keeps that out of a run the user repeats.
+BENCHMARK(BM_ConvCsvWindow)->UseManualTime()->MinWarmUpTime(1.0)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// The conversion window needs an application object; offscreen, so the benchmarks run
+// without a display. Created once before any benchmark so the window's first run does
+// not also pay for starting Qt.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

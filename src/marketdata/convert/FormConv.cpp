@@ -184,6 +184,7 @@ void FormConv::Run() {
   stop_[0]->setText(QStringLiteral("停止"));
   CONV(*this, files_, date_, top_, end_, exitFlag_);
   if (!self) return;
+  ShowLabels();
   if (stop_[1]->isEnabled()) {
     stop_[0]->setText(QStringLiteral("再変換"));
   } else {
@@ -271,7 +272,20 @@ void FormConv::closeEvent(QCloseEvent* event) {
 // ---- The run's context -------------------------------------------------------------------------
 
 void FormConv::SetLabel(int index, const std::string& text) {
-  if (index >= 0 && index < 6) labels_[static_cast<std::size_t>(index)]->setText(Q(text));
+  // Importers set a line for every row; the labels show the latest text at each yield, so
+  // a fast run does not spend its time repainting lines nobody can read.
+  if (index < 0 || index >= 6) return;
+  pending_[static_cast<std::size_t>(index)] = text;
+  dirty_ = true;
+}
+
+void FormConv::ShowLabels() {
+  if (!dirty_) return;
+  dirty_ = false;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const QString text = Q(pending_[i]);
+    if (labels_[i]->text() != text) labels_[i]->setText(text);
+  }
 }
 
 void FormConv::Log(const std::string& line) {
@@ -283,7 +297,10 @@ bool FormConv::Paused() const { return stop_[0]->text() == QStringLiteral("再�
 
 bool FormConv::Cancelled() const { return !stop_[1]->isEnabled(); }
 
-void FormConv::Yield() { yieldToEvents(); }
+void FormConv::Yield() {
+  ShowLabels();
+  yieldToEvents();
+}
 
 void FormConv::Beep() { QApplication::beep(); }
 

@@ -47,6 +47,7 @@ class FormConv : public QWidget, public ListedWindow, public EditTarget, public 
 
  private:
   void Run();
+  void ShowLabels();
   void StopClicked(int index);
   void EditFile();
   void ChooseFile();
@@ -56,6 +57,8 @@ class FormConv : public QWidget, public ListedWindow, public EditTarget, public 
   std::string chosen_;  // the list the file dialog gave, NULs between its names
   int date_, top_, end_, exitFlag_;
   std::array<QLabel*, 6> labels_{};
+  std::array<std::string, 6> pending_{};  // the lines' texts as the run last set them
+  bool dirty_ = false;
   QListWidget* list1_ = nullptr;
   QLineEdit* text1_ = nullptr;
   QPushButton* commandFile_ = nullptr;
