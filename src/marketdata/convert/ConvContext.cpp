@@ -20,11 +20,10 @@ using namespace literals;
 bool ConvWait(ConvContext& context) {
   // Painting after every row would cost more than the conversion itself; a few
   // milliseconds between yields keep the buttons answering at once.
-  static auto last = std::chrono::steady_clock::time_point{};
   const auto t = std::chrono::steady_clock::now();
-  if (t - last >= std::chrono::milliseconds(20) || context.Paused()) {
+  if (t - context.yieldedAt >= std::chrono::milliseconds(20) || context.Paused()) {
     context.Yield();
-    last = std::chrono::steady_clock::now();
+    context.yieldedAt = std::chrono::steady_clock::now();
   }
   while (context.Paused() && !context.Cancelled()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -9,6 +9,7 @@
 // whether the run may go on. Texts are CP932.
 #include "store/PriceStore.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ class ConvContext {
   virtual void Yield() = 0;
   // The audible signal of a report that asks for one.
   virtual void Beep() {}
+
+  // When ConvWait last let events run.
+  std::chrono::steady_clock::time_point yieldedAt{};
 };
 
 // Yields (at most every few milliseconds, so that a fast run is not slowed by painting),
