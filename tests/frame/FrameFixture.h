@@ -171,13 +171,15 @@ class FrameFixture : public ::testing::Test {
     store.reset();
   }
 
-  // A frame whose load leaves the recording slots of the other layers in place (its load
-  // puts the real conversion, entry and chart openers into them).
+  // A frame whose load leaves the recording slots in place (its load puts the real search,
+  // conversion, entry and chart openers into them).
   template <typename Frame>
   std::unique_ptr<Frame> Make() {
+    const CoreOpeners core = Openers().Core;
     const MarketDataOpeners marketData = Openers().MarketData;
     const ChartDataOpeners chartData = Openers().ChartData;
     auto frame = std::make_unique<Frame>();
+    Openers().Core = core;
     Openers().MarketData = marketData;
     Openers().ChartData = chartData;
     return frame;

@@ -61,7 +61,7 @@ struct CoreOpeners {
   // The product search window, modal, started on `code`: the chosen product code, empty
   // when none was chosen.
   std::function<std::string(const std::string& code, const std::string& brokerFolder, int account)> FormSeek;
-  // The stock search window, not modal, started on the stock code `start`.
+  // The stock search window, not modal, listing the group `start` ("1000" .. "9000").
   std::function<void(const std::string& start)> FormSeekCorp;
 };
 

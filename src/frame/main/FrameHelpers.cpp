@@ -1,6 +1,7 @@
 #include "main/FrameHelpers.h"
 
 #include "convert/ProcCONV.h"
+#include "master/FormSeek.h"
 
 #include "main/FrameCommands.h"
 
@@ -39,6 +40,7 @@ constexpr const char* kRelease = "3.66";
 void ResetFrameProgramState() {
   ResetProgramState();
   ResetConvSlots();
+  ResetSeek();
   ResetGroups();
   // The chart line colours belong to a layer core cannot see: back to before any load.
   GrphColors() = LineColors();

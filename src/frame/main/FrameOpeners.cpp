@@ -4,6 +4,7 @@
 #include "convert/FormConvDate.h"
 #include "entry/FormRegs.h"
 #include "load/ProcGRPH.h"
+#include "master/FormSeek.h"
 #include "program/Openers.h"
 #include "style/LineStyle.h"
 
@@ -13,6 +14,10 @@ void FrameOpenersFill() {
   OpenerTable& t = Openers();
   t.ChartData.GrphStyleInit = [] { GrphStyleInit(); };
   ChartDataOpenersInstall();
+  t.Core.FormSeek = [](const std::string& code, const std::string& brokerFolder, int account) {
+    return SeekDialog(code, brokerFolder, account);
+  };
+  t.Core.FormSeekCorp = [](const std::string& start) { SeekCorpShow(start); };
   t.MarketData.ConvShow = [](const std::string& files, int date, int top, int end, int exitFlag) {
     return ConvShow(files, date, top, end, exitFlag);
   };
