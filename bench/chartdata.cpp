@@ -19,12 +19,12 @@
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
 
+#include "OpenCount.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,26 +33,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-// Files opened are counted at open(2) (the target links with --wrap=open): the loader's
-// own tally cannot see an open it does not make itself.
-extern "C" {
-int __real_open(const char* path, int flags, ...);
-long g_opens = 0;
-std::set<std::string>* g_touched = nullptr;  // the distinct paths, while a load runs
-int __wrap_open(const char* path, int flags, ...) {
-  int mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list ap;
-    va_start(ap, flags);
-    mode = va_arg(ap, int);
-    va_end(ap);
-  }
-  ++g_opens;
-  if (g_touched != nullptr) g_touched->insert(path);
-  return __real_open(path, flags, mode);
-}
-}
 
 namespace zano {
 namespace {

@@ -19,6 +19,8 @@
 #include "store/PriceStore.h"
 #include "windows/FormHelpers.h"
 
+#include "OpenCount.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -27,7 +29,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdarg>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -41,22 +42,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-
-extern "C" {
-int __real_open(const char* path, int flags, ...);
-long g_opens = 0;
-int __wrap_open(const char* path, int flags, ...) {
-  int mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list ap;
-    va_start(ap, flags);
-    mode = va_arg(ap, int);
-    va_end(ap);
-  }
-  ++g_opens;
-  return __real_open(path, flags, mode);
-}
-}
 
 namespace {
 

@@ -405,12 +405,12 @@ void ProcMENU::ToggleMark() {
 void ProcMENU::ResolveTarget() {
   target_ = CursorSlot();
   const std::string& label = labels_[static_cast<std::size_t>((row - 1) * 2 + column - 1)];
+  const std::string code = SlotRecord(target_).key().substr(4, 4);
   if (Trim(typedCode) == Trim(label)) {
-    if (IsCorpGroup(label) != "1" && page < static_cast<int>(pages.size()))
-      typedCode = SlotRecord(target_).key().substr(4, 4);
+    if (IsCorpGroup(label) != "1" && page < static_cast<int>(pages.size())) typedCode = code;
     return;
   }
-  if (typedCode == SlotRecord(target_).key().substr(4, 4)) return;
+  if (typedCode == code) return;
   std::string text = typedCode;
   const int found = CodeByName(text);
   if (found > 0) {

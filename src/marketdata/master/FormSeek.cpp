@@ -286,6 +286,20 @@ int SeekControls::Take() {
   return row;
 }
 
+void SeekControls::Wire(QObject* form, const std::function<void()>& search,
+                        const std::function<void(int row)>& chosen) {
+  QObject::connect(CommandSEEK, &QPushButton::clicked, form, search);
+  QObject::connect(List1, &QListWidget::itemDoubleClicked, form, [this, chosen](QListWidgetItem* item) {
+    const int row = List1->row(item);
+    Click(row);
+    chosen(row);
+  });
+  QObject::connect(CommandCode, &QPushButton::clicked, form, [this, chosen] {
+    const int row = Take();
+    if (row >= 0) chosen(row);
+  });
+}
+
 // ---- FormSeek -----------------------------------------------------------------------------
 
 FormSeek::FormSeek(QWidget* parent) : QDialog(parent) {
@@ -299,16 +313,7 @@ FormSeek::FormSeek(QWidget* parent) : QDialog(parent) {
   folder_ = Seek().SeekFolder;
   broker_ = Seek().SeekBroker;
 
-  connect(c_.CommandSEEK, &QPushButton::clicked, this, [this] { Search(); });
-  connect(c_.List1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    const int row = c_.List1->row(item);
-    c_.Click(row);
-    Chosen(row);
-  });
-  connect(c_.CommandCode, &QPushButton::clicked, this, [this] {
-    const int row = c_.Take();
-    if (row >= 0) Chosen(row);
-  });
+  c_.Wire(this, [this] { Search(); }, [this](int row) { Chosen(row); });
   connect(c_.Command3, &QPushButton::clicked, this, &QDialog::reject);
 
   adjustSize();
@@ -351,16 +356,7 @@ FormSeekCorp::FormSeekCorp(QWidget* parent) : QWidget(parent), group_(Seek().See
   static const char* const headings[3] = {"コード", "銘柄名", ""};
   c_.Build(this, headings);
 
-  connect(c_.CommandSEEK, &QPushButton::clicked, this, [this] { Search(); });
-  connect(c_.List1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    const int row = c_.List1->row(item);
-    c_.Click(row);
-    Chosen(row);
-  });
-  connect(c_.CommandCode, &QPushButton::clicked, this, [this] {
-    const int row = c_.Take();
-    if (row >= 0) Chosen(row);
-  });
+  c_.Wire(this, [this] { Search(); }, [this](int row) { Chosen(row); });
   connect(c_.Command3, &QPushButton::clicked, this, [this] { Outer()->close(); });
 
   // The load.

@@ -87,6 +87,8 @@ struct SeekControls {
   void Click(int row);
   // OK: the row taken, or -1 after clearing sCODE and giving it the focus.
   int Take();
+  // 検索開始 runs `search`; a double click or OK with a row hands that row to `chosen`.
+  void Wire(QObject* form, const std::function<void()>& search, const std::function<void(int row)>& chosen);
 };
 
 class FormSeek : public QDialog {

@@ -1,4 +1,5 @@
 // The exchange CSV importer: a small file of every layout in, the stored records out.
+#include "ConvTestContext.h"
 #include "convert/ConvCsv.h"
 
 #include "Cp932.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 using namespace zano;
+using namespace zano::test;
 using namespace zano::literals;
 using zano::test::CodeEntry;
 using zano::test::MonthEntry;
@@ -29,22 +31,6 @@ void PrintTo(const PriceRec& r, std::ostream* os);  // with the price store's te
 namespace {
 
 namespace fs = std::filesystem;
-
-// A context without a window: it keeps the labels and the log, never pauses, and is
-// cancelled once `cancelAfter` rows have gone by (never when negative).
-class TestContext : public ConvContext {
- public:
-  void SetLabel(int index, const std::string& text) override { labels[index] = text; }
-  void Log(const std::string& line) override { log.push_back(line); }
-  bool Paused() const override { return false; }
-  bool Cancelled() const override { return cancelAfter >= 0 && ++waits >= cancelAfter; }
-  void Yield() override {}
-
-  std::map<int, std::string> labels;
-  std::vector<std::string> log;
-  int cancelAfter = -1;
-  mutable int waits = 0;
-};
 
 // Contract months trading through March 2005 (first trading day 4 January), and two
 // products with their own lists.
@@ -102,7 +88,7 @@ class ConvCsvTest : public testing::Test {
 
   StoreFixture fx;
   ConvDefTables tables;
-  TestContext context;
+  RecordingContext context;
 };
 
 PriceRec Rec(std::array<float, 6> prices, std::int32_t volume = 0, std::int32_t openInterest = 0) {

@@ -1,4 +1,5 @@
 // CONV.ERR: the report blocks every importer writes, and the run log lines beside them.
+#include "ConvTestContext.h"
 #include "Cp932.h"
 #include "ProgramFixture.h"
 #include "Seams.h"
@@ -16,15 +17,6 @@ using namespace zano::test;
 using namespace zano::literals;
 
 namespace {
-
-struct LogContext : ConvContext {
-  void SetLabel(int, const std::string&) override {}
-  void Log(const std::string& line) override { log.push_back(line); }
-  bool Paused() const override { return false; }
-  bool Cancelled() const override { return false; }
-  void Yield() override {}
-  std::vector<std::string> log;
-};
 
 class ConvErr : public ProgramFixture {
  protected:
@@ -55,7 +47,7 @@ TEST_F(ConvErr, SummaryLineIsCutAtACharacterBoundary) {
 }
 
 TEST_F(ConvErr, RefusedDaysAreReportedOnceAFileEnds) {
-  LogContext context;
+  RecordingContext context;
   ConvFailures failures;
   failures.Add("PP11", PriceWriteStatus::OpenFailed, 20060313);
   failures.Add("PP12", PriceWriteStatus::Overflow, 20060314);

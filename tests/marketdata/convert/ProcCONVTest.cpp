@@ -1,5 +1,6 @@
 // The conversion run: which importer a file goes to, the order of a file list, archives,
 // and the run's range.
+#include "ConvTestContext.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "convert/ProcCONV.h"
@@ -16,17 +17,6 @@ using namespace zano::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A run without a window: it records the log and never pauses.
-struct RecordingContext : ConvContext {
-  void SetLabel(int, const std::string&) override {}
-  void Log(const std::string& line) override { log.push_back(line); }
-  bool Paused() const override { return false; }
-  bool Cancelled() const override { return cancelled; }
-  void Yield() override {}
-  std::vector<std::string> log;
-  bool cancelled = false;
-};
 
 class ConvRun : public ProgramFixture {
  protected:

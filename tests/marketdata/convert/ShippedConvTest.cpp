@@ -1,5 +1,6 @@
 // A conversion on a new program folder as the program ships it: an exchange file's products
 // are found through the shipped conversion table and land in the shipped products' files.
+#include "ConvTestContext.h"
 #include "ProgramFolder.h"
 #include "TestSupport.h"
 #include "convert/ProcCONV.h"
@@ -21,15 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct SilentContext : ConvContext {
-  void SetLabel(int, const std::string&) override {}
-  void Log(const std::string& line) override { log.push_back(line); }
-  bool Paused() const override { return false; }
-  bool Cancelled() const override { return false; }
-  void Yield() override {}
-  std::vector<std::string> log;
-};
-
 TEST(ShippedConversion, AnExchangeHistoryFileLandsInTheShippedProductsFiles) {
   TempDir dir;
   ASSERT_NE(prepareProgramFolder(dir / "home", fs::path(ZANO_DATA_DIR)).status, ProgramFolderState::Missing);
@@ -43,7 +35,7 @@ TEST(ShippedConversion, AnExchangeHistoryFileLandsInTheShippedProductsFiles) {
             "yr_mo_dy,contract,contract_month,contract_price_m1,contract_price_m2,contract_price_m3,"
             "contract_price_a1,contract_price_a2,contract_price_a3,sett_price,volume,open_int,net_position\r\n"
             "20261214,GOLD,202706,14000,14010,13990,14005,14020,14015,0,321,4567,0\r\n");
-  SilentContext context;
+  RecordingContext context;
   CONV(context, "CONV\\GOLD.CSV", 20261214, 20261214, 19700101, 0);
   const std::string bytes = readFile(dir / "home" / "HOST" / "DATA" / "PP11" / "202706.DBF");
   const std::int64_t r = PriceRecordNumber(20261214, 20260629);

@@ -1,0 +1,11 @@
+#pragma once
+// Files opened, counted at open(2): the benchmarks that link OpenCount.cpp also link with
+// --wrap=open, so every open of the program is seen, not only those the code tallies itself.
+#include <set>
+#include <string>
+
+extern "C" {
+extern long g_opens;
+// While set, the distinct paths opened are gathered here.
+extern std::set<std::string>* g_touched;
+}
