@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <algorithm>
+#include <optional>
 
 namespace zano {
 
@@ -13,7 +14,82 @@ namespace {
 QRect normalized(int x1, int y1, int x2, int y2) {
   return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
 }
+
+// Pixels must come out exact for the tests' read-back and the reference images.
+void exactPixels(QPainter& p) {
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+QPen penOf(const QColor& color, PenStyle style) {
+  QPen pen(color, 1);
+  switch (style) {
+    case PenStyle::Solid: break;
+    case PenStyle::Dot:
+      pen.setDashPattern({1, 1});
+      break;
+    case PenStyle::DashDot:
+      pen.setDashPattern({6, 3, 1, 3});
+      break;
+  }
+  return pen;
+}
 }  // namespace
+
+// The painter of one drawing call: the scope's held painter, with its state saved and put
+// back afterwards so that one call's pen or composition mode never leaks into the next, or
+// a painter of its own when no scope is alive.
+class Picture::Paint {
+ public:
+  explicit Paint(Picture& picture) {
+    if (picture.held_.painter) {
+      painter_ = picture.held_.painter;
+      painter_->save();
+    } else {
+      own_.emplace(&picture.image_);
+      painter_ = &*own_;
+    }
+    exactPixels(*painter_);
+  }
+  ~Paint() {
+    if (!own_) painter_->restore();
+  }
+  Paint(const Paint&) = delete;
+  Paint& operator=(const Paint&) = delete;
+  QPainter* operator->() { return painter_; }
+
+ private:
+  std::optional<QPainter> own_;
+  QPainter* painter_ = nullptr;
+};
+
+Picture::Held::~Held() { delete painter; }
+
+void Picture::beginHeld() {
+  held_.painter = new QPainter();
+  // A null image cannot be painted on; the painter stays inactive and the calls draw nothing.
+  if (!image_.isNull()) held_.painter->begin(&image_);
+  exactPixels(*held_.painter);
+}
+
+void Picture::endHeld() {
+  if (held_.painter->isActive()) held_.painter->end();
+  delete held_.painter;
+  held_.painter = nullptr;
+  const QRect r = held_.changed;
+  held_.changed = QRect();
+  if (!r.isEmpty()) changed(r);
+}
+
+Picture::Scope::Scope(Picture& p) : picture_(p) {
+  if (picture_.held_.painter) return;
+  owner_ = true;
+  picture_.beginHeld();
+}
+
+Picture::Scope::~Scope() {
+  if (owner_) picture_.endHeld();
+}
 
 Picture::Picture(int width, int height)
     : image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32) {
@@ -21,6 +97,10 @@ Picture::Picture(int width, int height)
 }
 
 void Picture::resize(int width, int height) {
+  // The held painter must not be active on the image it is about to lose: it is ended
+  // here and begun again on the new image.
+  const bool held = held_.painter != nullptr;
+  if (held && held_.painter->isActive()) held_.painter->end();
   QImage next(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
   next.fill(back_);
   if (!image_.isNull() && !next.isNull()) {
@@ -28,6 +108,10 @@ void Picture::resize(int width, int height) {
     p.drawImage(0, 0, image_);
   }
   image_ = std::move(next);
+  if (held && !image_.isNull()) {
+    held_.painter->begin(&image_);
+    exactPixels(*held_.painter);
+  }
   changed(image_.rect());
 }
 
@@ -39,24 +123,87 @@ void Picture::clear() {
 
 void Picture::fillBox(int x1, int y1, int x2, int y2, const QColor& color) {
   QRect r = normalized(x1, y1, x2, y2);
-  QPainter p(&image_);
-  p.fillRect(r, color);
+  Paint p(*this);
+  p->fillRect(r, color);
   changed(r);
 }
 
 void Picture::drawBox(int x1, int y1, int x2, int y2, const QColor& color) {
   QRect r = normalized(x1, y1, x2, y2);
-  QPainter p(&image_);
-  p.setPen(color);
-  p.drawRect(r.adjusted(0, 0, -1, -1));
+  Paint p(*this);
+  p->setPen(color);
+  p->drawRect(r.adjusted(0, 0, -1, -1));
   changed(r);
 }
 
 void Picture::drawLine(int x1, int y1, int x2, int y2, const QColor& color) {
-  QPainter p(&image_);
-  p.setPen(color);
-  p.drawLine(x1, y1, x2, y2);
+  Paint p(*this);
+  p->setPen(color);
+  p->drawLine(x1, y1, x2, y2);
   changed(normalized(x1, y1, x2, y2));
+}
+
+void Picture::drawLine(int x1, int y1, int x2, int y2, const QColor& color, PenStyle style) {
+  if (style == PenStyle::Solid) {
+    drawLine(x1, y1, x2, y2, color);
+    return;
+  }
+  Paint p(*this);
+  p->setPen(penOf(color, style));
+  p->drawLine(x1, y1, x2, y2);
+  // The last point may fall in a gap of the pattern; like a solid line, the line ends on it.
+  p->setPen(QPen(color, 1));
+  p->drawPoint(x2, y2);
+  changed(normalized(x1, y1, x2, y2));
+}
+
+void Picture::drawPolyline(const QPoint* points, int count, const QColor& color, PenStyle style) {
+  if (points == nullptr || count < 2) return;
+  Paint p(*this);
+  p->setPen(penOf(color, style));
+  p->drawPolyline(points, count);
+  if (style != PenStyle::Solid) {
+    p->setPen(QPen(color, 1));
+    p->drawPoint(points[count - 1]);
+  }
+  int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+  for (int i = 1; i < count; ++i) {
+    left = std::min(left, points[i].x());
+    right = std::max(right, points[i].x());
+    top = std::min(top, points[i].y());
+    bottom = std::max(bottom, points[i].y());
+  }
+  changed(QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
+void Picture::setPixel(int x, int y, const QColor& color) {
+  if (!image_.valid(x, y)) return;
+  // Written straight into the bits: the held painter draws unbuffered, so the two agree.
+  image_.setPixel(x, y, color.rgb());
+  changed(QRect(x, y, 1, 1));
+}
+
+void Picture::drawCircle(int cx, int cy, int radius, const QColor& color, bool filled) {
+  if (radius < 0) return;
+  if (radius == 0) {
+    setPixel(cx, cy, color);
+    return;
+  }
+  Paint p(*this);
+  p->setPen(color);
+  if (filled) p->setBrush(color);
+  p->drawEllipse(QRect(cx - radius, cy - radius, 2 * radius, 2 * radius));
+  changed(QRect(cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1));
+}
+
+void Picture::drawArc(int cx, int cy, int radius, double startDegrees, double spanDegrees, const QColor& color) {
+  if (radius <= 0) return;
+  Paint p(*this);
+  p->setPen(color);
+  // QPainter counts arcs in sixteenths of a degree.
+  p->drawArc(QRect(cx - radius, cy - radius, 2 * radius, 2 * radius), qRound(startDegrees * 16),
+             qRound(spanDegrees * 16));
+  changed(QRect(cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1));
 }
 
 int Picture::textWidth(std::string_view cp932) const {
@@ -70,10 +217,10 @@ void Picture::drawText(std::string_view cp932) {
   QFontMetrics fm(font_);
   QRect r(currentX, currentY, fm.horizontalAdvance(text), fm.height());
   {
-    QPainter p(&image_);
-    p.setFont(font_);
-    p.setPen(fore_);
-    p.drawText(QPoint(currentX, currentY + fm.ascent()), text);
+    Paint p(*this);
+    p->setFont(font_);
+    p->setPen(fore_);
+    p->drawText(QPoint(currentX, currentY + fm.ascent()), text);
   }
   currentX += r.width();
   changed(r);
@@ -107,9 +254,9 @@ void Picture::scroll(const QRect& area, int dx, int dy) {
   QRect src = a.translated(-dx, -dy).intersected(a);
   if (src.isEmpty()) return;
   const QImage part = image_.copy(src);
-  QPainter p(&image_);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(src.topLeft() + QPoint(dx, dy), part);
+  Paint p(*this);
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->drawImage(src.topLeft() + QPoint(dx, dy), part);
   changed(a);
 }
 

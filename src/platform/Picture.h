@@ -5,10 +5,13 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QWidget>
 #include <functional>
 #include <string_view>
+
+class QPainter;
 
 namespace zano {
 
@@ -18,6 +21,12 @@ enum class GlyphMode {
   And,          // surface AND bitmap: black bitmap pixels print, white ones leave the surface
   InvertedOr,   // surface OR (NOT bitmap): black bitmap pixels turn white, white ones leave it
 };
+
+// Line patterns of the chart's pens, one pixel wide. Dot alternates one pixel on, one off,
+// so a dotted grid line reads as dotted at any length; DashDot repeats a 6-pixel dash, a
+// 3-pixel gap, one pixel and a 3-pixel gap. A pattern starts afresh at the first point of
+// each line and runs on through the corners of a polyline.
+enum class PenStyle { Solid, Dot, DashDot };
 
 class Picture {
  public:
@@ -44,6 +53,20 @@ class Picture {
   void fillBox(int x1, int y1, int x2, int y2, const QColor& color);
   void drawBox(int x1, int y1, int x2, int y2, const QColor& color);
   void drawLine(int x1, int y1, int x2, int y2, const QColor& color);
+  // Both end points are drawn, the pattern running from (x1, y1); when the pattern would
+  // leave (x2, y2) in a gap, that last pixel is drawn all the same.
+  void drawLine(int x1, int y1, int x2, int y2, const QColor& color, PenStyle style);
+  // One line through all the points in one painter call, first and last point drawn as by
+  // drawLine; fewer than two points draw nothing.
+  void drawPolyline(const QPoint* points, int count, const QColor& color, PenStyle style = PenStyle::Solid);
+  // A point outside the surface is ignored.
+  void setPixel(int x, int y, const QColor& color);
+  // The outline covers the pixels at `radius` from the centre: (cx +- radius, cy) and
+  // (cx, cy +- radius) are drawn. Radius 0 is the centre pixel; a negative radius draws nothing.
+  void drawCircle(int cx, int cy, int radius, const QColor& color, bool filled = false);
+  // Part of that outline: angles in degrees counter-clockwise from 3 o'clock, a negative
+  // span running clockwise.
+  void drawArc(int cx, int cy, int radius, double startDegrees, double spanDegrees, const QColor& color);
   // Transparent text in the fore colour with its top left at the current position,
   // which then moves to the end of the text. The text is CP932.
   void drawText(std::string_view cp932);
@@ -58,14 +81,54 @@ class Picture {
   QRgb pixel(int x, int y) const { return image_.pixel(x, y); }
   const QImage& image() const { return image_; }
 
-  // Called with the changed area after each drawing operation (the widget repaints it).
+  // Called with the changed area after each drawing operation (the widget repaints it);
+  // inside a Scope, once with the union of the areas when the scope ends.
   std::function<void(const QRect&)> onChanged;
 
+  // One painter held on the surface for a whole drawing pass, so that a chart of thousands
+  // of segments does not set up a painter per segment, and one repaint request at its end.
+  // While a scope is alive every drawing call uses its painter. A scope made while another
+  // is alive on the same picture does nothing (the outer one reports). resize() inside a
+  // scope ends the held painter before it replaces the image and takes a new one on the
+  // new image. The picture must outlive the scope and must be neither copied nor assigned
+  // to while the scope runs.
+  class Scope {
+   public:
+    explicit Scope(Picture& p);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Picture& picture_;
+    bool owner_ = false;
+  };
+
  private:
+  friend class Scope;
+  class Paint;
+  // The held painter (owned) and the areas changed under it. A copy of a picture starts
+  // without.
+  struct Held {
+    QPainter* painter = nullptr;
+    QRect changed;
+    Held() = default;
+    Held(const Held&) {}
+    Held& operator=(const Held&) { return *this; }
+    ~Held();
+  };
+
   void changed(const QRect& r) {
+    if (held_.painter) {
+      held_.changed = held_.changed.united(r);
+      return;
+    }
     if (onChanged) onChanged(r);
   }
+  void beginHeld();
+  void endHeld();
   QImage image_;
+  Held held_;
   QColor back_ = Qt::white;
   QColor fore_ = Qt::black;
   QFont font_;

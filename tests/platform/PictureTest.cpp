@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 using namespace zano;
 
 namespace {
@@ -65,4 +68,180 @@ TEST(Picture, TextIsTransparentAndMovesThePosition) {
       if (qGray(p.pixel(x, y)) < 128) ++ink;
   EXPECT_GT(ink, 10);
   EXPECT_EQ(p.pixel(79, 19), kWhite);  // nothing painted behind the text
+}
+
+namespace {
+// The x of every pixel of row y that is not white.
+std::vector<int> inkInRow(const Picture& p, int y) {
+  std::vector<int> xs;
+  for (int x = 0; x < p.width(); ++x)
+    if (p.pixel(x, y) != kWhite) xs.push_back(x);
+  return xs;
+}
+
+Picture blank(int w, int h) {
+  Picture p(w, h);
+  p.setBackColor(QColor(kWhite));
+  p.clear();
+  return p;
+}
+}  // namespace
+
+TEST(Picture, PenPatterns) {
+  struct Case {
+    PenStyle style;
+    int x2;
+    std::vector<int> ink;  // of a line from x 1 to x2 on row 0
+  } cases[] = {
+      {PenStyle::Solid, 17, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+      {PenStyle::Dot, 17, {1, 3, 5, 7, 9, 11, 13, 15, 17}},
+      // dash 6, gap 3, dot, gap 3, dash again
+      {PenStyle::DashDot, 17, {1, 2, 3, 4, 5, 6, 10, 14, 15, 16, 17}},
+      // a last point in a gap is drawn all the same
+      {PenStyle::Dot, 6, {1, 3, 5, 6}},
+      {PenStyle::DashDot, 8, {1, 2, 3, 4, 5, 6, 8}},
+  };
+  for (const Case& c : cases) {
+    Picture p = blank(20, 1);
+    p.drawLine(1, 0, c.x2, 0, QColor(kRed), c.style);
+    EXPECT_EQ(inkInRow(p, 0), c.ink) << static_cast<int>(c.style) << " to " << c.x2;
+  }
+  // Vertical and reversed lines follow the same pattern from their first point.
+  Picture p = blank(1, 10);
+  p.drawLine(0, 8, 0, 0, QColor(kRed), PenStyle::Dot);
+  for (int y = 0; y < 10; ++y) EXPECT_EQ(p.pixel(0, y), y % 2 == 0 && y <= 8 ? kRed : kWhite) << y;
+}
+
+TEST(Picture, PolylineJoinsAllPointsAndDrawsBothEnds) {
+  const QPoint pts[] = {{1, 1}, {8, 1}, {8, 9}, {2, 9}};
+  for (PenStyle style : {PenStyle::Solid, PenStyle::Dot, PenStyle::DashDot}) {
+    Picture p = blank(12, 12);
+    p.drawPolyline(pts, 4, QColor(kCyan), style);
+    EXPECT_EQ(p.pixel(1, 1), kCyan) << static_cast<int>(style);
+    EXPECT_EQ(p.pixel(2, 9), kCyan) << static_cast<int>(style);
+    EXPECT_EQ(p.pixel(1, 9), kWhite);  // nothing past the last point
+    EXPECT_EQ(p.pixel(2, 2), kWhite);
+  }
+  Picture p = blank(12, 12);
+  p.drawPolyline(pts, 4, QColor(kCyan));
+  for (const QPoint& q : pts) EXPECT_EQ(p.pixel(q.x(), q.y()), kCyan) << q.x() << "," << q.y();
+  EXPECT_EQ(p.pixel(5, 1), kCyan);
+  EXPECT_EQ(p.pixel(8, 5), kCyan);
+  // The dot pattern runs on through the corners: 16 pixels from (1, 1) to (8, 9) and on.
+  Picture d = blank(12, 12);
+  d.drawPolyline(pts, 3, QColor(kCyan), PenStyle::Dot);
+  EXPECT_EQ(d.pixel(7, 1), kCyan);
+  EXPECT_EQ(d.pixel(8, 1), kWhite);
+  EXPECT_EQ(d.pixel(8, 2), kCyan);
+  p.drawPolyline(pts, 1, QColor(kRed));  // one point is no line
+  EXPECT_EQ(p.pixel(1, 1), kCyan);
+}
+
+TEST(Picture, CirclesLieOnTheirRadius) {
+  Picture p = blank(20, 20);
+  p.drawCircle(5, 5, 3, QColor(kRed));
+  p.drawCircle(14, 14, 4, QColor(kCyan), true);
+  p.drawCircle(14, 3, 0, QColor(kRed));
+  for (const QPoint& q : {QPoint(2, 5), QPoint(8, 5), QPoint(5, 2), QPoint(5, 8)}) EXPECT_EQ(p.pixel(q.x(), q.y()), kRed);
+  // Every pixel of the outline lies within half a pixel or so of the radius.
+  for (int y = 0; y < 11; ++y)
+    for (int x = 0; x < 11; ++x)
+      if (p.pixel(x, y) == kRed) {
+        const double d = std::hypot(x - 5, y - 5);
+        EXPECT_NEAR(d, 3.0, 0.75) << x << "," << y;
+      }
+  EXPECT_EQ(p.pixel(5, 5), kWhite);
+  EXPECT_EQ(p.pixel(14, 14), kCyan);  // filled
+  EXPECT_EQ(p.pixel(18, 14), kCyan);
+  EXPECT_EQ(p.pixel(19, 14), kWhite);
+  EXPECT_EQ(p.pixel(14, 3), kRed);  // radius 0: the centre
+}
+
+TEST(Picture, ArcRunsCounterClockwiseFromThreeOClock) {
+  Picture p = blank(20, 20);
+  p.drawArc(10, 10, 6, 0, 90, QColor(kRed));  // the upper right quarter
+  EXPECT_EQ(p.pixel(16, 10), kRed);
+  EXPECT_EQ(p.pixel(10, 4), kRed);
+  EXPECT_EQ(p.pixel(4, 10), kWhite);
+  EXPECT_EQ(p.pixel(10, 16), kWhite);
+}
+
+TEST(Picture, SetPixelOutsideTheSurfaceIsIgnored) {
+  Picture p = blank(3, 3);
+  int calls = 0;
+  p.onChanged = [&](const QRect&) { ++calls; };
+  for (const QPoint& q : {QPoint(-1, 0), QPoint(0, -1), QPoint(3, 0), QPoint(0, 3), QPoint(-100000, 100000)})
+    p.setPixel(q.x(), q.y(), QColor(kRed));
+  EXPECT_EQ(calls, 0);
+  p.setPixel(2, 2, QColor(kRed));
+  EXPECT_EQ(p.pixel(2, 2), kRed);
+  EXPECT_EQ(calls, 1);
+  // Lines and circles running off the surface are clipped.
+  p.drawLine(-5, 1, 10, 1, QColor(kCyan), PenStyle::Dot);
+  p.drawCircle(0, 0, 50, QColor(kCyan));
+}
+
+namespace {
+// One drawing pass over every kind of call.
+void drawPass(Picture& p) {
+  p.fillBox(1, 1, 6, 4, QColor(kCyan));
+  p.drawBox(0, 0, 29, 19, QColor(kBlack));
+  p.drawLine(2, 10, 27, 15, QColor(kRed), PenStyle::Dot);
+  p.drawLine(2, 12, 27, 12, QColor(kBlack), PenStyle::DashDot);
+  const QPoint pts[] = {{3, 17}, {10, 6}, {20, 16}, {26, 3}};
+  p.drawPolyline(pts, 4, QColor(kBlack));
+  p.drawCircle(22, 6, 2, QColor(kRed));
+  p.drawCircle(15, 4, 2, QColor(kRed), true);
+  p.drawArc(8, 8, 3, 45, 180, QColor(kBlack));
+  p.setPixel(28, 18, QColor(kRed));
+  p.copyGlyph(glyph(), QRect(0, 0, 2, 1), QPoint(25, 17), GlyphMode::And);
+  p.scroll(QRect(0, 0, 30, 20), 1, 0);
+  p.currentX = 12;
+  p.currentY = 2;
+  p.drawText("A");
+  p.drawLine(4, 18, 4, 18, QColor(kBlack));
+}
+}  // namespace
+
+TEST(Picture, ScopeDrawsTheSamePixelsAndReportsOnce) {
+  Picture plain = blank(30, 20);
+  std::vector<QRect> plainAreas;
+  plain.onChanged = [&](const QRect& r) { plainAreas.push_back(r); };
+  drawPass(plain);
+  ASSERT_GT(plainAreas.size(), 1u);
+
+  Picture scoped = blank(30, 20);
+  std::vector<QRect> areas;
+  scoped.onChanged = [&](const QRect& r) { areas.push_back(r); };
+  {
+    Picture::Scope scope(scoped);
+    Picture::Scope inner(scoped);  // a nested scope leaves the report to the outer one
+    drawPass(scoped);
+    EXPECT_TRUE(areas.empty());
+  }
+  EXPECT_EQ(scoped.image(), plain.image());
+  QRect all;
+  for (const QRect& r : plainAreas) all = all.united(r);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_EQ(areas[0], all);
+
+  // A scope that draws nothing reports nothing.
+  { Picture::Scope scope(scoped); }
+  EXPECT_EQ(areas.size(), 1u);
+}
+
+TEST(Picture, ResizeInsideAScopeKeepsDrawing) {
+  Picture p = blank(4, 4);
+  QRect reported;
+  p.onChanged = [&](const QRect& r) { reported = r; };
+  {
+    Picture::Scope scope(p);
+    p.setPixel(1, 1, QColor(kRed));
+    p.resize(10, 6);
+    p.drawLine(0, 5, 9, 5, QColor(kCyan));
+  }
+  EXPECT_EQ(p.pixel(1, 1), kRed);
+  EXPECT_EQ(p.pixel(9, 5), kCyan);
+  EXPECT_EQ(p.pixel(8, 1), kWhite);
+  EXPECT_EQ(reported, QRect(0, 0, 10, 6));
 }

@@ -9,6 +9,8 @@
 //   DATA\MENU-001.DEF (the first saved selection, "なし")
 //   HOST\DATA\<code>DATE.DBF and HOST\DATA\<code>COST.DBF of every product with months
 //   CONV.DEF
+//   the chart settings of chartsettings.cpp: DATA\DAYS-000.DEF .. DAYS-003.DEF (with
+//   initial copies) and the named patterns DATA\LINE-001.DEF .., SIGN-002.DEF ..
 //
 // The products are Japanese commodity, financial and overseas futures, three option
 // series pairs, stocks with their stock groups, an index, two exchange rates and the
@@ -33,6 +35,9 @@
 #include <vector>
 
 using namespace zano;
+
+// chartsettings.cpp: the shipped chart settings; returns the files it could not write.
+int WriteChartSettings();
 
 namespace {
 
@@ -725,6 +730,8 @@ int main(int argc, char** argv) {
   std::string conv;
   for (const char* line : kConvDef) conv += Sj(line) + "\r\n";
   if (!WriteSystemFile("CONV.DEF", conv)) ++failures;
+
+  failures += WriteChartSettings();
 
   std::printf("masterdata: %zu master records, %d products with contract months, %zu CONV.DEF lines%s\n",
               kCatalogue.size(), products, std::size(kConvDef), failures ? " (with failures)" : "");

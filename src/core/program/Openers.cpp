@@ -85,6 +85,11 @@ OpenerTable Built() {
   t.Comms.CallShow = Stub<int, const std::string&, const std::string&, const std::string&,
                           const std::string&, int, const std::string&, int>("通信");
   t.Comms.HostShow = Stub<std::string>("ホスト選択");
+  // Until the downloads exist a refresh fails, so the chart keeps what it shows.
+  t.Comms.GrphDownCode = [](DownView&, const std::string&) {
+    NotAvailable("チャートサービス");
+    return 2;
+  };
   t.Comms.HttpRealShow = Stub<void>("相場速報");
   t.Comms.HttpGrphShow = Stub<void>("チャートサービス");
   t.Comms.HttpDataShow = Stub<void>("ザノサーバー");

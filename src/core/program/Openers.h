@@ -26,6 +26,23 @@ class QWidget;
 
 namespace zano {
 
+class CellScreen;
+
+// A window that fetches its products' chart-service archives and reloads them: what the
+// download polls and shows on it while it runs on the one thread.
+class DownView {
+ public:
+  virtual ~DownView() = default;
+  // The window's stop button ("閉じる"); disabled means the user asked to stop.
+  virtual bool CloseEnabled() const = 0;
+  // The info label beside the bottom buttons.
+  virtual void SetInfo(const std::string& text) = 0;
+  // The message line as text cells; null when the window has none.
+  virtual CellScreen* MessageLine() = 0;
+  // The busy pointer over the window.
+  virtual void SetBusy(bool busy) = 0;
+};
+
 // The position drawn on a chart or scan window, as the position windows hand it over;
 // empty for none (`PositionNone`).
 using PositionRecord = std::string;
@@ -135,6 +152,9 @@ struct CommsOpeners {
   // The host selection dialog: the chosen environment file, empty when cancelled.
   std::function<std::string()> HostShow;
   // Windows opened without parameters, not modal.
+  // Fetches the chart-service archives of `codes` (four characters each) for the
+  // calling window and writes them into the price files: 0 done, 1 stopped, 2 failed.
+  std::function<int(DownView& view, const std::string& codes)> GrphDownCode;
   std::function<void()> HttpRealShow, HttpGrphShow, HttpDataShow, HttpPageShow, HttpCorpShow,
       HttpTestShow, MailShow;
   // Specified as doing nothing: they stay silent until their subsystem says otherwise.

@@ -67,6 +67,9 @@ struct FrameLink {
   std::function<void()> ChartMenuChanged;
   // Puts a child window into the frame's child area and shows it.
   std::function<void(QWidget* form)> AddChild;
+  // Shows or hides the chart group of the frame's 商品 menu (MenuGrphMode 0 .. 5):
+  // shown while a chart is active.
+  std::function<void(bool visible)> GrphMenuShow;
   // Sets the contract-month submenu; called by every chart and scan load.
   std::function<void(const TukiMenuState& menu)> TukiMenuSet;
 };

@@ -6,6 +6,7 @@
 #include "load/ProcGRPH.h"
 #include "master/FormSeek.h"
 #include "program/Openers.h"
+#include "window/FormGrph.h"
 #include "style/LineStyle.h"
 
 namespace zano {
@@ -14,6 +15,7 @@ void FrameOpenersFill() {
   OpenerTable& t = Openers();
   t.ChartData.GrphStyleInit = [] { GrphStyleInit(); };
   ChartDataOpenersInstall();
+  ChartWindowInstall();
   t.Core.FormSeek = [](const std::string& code, const std::string& brokerFolder, int account) {
     return SeekDialog(code, brokerFolder, account);
   };

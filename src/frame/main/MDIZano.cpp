@@ -524,6 +524,9 @@ void MDIZano::Load() {
   link.MenuListSet = [this](int mode) { SetMenuList(mode); };
   link.AddChild = [this](QWidget* form) { AddChild(form); };
   link.TukiMenuSet = [this](const TukiMenuState& menu) { TukiMenuSet(menu); };
+  link.GrphMenuShow = [this](bool visible) {
+    for (int i = 0; i <= 5; ++i) Item(Indexed("MenuGrphMode", i))->setVisible(visible);
+  };
   Openers().Parts.MenuShow = [this] { ShowProductMenu(); };
   if (z.HostNames[0].empty()) HostNamesInit();
   // The targets below the frame bring it forward, close it and fill its guide panel.
@@ -742,6 +745,7 @@ void MDIZano::Unload() {
   Frame().MenuListSet = nullptr;
   Frame().AddChild = nullptr;
   Frame().TukiMenuSet = nullptr;
+  Frame().GrphMenuShow = nullptr;
   if (MainFrame() == this) SetMainFrame(nullptr);
   // 2.
   Openers().Comms.InfoDatabaseClose();

@@ -1,0 +1,315 @@
+// The chart redraw: settings, prices, shown bars, scale, frame and panels, once per
+// pass.
+#include "redraw/GrphDraw.h"
+
+#include "Cp932.h"
+#include "calendar/Calendar.h"
+#include "load/FutureDates.h"
+#include "load/GrphRead.h"
+#include "screen/CellScreen.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+ChartSnapshot Snapshot(const ChartState& s) {
+  ChartSnapshot c;
+  c.product = s.product;
+  c.code = s.code;
+  c.date = s.date;
+  c.zoom = s.zoom;
+  c.scaleLines = s.scaleLines;
+  c.scaleHigh = s.scaleHigh;
+  c.scaleLow = s.scaleLow;
+  c.scaleStep = s.scaleStep;
+  c.words = s.words;
+  c.days = s.days;
+  const int m = MonthApplying(s.Choice(), s.count);
+  c.display = static_cast<std::size_t>(m) < s.months.TukiDisplay.size() ? s.months.TukiDisplay[static_cast<std::size_t>(m)]
+                                                                         : s.rec.display;
+  return c;
+}
+
+void Restore(ChartState& s, const ChartSnapshot& c, bool settings) {
+  s.product = c.product;
+  s.code = c.code;
+  s.date = c.date;
+  s.zoom = c.zoom;
+  if (settings) {
+    s.scaleLines = c.scaleLines;
+    s.scaleHigh = c.scaleHigh;
+    s.scaleLow = c.scaleLow;
+    s.scaleStep = c.scaleStep;
+  }
+  s.words = c.words;
+  s.days = c.days;
+}
+
+std::string ApplyingDisplay(const ChartState& s) {
+  const auto m = static_cast<std::size_t>(MonthApplying(s.Choice(), s.count));
+  if (m < s.months.TukiDisplay.size() && !s.months.TukiDisplay[m].empty()) return s.months.TukiDisplay[m];
+  std::string t = s.rec.display;
+  if (t.size() < 8) t.insert(0, 8 - t.size(), ' ');
+  return t;
+}
+
+std::int32_t MonthKey(const ChartState& s, int k) {
+  return k >= 1 && static_cast<std::size_t>(k) < s.months.TukiMonth.size() ? s.months.TukiMonth[static_cast<std::size_t>(k)]
+                                                                           : 0;
+}
+
+// The cost row in force for the applying month: the newest row whose month is not after
+// its key, record 1 at the latest.
+void CostRead(ChartState& s) {
+  std::vector<CostRec> rows;
+  if (CostLoad(s.code, rows) != StoreStatus::Ok || rows.empty()) return;  // the previous row stays
+  const std::int32_t key = MonthKey(s, MonthApplying(s.Choice(), s.count));
+  std::size_t pick = 0;
+  for (std::size_t i = rows.size(); i-- > 0;) {
+    if (!rows[i].free() && rows[i].from <= key) {
+      pick = i;
+      break;
+    }
+  }
+  s.cost = rows[pick];
+  s.hasCost = true;
+}
+
+bool Banded(const CodeRec& rec) { return !rec.kind.empty() && (rec.kind[0] == '1' || rec.kind[0] == '2'); }
+
+// Steps 3.1 .. 3.9: bar sizes, and with a reload the product, its months and its bars.
+// False when the user stopped the load.
+bool Reload(ChartState& s, ChartHost& host) {
+  CodeRecRead(s.product, s.rec);
+  std::string raw = CodeRecBytes(s.rec);
+  s.count = TukiList(raw, s.product, s.date, s.months);
+  const MonthChoice mc = MonthChoiceFix(
+      s.Choice(), s.date, s.count, s.months.TukiMonth, s.months.TukiEnd, [&](int date) {
+        std::string r = CodeRecBytes(s.rec);
+        TukiArrays list;
+        const int n = TukiList(r, s.product, date, list);
+        return std::vector<std::int32_t>(list.TukiMonth.begin() + 1, list.TukiMonth.begin() + 1 + n);
+      });
+  if (mc.date != s.date) {
+    s.date = mc.date;
+    s.count = TukiList(raw, s.product, s.date, s.months);
+  }
+  s.words[0] = mc.choice;
+  if (CellScreen* fun = host.FunLine()) FunLineShow(1, *fun);
+  if (s.count == 1) s.speed = kSpeedFast;
+  if (s.speed == kSpeedFast && s.Shown(22)) s.speed = kSpeedNormal;
+  std::string name = s.rec.name;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  host.SetCaption(name);
+  if (Banded(s.rec)) CostRead(s);
+  host.SetBusy(true);
+  std::vector<std::int32_t> flags(s.words.begin(), s.words.end());
+  int tuki = s.count;
+  GrphRead(host, s.speed, s.zoom, s.span, s.product, s.date, tuki, flags, s.bars);
+  s.count = tuki;
+  s.months = Tuki().shared;
+  s.words[0] = flags[0];
+  // The signal test prices trades with the margin of the newest bar.
+  const float close = s.HasData() ? s.bars.BarClose[static_cast<std::size_t>(s.bars.BarLast)] : 0.0f;
+  const auto applying = static_cast<std::size_t>(MonthApplying(s.Choice(), s.count));
+  const std::int32_t weight = applying < s.months.TukiWeight.size() ? s.months.TukiWeight[applying] : 0;
+  s.margins = MarginValuesOf(s.rec, s.hasCost ? &s.cost : nullptr, close, close, weight, ApplyingDisplay(s));
+  host.SetBusy(false);
+  if (!host.CloseEnabled()) return false;
+  s.speed = kSpeedFast;
+  MonthCaptions(s);
+  host.Yield();
+  return true;
+}
+
+}  // namespace
+
+void MonthCaptions(ChartState& s) {
+  for (int k = 1; k <= 17; ++k) {
+    std::string& t = s.days.Text[static_cast<std::size_t>(k)][0];
+    if (k <= s.count) {
+      t = ByteMid(FormatLong("00000000", MonthKey(s, k)), 5, 2) + "月"_sj;
+    } else if (k == s.count + 1) {
+      t = "先限"_sj;
+    } else {
+      t = "      ";
+    }
+  }
+  s.days.Text[0][0] = "当限"_sj;
+}
+
+void GrphSettingsRead(ChartState& s) {
+  const int choice = s.words[0];
+  LineView v;
+  v.Layout = s.layout;
+  v.Words = s.words;
+  LineRead(1, s.span, s.product, (s.layout & 8) ? 0 : s.pattern, v, s.working,
+           s.pattern > 0 ? &s.conditions : nullptr);
+  s.layout = v.Layout;
+  s.zoom = v.Zoom;
+  s.scaleLines = v.ScaleLines;
+  s.scaleHigh = v.ScaleHigh;
+  s.scaleLow = v.ScaleLow;
+  s.scaleStep = v.ScaleStep;
+  s.words = v.Words;
+  s.words[0] = choice == -1 ? std::max(0, s.working.LineWords[0]) : choice;
+}
+
+void GrphDraw(ChartState& s, ChartHost& host) {
+  if (!host.RefreshEnabled()) return;
+  const int savedLayout = s.layout & 7;
+  bool loaded = false, stopped = false;
+  if (s.overlay && (s.mask != 0 || s.loadAsked)) {
+    s.layout = (s.layout & 7) | 8;
+    s.loadAsked = true;
+  }
+  for (;;) {
+    const bool first = (s.layout & 8) != 0, second = (s.layout & 16) != 0;
+    if (s.loadAsked) {
+      host.SetRefreshEnabled(false);
+      loaded = true;
+      GrphColor(s.palette, first, s.upColor, s.downColor);
+      if (second) {
+        const ChartSnapshot& cur = s.overlayCurrent;
+        Restore(s, cur, true);
+        if (cur.words[0] == -1) {
+          LineView v;
+          v.Layout = s.layout;
+          LineRead(0, s.span, s.product, 0, v, s.working);
+          s.words = v.Words;
+          s.words[0] = std::max(0, s.working.LineWords[60]);
+        }
+        if (cur.code == s.overlayKept.code && cur.display == s.overlayKept.display) {
+          s.scaleHigh = s.overlayKept.scaleHigh;
+          s.scaleLow = s.overlayKept.scaleLow;
+          s.scaleStep = s.overlayKept.scaleStep;
+          s.scaleLines = s.overlayKept.scaleLines;
+        }
+      } else {
+        GrphSettingsRead(s);
+        if (first) {
+          s.layout = (s.layout & 7) | 8;
+          s.overlayCurrent = Snapshot(s);
+          Restore(s, s.overlayKept, true);
+        }
+      }
+      s.mask = 7;
+      s.reload = true;
+      s.cursor = 0;
+      s.funRefresh = true;
+      if (!second) {
+        s.bars.BarLast = s.bars.GrphBars - 55;
+        s.bars.BarFirst = s.bars.GrphBars - 54;
+      }
+    }
+    const ChartSurface& surf = host.Surface();
+    if (s.mask != 0) {
+      s.barWidth = GrphBarWidthOf(s.zoom);
+      s.bars.GrphBarsShown = GrphBarsShownOf(surf.Columns, s.barWidth);
+      s.firstShown = s.bars.GrphBars - s.bars.GrphBarsShown - 54;
+      if (s.reload) {
+        s.reload = false;
+        if (!Reload(s, host)) stopped = true;
+      }
+    }
+    if (!stopped && s.mask != 0) {
+      // The shown bars and their margin.
+      ShownInputs in;
+      in.grphBars = s.bars.GrphBars;
+      in.barsShown = s.bars.GrphBarsShown;
+      in.barWidth = s.barWidth;
+      in.barFirst = s.bars.BarFirst;
+      in.barLast = s.bars.BarLast;
+      in.wideMargin = s.Shown(9) || s.Shown(35);
+      in.layout = s.layout;
+      in.scroll = s.scroll;
+      const ShownBars range = second ? s.overlayRange : ShownRangeOf(in);
+      if (first) s.overlayRange = range;
+      s.firstShown = range.first;
+      s.lastShown = range.last;
+      s.bars.BarAxisEnd = std::min(s.lastShown, s.bars.GrphBars);
+      if (s.HasData()) FutureDates(s.bars, s.span);
+      s.extremes = ExtremesOf(s.bars, s.firstShown, s.lastShown, s.Shown(22) ? s.count : 0);
+      if (s.cursor == 0) s.cursor = s.bars.BarLast;
+      s.cursor = std::clamp(s.cursor, s.firstShown, std::max(s.firstShown, s.lastShown));
+      s.scale = ScaleOf(s.scaleLines, s.scaleHigh, s.scaleLow, s.scaleStep, s.extremes.shownHigh,
+                        s.extremes.shownLow);
+      if (!s.HasData() && s.scaleLow == 0 && s.scaleHigh == 0) s.scale = Scale{s.scale.lines, 0, 0, 0};
+
+      FrameInputs f;
+      f.zoom = s.zoom;
+      f.span = s.span;
+      f.rec = &s.rec;
+      f.label = s.label;
+      f.code = s.code;
+      f.mask = s.mask;
+      f.layout = s.layout;
+      f.count = s.count;
+      f.choice = s.Choice();
+      f.fixedKey = s.Choice() >= 1 && s.Choice() <= s.count ? MonthKey(s, s.Choice()) : 0;
+      f.display = ApplyingDisplay(s);
+      f.barFirst = s.bars.BarFirst;
+      f.firstShown = s.firstShown;
+      f.barLast = s.bars.BarLast;
+      f.lastShown = s.lastShown;
+      f.scaleLines = s.scaleLines;
+      f.bottom = s.scale.bottom;
+      f.step = s.scale.step;
+      f.unitPrice = std::pow(10.0f, static_cast<float>(FormatKeta(f.display) - 1));
+      f.dates = &s.bars.BarDate;
+      f.redrawOnly = s.redrawOnly;
+      s.frame = DrawFrame(f, s.palette, host.Surface());
+      s.scale.bottom = f.bottom;
+      s.scale.step = f.step;
+      if (!first) {
+        host.SetCaption(s.frame.title);
+        host.SetScroll(s.frame, s.scroll);
+      }
+      if (s.HasData()) host.DrawPanels(s);
+    }
+    if (first && !stopped) {
+      s.overlayKept.words = s.words;
+      s.layout = (s.layout & 7) | 16;
+      s.loadAsked = true;
+      continue;
+    }
+    break;
+  }
+  // The end of every redraw.
+  s.mask = 0;
+  s.loadAsked = false;
+  s.redrawOnly = false;
+  s.layout = savedLayout;
+  if (loaded) {
+    host.SetBusy(false);
+    host.SetRefreshEnabled(true);
+  }
+  if (s.funRefresh || (s.referenceDate != 0 && s.cursor >= 0 &&
+                       s.bars.BarDate[static_cast<std::size_t>(std::clamp(s.cursor, 0, s.bars.GrphBars))] ==
+                           s.referenceDate)) {
+    if (CellScreen* msg = host.MessageLine()) {
+      MsgLineShow(5, *msg);
+      const std::string letter = PeriodLetter(s.span);
+      DrawCellText(1, 28, 5, 5, letter, *msg);
+      DrawCellText(1, 38, 5, 5, letter, *msg);
+      if (msg->Tag.size() >= 38) {
+        msg->Tag.replace(26, 2, letter);
+        msg->Tag.replace(36, 2, letter);
+      }
+    }
+    s.funRefresh = false;
+    host.FunSet(s);
+  }
+  if (s.HasData()) host.MarksUpdate(s);
+}
+
+}  // namespace zano

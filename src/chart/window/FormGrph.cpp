@@ -1,0 +1,541 @@
+// The chart window: its controls, opening, placement, activation, resizing, closing, the
+// bottom buttons, the pattern strip and the load panel.
+#include "window/FormGrph.h"
+
+#include "Cp932.h"
+#include "Picture.h"
+#include "Seams.h"
+#include "load/GrphRead.h"
+#include "program/FrameState.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
+#include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
+#include "windows/ListWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+constexpr int kTwips = 15;
+constexpr int kStripHeight = 24;
+
+QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
+
+void Store(const std::string& key, const std::string& value) {
+  Registry& reg = Reg();
+  reg.Key = key;
+  reg.RegSave(value);
+}
+
+int Px(int twips) { return (twips + kTwips / 2) / kTwips; }
+
+std::string RightTrim(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+
+QCheckBox* Check(QWidget* parent, const char* name, const char* caption) {
+  auto* b = new QCheckBox(QString::fromUtf8(caption), parent);
+  b->setObjectName(QString::fromUtf8(name));
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+}  // namespace
+
+QWidget* GrphCreate(const GrphOpenArgs& args) {
+  auto* form = new FormGrph(args);
+  ShowChild(form);
+  return form;
+}
+
+void ChartWindowInstall() { ChartCreators().Grph = &GrphCreate; }
+
+FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("FormGrph"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("チャート表示"));
+  setFont(ScreenFontAt(12));
+
+  // Controls.
+  funLine_ = LinePicture(this, "FunLine");
+  msgLine_ = LinePicture(this, "MsgLine");
+  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
+  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+  hScroll_ = new QScrollBar(Qt::Horizontal, this);
+  hScroll_->setObjectName(QStringLiteral("HScroll1"));
+  hScroll_->setFocusPolicy(Qt::NoFocus);
+  grph0_ = new PictureWidget(this);
+  grph0_->setObjectName(QStringLiteral("Grph0"));
+  grph0_->setFocusPolicy(Qt::StrongFocus);
+  cells0_ = std::make_unique<CellScreen>(grph0_->picture());
+  for (int i = 0; i < 5; ++i) {
+    auto* p = new PictureWidget(grph0_);
+    p->setObjectName(QStringLiteral("Grph_%1").arg(i));
+    p->setAttribute(Qt::WA_TransparentForMouseEvents);
+    p->hide();
+    grph_[static_cast<std::size_t>(i)] = p;
+    surface_.Grph[static_cast<std::size_t>(i)] = &p->picture();
+  }
+  surface_.Grph0 = cells0_.get();
+  surface_.Place = [this](int index, const QRect& r, bool visible) {
+    PictureWidget* p = grph_[static_cast<std::size_t>(index)];
+    if (!r.isNull()) {
+      p->setGeometry(r);
+      p->picture().resize(r.width(), r.height());
+    }
+    p->setVisible(visible);
+  };
+
+  strip_ = new QWidget(this);
+  strip_->setObjectName(QStringLiteral("PictureMsg_0"));
+  checkNazo_ = Check(strip_, "CheckNAZO", "前年比較");
+  check1_ = Check(strip_, "Check1", "指数");
+  check3_ = Check(strip_, "Check3", "時系列");
+  check2_ = Check(strip_, "Check2", "非時系列");
+  checkLine_ = Check(strip_, "CheckLine", "行を隠す");
+  comboLine_ = new QComboBox(strip_);
+  comboLine_->setObjectName(QStringLiteral("ComboLine"));
+  comboLine_->setEditable(true);
+  comboLine_->setInsertPolicy(QComboBox::NoInsert);
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QPushButton(i == 0 ? QStringLiteral("削除") : QStringLiteral("保存"), strip_);
+    b->setObjectName(QStringLiteral("CommandDays_%1").arg(i));
+    b->setFocusPolicy(Qt::NoFocus);
+    commandDays_[static_cast<std::size_t>(i)] = b;
+  }
+  int x = 2;
+  for (QWidget* w : std::initializer_list<QWidget*>{checkNazo_, check1_, check3_, check2_, checkLine_}) {
+    w->adjustSize();
+    w->move(x, 2);
+    x += w->width() + 6;
+  }
+  comboLine_->setGeometry(x, 1, 160, 22);
+  commandDays_[0]->setGeometry(x + 164, 1, 44, 22);
+  commandDays_[1]->setGeometry(x + 210, 1, 44, 22);
+
+  const char* captions[] = {"OK", "閉じる", "更新(&R)"};
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
+    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
+    b->resize(66, 24);
+    commandEsc_[static_cast<std::size_t>(i)] = b;
+  }
+  commandEsc_[0]->setDefault(true);
+  labelInfo_ = new QLabel(this);
+  labelInfo_->setObjectName(QStringLiteral("LabelInfo"));
+
+  pictureRead_ = new QFrame(this);
+  pictureRead_->setObjectName(QStringLiteral("PictureRead"));
+  pictureRead_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  pictureRead_->setAutoFillBackground(true);
+  pictureRead_->resize(260, 64);
+  auto* readLabel = new QLabel(QStringLiteral("価格データを読み込んでいます"), pictureRead_);
+  readLabel->setGeometry(10, 6, 240, 20);
+  command1_ = new QPushButton(pictureRead_);
+  command1_->setObjectName(QStringLiteral("Command1"));
+  command1_->setGeometry(80, 30, 100, 26);
+  pictureRead_->hide();
+
+  connect(command1_, &QPushButton::clicked, this, [this] { LoadSpeed(); });
+  connect(commandEsc_[0], &QPushButton::clicked, this, [this] {
+    if (LoadPanelVisible()) LoadSpeed();
+    grph0_->setFocus();
+  });
+  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { CloseClicked(); });
+  connect(commandEsc_[2], &QPushButton::clicked, this, [this] { Refresh(); });
+  connect(comboLine_, qOverload<int>(&QComboBox::activated), this, [this](int) { PatternClicked(); });
+  connect(comboLine_, &QComboBox::editTextChanged, this, [this](const QString&) { PatternTyped(); });
+  for (QPushButton* b : commandDays_)
+    connect(b, &QPushButton::clicked, this, [] { NotAvailable("パターンの保存・削除"); });
+  connect(checkNazo_, &QCheckBox::clicked, this, [this] {
+    state_.redrawOnly = true;
+    Redraw(1);
+    grph0_->setFocus();
+  });
+  connect(check3_, &QCheckBox::clicked, this, [this] {
+    Redraw(1);
+    grph0_->setFocus();
+  });
+  connect(check2_, &QCheckBox::clicked, this, [this](bool on) {
+    grph_[4]->setVisible(on);
+    grph0_->setFocus();
+  });
+  connect(checkLine_, &QCheckBox::clicked, this, [this] { Layout(); });
+  connect(hScroll_, &QScrollBar::valueChanged, this, [this](int v) {
+    if (state_.scroll == -v) return;
+    state_.scroll = -v;
+    state_.redrawOnly = true;
+    Redraw(7);
+  });
+
+  // 1. The opening values.
+  ChartState& s = state_;
+  s.level = a.Level;
+  Zano().RightsLevel = a.Level;
+  s.span = std::clamp(a.Span, 0, 3);
+  s.codes = a.Codes;
+  s.product = a.Rec;
+  s.openDate = s.date = a.Date;
+  s.count = a.Tuki;
+  s.words[0] = a.Choice;
+  s.position = a.Position;
+  const auto& keys = Codes().CodeKeys;
+  const std::string key = a.Rec >= 0 && a.Rec < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(a.Rec)]
+                                                                               : std::string(8, ' ');
+  s.label = key.substr(0, 4);
+  s.code = key.substr(4, 4);
+
+  // 2. Caption and the window lists.
+  const std::string name = RightTrim(CodeName(s.code));
+  setWindowTitle(Q(name));
+  const std::string entry = "チャート("_sj + name + ") #Grph " + std::to_string(s.span) + "," + s.label;
+  RecentAdd(entry);
+  WindowAdd(entry, this);
+
+  // 3. Settings keys: a window per product when the frame says so and it was opened for one.
+  stem_ = "Grph" + s.code;
+  if (ZanoFrame().MultiGrph && s.codes == s.code) {
+    stem_ = "Grph-" + s.code;
+    s.codes.clear();
+  }
+  checkLine_->setChecked(Reg().RegGet(stem_ + ".CheckLine") == "1");
+
+  // 5. Bars and the first load.
+  s.loadAsked = true;
+  s.bars.Dimension(std::max(100, Env().MaxList));
+
+  // 6. The pattern list.
+  for (const std::string& n : PatternNames()) comboLine_->addItem(Q(n));
+
+  // 7. Colours, the product and its months.
+  GrphPalette(s.palette);
+  CodeRecRead(s.product, s.rec);
+  std::string raw = CodeRecBytes(s.rec);
+  s.count = TukiList(raw, s.product, s.date, s.months);
+
+  // 9. Initial state and the period's indicator tables.
+  s.zoom = 1;
+  s.scroll = 0;
+  DaysRead(s.span, s.days);
+
+  // 10 - 11. The pattern restored and its click run; the signal panel's keys kept.
+  const std::string pattern = Reg().RegGet(stem_ + ".ComboLine");
+  const int at = pattern.empty() ? -1 : comboLine_->findText(Q(RightTrim(pattern)), Qt::MatchExactly);
+  comboLine_->setCurrentIndex(at >= 0 ? at : (comboLine_->count() > 0 ? 0 : -1));
+  signKey_ = Reg().RegGet(stem_ + ".Sign");
+  seekKey_ = Reg().RegGet(stem_ + ".Seek");
+  PatternClicked();
+
+  // 12.
+  if (MainFrame()) Frame();  // the status bar is the frame's; nothing to clear here
+  const FormState& forms = Forms();
+  resize(Px(forms.FormAddWidth + 9240), Px(forms.FormAddHeight + CellHeight * 60 + 5250));
+  LinesShown(!checkLine_->isChecked());
+}
+
+FormGrph::~FormGrph() {
+  if (!unloaded_) WindowRemove(this);
+}
+
+QWidget* FormGrph::Outer() const {
+  QWidget* p = parentWidget();
+  return qobject_cast<QMdiSubWindow*>(p) ? p : const_cast<FormGrph*>(this);
+}
+
+// ---- Placement, layout ---------------------------------------------------------------------
+
+void FormGrph::Place() {
+  QWidget* outer = Outer();
+  const std::string top = Reg().RegGet(stem_ + ".Top");
+  if (!top.empty()) {
+    outer->setGeometry(Px(ValLong(Reg().RegGet(stem_ + ".Left"))), Px(ValLong(top)),
+                       std::max(320, Px(ValLong(Reg().RegGet(stem_ + ".Width")))),
+                       std::max(200, Px(ValLong(Reg().RegGet(stem_ + ".Height")))));
+  } else {
+    outer->move(0, 0);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->availableGeometry().height() * kTwips <= 7200) outer->setWindowState(Qt::WindowMaximized);
+  }
+  if (stem_.rfind("Grph-", 0) == 0) {
+    const std::string state = Reg().RegGet(stem_ + ".WindowState");
+    if (!state.empty()) {
+      const int v = ValInt(state);
+      outer->setWindowState(v == 2 ? Qt::WindowMaximized : v == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+    }
+  }
+}
+
+void FormGrph::LinesShown(bool shown) {
+  funLine_->setVisible(shown);
+  msgLine_->setVisible(shown);
+  hScroll_->setVisible(shown);
+  strip_->setVisible(shown);
+  labelInfo_->setVisible(shown);
+  for (QPushButton* b : commandEsc_) b->setVisible(shown);
+}
+
+void FormGrph::Layout() {
+  const int w = width(), h = height();
+  const bool hidden = checkLine_->isChecked();
+  LinesShown(!hidden);
+  strip_->setGeometry(0, h - 40, std::max(0, w - 220), kStripHeight);
+  labelInfo_->setGeometry(0, h - 16, 7, 14);
+  msgLine_->setGeometry(0, h - 15, std::max(0, w - 200), CellHeight);
+  hScroll_->setGeometry(std::max(0, w - 200), h - 16, 200, 16);
+  funLine_->setGeometry(0, 1, w, CellHeight);
+  CommandEscPlace(this, true);
+  if (FormTooSmall(this)) return;
+  if (hidden) {
+    grph0_->setGeometry(0, 0, w, h);
+  } else {
+    grph0_->setGeometry(0, 16, w, std::max(CellHeight, h - 32 - kStripHeight - 2));
+  }
+  surface_.Rows = grph0_->height() / CellHeight;
+  surface_.Columns = grph0_->width() / CellWidth;
+  grph0_->picture().resize(grph0_->width(), grph0_->height());
+  pictureRead_->move(std::max(0, (w - pictureRead_->width()) / 2), std::max(0, (h - pictureRead_->height()) / 2));
+  if (state_.bars.BarLast >= state_.bars.BarFirst && activated_) {
+    state_.redrawOnly = true;
+    Redraw(7);
+  }
+}
+
+void FormGrph::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  Place();
+  Layout();
+  // A window opened without the focus (tests, a second window) still draws once.
+  QMetaObject::invokeMethod(this, [this] { if (!activated_) Activate(); }, Qt::QueuedConnection);
+}
+
+void FormGrph::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Layout();
+}
+
+void FormGrph::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange) return;
+  if (isActiveWindow()) {
+    Activate();
+  } else if (Frame().GrphMenuShow) {
+    Frame().GrphMenuShow(false);
+  }
+}
+
+void FormGrph::Activate() {
+  if (unloaded_) return;
+  activated_ = true;
+  WindowActivate(this, false, true, false);
+  GrphMenuList();
+  if (Frame().GrphMenuShow) Frame().GrphMenuShow(true);
+  GrphDraw(state_, *this);
+}
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+void FormGrph::Redraw(int mask, bool load) {
+  state_.mask |= mask;
+  if (load) state_.loadAsked = true;
+  GrphDraw(state_, *this);
+}
+
+bool FormGrph::RefreshEnabled() const { return commandEsc_[2]->isEnabled(); }
+void FormGrph::SetRefreshEnabled(bool enabled) {
+  commandEsc_[2]->setEnabled(enabled);
+  if (enabled) commandEsc_[1]->setEnabled(true);
+}
+bool FormGrph::CloseEnabled() const { return commandEsc_[1]->isEnabled(); }
+void FormGrph::SetCloseEnabled(bool enabled) { commandEsc_[1]->setEnabled(enabled); }
+
+void FormGrph::SetBusy(bool busy) {
+  const Qt::CursorShape shape = busy ? Qt::WaitCursor : Qt::CrossCursor;
+  grph0_->setCursor(shape);
+}
+
+void FormGrph::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+
+void FormGrph::SetScroll(const FrameResult& f, int scroll) {
+  const QSignalBlocker block(hScroll_);
+  hScroll_->setEnabled(f.scrollEnabled || scroll != 0);
+  // Older bars lie to the left: the bar's value is the negated offset, so run it backwards.
+  hScroll_->setInvertedAppearance(true);
+  hScroll_->setRange(std::min(0, -std::max(0, state_.scroll)), std::max(0, f.scrollMin));
+  hScroll_->setPageStep(f.scrollLarge);
+  hScroll_->setSingleStep(f.scrollSmall);
+  hScroll_->setValue(-scroll);
+}
+
+void FormGrph::SetSpeedCaption(const std::string& caption) { command1_->setText(Q(caption)); }
+std::string FormGrph::SpeedCaption() const { return qStringToCp932(command1_->text()); }
+
+void FormGrph::SetLoadPanelVisible(bool visible) {
+  pictureRead_->setVisible(visible);
+  if (visible) pictureRead_->raise();
+}
+bool FormGrph::LoadPanelVisible() const { return !pictureRead_->isHidden(); }
+
+void FormGrph::ScrollReset() {
+  hScroll_->setEnabled(true);
+  hScroll_->setMaximum(std::max(hScroll_->minimum(), 0));
+}
+void FormGrph::ScrollRange(int min, int largeChange) {
+  const QSignalBlocker block(hScroll_);
+  hScroll_->setRange(0, std::max(0, min));
+  hScroll_->setPageStep(std::max(1, largeChange));
+}
+
+void FormGrph::Yield() { QCoreApplication::processEvents(); }
+
+void FormGrph::FunSet(ChartState& s) {
+  FunLineShow(70 + keyMode_, *funCells_);
+  if (keyMode_ == 1 && funCells_->Tag.size() >= 13) {
+    const std::string text = PeriodLetter(s.span) + "足"_sj;
+    funCells_->Tag.replace(9, 4, text);
+    DrawCellText(1, 14, 5, 7, text, *funCells_);
+  }
+}
+
+void FormGrph::SetInfo(const std::string& text) { labelInfo_->setText(Q(text)); }
+
+void FormGrph::LoadSpeed() {
+  const std::string c = SpeedCaption();
+  if (c == zano::SpeedCaption(kSpeedNormal)) {
+    SetSpeedCaption(zano::SpeedCaption(kSpeedFast));
+  } else if (c == zano::SpeedCaption(kSpeedFast) || c == zano::SpeedCaption(kSpeedFastest)) {
+    SetSpeedCaption("強制表示"_sj);
+    SetLoadPanelVisible(false);
+  }
+}
+
+// ---- Buttons and the pattern strip --------------------------------------------------------------
+
+void FormGrph::CloseClicked() {
+  if (commandEsc_[0]->isEnabled()) {
+    if (LoadPanelVisible())
+      SetLoadPanelVisible(false);
+    else
+      Outer()->close();
+    return;
+  }
+  if (commandEsc_[1]->isEnabled()) commandEsc_[1]->setEnabled(false);  // the running refresh stops
+}
+
+void FormGrph::Refresh() {
+  commandEsc_[2]->setEnabled(false);
+  int result = 0;
+  if (ZanoFrame().HostMode == -1) {
+    commandEsc_[0]->setEnabled(false);
+    commandEsc_[1]->setFocus();
+    result = Openers().Comms.GrphDownCode ? Openers().Comms.GrphDownCode(*this, state_.code) : 2;
+    for (QPushButton* b : commandEsc_) b->setEnabled(true);
+  } else {
+    commandEsc_[0]->setFocus();
+  }
+  commandEsc_[2]->setEnabled(true);
+  if (result == 0) {
+    state_.scroll = 0;
+    state_.date = state_.openDate;
+    state_.speed = kSpeedNormal;
+    Redraw(7, true);
+  }
+  grph0_->setFocus();
+}
+
+void FormGrph::PatternClicked() {
+  const int index = comboLine_->currentIndex();
+  for (QPushButton* b : commandDays_) b->setEnabled(index > 0);
+  state_.pattern = std::max(0, index);
+  if (index <= 0) state_.conditions.assign(1, "*");
+  LineView v;
+  v.Layout = state_.layout;
+  v.Words = state_.words;
+  LineRead(1, state_.span, state_.product, state_.pattern, v, state_.working,
+           state_.pattern > 0 ? &state_.conditions : nullptr);
+  state_.layout = v.Layout;
+  state_.zoom = v.Zoom;
+  state_.scaleLines = v.ScaleLines;
+  state_.scaleHigh = v.ScaleHigh;
+  state_.scaleLow = v.ScaleLow;
+  state_.scaleStep = v.ScaleStep;
+  const int choice = state_.words[0];
+  state_.words = v.Words;
+  state_.words[0] = choice;
+  if (activated_ && strip_->isVisible()) {
+    Redraw(7, true);
+    grph0_->setFocus();
+  }
+}
+
+void FormGrph::PatternTyped() {
+  const std::string text = qStringToCp932(comboLine_->currentText());
+  const bool some = !RightTrim(text).empty() && RightTrim(text) != "なし"_sj;
+  for (QPushButton* b : commandDays_) b->setEnabled(some);
+}
+
+// ---- Edit menu ----------------------------------------------------------------------------------
+
+EditTarget::Copied FormGrph::EditCopy() {
+  Copied c;
+  QCoreApplication::processEvents();
+  c.image = grph0_->grab().toImage();
+  return c;
+}
+
+// ---- Closing ------------------------------------------------------------------------------------
+
+void FormGrph::closeEvent(QCloseEvent* event) {
+  if (!unloaded_ && (LoadPanelVisible() || loading_)) {
+    // A running load is asked to stop; the window stays until it has.
+    SetLoadPanelVisible(false);
+    commandEsc_[1]->setEnabled(false);
+    event->ignore();
+    return;
+  }
+  if (!unloaded_) {
+    unloaded_ = true;
+    if (Frame().GrphMenuShow) Frame().GrphMenuShow(false);
+    QWidget* outer = Outer();
+    const Qt::WindowStates st = outer->windowState();
+    const int state = st & Qt::WindowMinimized ? 1 : st & Qt::WindowMaximized ? 2 : 0;
+    if (state == 0) {
+      Store(stem_ + ".Top", std::to_string(outer->y() * kTwips));
+      Store(stem_ + ".Left", std::to_string(outer->x() * kTwips));
+      Store(stem_ + ".Height", std::to_string(outer->height() * kTwips));
+      Store(stem_ + ".Width", std::to_string(outer->width() * kTwips));
+    }
+    Store(stem_ + ".WindowState", std::to_string(state));
+    Store(stem_ + ".ComboLine", qStringToCp932(comboLine_->currentText()));
+    Store(stem_ + ".Sign", signKey_.empty() ? "0" : signKey_);
+    if (!seekKey_.empty()) Store(stem_ + ".Seek", seekKey_);
+    Store(stem_ + ".CheckLine", checkLine_->isChecked() ? "1" : "0");
+    WindowRemove(this);
+  }
+  QWidget::closeEvent(event);
+}
+
+}  // namespace zano

@@ -1,0 +1,127 @@
+#pragma once
+// The chart window "チャート表示": one product's bars of one period in a price panel and
+// up to two lower panels, the pattern strip, the bottom buttons and the load panel. Any
+// number may be open at once; each keeps its own bars, sizes, palette and settings keys.
+// Drawing is GrphDraw's: the window only sets state and calls it.
+#include "load/ProcGRPH.h"
+#include "redraw/GrphDraw.h"
+#include "screen/WindowList.h"
+#include "windows/EditTarget.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
+namespace zano {
+
+class PictureWidget;
+
+class FormGrph : public QWidget, public ListedWindow, public EditTarget, public ChartHost, public DownView {
+  Q_OBJECT
+ public:
+  explicit FormGrph(const GrphOpenArgs& args, QWidget* parent = nullptr);
+  ~FormGrph() override;
+
+  ChartState& state() { return state_; }
+  // The settings-key stem: "Grph" + code, or "Grph-" + code for a window per product.
+  const std::string& KeyStem() const { return stem_; }
+  const CellScreen& ChartCells() const { return *cells0_; }
+  PictureWidget* Panel(int index) const { return grph_[static_cast<std::size_t>(index)]; }
+
+  // Sets the redraw mask (and a load) and redraws.
+  void Redraw(int mask, bool load = false);
+  // The load panel's speed button: 通常表示 → 高速表示; 高速表示 or 超速表示 → 強制表示 and
+  // the panel hidden.
+  void LoadSpeed();
+  // What activation does: the frame's chart menus, then the redraw (the first one loads).
+  void Activate();
+  // True while prices load: the window refuses to close.
+  bool Loading() const { return loading_; }
+
+  // EditTarget: the chart picture.
+  Copied EditCopy() override;
+
+  // ChartHost and LoadView.
+  ChartSurface& Surface() override { return surface_; }
+  CellScreen* FunLine() override { return funCells_.get(); }
+  bool RefreshEnabled() const override;
+  void SetRefreshEnabled(bool enabled) override;
+  bool CloseEnabled() const override;
+  void SetCloseEnabled(bool enabled) override;
+  void SetBusy(bool busy) override;
+  void SetCaption(const std::string& caption) override;
+  void SetScroll(const FrameResult& frame, int scroll) override;
+  void SetSpeedCaption(const std::string& caption) override;
+  std::string SpeedCaption() const override;
+  void SetLoadPanelVisible(bool visible) override;
+  bool LoadPanelVisible() const override;
+  CellScreen* MessageLine() override { return msgCells_.get(); }
+  int ScaleWidth() const override { return width(); }
+  void ScrollReset() override;
+  void ScrollRange(int min, int largeChange) override;
+  void Yield() override;
+  void LoadRunning(bool running) override { loading_ = running; }
+  void SetInfo(const std::string& text) override;
+  void FunSet(ChartState& state) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void Place();
+  void Layout();
+  void LinesShown(bool shown);
+  void PatternClicked();
+  void PatternTyped();
+  void Refresh();
+  void CloseClicked();
+  QWidget* Outer() const;
+
+  ChartState state_;
+  ChartSurface surface_;
+  PictureWidget* funLine_ = nullptr;
+  PictureWidget* msgLine_ = nullptr;
+  std::unique_ptr<CellScreen> funCells_, msgCells_, cells0_;
+  QScrollBar* hScroll_ = nullptr;
+  PictureWidget* grph0_ = nullptr;
+  std::array<PictureWidget*, 5> grph_{};
+  QWidget* strip_ = nullptr;  // PictureMsg(0)
+  QCheckBox* checkNazo_ = nullptr;
+  QCheckBox* check1_ = nullptr;
+  QCheckBox* check3_ = nullptr;
+  QCheckBox* check2_ = nullptr;
+  QCheckBox* checkLine_ = nullptr;
+  QComboBox* comboLine_ = nullptr;
+  std::array<QPushButton*, 2> commandDays_{};
+  std::array<QPushButton*, 3> commandEsc_{};
+  QLabel* labelInfo_ = nullptr;
+  QFrame* pictureRead_ = nullptr;
+  QPushButton* command1_ = nullptr;
+  int keyMode_ = 1;   // 1 .. 9: what page 1 of the function keys does
+  std::string stem_;
+  std::string signKey_ = "0";   // ".Sign" and ".Seek" as read, written back unchanged
+  std::string seekKey_;
+  bool loading_ = false;
+  bool placed_ = false;
+  bool activated_ = false;
+  bool unloaded_ = false;
+};
+
+// The chart opener's creator: a new chart window from the opening values, shown in the
+// frame.
+QWidget* GrphCreate(const GrphOpenArgs& args);
+// Registers the creator with the chart opener.
+void ChartWindowInstall();
+
+}  // namespace zano

@@ -1,0 +1,360 @@
+// The chart settings records LINE-<p>.DBF and DAYS-<p>.DEF, their reader and writers,
+// and the named-pattern files LINE-nnn.DEF / SIGN-nnn.DEF as the chart reads them.
+#include "settings/ChartSettings.h"
+
+#include "Cp932.h"
+#include "NativePath.h"
+#include "RecordFile.h"
+#include "program/FrameState.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "style/LineStyle.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+
+namespace zano {
+
+namespace {
+
+using namespace literals;
+
+// "000" of a number 0 .. 999.
+std::string Three(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%03d", n);
+  return buf;
+}
+
+// Scale prices below this are read as 0, automatic.
+constexpr float kScaleFloor = 0.0001f;
+
+// An indicator word with no line on (255 or less) counts as hidden.
+std::int32_t ShownOnlyWithLines(std::int32_t w) { return w > 255 ? w : (w & ~static_cast<std::int32_t>(kLineShown)); }
+
+// The leading hex digits of a pattern half as a 32-bit word (8 digits wrap to negative
+// as they did in the 32-bit field); no digit gives 0.
+std::int32_t HexWord(std::string_view digits) {
+  std::uint32_t v = 0;
+  for (char c : digits) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else break;
+    v = v * 16 + static_cast<std::uint32_t>(d);
+  }
+  return static_cast<std::int32_t>(v);
+}
+
+std::string RightTrimmed(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+
+bool Exists(const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(nativePath(name), ec);
+}
+
+// Reads record `product` whole. Past the end of the file: a fresh record and Ok, with
+// `pastEnd` set. A record cut by the end of the file (a damaged file) is Failed.
+IoStatus ReadWhole(const RecordFile& file, int product, LineRec& rec, bool& pastEnd) {
+  pastEnd = false;
+  if (product < 1) return IoStatus::Failed;
+  const std::int64_t start = static_cast<std::int64_t>(product - 1) * linerec::kLength;
+  const std::int64_t size = file.size();
+  if (size < 0) return IoStatus::Failed;
+  if (start >= size) {
+    rec = LineRec{};
+    pastEnd = true;
+    return IoStatus::Ok;
+  }
+  std::string bytes;
+  if (file.read(product, bytes) != IoStatus::Ok) return IoStatus::Failed;
+  LineRec read;
+  if (!LineRecDecode(bytes, read)) return IoStatus::Failed;
+  rec = read;
+  return IoStatus::Ok;
+}
+
+// The writers' products: the multi-product selection when there is one, else the chart's.
+std::vector<int> Targets(int product) {
+  const CodeTable& codes = Codes();
+  std::vector<int> targets;
+  if (!codes.CodeMarks.empty() && codes.CodeMarks[0] > 0) {
+    const int last = std::min<int>(codes.CodeBlocks * kCodeBlock, static_cast<int>(codes.CodeMarks.size()) - 1);
+    for (int r = 1; r <= last; ++r)
+      if (codes.CodeMarks[static_cast<std::size_t>(r)] >= 1) targets.push_back(r);
+  } else {
+    targets.push_back(product);
+  }
+  return targets;
+}
+
+// Reads every target into `working`, lets `change` alter it and writes it back. A
+// target past the end is appended after fresh records that fill the gap.
+template <typename Change>
+bool WriteTargets(int period, int product, LineRec& working, Change change) {
+  RecordFile file;
+  if (!file.open(nativePath(LineFileName(period)), RecordFile::Mode::ReadWrite, linerec::kLength)) return false;
+  bool ok = true;
+  for (int target : Targets(product)) {
+    bool pastEnd = false;
+    if (ReadWhole(file, target, working, pastEnd) != IoStatus::Ok) {
+      ok = false;
+      continue;
+    }
+    change(working);
+    if (pastEnd) {
+      const std::int64_t size = file.size();
+      const std::string fresh = LineRecEncode(LineRec{});
+      for (std::int64_t r = (size + linerec::kLength - 1) / linerec::kLength + 1; r < target; ++r)
+        if (file.write(r, fresh) != IoStatus::Ok) ok = false;
+    }
+    if (file.write(target, LineRecEncode(working)) != IoStatus::Ok) ok = false;
+  }
+  return file.close() && ok;
+}
+
+}  // namespace
+
+// ---- LineRec -----------------------------------------------------------------------------
+
+std::string LineRecEncode(const LineRec& rec) {
+  std::string bytes(linerec::kLength, '\0');
+  field::putI16(bytes, linerec::kDisplay, rec.Display);
+  field::putF32(bytes, linerec::kScaleStep, rec.ScaleStep);
+  field::putF32(bytes, linerec::kScaleHigh, rec.ScaleHigh);
+  field::putF32(bytes, linerec::kScaleLow, rec.ScaleLow);
+  for (int w = 0; w < linerec::kWordCount; ++w)
+    field::putI32(bytes, static_cast<std::size_t>(linerec::kWords + 4 * w), rec.LineWords[static_cast<std::size_t>(w)]);
+  return bytes;
+}
+
+bool LineRecDecode(std::string_view bytes, LineRec& rec) {
+  if (bytes.size() != static_cast<std::size_t>(linerec::kLength)) return false;
+  rec.Display = field::getI16(bytes, linerec::kDisplay);
+  rec.ScaleStep = field::getF32(bytes, linerec::kScaleStep);
+  rec.ScaleHigh = field::getF32(bytes, linerec::kScaleHigh);
+  rec.ScaleLow = field::getF32(bytes, linerec::kScaleLow);
+  for (int w = 0; w < linerec::kWordCount; ++w)
+    rec.LineWords[static_cast<std::size_t>(w)] = field::getI32(bytes, static_cast<std::size_t>(linerec::kWords + 4 * w));
+  return true;
+}
+
+std::string LineFileName(int period) { return Env().MenuDir + "LINE-" + Three(period) + ".DBF"; }
+
+bool LineRecRead(int period, int product, LineRec& rec) {
+  RecordFile file;
+  if (!file.open(nativePath(LineFileName(period)), RecordFile::Mode::Read, linerec::kLength)) return false;
+  bool pastEnd = false;
+  return ReadWhole(file, product, rec, pastEnd) == IoStatus::Ok;
+}
+
+// ---- DaysRec -----------------------------------------------------------------------------
+
+std::string DaysFileName(int period) { return Env().MenuDir + "DAYS-" + Three(period) + ".DEF"; }
+
+void DaysRead(int period, DaysTables& t) {
+  const std::string blank(daysrec::kPeriodLen, ' ');
+  t.Text[0][0] = "当限"_sj;
+  RecordFile file;
+  const bool open = file.open(nativePath(DaysFileName(period)), RecordFile::Mode::Read, daysrec::kLength);
+  for (std::size_t i = 1; i <= daysrec::kIndicators; ++i) {
+    std::string rec;
+    const bool read = open && file.read(static_cast<std::int64_t>(i), rec) == IoStatus::Ok;
+    if (read) {
+      for (std::size_t k = 0; k < 4; ++k) {
+        const char sell = rec[daysrec::SellCase + k], buy = rec[daysrec::BuyCase + k];
+        t.Case[k][i] = sell >= '0' && sell <= '9' ? sell - '0' : 0;
+        t.Case[k + 4][i] = buy >= '0' && buy <= '9' ? buy - '0' : 0;
+      }
+      for (std::size_t c = 0; c < 2; ++c) {
+        t.CaseText[c][i] = field::getTrimmed(rec, daysrec::SellData + c * daysrec::DataLen, daysrec::DataLen);
+        t.CaseText[c + 2][i] = field::getTrimmed(rec, daysrec::BuyData + c * daysrec::DataLen, daysrec::DataLen);
+        t.CaseText[c + 4][i] = field::getTrimmed(rec, daysrec::SellTest + c * daysrec::DataLen, daysrec::DataLen);
+        // The record keeps no buy thresholds: the panel starts them from the sell ones.
+        t.CaseText[c + 6][i] = t.CaseText[c + 4][i];
+      }
+      t.Gap[0][i] = rec[daysrec::Gap1];
+      t.Gap[1][i] = rec[daysrec::Gap2];
+      t.Gap[2][i] = rec[daysrec::Gap3];
+      t.Gap[3][i] = rec[daysrec::Gap4];
+    }
+    bool ended = false;
+    for (std::size_t k = 1; k <= daysrec::kLines + 1; ++k) {
+      if (k <= daysrec::kLines && !ended) {
+        const std::string text =
+            read ? field::getText(rec, daysrec::Periods + (k - 1) * daysrec::kPeriodLen, daysrec::kPeriodLen) : blank;
+        if (text != blank) {
+          t.Text[k][i] = text;
+          const std::string digits = text.substr(0, 3);
+          int n = 0;
+          if (digits >= "  1" && digits <= "999") {
+            for (char c : digits) {
+              if (c == ' ') continue;
+              if (c < '0' || c > '9') break;
+              n = n * 10 + (c - '0');
+            }
+          }
+          t.Number[k][i] = n;
+          continue;
+        }
+        ended = true;
+      }
+      t.Text[k][i] = blank;
+      if (k <= daysrec::kLines) t.Number[k][i] = 0;
+    }
+  }
+  file.close();
+}
+
+bool DaysWrite(int period, int indicator, DaysTables& t) {
+  if (indicator < 1 || indicator > daysrec::kIndicators) return false;
+  const auto i = static_cast<std::size_t>(indicator);
+  t.Case[3][i] = 0;
+  t.Case[7][i] = 0;
+  std::string rec(daysrec::kLength, ' ');
+  for (std::size_t k = 1; k <= daysrec::kLines; ++k)
+    field::putField(rec, daysrec::Periods + (k - 1) * daysrec::kPeriodLen, daysrec::kPeriodLen, t.Text[k][i]);
+  auto digit = [](int v) { return v >= 0 && v <= 9 ? static_cast<char>('0' + v) : '0'; };
+  for (std::size_t k = 0; k < 4; ++k) {
+    rec[daysrec::SellCase + k] = digit(t.Case[k][i]);
+    rec[daysrec::BuyCase + k] = digit(t.Case[k + 4][i]);
+  }
+  for (std::size_t c = 0; c < 2; ++c) {
+    field::putText(rec, daysrec::SellData + c * daysrec::DataLen, daysrec::DataLen, t.CaseText[c][i]);
+    field::putText(rec, daysrec::BuyData + c * daysrec::DataLen, daysrec::DataLen, t.CaseText[c + 2][i]);
+    field::putText(rec, daysrec::SellTest + c * daysrec::DataLen, daysrec::DataLen, t.CaseText[c + 4][i]);
+  }
+  // Separators never read (a table not filled from the file) go out as blanks.
+  auto gap = [](char g) { return g == '\0' ? ' ' : g; };
+  rec[daysrec::Gap1] = gap(t.Gap[0][i]);
+  rec[daysrec::Gap2] = gap(t.Gap[1][i]);
+  rec[daysrec::Gap3] = gap(t.Gap[2][i]);
+  rec[daysrec::Gap4] = gap(t.Gap[3][i]);
+  rec[daysrec::LineEnd] = '\r';
+  rec[daysrec::LineEnd + 1] = '\n';
+
+  RecordFile file;
+  if (!file.open(nativePath(DaysFileName(period)), RecordFile::Mode::ReadWrite, daysrec::kLength)) return false;
+  const bool written = file.write(indicator, rec) == IoStatus::Ok;
+  return file.close() && written;
+}
+
+// ---- Reading a chart's settings and patterns ---------------------------------------------
+
+std::string PatternFileName(int number) { return Env().MenuDir + "LINE-" + Three(number) + ".DEF"; }
+std::string SignFileName(int number) { return Env().MenuDir + "SIGN-" + Three(number) + ".DEF"; }
+
+void LineRead(int half, int period, int product, int pattern, LineView& view, LineRec& working,
+              std::vector<std::string>* conditions) {
+  // A file or record that cannot be read leaves the working copy as it was, and the
+  // chart is decoded from that.
+  LineRecRead(period, product, working);
+  const bool secondPass = (view.Layout & 16) != 0;
+  const int display = static_cast<std::uint16_t>(working.Display);
+  if (!secondPass) {
+    view.Layout = ((display >> 4) & 0xF) + 1;
+    if (view.Layout > 7) view.Layout = 1;
+  }
+  view.Zoom = (display & 0xF) + 1;
+  view.ScaleLines = display >> 8;
+  auto price = [](float v) { return v < kScaleFloor ? 0.0f : v; };
+  view.ScaleHigh = price(working.ScaleHigh);
+  view.ScaleLow = price(working.ScaleLow);
+  view.ScaleStep = price(working.ScaleStep);
+  if (working.LineWords[0] < 0) working.LineWords[0] = 0;
+
+  if (pattern <= 0) {
+    const std::size_t offset = secondPass ? linerec::kOverlaySet : 0;
+    for (std::size_t i = 1; i <= kLineIndicators; ++i) view.Words[i] = ShownOnlyWithLines(working.LineWords[i + offset]);
+    return;
+  }
+
+  LineReader lines;
+  const bool open = lines.open(nativePath(PatternFileName(pattern + 1)));
+  std::string line;
+  if (open) lines.next(line);  // the name
+  for (std::size_t i = 1; i <= kLineIndicators; ++i) {
+    if (!open || !lines.next(line)) {
+      view.Words[i] = 0;
+      continue;
+    }
+    const std::string_view digits = std::string_view(line).substr(half == 1 ? 0 : std::min<std::size_t>(8, line.size()));
+    view.Words[i] = ShownOnlyWithLines(HexWord(digits.substr(0, std::min<std::size_t>(8, digits.size()))));
+  }
+  lines.close();
+
+  if (conditions) {
+    conditions->clear();
+    LineReader sign;
+    if (sign.open(nativePath(SignFileName(pattern + 1)))) {
+      if (sign.next(line))
+        while (sign.next(line)) conditions->push_back(line);
+      sign.close();
+    }
+    conditions->push_back("*");
+  }
+}
+
+std::vector<std::string> PatternNames() {
+  std::vector<std::string> names;
+  for (int n = 1; n <= 999; ++n) {
+    LineReader file;
+    if (!Exists(PatternFileName(n)) || !file.open(nativePath(PatternFileName(n)))) break;
+    std::string name;
+    file.next(name);
+    names.push_back(RightTrimmed(name));
+  }
+  return names;
+}
+
+// ---- The writers -------------------------------------------------------------------------
+
+bool LineWriteScale(int period, int product, int zoomIndex, int layoutIndex, int scaleLines, float step,
+                    float high, float low, LineRec& working) {
+  const int display = zoomIndex + 32 * layoutIndex + 256 * scaleLines;
+  return WriteTargets(period, product, working, [&](LineRec& rec) {
+    rec.Display = static_cast<std::int16_t>(display);
+    rec.ScaleStep = step;
+    rec.ScaleHigh = high;
+    rec.ScaleLow = low;
+  });
+}
+
+bool LineWriteIndicator(int period, int product, bool overlay, int indicator, bool shown, std::uint32_t lineBits,
+                        int monthIndex, LineRec& working) {
+  if (indicator < 0 || indicator > kLineIndicators) return false;
+  const std::size_t offset = overlay ? linerec::kOverlaySet : 0;
+  const auto word = offset + static_cast<std::size_t>(indicator);
+  const std::span<const int> groups(ZanoFrame().IndexValue1);
+  return WriteTargets(period, product, working, [&](LineRec& rec) {
+    if (indicator == 0) {
+      rec.LineWords[word] = monthIndex;
+      return;
+    }
+    const auto lines = static_cast<std::int32_t>((lineBits & 0xFFFFu) << 8);
+    rec.LineWords[word] = (rec.LineWords[word] & 0x7F) | (shown ? static_cast<std::int32_t>(kLineShown) : 0) | lines;
+    LineOrderSet(1, overlay ? 1 : 0, indicator, rec.LineWords, groups);
+  });
+}
+
+bool LineWriteShown(int period, int product, bool overlay, int indicator, bool shown, int monthIndex,
+                    LineRec& working) {
+  if (indicator < 0 || indicator > kLineIndicators) return false;
+  const std::size_t word = (overlay ? linerec::kOverlaySet : 0) + static_cast<std::size_t>(indicator);
+  return WriteTargets(period, product, working, [&](LineRec& rec) {
+    if (indicator == 0) {
+      rec.LineWords[word] = monthIndex;
+      return;
+    }
+    const auto bit = static_cast<std::int32_t>(kLineShown);
+    rec.LineWords[word] = (rec.LineWords[word] & ~bit) | (shown ? bit : 0);
+  });
+}
+
+}  // namespace zano

@@ -1,0 +1,216 @@
+// The chart window offscreen: opening and drawing, the settings keys and the window per
+// product, the pattern list, the load panel and closing during a load, the refresh slot,
+// the copy of the chart picture, and sizes that belong to each window.
+#include "ChartFixture.h"
+
+#include "load/GrphRead.h"
+
+#include "Cp932.h"
+#include "Picture.h"
+#include "Seams.h"
+#include "TestSupport.h"
+#include "program/Openers.h"
+#include "settings/ChartSettings.h"
+#include "settings/Registry.h"
+#include "text/ByteStrings.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace zano;
+using namespace zano::literals;
+
+namespace {
+
+class FormGrphTest : public test::ChartFixture {
+ protected:
+  static std::string Key(const std::string& key) { return Reg().RegGet(key); }
+  static QPushButton* Button(FormGrph* w, const char* name) { return w->findChild<QPushButton*>(QString::fromUtf8(name)); }
+};
+
+TEST_F(FormGrphTest, OpensOnTheProductAndDrawsItsFrame) {
+  FormGrph* w = Open(test::kGold);
+  const ChartState& s = w->state();
+  ASSERT_TRUE(s.HasData());
+  EXPECT_EQ(s.bars.BarDate[static_cast<std::size_t>(s.BarLast())], test::kChartDate);
+  EXPECT_EQ(cp932ToUtf8(ByteLeft(w->ChartCells().RowText(1), 24)), "PP11：東京金（当限日足）");
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("PP11：東京金（当限日足）"));
+  // The shown range ends 9 empty bars past the newest, with weekday dates.
+  EXPECT_EQ(s.lastShown, s.BarLast() + 9);
+  EXPECT_EQ(s.bars.BarDate[static_cast<std::size_t>(s.lastShown)], 20250710);
+  // The first redraw loaded at 通常表示; the next one reads at 高速表示.
+  EXPECT_EQ(s.speed, kSpeedFast);
+  EXPECT_TRUE(Button(w, "CommandEsc_2")->isEnabled());
+  EXPECT_TRUE(w->Panel(1)->isVisible());
+  EXPECT_FALSE(w->Panel(2)->isVisible());
+  const EditTarget::Copied copy = w->EditCopy();
+  EXPECT_EQ(copy.image.size(), w->findChild<QWidget*>("Grph0")->size());
+  delete w;
+}
+
+TEST_F(FormGrphTest, ASecondLoadStaysFastUnlessSayaIsShown) {
+  FormGrph* w = Open(test::kGold);
+  ChartState& s = w->state();
+  s.speed = kSpeedFast;
+  w->Redraw(7, true);
+  EXPECT_EQ(w->SpeedCaption(), SpeedCaption(kSpeedFast));
+  // 22 (サヤ) shown reads every month: the load runs at 通常表示 and then drops to 0.
+  LineRec rec;
+  ASSERT_TRUE(LineWriteIndicator(0, test::kGold, false, 22, true, 1, 0, rec));
+  s.speed = kSpeedFast;
+  w->Redraw(7, true);
+  EXPECT_TRUE(s.Shown(22));
+  EXPECT_EQ(w->SpeedCaption(), SpeedCaption(kSpeedNormal));
+  EXPECT_EQ(s.speed, kSpeedFast);
+  delete w;
+}
+
+TEST_F(FormGrphTest, SettingsKeysAreWrittenAtUnloadAndRestored) {
+  keep("GrphPP11.ComboLine", "一目均衡表＋出来高"_sj);
+  FormGrph* w = Open(test::kGold);
+  auto* combo = w->findChild<QComboBox*>("ComboLine");
+  ASSERT_GE(combo->count(), 3);
+  EXPECT_EQ(combo->itemText(0), QStringLiteral("なし"));
+  EXPECT_EQ(combo->currentText(), QStringLiteral("一目均衡表＋出来高"));
+  EXPECT_GT(w->state().pattern, 0);
+  EXPECT_TRUE(Button(w, "CommandDays_1")->isEnabled());
+  w->move(30, 40);
+  w->resize(700, 480);
+  ASSERT_TRUE(w->close());
+  EXPECT_EQ(w->KeyStem(), "GrphPP11");
+  EXPECT_EQ(Key("GrphPP11.Left"), "450");
+  EXPECT_EQ(Key("GrphPP11.Top"), "600");
+  EXPECT_EQ(Key("GrphPP11.Width"), std::to_string(700 * 15));
+  EXPECT_EQ(Key("GrphPP11.WindowState"), "0");
+  EXPECT_EQ(Key("GrphPP11.ComboLine"), "一目均衡表＋出来高"_sj);
+  EXPECT_EQ(Key("GrphPP11.Sign"), "0");  // missing: the signal panel stays closed
+  EXPECT_EQ(Key("GrphPP11.CheckLine"), "0");
+
+  // A window per product keeps its keys under "Grph-" and no cycle list.
+  ZanoFrame().MultiGrph = true;
+  keep("Grph-PP11.Sign", "0");
+  FormGrph* one = Open(test::kGold, 0, test::kChartDate, -1, "PP11");
+  EXPECT_EQ(one->KeyStem(), "Grph-PP11");
+  EXPECT_TRUE(one->state().codes.empty());
+  one->close();
+  EXPECT_EQ(Key("Grph-PP11.Sign"), "0");
+  EXPECT_FALSE(Key("Grph-PP11.Top").empty());
+  // Unticked, a cycle list is kept and the plain stem used.
+  ZanoFrame().MultiGrph = false;
+  FormGrph* cycle = Open(test::kGold, 0, test::kChartDate, -1, "PP11SI10");
+  EXPECT_EQ(cycle->KeyStem(), "GrphPP11");
+  EXPECT_EQ(cycle->state().codes, "PP11SI10");
+  cycle->close();
+}
+
+TEST_F(FormGrphTest, PatternListEndsAtTheFirstMissingNumber) {
+  std::filesystem::remove(std::filesystem::path("DATA") / "LINE-003.DEF");
+  FormGrph* w = Open(test::kGold);
+  auto* combo = w->findChild<QComboBox*>("ComboLine");
+  EXPECT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->currentIndex(), 0);
+  EXPECT_FALSE(Button(w, "CommandDays_0")->isEnabled());
+  // Typing a name enables the buttons; "なし" does not.
+  combo->setEditText(QStringLiteral("新しいパターン"));
+  EXPECT_TRUE(Button(w, "CommandDays_1")->isEnabled());
+  combo->setEditText(QStringLiteral("なし"));
+  EXPECT_FALSE(Button(w, "CommandDays_1")->isEnabled());
+  delete w;
+}
+
+TEST_F(FormGrphTest, ClosingDuringALoadOnlyStopsIt) {
+  FormGrph* w = Open(test::kGold);
+  ChartState& s = w->state();
+  s.speed = kSpeedNormal;
+  bool refused = false;
+  // The close arrives while the load yields to events.
+  QTimer::singleShot(0, w, [&] { refused = !w->close(); });
+  w->Redraw(7, true);
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(w->LoadPanelVisible());
+  EXPECT_FALSE(w->Loading());
+  // The stop request was taken; the next close closes.
+  EXPECT_TRUE(Button(w, "CommandEsc_1")->isEnabled());
+  EXPECT_TRUE(w->close());
+}
+
+TEST_F(FormGrphTest, SpeedButtonSteps) {
+  FormGrph* w = Open(test::kGold);
+  w->SetLoadPanelVisible(true);
+  w->SetSpeedCaption(SpeedCaption(kSpeedNormal));
+  w->LoadSpeed();
+  EXPECT_EQ(w->SpeedCaption(), SpeedCaption(kSpeedFast));
+  EXPECT_TRUE(w->LoadPanelVisible());
+  w->LoadSpeed();
+  EXPECT_EQ(cp932ToUtf8(w->SpeedCaption()), "強制表示");
+  EXPECT_FALSE(w->LoadPanelVisible());
+  delete w;
+}
+
+TEST_F(FormGrphTest, RefreshGoesThroughTheDownloadSlot) {
+  FormGrph* w = Open(test::kGold);
+  ChartState& s = w->state();
+  std::string asked;
+  int result = 2;
+  Openers().Comms.GrphDownCode = [&](DownView& view, const std::string& codes) {
+    asked = codes;
+    EXPECT_TRUE(view.CloseEnabled());
+    return result;
+  };
+  s.date = 20250601;
+  s.scroll = -5;
+  // Not connected: nothing is fetched; a failed fetch leaves the chart as it was.
+  ZanoFrame().HostMode = 1;
+  Button(w, "CommandEsc_2")->click();
+  EXPECT_TRUE(asked.empty());
+  ZanoFrame().HostMode = -1;
+  s.date = 20250601;
+  Button(w, "CommandEsc_2")->click();
+  EXPECT_EQ(asked, "PP11");
+  EXPECT_EQ(s.date, 20250601);
+  EXPECT_TRUE(Button(w, "CommandEsc_2")->isEnabled());
+  // Done: back to the opening date and the newest bars, reloaded.
+  result = 0;
+  Button(w, "CommandEsc_2")->click();
+  EXPECT_EQ(s.date, test::kChartDate);
+  EXPECT_EQ(s.scroll, 0);
+  delete w;
+}
+
+TEST_F(FormGrphTest, EachWindowKeepsItsOwnBarWidth) {
+  FormGrph* a = Open(test::kGold);
+  FormGrph* b = Open(test::kNikkei);
+  a->state().zoom = 1;
+  a->Redraw(7);
+  b->state().zoom = 3;
+  b->Redraw(7);
+  EXPECT_EQ(a->state().barWidth, 8);
+  EXPECT_EQ(b->state().barWidth, 2);
+  EXPECT_NE(a->state().frame.scaleY, 0);
+  EXPECT_GT(b->state().lastShown - b->state().firstShown, a->state().lastShown - a->state().firstShown);
+  delete a;
+  delete b;
+}
+
+TEST_F(FormGrphTest, StocksOptionsAndLongerPeriods) {
+  for (int span = 0; span <= 2; ++span) {
+    FormGrph* stock = Open(test::kStock, span);
+    EXPECT_TRUE(stock->state().HasData()) << "span " << span;
+    const std::string title = cp932ToUtf8(stock->ChartCells().RowText(1));
+    EXPECT_EQ(title.rfind("2914：日本たばこ産業（", 0), 0u) << title;
+    delete stock;
+    // An option series keeps its prices by strike: its own chart has no bars and ends
+    // after the frame.
+    FormGrph* option = Open(test::kNikkeiCall, span);
+    EXPECT_FALSE(option->state().HasData());
+    EXPECT_EQ(cp932ToUtf8(option->ChartCells().RowText(1)).rfind("TB41：日経２２５ｺｰﾙ（", 0), 0u);
+    delete option;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,462 @@
+// The chart settings records and the named-pattern files, over real files in a fresh
+// program folder.
+#include "settings/ChartSettings.h"
+
+#include "Cp932.h"
+#include "ProgramFixture.h"
+#include "program/FrameState.h"
+#include "settings/CodeTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace zano {
+
+void PrintTo(const LineRec& r, std::ostream* os) {
+  *os << "{Display " << r.Display << ", step " << r.ScaleStep << ", high " << r.ScaleHigh << ", low " << r.ScaleLow
+      << ", words";
+  for (std::size_t w = 0; w < r.LineWords.size(); ++w)
+    if (r.LineWords[w]) *os << " [" << w << "]=0x" << std::hex << r.LineWords[w] << std::dec;
+  *os << "}";
+}
+
+namespace {
+
+using namespace literals;
+
+namespace fs = std::filesystem;
+
+constexpr int kProducts = 12;
+
+class ChartSettingsTest : public test::ProgramFixture {
+ protected:
+  void SetUp() override {
+    test::ProgramFixture::SetUp();
+    fs::create_directories(home() / "DATA");
+  }
+
+ public:
+  // Used by the table's cases as well.
+  fs::path data(const std::string& name) const { return home() / "DATA" / name; }
+
+  // LINE-00p.DBF with kProducts records, record r holding `changed[r]` or a fresh record.
+  void writeLines(int period, const std::map<int, LineRec>& changed = {}) const {
+    std::string bytes;
+    for (int r = 1; r <= kProducts; ++r) bytes += LineRecEncode(changed.count(r) ? changed.at(r) : LineRec{});
+    test::writeFile(data("LINE-00" + std::to_string(period) + ".DBF"), bytes);
+  }
+  std::vector<LineRec> readLines(int period) const {
+    const std::string bytes = test::readFile(data("LINE-00" + std::to_string(period) + ".DBF"));
+    std::vector<LineRec> recs(bytes.size() / linerec::kLength);
+    for (std::size_t r = 0; r < recs.size(); ++r)
+      EXPECT_TRUE(LineRecDecode(std::string_view(bytes).substr(r * linerec::kLength, linerec::kLength), recs[r]));
+    return recs;
+  }
+  // Text lines ending in CR LF.
+  void writeText(const std::string& name, const std::vector<std::string>& lines) const {
+    std::string bytes;
+    for (const std::string& l : lines) bytes += l + "\r\n";
+    test::writeFile(data(name), bytes);
+  }
+  // A DaysRec from its 16 period texts (each padded to 6) and the tail after them.
+  static std::string DaysRecord(const std::vector<std::string>& periods,
+                                const std::string& tail = " 31200000 #1  #2  .#1  #1-9:30  70  ") {
+    std::string rec;
+    for (std::size_t k = 0; k < 16; ++k) {
+      std::string p = k < periods.size() ? periods[k] : "";
+      p.resize(6, ' ');
+      rec += p;
+    }
+    return rec + tail + "\r\n";
+  }
+  // Marks products as the multi-product selection.
+  static void select(const std::vector<int>& products) {
+    CodeTable& codes = Codes();
+    codes.CodeBlocks = 1;
+    codes.CodeMarks.assign(2 * kCodeBlock, 0);
+    for (std::size_t i = 0; i < products.size(); ++i)
+      codes.CodeMarks[static_cast<std::size_t>(products[i])] = static_cast<std::int16_t>(i + 1);
+    codes.CodeMarks[0] = static_cast<std::int16_t>(products.size());
+  }
+};
+
+TEST_F(ChartSettingsTest, RecordCodecRoundTripsAtItsOffsets) {
+  LineRec r;
+  r.Display = 0x0523;
+  r.ScaleStep = 50.0f;
+  r.ScaleHigh = 2400.5f;
+  r.ScaleLow = -1.0f;
+  r.LineWords[0] = 3;
+  r.LineWords[35] = 0x381;
+  r.LineWords[120] = -2;
+  const std::string bytes = LineRecEncode(r);
+  ASSERT_EQ(bytes.size(), 498u);
+  EXPECT_EQ(bytes.substr(0, 2), std::string("\x23\x05", 2));
+  EXPECT_EQ(bytes.substr(14, 4), std::string("\x03\0\0\0", 4));
+  EXPECT_EQ(bytes.substr(14 + 35 * 4, 4), std::string("\x81\x03\0\0", 4));
+  EXPECT_EQ(bytes.substr(494, 4), std::string("\xFE\xFF\xFF\xFF", 4));
+  LineRec back;
+  back.Display = 0;
+  ASSERT_TRUE(LineRecDecode(bytes, back));
+  EXPECT_EQ(back, r);
+  EXPECT_FALSE(LineRecDecode(bytes.substr(1), back));
+  EXPECT_EQ(LineFileName(2), "DATA\\LINE-002.DBF");
+  EXPECT_EQ(DaysFileName(3), "DATA\\DAYS-003.DEF");
+  EXPECT_EQ(PatternFileName(1), "DATA\\LINE-001.DEF");
+  EXPECT_EQ(SignFileName(12), "DATA\\SIGN-012.DEF");
+}
+
+// The settings records' edge cases, each a setup, an action and what it must leave.
+TEST_F(ChartSettingsTest, SettingsEdgeCases) {
+  ZanoFrame().IndexValue1.fill(1);
+  for (int osc : {1, 8, 11, 12, 15, 17, 27}) ZanoFrame().IndexValue1[static_cast<std::size_t>(osc)] = 2;
+  struct Case {
+    const char* name;
+    std::function<void(ChartSettingsTest&)> run;
+  };
+  const Case cases[] = {
+      {"a fresh record reads 標準 bars, layout 標準, everything automatic, 当限, nothing shown",
+       [](ChartSettingsTest& t) {
+         t.writeLines(0);
+         LineView v;
+         v.Zoom = 9;
+         v.Layout = 7;
+         v.Words.fill(0x181);
+         LineRec work;
+         work.LineWords[0] = 9;
+         LineRead(1, 0, 4, 0, v, work);
+         EXPECT_EQ(work, LineRec{});
+         EXPECT_EQ(v.Zoom, 2);
+         EXPECT_EQ(v.Layout, 1);
+         EXPECT_EQ(v.ScaleLines, 0);
+         EXPECT_EQ(v.ScaleHigh, 0);
+         EXPECT_EQ(v.ScaleLow, 0);
+         EXPECT_EQ(v.ScaleStep, 0);
+         EXPECT_EQ(v.Words[0], 0x181) << "word 0 is left alone";
+         for (std::size_t i = 1; i <= 35; ++i) EXPECT_EQ(v.Words[i], 0) << i;
+       }},
+      {"shown without a line reads hidden; tiny prices, layout above 7, a negative month read as defaults",
+       [](ChartSettingsTest& t) {
+         LineRec r;
+         r.Display = 0x0362;  // 縮小, layout bits 6 -> 7, 3 scale lines
+         r.ScaleHigh = 0.00005f;
+         r.ScaleLow = 1200.0f;
+         r.ScaleStep = -5.0f;
+         r.LineWords[0] = -3;
+         r.LineWords[5] = 0x81;
+         r.LineWords[6] = 0x181;
+         r.LineWords[7] = 0xFF;
+         LineRec odd;
+         odd.Display = 0x00A0;  // layout bits 10 -> 11, above 7
+         t.writeLines(0, {{2, r}, {3, odd}});
+         LineView v;
+         LineRec work;
+         LineRead(1, 0, 2, 0, v, work);
+         EXPECT_EQ(v.Zoom, 3);
+         EXPECT_EQ(v.Layout, 7);
+         EXPECT_EQ(v.ScaleLines, 3);
+         EXPECT_EQ(v.ScaleHigh, 0);
+         EXPECT_EQ(v.ScaleLow, 1200.0f);
+         EXPECT_EQ(v.ScaleStep, 0);
+         EXPECT_EQ(work.LineWords[0], 0) << "a negative month choice reads 当限";
+         EXPECT_EQ(v.Words[5], 0x01);
+         EXPECT_EQ(v.Words[6], 0x181);
+         EXPECT_EQ(v.Words[7], 0x7F);
+         LineRead(1, 0, 3, 0, v, work);
+         EXPECT_EQ(v.Layout, 1);
+         EXPECT_EQ(v.Zoom, 1);
+       }},
+      {"a third period text blank gives two lines, whatever follows",
+       [](ChartSettingsTest& t) {
+         std::string days;
+         for (int i = 1; i <= 2; ++i)
+           days += i == 2 ? DaysRecord({"  5日 "_sj, " 25日 "_sj, "", " 75日 "_sj, " 表示 "_sj})
+                          : DaysRecord({"  0日 "_sj, "999本 "_sj, "ABC日 "_sj, " 表示 "_sj, "1 2％ "_sj});
+         test::writeFile(t.data("DAYS-000.DEF"), days);
+         DaysTables d;
+         DaysRead(0, d);
+         EXPECT_EQ(d.Text[0][0], "当限"_sj);
+         EXPECT_EQ(d.Text[1][2], "  5日 "_sj);
+         EXPECT_EQ(d.Number[1][2], 5);
+         EXPECT_EQ(d.Number[2][2], 25);
+         for (std::size_t k = 3; k <= 16; ++k) {
+           EXPECT_EQ(d.Number[k][2], 0) << k;
+           EXPECT_EQ(d.Text[k][2], "      ") << k;
+         }
+         EXPECT_EQ(d.Text[17][2], "      ");
+         // The period numbers: "  1" .. "999" only; on/off texts have none.
+         const int want[] = {0, 0, 999, 0, 0, 12, 0};
+         for (std::size_t k = 1; k <= 6; ++k) EXPECT_EQ(d.Number[k][1], want[k]) << k;
+         EXPECT_EQ(d.Text[4][1], " 表示 "_sj);
+         EXPECT_EQ(d.Case[0][2], 3);
+         EXPECT_EQ(d.Case[1][2], 1);
+         EXPECT_EQ(d.Case[2][2], 2);
+         EXPECT_EQ(d.Case[4][2], 0);
+         const std::string texts[] = {"#1", "#2", "#1", "#1-9", "30", "70", "30", "70"};
+         for (std::size_t c = 0; c < 8; ++c) EXPECT_EQ(d.CaseText[c][2], texts[c]) << c;
+         for (std::size_t i = 3; i <= 35; ++i) EXPECT_EQ(d.Text[1][i], "      ") << "missing record " << i;
+       }},
+      {"the price-scale panel's \" 5本\" is stored in bits 8-15 and read back; 自動 stores 0",
+       [](ChartSettingsTest& t) {
+         t.writeLines(1);
+         LineRec work;
+         ASSERT_TRUE(LineWriteScale(1, 4, 0, 3, 5, 10.0f, 2500.0f, 2000.0f, work));
+         LineView v;
+         LineRead(1, 1, 4, 0, v, work);
+         EXPECT_EQ(t.readLines(1)[3].Display, 0 + 32 * 3 + 256 * 5);
+         EXPECT_EQ(v.ScaleLines, 5);
+         EXPECT_EQ(v.Zoom, 1);
+         EXPECT_EQ(v.Layout, 7);
+         EXPECT_EQ(v.ScaleStep, 10.0f);
+         EXPECT_EQ(v.ScaleHigh, 2500.0f);
+         EXPECT_EQ(v.ScaleLow, 2000.0f);
+         ASSERT_TRUE(LineWriteScale(1, 4, 1, 0, 0, 0, 0, 0, work));
+         LineRec plain;
+         plain.Display = 1;
+         EXPECT_EQ(t.readLines(1)[3], plain) << "標準, 標準, 自動";
+       }},
+      {"the indicator panel's save under a selection of three changes exactly those three records",
+       [](ChartSettingsTest& t) {
+         std::map<int, LineRec> before;
+         for (int r = 1; r <= kProducts; ++r) {
+           LineRec rec;
+           rec.LineWords[12] = 0x281;  // RCI first in the oscillator group
+           rec.LineWords[2] = 0x181;   // an average in the price group
+           before[r] = rec;
+         }
+         t.writeLines(0, before);
+         t.select({9, 2, 5});
+         LineRec work;
+         ASSERT_TRUE(LineWriteIndicator(0, 1, false, 1, true, 0x3, 0, work));
+         const std::vector<LineRec> after = t.readLines(0);
+         ASSERT_EQ(after.size(), std::size_t{kProducts});
+         for (int r = 1; r <= kProducts; ++r) {
+           LineRec want = before[r];
+           if (r == 2 || r == 5 || r == 9) {
+             want.LineWords[1] = 0x381;
+             want.LineWords[12] = 0x282;
+           }
+           EXPECT_EQ(after[static_cast<std::size_t>(r - 1)], want) << "record " << r;
+         }
+         EXPECT_EQ(work, after[8]) << "the working copy ends with the last product's record";
+       }},
+      {"in overlay mode the indicator panel's save changes words 60..95 only",
+       [](ChartSettingsTest& t) {
+         LineRec r;
+         for (std::size_t w = 0; w < 121; ++w) r.LineWords[w] = static_cast<std::int32_t>(0x100 * w);
+         r.LineWords[71] = 0x102;  // indicator 11 shown 2nd in the second chart, line 1
+         t.writeLines(0, {{3, r}});
+         LineRec work;
+         ASSERT_TRUE(LineWriteIndicator(0, 3, true, 11, false, 0x4, 0, work));
+         ASSERT_TRUE(LineWriteIndicator(0, 3, true, 0, false, 0, 2, work));
+         const LineRec after = t.readLines(0)[2];
+         for (std::size_t w = 0; w < 121; ++w) {
+           std::int32_t want = r.LineWords[w];
+           if (w == 71) want = 0x400;  // hidden: order left without a gap, lines as ticked
+           if (w == 60) want = 2;
+           EXPECT_EQ(after.LineWords[w], want) << "word " << w;
+         }
+         LineView v;
+         v.Layout = 16 + 3;
+         LineRead(0, 0, 3, 0, v, work);
+         EXPECT_EQ(v.Layout, 19) << "the second pass keeps its layout flags";
+         EXPECT_EQ(v.Words[11], 0x400);
+         EXPECT_EQ(v.Words[12], 0x4800);
+       }},
+      {"the menus' tick changes the shown bit alone",
+       [](ChartSettingsTest& t) {
+         LineRec r;
+         r.LineWords[5] = 0x302;
+         t.writeLines(2, {{1, r}});
+         LineRec work;
+         ASSERT_TRUE(LineWriteShown(2, 1, false, 5, true, 0, work));
+         EXPECT_EQ(t.readLines(2)[0].LineWords[5], 0x382);
+         ASSERT_TRUE(LineWriteShown(2, 1, false, 5, false, 0, work));
+         EXPECT_EQ(t.readLines(2)[0].LineWords[5], 0x302);
+         ASSERT_TRUE(LineWriteShown(2, 1, false, 0, false, 4, work));
+         EXPECT_EQ(t.readLines(2)[0].LineWords[0], 4);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetCodeTable();
+    c.run(*this);
+  }
+}
+
+TEST_F(ChartSettingsTest, DaysWriteRewritesOneRecordFromTheTables) {
+  std::string days;
+  for (int i = 1; i <= 35; ++i) days += DaysRecord({"  9日 "_sj, " 14日 "_sj}, "|12013102|#1  #2  |#1  #2  |30  70  ");
+  test::writeFile(data("DAYS-003.DEF"), days);
+  DaysTables d;
+  DaysRead(3, d);
+  d.Text[2][4] = " 21年 "_sj;
+  d.Text[3][4] = "  5本 "_sj;
+  d.Case[0][4] = 8;
+  d.Case[3][4] = 1;
+  d.CaseText[4][4] = "80";
+  ASSERT_TRUE(DaysWrite(3, 4, d));
+  EXPECT_EQ(d.Case[3][4], 0);
+  const std::string after = test::readFile(data("DAYS-003.DEF"));
+  ASSERT_EQ(after.size(), days.size());
+  EXPECT_EQ(after.substr(3 * 134, 134),
+            DaysRecord({"  9日 "_sj, " 21年 "_sj, "  5本 "_sj}, "|82003100|#1  #2  |#1  #2  |80  70  "));
+  EXPECT_EQ(after.substr(0, 3 * 134), days.substr(0, 3 * 134));
+  EXPECT_EQ(after.substr(4 * 134), days.substr(4 * 134));
+  EXPECT_FALSE(DaysWrite(2, 4, d)) << "no DAYS-002.DEF";
+}
+
+TEST_F(ChartSettingsTest, PatternHalvesAndShortFiles) {
+  writeLines(0);
+  writeText("LINE-001.DEF", {"なし"_sj});
+  std::vector<std::string> pattern = {"移動平均＋ＲＳＩ"_sj};
+  for (int i = 1; i <= 35; ++i) pattern.push_back(i == 3 ? "00000181000000A0" : "0000000000000000");
+  writeText("LINE-002.DEF", pattern);
+  writeText("SIGN-002.DEF", {"移動平均＋ＲＳＩ"_sj, "RSI 14 > 70"});
+  writeText("LINE-003.DEF", {"短い"_sj, "00000381000003A0", "0000008100000000"});
+  writeText("SIGN-003.DEF", {"短い"_sj});
+
+  struct Case {
+    int half, pattern, word;
+    std::int32_t want;
+    std::vector<std::string> conditions;
+  };
+  const Case cases[] = {
+      {1, 1, 3, 0x181, {"RSI 14 > 70", "*"}},
+      {0, 1, 3, 0x20, {"RSI 14 > 70", "*"}},
+      {1, 2, 1, 0x381, {"*"}},
+      {0, 2, 1, 0x3A0, {"*"}},
+      {1, 2, 2, 0x01, {"*"}},
+      {1, 2, 3, 0, {"*"}},
+      {0, 2, 35, 0, {"*"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "half " << c.half << " pattern " << c.pattern << " word " << c.word);
+    LineView v;
+    v.Words.fill(77);
+    LineRec work;
+    std::vector<std::string> conditions = {"old", "*"};
+    LineRead(c.half, 0, 1, c.pattern, v, work, &conditions);
+    EXPECT_EQ(v.Words[static_cast<std::size_t>(c.word)], c.want);
+    EXPECT_EQ(conditions, c.conditions);
+  }
+  // No pattern leaves the condition list to the window.
+  std::vector<std::string> conditions = {"kept"};
+  LineView v;
+  LineRec work;
+  LineRead(1, 0, 1, 0, v, work, &conditions);
+  EXPECT_EQ(conditions, std::vector<std::string>{"kept"});
+}
+
+TEST_F(ChartSettingsTest, PatternListStopsAtTheFirstMissingNumber) {
+  writeText("LINE-001.DEF", {"なし  "_sj, "0000000000000000"});
+  writeText("LINE-002.DEF", {"一目均衡表＋出来高 "_sj});
+  writeText("LINE-004.DEF", {"四"_sj});
+  EXPECT_EQ(PatternNames(), (std::vector<std::string>{"なし"_sj, "一目均衡表＋出来高"_sj}));
+}
+
+TEST_F(ChartSettingsTest, RecordsPastTheEndAndDamagedFiles) {
+  LineRec r;
+  r.LineWords[0] = 5;
+  writeLines(0, {{2, r}});
+  LineRec rec;
+  rec.Display = 7;
+  ASSERT_TRUE(LineRecRead(0, kProducts + 3, rec));
+  EXPECT_EQ(rec, LineRec{}) << "a record past the end reads fresh";
+
+  // A writer for a record past the end adds it behind fresh records.
+  LineRec work;
+  ASSERT_TRUE(LineWriteShown(0, kProducts + 2, false, 0, false, 3, work));
+  std::vector<LineRec> recs = readLines(0);
+  ASSERT_EQ(recs.size(), std::size_t{kProducts + 2});
+  EXPECT_EQ(recs[kProducts], LineRec{});
+  EXPECT_EQ(recs[kProducts + 1].LineWords[0], 3);
+
+  // The file cut inside record 2: that record is neither read nor written, record 1 is.
+  const std::string whole = test::readFile(data("LINE-000.DBF"));
+  const std::string cut = whole.substr(0, 498 + 200);
+  test::writeFile(data("LINE-000.DBF"), cut);
+  rec.Display = 7;
+  EXPECT_FALSE(LineRecRead(0, 2, rec));
+  EXPECT_EQ(rec.Display, 7);
+  select({1, 2});
+  EXPECT_FALSE(LineWriteShown(0, 1, false, 0, false, 9, work));
+  const std::string after = test::readFile(data("LINE-000.DBF"));
+  ASSERT_EQ(after.size(), cut.size());
+  EXPECT_EQ(after.substr(498), cut.substr(498)) << "the damaged record is left as it was";
+  LineRec first;
+  ASSERT_TRUE(LineRecDecode(after.substr(0, 498), first));
+  EXPECT_EQ(first.LineWords[0], 9);
+
+  // Without the file nothing is read, written or created.
+  fs::remove(data("LINE-001.DBF"));
+  EXPECT_FALSE(LineRecRead(1, 1, rec));
+  EXPECT_FALSE(LineWriteScale(1, 1, 1, 0, 0, 0, 0, 0, work));
+  EXPECT_FALSE(fs::exists(data("LINE-001.DBF")));
+}
+
+// The indicator periods and patterns shipped in the seed folder read as the chart needs them.
+TEST_F(ChartSettingsTest, ShippedSettingsRead) {
+  const fs::path seed = fs::path(ZANO_DATA_DIR) / "DATA";
+  for (const auto& e : fs::directory_iterator(seed)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("DAYS-", 0) == 0 || name.rfind("LINE-", 0) == 0 || name.rfind("SIGN-", 0) == 0)
+      test::writeFile(data(name), test::readFile(e.path()));
+  }
+  for (int period = 0; period < 4; ++period) {
+    SCOPED_TRACE(period);
+    EXPECT_EQ(fs::file_size(data("DAYS-00" + std::to_string(period) + ".DEF")), 35u * 134u);
+    EXPECT_EQ(test::readFile(data("DAYS-00" + std::to_string(period) + ".DEF")),
+              test::readFile(seed / "INIT" / ("DAYS-00" + std::to_string(period) + ".DEF")));
+  }
+  DaysTables d;
+  DaysRead(0, d);
+  const std::map<int, std::vector<int>> periods = {
+      {1, {0, 9, 14}}, {27, {0, 12, 26, 9}}, {11, {0, 3, 9, 3}}, {9, {0, 26}}, {14, {}}, {17, {0, 12, 24}}};
+  for (const auto& [indicator, want] : periods) {
+    const auto i = static_cast<std::size_t>(indicator);
+    for (std::size_t k = 1; k <= 16; ++k)
+      EXPECT_EQ(d.Number[k][i], k <= want.size() ? want[k - 1] : 0) << indicator << " line " << k;
+  }
+  EXPECT_EQ(d.Text[2][2], "  5日 "_sj);
+  EXPECT_EQ(d.Number[13][2], 3);
+  EXPECT_EQ(d.Text[13][2], "  3％ "_sj);
+  EXPECT_EQ(d.Text[10][4], "はらみ"_sj);
+  DaysRead(3, d);
+  EXPECT_EQ(d.Text[2][2], "  3年 "_sj);
+
+  const std::vector<std::string> names = PatternNames();
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ(names[0], "なし"_sj);
+  EXPECT_EQ(names[1], "移動平均＋ＲＳＩ"_sj);
+  writeLines(0);
+  LineView v;
+  LineRec work;
+  std::vector<std::string> conditions;
+  LineRead(1, 0, 1, 1, v, work, &conditions);
+  EXPECT_EQ(v.Words[1], 0x681);
+  EXPECT_EQ(conditions, std::vector<std::string>{"*"});
+  LineRead(1, 0, 1, 0, v, work, &conditions);
+  EXPECT_EQ(v.Words[1], 0);
+}
+
+TEST_F(ChartSettingsTest, NegativeMonthChoiceReadsZero) {
+  LineRec r;
+  r.LineWords[0] = -1;
+  r.LineWords[60] = -4;
+  writeLines(0, {{1, r}});
+  LineView v;
+  LineRec work;
+  LineRead(1, 0, 1, 0, v, work);
+  EXPECT_EQ(work.LineWords[0], 0);
+  EXPECT_EQ(work.LineWords[60], -4) << "only the first set's choice is mended on reading";
+}
+
+}  // namespace
+}  // namespace zano
