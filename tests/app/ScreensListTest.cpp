@@ -61,5 +61,7 @@ TEST(ScreensList, NamesRealWindows) {
     const fs::path ext = entry.path().extension();
     if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h")) source += ReadAll(entry.path());
   }
-  for (const std::string& name : names) EXPECT_TRUE(NamesWindow(source, name)) << name << " names no window in src/";
+  // "FormGrph.daily": a second picture of one window, named after the dot.
+  for (const std::string& name : names)
+    EXPECT_TRUE(NamesWindow(source, name.substr(0, name.find('.')))) << name << " names no window in src/";
 }

@@ -217,3 +217,32 @@ TEST(ChartRange, SignalTestMargins) {
 }
 
 }  // namespace
+
+#include "redraw/GrphDraw.h"
+
+namespace {
+
+TEST(ChartRange, SignalDefaultsFromTheMaster) {
+  CodeRec rec;
+  rec.profitRate = "    ";
+  rec.lossRate = "    ";
+  rec.signalFlags = " ";
+  rec.signalReverse = " ";
+  SignalDefaults d = SignalDefaultsOf(rec);
+  EXPECT_EQ(d.profitRate, "50");
+  EXPECT_EQ(d.lossRate, "100");
+  EXPECT_TRUE(d.stopOnSignal && d.takeOnSignal);
+  EXPECT_FALSE(d.reverse);
+  rec.profitRate = "  30";
+  rec.lossRate = " 200";
+  rec.signalFlags = "2";
+  rec.signalReverse = "1";
+  d = SignalDefaultsOf(rec);
+  EXPECT_EQ(d.profitRate, "30");
+  EXPECT_EQ(d.lossRate, "200");
+  EXPECT_FALSE(d.stopOnSignal);
+  EXPECT_TRUE(d.takeOnSignal);
+  EXPECT_TRUE(d.reverse);
+}
+
+}  // namespace

@@ -214,3 +214,27 @@ TEST_F(FormGrphTest, StocksOptionsAndLongerPeriods) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormGrphTest, OverlayDrawsTheKeptChartFirstOnTheSameBars) {
+  FormGrph* kept = Open(test::kNikkei);
+  const ChartSnapshot first = Snapshot(kept->state());
+  delete kept;
+  FormGrph* w = Open(test::kGold);
+  ChartState& s = w->state();
+  s.overlay = true;
+  s.overlayKept = first;
+  w->Redraw(7, true);
+  // The current chart is back after its pass, on the bars the first pass chose.
+  EXPECT_EQ(s.code, "PP11");
+  EXPECT_EQ(s.label, "PP11");
+  EXPECT_EQ(s.layout & 24, 0);
+  EXPECT_EQ(s.firstShown, s.overlayRange.first);
+  EXPECT_EQ(s.lastShown, s.overlayRange.last);
+  EXPECT_TRUE(s.HasData());
+  EXPECT_EQ(cp932ToUtf8(ByteLeft(w->ChartCells().RowText(1), 24)), "PP11：東京金（当限日足）");
+  delete w;
+}
+
+}  // namespace

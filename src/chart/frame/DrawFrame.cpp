@@ -20,11 +20,6 @@ namespace {
 
 QColor Grb(int code) { return QColor(((code >> 4) & 15) * 16, ((code >> 8) & 15) * 16, (code & 15) * 16); }
 
-std::string RightTrim(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-  return s;
-}
-
 }  // namespace
 
 void GrphPalette(ChartPalette& p) {
@@ -113,6 +108,9 @@ FrameResult DrawFrame(FrameInputs& in, const ChartPalette& pal, ChartSurface& s)
   const double top = static_cast<double>(in.bottom) + static_cast<double>(in.step) * (n - 1);
   const bool thousands = top >= 1e8;
   const bool hasData = in.barLast >= in.barFirst;
+  // Text boxes take the picture's back colour.
+  g0.setBackColor(pal.Back);
+  g0.setForeColor(pal.Fore);
   Picture::Scope scope(g0);
 
   // Price panel.
@@ -211,6 +209,7 @@ FrameResult DrawFrame(FrameInputs& in, const ChartPalette& pal, ChartSurface& s)
     s.Place(l.index, panel, true);
     Picture& p = *s.Grph[static_cast<std::size_t>(l.index)];
     p.setBackColor(pal.Back);
+    p.setForeColor(pal.Fore);
     p.clear();
     g0.fillBox(0, top, panelLeft - 1, top + height - 1, pal.Back);
     if (panelLeft + W * CellWidth < g0.width())

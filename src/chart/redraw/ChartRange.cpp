@@ -19,12 +19,6 @@ using namespace literals;
 
 namespace {
 
-std::string RightTrim(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
-  return std::string(s.substr(0, n));
-}
-
 std::string PadTo(std::string s, int bytes) {
   if (static_cast<int>(s.size()) > bytes) s.resize(static_cast<std::size_t>(bytes));
   s.append(static_cast<std::size_t>(bytes) - s.size(), ' ');

@@ -21,10 +21,13 @@ using namespace literals;
 
 namespace {
 
+}  // namespace
+
 ChartSnapshot Snapshot(const ChartState& s) {
   ChartSnapshot c;
   c.product = s.product;
   c.code = s.code;
+  c.label = s.label;
   c.date = s.date;
   c.zoom = s.zoom;
   c.scaleLines = s.scaleLines;
@@ -39,9 +42,12 @@ ChartSnapshot Snapshot(const ChartState& s) {
   return c;
 }
 
+namespace {
+
 void Restore(ChartState& s, const ChartSnapshot& c, bool settings) {
   s.product = c.product;
   s.code = c.code;
+  s.label = c.label;
   s.date = c.date;
   s.zoom = c.zoom;
   if (settings) {
@@ -86,7 +92,7 @@ void CostRead(ChartState& s) {
 
 bool Banded(const CodeRec& rec) { return !rec.kind.empty() && (rec.kind[0] == '1' || rec.kind[0] == '2'); }
 
-// Steps 3.1 .. 3.9: bar sizes, and with a reload the product, its months and its bars.
+// A reload: the product, its contract months and cost row, then its bars.
 // False when the user stopped the load.
 bool Reload(ChartState& s, ChartHost& host) {
   CodeRecRead(s.product, s.rec);
@@ -107,10 +113,10 @@ bool Reload(ChartState& s, ChartHost& host) {
   if (CellScreen* fun = host.FunLine()) FunLineShow(1, *fun);
   if (s.count == 1) s.speed = kSpeedFast;
   if (s.speed == kSpeedFast && s.Shown(22)) s.speed = kSpeedNormal;
-  std::string name = s.rec.name;
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  host.SetCaption(name);
-  if (Banded(s.rec)) CostRead(s);
+  host.SetCaption(RightTrim(s.rec.name));
+  s.signal = SignalDefaultsOf(s.rec);
+  s.profitColumn = Banded(s.rec);
+  if (s.profitColumn) CostRead(s);
   host.SetBusy(true);
   std::vector<std::int32_t> flags(s.words.begin(), s.words.end());
   int tuki = s.count;
@@ -132,6 +138,24 @@ bool Reload(ChartState& s, ChartHost& host) {
 }
 
 }  // namespace
+
+SignalDefaults SignalDefaultsOf(const CodeRec& rec) {
+  SignalDefaults d;
+  const auto trimmed = [](std::string_view t) {
+    std::string r = RightTrim(t);
+    r.erase(0, r.find_first_not_of(' ') == std::string::npos ? r.size() : r.find_first_not_of(' '));
+    return r;
+  };
+  if (const std::string p = trimmed(rec.profitRate); !p.empty()) d.profitRate = p;
+  if (const std::string l = trimmed(rec.lossRate); !l.empty()) d.lossRate = l;
+  if (const std::string f = trimmed(rec.signalFlags); !f.empty()) {
+    const int v = ValInt(f);
+    d.stopOnSignal = (v & 1) != 0;
+    d.takeOnSignal = (v & 2) != 0;
+  }
+  d.reverse = !trimmed(rec.signalReverse).empty() && ValInt(rec.signalReverse) != 0;
+  return d;
+}
 
 void MonthCaptions(ChartState& s) {
   for (int k = 1; k <= 17; ++k) {

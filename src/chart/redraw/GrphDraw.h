@@ -28,7 +28,7 @@ namespace zano {
 // current chart put aside meanwhile.
 struct ChartSnapshot {
   int product = 0;
-  std::string code;
+  std::string code, label;
   int date = 0;
   int zoom = 2;
   int scaleLines = 0;
@@ -37,6 +37,17 @@ struct ChartSnapshot {
   DaysTables days;
   std::string display;   // the applying month's display template
 };
+
+// What the signal test starts from for a product, from its master record.
+struct SignalDefaults {
+  std::string profitRate = "50";   // 利益率
+  std::string lossRate = "100";    // 損失率
+  bool stopOnSignal = true;        // シグナルでも損切
+  bool takeOnSignal = true;        // シグナルでも利食
+  bool reverse = false;            // シグナルを反転
+};
+// Blank fields give the defaults; the option digit's bit 0 and bit 1 the two boxes.
+SignalDefaults SignalDefaultsOf(const CodeRec& rec);
 
 struct ChartState {
   // Opening values.
@@ -69,6 +80,8 @@ struct ChartState {
   TukiArrays months;
   BarSet bars;
   MarginValues margins;
+  SignalDefaults signal;
+  bool profitColumn = true;     // the comparison table shows profit and loss (classes 1, 2)
 
   // Redraw state.
   int mask = 7;                 // 1 price, 2 指数, 4 売買
@@ -128,6 +141,9 @@ class ChartHost : public LoadView {
 // Reads the chart settings in force for the state's product and period: the month choice
 // (when -1), the named pattern's or the record's words, bar width, layout and scale.
 void GrphSettingsRead(ChartState& state);
+
+// The chart a state shows now, as overlay mode keeps it.
+ChartSnapshot Snapshot(const ChartState& state);
 
 // The redraw. Does nothing while "更新(&R)" is disabled.
 void GrphDraw(ChartState& state, ChartHost& host);

@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -50,11 +51,6 @@ void Store(const std::string& key, const std::string& value) {
 
 int Px(int twips) { return (twips + kTwips / 2) / kTwips; }
 
-std::string RightTrim(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-  return s;
-}
-
 QCheckBox* Check(QWidget* parent, const char* name, const char* caption) {
   auto* b = new QCheckBox(QString::fromUtf8(caption), parent);
   b->setObjectName(QString::fromUtf8(name));
@@ -71,6 +67,12 @@ QWidget* GrphCreate(const GrphOpenArgs& args) {
 }
 
 void ChartWindowInstall() { ChartCreators().Grph = &GrphCreate; }
+
+void GrphMenuHideUnlessChart() {
+  const auto& forms = WinList().WindowForms;
+  auto* head = forms.empty() ? nullptr : dynamic_cast<FormGrph*>(forms.front());
+  if ((!head || !head->isActiveWindow()) && Frame().GrphMenuShow) Frame().GrphMenuShow(false);
+}
 
 FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("FormGrph"));
@@ -125,15 +127,17 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
     b->setFocusPolicy(Qt::NoFocus);
     commandDays_[static_cast<std::size_t>(i)] = b;
   }
-  int x = 2;
+  // The pattern list first: the option boxes may run under the bottom buttons of a
+  // narrow window.
+  comboLine_->setGeometry(2, 1, 160, 22);
+  commandDays_[0]->setGeometry(166, 1, 44, 22);
+  commandDays_[1]->setGeometry(212, 1, 44, 22);
+  int x = 262;
   for (QWidget* w : std::initializer_list<QWidget*>{checkNazo_, check1_, check3_, check2_, checkLine_}) {
     w->adjustSize();
     w->move(x, 2);
     x += w->width() + 6;
   }
-  comboLine_->setGeometry(x, 1, 160, 22);
-  commandDays_[0]->setGeometry(x + 164, 1, 44, 22);
-  commandDays_[1]->setGeometry(x + 210, 1, 44, 22);
 
   const char* captions[] = {"OK", "閉じる", "更新(&R)"};
   for (int i = 0; i < 3; ++i) {
@@ -190,7 +194,7 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
     Redraw(7);
   });
 
-  // 1. The opening values.
+  // The opening values.
   ChartState& s = state_;
   s.level = a.Level;
   Zano().RightsLevel = a.Level;
@@ -207,14 +211,14 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   s.label = key.substr(0, 4);
   s.code = key.substr(4, 4);
 
-  // 2. Caption and the window lists.
+  // Caption and the window lists.
   const std::string name = RightTrim(CodeName(s.code));
   setWindowTitle(Q(name));
   const std::string entry = "チャート("_sj + name + ") #Grph " + std::to_string(s.span) + "," + s.label;
   RecentAdd(entry);
   WindowAdd(entry, this);
 
-  // 3. Settings keys: a window per product when the frame says so and it was opened for one.
+  // Settings keys: a window per product when the frame says so and it was opened for one.
   stem_ = "Grph" + s.code;
   if (ZanoFrame().MultiGrph && s.codes == s.code) {
     stem_ = "Grph-" + s.code;
@@ -222,25 +226,25 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   }
   checkLine_->setChecked(Reg().RegGet(stem_ + ".CheckLine") == "1");
 
-  // 5. Bars and the first load.
+  // Bars and the first load.
   s.loadAsked = true;
   s.bars.Dimension(std::max(100, Env().MaxList));
 
-  // 6. The pattern list.
+  // The pattern list.
   for (const std::string& n : PatternNames()) comboLine_->addItem(Q(n));
 
-  // 7. Colours, the product and its months.
+  // Colours, the product and its months.
   GrphPalette(s.palette);
   CodeRecRead(s.product, s.rec);
   std::string raw = CodeRecBytes(s.rec);
   s.count = TukiList(raw, s.product, s.date, s.months);
 
-  // 9. Initial state and the period's indicator tables.
+  // Initial state and the period's indicator tables.
   s.zoom = 1;
   s.scroll = 0;
   DaysRead(s.span, s.days);
 
-  // 10 - 11. The pattern restored and its click run; the signal panel's keys kept.
+  // The pattern restored and its click run; the signal panel's keys kept.
   const std::string pattern = Reg().RegGet(stem_ + ".ComboLine");
   const int at = pattern.empty() ? -1 : comboLine_->findText(Q(RightTrim(pattern)), Qt::MatchExactly);
   comboLine_->setCurrentIndex(at >= 0 ? at : (comboLine_->count() > 0 ? 0 : -1));
@@ -248,8 +252,6 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   seekKey_ = Reg().RegGet(stem_ + ".Seek");
   PatternClicked();
 
-  // 12.
-  if (MainFrame()) Frame();  // the status bar is the frame's; nothing to clear here
   const FormState& forms = Forms();
   resize(Px(forms.FormAddWidth + 9240), Px(forms.FormAddHeight + CellHeight * 60 + 5250));
   LinesShown(!checkLine_->isChecked());
@@ -342,9 +344,24 @@ void FormGrph::changeEvent(QEvent* event) {
   if (event->type() != QEvent::ActivationChange) return;
   if (isActiveWindow()) {
     Activate();
-  } else if (Frame().GrphMenuShow) {
-    Frame().GrphMenuShow(false);
+    return;
   }
+  // The chart group stays while another chart takes over, whichever of the two events
+  // comes first: ask once both have run.
+  QMetaObject::invokeMethod(qApp, [] { GrphMenuHideUnlessChart(); }, Qt::QueuedConnection);
+}
+
+void FormGrph::keyPressEvent(QKeyEvent* event) {
+  // While the load panel shows, Enter steps its speed; Esc is the cancel button 閉じる.
+  if (LoadPanelVisible() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    LoadSpeed();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    if (commandEsc_[1]->isEnabled()) CloseClicked();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void FormGrph::Activate() {
@@ -518,7 +535,7 @@ void FormGrph::closeEvent(QCloseEvent* event) {
   }
   if (!unloaded_) {
     unloaded_ = true;
-    if (Frame().GrphMenuShow) Frame().GrphMenuShow(false);
+    QMetaObject::invokeMethod(qApp, [] { GrphMenuHideUnlessChart(); }, Qt::QueuedConnection);
     QWidget* outer = Outer();
     const Qt::WindowStates st = outer->windowState();
     const int state = st & Qt::WindowMinimized ? 1 : st & Qt::WindowMaximized ? 2 : 0;

@@ -77,6 +77,7 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Place();
@@ -121,6 +122,9 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
 // The chart opener's creator: a new chart window from the opening values, shown in the
 // frame.
 QWidget* GrphCreate(const GrphOpenArgs& args);
+// Hides the frame's chart menus unless the window activated last is a chart that is
+// still active.
+void GrphMenuHideUnlessChart();
 // Registers the creator with the chart opener.
 void ChartWindowInstall();
 

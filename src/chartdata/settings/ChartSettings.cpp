@@ -8,6 +8,7 @@
 #include "program/FrameState.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "text/ByteStrings.h"
 #include "style/LineStyle.h"
 
 #include <algorithm>
@@ -47,11 +48,6 @@ std::int32_t HexWord(std::string_view digits) {
     v = v * 16 + static_cast<std::uint32_t>(d);
   }
   return static_cast<std::int32_t>(v);
-}
-
-std::string RightTrimmed(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-  return s;
 }
 
 bool Exists(const std::string& name) {
@@ -308,7 +304,7 @@ std::vector<std::string> PatternNames() {
     if (!Exists(PatternFileName(n)) || !file.open(nativePath(PatternFileName(n)))) break;
     std::string name;
     file.next(name);
-    names.push_back(RightTrimmed(name));
+    names.push_back(RightTrim(name));
   }
   return names;
 }

@@ -77,6 +77,12 @@ int ByteKind(std::string_view text, int p) {
 
 // ---- Texts and paths ------------------------------------------------------------------
 
+std::string RightTrim(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
+  return std::string(text.substr(0, n));
+}
+
 std::string CutAtNull(std::string_view text) {
   return std::string(text.substr(0, text.find('\0')));
 }
