@@ -5,8 +5,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QStaticText>
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace zano {
 
@@ -34,7 +36,59 @@ QPen penOf(const QColor& color, PenStyle style) {
   }
   return pen;
 }
+// Texts as drawn before: charts and lists write the same labels, dates and legends on
+// every pass, and converting, measuring and shaping them again cost more than the rest of
+// a redraw. Shared by every picture of the thread (all of them are on the GUI thread);
+// emptied when it grows past what any screen holds.
+struct TextEntry {
+  QStaticText text;
+  int width = 0;
+};
+struct FontEntry {
+  int ascent = 0;
+  int height = 0;
+};
+std::unordered_map<std::string, TextEntry>& TextCache() {
+  static std::unordered_map<std::string, TextEntry> cache;
+  return cache;
+}
+std::unordered_map<std::string, FontEntry>& FontCache() {
+  static std::unordered_map<std::string, FontEntry> cache;
+  return cache;
+}
+const FontEntry& FontMetricsOf(const std::string& key, const QFont& font) {
+  auto& cache = FontCache();
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    const QFontMetrics fm(font);
+    it = cache.emplace(key, FontEntry{fm.ascent(), fm.height()}).first;
+  }
+  return it->second;
+}
+const TextEntry& TextOf(const std::string& fontKey, const QFont& font, std::string_view cp932) {
+  auto& cache = TextCache();
+  std::string key;
+  key.reserve(fontKey.size() + 1 + cp932.size());
+  key.append(fontKey).push_back('\x1f');
+  key.append(cp932);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  if (cache.size() > 20000) cache.clear();
+  const QString text = cp932ToQString(cp932);
+  TextEntry e;
+  e.text.setText(text);
+  e.text.setTextFormat(Qt::PlainText);
+  e.text.setPerformanceHint(QStaticText::AggressiveCaching);
+  e.text.prepare(QTransform(), font);
+  e.width = QFontMetrics(font).horizontalAdvance(text);
+  return cache.emplace(std::move(key), std::move(e)).first->second;
+}
 }  // namespace
+
+void Picture::setFont(const QFont& f) {
+  font_ = f;
+  fontKey_ = f.key().toStdString();
+}
 
 // The painter of one drawing call: the scope's held painter, with its state saved and put
 // back afterwards so that one call's pen or composition mode never leaks into the next, or
@@ -44,16 +98,18 @@ class Picture::Paint {
   explicit Paint(Picture& picture) {
     if (picture.held_.painter) {
       painter_ = picture.held_.painter;
-      painter_->save();
+      // Every call sets its pen (and font); the brush and composition are put back to
+      // their defaults, so nothing of one call leaks into the next without the cost of
+      // saving the painter's whole state.
+      painter_->setBrush(Qt::NoBrush);
+      painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     } else {
       own_.emplace(&picture.image_);
       painter_ = &*own_;
     }
     exactPixels(*painter_);
   }
-  ~Paint() {
-    if (!own_) painter_->restore();
-  }
+  ~Paint() = default;
   Paint(const Paint&) = delete;
   Paint& operator=(const Paint&) = delete;
   QPainter* operator->() { return painter_; }
@@ -97,6 +153,8 @@ Picture::Picture(int width, int height)
 }
 
 void Picture::resize(int width, int height) {
+  // Charts place their panels on every pass; a panel that keeps its size keeps its image.
+  if (width == image_.width() && height == image_.height() && !image_.isNull()) return;
   // The held painter must not be active on the image it is about to lose: it is ended
   // here and begun again on the new image.
   const bool held = held_.painter != nullptr;
@@ -128,8 +186,51 @@ void Picture::fillBox(int x1, int y1, int x2, int y2, const QColor& color) {
   changed(r);
 }
 
+bool Picture::straightLine(int x1, int y1, int x2, int y2, const QColor& color, int step) {
+  if (x1 != x2 && y1 != y2) return false;
+  if (image_.isNull()) return true;
+  // A shared image would be copied by the write below, leaving a held painter on the
+  // old copy: such a line goes through the painter.
+  if (held_.painter && !image_.isDetached()) return false;
+  const QRgb value = color.rgb() | 0xFF000000u;
+  const int w = image_.width(), h = image_.height();
+  uchar* bits = image_.bits();
+  const qsizetype stride = image_.bytesPerLine();
+  auto at = [&](int x, int y) -> QRgb& { return reinterpret_cast<QRgb*>(bits + stride * y)[x]; };
+  // Pixels d = 0, step, 2 step ... from the first point, and the last point itself.
+  const bool across = y1 == y2;
+  const int from = across ? x1 : y1, to = across ? x2 : y2;
+  const int dir = to >= from ? 1 : -1;
+  const int length = (to - from) * dir;
+  const int fixed = across ? y1 : x1;
+  if (fixed < 0 || fixed >= (across ? h : w)) return true;
+  const int limit = across ? w : h;
+  auto put = [&](int d) {
+    const int v = from + d * dir;
+    if (v < 0 || v >= limit) return;
+    if (across) at(v, fixed) = value; else at(fixed, v) = value;
+  };
+  if (step == 1 && across) {
+    const int a = std::max(0, std::min(x1, x2)), b = std::min(w - 1, std::max(x1, x2));
+    if (a <= b) std::fill(&at(a, y1), &at(a, y1) + (b - a + 1), value);
+    return true;
+  }
+  for (int d = 0; d <= length; d += step) put(d);
+  put(length);
+  return true;
+}
+
 void Picture::drawBox(int x1, int y1, int x2, int y2, const QColor& color) {
   QRect r = normalized(x1, y1, x2, y2);
+  // The four edges written straight into the image: a chart draws thousands of boxes a
+  // pass, and the painter's set-up per box costs more than its pixels.
+  if (straightLine(r.left(), r.top(), r.right(), r.top(), color)) {
+    straightLine(r.left(), r.bottom(), r.right(), r.bottom(), color);
+    straightLine(r.left(), r.top(), r.left(), r.bottom(), color);
+    straightLine(r.right(), r.top(), r.right(), r.bottom(), color);
+    changed(r);
+    return;
+  }
   Paint p(*this);
   p->setPen(color);
   p->drawRect(r.adjusted(0, 0, -1, -1));
@@ -137,6 +238,10 @@ void Picture::drawBox(int x1, int y1, int x2, int y2, const QColor& color) {
 }
 
 void Picture::drawLine(int x1, int y1, int x2, int y2, const QColor& color) {
+  if (straightLine(x1, y1, x2, y2, color)) {
+    changed(normalized(x1, y1, x2, y2));
+    return;
+  }
   Paint p(*this);
   p->setPen(color);
   p->drawLine(x1, y1, x2, y2);
@@ -146,6 +251,10 @@ void Picture::drawLine(int x1, int y1, int x2, int y2, const QColor& color) {
 void Picture::drawLine(int x1, int y1, int x2, int y2, const QColor& color, PenStyle style) {
   if (style == PenStyle::Solid) {
     drawLine(x1, y1, x2, y2, color);
+    return;
+  }
+  if (style == PenStyle::Dot && straightLine(x1, y1, x2, y2, color, 2)) {
+    changed(normalized(x1, y1, x2, y2));
     return;
   }
   Paint p(*this);
@@ -207,20 +316,26 @@ void Picture::drawArc(int cx, int cy, int radius, double startDegrees, double sp
 }
 
 int Picture::textWidth(std::string_view cp932) const {
-  return QFontMetrics(font_).horizontalAdvance(cp932ToQString(cp932));
+  const std::string key = fontKey_.empty() ? font_.key().toStdString() : fontKey_;
+  return TextOf(key, font_, cp932).width;
 }
 
-int Picture::textHeight() const { return QFontMetrics(font_).height(); }
+int Picture::textHeight() const {
+  const std::string key = fontKey_.empty() ? font_.key().toStdString() : fontKey_;
+  return FontMetricsOf(key, font_).height;
+}
 
 void Picture::drawText(std::string_view cp932) {
-  const QString text = cp932ToQString(cp932);
-  QFontMetrics fm(font_);
-  QRect r(currentX, currentY, fm.horizontalAdvance(text), fm.height());
+  if (fontKey_.empty()) fontKey_ = font_.key().toStdString();
+  const TextEntry& t = TextOf(fontKey_, font_, cp932);
+  const FontEntry& f = FontMetricsOf(fontKey_, font_);
+  const QRect r(currentX, currentY, t.width, f.height);
   {
     Paint p(*this);
     p->setFont(font_);
     p->setPen(fore_);
-    p->drawText(QPoint(currentX, currentY + fm.ascent()), text);
+    // A static text's position is the top of its line, the baseline one ascent below.
+    p->drawStaticText(QPoint(currentX, currentY), t.text);
   }
   currentX += r.width();
   changed(r);

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <string_view>
 
 class QPainter;
@@ -42,7 +43,7 @@ class Picture {
   void setBackColor(const QColor& c) { back_ = c; }
   void setForeColor(const QColor& c) { fore_ = c; }
   const QFont& font() const { return font_; }
-  void setFont(const QFont& f) { font_ = f; }
+  void setFont(const QFont& f);
 
   int currentX = 0;
   int currentY = 0;
@@ -118,6 +119,10 @@ class Picture {
     ~Held();
   };
 
+  // A horizontal or vertical line written straight into the image, every `step`-th pixel
+  // from the first point (2: dotted) and the last point; false when the line is neither or
+  // must go through the painter.
+  bool straightLine(int x1, int y1, int x2, int y2, const QColor& color, int step = 1);
   void changed(const QRect& r) {
     if (held_.painter) {
       held_.changed = held_.changed.united(r);
@@ -132,6 +137,7 @@ class Picture {
   QColor back_ = Qt::white;
   QColor fore_ = Qt::black;
   QFont font_;
+  std::string fontKey_;  // font_.key(), the text cache's key
 };
 
 // Shows a Picture. The picture grows with the widget and never shrinks with it.

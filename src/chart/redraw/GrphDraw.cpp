@@ -280,7 +280,7 @@ void GrphDraw(ChartState& s, ChartHost& host) {
       f.count = s.count;
       f.choice = s.Choice();
       f.fixedKey = s.Choice() >= 1 && s.Choice() <= s.count ? MonthKey(s, s.Choice()) : 0;
-      f.display = ApplyingDisplay(s);
+      f.display = s.display = ApplyingDisplay(s);
       f.barFirst = s.bars.BarFirst;
       f.firstShown = s.firstShown;
       f.barLast = s.bars.BarLast;

@@ -98,6 +98,7 @@ struct ChartState {
   Extremes extremes;
   Scale scale;
   FrameResult frame;            // GrphScaleY, GrphOriginX, geometry of the last pass
+  std::string display;          // the applying month's display template, right-aligned to 8
   ChartPalette palette;
   QColor upColor, downColor;
 

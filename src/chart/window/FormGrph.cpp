@@ -16,6 +16,8 @@
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWindow.h"
+#include "window/GrphMenus.h"
+#include "style/LineStyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -101,6 +104,13 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
     surface_.Grph[static_cast<std::size_t>(i)] = &p->picture();
   }
   surface_.Grph0 = cells0_.get();
+  for (int i = 1; i <= 2; ++i) {
+    auto* l = new QLabel(grph_[1]);
+    l->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->hide();
+    label1_[static_cast<std::size_t>(i)] = l;
+  }
   surface_.Place = [this](int index, const QRect& r, bool visible) {
     PictureWidget* p = grph_[static_cast<std::size_t>(index)];
     if (!r.isNull()) {
@@ -370,7 +380,70 @@ void FormGrph::Activate() {
   WindowActivate(this, false, true, false);
   GrphMenuList();
   if (Frame().GrphMenuShow) Frame().GrphMenuShow(true);
+  QPointer<FormGrph> self(this);
+  Frame().ChartMenuChanged = [self] {
+    if (self) self->MenuChanged();
+  };
   GrphDraw(state_, *this);
+  MenuCheckSync(state_, Frame().SetMenuTick);
+}
+
+void FormGrph::MenuChanged() {
+  if (unloaded_ || !Frame().MenuTick) return;
+  const auto ticked = [](const char* item) { return Frame().MenuTick(item); };
+  const MenuChange change = GrphMenuDiff(state_, Frame().MenuTick);
+  const bool showPanel = ticked("MenuGrphMode_3");
+  const bool memo = ticked("MenuGrphMode_4");
+  const bool overlay = state_.overlay;
+  grph0_->setFocus();
+  if (change.kind == MenuChange::Month) {
+    if (showPanel) return;
+    state_.words[0] = change.value;
+    if (memo && !LineWriteShown(state_.span, state_.product, overlay, 0, false, change.value, state_.working))
+      tellUser(QStringLiteral("チャート表示"), QStringLiteral("設定を記憶できませんでした。"), MbExclamation);
+    Redraw(7, true);
+    return;
+  }
+  if (change.kind != MenuChange::Indicator) return;
+  auto& word = state_.words[static_cast<std::size_t>(change.value)];
+  word = change.shown ? (word | 0x80) : (word & ~0x80);
+  // The indicator settings panel, which 設定を表示する opens on a newly shown indicator, comes
+  // with its own window; until then the chart shows the change at once.
+  LineOrderSet(0, 0, change.value, std::span<std::int32_t>(state_.words.data(), state_.words.size()),
+               std::span<const int>(ZanoFrame().IndexValue1.data(), ZanoFrame().IndexValue1.size()));
+  if (memo && !LineWriteShown(state_.span, state_.product, overlay, change.value, change.shown, 0, state_.working))
+    tellUser(QStringLiteral("チャート表示"), QStringLiteral("設定を記憶できませんでした。"), MbExclamation);
+  Redraw(7);
+}
+
+void FormGrph::DrawPanels(ChartState& s) {
+  PanelHooks hooks;
+  hooks.previousYear = checkNazo_->isChecked();
+  hooks.previousYearEnabled = [this](bool on) { checkNazo_->setEnabled(on); };
+  hooks.timeAxisOptions = [this](bool on) {
+    check3_->setEnabled(on);
+    check2_->setEnabled(on);
+  };
+  hooks.showSide = check2_->isChecked();
+  hooks.timeAxis = check3_->isChecked();
+  zano::DrawPanels(s, tables_, surface_, hooks);
+  grph_[4]->setVisible(check2_->isChecked() && check2_->isEnabled());
+  for (int i = 1; i <= 2; ++i) {
+    const ChartLabel& l = i == 1 ? tables_.highDate : tables_.lowDate;
+    QLabel* w = label1_[static_cast<std::size_t>(i)];
+    if (!l.shown || (s.layout & 8)) {
+      if (!(s.layout & 8)) w->hide();
+      continue;
+    }
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, l.colour);
+    w->setPalette(p);
+    w->setFont(ScreenFontAt(9));
+    w->setText(Q(l.text));
+    w->adjustSize();
+    w->move(l.x, l.y);
+    w->show();
+  }
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // number may be open at once; each keeps its own bars, sizes, palette and settings keys.
 // Drawing is GrphDraw's: the window only sets state and calls it.
 #include "load/ProcGRPH.h"
+#include "panels/DrawPanels.h"
 #include "redraw/GrphDraw.h"
 #include "screen/WindowList.h"
 #include "windows/EditTarget.h"
@@ -71,6 +72,11 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   void LoadRunning(bool running) override { loading_ = running; }
   void SetInfo(const std::string& text) override;
   void FunSet(ChartState& state) override;
+  void DrawPanels(ChartState& state) override;
+  PanelTables& tables() { return tables_; }
+  // A chart item of the frame's menus was clicked: the first difference between the
+  // ticks and the chart is applied.
+  void MenuChanged();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -90,6 +96,8 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   QWidget* Outer() const;
 
   ChartState state_;
+  PanelTables tables_;
+  std::array<QLabel*, 3> label1_{};  // 1 the highest high's date, 2 the lowest low's
   ChartSurface surface_;
   PictureWidget* funLine_ = nullptr;
   PictureWidget* msgLine_ = nullptr;

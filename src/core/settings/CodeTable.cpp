@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -237,6 +238,11 @@ int FormatKeta(std::string_view picture) {
     }
   }
   return nines;
+}
+
+float PriceUnit(std::string_view picture, int n) {
+  if (picture.find_first_of("#09") == std::string_view::npos) return 0.0f;
+  return static_cast<float>(std::pow(10.0, FormatKeta(picture) + n - 2));
 }
 
 }  // namespace zano

@@ -131,4 +131,8 @@ std::string PriceFormat(std::string_view picture, float value);
 // 2 tens, 3 hundreds ..., 0 the first decimal, -1 the second, and so on.
 int FormatKeta(std::string_view picture);
 
+// 10 to the power FormatKeta(picture) + n - 2, as a single: with n = 1 the smallest price
+// step the template shows. 0 for a template that shows no digit.
+float PriceUnit(std::string_view picture, int n);
+
 }  // namespace zano

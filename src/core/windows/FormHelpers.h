@@ -65,6 +65,11 @@ struct FrameLink {
   // Registered by the active chart window: a chart item of the frame's 商品 menu changed,
   // so the chart redraws from the menu's ticks.
   std::function<void()> ChartMenuChanged;
+  // The tick of a frame menu item by its name ("MenuLine21_0", "MenuGrphTuki_3",
+  // "MenuGrphMode_4"), and setting it; the active chart reads and sets the ticks of the
+  // chart menus.
+  std::function<bool(const std::string& item)> MenuTick;
+  std::function<void(const std::string& item, bool ticked)> SetMenuTick;
   // Puts a child window into the frame's child area and shows it.
   std::function<void(QWidget* form)> AddChild;
   // Shows or hides the chart group of the frame's 商品 menu (MenuGrphMode 0 .. 5):

@@ -524,6 +524,10 @@ void MDIZano::Load() {
   link.MenuListSet = [this](int mode) { SetMenuList(mode); };
   link.AddChild = [this](QWidget* form) { AddChild(form); };
   link.TukiMenuSet = [this](const TukiMenuState& menu) { TukiMenuSet(menu); };
+  link.MenuTick = [this](const std::string& item) { return Checked(QString::fromStdString(item)); };
+  link.SetMenuTick = [this](const std::string& item, bool ticked) {
+    SetChecked(QString::fromStdString(item), ticked);
+  };
   link.GrphMenuShow = [this](bool visible) {
     for (int i = 0; i <= 5; ++i) Item(Indexed("MenuGrphMode", i))->setVisible(visible);
   };
@@ -746,6 +750,8 @@ void MDIZano::Unload() {
   Frame().AddChild = nullptr;
   Frame().TukiMenuSet = nullptr;
   Frame().GrphMenuShow = nullptr;
+  Frame().MenuTick = nullptr;
+  Frame().SetMenuTick = nullptr;
   if (MainFrame() == this) SetMainFrame(nullptr);
   // 2.
   Openers().Comms.InfoDatabaseClose();

@@ -205,4 +205,11 @@ TEST(CodeLookups, FormatKeta) {
       {"####0", 1},     {"9#0", 3},     {"9999", 4},   {"", 0},          {"  ##,##0", 1},
   };
   for (const auto& [picture, keta] : cases) EXPECT_EQ(FormatKeta(picture), keta) << picture;
+  // The price step a template shows, and n places above it.
+  EXPECT_FLOAT_EQ(PriceUnit("   ####0", 1), 1.0f);
+  EXPECT_FLOAT_EQ(PriceUnit("  ###0.0", 1), 0.1f);
+  EXPECT_FLOAT_EQ(PriceUnit("####0.00", 1), 0.01f);
+  EXPECT_FLOAT_EQ(PriceUnit("###9", 1), 10.0f);
+  EXPECT_FLOAT_EQ(PriceUnit("   ####0", 3), 100.0f);
+  EXPECT_FLOAT_EQ(PriceUnit("        ", 1), 0.0f);
 }

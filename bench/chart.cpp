@@ -1,0 +1,153 @@
+// The chart's redraw on an offscreen chart area of 1900 x 1000 pixels with both lower
+// panels: a full redraw (every calculation of the pass) and a repaint after a scroll
+// (RedrawOnly), for about three years (745 bars) and ten years (2,445 bars) of daily bars
+// at bar widths 8 and 2, every chart type of the price panel shown. Beside them the floor:
+// filling the same pixels once, which no redraw can beat. (KLineChart publishes 50,000 bars
+// in five panes in 37 ms.)
+#include "Picture.h"
+#include "frame/DrawFrame.h"
+#include "panels/DrawPanels.h"
+#include "redraw/GrphDraw.h"
+#include "screen/CellScreen.h"
+#include "style/LineStyle.h"
+#include "windows/FormInit.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+using namespace zano;
+
+namespace {
+
+constexpr int kWidth = 1900, kHeight = 1000;
+
+// A chart window without a window: its pictures, and a host that draws the pass.
+class Host : public ChartHost {
+ public:
+  Host() : grph0_(kWidth, kHeight), cells_(grph0_) {
+    surface_.Grph0 = &cells_;
+    for (std::size_t i = 0; i < 5; ++i) surface_.Grph[i] = &panels_[i];
+    surface_.Place = [this](int i, const QRect& r, bool) {
+      if (!r.isNull()) panels_[static_cast<std::size_t>(i)].resize(r.width(), r.height());
+    };
+    surface_.Rows = kHeight / CellHeight;
+    surface_.Columns = kWidth / CellWidth;
+  }
+  ChartSurface& Surface() override { return surface_; }
+  CellScreen* FunLine() override { return nullptr; }
+  bool RefreshEnabled() const override { return true; }
+  void SetRefreshEnabled(bool) override {}
+  bool CloseEnabled() const override { return true; }
+  void SetCloseEnabled(bool) override {}
+  void SetBusy(bool) override {}
+  void SetCaption(const std::string&) override {}
+  void SetScroll(const FrameResult&, int) override {}
+  void SetSpeedCaption(const std::string&) override {}
+  std::string SpeedCaption() const override { return {}; }
+  void SetLoadPanelVisible(bool) override {}
+  bool LoadPanelVisible() const override { return false; }
+  CellScreen* MessageLine() override { return nullptr; }
+  int ScaleWidth() const override { return kWidth; }
+  void ScrollReset() override {}
+  void ScrollRange(int, int) override {}
+  void Yield() override {}
+  void LoadRunning(bool) override {}
+  void DrawPanels(ChartState& s) override {
+    PanelHooks hooks;
+    hooks.timeAxis = true;
+    hooks.showSide = true;
+    zano::DrawPanels(s, tables_, surface_, hooks);
+  }
+
+  Picture grph0_;
+  CellScreen cells_;
+  std::array<Picture, 5> panels_;
+  ChartSurface surface_;
+  PanelTables tables_;
+};
+
+// A state with `count` daily bars loaded, every chart type of the price panel shown.
+void Fill(ChartState& s, int count, int zoom) {
+  s.bars.Dimension(count + 60);
+  BarSet& b = s.bars;
+  b.BarFirst = b.BarLast - count + 1;
+  int date = 20150105;
+  for (int i = b.BarFirst; i <= b.BarLast; ++i) {
+    const double t = i * 0.07;
+    const float mid = static_cast<float>(4000 + 600 * std::sin(t) + 150 * std::sin(t * 3.1));
+    const auto k = static_cast<std::size_t>(i);
+    b.BarOpen[k] = mid - 20;
+    b.BarClose[k] = mid + ((i % 3) - 1) * 25.0f;
+    b.BarHigh[k] = std::max(b.BarOpen[k], b.BarClose[k]) + 30;
+    b.BarLow[k] = std::min(b.BarOpen[k], b.BarClose[k]) - 30;
+    b.BarDate[k] = date;
+    b.BarMonth[k] = (date / 100) * 100;
+    date = date % 100 >= 28 ? ((date / 100) % 100 == 12 ? (date / 10000 + 1) * 10000 + 101 : (date / 100 + 1) * 100 + 1)
+                            : date + 1;
+  }
+  s.zoom = zoom;
+  s.layout = 7;
+  s.count = 1;
+  s.rec.kind = "1";
+  s.rec.unit = "円";
+  s.display = "   ####0";
+  // Orders 1 .. 7 in the price group; every line of each on.
+  const int shown[] = {4, 6, 18, 31, 30, 35, 23};
+  int order = 1;
+  for (const int n : shown) s.words[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(0xFFFF00 | 0x80 | order++);
+  for (int k = 1; k <= 16; ++k)
+    for (int n = 0; n <= 35; ++n) s.days.Number[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)] = k == 2 ? 3 : 0;
+  s.loadAsked = false;
+  s.reload = false;
+  GrphPalette(s.palette);
+  GrphColor(s.palette, false, s.upColor, s.downColor);
+}
+
+void Redraw(benchmark::State& st, bool repaint) {
+  Host host;
+  ChartState s;
+  Fill(s, static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
+  s.mask = 7;
+  GrphDraw(s, host);
+  for (auto _ : st) {
+    s.mask = 7;
+    s.redrawOnly = repaint;
+    GrphDraw(s, host);
+    benchmark::DoNotOptimize(host.grph0_.pixel(10, 10));
+  }
+  const int drawn = s.lastShown - s.firstShown + 1;
+  st.counters["bars_drawn"] = drawn;
+  st.counters["bars/s"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_FullRedraw(benchmark::State& st) { Redraw(st, false); }
+void BM_Repaint(benchmark::State& st) { Redraw(st, true); }
+
+// The floor: every pixel of the chart area filled once.
+void BM_Floor(benchmark::State& st) {
+  Picture p(kWidth, kHeight);
+  for (auto _ : st) {
+    p.fillBox(0, 0, kWidth - 1, kHeight - 1, QColor(255, 255, 255));
+    benchmark::DoNotOptimize(p.pixel(10, 10));
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FullRedraw)->ArgsProduct({{745, 2445}, {1, 3}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repaint)->ArgsProduct({{745, 2445}, {1, 3}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  Palette32Build();
+  Palette16Build();
+  GrphStyleInit();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The drawing pass of a chart: everything over the frame. In this order: the signal marks
+// made empty (not on a repaint), the time grid with its date labels, the roll separators
+// of daily bars, the display order of the shown indicators, the dates of the highest high
+// and the lowest low, the price panel (its legend, the previous-year comparison and the
+// chain of chart types and overlays by display order), the indicator and trading panels,
+// and the end step. A repaint (RedrawOnly: a scroll, a resize, 前年比較) computes nothing
+// and leaves the signal marks as they are.
+#include "panels/PassContext.h"
+#include "redraw/GrphDraw.h"
+#include "types/ReversalChart.h"
+
+#include <QColor>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zano {
+
+// A label placed over the price panel (the dates of the extremes).
+struct ChartLabel {
+  bool shown = false;
+  std::string text;  // CP932
+  int x = 0, y = 0;  // on the price panel
+  QColor colour;
+};
+
+// One value row of a panel page: its row header and the caption the condition editor
+// offers (CP932).
+struct ValueRow {
+  std::string header;
+  std::string caption;
+};
+
+// What a chart window keeps of its passes.
+struct PanelTables {
+  SignMarkTable signMarks;
+  std::vector<std::int16_t> candleTypes;
+  ShinneTable shinne;
+  SidePicture side;
+  std::array<int, 36> panelOrder{};           // 1 .. 35: the display order, 99 hidden
+  std::array<std::vector<ValueRow>, 4> rows;  // pages 1 price, 2 指数, 3 売買
+  std::string periodLetter, unitText;
+  ChartLabel highDate, lowDate;               // Label1(1), Label1(2)
+  int legendTag0 = 0, legendTag1 = 0;         // LabelMenu(0), (1): the indicator whose legend shows
+  int pentagonDate = 0;                       // the pentagon's anchor, set from the cursor
+  long calculations = 0;                      // what the pass recomputed, for tests
+};
+
+// The lower panels' legend rules, shared by the 指数 and 売買 panels: the legend row, the
+// label column of an indicator by its order (order 1 left, 2 right, 3 and up none), and
+// its pieces.
+struct LowerLegend {
+  int row = 0;        // R0: the legend's text row on the chart area
+  int column = -1;    // a: the label column, -1 for none
+  int scaleX = 0;     // x of the scale labels
+  int running = 3;    // p: the running legend column
+  int taken = 0;      // lines taken
+};
+// The legend of a lower panel (index true: 指数) for an indicator of order `order` on a
+// chart area of `rows` x `columns` text cells with layout flags `layout`.
+LowerLegend LowerLegendOf(bool index, int order, int rows, int columns, int layout);
+// The pixel row of scale label i (0 bottom .. 4 top) of a lower panel.
+int LowerScaleY(bool index, int i, int rows, int layout);
+
+// The signal circles of one line: a circle of radius 2 at (x, y) in the up colour for a
+// sell mark (1) and in the down colour for a buy mark (2).
+void DrawSignMark(const PassContext& c, Picture& picture, int mark, double x, double y);
+
+// What the window does for the pass beyond the pictures.
+struct PanelHooks {
+  bool previousYear = false;          // 前年比較 ticked
+  std::function<void(bool enabled)> previousYearEnabled;
+  std::function<void(bool enabled)> timeAxisOptions;  // 時系列 and 非時系列 enabled
+  bool showSide = false;              // 非時系列 ticked
+  bool timeAxis = false;              // 時系列 ticked
+  // The lower panels; empty until they are built.
+  std::function<void(const PassContext& c, PanelTables& t)> indexPanel;
+  std::function<void(const PassContext& c, PanelTables& t)> tradePanel;
+};
+
+// The pass context of a state's current pass.
+PassContext PassContextOf(const ChartState& s, ChartSurface& surface);
+
+// The pass. Called by the redraw after the frame, with data.
+void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const PanelHooks& hooks);
+
+// The month of each separator of the time grid: the bars from the first shown to the last
+// drawn whose month differs from the bar before, kept by the period's rule (daily every
+// month, weekly January and July, monthly January, yearly every tenth year).
+std::vector<int> TimeGridBars(const PassContext& c);
+// The date label of a separator at bar i.
+std::string TimeGridLabel(int span, int barWidth, int date, int& shift);
+
+}  // namespace zano

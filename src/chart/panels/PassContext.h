@@ -1,0 +1,117 @@
+#pragma once
+// What every drawing routine of a chart pass reads: the bars and the range drawn, where a
+// bar and a price lie on the panel, the pass's colours and pictures, and the tables the
+// pass keeps per window (signal marks, candle types, the reversal charts' lines).
+//
+// Coordinates are doubles until a routine draws: X and Y of values far outside the panel
+// (a price scale of a stale range, an anchor far away) are clipped by ClipX/ClipY before
+// they reach a painter.
+#include "Picture.h"
+#include "load/BarSet.h"
+#include "screen/CellScreen.h"
+
+#include <QColor>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace zano {
+
+// Per bar, line 0 .. 3 and indicator 0 .. 35: 0 none, 1 sell (売), 2 buy (買); the
+// three-bar candle patterns store their codes 31 .. 52 at line 0 of indicator 23.
+class SignMarkTable {
+ public:
+  void Reset(int bars) {
+    bars_ = std::max(0, bars);
+    marks_.assign(static_cast<std::size_t>(bars_ + 1) * 4 * 36, 0);
+  }
+  int bars() const { return bars_; }
+  std::int16_t At(int bar, int line, int indicator) const {
+    return In(bar, line, indicator) ? marks_[Index(bar, line, indicator)] : 0;
+  }
+  void Set(int bar, int line, int indicator, std::int16_t value) {
+    if (In(bar, line, indicator)) marks_[Index(bar, line, indicator)] = value;
+  }
+
+ private:
+  bool In(int bar, int line, int indicator) const {
+    return bar >= 0 && bar <= bars_ && line >= 0 && line <= 3 && indicator >= 0 && indicator <= 35;
+  }
+  std::size_t Index(int bar, int line, int indicator) const {
+    return (static_cast<std::size_t>(bar) * 4 + static_cast<std::size_t>(line)) * 36 + static_cast<std::size_t>(indicator);
+  }
+  int bars_ = -1;
+  std::vector<std::int16_t> marks_;
+};
+
+// 新値足, 鈎足 and 錬行足 lines per bar: end = the value of the line in force at the bar,
+// start = where that line started. Shared by the three charts and the readout.
+struct ShinneTable {
+  std::vector<float> end, start;
+  void Reset(int bars) {
+    end.assign(static_cast<std::size_t>(std::max(0, bars) + 1), 0.0f);
+    start.assign(end.size(), 0.0f);
+  }
+};
+
+// The candle-type table of GRPH0004.DEF: codes (the right three characters count) by
+// row 1 .. 10 and colour class 0 寄引同事, 1 陽線, 2 陰線.
+struct CandleTypeTable {
+  std::array<std::array<std::string, 3>, 11> Key{};
+  std::array<std::array<std::string, 3>, 11> Text{};
+};
+
+struct PassContext {
+  const BarSet* bars = nullptr;
+  int firstData = 0, firstShown = 0, lastData = 0, lastShown = 0;
+  int span = 0;           // 0 日足 .. 3 年足
+  int layout = 1;         // layout flags; 8 during the first overlay pass
+  int barWidth = 4;       // GrphBarWidth, w
+  double originX = 0;     // x0: GrphOriginX moved by GrphX
+  double scaleY = 0;      // GrphScaleY: pixels per price unit
+  double basePrice = 0;   // the price at the panel's base line
+  double baseY = 0;       // the base line's y in the price panel picture
+  bool redrawOnly = false;
+  bool hollow = false;    // 白黒 hard copy: rising bodies hollow
+  bool timeAxis = false;  // 時系列 ticked: reversal charts along the time axis
+  std::string display;    // the price display template (right-aligned to 8)
+
+  QColor up, down;        // UpColor, DownColor
+  QColor back, fore, grid;
+  const std::array<QColor, 16>* palette = nullptr;
+
+  Picture* price = nullptr;  // Grph(1)
+  Picture* side = nullptr;   // Grph(4)
+  Picture* index = nullptr;  // Grph(2)
+  Picture* trade = nullptr;  // Grph(3)
+  CellScreen* cells = nullptr;  // Grph0
+
+  bool OverlayFirst() const { return (layout & 8) != 0; }
+  int LastDrawn() const { return std::min(lastShown, lastData); }
+  // Palette entry c, or c + 8 in the first overlay pass.
+  QColor Line(int c) const {
+    const int e = std::clamp(c + (OverlayFirst() ? 8 : 0), 0, 15);
+    return palette ? (*palette)[static_cast<std::size_t>(e)] : fore;
+  }
+  double X(int bar) const { return originX + static_cast<double>(barWidth) * (bar - firstShown + 1); }
+  double Y(double p) const { return baseY - scaleY * (p - basePrice); }
+  float Open(int i) const { return At(bars->BarOpen, i); }
+  float High(int i) const { return At(bars->BarHigh, i); }
+  float Low(int i) const { return At(bars->BarLow, i); }
+  float Close(int i) const { return At(bars->BarClose, i); }
+  int Date(int i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < bars->BarDate.size() ? bars->BarDate[static_cast<std::size_t>(i)] : 0;
+  }
+
+  // Pixel coordinates kept well inside what a painter takes.
+  static int ClipX(double x) { return static_cast<int>(std::clamp(x, -30000.0, 30000.0)); }
+  static int ClipY(double y) { return static_cast<int>(std::clamp(y, -30000.0, 30000.0)); }
+
+ private:
+  static float At(const std::vector<float>& v, int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : 0.0f;
+  }
+};
+
+}  // namespace zano
