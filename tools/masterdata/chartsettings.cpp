@@ -1,14 +1,17 @@
 // The chart settings the program is shipped with: the line periods of the 35 indicators
 // for each bar period (DATA\DAYS-000.DEF .. DAYS-003.DEF and their initial copies in
-// DATA\INIT\) and the named patterns DATA\LINE-001.DEF .. with their SIGN- companions.
-// The per-product LINE-00p.DBF files are not shipped: start-up pads them for every
-// product of the master.
+// DATA\INIT\), the named patterns DATA\LINE-001.DEF .. with their SIGN- companions, and
+// the per-product chart settings DATA\LINE-000.DBF .. LINE-003.DBF of the shipped master:
+// candles shown, and every other indicator with its usual lines chosen, so that switching
+// one on from the chart menus draws it (start-up pads the files for products added later,
+// with nothing chosen).
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "settings/ProcINIT.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -77,13 +80,15 @@ const IndicatorDays kDays[] = {
     {28, "ＯＢＶ", {"表示,合計", "表示,合計", "表示,合計", "表示,合計"}},
     {29, "ボリューム・レシオ", {"表示,合計,25,14", "表示,合計,13,26", "表示,合計,6,12", "表示,合計,3,5"}},
     {30, "鈎足", {"表示,1％,3％,5％", "表示,1％,3％,5％", "表示,3％,5％,10％", "表示,5％,10％,20％"}},
-    {31, "錬行足", {"表示,1％,3％,5％", "表示,1％,3％,5％", "表示,3％,5％,10％", "表示,5％,10％,20％"}},
+    // 錬行足: the brick in units of the smallest price step.
+    {31, "錬行足", {"表示,10文,20文,50文", "表示,20文,50文,100文", "表示,50文,100文,200文", "表示,100文,200文,500文"}},
     // 価格帯出来高: line 2 the totals over all months, then band heights in price units.
     {32, "価格帯出来高", {"表示,合計,10文,20文,50文", "表示,合計,20文,50文,100文", "表示,合計,50文,100文,200文",
                         "表示,合計,100文,200文,500文"}},
     {33, "上昇トレンドライン", {"表示", "表示", "表示", "表示"}},
     {34, "下降トレンドライン", {"表示", "表示", "表示", "表示"}},
-    {35, "ペンタゴンチャート", {"自動", "自動", "自動", "自動"}},
+    // ペンタゴンチャート: line 1 anchors at the shown extremes; the side in bars.
+    {35, "ペンタゴンチャート", {"自動,9本,13本", "自動,9本,13本", "自動,5本,9本", "自動,3本,5本"}},
 };
 
 const char* const kUnits[] = {"日", "週", "月", "年"};
@@ -153,6 +158,33 @@ std::string PatternFile(const std::string& name, const std::vector<std::pair<int
   return text;
 }
 
+// The lines chosen in a shipped product record, by indicator (bit 7 + k = line k): line 1
+// (shown / automatic) and the first periods, or what the indicator reads.
+unsigned ChosenLines(int indicator) {
+  switch (indicator) {
+    case 4: return 0x100 | 0x200 | 0x400 | 0x800;  // candle bodies with their wicks
+    case 6: return 0x100 | 0x1000;                  // the close line
+    case 23: return 0x100 | 0x800 | 0x1000 | 0x2000 | 0x4000;
+    case 30: return 0x100;                          // 鈎足 reverses by itself
+    case 14: return 0;
+    default: return 0x100 | 0x200 | 0x400 | 0x800;  // line 1 and the first three periods
+  }
+}
+
+// One LINE-00p.DBF record of 498 bytes: display word, three scale prices, 121 words.
+std::string ProductLineRecord() {
+  std::string rec(498, '\0');
+  const std::uint16_t display = 129;  // 標準 bars, layout 標準, automatic scale
+  rec[0] = static_cast<char>(display & 0xFF);
+  rec[1] = static_cast<char>(display >> 8);
+  for (int i = 1; i <= 35; ++i) {
+    std::uint32_t w = ChosenLines(i);
+    if (i == 4) w |= 0x80 | 1;  // shown, first in its panel group
+    for (int b = 0; b < 4; ++b) rec[static_cast<std::size_t>(14 + 4 * i + b)] = static_cast<char>((w >> (8 * b)) & 0xFF);
+  }
+  return rec;
+}
+
 bool Write(const std::string& name, const std::string& bytes) {
   const std::filesystem::path p = nativePath(name);
   std::error_code ec;
@@ -162,10 +194,15 @@ bool Write(const std::string& name, const std::string& bytes) {
 
 }  // namespace
 
-// Writes the shipped chart settings below the current folder; returns the failures.
-int WriteChartSettings() {
+// Writes the shipped chart settings below the current folder for a master of `products`
+// records; returns the failures.
+int WriteChartSettings(int products) {
   const std::string& menu = Env().MenuDir;
   int failures = 0;
+  std::string lines;
+  for (int r = 0; r < products; ++r) lines += ProductLineRecord();
+  for (int span = 0; span < 4; ++span)
+    if (!Write(menu + "LINE-00" + std::to_string(span) + ".DBF", lines)) ++failures;
   for (int span = 0; span < 4; ++span) {
     std::string days;
     for (const IndicatorDays& d : kDays) days += DaysRecord(d, span);

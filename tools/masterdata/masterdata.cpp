@@ -10,7 +10,8 @@
 //   HOST\DATA\<code>DATE.DBF and HOST\DATA\<code>COST.DBF of every product with months
 //   CONV.DEF
 //   the chart settings of chartsettings.cpp: DATA\DAYS-000.DEF .. DAYS-003.DEF (with
-//   initial copies) and the named patterns DATA\LINE-001.DEF .., SIGN-002.DEF ..
+//   initial copies), the named patterns DATA\LINE-001.DEF .., SIGN-002.DEF .., and the
+//   products' chart settings DATA\LINE-000.DBF .. LINE-003.DBF
 //
 // The products are Japanese commodity, financial and overseas futures, three option
 // series pairs, stocks with their stock groups, an index, two exchange rates and the
@@ -37,7 +38,7 @@
 using namespace zano;
 
 // chartsettings.cpp: the shipped chart settings; returns the files it could not write.
-int WriteChartSettings();
+int WriteChartSettings(int products);
 
 namespace {
 
@@ -731,7 +732,7 @@ int main(int argc, char** argv) {
   for (const char* line : kConvDef) conv += Sj(line) + "\r\n";
   if (!WriteSystemFile("CONV.DEF", conv)) ++failures;
 
-  failures += WriteChartSettings();
+  failures += WriteChartSettings(kCodeBlock);
 
   std::printf("masterdata: %zu master records, %d products with contract months, %zu CONV.DEF lines%s\n",
               kCatalogue.size(), products, std::size(kConvDef), failures ? " (with failures)" : "");

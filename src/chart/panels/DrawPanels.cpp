@@ -86,6 +86,13 @@ void PreviousYear(const PassContext& c) {
   }
 }
 
+// The three value rows of a reversal chart: its line, 上値 and 下値 (no captions).
+void ReversalRows(std::vector<ValueRow>& page, const std::string& name, const std::string& text) {
+  page.push_back({name + text, ""});
+  page.push_back({name + RightTrim(text) + "上値"_sj, ""});
+  page.push_back({name + RightTrim(text) + "下値"_sj, ""});
+}
+
 // The frame's candle-type table as the candles look their codes up.
 CandleTypeTable CandleTable() {
   CandleTypeTable t;
@@ -295,6 +302,9 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
         if (other != n && order(other) <= order(n)) return false;
       return true;
     };
+    // A chart type's legend takes the price legend's row: what is left of the price legend
+    // past it is blanked first, so no stale 終値 reads on after the new legend.
+    const auto takeRow2 = [&] { Legend(c, 2, 8, std::string(80, ' '), textIndex); };
     bool reversalDrawn = false;
     for (int slot = 14; slot >= 1; --slot) {
       int n = 0;
@@ -319,6 +329,7 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
         case 18: {
           const int k = FirstLine(s, 18);
           if (legendOwner(18) && !overlayFirst) {
+            takeRow2();
             Legend(c, 2, 8, "  新値("_sj, textIndex);
             t.legendTag0 = 18;
             LegendNumber(c, CellHeight, CellWidth * 14, k ? Period(s, k, 18) : 0, textIndex);
@@ -326,9 +337,7 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
           }
           if (k == 0) break;
           const std::string text = PeriodText(s, k, 18);
-          page.push_back({"新値 "_sj + text, ""});
-          page.push_back({"新値 "_sj + RightTrim(text) + "上値"_sj, ""});
-          page.push_back({"新値 "_sj + RightTrim(text) + "下値"_sj, ""});
+          ReversalRows(page, "新値 "_sj, text);
           DrawShinne(c, Period(s, k, 18), t.shinne, t.side, hooks.showSide);
           reversalDrawn = true;
           break;
@@ -337,21 +346,18 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
           const int k = FirstLine(s, 31);
           if (k == 0) break;
           const std::string text = PeriodText(s, k, 31);
-          page.push_back({"練行 "_sj + text, ""});
-          page.push_back({"練行 "_sj + RightTrim(text) + "上値"_sj, ""});
-          page.push_back({"練行 "_sj + RightTrim(text) + "下値"_sj, ""});
+          ReversalRows(page, "練行 "_sj, text);
           DrawRenko(c, Period(s, k, 31), t.shinne, t.side, hooks.showSide);
           reversalDrawn = true;
           break;
         }
         case 30: {
+          takeRow2();
           Legend(c, 2, 8, "  鈎足("_sj, textIndex);
           t.legendTag0 = 30;
           Legend(c, 2, 15, "自動"_sj + "      " + u + " 上値      "_sj + u + " 下値"_sj + "      " + u + ")", textIndex);
           const std::string text = PeriodText(s, 1, 30);
-          page.push_back({"鈎足 "_sj + text, ""});
-          page.push_back({"鈎足 "_sj + RightTrim(text) + "上値"_sj, ""});
-          page.push_back({"鈎足 "_sj + RightTrim(text) + "下値"_sj, ""});
+          ReversalRows(page, "鈎足 "_sj, text);
           DrawKagi(c, t.shinne, t.side, hooks.showSide);
           reversalDrawn = true;
           break;

@@ -143,7 +143,7 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   commandDays_[0]->setGeometry(166, 1, 44, 22);
   commandDays_[1]->setGeometry(212, 1, 44, 22);
   int x = 262;
-  for (QWidget* w : std::initializer_list<QWidget*>{checkNazo_, check1_, check3_, check2_, checkLine_}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{check3_, check2_, checkNazo_, check1_, checkLine_}) {
     w->adjustSize();
     w->move(x, 2);
     x += w->width() + 6;
