@@ -10,6 +10,8 @@
 #include "style/LineStyle.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "panels/IndexPanel.h"
+#include "panels/TradePanel.h"
 #include "types/CandleChart.h"
 
 #include <algorithm>
@@ -206,6 +208,7 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
     t.signMarks.Reset(s.bars.GrphBars);
     ++t.calculations;
   }
+  if (t.values.bars() != s.bars.GrphBars) t.values.Reset(s.bars.GrphBars);
   if (t.candleTypes.size() != held) t.candleTypes.assign(held, 0);
   t.shinne.Reset(s.bars.GrphBars);
 
@@ -392,11 +395,11 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
   // The lower panels.
   if ((s.mask & 2) && (s.layout & 2)) {
     t.rows[2].clear();
-    if (hooks.indexPanel) hooks.indexPanel(c, t);
+    DrawIndexPanel(s, c, t, surface, hooks);
   }
   if ((s.mask & 4) && (s.layout & 4)) {
     t.rows[3].clear();
-    if (hooks.tradePanel) hooks.tradePanel(c, t);
+    DrawTradePanel(s, c, t, surface, hooks);
   }
 
 }

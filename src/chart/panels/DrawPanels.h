@@ -36,6 +36,7 @@ struct ValueRow {
 // What a chart window keeps of its passes.
 struct PanelTables {
   SignMarkTable signMarks;
+  IndexValueTable values;                     // IndexValues: the lines the panels computed
   std::vector<std::int16_t> candleTypes;
   ShinneTable shinne;
   SidePicture side;
@@ -43,6 +44,13 @@ struct PanelTables {
   std::array<std::vector<ValueRow>, 4> rows;  // pages 1 price, 2 指数, 3 売買
   std::string periodLetter, unitText;
   ChartLabel highDate, lowDate;               // Label1(1), Label1(2)
+  // LabelMenu(2) .. (5): the clickable legend labels of the lower panels, each tagged
+  // with the indicator whose legend it starts (0 none), at its text row and column.
+  struct LegendLabel {
+    int indicator = 0;
+    int row = 0, column = 0;
+  };
+  std::array<LegendLabel, 6> legendLabels{};
   int legendTag0 = 0, legendTag1 = 0;         // LabelMenu(0), (1): the indicator whose legend shows
   int pentagonDate = 0;                       // the pentagon's anchor, set from the cursor
   long calculations = 0;                      // what the pass recomputed, for tests
@@ -68,16 +76,21 @@ int LowerScaleY(bool index, int i, int rows, int layout);
 // sell mark (1) and in the down colour for a buy mark (2).
 void DrawSignMark(const PassContext& c, Picture& picture, int mark, double x, double y);
 
+// The threshold test's hook for one computed line of an indicator: the indicator, the
+// line number l (1 .. 3) and the periods of the lines taken so far. It sets the signal
+// marks; the panels call it only while the signal test shows its results and not on a
+// repaint.
+using SignLineHook = std::function<void(int indicator, int line, const std::array<int, 3>& periods, PanelTables& t)>;
+
 // What the window does for the pass beyond the pictures.
 struct PanelHooks {
+  bool signalOn = false;              // the signal test shows its results (検索終了)
+  SignLineHook signLine;              // empty until the threshold test exists
   bool previousYear = false;          // 前年比較 ticked
   std::function<void(bool enabled)> previousYearEnabled;
   std::function<void(bool enabled)> timeAxisOptions;  // 時系列 and 非時系列 enabled
   bool showSide = false;              // 非時系列 ticked
   bool timeAxis = false;              // 時系列 ticked
-  // The lower panels; empty until they are built.
-  std::function<void(const PassContext& c, PanelTables& t)> indexPanel;
-  std::function<void(const PassContext& c, PanelTables& t)> tradePanel;
 };
 
 // The pass context of a state's current pass.

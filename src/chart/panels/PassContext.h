@@ -45,6 +45,33 @@ class SignMarkTable {
   std::vector<std::int16_t> marks_;
 };
 
+// The indicator values per bar, line 1 .. 3 and indicator 1 .. 35, as the panels compute
+// them; the readout, the value list and the signal test read them.
+class IndexValueTable {
+ public:
+  void Reset(int bars) {
+    bars_ = std::max(0, bars);
+    values_.assign(static_cast<std::size_t>(bars_ + 1) * 4 * 36, 0.0f);
+  }
+  int bars() const { return bars_; }
+  float At(int bar, int line, int indicator) const {
+    return In(bar, line, indicator) ? values_[Index(bar, line, indicator)] : 0.0f;
+  }
+  void Set(int bar, int line, int indicator, float value) {
+    if (In(bar, line, indicator)) values_[Index(bar, line, indicator)] = value;
+  }
+
+ private:
+  bool In(int bar, int line, int indicator) const {
+    return bar >= 0 && bar <= bars_ && line >= 0 && line <= 3 && indicator >= 0 && indicator <= 35;
+  }
+  std::size_t Index(int bar, int line, int indicator) const {
+    return (static_cast<std::size_t>(bar) * 4 + static_cast<std::size_t>(line)) * 36 + static_cast<std::size_t>(indicator);
+  }
+  int bars_ = -1;
+  std::vector<float> values_;
+};
+
 // 新値足, 鈎足 and 錬行足 lines per bar: end = the value of the line in force at the bar,
 // start = where that line started. Shared by the three charts and the readout.
 struct ShinneTable {
