@@ -22,6 +22,20 @@ QColor Grb(int code) { return QColor(((code >> 4) & 15) * 16, ((code >> 8) & 15)
 
 }  // namespace
 
+void GrphPaletteEntries(std::array<QColor, 16>& palette, bool dark) {
+  if (dark) {
+    const int codes[] = {0xBBF, 0xBF0, 0xF00, 0xF0F, 0xFF0};
+    const int entries[] = {1, 3, 4, 5, 6};
+    for (int i = 0; i < 5; ++i) palette[static_cast<std::size_t>(entries[i])] = Grb(codes[i]);
+    return;
+  }
+  palette[1] = QColor(176, 176, 255);
+  palette[3] = QColor(128, 0, 0);
+  palette[4] = QColor(0, 128, 0);
+  palette[5] = QColor(0, 128, 128);
+  palette[6] = QColor(128, 128, 0);
+}
+
 void GrphPalette(ChartPalette& p) {
   const ColorState& c = Colors();
   p.Palette16 = Screen().Palette16;
@@ -29,19 +43,9 @@ void GrphPalette(ChartPalette& p) {
   p.Back = c.GrphBackColor;
   p.Grid = c.GrphGridColor;
   p.TextIndex = c.GrphTextIndex;
-  int g1 = 64, g2 = 128;
-  if (p.Back.red() < 160) {
-    const int codes[] = {0xBBF, 0xBF0, 0xF00, 0xF0F, 0xFF0};
-    const int entries[] = {1, 3, 4, 5, 6};
-    for (int i = 0; i < 5; ++i) p.Palette16[static_cast<std::size_t>(entries[i])] = Grb(codes[i]);
-    g1 = g2 = 192;
-  } else {
-    p.Palette16[1] = QColor(176, 176, 255);
-    p.Palette16[3] = QColor(128, 0, 0);
-    p.Palette16[4] = QColor(0, 128, 0);
-    p.Palette16[5] = QColor(0, 128, 128);
-    p.Palette16[6] = QColor(128, 128, 0);
-  }
+  const bool dark = p.Back.red() < 160;
+  GrphPaletteEntries(p.Palette16, dark);
+  const int g1 = dark ? 192 : 64, g2 = dark ? 192 : 128;
   p.Line0[0] = p.Line0[2] = QColor(g1, g1, g1);
   p.Line1[0] = QColor(g2, g2, g2);
   p.Line2[0] = QColor(192, 192, 192);

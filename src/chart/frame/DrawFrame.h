@@ -36,6 +36,9 @@ struct ChartPalette {
   bool Light() const { return Back.red() >= 160; }
 };
 
+// The entries 1, 3, 4, 5 and 6 of a chart palette for a dark back (the bright codes) or a
+// light one (the dark shades).
+void GrphPaletteEntries(std::array<QColor, 16>& palette, bool dark);
 // Sets the window's palette entries 1 .. 6 and its mark colours from the program's chart
 // colours: a dark back (red below 160) gets the bright codes, a light one the dark shades.
 void GrphPalette(ChartPalette& palette);

@@ -16,6 +16,7 @@
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWindow.h"
+#include "window/FormInitGrph.h"
 #include "window/GrphMenus.h"
 #include "style/LineStyle.h"
 
@@ -69,7 +70,10 @@ QWidget* GrphCreate(const GrphOpenArgs& args) {
   return form;
 }
 
-void ChartWindowInstall() { ChartCreators().Grph = &GrphCreate; }
+void ChartWindowInstall() {
+  ChartCreators().Grph = &GrphCreate;
+  Frame().InitGrphDialog = [](int fore, int back) { InitGrphShow(fore, back); };
+}
 
 void GrphMenuHideUnlessChart() {
   const auto& forms = WinList().WindowForms;

@@ -55,9 +55,10 @@ struct FrameLink {
   bool MenuConvNetDe = false;
   std::function<void()> MenusChanged;
 
-  // Openers of windows of higher layers, registered by them: the chart settings
-  // dialog behind the environment settings window's "詳細設定".
-  std::function<void()> InitGrphDialog;
+  // Openers of windows of higher layers, registered by them: the chart colour preview
+  // behind the environment settings window's "詳細設定", modal, with the values 0 .. 255
+  // of that window's chart fore and back sliders.
+  std::function<void(int fore, int back)> InitGrphDialog;
 
   // The frame's main-mode setter (1 ﾁｬｰﾄ .. 6 指数): captions the product-menu title and
   // shows it. Windows of every layer call it through MenuListSet when they are activated.

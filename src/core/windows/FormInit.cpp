@@ -372,8 +372,8 @@ FormInit::FormInit(QWidget* parent) : QDialog(parent) {
     grid->addWidget(s2FXW[11], 3, 1, 1, 2);
     auto* seek = Named(new QPushButton(Q("詳細設定"), this), "CommandSEEK");
     seek->setEnabled(static_cast<bool>(Frame().InitGrphDialog));
-    connect(seek, &QPushButton::clicked, this, [] {
-      if (Frame().InitGrphDialog) Frame().InitGrphDialog();
+    connect(seek, &QPushButton::clicked, this, [this] {
+      if (Frame().InitGrphDialog) Frame().InitGrphDialog(GrphForeBar->value(), GrphBackBar->value());
     });
     grid->addWidget(seek, 3, 3, 1, 2);
     main->addLayout(row);
