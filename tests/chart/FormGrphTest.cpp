@@ -238,3 +238,28 @@ TEST_F(FormGrphTest, OverlayDrawsTheKeptChartFirstOnTheSameBars) {
 }
 
 }  // namespace
+
+#include <QtTest/QTest>
+
+namespace {
+
+TEST_F(FormGrphTest, F9StepsThroughTheLayouts) {
+  FormGrph* w = Open(test::kGold);
+  ASSERT_EQ(w->state().layout, 1);
+  QTest::keyClick(w, Qt::Key_F9);
+  EXPECT_EQ(w->state().layout, 3);
+  EXPECT_TRUE(w->Panel(2)->isVisible());
+  EXPECT_FALSE(w->Panel(3)->isVisible());
+  EXPECT_EQ(cp932ToUtf8(w->FunLine()->Tag).find("{F2}"), std::string::npos);  // decoded caps
+  QTest::keyClick(w, Qt::Key_F9);
+  QTest::keyClick(w, Qt::Key_F9);
+  EXPECT_EQ(w->state().layout, 7);
+  EXPECT_TRUE(w->Panel(2)->isVisible() && w->Panel(3)->isVisible());
+  QTest::keyClick(w, Qt::Key_F9);
+  EXPECT_EQ(w->state().layout, 1);
+  QTest::keyClick(w, Qt::Key_F9, Qt::ShiftModifier);
+  EXPECT_EQ(w->state().layout, 7);
+  delete w;
+}
+
+}  // namespace

@@ -375,6 +375,20 @@ void FormGrph::keyPressEvent(QKeyEvent* event) {
     if (commandEsc_[1]->isEnabled()) CloseClicked();
     return;
   }
+  if (event->key() == Qt::Key_F9 && !LoadPanelVisible()) {
+    // The next layout 標準 → ＋指数 → ＋売買 → ＋指数＋売買 (Shift or Ctrl: the one before);
+    // the function keys follow the panel that came in.
+    static constexpr int kLayouts[] = {1, 3, 5, 7};
+    const int shift = KeyShiftState(event->modifiers());
+    int at = 0;
+    while (at < 3 && kLayouts[at] != (state_.layout & 7)) ++at;
+    at = (at + (shift ? 3 : 1)) % 4;
+    state_.layout = kLayouts[at];
+    keyMode_ = state_.layout == 3 ? 6 : state_.layout == 5 ? 8 : 1;
+    state_.funRefresh = true;
+    Redraw(7);
+    return;
+  }
   QWidget::keyPressEvent(event);
 }
 
