@@ -10,11 +10,13 @@
 #include "redraw/GrphDraw.h"
 #include "screen/CellScreen.h"
 #include "style/LineStyle.h"
+#include "indicators/SeriesIndicators.h"
 #include "windows/FormInit.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zano;
@@ -69,7 +71,7 @@ class Host : public ChartHost {
 };
 
 // A state with `count` daily bars loaded, every chart type of the price panel shown.
-void Fill(ChartState& s, int count, int zoom) {
+void Fill(ChartState& s, int count, int zoom, int layout) {
   s.bars.Dimension(count + 60);
   BarSet& b = s.bars;
   b.BarFirst = b.BarLast - count + 1;
@@ -88,17 +90,28 @@ void Fill(ChartState& s, int count, int zoom) {
                             : date + 1;
   }
   s.zoom = zoom;
-  s.layout = 7;
+  s.layout = layout;
   s.count = 1;
   s.rec.kind = "1";
   s.rec.unit = "円";
   s.display = "   ####0";
-  // Orders 1 .. 7 in the price group; every line of each on.
-  const int shown[] = {4, 6, 18, 31, 30, 35, 23};
-  int order = 1;
-  for (const int n : shown) s.words[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(0xFFFF00 | 0x80 | order++);
-  for (int k = 1; k <= 16; ++k)
-    for (int n = 0; n <= 35; ++n) s.days.Number[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)] = k == 2 ? 3 : 0;
+  // Every chart type of the price group, every oscillator and every volume figure, each
+  // with all its lines, in display order within its panel.
+  const auto show = [&](std::initializer_list<int> group) {
+    int order = 1;
+    for (const int n : group) s.words[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(0xFFFF00 | 0x80 | order++);
+  };
+  show({4, 6, 18, 31, 30, 35, 23});
+  show({12, 1, 11, 8, 15, 17, 27});
+  show({5, 7, 10, 16, 28, 29});
+  // Periods 9, 26 and 3 on lines 2 .. 4 (MACD 12/26/9 as its three).
+  for (int n = 0; n <= 35; ++n) {
+    const int periods[] = {0, 0, 9, 26, 3};
+    for (int k = 1; k <= 16; ++k)
+      s.days.Number[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)] = k <= 4 ? periods[k] : 0;
+  }
+  s.days.Number[2][27] = 12;
+  s.days.Number[4][27] = 9;
   s.loadAsked = false;
   s.reload = false;
   GrphPalette(s.palette);
@@ -108,7 +121,7 @@ void Fill(ChartState& s, int count, int zoom) {
 void Redraw(benchmark::State& st, bool repaint) {
   Host host;
   ChartState s;
-  Fill(s, static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
+  Fill(s, static_cast<int>(st.range(0)), static_cast<int>(st.range(1)), static_cast<int>(st.range(2)));
   s.mask = 7;
   GrphDraw(s, host);
   for (auto _ : st) {
@@ -136,8 +149,44 @@ void BM_Floor(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_FullRedraw)->ArgsProduct({{745, 2445}, {1, 3}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Repaint)->ArgsProduct({{745, 2445}, {1, 3}})->Unit(benchmark::kMillisecond);
+// Arguments: bars, bar-width choice (1: 8 pixels, 3: 2 pixels), layout (1 the price panel
+// alone, 7 with both lower panels: the difference is the lower panels' share).
+BENCHMARK(BM_FullRedraw)->ArgsProduct({{745, 2445}, {1, 3}, {1, 7}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repaint)->ArgsProduct({{745, 2445}, {1, 3}, {7}})->Unit(benchmark::kMillisecond);
+
+// RCI(26) over the bars: the series the panel draws from, against ranking every window from
+// scratch (sort the window, rank each close, sum the squared differences).
+void BM_RciSeries(benchmark::State& st) {
+  ChartState s;
+  Fill(s, 745, 2, 7);
+  std::vector<float> out(s.bars.BarClose.size());
+  for (auto _ : st) {
+    RciSeries(26, s.bars.BarFirst, s.bars.BarLast, s.bars.BarClose, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+void BM_RciNaive(benchmark::State& st) {
+  ChartState s;
+  Fill(s, 745, 2, 7);
+  const int n = 26;
+  std::vector<float> out(s.bars.BarClose.size());
+  std::vector<std::pair<float, int>> window(n);
+  for (auto _ : st) {
+    for (int i = s.bars.BarFirst + n - 1; i <= s.bars.BarLast; ++i) {
+      for (int j = 0; j < n; ++j) window[static_cast<std::size_t>(j)] = {s.bars.BarClose[static_cast<std::size_t>(i - j)], j};
+      std::sort(window.begin(), window.end(), [](auto& a, auto& b) { return a.first > b.first; });
+      double d = 0;
+      for (int r = 0; r < n; ++r) {
+        const double diff = (r + 1) - (window[static_cast<std::size_t>(r)].second + 1);
+        d += diff * diff;
+      }
+      out[static_cast<std::size_t>(i)] = static_cast<float>((1 - 6 * d / (n * (static_cast<double>(n) * n - 1))) * 100);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_RciSeries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RciNaive)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -11,6 +11,7 @@
 #include "text/ByteStrings.h"
 #include "windows/FormHelpers.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -108,7 +109,6 @@ FormInitGrph::FormInitGrph(int fore, int back, QWidget* parent) : QDialog(parent
     QPalette lp = l->palette();
     lp.setColor(QPalette::WindowText, f);
     l->setPalette(lp);
-    l->setAttribute(Qt::WA_TranslucentBackground);
     const auto entry = static_cast<std::size_t>(j);
     if (entry < frame.IndexNames.size() && !frame.IndexNames[entry].empty() && frame.IndexNames[entry][0] != '\0')
       l->setText(cp932ToQString(InitGrphCaption(frame.IndexNames[entry])));
@@ -134,7 +134,8 @@ FormInitGrph::FormInitGrph(int fore, int back, QWidget* parent) : QDialog(parent
 }
 
 void InitGrphShow(int fore, int back) {
-  FormInitGrph dialog(fore, back);
+  // Over the settings window that opened it, whose modal loop it runs inside.
+  FormInitGrph dialog(fore, back, QApplication::activeModalWidget());
   FormCenter(&dialog);
   runDialog(dialog);
 }
