@@ -3,6 +3,7 @@
 // the lower panels' legend rules.
 #include "BarFixtures.h"
 #include "Cp932.h"
+#include "PassFixture.h"
 #include "ProgramFixture.h"
 #include "calendar/Calendar.h"
 #include "panels/DrawPanels.h"
@@ -104,45 +105,26 @@ TEST(DrawPanelsLegend, LowerPanelsLabelColumns) {
 }
 
 // A pass on pictures of its own.
-class DrawPanelsTest : public test::ProgramFixture {
+class DrawPanelsTest : public test::PassFixture {
  protected:
   void SetUp() override {
-    ProgramFixture::SetUp();
-    Palette32Build();
-    Palette16Build();
-    GrphStyleInit();
-    surface.Grph0 = &cells;
-    for (std::size_t i = 0; i < 5; ++i) surface.Grph[i] = &panels[i];
-    surface.Rows = 40;
-    surface.Columns = 120;
-    panels[1].resize(107 * 7, 20 * 14);
+    PassFixture::SetUp();
     panels[4].resize(107 * 7, 20 * 14);
     // A roll: the month key changes at bar 30.
     s.bars = test::MakeBars(200, test::DailyWave(20250106, 60, 4200, 300, -1, 30, 50));
     s.firstShown = s.bars.BarFirst;
     s.lastShown = s.bars.BarLast + 9;
-    s.barWidth = 4;
-    s.zoom = 2;
     s.layout = 1;
-    s.mask = 7;
-    s.display = "   ####0";
     s.rec.unit = "円"_sj;
     s.scale = {2, 4800, 3700, 1100};
     s.frame.scaleY = 14.0 * 19 / 1100;
     s.extremes = ExtremesOf(s.bars, s.firstShown, s.lastShown);
-    GrphPalette(s.palette);
     GrphColor(s.palette, false, s.upColor, s.downColor);
   }
   void Show(int n, int order, std::uint32_t lines = 0x100) {
     s.words[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(lines | 0x80 | order);
   }
 
-  Picture grph0{120 * 7, 40 * 14};
-  CellScreen cells{grph0};
-  std::array<Picture, 5> panels;
-  ChartSurface surface;
-  ChartState s;
-  PanelTables t;
 };
 
 TEST_F(DrawPanelsTest, TheRollGetsADottedSeparator) {

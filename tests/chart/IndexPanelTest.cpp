@@ -5,6 +5,7 @@
 #include "BarFixtures.h"
 #include "Cp932.h"
 #include "ImageCompare.h"
+#include "PassFixture.h"
 #include "ProgramFixture.h"
 #include "indicators/BarIndicators.h"
 #include "panels/IndexPanel.h"
@@ -44,25 +45,13 @@ TEST(IndexPanelBands, ScaleLabels) {
 
 // A pass of the panel on pictures of its own: 40 x 120 text cells, the price and
 // indicator panels (layout 3), one product of 60 daily bars shown from its first bar.
-class IndexPanelTest : public test::ProgramFixture {
+class IndexPanelTest : public test::PassFixture {
  protected:
   void SetUp() override {
-    ProgramFixture::SetUp();
-    Palette32Build();
-    Palette16Build();
-    GrphStyleInit();
-    surface.Grph0 = &cells;
-    for (std::size_t i = 0; i < 5; ++i) surface.Grph[i] = &panels[i];
-    surface.Rows = 40;
-    surface.Columns = 120;
-    panels[1].resize(107 * 7, 20 * 14);
+    PassFixture::SetUp();
     panels[2].resize(107 * 7, 5 * 14);
     Bars(test::DailyWave(20250106, 60, 4200, 300));
-    s.barWidth = 4;
     s.layout = 3;
-    s.mask = 7;
-    s.display = "   ####0";
-    GrphPalette(s.palette);
     GrphColor(s.palette, false, s.upColor, s.downColor);
   }
   void Bars(const std::vector<test::BarSpec>& spec) {
@@ -120,12 +109,6 @@ class IndexPanelTest : public test::ProgramFixture {
   int RightScaleInk() const { return Ink(7 * 114, LowerScaleY(true, 4, 40, s.layout), 40, 4 * 14 + 12); }
   std::string Cells(int row, int col, int len) const { return cp932ToUtf8(ByteMid(cells.RowText(row), col, len)); }
 
-  Picture grph0{120 * 7, 40 * 14};
-  CellScreen cells{grph0};
-  std::array<Picture, 5> panels;
-  ChartSurface surface;
-  ChartState s;
-  PanelTables t;
   PassContext c;
 };
 

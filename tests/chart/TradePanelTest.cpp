@@ -4,6 +4,7 @@
 #include "BarFixtures.h"
 #include "Cp932.h"
 #include "ImageCompare.h"
+#include "PassFixture.h"
 #include "ProgramFixture.h"
 #include "indicators/SeriesIndicators.h"
 #include "panels/TradePanel.h"
@@ -63,25 +64,14 @@ TEST(TradeScales, FixedAndInterestLabels) {
 }
 
 // A pass of the drawing pass on pictures of its own, the trading panel only.
-class TradePanelTest : public test::ProgramFixture {
+class TradePanelTest : public test::PassFixture {
  protected:
   void SetUp() override {
-    ProgramFixture::SetUp();
-    Palette32Build();
-    Palette16Build();
-    GrphStyleInit();
-    surface.Grph0 = &cells;
-    for (std::size_t i = 0; i < 5; ++i) surface.Grph[i] = &panels[i];
-    surface.Rows = 40;
-    surface.Columns = 120;
-    panels[1].resize(107 * 7, 20 * 14);
+    PassFixture::SetUp();
     panels[3].resize(107 * 7, 5 * 14);
-    s.barWidth = 4;
     s.layout = 5;
     s.mask = 4;
     s.rec.unit = "円"_sj;
-    GrphPalette(s.palette);
-    GrphColor(s.palette, false, s.upColor, s.downColor);
     Load(test::DailyWave(20250106, 60, 4200, 300));
   }
   void Load(const std::vector<test::BarSpec>& spec) {
@@ -113,12 +103,6 @@ class TradePanelTest : public test::ProgramFixture {
     return out;
   }
 
-  Picture grph0{120 * 7, 40 * 14};
-  CellScreen cells{grph0};
-  std::array<Picture, 5> panels;
-  ChartSurface surface;
-  ChartState s;
-  PanelTables t;
   PanelHooks hooks;
 };
 

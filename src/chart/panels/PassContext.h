@@ -18,46 +18,20 @@
 
 namespace zano {
 
-// Per bar, line 0 .. 3 and indicator 0 .. 35: 0 none, 1 sell (売), 2 buy (買); the
-// three-bar candle patterns store their codes 31 .. 52 at line 0 of indicator 23.
-class SignMarkTable {
+// A value per bar, line 0 .. 3 and indicator 0 .. 35; reads outside give 0 and writes
+// outside change nothing.
+template <typename T>
+class BarLineTable {
  public:
   void Reset(int bars) {
     bars_ = std::max(0, bars);
-    marks_.assign(static_cast<std::size_t>(bars_ + 1) * 4 * 36, 0);
+    values_.assign(static_cast<std::size_t>(bars_ + 1) * 4 * 36, T{});
   }
   int bars() const { return bars_; }
-  std::int16_t At(int bar, int line, int indicator) const {
-    return In(bar, line, indicator) ? marks_[Index(bar, line, indicator)] : 0;
+  T At(int bar, int line, int indicator) const {
+    return In(bar, line, indicator) ? values_[Index(bar, line, indicator)] : T{};
   }
-  void Set(int bar, int line, int indicator, std::int16_t value) {
-    if (In(bar, line, indicator)) marks_[Index(bar, line, indicator)] = value;
-  }
-
- private:
-  bool In(int bar, int line, int indicator) const {
-    return bar >= 0 && bar <= bars_ && line >= 0 && line <= 3 && indicator >= 0 && indicator <= 35;
-  }
-  std::size_t Index(int bar, int line, int indicator) const {
-    return (static_cast<std::size_t>(bar) * 4 + static_cast<std::size_t>(line)) * 36 + static_cast<std::size_t>(indicator);
-  }
-  int bars_ = -1;
-  std::vector<std::int16_t> marks_;
-};
-
-// The indicator values per bar, line 1 .. 3 and indicator 1 .. 35, as the panels compute
-// them; the readout, the value list and the signal test read them.
-class IndexValueTable {
- public:
-  void Reset(int bars) {
-    bars_ = std::max(0, bars);
-    values_.assign(static_cast<std::size_t>(bars_ + 1) * 4 * 36, 0.0f);
-  }
-  int bars() const { return bars_; }
-  float At(int bar, int line, int indicator) const {
-    return In(bar, line, indicator) ? values_[Index(bar, line, indicator)] : 0.0f;
-  }
-  void Set(int bar, int line, int indicator, float value) {
+  void Set(int bar, int line, int indicator, T value) {
     if (In(bar, line, indicator)) values_[Index(bar, line, indicator)] = value;
   }
 
@@ -69,8 +43,15 @@ class IndexValueTable {
     return (static_cast<std::size_t>(bar) * 4 + static_cast<std::size_t>(line)) * 36 + static_cast<std::size_t>(indicator);
   }
   int bars_ = -1;
-  std::vector<float> values_;
+  std::vector<T> values_;
 };
+
+// The signal marks: 0 none, 1 sell (売), 2 buy (買); the three-bar candle patterns store
+// their codes 31 .. 52 at line 0 of indicator 23.
+using SignMarkTable = BarLineTable<std::int16_t>;
+// The indicator values the panels compute, lines 1 .. 3; the readout, the value list and
+// the signal test read them.
+using IndexValueTable = BarLineTable<float>;
 
 // 新値足, 鈎足 and 錬行足 lines per bar: end = the value of the line in force at the bar,
 // start = where that line started. Shared by the three charts and the readout.
