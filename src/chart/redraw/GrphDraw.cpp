@@ -103,6 +103,7 @@ bool Reload(ChartState& s, ChartHost& host) {
         std::string r = CodeRecBytes(s.rec);
         TukiArrays list;
         const int n = TukiList(r, s.product, date, list);
+        if (n <= 0 || list.TukiMonth.size() < static_cast<std::size_t>(n) + 1) return std::vector<std::int32_t>{};
         return std::vector<std::int32_t>(list.TukiMonth.begin() + 1, list.TukiMonth.begin() + 1 + n);
       });
   if (mc.date != s.date) {
