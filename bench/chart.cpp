@@ -32,7 +32,10 @@ class Host : public ChartHost {
     surface_.Grph0 = &cells_;
     for (std::size_t i = 0; i < 5; ++i) surface_.Grph[i] = &panels_[i];
     surface_.Place = [this](int i, const QRect& r, bool) {
-      if (!r.isNull()) panels_[static_cast<std::size_t>(i)].resize(r.width(), r.height());
+      if (r.isNull()) return;
+      // As the window does: the side picture keeps the width its columns reached.
+      const int width = i == 4 ? std::max(r.width(), tables_.side.width) : r.width();
+      panels_[static_cast<std::size_t>(i)].resize(width, r.height());
     };
     surface_.Rows = kHeight / CellHeight;
     surface_.Columns = kWidth / CellWidth;

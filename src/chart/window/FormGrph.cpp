@@ -119,7 +119,10 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
     PictureWidget* p = grph_[static_cast<std::size_t>(index)];
     if (!r.isNull()) {
       p->setGeometry(r);
-      p->picture().resize(r.width(), r.height());
+      // The side picture keeps the width its columns reached, so that a pass does not
+      // shrink it only for the reversal charts to widen it again.
+      const int width = index == 4 ? std::max(r.width(), tables_.side.width) : r.width();
+      p->picture().resize(width, r.height());
     }
     p->setVisible(visible);
   };
@@ -445,6 +448,7 @@ void FormGrph::DrawPanels(ChartState& s) {
   hooks.showSide = check2_->isChecked();
   hooks.timeAxis = check3_->isChecked();
   zano::DrawPanels(s, tables_, surface_, hooks);
+  if (tables_.side.width > 0) grph_[4]->resize(std::min(tables_.side.width, grph_[1]->width()), grph_[4]->height());
   grph_[4]->setVisible(check2_->isChecked() && check2_->isEnabled());
   for (int i = 1; i <= 2; ++i) {
     const ChartLabel& l = i == 1 ? tables_.highDate : tables_.lowDate;
