@@ -263,3 +263,25 @@ TEST_F(FormGrphTest, F9StepsThroughTheLayouts) {
 }
 
 }  // namespace
+
+#include <QCheckBox>
+
+namespace {
+
+TEST_F(FormGrphTest, TheSidePictureShowsTheReversalColumns) {
+  FormGrph* w = Open(test::kGold);
+  ChartState& s = w->state();
+  s.words[18] = 0x200 | 0x80 | 1;  // 新値足, its first period, first in the price group
+  s.words[4] = 0;
+  auto* side = w->findChild<QCheckBox*>("Check2");
+  w->Redraw(7);
+  ASSERT_TRUE(side->isEnabled());
+  side->click();
+  w->Redraw(7);
+  EXPECT_TRUE(w->Panel(4)->isVisible());
+  EXPECT_GT(w->tables().side.width, 2);
+  EXPECT_EQ(w->Panel(4)->width(), std::min(w->tables().side.width, w->Panel(1)->width()));
+  delete w;
+}
+
+}  // namespace
