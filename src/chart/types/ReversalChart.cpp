@@ -51,7 +51,9 @@ int Px(double v, bool isX) {
 void DrawBoxes(const PassContext& c, const Boxes& b, SidePicture& side, bool showSide) {
   const int reach = static_cast<int>(std::min<double>(b.sideReach + 2, kSidePictureMaxWidth));
   side.width = std::clamp(std::max(side.width, reach), 0, kSidePictureMaxWidth);
-  if (c.side && showSide && c.side->width() != side.width) c.side->resize(side.width, c.side->height());
+  // Only widened: the window keeps the picture at least as wide as the panel, and a narrower
+  // picture would be made again on every pass.
+  if (c.side && showSide && c.side->width() < side.width) c.side->resize(side.width, c.side->height());
 
   std::optional<Picture::Scope> priceScope, sideScope;
   if (c.price && c.timeAxis) priceScope.emplace(*c.price);
