@@ -21,10 +21,10 @@ using namespace zano::literals;
 
 namespace {
 
-using test::BarSpec;
+using test::BarRow;
 
 // O, H, L, C of one daily bar.
-BarSpec B(float o, float h, float l, float c) { return BarSpec{20250106, o, h, l, c}; }
+BarRow B(float o, float h, float l, float c) { return BarRow{20250106, o, h, l, c}; }
 
 // Bars on a 600 x 300 price panel where Y(p) = 290 - p and the bar before the view sits at
 // x = 20, in the colours of a chart theme.
@@ -33,12 +33,12 @@ struct Scene {
   ChartPalette palette;
   Picture pic{600, 300};
   PassContext c;
-  int first = 0;  // the bar index of spec[0]
+  int first = 0;  // the bar index of barRows[0]
 
-  Scene(const std::vector<BarSpec>& spec, int w, int shownFrom, int theme = 0) {
+  Scene(const std::vector<BarRow>& barRows, int w, int shownFrom, int theme = 0) {
     ColorSet(0, theme);
     GrphPalette(palette);
-    bars = test::MakeBars(static_cast<int>(spec.size()) + 60, spec);
+    bars = test::MakeBars(static_cast<int>(barRows.size()) + 60, barRows);
     first = bars.BarFirst;
     c.bars = &bars;
     c.firstData = bars.BarFirst;
@@ -217,7 +217,7 @@ TEST_F(CandleChartTest, CloseTickCrossesTheWickFromEdgeToEdge) {
 }
 
 struct PairCase {
-  BarSpec m, i;
+  BarRow m, i;
   int pattern;
 };
 
@@ -246,9 +246,9 @@ TEST(CandlePattern, TwoBarTestsInTheirOrder) {
 }
 
 TEST_F(CandleChartTest, TheFirstTestThatHoldsDecidesEvenWithItsSwitchOff) {
-  const std::vector<BarSpec> spec{B(150, 160, 140, 155), B(100, 110, 95, 105), B(90, 110, 85, 110)};
+  const std::vector<BarRow> barRows{B(150, 160, 140, 155), B(100, 110, 95, 105), B(90, 110, 85, 110)};
   const auto drawn = [&](std::uint32_t word, int shownFrom) {
-    auto s = std::make_unique<Scene>(spec, 8, shownFrom);
+    auto s = std::make_unique<Scene>(barRows, 8, shownFrom);
     std::vector<std::int16_t> types(s->bars.BarOpen.size());
     DrawCandle(s->c, word, types, {});
     return s;
@@ -289,33 +289,33 @@ TEST_F(CandleChartTest, ThreeBlackCrowsAreNamedAtTheirThirdBarOnly) {
 
 TEST_F(CandleChartTest, ThreeSoldiersOutrankThreeGapsOnOneBar) {
   // A rising bar before the view, then three falling bars each gapping down.
-  const std::vector<BarSpec> spec{B(210, 222, 208, 220), B(200, 202, 188, 190), B(180, 182, 168, 170),
+  const std::vector<BarRow> barRows{B(210, 222, 208, 220), B(200, 202, 188, 190), B(180, 182, 168, 170),
                                   B(160, 162, 148, 150)};
-  Scene s(spec, 8, 1);
+  Scene s(barRows, 8, 1);
   SignMarkTable marks;
   marks.Reset(static_cast<int>(s.bars.BarOpen.size()));
   DrawSakata(s.c, sakatabits::Sanku | sakatabits::Sanpei, marks);
   EXPECT_EQ(marks.At(s.first + 3, 0, 23), 41);
   EXPECT_EQ(marks.At(s.first + 2, 0, 23), 0);
-  Scene alone(spec, 8, 1);
+  Scene alone(barRows, 8, 1);
   DrawPatternMark(alone.c, alone.first + 3, "黒三兵"_sj, alone.c.fore);
   EXPECT_EQ(s.pic.image(), alone.pic.image());
   // The gaps alone give their own code and name at the same bar.
-  Scene gaps(spec, 8, 1);
+  Scene gaps(barRows, 8, 1);
   marks.Reset(static_cast<int>(s.bars.BarOpen.size()));
   DrawSakata(gaps.c, sakatabits::Sanku, marks);
   EXPECT_EQ(marks.At(gaps.first + 3, 0, 23), 31);
-  Scene gapsAlone(spec, 8, 1);
+  Scene gapsAlone(barRows, 8, 1);
   DrawPatternMark(gapsAlone.c, gapsAlone.first + 3, "三空叩き込み"_sj, gapsAlone.c.fore);
   EXPECT_EQ(gaps.pic.image(), gapsAlone.pic.image());
 }
 
 TEST_F(CandleChartTest, PriceLinesTakeThePriceLineColourAndTheirPen) {
   // Flat closes: the close line is one row.
-  std::vector<BarSpec> spec(12, B(140, 160, 100, 152));
+  std::vector<BarRow> barRows(12, B(140, 160, 100, 152));
   for (const bool overlay : {false, true}) {
     for (const int line : {1, 2}) {
-      Scene s(spec, 8, 2);
+      Scene s(barRows, 8, 2);
       if (overlay) s.c.layout = 8;
       DrawPriceLine(s.c, line, 5);
       const QRgb colour = s.palette.Palette16[overlay ? 12 : 4].rgb();
@@ -329,7 +329,7 @@ TEST_F(CandleChartTest, PriceLinesTakeThePriceLineColourAndTheirPen) {
     }
   }
   // The mean of the four prices; the data starting in the view starts the line there.
-  Scene s(spec, 8, 0);
+  Scene s(barRows, 8, 0);
   DrawPriceLine(s.c, 1, 6);
   EXPECT_EQ(s.At(s.X(0), s.Y(138)), s.palette.Palette16[4].rgb());
   EXPECT_EQ(s.At(s.X(0) - 1, s.Y(138)), s.c.back.rgb());

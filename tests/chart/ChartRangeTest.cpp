@@ -89,12 +89,12 @@ TEST(ChartRange, ShownBars) {
 }
 
 TEST(ChartRange, ExtremesSkipEmptyBarsAndCountMonthsForSaya) {
-  using test::BarSpec;
-  std::vector<BarSpec> spec = {{20250602, 100, 120, 90, 110},
+  using test::BarRow;
+  std::vector<BarRow> barRows = {{20250602, 100, 120, 90, 110},
                                {20250603, 0, 0, 0, 0},
                                {20250604, 105, 130, 95, 100},
                                {20250605, 101, 115, 99, 102}};
-  BarSet bars = test::MakeBars(200, spec);
+  BarSet bars = test::MakeBars(200, barRows);
   const int last = bars.BarLast;
   Extremes e = ExtremesOf(bars, last - 1, last + 9);
   EXPECT_EQ(e.high, 130);

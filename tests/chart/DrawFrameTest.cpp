@@ -62,8 +62,8 @@ class DrawFrameTest : public test::ProgramFixture {
     rec.kind = "1";
     rec.name = "東京金"_sj;
     rec.unit = "円"_sj;
-    const auto spec = test::DailyWave(20250106, 120, 4200, 300);
-    bars = test::MakeBars(400, spec);
+    const auto barRows = test::DailyWave(20250106, 120, 4200, 300);
+    bars = test::MakeBars(400, barRows);
     bars.BarAxisEnd = bars.BarLast + 9;
     FutureDates(bars, 0);
     dates = bars.BarDate;

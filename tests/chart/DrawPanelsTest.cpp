@@ -24,13 +24,13 @@ namespace {
 
 // Bars dated one per step from `first` by `next`.
 BarSet Dated(int count, int first, const std::function<int(int)>& next) {
-  std::vector<test::BarSpec> spec;
+  std::vector<test::BarRow> barRows;
   int date = first;
   for (int i = 0; i < count; ++i) {
-    spec.push_back({date, 100, 110, 90, 105});
+    barRows.push_back({date, 100, 110, 90, 105});
     date = next(date);
   }
-  return test::MakeBars(count + 80, spec);
+  return test::MakeBars(count + 80, barRows);
 }
 
 int AddMonths(int date, int months) {

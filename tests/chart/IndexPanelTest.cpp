@@ -54,8 +54,8 @@ class IndexPanelTest : public test::PassFixture {
     s.layout = 3;
     GrphColor(s.palette, false, s.upColor, s.downColor);
   }
-  void Bars(const std::vector<test::BarSpec>& spec) {
-    s.bars = test::MakeBars(200, spec);
+  void Bars(const std::vector<test::BarRow>& barRows) {
+    s.bars = test::MakeBars(200, barRows);
     s.firstShown = s.bars.BarFirst;
     s.lastShown = s.bars.BarLast + 9;
   }
@@ -164,12 +164,12 @@ TEST_F(IndexPanelTest, FirstOverlayPassKeepsScalesAndLinesWithoutLegend) {
 
 TEST_F(IndexPanelTest, RciRanksAndDrawsFromItsValues) {
   // Five falling closes: -100; five equal closes share rank 1: 1 - 6 x 30 / 120 = -0.5.
-  std::vector<test::BarSpec> spec;
+  std::vector<test::BarRow> barRows;
   for (int i = 0; i < 12; ++i) {
     const float close = i < 6 ? 100.0f - static_cast<float>(i) : 50.0f;
-    spec.push_back({20250106 + i, close, close, close, close});
+    barRows.push_back({20250106 + i, close, close, close, close});
   }
-  Bars(spec);
+  Bars(barRows);
   Show(12, 1, {{2, 5}});
   Run();
   EXPECT_FLOAT_EQ(t.values.At(First() + 5, 1, 12), -100.0f);
@@ -186,12 +186,12 @@ TEST_F(IndexPanelTest, RciRanksAndDrawsFromItsValues) {
 }
 
 TEST_F(IndexPanelTest, PercentRAtTheHighestHighPlotsAtTheTop) {
-  std::vector<test::BarSpec> spec;
+  std::vector<test::BarRow> barRows;
   for (int i = 0; i < 20; ++i) {
     const float v = 100.0f + static_cast<float>(i);
-    spec.push_back({20250106 + i, v - 1, v, v - 3, v});
+    barRows.push_back({20250106 + i, v - 1, v, v - 3, v});
   }
-  Bars(spec);
+  Bars(barRows);
   Show(15, 1, {{2, 5}});
   Run();
   const BarValues high(s.bars.BarHigh.data(), s.bars.BarHigh.size()), low(s.bars.BarLow.data(), s.bars.BarLow.size()),

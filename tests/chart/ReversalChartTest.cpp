@@ -18,11 +18,11 @@ namespace {
 const QColor kUp(220, 0, 0), kDown(0, 0, 192), kBack(Qt::white), kGrid(160, 160, 160), kEdge(0, 150, 0);
 
 // Bars with the given closes on successive days (open, high and low the close).
-std::vector<test::BarSpec> Closes(const std::vector<float>& closes) {
-  std::vector<test::BarSpec> spec;
+std::vector<test::BarRow> Closes(const std::vector<float>& closes) {
+  std::vector<test::BarRow> barRows;
   for (std::size_t k = 0; k < closes.size(); ++k)
-    spec.push_back({20250101 + static_cast<int>(k), closes[k], closes[k], closes[k], closes[k]});
-  return spec;
+    barRows.push_back({20250101 + static_cast<int>(k), closes[k], closes[k], closes[k], closes[k]});
+  return barRows;
 }
 
 // A pass over its own price and side pictures: 4 pixels a bar, one pixel a price unit with
@@ -35,7 +35,7 @@ struct Chart {
   ShinneTable lines;
   SidePicture sp;
 
-  explicit Chart(const std::vector<test::BarSpec>& spec, int held = 120) : bars(test::MakeBars(held, spec)) {
+  explicit Chart(const std::vector<test::BarRow>& barRows, int held = 120) : bars(test::MakeBars(held, barRows)) {
     c.bars = &bars;
     c.firstData = c.firstShown = bars.BarFirst;
     c.lastData = c.lastShown = bars.BarLast;
@@ -244,10 +244,10 @@ TEST(ReversalChartTest, PentagonLeftToTheRightMovesTheNextReference) {
   GrphStyleInit();
   // Side a = 4 x 5 = 20 from the anchor's low at 1050 (x = 4, y = 150): the bars stay inside
   // the upright pentagon until the eighth, whose high is not above the last upper value.
-  std::vector<test::BarSpec> spec = {{20250101, 1060, 1070, 1050, 1060}};
-  for (int k = 1; k <= 6; ++k) spec.push_back({20250101 + k, 1065, 1070, 1063, 1065});
-  spec.push_back({20250108, 1064, 1065, 1063, 1064});
-  Chart ch(spec);
+  std::vector<test::BarRow> barRows = {{20250101, 1060, 1070, 1050, 1060}};
+  for (int k = 1; k <= 6; ++k) barRows.push_back({20250101 + k, 1065, 1070, 1063, 1065});
+  barRows.push_back({20250108, 1064, 1065, 1063, 1064});
+  Chart ch(barRows);
   PentagonScale(ch);
   DrawPentagon(ch.c, 6, 1200, ch.bars.BarFirst);
   EXPECT_EQ(ch.price.pixel(14, 150), kEdge.rgb());  // the first one's base

@@ -74,8 +74,8 @@ class TradePanelTest : public test::PassFixture {
     s.rec.unit = "円"_sj;
     Load(test::DailyWave(20250106, 60, 4200, 300));
   }
-  void Load(const std::vector<test::BarSpec>& spec) {
-    s.bars = test::MakeBars(160, spec);
+  void Load(const std::vector<test::BarRow>& barRows) {
+    s.bars = test::MakeBars(160, barRows);
     s.firstShown = s.bars.BarFirst;
     s.lastShown = s.bars.BarLast + 9;
   }

@@ -11,10 +11,10 @@
 
 namespace zano::test {
 
-BarSet MakeBars(int bars, const std::vector<BarSpec>& spec) {
+BarSet MakeBars(int bars, const std::vector<BarRow>& barRows) {
   BarSet b;
   b.Dimension(bars);
-  const int n = static_cast<int>(spec.size());
+  const int n = static_cast<int>(barRows.size());
   // Index 0 is never a bar.
   if (n > b.BarLast)
     throw std::length_error("MakeBars: " + std::to_string(n) + " bars do not fit in " + std::to_string(b.BarLast));
@@ -22,7 +22,7 @@ BarSet MakeBars(int bars, const std::vector<BarSpec>& spec) {
   b.BarShowFirst = b.BarFirst;
   b.BarAxisEnd = b.BarLast;
   for (int i = 0; i < n; ++i) {
-    const BarSpec& s = spec[static_cast<std::size_t>(i)];
+    const BarRow& s = barRows[static_cast<std::size_t>(i)];
     const int bar = b.BarFirst + i;
     b.BarDate[bar] = s.date;
     b.BarMonth[bar] = s.month;
@@ -51,9 +51,9 @@ int monthKeyAfter(int date, int months) {
 }
 }  // namespace
 
-std::vector<BarSpec> DailyWave(int firstDate, int count, float base, float swing, int flatAt, int rollAt,
+std::vector<BarRow> DailyWave(int firstDate, int count, float base, float swing, int flatAt, int rollAt,
                                float rollJump, const std::vector<int>& gaps) {
-  std::vector<BarSpec> out;
+  std::vector<BarRow> out;
   out.reserve(static_cast<std::size_t>(std::max(count, 0)));
   const double step = 2 * std::numbers::pi / 20;
   const float margin = std::max(std::abs(swing) / 10, 1.0f);
@@ -70,7 +70,7 @@ std::vector<BarSpec> DailyWave(int firstDate, int count, float base, float swing
     const int i = static_cast<int>(out.size());
     const bool rolled = rollAt >= 0 && i >= rollAt;
     const float lift = rolled ? rollJump : 0;
-    BarSpec s{};
+    BarRow s{};
     s.date = date;
     s.close = std::round(wave(i) + lift);
     s.open = std::round(wave(i - 0.5) + lift);

@@ -8,7 +8,7 @@
 
 namespace zano::test {
 
-struct BarSpec {
+struct BarRow {
   int date;  // yyyymmdd
   float open, high, low, close;
   double volume = 0;
@@ -16,13 +16,13 @@ struct BarSpec {
   int month = 0;  // month key yyyymm00 of the contract; 0 none
 };
 
-// A BarSet of `bars` slots (GrphBars, at least 56 as Dimension makes it) holding `spec`
+// A BarSet of `bars` slots (GrphBars, at least 56 as Dimension makes it) holding `barRows`
 // oldest first, the newest at BarLast = GrphBars - 55 and the oldest at BarFirst;
 // BarShowFirst is BarFirst and BarAxisEnd BarLast. Volume and interest go into both cells
 // (a single-contract product: the charted month is all months), the month key into
 // BarMonth, and, when the bar has a month, its close into MonthClose(1, bar). Throws
 // std::length_error when the bars do not fit.
-BarSet MakeBars(int bars, const std::vector<BarSpec>& spec);
+BarSet MakeBars(int bars, const std::vector<BarRow>& barRows);
 
 // Deterministic daily bars: `count` bars on the weekdays from `firstDate` on (a weekend
 // start moves to Monday), whose weekday offsets listed in `gaps` (0 = the first weekday)
@@ -32,7 +32,7 @@ BarSet MakeBars(int bars, const std::vector<BarSpec>& spec);
 // open = high = low = close. The contract month key is the month a year after `firstDate`
 // and moves one month on at bar `rollAt` (-1 none), from which on every price is raised by
 // `rollJump`. Volume 1000 + 100 × (i mod 10), interest 5000 + 10 × i for bar i.
-std::vector<BarSpec> DailyWave(int firstDate, int count, float base, float swing, int flatAt = -1, int rollAt = -1,
-                               float rollJump = 0, const std::vector<int>& gaps = {});
+std::vector<BarRow> DailyWave(int firstDate, int count, float base, float swing, int flatAt = -1, int rollAt = -1,
+                              float rollJump = 0, const std::vector<int>& gaps = {});
 
 }  // namespace zano::test
