@@ -47,14 +47,6 @@ constexpr int kStripHeight = 24;
 
 QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
 
-void Store(const std::string& key, const std::string& value) {
-  Registry& reg = Reg();
-  reg.Key = key;
-  reg.RegSave(value);
-}
-
-int Px(int twips) { return (twips + kTwips / 2) / kTwips; }
-
 QCheckBox* Check(QWidget* parent, const char* name, const char* caption) {
   auto* b = new QCheckBox(QString::fromUtf8(caption), parent);
   b->setObjectName(QString::fromUtf8(name));
@@ -270,7 +262,7 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   PatternClicked();
 
   const FormState& forms = Forms();
-  resize(Px(forms.FormAddWidth + 9240), Px(forms.FormAddHeight + CellHeight * 60 + 5250));
+  resize(TwipsToPixels(forms.FormAddWidth + 9240), TwipsToPixels(forms.FormAddHeight + CellHeight * 60 + 5250));
   LinesShown(!checkLine_->isChecked());
 }
 
@@ -287,22 +279,10 @@ QWidget* FormGrph::Outer() const {
 
 void FormGrph::Place() {
   QWidget* outer = Outer();
-  const std::string top = Reg().RegGet(stem_ + ".Top");
-  if (!top.empty()) {
-    outer->setGeometry(Px(ValLong(Reg().RegGet(stem_ + ".Left"))), Px(ValLong(top)),
-                       std::max(320, Px(ValLong(Reg().RegGet(stem_ + ".Width")))),
-                       std::max(200, Px(ValLong(Reg().RegGet(stem_ + ".Height")))));
-  } else {
+  if (!PlaceRestore(outer, stem_, QSize(320, 200), stem_.rfind("Grph-", 0) == 0)) {
     outer->move(0, 0);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen && screen->availableGeometry().height() * kTwips <= 7200) outer->setWindowState(Qt::WindowMaximized);
-  }
-  if (stem_.rfind("Grph-", 0) == 0) {
-    const std::string state = Reg().RegGet(stem_ + ".WindowState");
-    if (!state.empty()) {
-      const int v = ValInt(state);
-      outer->setWindowState(v == 2 ? Qt::WindowMaximized : v == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
-    }
   }
 }
 
@@ -631,20 +611,11 @@ void FormGrph::closeEvent(QCloseEvent* event) {
   if (!unloaded_) {
     unloaded_ = true;
     QMetaObject::invokeMethod(qApp, [] { GrphMenuHideUnlessChart(); }, Qt::QueuedConnection);
-    QWidget* outer = Outer();
-    const Qt::WindowStates st = outer->windowState();
-    const int state = st & Qt::WindowMinimized ? 1 : st & Qt::WindowMaximized ? 2 : 0;
-    if (state == 0) {
-      Store(stem_ + ".Top", std::to_string(outer->y() * kTwips));
-      Store(stem_ + ".Left", std::to_string(outer->x() * kTwips));
-      Store(stem_ + ".Height", std::to_string(outer->height() * kTwips));
-      Store(stem_ + ".Width", std::to_string(outer->width() * kTwips));
-    }
-    Store(stem_ + ".WindowState", std::to_string(state));
-    Store(stem_ + ".ComboLine", qStringToCp932(comboLine_->currentText()));
-    Store(stem_ + ".Sign", signKey_.empty() ? "0" : signKey_);
-    if (!seekKey_.empty()) Store(stem_ + ".Seek", seekKey_);
-    Store(stem_ + ".CheckLine", checkLine_->isChecked() ? "1" : "0");
+    PlaceStore(Outer(), stem_);
+    KeyStore(stem_ + ".ComboLine", qStringToCp932(comboLine_->currentText()));
+    KeyStore(stem_ + ".Sign", signKey_.empty() ? "0" : signKey_);
+    if (!seekKey_.empty()) KeyStore(stem_ + ".Seek", seekKey_);
+    KeyStore(stem_ + ".CheckLine", checkLine_->isChecked() ? "1" : "0");
     WindowRemove(this);
   }
   QWidget::closeEvent(event);

@@ -1,6 +1,8 @@
 #include "windows/FormHelpers.h"
 
 #include "Cp932.h"
+#include "settings/Registry.h"
+#include "text/NumberFormat.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -142,6 +144,44 @@ void CommandEscPlace(QWidget* form, bool three) {
   int used = 0;
   for (QWidget* w : b) used += (w ? w->width() : 0) + 5;
   place(b[0], width - used);
+}
+
+void KeyStore(const std::string& key, const std::string& value) {
+  Registry& reg = Reg();
+  reg.Key = key;
+  reg.RegSave(value);
+}
+
+int TwipsToPixels(int twips) { return (twips + 15 / 2) / 15; }
+
+bool PlaceRestore(QWidget* outer, const std::string& stem, QSize minimum, bool state) {
+  Registry& reg = Reg();
+  const std::string top = reg.RegGet(stem + ".Top");
+  if (!top.empty()) {
+    outer->setGeometry(TwipsToPixels(ValLong(reg.RegGet(stem + ".Left"))), TwipsToPixels(ValLong(top)),
+                       std::max(minimum.width(), TwipsToPixels(ValLong(reg.RegGet(stem + ".Width")))),
+                       std::max(minimum.height(), TwipsToPixels(ValLong(reg.RegGet(stem + ".Height")))));
+  }
+  if (state) {
+    const std::string kept = reg.RegGet(stem + ".WindowState");
+    if (!kept.empty()) {
+      const int v = ValInt(kept);
+      outer->setWindowState(v == 2 ? Qt::WindowMaximized : v == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+    }
+  }
+  return !top.empty();
+}
+
+void PlaceStore(const QWidget* outer, const std::string& stem) {
+  const Qt::WindowStates s = outer->windowState();
+  const int state = s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0;
+  if (state == 0) {
+    KeyStore(stem + ".Top", std::to_string(outer->y() * 15));
+    KeyStore(stem + ".Left", std::to_string(outer->x() * 15));
+    KeyStore(stem + ".Height", std::to_string(outer->height() * 15));
+    KeyStore(stem + ".Width", std::to_string(outer->width() * 15));
+  }
+  KeyStore(stem + ".WindowState", std::to_string(state));
 }
 
 void FormCenter(QWidget* dialog) {

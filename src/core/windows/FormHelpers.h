@@ -138,6 +138,23 @@ void CommandEscPlace(QWidget* form, bool three);
 // keeping the frame's input away.
 void FormCenter(QWidget* dialog);
 
+// ---- Window placement ----------------------------------------------------------------------
+
+// A settings key written in one call (the store's Key, then RegSave).
+void KeyStore(const std::string& key, const std::string& value);
+
+// Pixels of a length the settings store keeps in twips (15 to a pixel), rounded.
+int TwipsToPixels(int twips);
+
+// The placement a window keeps under `stem` + ".Top", ".Left", ".Width", ".Height" (twips)
+// and ".WindowState" (0 normal, 1 minimised, 2 maximised). `outer` is the window as the
+// frame holds it (its MDI sub-window). PlaceRestore sets the stored geometry, each size at
+// least the minimum given, and, with `state`, the stored window state; false when no
+// placement is stored (the window then places itself). PlaceStore writes the geometry of a
+// normal window and the state of any.
+bool PlaceRestore(QWidget* outer, const std::string& stem, QSize minimum, bool state);
+void PlaceStore(const QWidget* outer, const std::string& stem);
+
 // ---- Screen font and frame metrics ------------------------------------------------------------
 
 struct FormState {

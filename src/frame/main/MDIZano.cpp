@@ -81,12 +81,6 @@ QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
 
 std::string Setting(const std::string& key) { return Reg().RegGet(key); }
 
-void Store(const std::string& key, const std::string& value) {
-  Registry& reg = Reg();
-  reg.Key = key;
-  reg.RegSave(value);
-}
-
 void Delete(const std::string& key) {
   Registry& reg = Reg();
   if (reg.RegGet(key).empty()) return;
@@ -769,21 +763,21 @@ void MDIZano::Unload() {
   // 7.
   RecentSave();
   // 8.
-  Store("Zano.Host", std::to_string(ZanoFrame().HostMode));
+  KeyStore("Zano.Host", std::to_string(ZanoFrame().HostMode));
   SavePlacement();
 }
 
 void MDIZano::SavePlacement() {
   const Qt::WindowStates s = windowState();
   const int state = s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0;
-  Store("Zano.WindowState", std::to_string(state));
+  KeyStore("Zano.WindowState", std::to_string(state));
   if (state != 0) return;
   const FrameSizes m = Metrics();
   const QPoint at = pos();
-  Store("Zano.Top", std::to_string(at.y() * kTwips));
-  Store("Zano.Left", std::to_string(at.x() * kTwips));
-  Store("Zano.Height", std::to_string(height() * kTwips + m.FormAddHeight));
-  Store("Zano.Width", std::to_string(width() * kTwips + m.FormAddWidth));
+  KeyStore("Zano.Top", std::to_string(at.y() * kTwips));
+  KeyStore("Zano.Left", std::to_string(at.x() * kTwips));
+  KeyStore("Zano.Height", std::to_string(height() * kTwips + m.FormAddHeight));
+  KeyStore("Zano.Width", std::to_string(width() * kTwips + m.FormAddWidth));
 }
 
 // ---- Layout and bars ------------------------------------------------------------------------------
@@ -810,7 +804,7 @@ void MDIZano::ToggleToolbar() {
   SetChecked("MenuLineBox", shown);
   toolbar_->setVisible(shown);
   ZanoFrame().ToolbarHeight = shown ? toolbar_->sizeHint().height() : 0;
-  Store("Zano.MenuLineBox", BoolText(shown));
+  KeyStore("Zano.MenuLineBox", BoolText(shown));
 }
 
 void MDIZano::ToggleStatusBar() {
@@ -818,7 +812,7 @@ void MDIZano::ToggleStatusBar() {
   SetChecked("MenuLineMsg", shown);
   statusBar()->setVisible(shown);
   ZanoFrame().StatusHeight = shown ? statusBar()->sizeHint().height() : 0;
-  Store("Zano.MenuLineMsg", BoolText(shown));
+  KeyStore("Zano.MenuLineMsg", BoolText(shown));
 }
 
 void MDIZano::resizeEvent(QResizeEvent* event) {
@@ -1284,11 +1278,11 @@ void MDIZano::ToggleProductMenu() {
   // The item has already changed its tick when this runs.
   const bool wasChecked = !Checked("MenuLineMenu_0");
   if (wasChecked) {
-    Store(key, "False");
+    KeyStore(key, "False");
     SetChecked("MenuLineMenu_0", false);
     CloseProductMenu();
   } else {
-    Store(key, "True");
+    KeyStore(key, "True");
     SetChecked("MenuLineMenu_0", true);
     ShowProductMenu();
   }
@@ -1343,14 +1337,14 @@ void MDIZano::GrphOption(const QString& source, bool memo) {
   if (memo) {
     SetChecked("MenuGrphMode_4", on);
     SetChecked("GrphPopMode_1", on);
-    Store("Zano.MenuGrphMemo", BoolText(on));
+    KeyStore("Zano.MenuGrphMemo", BoolText(on));
     return;
   }
   SetChecked("MenuGrphMode_3", on);
   SetChecked("GrphPopMode_0", on);
   SetWanted("MenuGrphMode_4", !on);
   SetWanted("GrphPopMode_1", !on);
-  Store("Zano.MenuGrphMenu", BoolText(on));
+  KeyStore("Zano.MenuGrphMenu", BoolText(on));
 }
 
 void MDIZano::PrinterSetup() {

@@ -42,12 +42,6 @@ constexpr int kInnerHeight = 5265;
 
 QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
 
-void Store(const std::string& key, const std::string& value) {
-  Registry& reg = Reg();
-  reg.Key = key;
-  reg.RegSave(value);
-}
-
 QPalette ListPalette() {
   QPalette p;
   p.setColor(QPalette::Base, Colors().ListBackColor);
@@ -547,13 +541,13 @@ void FormMenu::Unload() {
   QWidget* outer = Outer();
   const Qt::WindowStates s = outer->windowState();
   const int state = s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0;
-  Store("Hand.WindowState", std::to_string(state));
+  KeyStore("Hand.WindowState", std::to_string(state));
   if (state == 0) {
     const FormState& forms = Forms();
-    Store("Menu.Top", std::to_string(outer->y() * kTwips));
-    Store("Menu.Left", std::to_string(outer->x() * kTwips));
-    Store("Menu.Height", std::to_string(height() * kTwips + forms.FormAddHeight));
-    Store("Menu.Width", std::to_string(width() * kTwips + forms.FormAddWidth));
+    KeyStore("Menu.Top", std::to_string(outer->y() * kTwips));
+    KeyStore("Menu.Left", std::to_string(outer->x() * kTwips));
+    KeyStore("Menu.Height", std::to_string(height() * kTwips + forms.FormAddHeight));
+    KeyStore("Menu.Width", std::to_string(width() * kTwips + forms.FormAddWidth));
   }
   WindowRemove(this);
   emit unloaded();

@@ -5,6 +5,7 @@
 #include "NativePath.h"
 #include "RecordFile.h"
 #include "settings/ProcINIT.h"
+#include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
 
@@ -17,11 +18,6 @@
 namespace zano {
 
 namespace {
-
-std::string RightTrim(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
-}
 
 bool ReadWhole(const std::string& name, std::string& bytes) {
   std::ifstream in(nativePath(name), std::ios::binary);

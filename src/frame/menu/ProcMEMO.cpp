@@ -8,6 +8,7 @@
 #include "Seams.h"
 #include "menu/MenuFiles.h"
 #include "settings/CodeTable.h"
+#include "text/ByteStrings.h"
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
@@ -33,11 +34,6 @@ const std::string kBlankPage(kMenuPageNameLen, ' ');
 
 bool Blank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\0'; });
-}
-
-std::string RightTrim(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
 }
 
 // The whole file; `exists` false (and true returned) when there is none.

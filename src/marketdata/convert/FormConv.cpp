@@ -38,12 +38,6 @@ const char* const kTitle = "データ変換 #Conv 0";
 
 QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
 
-void Store(const std::string& key, const std::string& value) {
-  Registry& reg = Reg();
-  reg.Key = key;
-  reg.RegSave(value);
-}
-
 std::string RightTrim(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -259,10 +253,10 @@ void FormConv::closeEvent(QCloseEvent* event) {
     unloaded_ = true;
     QWidget* outer = Outer();
     if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-      Store("Conv.Top", std::to_string(outer->y() * kTwips));
-      Store("Conv.Left", std::to_string(outer->x() * kTwips));
-      Store("Conv.Height", std::to_string(outer->height() * kTwips));
-      Store("Conv.Width", std::to_string(outer->width() * kTwips));
+      KeyStore("Conv.Top", std::to_string(outer->y() * kTwips));
+      KeyStore("Conv.Left", std::to_string(outer->x() * kTwips));
+      KeyStore("Conv.Height", std::to_string(outer->height() * kTwips));
+      KeyStore("Conv.Width", std::to_string(outer->width() * kTwips));
     }
     WindowRemove(this);
   }

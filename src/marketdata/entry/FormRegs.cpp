@@ -41,14 +41,6 @@ constexpr int kAreasTop = 40;
 
 QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
 
-void Store(const std::string& key, const std::string& value) {
-  Registry& reg = Reg();
-  reg.Key = key;
-  reg.RegSave(value);
-}
-
-int Px(int twips) { return (twips + kTwips / 2) / kTwips; }
-
 bool MovingKey(int code) {
   const KeyCodeRec& k = KeyCodes;
   return code == k.Left || code == k.Right || code == k.Up || code == k.Down || code == k.PageDown ||
@@ -264,7 +256,7 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
   setPalette(p);
   setFont(ScreenFontAt(12));
   const FormState& forms = Forms();
-  resize(Px(forms.FormAddWidth + 8400), Px(forms.FormAddHeight + 5250));
+  resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
   model_->RegsGot(model_->baseDate);
   Sync();
   Blink();
@@ -350,7 +342,7 @@ void FormRegs::PlaceAreas() {
   for (int g : {int(GridPrices), int(GridVolume), int(GridBreakdown)}) {
     const GridModel& gm = m.grids[static_cast<std::size_t>(g)];
     int width = 0;
-    for (int c = 0; c < gm.cols(); ++c) width += Px(gm.colWidth(c));
+    for (int c = 0; c < gm.cols(); ++c) width += TwipsToPixels(gm.colWidth(c));
     QWidget* area = areas_[static_cast<std::size_t>(g)];
     const int headRows = g == GridPrices ? 0 : 1;  // the price grid hides its totals row
     const int height = kRowPixels + (n + headRows) * kRowPixels;
@@ -366,7 +358,7 @@ void FormRegs::PlaceAreas() {
       const bool shows = c < gm.cols();
       cols[static_cast<std::size_t>(c)]->setVisible(shows);
       if (!shows) continue;
-      const int w = Px(gm.colWidth(c));
+      const int w = TwipsToPixels(gm.colWidth(c));
       cols[static_cast<std::size_t>(c)]->setGeometry(cx, 0, w, kRowPixels);
       cx += w;
     }
@@ -582,18 +574,9 @@ bool FormRegs::EditPaste(const std::string& text) {
 
 void FormRegs::Place() {
   QWidget* outer = Outer();
-  const std::string state = Reg().RegGet(stem_ + ".WindowState");
-  const std::string top = Reg().RegGet(stem_ + ".Top");
-  if (!top.empty()) {
-    outer->setGeometry(Px(ValLong(Reg().RegGet(stem_ + ".Left"))), Px(ValLong(top)),
-                       std::max(300, Px(ValLong(Reg().RegGet(stem_ + ".Width")))),
-                       std::max(150, Px(ValLong(Reg().RegGet(stem_ + ".Height")))));
-  } else if (QWidget* area = outer->parentWidget()) {
-    outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
-  }
-  if (stem_ != "Regs" && !state.empty()) {
-    const int s = ValInt(state);
-    outer->setWindowState(s == 2 ? Qt::WindowMaximized : s == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+  if (!PlaceRestore(outer, stem_, QSize(300, 150), stem_ != "Regs")) {
+    if (QWidget* area = outer->parentWidget())
+      outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
   }
 }
 
@@ -646,16 +629,7 @@ void FormRegs::closeEvent(QCloseEvent* event) {
   }
   if (!unloaded_) {
     unloaded_ = true;
-    QWidget* outer = Outer();
-    const Qt::WindowStates s = outer->windowState();
-    const int state = s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0;
-    if (state == 0) {
-      Store(stem_ + ".Top", std::to_string(outer->y() * kTwips));
-      Store(stem_ + ".Left", std::to_string(outer->x() * kTwips));
-      Store(stem_ + ".Height", std::to_string(outer->height() * kTwips));
-      Store(stem_ + ".Width", std::to_string(outer->width() * kTwips));
-    }
-    Store(stem_ + ".WindowState", std::to_string(state));
+    PlaceStore(Outer(), stem_);
     CheckFileStore(checkFile_, "Regs.FileValue");
     WindowRemove(this);
   }
