@@ -21,6 +21,14 @@ using namespace literals;
 
 namespace {
 
+std::string ApplyingDisplay(const ChartState& s) {
+  const auto m = static_cast<std::size_t>(MonthApplying(s.Choice(), s.count));
+  if (m < s.months.TukiDisplay.size() && !s.months.TukiDisplay[m].empty()) return s.months.TukiDisplay[m];
+  std::string t = s.rec.display;
+  if (t.size() < 8) t.insert(0, 8 - t.size(), ' ');
+  return t;
+}
+
 }  // namespace
 
 ChartSnapshot Snapshot(const ChartState& s) {
@@ -36,9 +44,7 @@ ChartSnapshot Snapshot(const ChartState& s) {
   c.scaleStep = s.scaleStep;
   c.words = s.words;
   c.days = s.days;
-  const int m = MonthApplying(s.Choice(), s.count);
-  c.display = static_cast<std::size_t>(m) < s.months.TukiDisplay.size() ? s.months.TukiDisplay[static_cast<std::size_t>(m)]
-                                                                         : s.rec.display;
+  c.display = ApplyingDisplay(s);
   return c;
 }
 
@@ -60,13 +66,6 @@ void Restore(ChartState& s, const ChartSnapshot& c, bool settings) {
   s.days = c.days;
 }
 
-std::string ApplyingDisplay(const ChartState& s) {
-  const auto m = static_cast<std::size_t>(MonthApplying(s.Choice(), s.count));
-  if (m < s.months.TukiDisplay.size() && !s.months.TukiDisplay[m].empty()) return s.months.TukiDisplay[m];
-  std::string t = s.rec.display;
-  if (t.size() < 8) t.insert(0, 8 - t.size(), ' ');
-  return t;
-}
 
 std::int32_t MonthKey(const ChartState& s, int k) {
   return k >= 1 && static_cast<std::size_t>(k) < s.months.TukiMonth.size() ? s.months.TukiMonth[static_cast<std::size_t>(k)]
@@ -289,7 +288,7 @@ void GrphDraw(ChartState& s, ChartHost& host) {
       f.scaleLines = s.scaleLines;
       f.bottom = s.scale.bottom;
       f.step = s.scale.step;
-      f.unitPrice = std::pow(10.0f, static_cast<float>(FormatKeta(f.display) - 1));
+      f.unitPrice = PriceUnit(f.display, 1);
       f.dates = &s.bars.BarDate;
       f.redrawOnly = s.redrawOnly;
       s.frame = DrawFrame(f, s.palette, host.Surface());

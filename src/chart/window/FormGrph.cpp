@@ -563,20 +563,7 @@ void FormGrph::PatternClicked() {
   for (QPushButton* b : commandDays_) b->setEnabled(index > 0);
   state_.pattern = std::max(0, index);
   if (index <= 0) state_.conditions.assign(1, "*");
-  LineView v;
-  v.Layout = state_.layout;
-  v.Words = state_.words;
-  LineRead(1, state_.span, state_.product, state_.pattern, v, state_.working,
-           state_.pattern > 0 ? &state_.conditions : nullptr);
-  state_.layout = v.Layout;
-  state_.zoom = v.Zoom;
-  state_.scaleLines = v.ScaleLines;
-  state_.scaleHigh = v.ScaleHigh;
-  state_.scaleLow = v.ScaleLow;
-  state_.scaleStep = v.ScaleStep;
-  const int choice = state_.words[0];
-  state_.words = v.Words;
-  state_.words[0] = choice;
+  GrphSettingsRead(state_);
   if (activated_ && strip_->isVisible()) {
     Redraw(7, true);
     grph0_->setFocus();
