@@ -285,3 +285,39 @@ TEST_F(FormGrphTest, TheSidePictureShowsTheReversalColumns) {
 }
 
 }  // namespace
+
+#include "window/GrphMenus.h"
+#include "windows/FormHelpers.h"
+
+namespace {
+
+TEST_F(FormGrphTest, AMenuSwitchThatCannotBeKeptSaysSoAndStillShows) {
+  FormGrph* w = Open(test::kGold);
+  ChartState& s = w->state();
+  // 設定を記憶する ticked, 新値足 ticked by the user; every other item as the chart shows it.
+  Frame().MenuTick = [&s](const std::string& item) {
+    if (item == "MenuGrphMode_4" || item == "MenuLine21_0") return true;
+    if (item == "MenuGrphMode_3") return false;
+    for (const MenuIndicator& m : GrphMenuTable())
+      if (item == m.item) return s.Shown(m.indicator);
+    return item == "MenuGrphTuki_" + std::to_string(s.Choice());
+  };
+  // The settings file cannot be written: a folder stands in its place.
+  namespace fs = std::filesystem;
+  fs::remove(fs::path("DATA") / "LINE-000.DBF");
+  fs::create_directory(fs::path("DATA") / "LINE-000.DBF");
+  std::vector<QString> told;
+  setMessageHandler([&](const MessageRequest& r) {
+    told.push_back(r.text);
+    return 1;
+  });
+  w->MenuChanged();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].contains(QStringLiteral("記憶できません")));
+  EXPECT_TRUE(s.Shown(18));
+  setMessageHandler(nullptr);
+  Frame().MenuTick = nullptr;
+  delete w;
+}
+
+}  // namespace

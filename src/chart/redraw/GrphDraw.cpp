@@ -13,7 +13,6 @@
 #include "text/NumberFormat.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace zano {
 
