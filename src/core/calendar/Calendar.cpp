@@ -164,6 +164,15 @@ int WeekdayBefore(int date) {
   }
 }
 
+int WeekdayNext(int date, int direction) {
+  const int step = direction < 0 ? -1 : 1;
+  for (int serial = DateToSerial(date) + step;; serial += step) {
+    const int d = SerialToDate(serial);
+    if (d == 0) return date;
+    if (isTradingDay(serial, false)) return d;
+  }
+}
+
 int DateToSerial(int date) { return static_cast<int>(serialOf(date)); }
 
 int SerialToDate(int serial) {

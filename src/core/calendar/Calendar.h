@@ -59,6 +59,10 @@ int WorkingDate();
 // The Monday-to-Friday day before a full date yyyymmdd, stepped on whole dates, so it
 // works in any century (TradeDayPrev reads yymmdd); 0 before the first representable day.
 int WeekdayBefore(int date);
+// The Monday-to-Friday day next to a full date in `direction` (-1 before, +1 after),
+// stepped a calendar day at a time across month and year ends; `date` itself when none
+// is representable.
+int WeekdayNext(int date, int direction);
 
 // ---- Day serial -----------------------------------------------------------------------------
 // The day serial of the outside chart program's date fields: days counted from 30 December

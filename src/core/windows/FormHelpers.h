@@ -71,6 +71,9 @@ struct FrameLink {
   // chart menus.
   std::function<bool(const std::string& item)> MenuTick;
   std::function<void(const std::string& item, bool ticked)> SetMenuTick;
+  // Shows the frame's pop-up menu (edit commands and data conversion) at the pointer: a
+  // right click on a list window's grid.
+  std::function<void()> MenuPop;
   // Puts a child window into the frame's child area and shows it.
   std::function<void(QWidget* form)> AddChild;
   // Shows or hides the chart group of the frame's 商品 menu (MenuGrphMode 0 .. 5):

@@ -3,6 +3,7 @@
 #include "convert/FormConv.h"
 #include "convert/FormConvDate.h"
 #include "entry/FormRegs.h"
+#include "list/FormList.h"
 #include "load/ProcGRPH.h"
 #include "master/FormSeek.h"
 #include "program/Openers.h"
@@ -16,6 +17,7 @@ void FrameOpenersFill() {
   t.ChartData.GrphStyleInit = [] { GrphStyleInit(); };
   ChartDataOpenersInstall();
   ChartWindowInstall();
+  SheetsInstall();
   t.Core.FormSeek = [](const std::string& code, const std::string& brokerFolder, int account) {
     return SeekDialog(code, brokerFolder, account);
   };

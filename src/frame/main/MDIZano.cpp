@@ -516,6 +516,7 @@ void MDIZano::Load() {
   FrameLink& link = Frame();
   link.MenusChanged = [this] { RefreshLinkedMenus(); };
   link.MenuListSet = [this](int mode) { SetMenuList(mode); };
+  link.MenuPop = [this] { menuPop_->popup(QCursor::pos()); };
   link.AddChild = [this](QWidget* form) { AddChild(form); };
   link.TukiMenuSet = [this](const TukiMenuState& menu) { TukiMenuSet(menu); };
   link.MenuTick = [this](const std::string& item) { return Checked(QString::fromStdString(item)); };
@@ -741,6 +742,7 @@ void MDIZano::Unload() {
   WinList().ShowStatus = nullptr;
   Frame().MenusChanged = nullptr;
   Frame().MenuListSet = nullptr;
+  Frame().MenuPop = nullptr;
   Frame().AddChild = nullptr;
   Frame().TukiMenuSet = nullptr;
   Frame().GrphMenuShow = nullptr;

@@ -3,7 +3,6 @@
 
 #include "Cp932.h"
 #include "Grid.h"
-#include "Panel3D.h"
 #include "Picture.h"
 #include "Seams.h"
 #include "program/FrameState.h"
@@ -13,19 +12,15 @@
 #include "text/NumberFormat.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
+#include "windows/ListWidgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
-
-#include <cmath>
 
 namespace zano {
 
@@ -33,11 +28,9 @@ using namespace literals;
 
 namespace {
 
-constexpr int kTwips = 15;
-constexpr int kHeadWidth = 480 / kTwips;  // row head panels
-constexpr int kRowPixels = 225 / kTwips;
-constexpr int kRowPanels = 23;            // rows 0 .. 22
 constexpr int kAreasTop = 40;
+constexpr int kAreasLeft = 4;
+constexpr int kAreasGap = 8;  // between the price and the volume grid
 
 QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
 
@@ -80,57 +73,29 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
   yellow.setColor(QPalette::WindowText, Qt::black);
   label1_->setPalette(yellow);
   label1_->setGeometry(CellWidth * 58, 0, CellWidth * 10, CellHeight);
-  for (int i = 0; i < 2; ++i) {
-    labelName_[static_cast<std::size_t>(i)] = new QLabel(this);
-    labelName_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("LabelName_%1").arg(i));
-    labelName_[static_cast<std::size_t>(i)]->setFont(ScreenFontAt(10.5));
-    labelName_[static_cast<std::size_t>(i)]->setGeometry(6, 20, 560, 18);
-  }
-  labelName_[0]->setText(Q("    年  月  日(  )     ："_sj));
-  labelName_[1]->raise();
+  // The heading is in the window's fore colour, as the rest of its text.
+  labelName_ = HeadingLabels(this, "LabelName", Colors().ListForeColor);
 
   const int cols[3] = {7, 10, 2};
   for (int g = 0; g < 3; ++g) {
-    auto* area = new QWidget(this);
-    area->setObjectName(QStringLiteral("Area_%1").arg(g));
-    areas_[static_cast<std::size_t>(g)] = area;
-    auto* grid = new Grid(area);
-    grid->setObjectName(QStringLiteral("Grid1_%1").arg(g));
-    grid->setFrameShape(QFrame::NoFrame);
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setFixedRows(0);
-    grid->setFixedCols(0);
-    grids_[static_cast<std::size_t>(g)] = grid;
-    auto* corner = new Panel3D(area);
-    corner->setObjectName(QStringLiteral("PanelCorner_%1").arg(g));
-    corner->setCaption("限月"_sj);
-    corner->Click = [this, g] {
+    auto* area = new HeadGrid(this, g, cols[g]);
+    grids_[static_cast<std::size_t>(g)] = area;
+    area->CornerClick = [this, g] {
       model_->CornerClick(g);
       Sync();
-      grids_[static_cast<std::size_t>(g)]->setFocus();
+      grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
     };
-    corners_[static_cast<std::size_t>(g)] = corner;
-    for (int c = 0; c < cols[g]; ++c) {
-      auto* p = new Panel3D(area);
-      p->setObjectName(QStringLiteral("PanelCol%1_%2").arg(g).arg(c));
-      p->Click = [this, g, c] {
-        model_->ColumnHeadClick(g, c);
-        Sync();
-        grids_[static_cast<std::size_t>(g)]->setFocus();
-      };
-      colPanels_[static_cast<std::size_t>(g)].push_back(p);
-    }
-    for (int r = 0; r < kRowPanels; ++r) {
-      auto* p = new Panel3D(area);
-      p->setObjectName(QStringLiteral("PanelRow%1_%2").arg(g).arg(r));
-      p->Click = [this, g, r] {
-        model_->RowHeadClick(g, r);
-        Sync();
-        Blink();
-      };
-      rowPanels_[static_cast<std::size_t>(g)].push_back(p);
-    }
+    area->ColumnClick = [this, g](int c) {
+      model_->ColumnHeadClick(g, c);
+      Sync();
+      grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
+    };
+    area->RowClick = [this, g](int r) {
+      model_->RowHeadClick(g, r);
+      Sync();
+      Blink();
+    };
+    Grid* grid = area->grid();
     grid->KeyDown = [this, g](int key, int shift) { return GridKeyDown(g, key, shift); };
     grid->KeyPress = [this, g](int ch) { GridKeyPress(g, ch); };
     grid->KeyUp = [this](int, int shift) { FunSet(shift); };
@@ -152,8 +117,8 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
       WinList().EditPaste = !clipboardText().isEmpty();
       if (WinList().MenusChanged) WinList().MenusChanged();
     };
-    grid->MouseDown = [this](int button, int, int, int) {
-      if (button == 2) emit popupMenu();
+    grid->MouseDown = [](int button, int, int, int) {
+      if (button == 2 && Frame().MenuPop) Frame().MenuPop();
     };
   }
 
@@ -181,57 +146,23 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
   checkFile_ = CheckFileMake(this, "Regs.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
 
-  dateHand_ = new QFrame(this);
-  dateHand_->setObjectName(QStringLiteral("DateHand"));
-  dateText_ = new QLineEdit(dateHand_);
-  dateText_->setObjectName(QStringLiteral("DateText"));
-  dateText_->setMaxLength(8);
-  dateText_->setGeometry(0, 0, 72, 24);
-  SelectAllOnLeave(dateText_);
-  dateRoll_ = new QScrollBar(Qt::Vertical, dateHand_);
-  dateRoll_->setObjectName(QStringLiteral("DateRoll"));
-  dateRoll_->setRange(0, 2);
-  dateRoll_->setValue(1);
-  dateRoll_->setGeometry(74, 0, 16, 24);
-  dateOk_ = new QPushButton(QStringLiteral("OK"), dateHand_);
-  dateOk_->setObjectName(QStringLiteral("DateOK"));
-  dateOk_->setGeometry(94, 0, 50, 24);
-  dateNo_ = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), dateHand_);
-  dateNo_->setObjectName(QStringLiteral("DateNO"));
-  dateNo_->setGeometry(148, 0, 60, 24);
-  dateHand_->resize(212, 24);
-  dateHand_->hide();
-  connect(dateRoll_, &QScrollBar::valueChanged, this, [this](int value) {
-    if (dateRoll_->property("Tag").toString() == QStringLiteral("EXIT") || value == 1) return;
-    model_->dateText = qStringToCp932(dateText_->text());
-    model_->DateStep(value == 2 ? -1 : 1);
-    dateText_->setText(Q(model_->dateText));
-    dateRoll_->setProperty("Tag", QStringLiteral("EXIT"));
-    dateRoll_->setValue(1);
-    dateRoll_->setProperty("Tag", QString());
-    dateText_->setFocus();
-  });
-  connect(dateOk_, &QPushButton::clicked, this, [this] {
-    model_->dateText = qStringToCp932(dateText_->text());
+  dateBox_ = new DateBox(this, false);
+  dateBox_->Ok = [this](int d) {
+    model_->dateText = FormatLong("00000000", d);
     model_->DateOk();
     Sync();
-  });
-  connect(dateText_, &QLineEdit::returnPressed, dateOk_, &QPushButton::click);
-  connect(dateNo_, &QPushButton::clicked, this, [this] { DateHide(); });
-  dateText_->installEventFilter(this);
+  };
+  dateBox_->Closed = [this] {
+    model_->datePanel = false;
+    model_->hooks.FocusGrid(model_->activeGrid);
+  };
 
   model_->hooks.FocusGrid = [this](int g) {
     if (g < 0 || g > 2) return;
     if (g == GridBreakdown && !model_->breakdownShown) return;
-    grids_[static_cast<std::size_t>(g)]->setFocus();
+    grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
   };
-  model_->hooks.ShowDatePanel = [this] {
-    dateText_->setText(Q(model_->dateText));
-    dateHand_->show();
-    dateHand_->raise();
-    dateText_->setFocus();
-    dateText_->selectAll();
-  };
+  model_->hooks.ShowDatePanel = [this] { dateBox_->Open(ValLong(model_->dateText)); };
 
   // The load.
   std::string codeList = codes;
@@ -276,121 +207,44 @@ QWidget* FormRegs::Outer() const {
 
 // ---- Model to widgets ---------------------------------------------------------------------------
 
-void FormRegs::Push(int g) {
-  const GridModel& m = model_->grids[static_cast<std::size_t>(g)];
-  Grid* w = grids_[static_cast<std::size_t>(g)];
-  w->setRows(m.rows());
-  w->setCols(m.cols());
-  for (int c = 0; c < m.cols(); ++c) {
-    w->setColWidth(c, m.colWidth(c));
-    w->setColAlignment(c, m.colAlignment(c));
-  }
-  for (int r = 0; r < m.rows(); ++r) {
-    w->setRowHeight(r, m.rowHeight(r));
-    for (int c = 0; c < m.cols(); ++c) {
-      if (w->textMatrix(r, c) != m.textMatrix(r, c)) w->setTextMatrix(r, c, m.textMatrix(r, c));
-      const QColor back = m.cellBackColor(r, c);
-      if (back.isValid()) {
-        w->setRow(r);
-        w->setCol(c);
-        w->setCellBackColor(back);
-      }
-    }
-  }
-  w->setRow(m.row());
-  w->setCol(m.col());
-  w->setRowSel(m.rowSel());
-  w->setColSel(m.colSel());
-}
-
-void FormRegs::Pull(int g) {
-  const Grid* w = grids_[static_cast<std::size_t>(g)];
-  GridModel& m = model_->grids[static_cast<std::size_t>(g)];
-  m.setRow(w->row());
-  m.setCol(w->col());
-  m.setRowSel(w->rowSel());
-  m.setColSel(w->colSel());
-}
+void FormRegs::Pull(int g) { grids_[static_cast<std::size_t>(g)]->Pull(model_->grids[static_cast<std::size_t>(g)]); }
 
 void FormRegs::Sync() {
-  syncing_ = true;
-  for (int g = 0; g < 3; ++g) Push(g);
-  syncing_ = false;
   const ProcREGS& m = *model_;
+  syncing_ = true;
+  for (int g = 0; g < 3; ++g) {
+    HeadGrid* area = grids_[static_cast<std::size_t>(g)];
+    area->Push(m.grids[static_cast<std::size_t>(g)]);
+    area->SetHeads(m.colHeads[static_cast<std::size_t>(g)], m.rowHeads);
+  }
+  syncing_ = false;
   setWindowTitle(Q(m.caption));
   labelName_[1]->setText(Q(m.labelName1));
   label1_->setText(Q(m.label1));
   commands_[2]->setEnabled(m.saveEnabled);
-  for (int g = 0; g < 3; ++g) {
-    const auto& heads = m.colHeads[static_cast<std::size_t>(g)];
-    auto& panels = colPanels_[static_cast<std::size_t>(g)];
-    for (std::size_t c = 0; c < panels.size(); ++c) panels[c]->setCaption(c < heads.size() ? heads[c] : std::string());
-    auto& rows = rowPanels_[static_cast<std::size_t>(g)];
-    for (std::size_t r = 0; r < rows.size(); ++r) rows[r]->setCaption(r < m.rowHeads.size() ? m.rowHeads[r] : std::string());
-  }
-  areas_[GridBreakdown]->setVisible(m.breakdownShown);
+  grids_[GridBreakdown]->setVisible(m.breakdownShown);
   PlaceAreas();
   for (int g = 0; g < 3; ++g) Panel(g);
   funLine_->update();
   msgLine_->update();
 }
 
+// Prices at the top left, volume to their right, the breakdown below the prices.
 void FormRegs::PlaceAreas() {
-  const ProcREGS& m = *model_;
-  const int n = m.n;
-  int x = 4;
-  for (int g : {int(GridPrices), int(GridVolume), int(GridBreakdown)}) {
-    const GridModel& gm = m.grids[static_cast<std::size_t>(g)];
-    int width = 0;
-    for (int c = 0; c < gm.cols(); ++c) width += TwipsToPixels(gm.colWidth(c));
-    QWidget* area = areas_[static_cast<std::size_t>(g)];
-    const int headRows = g == GridPrices ? 0 : 1;  // the price grid hides its totals row
-    const int height = kRowPixels + (n + headRows) * kRowPixels;
-    const int top = g == GridBreakdown ? kAreasTop + n * 15 + 45 : kAreasTop;
-    const int left = g == GridBreakdown ? 4 : x;
-    area->setGeometry(left, top, kHeadWidth + width + 2, height + 2);
-    if (g != GridBreakdown) x += kHeadWidth + width + 8;
-    corners_[static_cast<std::size_t>(g)]->setGeometry(0, 0, kHeadWidth, kRowPixels);
-    grids_[static_cast<std::size_t>(g)]->setGeometry(kHeadWidth, kRowPixels, width + 2, height - kRowPixels + 2);
-    auto& cols = colPanels_[static_cast<std::size_t>(g)];
-    int cx = kHeadWidth;
-    for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
-      const bool shows = c < gm.cols();
-      cols[static_cast<std::size_t>(c)]->setVisible(shows);
-      if (!shows) continue;
-      const int w = TwipsToPixels(gm.colWidth(c));
-      cols[static_cast<std::size_t>(c)]->setGeometry(cx, 0, w, kRowPixels);
-      cx += w;
-    }
-    auto& rows = rowPanels_[static_cast<std::size_t>(g)];
-    int ry = kRowPixels;
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-      const bool shows = r <= n && gm.rowHeight(r) > 0;
-      rows[static_cast<std::size_t>(r)]->setVisible(shows);
-      if (!shows) continue;
-      rows[static_cast<std::size_t>(r)]->setGeometry(0, ry, kHeadWidth, kRowPixels);
-      ry += kRowPixels;
-    }
-  }
+  HeadGrid* prices = grids_[GridPrices];
+  prices->move(kAreasLeft, kAreasTop);
+  grids_[GridVolume]->move(kAreasLeft + prices->width() + kAreasGap, kAreasTop);
+  grids_[GridBreakdown]->move(kAreasLeft, kAreasTop + (model_->n + 3) * HeadGrid::kRowHeight);
 }
 
 void FormRegs::Panel(int g) {
   if (g < 0 || g > 2) return;
   Pull(g);
-  const ProcREGS::Heads h = model_->Panel(g);
-  auto& cols = colPanels_[static_cast<std::size_t>(g)];
-  for (std::size_t c = 0; c < cols.size(); ++c)
-    cols[c]->setBevelOuter(c < h.colPressed.size() && h.colPressed[c] ? BevelInset : BevelRaised);
-  auto& rows = rowPanels_[static_cast<std::size_t>(g)];
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    rows[r]->setBevelOuter(r < h.rowPressed.size() && h.rowPressed[r] ? BevelInset : BevelRaised);
+  grids_[static_cast<std::size_t>(g)]->Press(model_->Panel(g));
 }
 
 void FormRegs::Blink() {
-  const QColor face = palette().color(QPalette::Button);
-  for (auto& rows : rowPanels_)
-    for (std::size_t r = 0; r < rows.size(); ++r)
-      rows[r]->setBackColor(static_cast<int>(r) == model_->markedRow ? QColor(128, 128, 128) : face);
+  for (HeadGrid* area : grids_) area->Mark(model_->markedRow);
 }
 
 // ---- Public routines ----------------------------------------------------------------------------
@@ -416,7 +270,7 @@ void FormRegs::FunSet(int shift) {
 int FormRegs::FocusedGrid() const {
   QWidget* focus = focusWidget();
   for (int g = 0; g < 3; ++g)
-    if (focus == grids_[static_cast<std::size_t>(g)]) return g;
+    if (focus == grids_[static_cast<std::size_t>(g)]->grid()) return g;
   return -1;
 }
 
@@ -425,11 +279,9 @@ bool FormRegs::GridKeyDown(int g, int key, int shift) {
   const int vk = VirtualKey(key);
   const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
   if (mapped == 0) return false;
-  if (dateHand_->isVisible()) {
+  if (dateBox_->isVisible()) {
     if (mapped == KeyCodes.PageDown || mapped == KeyCodes.PageUp) {
-      model_->dateText = qStringToCp932(dateText_->text());
-      model_->DateStep(mapped == KeyCodes.PageDown ? -1 : 1);
-      dateText_->setText(Q(model_->dateText));
+      dateBox_->Step(mapped == KeyCodes.PageDown ? -1 : 1);
       return true;
     }
     return false;
@@ -457,16 +309,10 @@ void FormRegs::GridKeyPress(int g, int ch) {
 }
 
 void FormRegs::Escape() {
-  if (dateHand_->isVisible())
-    DateHide();
+  if (dateBox_->isVisible())
+    dateBox_->Close();
   else
     commands_[1]->click();
-}
-
-void FormRegs::DateHide() {
-  dateHand_->hide();
-  model_->datePanel = false;
-  model_->hooks.FocusGrid(model_->activeGrid);
 }
 
 void FormRegs::keyPressEvent(QKeyEvent* event) {
@@ -477,14 +323,11 @@ void FormRegs::keyPressEvent(QKeyEvent* event) {
     Escape();
     return;
   }
-  const int vk = VirtualKey(key, event->modifiers() & Qt::KeypadModifier);
-  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
+  const int mapped = ListKeyCode(*event);
   QPointer<FormRegs> self(this);
-  if (dateHand_->isVisible()) {
+  if (dateBox_->isVisible()) {
     if (mapped == KeyCodes.PageDown || mapped == KeyCodes.PageUp) {
-      model_->dateText = qStringToCp932(dateText_->text());
-      model_->DateStep(mapped == KeyCodes.PageDown ? -1 : 1);
-      dateText_->setText(Q(model_->dateText));
+      dateBox_->Step(mapped == KeyCodes.PageDown ? -1 : 1);
       return;
     }
     QWidget::keyPressEvent(event);
@@ -510,14 +353,6 @@ void FormRegs::keyReleaseEvent(QKeyEvent* event) {
 
 bool FormRegs::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (watched == dateText_ && type == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp || key->key() == Qt::Key_Escape) {
-      keyPressEvent(key);
-      return true;
-    }
-    return false;
-  }
   if (watched != funLine_ && watched != msgLine_) return false;
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
   auto* mouse = static_cast<QMouseEvent*>(event);
@@ -543,7 +378,7 @@ EditTarget::Copied FormRegs::EditCopy() {
   Copied c;
   const int g = FocusedGrid();
   if (g < 0) return c;
-  c.text = GridCopy(*grids_[static_cast<std::size_t>(g)]);
+  c.text = GridCopy(*grids_[static_cast<std::size_t>(g)]->grid());
   c.enablePaste = true;
   Pull(g);
   return c;
@@ -566,7 +401,7 @@ bool FormRegs::EditPaste(const std::string& text) {
   Pull(g);
   const bool pasted = model_->Paste(g, text);
   Sync();
-  grids_[static_cast<std::size_t>(g)]->setFocus();
+  grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
   return pasted;
 }
 
@@ -607,7 +442,7 @@ void FormRegs::resizeEvent(QResizeEvent* event) {
   commands_[0]->move(w - 144, buttonsTop);
   commands_[1]->move(w - 72, buttonsTop);
   CheckFilePlace(checkFile_, buttonsTop);
-  dateHand_->move(w - 216, h - 60 - 8);
+  dateBox_->move(w - 216, h - 60 - 8);
 }
 
 void FormRegs::closeEvent(QCloseEvent* event) {

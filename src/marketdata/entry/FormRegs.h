@@ -11,23 +11,18 @@
 #include <QWidget>
 #include <array>
 #include <string>
-#include <vector>
 
 class QCheckBox;
-class QFrame;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QScrollBar;
 
 namespace zano {
 
-class Grid;
-class Panel3D;
+class DateBox;
+class HeadGrid;
 class PictureWidget;
 
 class FormRegs : public QWidget, public ListedWindow, public EditTarget {
-  Q_OBJECT
  public:
   FormRegs(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent = nullptr);
   ~FormRegs() override;
@@ -53,10 +48,6 @@ class FormRegs : public QWidget, public ListedWindow, public EditTarget {
   Copied EditCut() override;
   bool EditPaste(const std::string& text) override;
 
- signals:
-  // A right click on a grid: the frame's pop-up menu.
-  void popupMenu();
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -69,14 +60,12 @@ class FormRegs : public QWidget, public ListedWindow, public EditTarget {
  private:
   // Model -> widgets, and the user's cursor moves back.
   void Sync();
-  void Push(int grid);
   void Pull(int grid);
   void PlaceAreas();
   bool GridKeyDown(int grid, int key, int shift);
   void GridKeyPress(int grid, int ch);
   int FocusedGrid() const;
   void Escape();
-  void DateHide();
   void Place();
   QWidget* Outer() const;
 
@@ -87,18 +76,10 @@ class FormRegs : public QWidget, public ListedWindow, public EditTarget {
   CellScreen* msgCells_ = nullptr;
   QLabel* label1_ = nullptr;
   std::array<QLabel*, 2> labelName_{};
-  std::array<QWidget*, 3> areas_{};
-  std::array<Grid*, 3> grids_{};
-  std::array<Panel3D*, 3> corners_{};
-  std::array<std::vector<Panel3D*>, 3> colPanels_;
-  std::array<std::vector<Panel3D*>, 3> rowPanels_;
+  std::array<HeadGrid*, 3> grids_{};
   std::array<QPushButton*, 3> commands_{};
   QCheckBox* checkFile_ = nullptr;
-  QFrame* dateHand_ = nullptr;
-  QLineEdit* dateText_ = nullptr;
-  QScrollBar* dateRoll_ = nullptr;
-  QPushButton* dateOk_ = nullptr;
-  QPushButton* dateNo_ = nullptr;
+  DateBox* dateBox_ = nullptr;
   std::string stem_ = "Regs";
   bool syncing_ = false;
   bool placed_ = false;

@@ -41,18 +41,6 @@ std::string Total(float v) { return LTrim(FormatSingle("#######0", v)); }
 // Month cells of the volume and breakdown grids: blank for 0.
 std::string Count(float v) { return LTrim(FormatSingle("########", v)); }
 
-// The Monday-to-Friday day next to `date` in `direction`, stepping calendar days.
-int WeekdayNext(int date, int direction) {
-  int serial = DateToSerial(date);
-  for (;;) {
-    serial += direction;
-    const int d = SerialToDate(serial);
-    if (d == 0) return date;
-    const int wd = WeekDay(DateYear(d), DateMonth(d), DateDay(d));
-    if (wd >= 1 && wd <= 5) return d;
-  }
-}
-
 const std::vector<std::string> kBreakdownHeads = {"新規売"_sj, "転売"_sj, "新規買"_sj, "買戻"_sj, "自己売"_sj,
                                                   "自己買"_sj, "取組高"_sj, "片建玉"_sj, "店売"_sj, "店買"_sj};
 const std::vector<std::string> kVolumeHeads = {"出来高"_sj, "取組高"_sj};
@@ -145,22 +133,10 @@ std::string ProcREGS::PriceFormat(int row) const {
   return "###" + LTrim(display);
 }
 
-std::string ProcREGS::PriceText(int row, float value) const {
-  if (value == 0) return "-";
-  return LTrim(FormatSingle(PriceFormat(row), value));
-}
+std::string ProcREGS::PriceText(int row, float value) const { return ListPriceText(PriceFormat(row).substr(3), value); }
 
 std::string ProcREGS::ChangeText(int row) const {
-  const float prev = V(row, 19);
-  if (prev <= 0) return "-";
-  float day = 0;
-  for (int i = 1; i <= 6; ++i)
-    if (V(row, i) > 0) day = V(row, i);
-  if (day == 0) return "-";
-  // Through the decimal texts, so that 0.1 steps do not come out as 0.0999.
-  const double change = ValDouble(SingleText(day)) - ValDouble(SingleText(prev));
-  if (change == 0) return "0";
-  return LTrim(FormatDouble("+" + PriceFormat(row).substr(3), change));
+  return ListChangeText(values[static_cast<std::size_t>(row)], PriceFormat(row).substr(3));
 }
 
 void ProcREGS::RegsFill() {
@@ -321,60 +297,10 @@ void ProcREGS::ProductStep(int direction) {
     if (hooks.FocusGrid) hooks.FocusGrid(activeGrid);
     return;
   }
-  CodeTable& table = Codes();
-  const auto keyOf = [&](int r) -> std::string {
-    return r >= 1 && r < static_cast<int>(table.CodeKeys.size()) ? table.CodeKeys[static_cast<std::size_t>(r)]
-                                                                  : std::string();
-  };
-  const auto acceptable = [&](int r) {
-    if (r < 1) return false;
-    std::string rec;
-    TukiArrays probe;
-    if (TukiList(rec, r, baseDate, probe) < 1) return false;
-    const char trade = rec.size() > 1 ? rec[1] : '0';
-    return trade != '0' && trade != '2';
-  };
-
-  // One full cycle at most: when no other product is acceptable the window stays.
-  int found = 0;
-  if (!codes.empty()) {
-    const int count = static_cast<int>(codes.size() / 4);
-    int pos = -1;
-    for (int i = 0; i < count; ++i)
-      if (codes.compare(static_cast<std::size_t>(i) * 4, 4, code) == 0) pos = i;
-    if (pos < 0) pos = direction > 0 ? count - 1 : 0;
-    for (int i = 0; i < count && !found; ++i) {
-      pos = (pos + direction + count) % count;
-      const int r = CodeIndex(codes.substr(static_cast<std::size_t>(pos) * 4, 4));
-      if (r != record && acceptable(r)) found = r;
-    }
-  } else if (!table.CodeMarks.empty() && table.CodeMarks[0] > 0) {
-    const int count = table.CodeMarks[0];
-    int mark = record < static_cast<int>(table.CodeMarks.size()) ? table.CodeMarks[static_cast<std::size_t>(record)] : 0;
-    for (int i = 0; i < count && !found; ++i) {
-      mark += direction;
-      if (mark < 1) mark = count;
-      if (mark > count) mark = 1;
-      for (std::size_t r = 1; r < table.CodeMarks.size(); ++r)
-        if (table.CodeMarks[r] == mark) {
-          if (static_cast<int>(r) != record && acceptable(static_cast<int>(r))) found = static_cast<int>(r);
-          break;
-        }
-    }
-  } else {
-    const int end = table.CodeBlocks * kCodeBlock;
-    int r = record;
-    for (int i = 0; i < end && !found; ++i) {
-      r += direction;
-      if (r < 1) r = end;
-      if (r > end) r = 1;
-      if (r == record) break;
-      if (keyOf(r).find_first_not_of(' ') != std::string::npos && acceptable(r)) found = r;
-    }
-  }
+  const int found = ProductNeighbour(codes, record, code, direction, baseDate);
   if (!found) return;
   record = found;
-  const std::string key = keyOf(found);
+  const std::string key = Codes().CodeKeys[static_cast<std::size_t>(found)];
   label = key.substr(0, 4);
   code = key.substr(4, 4);
   CodeRecRead(found, master);
@@ -582,42 +508,12 @@ bool ProcREGS::GridKeyDown(int grid, int code, int shift) {
     RegsKey(code, shift);
     return true;
   }
-  if (code != k.Left && code != k.Right && code != k.Up && code != k.Down) return false;
-  const bool multi = sel.top != sel.bottom || sel.left != sel.right;
-  if ((shift & 1) || multi) return code == k.Up;  // the grid widens the selection itself
-  const int first = FirstRow(grid), lastRow = n, lastCol = m.cols() - 1;
-  int r = m.row(), c = m.col();
-  if (code == k.Left) {
-    if (c > 0) {
-      --c;
-    } else {
-      c = lastCol;
-      r = r > first ? r - 1 : lastRow;
-    }
-  } else if (code == k.Right) {
-    if (c < lastCol) {
-      ++c;
-    } else {
-      c = 0;
-      r = r < lastRow ? r + 1 : first;
-    }
-  } else if (code == k.Up) {
-    if (r > first) {
-      --r;
-    } else {
-      r = lastRow;
-      c = c > 0 ? c - 1 : lastCol;
-    }
-  } else {
-    if (r < lastRow) {
-      ++r;
-    } else {
-      r = first;
-      c = c < lastCol ? c + 1 : 0;
-    }
+  const ArrowResult moved = GridArrowKey(m, code, shift, FirstRow(grid), n);
+  if (moved == ArrowResult::Moved) {
+    m.scrollIntoView(m.row(), m.col());
+    label1.clear();
   }
-  MoveTo(grid, r, c);
-  return true;
+  return moved != ArrowResult::Pass;
 }
 
 void ProcREGS::CellMoved() {
@@ -656,15 +552,6 @@ void ProcREGS::CornerClick(int grid) {
   m.setRowSel(m.rows() - 1);
   m.setColSel(m.cols() - 1);
   label1.clear();
-}
-
-ProcREGS::Heads ProcREGS::Panel(int grid) const {
-  const GridModel& m = grids[static_cast<std::size_t>(grid)];
-  const GridModel::Bounds sel = m.selection();
-  Heads h;
-  for (int c = 0; c < m.cols(); ++c) h.colPressed.push_back(c >= sel.left && c <= sel.right);
-  for (int r = 0; r < m.rows(); ++r) h.rowPressed.push_back(r >= sel.top && r <= sel.bottom);
-  return h;
 }
 
 // ---- Paste and cut --------------------------------------------------------------------------------
@@ -735,12 +622,6 @@ std::string ProcREGS::Cut(int grid) {
 }
 
 // ---- The date panel -------------------------------------------------------------------------------
-
-void ProcREGS::DateStep(int direction) {
-  const int d = ValLong(dateText) % 1000000;
-  const int moved = direction < 0 ? TradeDayPrev(false, d) : TradeDayNext(false, d);
-  dateText = FormatLong("00000000", moved);
-}
 
 void ProcREGS::DateOk() {
   const int d = ValLong(dateText);

@@ -83,14 +83,9 @@ class ProcREGS {
   std::string Cut(int grid);
 
   // Header state of the grids: pressed columns and rows (Panel) and the marked row (Blink).
-  struct Heads {
-    std::vector<bool> colPressed, rowPressed;
-  };
-  Heads Panel(int grid) const;
+  HeadPress Panel(int grid) const { return HeadsPressed(grids[static_cast<std::size_t>(grid)]); }
 
   // ---- The date panel ---------------------------------------------------------------------------
-  // PageDown (-1) / PageUp (+1) on the panel's date: the weekday before / after it.
-  void DateStep(int direction);
   // DateOK with `dateText`.
   void DateOk();
 

@@ -119,6 +119,27 @@ double Change(float price, float previous) {
   return ValDouble(SingleText(price)) - ValDouble(SingleText(previous));
 }
 
+}  // namespace
+
+std::string ListPriceText(const std::string& display, float value) {
+  if (value == 0) return "-";
+  return TrimLeft(FormatSingle("###" + TrimLeft(display), value));
+}
+
+std::string ListChangeText(const ListRow& row, const std::string& display) {
+  const float prev = row[19];
+  if (!(prev > 0)) return "-";
+  float day = 0;
+  for (int i = 1; i <= 6; ++i)
+    if (row[static_cast<std::size_t>(i)] > 0) day = row[static_cast<std::size_t>(i)];
+  const double change = Change(day, prev);
+  if (change == 0) return "0";
+  if (day == 0) return "-";
+  return TrimLeft(FormatDouble("+" + TrimLeft(display), change));
+}
+
+namespace {
+
 // ---- The day listing -------------------------------------------------------------------
 
 constexpr std::string_view kDash8 = "       -";

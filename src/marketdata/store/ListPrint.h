@@ -1,7 +1,8 @@
 #pragma once
 // The day lines and the trading breakdown of one product on one day, written to a report
 // file or printed: the list windows, the manual entry window and the positions windows
-// print and write out their days through these.
+// print and write out their days through these; and the cell texts with which the
+// sheets and the entry window show a value table's prices.
 #include "master/CodeRec.h"
 #include "store/ListRead.h"
 
@@ -11,6 +12,15 @@
 #include <vector>
 
 namespace zano {
+
+// A price cell: "-" for 0, else the value by "###" + the month's display template
+// (`display`, as TukiList gives it) without leading blanks.
+std::string ListPriceText(const std::string& display, float value);
+// The 前日比 cell of a value-table row: the day's price (the last positive of columns
+// 1 .. 6) less the previous day's (column 19), each through its decimal text so that
+// float noise never shows; "0" for no change, "-" without a previous price or without a
+// price that day.
+std::string ListChangeText(const ListRow& row, const std::string& display);
 
 // `file`: the open report file, nullptr for the printer. `months` and `formats`: the
 // month keys and display templates of the day's contract months, entries 1 .. n (as

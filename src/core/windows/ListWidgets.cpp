@@ -1,0 +1,300 @@
+// The widgets the list windows share.
+#include "windows/ListWidgets.h"
+
+#include "Cp932.h"
+#include "Grid.h"
+#include "Panel3D.h"
+#include "calendar/Calendar.h"
+#include "screen/KeyCodes.h"
+#include "text/NumberFormat.h"
+#include "windows/FormHelpers.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace zano {
+
+using namespace literals;
+
+// ---- HeadGrid ---------------------------------------------------------------------------------
+
+HeadGrid::HeadGrid(QWidget* parent, int index, int columnPanels) : QWidget(parent), index_(index) {
+  setObjectName(QStringLiteral("Area_%1").arg(index));
+  grid_ = new Grid(this);
+  grid_->setObjectName(QStringLiteral("Grid1_%1").arg(index));
+  grid_->setFrameShape(QFrame::NoFrame);
+  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid_->setFixedRows(0);
+  grid_->setFixedCols(0);
+  corner_ = new Panel3D(this);
+  corner_->setObjectName(QStringLiteral("PanelCorner_%1").arg(index));
+  corner_->setCaption("限月"_sj);
+  corner_->Click = [this] {
+    if (CornerClick) CornerClick();
+  };
+  for (int c = 0; c < columnPanels; ++c) {
+    auto* p = new Panel3D(this);
+    p->setObjectName(QStringLiteral("PanelCol%1_%2").arg(index).arg(c));
+    p->Click = [this, c] {
+      if (ColumnClick) ColumnClick(c);
+    };
+    cols_.push_back(p);
+  }
+  for (int r = 0; r < kRowPanels; ++r) AddRowPanel();
+}
+
+void HeadGrid::AddRowPanel() {
+  const int r = static_cast<int>(rows_.size());
+  auto* p = new Panel3D(this);
+  p->setObjectName(QStringLiteral("PanelRow%1_%2").arg(index_).arg(r));
+  p->Click = [this, r] {
+    if (RowClick) RowClick(r);
+  };
+  p->show();
+  rows_.push_back(p);
+}
+
+void HeadGrid::Push(const GridModel& m) {
+  Grid* w = grid_;
+  w->setRows(m.rows());
+  w->setCols(m.cols());
+  for (int c = 0; c < m.cols(); ++c) {
+    w->setColWidth(c, m.colWidth(c));
+    w->setColAlignment(c, m.colAlignment(c));
+  }
+  for (int r = 0; r < m.rows(); ++r) {
+    w->setRowHeight(r, m.rowHeight(r));
+    for (int c = 0; c < m.cols(); ++c) {
+      if (w->textMatrix(r, c) != m.textMatrix(r, c)) w->setTextMatrix(r, c, m.textMatrix(r, c));
+      const QColor back = m.cellBackColor(r, c);
+      if (back.isValid()) {
+        w->setRow(r);
+        w->setCol(c);
+        w->setCellBackColor(back);
+      }
+    }
+  }
+  w->setRow(m.row());
+  w->setCol(m.col());
+  w->setRowSel(m.rowSel());
+  w->setColSel(m.colSel());
+
+  int x = kHeadWidth;
+  for (int c = 0; c < static_cast<int>(cols_.size()); ++c) {
+    Panel3D* p = cols_[static_cast<std::size_t>(c)];
+    const bool shows = c < m.cols();
+    p->setVisible(shows);
+    if (!shows) continue;
+    const int width = TwipsToPixels(m.colWidth(c));
+    p->setGeometry(x, 0, width, kRowHeight);
+    x += width;
+  }
+  // A day of more contract months than the heads made so far gets heads for them too.
+  while (static_cast<int>(rows_.size()) < m.rows()) AddRowPanel();
+  int y = kRowHeight;
+  for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+    Panel3D* p = rows_[static_cast<std::size_t>(r)];
+    const bool shows = r < m.rows() && m.rowHeight(r) > 0;
+    p->setVisible(shows);
+    if (!shows) continue;
+    p->setGeometry(0, y, kHeadWidth, kRowHeight);
+    y += kRowHeight;
+  }
+  corner_->setGeometry(0, 0, kHeadWidth, kRowHeight);
+  grid_->setGeometry(kHeadWidth, kRowHeight, x - kHeadWidth, y - kRowHeight);
+  resize(x, y);
+}
+
+void HeadGrid::Pull(GridModel& m) const {
+  m.setRow(grid_->row());
+  m.setCol(grid_->col());
+  m.setRowSel(grid_->rowSel());
+  m.setColSel(grid_->colSel());
+}
+
+void HeadGrid::SetHeads(const std::vector<std::string>& cols, const std::vector<std::string>& rows) {
+  for (std::size_t c = 0; c < cols_.size(); ++c) cols_[c]->setCaption(c < cols.size() ? cols[c] : std::string());
+  for (std::size_t r = 0; r < rows_.size(); ++r) rows_[r]->setCaption(r < rows.size() ? rows[r] : std::string());
+}
+
+void HeadGrid::Press(const HeadPress& pressed) {
+  for (std::size_t c = 0; c < cols_.size(); ++c)
+    cols_[c]->setBevelOuter(c < pressed.cols.size() && pressed.cols[c] ? BevelInset : BevelRaised);
+  for (std::size_t r = 0; r < rows_.size(); ++r)
+    rows_[r]->setBevelOuter(r < pressed.rows.size() && pressed.rows[r] ? BevelInset : BevelRaised);
+}
+
+void HeadGrid::Mark(int row) {
+  const QColor face = palette().color(QPalette::Button);
+  for (std::size_t r = 0; r < rows_.size(); ++r)
+    rows_[r]->setBackColor(static_cast<int>(r) == row ? QColor(128, 128, 128) : face);
+}
+
+// ---- Heading labels ------------------------------------------------------------------------------
+
+std::array<QLabel*, 2> HeadingLabels(QWidget* parent, const char* name, const QColor& colour) {
+  std::array<QLabel*, 2> labels{};
+  for (int i = 0; i < 2; ++i) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
+    label->setFont(ScreenFontAt(10.5));
+    label->setGeometry(6, 20, 560, 18);
+    labels[static_cast<std::size_t>(i)] = label;
+  }
+  labels[0]->setText(cp932ToQString("    年  月  日(  )     ："_sj));
+  QPalette p = labels[1]->palette();
+  p.setColor(QPalette::WindowText, colour);
+  labels[1]->setPalette(p);
+  labels[1]->raise();
+  return labels;
+}
+
+// ---- DateBox ------------------------------------------------------------------------------------
+
+DateBox::DateBox(QWidget* parent, bool keep) : QFrame(parent) {
+  setObjectName(QStringLiteral("DateHand"));
+  setFrameShape(QFrame::Panel);
+  setAutoFillBackground(true);
+  text_ = new QLineEdit(this);
+  text_->setObjectName(QStringLiteral("DateText"));
+  text_->setMaxLength(8);
+  text_->setGeometry(2, 2, 72, 24);
+  SelectAllOnLeave(text_);
+  text_->installEventFilter(this);
+  int x = 76;
+  if (keep) {
+    weekday_ = new QLabel(this);
+    weekday_->setObjectName(QStringLiteral("LabelDate"));
+    weekday_->setAlignment(Qt::AlignCenter);
+    weekday_->setGeometry(x, 2, 20, 24);
+    x += 22;
+    connect(text_, &QLineEdit::textChanged, this, [this] { ShowWeekDay(); });
+  }
+  roll_ = new QScrollBar(Qt::Vertical, this);
+  roll_->setObjectName(QStringLiteral("DateRoll"));
+  roll_->setRange(0, 2);
+  roll_->setValue(1);
+  roll_->setGeometry(x, 2, 16, 24);
+  x += 20;
+  connect(roll_, &QScrollBar::valueChanged, this, [this](int value) {
+    if (rolling_ || value == 1) return;
+    Step(value == 2 ? -1 : 1);
+    rolling_ = true;
+    roll_->setValue(1);
+    rolling_ = false;
+    text_->setFocus();
+  });
+  const auto button = [this, &x](const char* name, const char* caption, int width) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(x, 2, width, 24);
+    x += width + 4;
+    return b;
+  };
+  ok_ = button("DateOK", "OK", 50);
+  no_ = button("DateNO", "ｷｬﾝｾﾙ", 60);
+  if (keep) keep_ = button("DateSP", "記憶(&A)", 72);
+  resize(x, 28);
+  hide();
+
+  connect(ok_, &QPushButton::clicked, this, [this] {
+    const int d = Typed();
+    if (d != 0 && Ok) Ok(d);
+    text_->setFocus();
+    text_->selectAll();
+  });
+  connect(no_, &QPushButton::clicked, this, [this] { Close(); });
+  if (keep_) connect(keep_, &QPushButton::clicked, this, [this] {
+      const int d = Typed();
+      if (d != 0 && Keep) Keep(d);
+      text_->setFocus();
+      text_->selectAll();
+    });
+}
+
+void DateBox::Open(int date) {
+  text_->setText(QString::fromStdString(FormatLong("00000000", date)));
+  ShowWeekDay();
+  show();
+  raise();
+  text_->setFocus();
+  text_->selectAll();
+}
+
+void DateBox::Close() {
+  hide();
+  if (Closed) Closed();
+}
+
+int DateBox::Typed() const {
+  const std::string t = text_->text().trimmed().toStdString();
+  if (t.size() != 8 || t.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const int d = std::stoi(t);
+  // A date that rolls over (20250230) is no date.
+  return DateYear(d) >= 1900 && SerialToDate(DateToSerial(d)) == d ? d : 0;
+}
+
+void DateBox::Step(int direction) {
+  const int d = Typed();
+  if (d == 0) return;
+  const int moved = direction < 0 ? TradeDayPrev(false, d % 1000000) : TradeDayNext(false, d % 1000000);
+  text_->setText(QString::fromStdString(FormatLong("00000000", moved)));
+  text_->selectAll();
+}
+
+void DateBox::ShowWeekDay() {
+  if (!weekday_) return;
+  const int d = Typed();
+  weekday_->setText(d ? cp932ToQString(WeekDayChar(WeekDay(DateYear(d), DateMonth(d), DateDay(d)))) : QString());
+}
+
+bool DateBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != text_ || event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  switch (key->key()) {
+    case Qt::Key_PageDown:
+      Step(-1);
+      return true;
+    case Qt::Key_PageUp:
+      Step(1);
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      ok_->click();
+      return true;
+    case Qt::Key_Escape:
+      Close();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- Keys and fitting ----------------------------------------------------------------------------
+
+int ListKeyCode(const QKeyEvent& event) {
+  const int vk = VirtualKey(event.key(), event.modifiers() & Qt::KeypadModifier);
+  return vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
+}
+
+void FitWindow(QWidget* form, QSize inner) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+  QWidget* outer = sub ? static_cast<QWidget*>(sub) : form;
+  const QSize add = outer->size() - form->size();
+  const bool big = outer->isMaximized() || outer->isMinimized();
+  QWidget* frame = MainFrame();
+  if (sub && big && frame && !frame->isMaximized() && !frame->isMinimized() && !outer->isMinimized()) {
+    // The maximised child fills the frame's area: the frame grows by what it lacks.
+    frame->resize(frame->size() + (inner - form->size()));
+    return;
+  }
+  if (big) outer->showNormal();
+  outer->resize(inner + add);
+}
+
+}  // namespace zano

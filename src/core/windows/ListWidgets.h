@@ -1,0 +1,121 @@
+#pragma once
+// The widgets every list window builds the same way: a grid with its 3-D head panels,
+// the heading labels over the template "    年  月  日(  )     ：", the date box with
+// its trading-day steps, the program key code of a key press, and "*" fitting the
+// window (or the frame around a maximised one) to a size.
+#include "windows/ListWindow.h"
+
+#include <QFrame>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace zano {
+
+class Grid;
+class Panel3D;
+
+// A grid in an area of its own with the head panels laid over its edges: the corner
+// "限月", one panel over each column and one before each row (23 made at first, more as
+// a day of more contract months needs them). Heads are 480 twips wide and
+// a row high; the area is exactly as large as the heads and the shown cells, so areas
+// put side by side show their grids whole. Names: "Area_<i>", "Grid1_<i>",
+// "PanelCorner_<i>", "PanelCol<i>_<c>", "PanelRow<i>_<r>".
+class HeadGrid : public QWidget {
+ public:
+  static constexpr int kRowPanels = 23;
+  static constexpr int kHeadWidth = 32;  // pixels
+  static constexpr int kRowHeight = 15;  // pixels
+
+  HeadGrid(QWidget* parent, int index, int columnPanels);
+
+  Grid* grid() const { return grid_; }
+  Panel3D* corner() const { return corner_; }
+  const std::vector<Panel3D*>& colPanels() const { return cols_; }
+  const std::vector<Panel3D*>& rowPanels() const { return rows_; }
+
+  // Clicks on the corner, a column head and a row head.
+  std::function<void()> CornerClick;
+  std::function<void(int col)> ColumnClick;
+  std::function<void(int row)> RowClick;
+
+  // The model's lines, widths, texts, back colours and cursor into the grid, and the
+  // panels and the area laid out to it: a column head over each shown column, a row
+  // head before each shown row.
+  void Push(const GridModel& model);
+  // The user's cursor and selection back into the model.
+  void Pull(GridModel& model) const;
+  // Head captions (CP932); panels beyond the lists go blank.
+  void SetHeads(const std::vector<std::string>& cols, const std::vector<std::string>& rows);
+  // Pressed in over the selection, raised elsewhere.
+  void Press(const HeadPress& pressed);
+  // The row heads in the button face, `row` (if any, -1 for none) in grey.
+  void Mark(int row);
+
+ private:
+  int index_;
+  Grid* grid_;
+  Panel3D* corner_;
+  std::vector<Panel3D*> cols_;
+  std::vector<Panel3D*> rows_;
+
+  void AddRowPanel();
+};
+
+// The heading of a list window: "LabelName"_0 holds the template, _1 (in `colour`, laid
+// over it) the date and product, whose figures fall into the template's blanks.
+std::array<QLabel*, 2> HeadingLabels(QWidget* parent, const char* name, const QColor& colour);
+
+// The date box "DateHand": the date typed as yyyymmdd in "DateText", "DateRoll" (an
+// up-down bar resting at 1) stepping a trading day, "DateOK" "OK" and "DateNO"
+// "ｷｬﾝｾﾙ"; with `keep` also the weekday label "LabelDate" and "DateSP" "記憶(&A)".
+// PageDown and PageUp typed into the box step a trading day back and forward; Enter is
+// OK and Esc ｷｬﾝｾﾙ. Ok and Keep are called only for a real date.
+class DateBox : public QFrame {
+ public:
+  DateBox(QWidget* parent, bool keep);
+
+  // Shows the box with the date, all of it selected, and gives it the focus.
+  void Open(int date);
+  // Hides the box and calls Closed.
+  void Close();
+  // The date typed when it is a real yyyymmdd date, else 0.
+  int Typed() const;
+  // The day before (-1) or after (+1) the date typed, Monday to Friday.
+  void Step(int direction);
+
+  std::function<void(int date)> Ok;
+  std::function<void(int date)> Keep;
+  std::function<void()> Closed;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowWeekDay();
+
+  QLineEdit* text_;
+  QLabel* weekday_ = nullptr;
+  QScrollBar* roll_;
+  QPushButton* ok_;
+  QPushButton* no_;
+  QPushButton* keep_ = nullptr;
+  bool rolling_ = false;
+};
+
+// The program key code of a key press (KeyCodes.h), 0 for a key that is no command.
+int ListKeyCode(const QKeyEvent& event);
+
+// "*": gives the window's inner area `inner` pixels. A normal window is resized; a
+// maximised or minimised one resizes the main frame instead when the frame is normal,
+// and is made normal and resized when the frame is maximised or minimised.
+void FitWindow(QWidget* form, QSize inner);
+
+}  // namespace zano

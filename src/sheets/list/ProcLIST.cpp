@@ -1,0 +1,410 @@
+// The market data sheet's model.
+#include "list/ProcLIST.h"
+
+#include "Cp932.h"
+#include "Seams.h"
+#include "calendar/Calendar.h"
+#include "program/FrameState.h"
+#include "program/Openers.h"
+#include "screen/KeyCodes.h"
+#include "screen/Messages.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "store/ListPrint.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
+
+#include <algorithm>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+const QColor kTotalsBack(0, 255, 0);
+
+std::string LTrim(const std::string& s) {
+  const std::size_t i = s.find_first_not_of(' ');
+  return i == std::string::npos ? std::string() : s.substr(i);
+}
+
+// Volume, open interest and breakdown cells: whole numbers, "0" for zero.
+std::string Whole(float v) { return LTrim(FormatSingle("#######0", v)); }
+
+const std::vector<std::string> kBreakdownHeads = {"新規売"_sj, "転売"_sj, "新規買"_sj, "買戻"_sj, "自己売"_sj,
+                                                  "自己買"_sj, "取組高"_sj, "片建玉"_sj, "店売"_sj, "店買"_sj};
+const std::vector<std::string> kVolumeHeads = {"出来高"_sj, "取組高"_sj};
+
+// Column widths in twips, as wide as the head panels over them: price columns 810 with
+// the seventh 660, breakdown 825 with 店売 and 店買 540, volume and open interest 840.
+int ColumnWidth(int grid, int col) {
+  if (grid == ListPrices) return col < 6 ? 810 : 660;
+  if (grid == ListBreakdown) return col < 8 ? 825 : 540;
+  return 840;
+}
+
+bool FuturesGroup(const CodeRec& rec) { return rec.kind == "1" || rec.kind == "2"; }
+
+}  // namespace
+
+ProcLIST::ProcLIST(CellScreen& funLine, CellScreen& msgLine) : fun_(&funLine), msg_(&msgLine) {
+  colHeads[ListBreakdown] = kBreakdownHeads;
+  colHeads[ListVolume] = kVolumeHeads;
+}
+
+// ---- Load and refresh ---------------------------------------------------------------------------
+
+void ProcLIST::Load(int lvl, const std::string& codeList, int rec, int day, int tuki) {
+  level = lvl;
+  codes = codeList;
+  record = rec;
+  const auto& keys = Codes().CodeKeys;
+  const std::string key =
+      rec >= 0 && rec < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(rec)] : std::string(8, ' ');
+  label = key.substr(0, 4);
+  code = key.size() >= 8 ? key.substr(4, 4) : std::string();
+  CodeRecRead(rec, master);
+  caption = RightTrim(master.name);
+  baseDate = date = rangeA = rangeB = day;
+  n = std::max(tuki, 0);
+  outName = PathExpand(baseDate, TakeRead(2));
+  reload = lineRedraw = true;
+  fun.SetBaseMode(1);
+  highlight = 2;
+  selected = 0;
+
+  const int colsOf[3] = {7, 10, 2};
+  for (int g = 0; g < 3; ++g) {
+    GridModel& m = grids[static_cast<std::size_t>(g)];
+    m.setFixedRows(0);
+    m.setFixedCols(0);
+    m.setRows(std::max(n + 1, 2));
+    m.setCols(colsOf[g]);
+    for (int c = 0; c < colsOf[g]; ++c) {
+      m.setColWidth(c, ColumnWidth(g, c));
+      m.setColAlignment(c, AlignRightCenter);
+    }
+    for (int r = 0; r < m.rows(); ++r) m.setRowHeight(r, GridModel::DefaultRowHeight);
+    m.setRow(1);
+    m.setCol(0);
+  }
+  grids[ListPrices].setRowHeight(0, 0);
+}
+
+void ProcLIST::ListGot() {
+  if (!FuturesGroup(master) && highlight != 2) {
+    highlight = 2;
+    if (hooks.FocusGrid) hooks.FocusGrid(ListPrices);
+  }
+  if (lineRedraw) {
+    MsgLineShow(11, *msg_);
+    RangeDatesDraw(*msg_, lineWidth, rangeA, rangeB);
+    lineRedraw = false;
+  }
+  if (reload) {
+    std::string rec;
+    n = TukiList(rec, record, date, months);
+    int count = n, chartChoice = 0;
+    // Whether the store held every value is of no concern to a sheet, which never saves.
+    ListRead(record, date, count, values, labelWidth, chartChoice);
+    ListDraw();
+    selected = std::min(selected, n);
+    reload = false;
+  }
+  FunSet(shift_);
+}
+
+void ProcLIST::FunSet(int shift) {
+  shift_ = shift;
+  fun.Set(shift, *fun_);
+}
+
+// ---- The grids ----------------------------------------------------------------------------------
+
+void ProcLIST::ListDraw() {
+  caption = RightTrim(master.name);
+  const int y = DateYear(date), mo = DateMonth(date), d = DateDay(date);
+  std::string name = master.name;
+  name.resize(24, ' ');
+  labelName1 = FormatLong("0000", y) + "　"_sj + FormatLong("#0", mo) + "　"_sj + FormatLong("#0", d) + "　 "_sj +
+               WeekDayChar(WeekDay(y, mo, d)) + "  " + label + "　"_sj + name;
+  if (static_cast<int>(values.size()) < n + 1) values.resize(static_cast<std::size_t>(n + 1), ListRow{});
+  const auto V = [&](int row, int col) { return values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; };
+
+  for (GridModel& m : grids) {
+    m.setRows(n + 1);
+    for (int r = 0; r < m.rows(); ++r) m.setRowHeight(r, GridModel::DefaultRowHeight);
+  }
+  grids[ListPrices].setRowHeight(0, 0);
+  for (int c = 0; c < 2; ++c) {
+    grids[ListVolume].setTextMatrix(0, c, Whole(V(0, 7 + c)));
+    grids[ListVolume].setCellBackColor(0, c, kTotalsBack);
+  }
+  for (int c = 0; c < 10; ++c) {
+    grids[ListBreakdown].setTextMatrix(0, c, Whole(V(0, 9 + c)));
+    grids[ListBreakdown].setCellBackColor(0, c, kTotalsBack);
+  }
+
+  std::vector<int> sessionCols;
+  colHeads[ListPrices].clear();
+  for (int i = 1; i <= 6; ++i) {
+    const std::string s = RightTrim(master.sessions[static_cast<std::size_t>(i - 1)]);
+    if (s.empty()) continue;
+    sessionCols.push_back(i);
+    colHeads[ListPrices].push_back(s);
+  }
+  colHeads[ListPrices].push_back("前日比"_sj);
+  GridModel& prices = grids[ListPrices];
+  prices.setCols(static_cast<int>(sessionCols.size()) + 1);
+  for (int c = 0; c < prices.cols(); ++c) {
+    prices.setColWidth(c, ColumnWidth(ListPrices, c));
+    prices.setColAlignment(c, AlignRightCenter);
+  }
+  breakdownShown = FuturesGroup(master);
+
+  // Heads exist for rows 0 .. 22; a day of more months shows the first 22.
+  rowHeads.assign(static_cast<std::size_t>(n + 1), std::string());
+  rowHeads[0] = "合計"_sj;
+  const auto& display = months.TukiDisplay;
+  for (int k = 1; k <= n; ++k) {
+    const std::int32_t key = k < static_cast<int>(months.TukiMonth.size()) ? months.TukiMonth[static_cast<std::size_t>(k)] : 0;
+    rowHeads[static_cast<std::size_t>(k)] = FormatLong("00000000", key).substr(2, 4);
+    const std::string& format = k < static_cast<int>(display.size()) ? display[static_cast<std::size_t>(k)] : master.display;
+    for (std::size_t j = 0; j < sessionCols.size(); ++j)
+      prices.setTextMatrix(k, static_cast<int>(j), ListPriceText(format, V(k, sessionCols[j])));
+    prices.setTextMatrix(k, static_cast<int>(sessionCols.size()), ListChangeText(values[static_cast<std::size_t>(k)], format));
+    for (int c = 0; c < 2; ++c) grids[ListVolume].setTextMatrix(k, c, Whole(V(k, 7 + c)));
+    for (int c = 0; c < 10; ++c) grids[ListBreakdown].setTextMatrix(k, c, Whole(V(k, 9 + c)));
+  }
+  for (int g = 0; g < 3; ++g) {
+    GridModel& m = grids[static_cast<std::size_t>(g)];
+    const int last = std::max(n, FirstRow(g));
+    if (m.row() > last || m.rowSel() > last) {
+      m.setRow(std::min(m.row(), last));
+      m.setRowSel(m.row());
+    }
+    if (m.row() < FirstRow(g)) m.setRow(FirstRow(g));
+  }
+  ListSize(hooks.HandWidth ? hooks.HandWidth() : 0);
+  if (hooks.FocusGrid) hooks.FocusGrid(focused == ListBreakdown && !breakdownShown ? ListPrices : focused);
+}
+
+void ProcLIST::ListSize(int handWidth) {
+  wide = handWidth >= 944 && FuturesGroup(master);
+  if (wide) highlight = 1;
+}
+
+int ProcLIST::Marked(int grid) const {
+  const bool on = grid == ListBreakdown ? (highlight == 1 || highlight == 3) : (highlight == 1 || highlight == 2);
+  return on ? selected : -1;
+}
+
+bool ProcLIST::GridKeyDown(int grid, int code, int shift) {
+  FunSet(shift);
+  GridModel& m = grids[static_cast<std::size_t>(grid)];
+  const KeyCodeRec& k = KeyCodes;
+  if (code == k.PageDown || code == k.PageUp || code == k.Home || code == k.End) {
+    const GridModel::Bounds sel = m.selection();
+    m.setRow(sel.top);
+    m.setCol(sel.left);
+    m.setRowSel(sel.top);
+    m.setColSel(sel.left);
+    ListKey(code, shift);
+    return true;
+  }
+  return GridArrowKey(m, code, shift, FirstRow(grid), std::max(n, FirstRow(grid))) != ArrowResult::Pass;
+}
+
+void ProcLIST::ColumnHeadClick(int grid, int col) {
+  GridModel& m = grids[static_cast<std::size_t>(grid)];
+  m.setRow(FirstRow(grid));
+  m.setCol(col);
+  m.setRowSel(m.rows() - 1);
+  m.setColSel(col);
+  focused = grid;
+}
+
+void ProcLIST::RowHeadClick(int grid, int row) {
+  const bool months = grid == ListBreakdown ? (highlight == 1 || highlight == 3) : (highlight == 1 || highlight == 2);
+  if (months) selected = row;
+  GridModel& m = grids[static_cast<std::size_t>(grid)];
+  if (row < FirstRow(grid) || row >= m.rows()) return;
+  m.setRow(row);
+  m.setCol(0);
+  m.setRowSel(row);
+  m.setColSel(m.cols() - 1);
+  focused = grid;
+}
+
+void ProcLIST::CornerClick(int grid) {
+  GridModel& m = grids[static_cast<std::size_t>(grid)];
+  m.setRow(FirstRow(grid));
+  m.setCol(0);
+  m.setRowSel(m.rows() - 1);
+  m.setColSel(m.cols() - 1);
+  focused = grid;
+}
+
+// ---- Keys ---------------------------------------------------------------------------------------
+
+int ProcLIST::Choice(int shift) const { return (shift & 16) || selected == 0 ? -1 : selected; }
+
+void ProcLIST::ListKey(int key, int shift) {
+  shift_ = shift;
+  const int page = fun.Mode(shift);
+  const KeyCodeRec& k = KeyCodes;
+  OpenerTable& open = Openers();
+  if (key == k.Menu) {
+    if (hooks.ToggleLines) hooks.ToggleLines();
+  } else if (key == '*') {
+    if (hooks.Fit) hooks.Fit(SheetFit(hooks.HandWidth ? hooks.HandWidth() : 0, n, breakdownShown, !linesHidden));
+  } else if (key == 13 || key == k.F1) {
+    if (open.Sheets.ListLineShow) open.Sheets.ListLineShow(level, "", record, date, n, Choice(shift), highlight);
+  } else if (key == k.Up || key == '+') {
+    MonthStep(-1);
+  } else if (key == k.Down || key == '=') {
+    MonthStep(1);
+  } else if (key == k.PageDown || key == '(' || key == '@') {
+    DayStep(-1);
+  } else if (key == k.PageUp || key == ')' || key == '[') {
+    DayStep(1);
+  } else if (key == k.Home || key == '-' || key == ':') {
+    ProductStep(-1);
+  } else if (key == k.End || key == '/') {
+    ProductStep(1);
+  } else if (key == k.F2 || key == k.F3) {
+    Related(key == k.F2 ? 1 : 2);
+  } else if (key == k.F6 && page == 1) {
+    if (open.ChartData.GrphShow)
+      open.ChartData.GrphShow(level, 0, codes, ZanoFrame().HostMode, record, baseDate, n, Choice(shift), PositionNone);
+    lineRedraw = true;
+  } else if ((key == k.F5 || key == k.F6 || key == k.F7) && page == 2) {
+    Output(key, shift);
+  } else if (key == k.F8) {
+    if (page == 1) {
+      const std::string news = RightTrim(master.news);
+      if (!news.empty() && open.Comms.InfoShow) open.Comms.InfoShow(level, news, date);
+      lineRedraw = true;
+    } else if (hooks.OpenDateBox) {
+      hooks.OpenDateBox(date);
+    }
+  } else if (key == k.F9) {
+    if (breakdownShown) highlight = wide ? 1 : highlight % 3 + 1;
+  } else if (key == k.F10) {
+    fun.Toggle();
+  }
+  ListGot();
+}
+
+void ProcLIST::MonthStep(int direction) {
+  if (direction < 0)
+    selected = selected == 0 ? n : selected - 1;
+  else
+    selected = selected >= n ? 0 : selected + 1;
+  RowHeadClick(highlight == 3 ? ListBreakdown : ListVolume, selected);
+}
+
+bool ProcLIST::Take(int day) {
+  std::string rec;
+  TukiArrays probe;
+  const int count = TukiList(rec, record, day, probe);
+  if (count < 1) return false;
+  selected = std::min(selected, count);
+  date = rangeA = day;
+  rangeB = std::min(rangeB, day);
+  lineRedraw = reload = true;
+  return true;
+}
+
+void ProcLIST::DayStep(int direction) {
+  Take(WeekdayNext(date, direction));
+  reload = true;
+}
+
+void ProcLIST::ProductStep(int direction) {
+  const int found = ProductNeighbour(codes, record, code, direction, baseDate);
+  if (!found) return;
+  record = found;
+  const std::string& key = Codes().CodeKeys[static_cast<std::size_t>(found)];
+  label = key.substr(0, 4);
+  code = key.substr(4, 4);
+  CodeRecRead(found, master);
+  date = rangeA = rangeB = baseDate;
+  reload = lineRedraw = true;
+}
+
+void ProcLIST::Related(int which) {
+  std::string pair = master.putCall;
+  pair.resize(8, ' ');
+  const int option = CodeIndex(pair.substr(static_cast<std::size_t>(which - 1) * 4, 4));
+  if (option < 1) {
+    ChkMsgBox(87, 3);
+    return;
+  }
+  if (Openers().Sheets.ContShow) Openers().Sheets.ContShow(level, 2, 0, option, date, n, Choice(shift_));
+  lineRedraw = true;
+}
+
+void ProcLIST::DateOk(int day) {
+  if (day == date || !Take(day)) return;
+  ListGot();
+}
+
+void ProcLIST::DateKeep(int day) {
+  if (day == date) return;
+  std::string rec;
+  TukiArrays probe;
+  const int count = TukiList(rec, record, day, probe);
+  if (count < 1) return;
+  selected = std::min(selected, count);
+  baseDate = date = day;
+  reload = true;
+  ListGot();
+}
+
+// ---- Output -------------------------------------------------------------------------------------
+
+void ProcLIST::Output(int key, int shift) {
+  ListRun run;
+  run.key = key;
+  run.level = level;
+  run.ctrl = (shift & 16) != 0;
+  run.checkFile = checkFile;
+  run.kind = 2;
+  run.base = baseDate;
+  run.a = rangeA;
+  run.b = rangeB;
+  run.name = outName;
+  run.record = record;
+  const int layout = highlight;
+  ListRunHooks h;
+  h.Message = [this](int message) { MsgLineShow(message, *msg_); };
+  h.Progress = hooks.Progress;
+  h.Stopped = hooks.Stopped;
+  h.Day = [&](int product, int day, std::FILE* file, int& first, int& last) {
+    CodeRec rec;
+    CodeRecRead(product, rec);
+    std::string bytes;
+    TukiArrays m;
+    const int count = TukiList(bytes, product, day, m);
+    if (count < 1) return false;
+    ListValues table(static_cast<std::size_t>(count + 1), ListRow{});
+    int read = count, width = 4, chartChoice = 0;
+    ListRead(product, day, read, table, width, chartChoice);
+    if (key == KeyCodes.F5)
+      ListPrintData(rec, file, layout, product, day, m.TukiMonth, m.TukiDisplay, count, table, width);
+    else
+      ListPrintBaibai(rec, file, layout, product, day, m.TukiMonth, m.TukiDisplay, count, table, width, first, last);
+    return true;
+  };
+  const ListRunResult result = ListRunDays(run, h);
+  if (result == ListRunResult::NoRights || result == ListRunResult::Cancelled) return;
+  rangeA = run.a;
+  rangeB = run.b;
+  outName = run.name;
+  fun.Lost();
+  lineRedraw = true;
+}
+
+}  // namespace zano
