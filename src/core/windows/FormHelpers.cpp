@@ -191,10 +191,17 @@ void FormCenter(QWidget* dialog) {
     // A dialog opened from another dialog gives the frame back as it found it, so the
     // frame stays disabled until the outer dialog is done too.
     const bool wasEnabled = frame->isEnabled();
+    // Disabling the frame takes the focus from its window; it goes back where it was, or
+    // the window the user worked in would no longer hear its keys.
+    QPointer<QWidget> focus(frame->focusWidget());
     frame->setEnabled(false);
     QPointer<QWidget> f(frame);
-    auto enable = [f, wasEnabled] {
-      if (f) f->setEnabled(wasEnabled);
+    auto enable = [f, wasEnabled, focus] {
+      if (!f) return;
+      f->setEnabled(wasEnabled);
+      if (!wasEnabled || !focus || !focus->isEnabled()) return;
+      f->activateWindow();
+      focus->setFocus();
     };
     // The frame is the receiver, so nothing is called once it is gone.
     QObject::connect(dialog, &QObject::destroyed, frame, enable);

@@ -120,14 +120,19 @@ TEST_F(FormHelpers, FormCenterDisablesTheFrameWhileTheDialogIsOpen) {
   frame.setGeometry(100, 100, 800, 600);
   SetMainFrame(&frame);
 
+  auto* field = new QLineEdit(&frame);
+  frame.show();
+  frame.activateWindow();
+  field->setFocus();
   {
     QDialog dialog;
     dialog.resize(200, 100);
     FormCenter(&dialog);
     EXPECT_FALSE(frame.isEnabled());
     EXPECT_EQ(dialog.frameGeometry().center(), frame.frameGeometry().center());
-    dialog.reject();  // finishing gives the frame back at once
+    dialog.reject();  // finishing gives the frame back at once, with its focus
     EXPECT_TRUE(frame.isEnabled());
+    EXPECT_EQ(frame.focusWidget(), field);
   }
   {
     auto* dialog = new QDialog;
