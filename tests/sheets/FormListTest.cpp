@@ -6,6 +6,7 @@
 #include "SheetFixture.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
+#include "screen/KeyCodes.h"
 #include "screen/WindowList.h"
 #include "settings/Registry.h"
 #include "windows/FormHelpers.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -150,6 +152,48 @@ TEST_F(FormListTest, HeadsForAsManyMonthsAsTrade) {
   ASSERT_TRUE(last);
   EXPECT_EQ(last->caption(), "2612");
   EXPECT_TRUE(last->isVisible());
+}
+
+TEST_F(FormListTest, HiddenLinesComeBackNearTheEdges) {
+  FormList* w = Make();
+  w->resize(600, 400);
+  w->show();
+  auto* fun = w->findChild<QWidget*>(QStringLiteral("FunLine"));
+  auto* msg = w->findChild<QWidget*>(QStringLiteral("MsgLine"));
+  auto* hand = w->findChild<QWidget*>(QStringLiteral("HAND"));
+  w->ListKey(KeyCodes.Menu);
+  EXPECT_FALSE(fun->isVisible());
+  EXPECT_FALSE(msg->isVisible());
+  EXPECT_EQ(hand->geometry(), QRect(0, 0, 600, 400));
+  const auto move = [&](QWidget* over, int y) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(100, y), over->mapToGlobal(QPointF(100, y)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(over, &e);
+  };
+  move(hand, 5);
+  EXPECT_TRUE(fun->isVisible());
+  EXPECT_FALSE(msg->isVisible());
+  move(hand, 395);
+  EXPECT_TRUE(msg->isVisible());
+  move(GridOf(w, 0)->viewport(), 5);  // over the sheet they go again
+  EXPECT_FALSE(fun->isVisible());
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Reg().RegGet("ListPP11.CheckLine"), "1");
+  FormList* again = Make();
+  again->show();
+  EXPECT_FALSE(again->findChild<QWidget*>(QStringLiteral("FunLine"))->isVisible());
+}
+
+TEST_F(FormListTest, OnlineTheMonthListStandsIn) {
+  std::vector<int> args;
+  Openers().Sheets.ListLineShow = [&](int, const std::string&, int rec, int date, int tuki, int selected, int mode) {
+    args = {rec, date, tuki, selected, mode};
+    return nullptr;
+  };
+  ZanoFrame().HostMode = -1;
+  EXPECT_EQ(Openers().Sheets.ListShow(1, "", sample::kGold, kMonday, 6), nullptr);
+  EXPECT_EQ(args, (std::vector<int>{sample::kGold, kMonday, 6, 7, 1}));
 }
 
 // Clicks 閉じる (or closes the window) once the output file holds something.

@@ -1,4 +1,5 @@
 #include "windows/ListWindow.h"
+#include "windows/ListWidgets.h"
 
 #include "Cp932.h"
 #include "Grid.h"
@@ -10,7 +11,12 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcZANO.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -98,6 +104,44 @@ TEST(RangeDates, OneDateOrTheRangeBrowsed) {
   EXPECT_EQ(cp932ToQString(line.RowText(1).substr(58, 21)).toStdString(), "           250303(月)");
   RangeDatesDraw(line, 80, 20250303, 20250227);
   EXPECT_EQ(cp932ToQString(line.RowText(1).substr(58, 21)).toStdString(), "250227(木)-250303(月)");
+}
+
+// ---- The date box ------------------------------------------------------------------------------
+
+TEST(DateBoxTest, StepsTradingDaysAndTakesOnlyRealDates) {
+  QWidget form;
+  DateBox box(&form, true);
+  std::vector<int> ok, kept;
+  box.Ok = [&](int d) { ok.push_back(d); };
+  box.Keep = [&](int d) { kept.push_back(d); };
+  bool closed = false;
+  box.Closed = [&] { closed = true; };
+  form.show();
+  box.Open(20250303);
+  auto* text = box.findChild<QLineEdit*>(QStringLiteral("DateText"));
+  auto* weekday = box.findChild<QLabel*>(QStringLiteral("LabelDate"));
+  const auto key = [&](int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(text, &press);
+  };
+  key(Qt::Key_PageDown);  // Monday back to Friday
+  EXPECT_EQ(text->text(), QStringLiteral("20250228"));
+  EXPECT_EQ(weekday->text(), QStringLiteral("金"));
+  box.findChild<QScrollBar*>(QStringLiteral("DateRoll"))->setValue(0);  // the upper arrow: a day on
+  EXPECT_EQ(text->text(), QStringLiteral("20250303"));
+  key(Qt::Key_Return);
+  for (const char* bad : {"20250230", "2025033", "abcdefgh"}) {
+    text->setText(QString::fromLatin1(bad));
+    key(Qt::Key_Return);
+    box.findChild<QPushButton*>(QStringLiteral("DateSP"))->click();
+  }
+  text->setText(QStringLiteral("20250304"));
+  box.findChild<QPushButton*>(QStringLiteral("DateSP"))->click();
+  EXPECT_EQ(ok, std::vector<int>{20250303});
+  EXPECT_EQ(kept, std::vector<int>{20250304});
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(box.isVisible());
 }
 
 // ---- Product steps ------------------------------------------------------------------------------
