@@ -49,23 +49,23 @@ TEST_P(SheetDraw, Cases) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SheetDraw, testing::Values(
     // 始値 高値 安値 終値: four session columns and 前日比 fifth.
-    DrawCase{"FourSessionsThenChange", sample::kGold, 560, ListPrices, 1, 3, "7015", true, false, 2},
-    DrawCase{"ChangeOnPreviousClose", sample::kGold, 560, ListPrices, 1, 4, "+5", true, false, 2},
-    DrawCase{"EqualCloseShowsZero", sample::kGold, 560, ListPrices, 2, 4, "0", true, false, 2},
-    DrawCase{"MonthWithoutPrices", sample::kGold, 560, ListPrices, 6, 0, "-", true, false, 2},
-    DrawCase{"MonthWithoutPricesNoChange", sample::kGold, 560, ListPrices, 6, 4, "-", true, false, 2},
-    DrawCase{"TotalsOfTheMonths", sample::kGold, 560, ListVolume, 0, 0, "1650", true, false, 2},
-    DrawCase{"ZeroCountsShowZero", sample::kGold, 560, ListVolume, 6, 0, "0", true, false, 2},
-    DrawCase{"Group3NoBreakdownEvenWide", sample::kNyGold, 1000, ListPrices, 1, 0, "-", false, false, 2},
-    DrawCase{"Group1WideSideBySide", sample::kGold, 944, ListBreakdown, 1, 1, "55", true, true, 1}),
+    DrawCase{"FourSessionsThenChange", sample::kGold, 560, GridPrices, 1, 3, "7015", true, false, 2},
+    DrawCase{"ChangeOnPreviousClose", sample::kGold, 560, GridPrices, 1, 4, "+5", true, false, 2},
+    DrawCase{"EqualCloseShowsZero", sample::kGold, 560, GridPrices, 2, 4, "0", true, false, 2},
+    DrawCase{"MonthWithoutPrices", sample::kGold, 560, GridPrices, 6, 0, "-", true, false, 2},
+    DrawCase{"MonthWithoutPricesNoChange", sample::kGold, 560, GridPrices, 6, 4, "-", true, false, 2},
+    DrawCase{"TotalsOfTheMonths", sample::kGold, 560, GridVolume, 0, 0, "1650", true, false, 2},
+    DrawCase{"ZeroCountsShowZero", sample::kGold, 560, GridVolume, 6, 0, "0", true, false, 2},
+    DrawCase{"Group3NoBreakdownEvenWide", sample::kNyGold, 1000, GridPrices, 1, 0, "-", false, false, 2},
+    DrawCase{"Group1WideSideBySide", sample::kGold, 944, GridBreakdown, 1, 1, "55", true, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SheetFixture, HeadsAndHeading) {
   ProcLIST& m = Open(sample::kGold);
   std::vector<std::string> heads;
-  for (const std::string& h : m.colHeads[ListPrices]) heads.push_back(cp932ToQString(h).toStdString());
+  for (const std::string& h : m.colHeads[GridPrices]) heads.push_back(cp932ToQString(h).toStdString());
   EXPECT_EQ(heads, (std::vector<std::string>{"始値", "高値", "安値", "終値", "前日比"}));
-  EXPECT_EQ(m.grids[ListPrices].cols(), 5);
+  EXPECT_EQ(m.grids[GridPrices].cols(), 5);
   ASSERT_EQ(m.rowHeads.size(), 7u);
   EXPECT_EQ(m.rowHeads[1], "2504");
   EXPECT_EQ(m.rowHeads[6], "2602");
@@ -83,7 +83,7 @@ TEST_F(SheetFixture, DaySteps) {
   m.ListKey(K.PageUp);
   EXPECT_EQ(m.date, kMonday);
   EXPECT_EQ(m.rangeB, kFriday);  // A..B: the days browsed
-  EXPECT_EQ(Cell(m, ListPrices, 1, 3), "7015");
+  EXPECT_EQ(Cell(m, GridPrices, 1, 3), "7015");
   m.ListKey('[');
   m.ListKey('[');
   m.ListKey('[');
@@ -105,18 +105,18 @@ TEST_F(SheetFixture, MonthSelectionWraps) {
   EXPECT_EQ(m.selected, 0);
   m.ListKey(K.Up);
   EXPECT_EQ(m.selected, 6);  // from none to the last
-  EXPECT_EQ(m.Marked(ListVolume), 6);
-  EXPECT_EQ(m.grids[ListVolume].selection(), (GridModel::Bounds{6, 0, 6, 1}));
+  EXPECT_EQ(m.Marked(GridVolume), 6);
+  EXPECT_EQ(m.grids[GridVolume].selection(), (GridModel::Bounds{6, 0, 6, 1}));
   m.ListKey(K.Down);
   EXPECT_EQ(m.selected, 0);
   m.ListKey('=');
   m.ListKey(K.Up);
   EXPECT_EQ(m.selected, 0);  // from 1 to none: the 合計 heads
-  EXPECT_EQ(m.Marked(ListBreakdown), -1);
+  EXPECT_EQ(m.Marked(GridBreakdown), -1);
   m.ListKey(K.F9);
   m.ListKey(K.F9);
   EXPECT_EQ(m.highlight, 1);
-  EXPECT_EQ(m.Marked(ListBreakdown), 0);
+  EXPECT_EQ(m.Marked(GridBreakdown), 0);
 }
 
 TEST_F(SheetFixture, ProductSteps) {

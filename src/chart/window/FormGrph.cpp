@@ -270,10 +270,7 @@ FormGrph::~FormGrph() {
   if (!unloaded_) WindowRemove(this);
 }
 
-QWidget* FormGrph::Outer() const {
-  QWidget* p = parentWidget();
-  return qobject_cast<QMdiSubWindow*>(p) ? p : const_cast<FormGrph*>(this);
-}
+QWidget* FormGrph::Outer() const { return OuterWindow(this); }
 
 // ---- Placement, layout ---------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
@@ -50,6 +51,11 @@ void ShowChild(QWidget* form) {
   } else {
     form->show();
   }
+}
+
+QWidget* OuterWindow(const QWidget* form) {
+  QWidget* p = form->parentWidget();
+  return qobject_cast<QMdiSubWindow*>(p) ? p : const_cast<QWidget*>(form);
 }
 
 // ---- Text and combo boxes ----------------------------------------------------------------

@@ -96,6 +96,9 @@ void MenuListSet(int mode);
 // Shows a child window: in the frame's child area when there is a frame, else as a
 // window of its own.
 void ShowChild(QWidget* form);
+// The window as the frame holds it: its MDI sub-window, or the form itself when it has
+// none. Placement, state and closing go to it.
+QWidget* OuterWindow(const QWidget* form);
 
 // ---- Text and combo boxes ----------------------------------------------------------------
 

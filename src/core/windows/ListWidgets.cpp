@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "Grid.h"
 #include "Panel3D.h"
+#include "Picture.h"
 #include "calendar/Calendar.h"
 #include "screen/KeyCodes.h"
 #include "text/NumberFormat.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -280,6 +282,17 @@ bool DateBox::eventFilter(QObject* watched, QEvent* event) {
 int ListKeyCode(const QKeyEvent& event) {
   const int vk = VirtualKey(event.key(), event.modifiers() & Qt::KeypadModifier);
   return vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
+}
+
+int LineClick(const QMouseEvent& event, PictureWidget* line, bool fun, CellScreen& cells) {
+  const QEvent::Type type = event.type();
+  if (event.button() != Qt::LeftButton || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease))
+    return 0;
+  const bool press = type == QEvent::MouseButtonPress;
+  const QPointF at = event.position();
+  const int code = fun ? FunLineHit(at.y(), at.x(), press ? 0 : 7, cells) : MsgLineHit(at.y(), at.x(), press ? 0 : 5, cells);
+  line->update();
+  return press ? 0 : code;
 }
 
 void FitWindow(QWidget* form, QSize inner) {

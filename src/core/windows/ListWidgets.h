@@ -12,6 +12,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QMouseEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +22,7 @@ namespace zano {
 
 class Grid;
 class Panel3D;
+class PictureWidget;
 
 // A grid in an area of its own with the head panels laid over its edges: the corner
 // "限月", one panel over each column and one before each row (23 made at first, more as
@@ -112,6 +114,11 @@ class DateBox : public QFrame {
 
 // The program key code of a key press (KeyCodes.h), 0 for a key that is no command.
 int ListKeyCode(const QKeyEvent& event);
+
+// A mouse button on a window's function-key line (`fun`) or message line `line`: the key
+// under the pointer drawn pressed while the left button is down and released again. The
+// key's code when the left button is released over one, else 0.
+int LineClick(const QMouseEvent& event, PictureWidget* line, bool fun, CellScreen& cells);
 
 // "*": gives the window's inner area `inner` pixels. A normal window is resized; a
 // maximised or minimised one resizes the main frame instead when the frame is normal,

@@ -13,6 +13,7 @@
 #include "text/NumberFormat.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
+#include "windows/ListWidgets.h"
 #include "windows/ListWindow.h"
 
 #include <QApplication>
@@ -233,10 +234,7 @@ FormMenu::~FormMenu() {
   delete msgCells_;
 }
 
-QWidget* FormMenu::Outer() const {
-  QWidget* p = parentWidget();
-  return qobject_cast<QMdiSubWindow*>(p) ? p : const_cast<FormMenu*>(this);
-}
+QWidget* FormMenu::Outer() const { return OuterWindow(this); }
 
 void FormMenu::Place() {
   QWidget* outer = Outer();
@@ -494,15 +492,9 @@ bool FormMenu::eventFilter(QObject* watched, QEvent* event) {
   }
   // The function-key and message lines: a press shows the key pressed, the release runs it.
   if (watched == funLine_ || watched == msgLine_) {
-    if (mouse->button() != Qt::LeftButton || type == QEvent::MouseButtonDblClick) return true;
     const bool fun = watched == funLine_;
-    const QPointF at = mouse->position();
-    CellScreen& cells = fun ? *funCells_ : *msgCells_;
-    const bool press = type == QEvent::MouseButtonPress;
-    const int code = fun ? FunLineHit(at.y(), at.x(), press ? 0 : 7, cells)
-                         : MsgLineHit(at.y(), at.x(), press ? 0 : 5, cells);
-    static_cast<PictureWidget*>(watched)->update();
-    if (!press && code != 0) {
+    const int code = LineClick(*mouse, fun ? funLine_ : msgLine_, fun, fun ? *funCells_ : *msgCells_);
+    if (code != 0) {
       if (code == 27) {
         commandEsc_[1]->click();
       } else {

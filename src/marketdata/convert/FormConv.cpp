@@ -123,10 +123,7 @@ FormConv::~FormConv() {
   if (!unloaded_) WindowRemove(this);
 }
 
-QWidget* FormConv::Outer() const {
-  QWidget* p = parentWidget();
-  return qobject_cast<QMdiSubWindow*>(p) ? p : const_cast<FormConv*>(this);
-}
+QWidget* FormConv::Outer() const { return OuterWindow(this); }
 
 void FormConv::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

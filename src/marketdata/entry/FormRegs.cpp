@@ -200,10 +200,7 @@ FormRegs::~FormRegs() {
   delete msgCells_;
 }
 
-QWidget* FormRegs::Outer() const {
-  QWidget* p = parentWidget();
-  return qobject_cast<QMdiSubWindow*>(p) ? p : const_cast<FormRegs*>(this);
-}
+QWidget* FormRegs::Outer() const { return OuterWindow(this); }
 
 // ---- Model to widgets ---------------------------------------------------------------------------
 
@@ -354,21 +351,14 @@ void FormRegs::keyReleaseEvent(QKeyEvent* event) {
 bool FormRegs::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched != funLine_ && watched != msgLine_) return false;
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
-  auto* mouse = static_cast<QMouseEvent*>(event);
-  if (mouse->button() != Qt::LeftButton) return true;
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+    return false;
   const bool fun = watched == funLine_;
-  const bool press = type == QEvent::MouseButtonPress;
-  const QPointF at = mouse->position();
-  CellScreen& cells = fun ? *funCells_ : *msgCells_;
-  const int code = fun ? FunLineHit(at.y(), at.x(), press ? 0 : 7, cells) : MsgLineHit(at.y(), at.x(), press ? 0 : 5, cells);
-  static_cast<PictureWidget*>(watched)->update();
-  if (!press && code != 0) {
-    if (code == 27)
-      Escape();
-    else
-      RegsKey(code);
-  }
+  const int code = LineClick(*static_cast<QMouseEvent*>(event), fun ? funLine_ : msgLine_, fun, fun ? *funCells_ : *msgCells_);
+  if (code == 27)
+    Escape();
+  else if (code != 0)
+    RegsKey(code);
   return true;
 }
 

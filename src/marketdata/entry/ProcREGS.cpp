@@ -23,8 +23,6 @@ using namespace literals;
 
 namespace {
 
-constexpr int kRowHeads = 23;  // head panels exist for rows 0 .. 22
-const QColor kTotalsBack(0, 255, 0);
 
 std::string LTrim(std::string s) {
   const std::size_t i = s.find_first_not_of(' ');
@@ -41,16 +39,9 @@ std::string Total(float v) { return LTrim(FormatSingle("#######0", v)); }
 // Month cells of the volume and breakdown grids: blank for 0.
 std::string Count(float v) { return LTrim(FormatSingle("########", v)); }
 
-const std::vector<std::string> kBreakdownHeads = {"新規売"_sj, "転売"_sj, "新規買"_sj, "買戻"_sj, "自己売"_sj,
-                                                  "自己買"_sj, "取組高"_sj, "片建玉"_sj, "店売"_sj, "店買"_sj};
-const std::vector<std::string> kVolumeHeads = {"出来高"_sj, "取組高"_sj};
-
 }  // namespace
 
-ProcREGS::ProcREGS(CellScreen& funLine, CellScreen& msgLine) : fun_(&funLine), msg_(&msgLine) {
-  colHeads[GridBreakdown] = kBreakdownHeads;
-  colHeads[GridVolume] = kVolumeHeads;
-}
+ProcREGS::ProcREGS(CellScreen& funLine, CellScreen& msgLine) : fun_(&funLine), msg_(&msgLine) {}
 
 // ---- Load and refresh ---------------------------------------------------------------------------
 
@@ -76,26 +67,8 @@ void ProcREGS::Load(int lvl, const std::string& codeList, int rec, int day, int 
   fun.SetBaseMode(1);
   saveEnabled = false;
 
-  // The grids: no fixed lines (the head panels stand beside them), widths by position.
-  const int colsOf[3] = {7, 10, 2};
-  for (int g = 0; g < 3; ++g) {
-    GridModel& m = grids[static_cast<std::size_t>(g)];
-    m.setFixedRows(0);
-    m.setFixedCols(0);
-    m.setRows(2);
-    m.setCols(colsOf[g]);
-    for (int c = 0; c < colsOf[g]; ++c) {
-      int w = 840;
-      if (g == GridPrices) w = c < 6 ? 810 : 660;
-      if (g == GridBreakdown) w = c < 8 ? 825 : 540;
-      m.setColWidth(c, w);
-      m.setColAlignment(c, AlignRightCenter);
-    }
-    for (int r = 0; r < m.rows(); ++r) m.setRowHeight(r, GridModel::DefaultRowHeight);
-    m.setRow(1);
-    m.setCol(0);
-  }
-  grids[GridPrices].setRowHeight(0, 0);
+  // Rows for the months come with the first fill; the load's grids hold one.
+  SetUp(1);
 }
 
 void ProcREGS::RegsGot(int day) {
@@ -126,12 +99,7 @@ void ProcREGS::FunSet(int shift) {
 
 // ---- Showing the table ----------------------------------------------------------------------------
 
-std::string ProcREGS::PriceFormat(int row) const {
-  const auto& d = months.TukiDisplay;
-  const std::string display = row >= 0 && row < static_cast<int>(d.size()) ? d[static_cast<std::size_t>(row)]
-                                                                            : master.display;
-  return "###" + LTrim(display);
-}
+std::string ProcREGS::PriceFormat(int row) const { return "###" + LTrim(MonthDisplay(master, months, row)); }
 
 std::string ProcREGS::PriceText(int row, float value) const { return ListPriceText(PriceFormat(row).substr(3), value); }
 
@@ -140,58 +108,8 @@ std::string ProcREGS::ChangeText(int row) const {
 }
 
 void ProcREGS::RegsFill() {
-  caption = RTrim(master.name);
-  const int y = DateYear(date), mo = DateMonth(date), d = DateDay(date);
-  std::string name = master.name;
-  name.resize(24, ' ');
-  labelName1 = FormatLong("0000", y) + "　"_sj + FormatLong("#0", mo) + "　"_sj + FormatLong("#0", d) + "　 "_sj +
-               WeekDayChar(WeekDay(y, mo, d)) + "  " + label + "　"_sj + name;
   if (static_cast<int>(values.size()) < n + 1) values.resize(static_cast<std::size_t>(n + 1), ListRow{});
-
-  for (GridModel& m : grids) {
-    m.setRows(n + 1);
-    for (int r = 0; r < m.rows(); ++r) m.setRowHeight(r, GridModel::DefaultRowHeight);
-  }
-  grids[GridPrices].setRowHeight(0, 0);
-  for (int c = 0; c < 2; ++c) {
-    grids[GridVolume].setTextMatrix(0, c, Total(V(0, 7 + c)));
-    grids[GridVolume].setCellBackColor(0, c, kTotalsBack);
-  }
-  for (int c = 0; c < 10; ++c) {
-    grids[GridBreakdown].setTextMatrix(0, c, Total(V(0, 9 + c)));
-    grids[GridBreakdown].setCellBackColor(0, c, kTotalsBack);
-  }
-
-  priceCols.clear();
-  colHeads[GridPrices].clear();
-  for (int i = 1; i <= 6; ++i) {
-    const std::string s = RTrim(master.sessions[static_cast<std::size_t>(i - 1)]);
-    if (s.empty()) continue;
-    priceCols.push_back(i);
-    colHeads[GridPrices].push_back(s);
-  }
-  colHeads[GridPrices].push_back("前日比"_sj);
-  GridModel& prices = grids[GridPrices];
-  prices.setCols(static_cast<int>(priceCols.size()) + 1);
-  for (int c = 0; c < prices.cols(); ++c) {
-    prices.setColWidth(c, c < 6 ? 810 : 660);
-    prices.setColAlignment(c, AlignRightCenter);
-  }
-
-  breakdownShown = master.kind == "1" || master.kind == "2";
-  rowHeads.assign(static_cast<std::size_t>(std::min(n + 1, kRowHeads)), std::string());
-  if (!rowHeads.empty()) rowHeads[0] = "合計"_sj;
-  for (int k = 1; k <= n; ++k) {
-    if (k < kRowHeads) {
-      const std::int32_t key = k < static_cast<int>(months.TukiMonth.size()) ? months.TukiMonth[static_cast<std::size_t>(k)] : 0;
-      rowHeads[static_cast<std::size_t>(k)] = FormatLong("00000000", key).substr(2, 4);
-    }
-    for (std::size_t j = 0; j < priceCols.size(); ++j)
-      prices.setTextMatrix(k, static_cast<int>(j), PriceText(k, V(k, priceCols[j])));
-    prices.setTextMatrix(k, static_cast<int>(priceCols.size()), ChangeText(k));
-    for (int c = 0; c < 2; ++c) grids[GridVolume].setTextMatrix(k, c, Count(V(k, 7 + c)));
-    for (int c = 0; c < 10; ++c) grids[GridBreakdown].setTextMatrix(k, c, Count(V(k, 9 + c)));
-  }
+  Fill(master, label, date, months, n, values, true);
   for (GridModel& m : grids) {
     if (m.row() > n) m.setRow(n);
     if (m.row() < 1 && &m == &grids[GridPrices]) m.setRow(1);
@@ -396,17 +314,17 @@ void ProcREGS::TypeValue(int grid, int r, int c, float v) {
   if (r < 0 || r > n) return;
   if (grid == GridPrices) {
     if (r < 1) return;
-    const int sessions = static_cast<int>(priceCols.size());
+    const int sessions = static_cast<int>(sessionCols.size());
     if (c < sessions) {
       // Column j shows the j-th named session, wherever it stands among the six.
-      V(r, priceCols[static_cast<std::size_t>(c)]) = v;
+      V(r, sessionCols[static_cast<std::size_t>(c)]) = v;
       SetCell(GridPrices, r, sessions, ChangeText(r));
     } else if (sessions > 0) {
       // A change typed: the price it implies becomes the last shown session's price,
       // so that what is saved is what the row shows.
       const float prev = V(r, 19);
       const float implied = prev > 0 ? static_cast<float>(ValDouble(SingleText(prev)) + v) : v;
-      V(r, priceCols.back()) = implied;
+      V(r, sessionCols.back()) = implied;
       SetCell(GridPrices, r, sessions - 1, LTrim(FormatSingle(PriceFormat(r).substr(3), implied)));
     }
     return;

@@ -14,6 +14,7 @@
 #include "calendar/TukiList.h"
 #include "master/CodeRec.h"
 #include "screen/CellScreen.h"
+#include "store/DayGrids.h"
 #include "store/ListRead.h"
 #include "windows/ListWindow.h"
 
@@ -24,10 +25,7 @@
 
 namespace zano {
 
-// The grids by index.
-enum RegsGrid { GridPrices = 0, GridBreakdown = 1, GridVolume = 2 };
-
-class ProcREGS {
+class ProcREGS : public DayGrids {
  public:
   // What the model asks of its window.
   struct Hooks {
@@ -89,13 +87,7 @@ class ProcREGS {
   // DateOK with `dateText`.
   void DateOk();
 
-  // ---- What the window shows ------------------------------------------------------------------
-  std::array<GridModel, 3> grids;
-  std::array<std::vector<std::string>, 3> colHeads;  // captions of the column head panels
-  std::vector<std::string> rowHeads;                 // rows 0 .. n: "合計", then yymm
-  std::string caption;                               // the product name
-  std::string labelName1;                            // the heading values
-  bool breakdownShown = false;
+  // ---- What the window shows (beside the grids) ------------------------------------------------
   std::string label1;       // the typing buffer
   bool typing = false;      // a keystroke is being processed
   bool saveEnabled = false; // 保存(&A): the day on screen holds unsaved changes
@@ -125,8 +117,6 @@ class ProcREGS {
   bool dateRedraw = false;
   bool checkFile = false;  // CheckFile ticked
   std::string outName;     // the output file (a system name)
-  // The session column (1 .. 6) each price grid column shows, "前日比" not included.
-  std::vector<int> priceCols;
 
   // The row's display template with "###" before it, as price cells are formatted.
   std::string PriceFormat(int row) const;

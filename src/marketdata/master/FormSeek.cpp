@@ -370,10 +370,7 @@ FormSeekCorp::~FormSeekCorp() {
   if (!unloaded_) WindowRemove(this);
 }
 
-QWidget* FormSeekCorp::Outer() const {
-  QWidget* p = parentWidget();
-  return qobject_cast<QMdiSubWindow*>(p) ? p : const_cast<FormSeekCorp*>(this);
-}
+QWidget* FormSeekCorp::Outer() const { return OuterWindow(this); }
 
 void FormSeekCorp::Search() {
   c_.Run([this](const std::string& code, const std::string& name) { return SeekCorpSearch(group_, code, name); });

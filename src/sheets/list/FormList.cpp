@@ -253,10 +253,7 @@ FormList::~FormList() {
   if (!unloaded_) WindowRemove(this);
 }
 
-QWidget* FormList::Outer() const {
-  QWidget* p = parentWidget();
-  return qobject_cast<QMdiSubWindow*>(p) ? p : const_cast<FormList*>(this);
-}
+QWidget* FormList::Outer() const { return OuterWindow(this); }
 
 // ---- Model to widgets ---------------------------------------------------------------------------
 
@@ -287,9 +284,9 @@ void FormList::Layout() {
     hand_->setGeometry(0, 0, w, h);
   else
     hand_->setGeometry(0, 16, w, std::max(0, h - 32));
-  HeadGrid* prices = grids_[ListPrices];
-  HeadGrid* volume = grids_[ListVolume];
-  HeadGrid* breakdown = grids_[ListBreakdown];
+  HeadGrid* prices = grids_[GridPrices];
+  HeadGrid* volume = grids_[GridVolume];
+  HeadGrid* breakdown = grids_[GridBreakdown];
   prices->move(0, kSheetGridTop);
   if (m.wide) {
     volume->hide();
@@ -430,21 +427,14 @@ bool FormList::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (watched != funLine_ && watched != msgLine_) return false;
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
-  auto* mouse = static_cast<QMouseEvent*>(event);
-  if (mouse->button() != Qt::LeftButton) return true;
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+    return false;
   const bool fun = watched == funLine_;
-  const bool press = type == QEvent::MouseButtonPress;
-  const QPointF at = mouse->position();
-  CellScreen& cells = fun ? *funCells_ : *msgCells_;
-  const int code = fun ? FunLineHit(at.y(), at.x(), press ? 0 : 7, cells) : MsgLineHit(at.y(), at.x(), press ? 0 : 5, cells);
-  static_cast<PictureWidget*>(watched)->update();
-  if (!press && code != 0) {
-    if (code == 27)
-      commands_[1]->click();
-    else
-      ListKey(code);
-  }
+  const int code = LineClick(*static_cast<QMouseEvent*>(event), fun ? funLine_ : msgLine_, fun, fun ? *funCells_ : *msgCells_);
+  if (code == 27)
+    commands_[1]->click();
+  else if (code != 0)
+    ListKey(code);
   return true;
 }
 

@@ -22,36 +22,11 @@ using namespace literals;
 
 namespace {
 
-const QColor kTotalsBack(0, 255, 0);
-
-std::string LTrim(const std::string& s) {
-  const std::size_t i = s.find_first_not_of(' ');
-  return i == std::string::npos ? std::string() : s.substr(i);
-}
-
-// Volume, open interest and breakdown cells: whole numbers, "0" for zero.
-std::string Whole(float v) { return LTrim(FormatSingle("#######0", v)); }
-
-const std::vector<std::string> kBreakdownHeads = {"新規売"_sj, "転売"_sj, "新規買"_sj, "買戻"_sj, "自己売"_sj,
-                                                  "自己買"_sj, "取組高"_sj, "片建玉"_sj, "店売"_sj, "店買"_sj};
-const std::vector<std::string> kVolumeHeads = {"出来高"_sj, "取組高"_sj};
-
-// Column widths in twips, as wide as the head panels over them: price columns 810 with
-// the seventh 660, breakdown 825 with 店売 and 店買 540, volume and open interest 840.
-int ColumnWidth(int grid, int col) {
-  if (grid == ListPrices) return col < 6 ? 810 : 660;
-  if (grid == ListBreakdown) return col < 8 ? 825 : 540;
-  return 840;
-}
-
 bool FuturesGroup(const CodeRec& rec) { return rec.kind == "1" || rec.kind == "2"; }
 
 }  // namespace
 
-ProcLIST::ProcLIST(CellScreen& funLine, CellScreen& msgLine) : fun_(&funLine), msg_(&msgLine) {
-  colHeads[ListBreakdown] = kBreakdownHeads;
-  colHeads[ListVolume] = kVolumeHeads;
-}
+ProcLIST::ProcLIST(CellScreen& funLine, CellScreen& msgLine) : fun_(&funLine), msg_(&msgLine) {}
 
 // ---- Load and refresh ---------------------------------------------------------------------------
 
@@ -74,28 +49,13 @@ void ProcLIST::Load(int lvl, const std::string& codeList, int rec, int day, int 
   highlight = 2;
   selected = 0;
 
-  const int colsOf[3] = {7, 10, 2};
-  for (int g = 0; g < 3; ++g) {
-    GridModel& m = grids[static_cast<std::size_t>(g)];
-    m.setFixedRows(0);
-    m.setFixedCols(0);
-    m.setRows(std::max(n + 1, 2));
-    m.setCols(colsOf[g]);
-    for (int c = 0; c < colsOf[g]; ++c) {
-      m.setColWidth(c, ColumnWidth(g, c));
-      m.setColAlignment(c, AlignRightCenter);
-    }
-    for (int r = 0; r < m.rows(); ++r) m.setRowHeight(r, GridModel::DefaultRowHeight);
-    m.setRow(1);
-    m.setCol(0);
-  }
-  grids[ListPrices].setRowHeight(0, 0);
+  SetUp(n);
 }
 
 void ProcLIST::ListGot() {
   if (!FuturesGroup(master) && highlight != 2) {
     highlight = 2;
-    if (hooks.FocusGrid) hooks.FocusGrid(ListPrices);
+    if (hooks.FocusGrid) hooks.FocusGrid(GridPrices);
   }
   if (lineRedraw) {
     MsgLineShow(11, *msg_);
@@ -123,60 +83,7 @@ void ProcLIST::FunSet(int shift) {
 // ---- The grids ----------------------------------------------------------------------------------
 
 void ProcLIST::ListDraw() {
-  caption = RightTrim(master.name);
-  const int y = DateYear(date), mo = DateMonth(date), d = DateDay(date);
-  std::string name = master.name;
-  name.resize(24, ' ');
-  labelName1 = FormatLong("0000", y) + "　"_sj + FormatLong("#0", mo) + "　"_sj + FormatLong("#0", d) + "　 "_sj +
-               WeekDayChar(WeekDay(y, mo, d)) + "  " + label + "　"_sj + name;
-  if (static_cast<int>(values.size()) < n + 1) values.resize(static_cast<std::size_t>(n + 1), ListRow{});
-  const auto V = [&](int row, int col) { return values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; };
-
-  for (GridModel& m : grids) {
-    m.setRows(n + 1);
-    for (int r = 0; r < m.rows(); ++r) m.setRowHeight(r, GridModel::DefaultRowHeight);
-  }
-  grids[ListPrices].setRowHeight(0, 0);
-  for (int c = 0; c < 2; ++c) {
-    grids[ListVolume].setTextMatrix(0, c, Whole(V(0, 7 + c)));
-    grids[ListVolume].setCellBackColor(0, c, kTotalsBack);
-  }
-  for (int c = 0; c < 10; ++c) {
-    grids[ListBreakdown].setTextMatrix(0, c, Whole(V(0, 9 + c)));
-    grids[ListBreakdown].setCellBackColor(0, c, kTotalsBack);
-  }
-
-  std::vector<int> sessionCols;
-  colHeads[ListPrices].clear();
-  for (int i = 1; i <= 6; ++i) {
-    const std::string s = RightTrim(master.sessions[static_cast<std::size_t>(i - 1)]);
-    if (s.empty()) continue;
-    sessionCols.push_back(i);
-    colHeads[ListPrices].push_back(s);
-  }
-  colHeads[ListPrices].push_back("前日比"_sj);
-  GridModel& prices = grids[ListPrices];
-  prices.setCols(static_cast<int>(sessionCols.size()) + 1);
-  for (int c = 0; c < prices.cols(); ++c) {
-    prices.setColWidth(c, ColumnWidth(ListPrices, c));
-    prices.setColAlignment(c, AlignRightCenter);
-  }
-  breakdownShown = FuturesGroup(master);
-
-  // Heads exist for rows 0 .. 22; a day of more months shows the first 22.
-  rowHeads.assign(static_cast<std::size_t>(n + 1), std::string());
-  rowHeads[0] = "合計"_sj;
-  const auto& display = months.TukiDisplay;
-  for (int k = 1; k <= n; ++k) {
-    const std::int32_t key = k < static_cast<int>(months.TukiMonth.size()) ? months.TukiMonth[static_cast<std::size_t>(k)] : 0;
-    rowHeads[static_cast<std::size_t>(k)] = FormatLong("00000000", key).substr(2, 4);
-    const std::string& format = k < static_cast<int>(display.size()) ? display[static_cast<std::size_t>(k)] : master.display;
-    for (std::size_t j = 0; j < sessionCols.size(); ++j)
-      prices.setTextMatrix(k, static_cast<int>(j), ListPriceText(format, V(k, sessionCols[j])));
-    prices.setTextMatrix(k, static_cast<int>(sessionCols.size()), ListChangeText(values[static_cast<std::size_t>(k)], format));
-    for (int c = 0; c < 2; ++c) grids[ListVolume].setTextMatrix(k, c, Whole(V(k, 7 + c)));
-    for (int c = 0; c < 10; ++c) grids[ListBreakdown].setTextMatrix(k, c, Whole(V(k, 9 + c)));
-  }
+  Fill(master, label, date, months, n, values, false);
   for (int g = 0; g < 3; ++g) {
     GridModel& m = grids[static_cast<std::size_t>(g)];
     const int last = std::max(n, FirstRow(g));
@@ -187,7 +94,7 @@ void ProcLIST::ListDraw() {
     if (m.row() < FirstRow(g)) m.setRow(FirstRow(g));
   }
   ListSize(hooks.HandWidth ? hooks.HandWidth() : 0);
-  if (hooks.FocusGrid) hooks.FocusGrid(focused == ListBreakdown && !breakdownShown ? ListPrices : focused);
+  if (hooks.FocusGrid) hooks.FocusGrid(focused == GridBreakdown && !breakdownShown ? GridPrices : focused);
 }
 
 void ProcLIST::ListSize(int handWidth) {
@@ -196,7 +103,7 @@ void ProcLIST::ListSize(int handWidth) {
 }
 
 int ProcLIST::Marked(int grid) const {
-  const bool on = grid == ListBreakdown ? (highlight == 1 || highlight == 3) : (highlight == 1 || highlight == 2);
+  const bool on = grid == GridBreakdown ? (highlight == 1 || highlight == 3) : (highlight == 1 || highlight == 2);
   return on ? selected : -1;
 }
 
@@ -226,7 +133,7 @@ void ProcLIST::ColumnHeadClick(int grid, int col) {
 }
 
 void ProcLIST::RowHeadClick(int grid, int row) {
-  const bool months = grid == ListBreakdown ? (highlight == 1 || highlight == 3) : (highlight == 1 || highlight == 2);
+  const bool months = grid == GridBreakdown ? (highlight == 1 || highlight == 3) : (highlight == 1 || highlight == 2);
   if (months) selected = row;
   GridModel& m = grids[static_cast<std::size_t>(grid)];
   if (row < FirstRow(grid) || row >= m.rows()) return;
@@ -302,7 +209,7 @@ void ProcLIST::MonthStep(int direction) {
     selected = selected == 0 ? n : selected - 1;
   else
     selected = selected >= n ? 0 : selected + 1;
-  RowHeadClick(highlight == 3 ? ListBreakdown : ListVolume, selected);
+  RowHeadClick(highlight == 3 ? GridBreakdown : GridVolume, selected);
 }
 
 bool ProcLIST::Take(int day) {

@@ -13,6 +13,7 @@
 #include "calendar/TukiList.h"
 #include "master/CodeRec.h"
 #include "screen/CellScreen.h"
+#include "store/DayGrids.h"
 #include "store/ListRead.h"
 #include "windows/ListWindow.h"
 
@@ -23,10 +24,7 @@
 
 namespace zano {
 
-// The grids by index.
-enum ListGrid { ListPrices = 0, ListBreakdown = 1, ListVolume = 2 };
-
-class ProcLIST {
+class ProcLIST : public DayGrids {
  public:
   // What the model asks of its window.
   struct Hooks {
@@ -77,14 +75,8 @@ class ProcLIST {
   void DateOk(int date);
   void DateKeep(int date);
 
-  // ---- What the window shows ------------------------------------------------------------------
-  std::array<GridModel, 3> grids;
-  std::array<std::vector<std::string>, 3> colHeads;
-  std::vector<std::string> rowHeads;  // rows 0 .. n: "合計", then yymm
-  std::string caption;                // the product name
-  std::string labelName1;             // the heading values
-  bool breakdownShown = false;
-  bool wide = false;                  // prices and breakdown side by side, no volume grid
+  // ---- What the window shows (beside the grids) ------------------------------------------------
+  bool wide = false;  // prices and breakdown side by side, no volume grid
 
   // ---- State ------------------------------------------------------------------------------------
   int level = 0;
@@ -100,7 +92,7 @@ class ProcLIST {
   int selected = 0;   // the selected month, 0 none
   int rangeA = 0, rangeB = 0;
   int highlight = 2;  // 1 prices, volume and breakdown; 2 prices and volume; 3 breakdown
-  int focused = ListPrices;
+  int focused = GridPrices;
   FunPages fun{141, 142};
   bool reload = true;
   bool lineRedraw = true;
@@ -119,7 +111,7 @@ class ProcLIST {
   void Related(int which);
   void Output(int code, int shift);
   bool Take(int day);
-  int FirstRow(int grid) const { return grid == ListPrices ? 1 : 0; }
+  int FirstRow(int grid) const { return grid == GridPrices ? 1 : 0; }
 
   CellScreen* fun_;
   CellScreen* msg_;
