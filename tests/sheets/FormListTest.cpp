@@ -96,6 +96,15 @@ TEST_F(FormListTest, OpensAndReadsBackWhole) {
       "2602|0|0",
   };
   EXPECT_EQ(ReadGrids(*w), expected);
+  // The edit menu copies the focused grid's selection.
+  w->show();
+  Grid* volume = GridOf(w, GridVolume);
+  volume->setFocus();
+  volume->setRow(0);
+  volume->setCol(0);
+  volume->setRowSel(1);
+  volume->setColSel(1);
+  EXPECT_EQ(w->EditCopy().text, "1650\t16500\r\n110\t1100\r\n");
 }
 
 TEST_F(FormListTest, FormTakesCommandKeysGridTakesLeftAndRight) {
