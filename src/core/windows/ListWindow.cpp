@@ -65,6 +65,11 @@ bool ProductTrades(int record, int date) {
 }
 
 int ProductNeighbour(const std::string& codes, int record, const std::string& code, int direction, int date) {
+  return ProductNeighbour(codes, record, code, direction, [date](int r) { return ProductTrades(r, date); });
+}
+
+int ProductNeighbour(const std::string& codes, int record, const std::string& code, int direction,
+                     const std::function<bool(int record)>& stops) {
   const CodeTable& table = Codes();
   const int step = direction < 0 ? -1 : 1;
   // Each walk visits every other candidate once and the window's own product last, so
@@ -78,7 +83,7 @@ int ProductNeighbour(const std::string& codes, int record, const std::string& co
     for (int i = 0; i < count; ++i) {
       pos = (pos + step + count) % count;
       const int r = CodeIndex(codes.substr(static_cast<std::size_t>(pos) * 4, 4));
-      if (r > 0 && ProductTrades(r, date)) return r;
+      if (r > 0 && stops(r)) return r;
     }
     return 0;
   }
@@ -94,7 +99,7 @@ int ProductNeighbour(const std::string& codes, int record, const std::string& co
       if (place > count) place = 1;
       for (int r = 1; r <= end && r < static_cast<int>(marks.size()); ++r)
         if (marks[static_cast<std::size_t>(r)] == place) {
-          if (ProductTrades(r, date)) return r;
+          if (stops(r)) return r;
           break;
         }
     }
@@ -106,7 +111,7 @@ int ProductNeighbour(const std::string& codes, int record, const std::string& co
     if (r < 1) r = end;
     if (r > end) r = 1;
     const std::string& key = table.CodeKeys[static_cast<std::size_t>(r)];
-    if (key.find_first_not_of(' ') != std::string::npos && ProductTrades(r, date)) return r;
+    if (key.find_first_not_of(' ') != std::string::npos && stops(r)) return r;
   }
   return 0;
 }
@@ -189,6 +194,10 @@ void CheckFileStore(const QCheckBox* box, const std::string& key) {
 
 void CheckFilePlace(QCheckBox* box, int buttonsTop) { box->move(8, buttonsTop + 4); }
 
+namespace {
+void TellFileFailed(const std::string& name);
+}  // namespace
+
 bool ListOutputRun(ListOutput& out, const std::function<void(std::FILE* file)>& write) {
   if (out.ask) {
     int from = out.date, to = 0;
@@ -205,9 +214,14 @@ bool ListOutputRun(ListOutput& out, const std::function<void(std::FILE* file)>& 
   if (out.name.empty() || PathCheck(out.name) != 0) return false;
   const std::filesystem::path path = nativePath(out.name);
   std::FILE* file = std::fopen(path.c_str(), FileExists(out.name) ? "ab" : "wb");
-  if (!file) return false;
+  if (!file) {
+    TellFileFailed(out.name);
+    return false;
+  }
   write(file);
-  return std::fclose(file) == 0;
+  if (std::fclose(file) == 0) return true;
+  TellFileFailed(out.name);
+  return false;
 }
 
 namespace {

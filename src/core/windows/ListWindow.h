@@ -77,6 +77,10 @@ bool ProductTrades(int record, int date);
 // in the commodity master by record. Products that do not trade are passed over, for one
 // full cycle at most: 0 when no other product trades.
 int ProductNeighbour(const std::string& codes, int record, const std::string& code, int direction, int date);
+// The same walk stopping at the first product `stops` accepts (the master editor stops at
+// every product of its list or selection and at every record that is not blank).
+int ProductNeighbour(const std::string& codes, int record, const std::string& code, int direction,
+                     const std::function<bool(int record)>& stops);
 
 // An arrow key (program key code) on a list grid with a single-cell selection and Shift
 // not held moves the cursor one cell and wraps: Left from the first column to the last

@@ -5,6 +5,7 @@
 #include "entry/FormRegs.h"
 #include "list/FormList.h"
 #include "load/ProcGRPH.h"
+#include "master/FormRate.h"
 #include "master/FormSeek.h"
 #include "program/Openers.h"
 #include "window/FormGrph.h"
@@ -25,6 +26,7 @@ void FrameOpenersFill() {
   t.MarketData.ConvShow = [](const std::string& files, int date, int top, int end, int exitFlag) {
     return ConvShow(files, date, top, end, exitFlag);
   };
+  t.MarketData.RateShow = [](const std::string& codes, int rec, int date) { return RateShow(codes, rec, date); };
   t.MarketData.RegsShow = [](int level, const std::string& codes, int rec, int date, int tuki) {
     return RegsShow(level, codes, rec, date, tuki);
   };

@@ -66,6 +66,7 @@ struct RateForm {
   std::string name;        // name box
   std::string kind;        // 商品区分 drop-down text
   std::string trade;       // 取引区分 drop-down text
+  std::string news;        // 関連市況
   std::string putCall;     // ﾌﾟｯﾄコｰﾙ
   std::string input;       // 入力ﾌｫｰﾑ
   std::string display;     // 表示ﾌｫｰﾑ
@@ -73,6 +74,10 @@ struct RateForm {
   std::string multiplier;  // 倍率
   std::string weight;      // 重量
   std::string weightUnit;  // weight unit drop-down text
+  std::string strikeStep;  // 権利刻幅 (options arrangement)
+  std::array<std::string, 6> sessions;  // 節１ .. 節６ drop-down texts
+  std::string volume;        // 出来高 drop-down text
+  std::string openInterest;  // 取組高 drop-down text
   RateBands margin;
   RateBands comm;          // commission 1
   std::string commOpen;    // commission 2 新規

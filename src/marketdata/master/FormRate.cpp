@@ -1,0 +1,604 @@
+// The commodity master editor window.
+#include "master/FormRate.h"
+
+#include "Cp932.h"
+#include "Picture.h"
+#include "program/FrameState.h"
+#include "screen/KeyCodes.h"
+#include "settings/CodeTable.h"
+#include "text/ByteStrings.h"
+#include "windows/FormHelpers.h"
+#include "windows/ListWidgets.h"
+#include "windows/ListWindow.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
+std::string S(const QString& text) { return qStringToCp932(text); }
+
+constexpr int kBoxHeight = 20;
+constexpr int kRowStep = 18;
+// The heights of the head row and groups 1 to 4.
+constexpr int kGroupHeights[5] = {44, 44, 44, 136, 18 + ProcRATE::kRows * kRowStep + 4};
+
+bool CommandKey(int mapped) {
+  const KeyCodeRec& k = KeyCodes;
+  return (mapped >= k.F1 && mapped <= k.F10) || mapped == k.PageUp || mapped == k.PageDown || mapped == k.Home ||
+         mapped == k.End;
+}
+
+}  // namespace
+
+QWidget* RateShow(const std::string& codes, int rec, int date) {
+  auto* form = new FormRate(codes, rec, date);
+  ShowChild(form);
+  return form;
+}
+
+void RateMenuList() { MenuListSet(4); }
+
+FormRate::FormRate(const std::string& codes, int record, int date, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("FormRate"));
+  setWindowTitle(QStringLiteral("商品設定"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(ScreenFontAt(12));
+
+  funLine_ = LinePicture(this, "FunLine");
+  msgLine_ = LinePicture(this, "MsgLine");
+  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
+  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
+  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+  model_ = std::make_unique<ProcRATE>(*funCells_, *msgCells_);
+  Build();
+
+  ProcRATE::Hooks& h = model_->hooks;
+  h.Close = [this] {
+    discard_ = true;
+    Outer()->close();
+  };
+  h.FocusBox = [this](const char* box, int row) {
+    if (row < 1 || row > ProcRATE::kRows) return;
+    QLineEdit* e = std::string(box) == "top" ? rows_[static_cast<std::size_t>(row - 1)].top
+                                             : rows_[static_cast<std::size_t>(row - 1)].end;
+    scroll_->ensureWidgetVisible(e);
+    e->setFocus();
+    e->selectAll();
+  };
+  h.FocusKind = [this] { kind_->setFocus(); };
+
+  // The load.
+  const auto& keys = Codes().CodeKeys;
+  const std::string key =
+      record >= 0 && record < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(record)] : std::string(8, ' ');
+  const std::string code = key.substr(4, 4);
+  std::string codeList = codes;
+  multi_ = ZanoFrame().MultiRate && codeList == code;
+  if (multi_) {
+    codeList.clear();
+    stem_ = "Rate-" + code;
+  }
+  const std::string caption = RightTrim(CodeName(code));
+  setWindowTitle(Q(caption));
+  const std::string entry = "商品設定("_sj + caption + ") #Rate " + key.substr(0, 4);
+  RecentAdd(entry);
+  WindowAdd(entry, this);
+  checkFile_ = CheckFileMake(this, "Rate.FileValue");
+  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
+  model_->Load(codeList, record, date);
+  model_->checkFile = checkFile_->isChecked();
+  const FormState& forms = Forms();
+  resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
+}
+
+FormRate::~FormRate() {
+  if (!unloaded_) WindowRemove(this);
+}
+
+QWidget* FormRate::Outer() const { return OuterWindow(this); }
+
+// ---- Building the boxes -----------------------------------------------------------------------------
+
+QLineEdit* FormRate::Text(const char* name, int x, int y, int width, int maxLength) {
+  auto* e = new QLineEdit(building_);
+  e->setObjectName(QLatin1String(name));
+  e->setGeometry(x, y, width, kBoxHeight);
+  if (maxLength > 0) e->setMaxLength(maxLength);
+  SelectAllOnLeave(e);
+  e->installEventFilter(this);
+  connect(e, &QLineEdit::textEdited, this, [this] { Changed(); });
+  return e;
+}
+
+QComboBox* FormRate::Combo(const char* name, int x, int y, int width, const std::vector<std::string>& items,
+                           bool editable) {
+  auto* c = new QComboBox(building_);
+  c->setObjectName(QLatin1String(name));
+  c->setGeometry(x, y, width, kBoxHeight + 2);
+  c->setEditable(editable);
+  for (const std::string& item : items) c->addItem(Q(item));
+  c->installEventFilter(this);
+  return c;
+}
+
+QLabel* FormRate::Label(const char* name, int x, int y, const std::string& cp932) {
+  auto* l = new QLabel(Q(cp932), building_);
+  if (name) l->setObjectName(QLatin1String(name));
+  l->move(x, y);
+  l->adjustSize();
+  return l;
+}
+
+void FormRate::BuildBands(BandBoxes& b, const char* prefix, int x, int y, int amountWidth) {
+  b.group = new QButtonGroup(this);
+  for (int r = 0; r < 5; ++r) {
+    const int ry = y + r * 22;
+    if (r == 0) {
+      Label(nullptr, x + 60, ry + 2, "以上"_sj);
+    } else if (r < 4) {
+      b.threshold[static_cast<std::size_t>(r)] =
+          Text(QStringLiteral("Text%1Low_%2").arg(QLatin1String(prefix)).arg(r).toLatin1().constData(), x, ry, 56, 8);
+      b.below[static_cast<std::size_t>(r)] = Label(nullptr, x + 58, ry + 2, "円未満"_sj);
+    } else {
+      Label(nullptr, x + 60, ry + 2, "自動"_sj);
+    }
+    auto* option = new QRadioButton(building_);
+    option->setObjectName(QStringLiteral("Option%1_%2").arg(QLatin1String(prefix)).arg(r));
+    option->move(x + 100, ry + 2);
+    option->installEventFilter(this);
+    b.group->addButton(option, r);
+    b.option[static_cast<std::size_t>(r)] = option;
+    if (r < 4) {
+      b.amount[static_cast<std::size_t>(r)] =
+          Text(QStringLiteral("Text%1_%2").arg(QLatin1String(prefix)).arg(r).toLatin1().constData(), x + 122, ry,
+               amountWidth, 8);
+    } else {
+      Label(nullptr, x + 122, ry + 2, "---------");
+    }
+  }
+  connect(b.group, &QButtonGroup::idClicked, this, [this] { Changed(); });
+}
+
+void FormRate::Build() {
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("ScrollArea"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  content_ = new QWidget;
+  content_->setObjectName(QStringLiteral("PictureHand"));
+  scroll_->setWidget(content_);
+  scroll_->setWidgetResizable(false);
+  const auto group = [this](int g) {
+    auto* w = new QWidget(content_);
+    w->setObjectName(QStringLiteral("Group_%1").arg(g));
+    w->resize(640, kGroupHeights[g]);
+    groups_[static_cast<std::size_t>(g)] = w;
+    building_ = w;
+  };
+
+  // The head row.
+  group(0);
+  headCaption_ = Label("LabelHead", 4, 2, "");
+  kind_ = Combo("ComboKind", 4, 18, 90, ProcRATE::KindItems(), false);
+  key_ = Text("TextKey", 98, 18, 70, 8);
+  name_ = Text("TextName", 172, 18, 190, 24);
+  news_ = Text("TextNews", 366, 18, 130, 16);
+  connect(kind_, &QComboBox::activated, this, [this](int index) {
+    Pull();
+    model_->KindChanged(index);
+    Push();
+  });
+
+  // Group 1: 取引区分, formats, unit, multiplier, weight, strike step.
+  group(1);
+  group1Caption_ = Label("LabelGroup1", 4, 2, "");
+  trade_ = Combo("ComboTrade", 4, 18, 90, ProcRATE::TradeItems(), false);
+  connect(trade_, &QComboBox::activated, this, [this](int index) {
+    Pull();
+    model_->TradeChanged(index);
+    Push();
+  });
+  putCall_ = Text("TextPutCall", 98, 18, 70, 8);
+  input_ = Text("TextInput", 172, 18, 70, 8);
+  display_ = Text("TextDisplay", 246, 18, 70, 8);
+  unit_ = Combo("ComboUnit", 320, 18, 52, ProcRATE::UnitItems(), false);
+  multiplier_ = Text("TextMultiplier", 376, 18, 44, 5);
+  weight_ = Text("TextWeight", 424, 18, 44, 5);
+  weightUnit_ = Combo("ComboWeight", 472, 18, 52, ProcRATE::WeightItems(), false);
+  strike_ = Text("TextStrike", 528, 18, 48, 5);
+  strikeYen_ = Label(nullptr, 580, 20, "円"_sj);
+
+  // Group 2: the sessions and the two flags.
+  group(2);
+  const char* sessionNames[] = {"節１", "節２", "節３", "節４", "節５", "節６"};
+  for (int i = 0; i < 6; ++i) {
+    Label(nullptr, 4 + i * 64, 2, utf8ToCp932(sessionNames[i]));
+    sessions_[static_cast<std::size_t>(i)] = Combo(QStringLiteral("ComboSession_%1").arg(i).toLatin1().constData(),
+                                                   4 + i * 64, 18, 60, ProcRATE::SessionItems(), false);
+  }
+  Label(nullptr, 4 + 6 * 64, 2, "出来高"_sj);
+  volume_ = Combo("ComboVolume", 4 + 6 * 64, 18, 60, ProcRATE::FlagItems(), false);
+  Label(nullptr, 4 + 7 * 64, 2, "取組高"_sj);
+  openInterest_ = Combo("ComboOpenInterest", 4 + 7 * 64, 18, 60, ProcRATE::FlagItems(), false);
+  for (QComboBox* c : {unit_, weightUnit_, volume_, openInterest_})
+    connect(c, &QComboBox::activated, this, [this] { Changed(); });
+  for (QComboBox* c : sessions_) connect(c, &QComboBox::activated, this, [this] { Changed(); });
+
+  // Group 3: margin, commission 1, commission 2, day trades.
+  group(3);
+  Label("LabelPanels", 4, 2, "                  証拠金                  手数料１          手数料２"_sj);
+  BuildBands(margin_, "Margin", 4, 18, 64);
+  BuildBands(comm_, "Comm", 216, 18, 52);
+  const int cx = 416;
+  Label(nullptr, cx + 30, 20, "新規"_sj);
+  commOpen_ = Text("TextCommOpen", cx + 70, 18, 52, 6);
+  Label(nullptr, cx + 30, 42, "仕切"_sj);
+  commClose_ = Text("TextCommClose", cx + 70, 40, 52, 6);
+  commMonths_ = Text("TextCommMonths", cx + 4, 62, 20, 1);
+  Label(nullptr, cx + 26, 64, "ヶ月毎"_sj);
+  commPeriod_ = Text("TextCommPeriod", cx + 70, 62, 52, 6);
+  Label(nullptr, cx + 30, 86, "最大"_sj);
+  commCap_ = Text("TextCommCap", cx + 70, 84, 52, 6);
+  for (int i = 0; i < 4; ++i) Label(nullptr, cx + 124, 20 + i * 22, "円"_sj);
+  dayTrade_ = new QCheckBox(Q("日計り取引"_sj), building_);
+  dayTrade_->setObjectName(QStringLiteral("CheckDayTrade"));
+  dayTrade_->move(cx + 4, 108);
+  dayTrade_->installEventFilter(this);
+  connect(dayTrade_, &QCheckBox::clicked, this, [this] { Changed(); });
+
+  // Group 4: the contract-month rows.
+  group(4);
+  monthHeader_ = Label("LabelMonths", 4, 2, "");
+  rowGroup_ = new QButtonGroup(this);
+  for (int i = 0; i < ProcRATE::kRows; ++i) {
+    MonthBoxes& r = rows_[static_cast<std::size_t>(i)];
+    const int y = 18 + i * kRowStep;
+    r.option = new QRadioButton(building_);
+    r.option->setObjectName(QStringLiteral("OptionTuki_%1").arg(i + 1));
+    r.option->setGeometry(4, y, 150, kRowStep);
+    r.option->installEventFilter(this);
+    rowGroup_->addButton(r.option, i + 1);
+    r.top = Text(QStringLiteral("TextTop_%1").arg(i + 1).toLatin1().constData(), 158, y, 52, 6);
+    r.end = Text(QStringLiteral("TextEnd_%1").arg(i + 1).toLatin1().constData(), 212, y, 52, 6);
+    r.temp = new QCheckBox(building_);
+    r.temp->setObjectName(QStringLiteral("CheckTemp_%1").arg(i + 1));
+    r.temp->move(270, y);
+    r.temp->installEventFilter(this);
+    connect(r.temp, &QCheckBox::clicked, this, [this] { Changed(); });
+    r.amount = Text(QStringLiteral("TextTemp_%1").arg(i + 1).toLatin1().constData(), 290, y, 64, 8);
+    r.yen = Label(nullptr, 356, y + 2, "円"_sj);
+  }
+  connect(rowGroup_, &QButtonGroup::idClicked, this, [this](int n) {
+    Pull();
+    model_->SelectRow(n);
+    Push();
+  });
+  sched_ = new QCheckBox(building_);
+  sched_->setObjectName(QStringLiteral("CheckSched"));
+  sched_->move(380, 18);
+  sched_->installEventFilter(this);
+  connect(sched_, &QCheckBox::clicked, this, [this] { Changed(); });
+  schedAmount_ = Text("TextSched", 400, 18, 64, 8);
+  schedYen_ = Label(nullptr, 466, 20, "円"_sj);
+
+  const char* captions[] = {"OK", "ｷｬﾝｾﾙ", "保存(&A)"};
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
+    b->setObjectName(QStringLiteral("Command%1").arg(i + 1));
+    b->resize(66, 26);
+    b->setFocusPolicy(Qt::TabFocus);
+    commands_[static_cast<std::size_t>(i)] = b;
+  }
+  connect(commands_[0], &QPushButton::clicked, this, [this] {
+    Pull();
+    if (!model_->Save()) {
+      Push();
+      return;
+    }
+    discard_ = true;
+    Outer()->close();
+  });
+  connect(commands_[1], &QPushButton::clicked, this, [this] {
+    discard_ = true;  // ｷｬﾝｾﾙ leaves without saving
+    Outer()->close();
+  });
+  connect(commands_[2], &QPushButton::clicked, this, [this] {
+    Pull();
+    model_->Save();
+    Push();
+  });
+}
+
+// ---- Model to boxes ---------------------------------------------------------------------------------
+
+void FormRate::Push() {
+  pushing_ = true;
+  const ProcRATE& m = *model_;
+  const RateForm& f = m.form;
+  headCaption_->setText(Q(m.headCaption()));
+  headCaption_->adjustSize();
+  group1Caption_->setText(Q(m.group1Caption()));
+  group1Caption_->adjustSize();
+  monthHeader_->setText(Q(m.monthHeader()));
+  monthHeader_->adjustSize();
+  kind_->setCurrentIndex(m.kindIndex);
+  trade_->setCurrentIndex(m.tradeIndex);
+  const auto set = [](QLineEdit* e, const std::string& text) {
+    const QString q = Q(text);
+    if (e->text() != q) e->setText(q);
+  };
+  set(key_, f.key);
+  set(name_, f.name);
+  set(news_, f.news);
+  set(putCall_, f.putCall);
+  set(input_, f.input);
+  set(display_, f.display);
+  set(multiplier_, f.multiplier);
+  set(weight_, f.weight);
+  set(strike_, f.strikeStep);
+  ComboSetText(unit_, f.unit);
+  ComboSetText(weightUnit_, f.weightUnit);
+  ComboSetText(volume_, f.volume);
+  ComboSetText(openInterest_, f.openInterest);
+  for (std::size_t i = 0; i < 6; ++i) ComboSetText(sessions_[i], f.sessions[i]);
+  for (const auto& [boxes, bands] : {std::pair{&margin_, &f.margin}, std::pair{&comm_, &f.comm}}) {
+    for (std::size_t r = 0; r < 4; ++r) {
+      if (r > 0) {
+        set(boxes->threshold[r], bands->rows[r].threshold);
+        boxes->below[r]->setText(Q(m.unitBelow()));
+        boxes->below[r]->adjustSize();
+      }
+      set(boxes->amount[r], bands->rows[r].amount);
+      boxes->option[r]->setChecked(bands->rows[r].on);
+    }
+    boxes->option[4]->setChecked(bands->autoOn);
+  }
+  set(commOpen_, f.commOpen);
+  set(commClose_, f.commClose);
+  set(commMonths_, f.commMonths);
+  set(commPeriod_, f.commPeriod);
+  set(commCap_, f.commCap);
+  dayTrade_->setChecked(f.dayTrade);
+
+  const bool options = m.layout == RateLayout::Options;
+  const bool overseas = m.layout == RateLayout::Overseas;
+  strike_->setVisible(options);
+  strikeYen_->setVisible(options);
+  const QColor own = options ? QColor(0, 255, 255) : QColor(0, 128, 128);
+  for (int i = 0; i < ProcRATE::kRows; ++i) {
+    MonthBoxes& r = rows_[static_cast<std::size_t>(i)];
+    const RateMonthRow& fr = f.rows[static_cast<std::size_t>(i)];
+    const bool shown = (options || overseas) && i < m.shownRows;
+    for (QWidget* w : {static_cast<QWidget*>(r.option), static_cast<QWidget*>(r.top), static_cast<QWidget*>(r.end)})
+      w->setVisible(shown);
+    for (QWidget* w : {static_cast<QWidget*>(r.temp), static_cast<QWidget*>(r.amount), static_cast<QWidget*>(r.yen)})
+      w->setVisible(shown && !overseas);
+    r.option->setText(Q(m.rowCaption(i + 1)));
+    QPalette p = r.option->palette();
+    p.setColor(QPalette::WindowText, m.ownRow[static_cast<std::size_t>(i)] ? own : QColor(Qt::black));
+    r.option->setPalette(p);
+    r.option->setChecked(m.selected == i + 1);
+    set(r.top, fr.top);
+    set(r.end, fr.end);
+    r.temp->setChecked(fr.temp);
+    set(r.amount, fr.tempAmount);
+  }
+  const bool sched = options && m.shownRows >= 1;
+  sched_->setVisible(sched);
+  schedAmount_->setVisible(sched);
+  schedYen_->setVisible(sched);
+  sched_->setChecked(f.sched);
+  set(schedAmount_, f.schedAmount);
+  commands_[2]->setEnabled(m.saveEnabled);
+  setWindowTitle(Q(RightTrim(m.master.name)));
+  PlaceContent();
+  funLine_->update();
+  msgLine_->update();
+  pushing_ = false;
+}
+
+void FormRate::PlaceContent() {
+  // The groups shown stand one below the other; those not shown take no room.
+  const ProcRATE& m = *model_;
+  int y = 0;
+  for (int g = 0; g <= 4; ++g) {
+    QWidget* w = groups_[static_cast<std::size_t>(g)];
+    const bool shown = g == 0 || m.ShowsGroup(g);
+    w->setVisible(shown);
+    if (!shown) continue;
+    int height = kGroupHeights[g];
+    if (g == 4) height = 18 + std::max(m.layout == RateLayout::Futures ? 0 : m.shownRows, 1) * kRowStep + 4;
+    w->setGeometry(0, y, 640, height);
+    y += height;
+  }
+  content_->resize(640, y);
+}
+
+void FormRate::Pull() {
+  if (pushing_) return;
+  RateForm& f = model_->form;
+  f.key = S(key_->text());
+  f.name = S(name_->text());
+  f.news = S(news_->text());
+  f.putCall = S(putCall_->text());
+  f.input = S(input_->text());
+  f.display = S(display_->text());
+  f.multiplier = S(multiplier_->text());
+  f.weight = S(weight_->text());
+  f.strikeStep = S(strike_->text());
+  f.unit = ComboText(unit_);
+  f.weightUnit = ComboText(weightUnit_);
+  f.volume = ComboText(volume_);
+  f.openInterest = ComboText(openInterest_);
+  for (std::size_t i = 0; i < 6; ++i) f.sessions[i] = ComboText(sessions_[i]);
+  for (const auto& [boxes, bands] : {std::pair{&margin_, &f.margin}, std::pair{&comm_, &f.comm}}) {
+    for (std::size_t r = 0; r < 4; ++r) {
+      if (r > 0) bands->rows[r].threshold = S(boxes->threshold[r]->text());
+      bands->rows[r].amount = S(boxes->amount[r]->text());
+      bands->rows[r].on = boxes->option[r]->isChecked();
+    }
+    bands->autoOn = boxes->option[4]->isChecked();
+  }
+  f.commOpen = S(commOpen_->text());
+  f.commClose = S(commClose_->text());
+  f.commMonths = S(commMonths_->text());
+  f.commPeriod = S(commPeriod_->text());
+  f.commCap = S(commCap_->text());
+  f.dayTrade = dayTrade_->isChecked();
+  for (int i = 0; i < ProcRATE::kRows; ++i) {
+    const MonthBoxes& r = rows_[static_cast<std::size_t>(i)];
+    RateMonthRow& fr = f.rows[static_cast<std::size_t>(i)];
+    fr.top = S(r.top->text());
+    fr.end = S(r.end->text());
+    fr.temp = r.temp->isChecked();
+    fr.tempAmount = S(r.amount->text());
+  }
+  f.sched = sched_->isChecked();
+  f.schedAmount = S(schedAmount_->text());
+}
+
+void FormRate::Changed() {
+  if (pushing_) return;
+  Pull();
+  model_->Edited();
+  commands_[2]->setEnabled(model_->saveEnabled);
+}
+
+// ---- Keys ----------------------------------------------------------------------------------------
+
+void FormRate::RateKey(int code) { Run(code, KeyShiftState()); }
+
+void FormRate::Run(int code, int shift) {
+  Pull();
+  QPointer<FormRate> self(this);
+  model_->RateKey(code, shift);
+  if (self) Push();
+}
+
+void FormRate::keyPressEvent(QKeyEvent* event) {
+  const int shift = KeyShiftState(event->modifiers());
+  const int mapped = ListKeyCode(*event);
+  if (CommandKey(mapped)) {
+    Run(mapped, shift);
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    commands_[1]->click();
+    return;
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    commands_[0]->click();
+    return;
+  }
+  const std::string text = qStringToCp932(event->text());
+  if (text == "(" || text == ")") {
+    Run(static_cast<unsigned char>(text[0]), shift);
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool FormRate::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress && watched != funLine_ && watched != msgLine_) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // The command keys are the window's wherever the focus is; Enter is OK, Esc ｷｬﾝｾﾙ.
+    if (CommandKey(ListKeyCode(*key)) || key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return ||
+        key->key() == Qt::Key_Enter) {
+      keyPressEvent(key);
+      return true;
+    }
+    return false;
+  }
+  if (watched != funLine_ && watched != msgLine_) return false;
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+    return false;
+  const bool fun = watched == funLine_;
+  const int code = LineClick(*static_cast<QMouseEvent*>(event), fun ? funLine_ : msgLine_, fun, fun ? *funCells_ : *msgCells_);
+  if (code == 27)
+    commands_[1]->click();
+  else if (code != 0)
+    RateKey(code);
+  return true;
+}
+
+// ---- Placement, activation, unload ------------------------------------------------------------------
+
+void FormRate::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  QWidget* outer = Outer();
+  if (!PlaceRestore(outer, stem_, QSize(300, 150), multi_)) {
+    if (QWidget* area = outer->parentWidget())
+      outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
+  }
+  model_->RateGot();
+  Push();
+  kind_->setFocus();
+}
+
+void FormRate::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  WindowActivate(this, false, false, false);
+  RateMenuList();
+  Pull();
+  model_->RateGot();
+  Push();
+}
+
+void FormRate::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int w = width(), h = height();
+  funLine_->setGeometry(0, 0, w, CellHeight);
+  msgLine_->setGeometry(0, h - 32 - CellHeight - 2, w, CellHeight);
+  if (FormTooSmall(this)) return;
+  scroll_->setGeometry(0, 16, w, std::max(0, h - 64 + 2 - 16));
+  const int buttonsTop = h - 39;
+  commands_[2]->move(w - 216, buttonsTop);
+  commands_[0]->move(w - 144, buttonsTop);
+  commands_[1]->move(w - 72, buttonsTop);
+  CheckFilePlace(checkFile_, buttonsTop);
+  model_->lineWidth = w / CellWidth;
+  model_->lineRedraw = true;
+  if (placed_) {
+    Pull();
+    model_->RateGot();
+    Push();
+  }
+}
+
+void FormRate::closeEvent(QCloseEvent* event) {
+  if (!unloaded_ && !discard_) {
+    Pull();
+    if (!model_->AskUnsaved()) {
+      Push();
+      event->ignore();
+      return;
+    }
+  }
+  if (!unloaded_) {
+    unloaded_ = true;
+    PlaceStore(Outer(), stem_);
+    CheckFileStore(checkFile_, "Rate.FileValue");
+    WindowRemove(this);
+  }
+  QWidget::closeEvent(event);
+}
+
+}  // namespace zano

@@ -1,0 +1,121 @@
+#include "master/FormRate.h"
+
+#include "Cp932.h"
+#include "Seams.h"
+#include "StoreFixture.h"
+#include "program/FrameState.h"
+#include "screen/WindowList.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "windows/FormHelpers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace zano;
+using namespace zano::test;
+using namespace zano::literals;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FormRateTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    store.writeSampleStore();
+    for (const char* f : {"FUN.DEF", "MSG.DEF", "CHK.DEF"})
+      store.write(f, readFile(fs::path(ZANO_DATA_DIR) / f));
+    CodeTableLoad(false);
+    Zano().TradeDate = sample::kDate;
+    ASSERT_TRUE(Reg().Open(store.root() / "settings.db"));
+  }
+  void TearDown() override {
+    for (QPointer<FormRate>& f : forms)
+      if (f) {
+        f->model().saveEnabled = false;
+        delete f.data();
+      }
+    ResetWindowList();
+    ResetZanoFrame();
+    Reg().Close();
+    ResetTuki();
+    ResetZano();
+  }
+  FormRate* Make(int record, const std::string& codes = "") {
+    auto* w = static_cast<FormRate*>(RateShow(codes, record, sample::kDate));
+    forms.push_back(w);
+    return w;
+  }
+  template <typename T>
+  static T* Child(QWidget* w, const char* name) {
+    return w->findChild<T*>(QLatin1String(name));
+  }
+  StoreFixture store;
+  std::vector<QPointer<FormRate>> forms;
+};
+
+TEST_F(FormRateTest, ShowsTheProductAndSavesWhatIsTyped) {
+  FormRate* w = Make(sample::kGold);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("東京金"));
+  EXPECT_EQ(cp932ToQString(WinList().RecentList.front()), QStringLiteral("商品設定(東京金) #Rate PP11"));
+  EXPECT_EQ(Child<QLineEdit>(w, "TextKey")->text(), QStringLiteral("PP11PP11"));
+  EXPECT_EQ(Child<QComboBox>(w, "ComboKind")->currentText(), QStringLiteral("通産商品"));
+  EXPECT_EQ(Child<QLineEdit>(w, "TextMargin_3")->text(), QStringLiteral("300000"));
+  EXPECT_TRUE(Child<QWidget>(w, "Group_3")->isVisibleTo(w));
+  auto* save = Child<QPushButton>(w, "Command3");
+  EXPECT_FALSE(save->isEnabled());
+  QLineEdit* name = Child<QLineEdit>(w, "TextName");
+  name->setFocus();
+  name->selectAll();
+  QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("金"));
+  QApplication::sendEvent(name, &typed);
+  EXPECT_TRUE(save->isEnabled());
+  save->click();
+  EXPECT_FALSE(save->isEnabled());
+  CodeRec rec;
+  CodeRecRead(sample::kGold, rec);
+  EXPECT_EQ(cp932ToQString(rec.name).trimmed(), QStringLiteral("金"));
+
+  // A stock shows groups 1 and 2 only.
+  auto* kind = Child<QComboBox>(w, "ComboKind");
+  kind->setCurrentIndex(4);
+  emit kind->activated(4);
+  EXPECT_FALSE(Child<QWidget>(w, "Group_3")->isVisibleTo(w));
+  EXPECT_TRUE(Child<QWidget>(w, "Group_2")->isVisibleTo(w));
+  EXPECT_TRUE(save->isEnabled());
+}
+
+TEST_F(FormRateTest, CloseAsksCancelDiscardsPlacementIsKept) {
+  FormRate* w = Make(sample::kGold);
+  w->show();
+  w->model().form.name = "変更"_sj;
+  w->model().Edited();
+  {
+    ScriptedMessages boxes({AnsCancel});  // stay
+    w->close();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+  }
+  EXPECT_TRUE(w->isVisible());
+  Child<QPushButton>(w, "Command2")->click();  // ｷｬﾝｾﾙ: no question, nothing saved
+  QApplication::processEvents();
+  CodeRec rec;
+  CodeRecRead(sample::kGold, rec);
+  EXPECT_EQ(cp932ToQString(rec.name).trimmed(), QStringLiteral("東京金"));
+  EXPECT_FALSE(Reg().RegGet("Rate.Top").empty());
+  EXPECT_EQ(Reg().RegGet("Rate.FileValue"), "0");
+
+  ZanoFrame().MultiRate = true;
+  FormRate* own = Make(sample::kGold, "PP11");
+  EXPECT_EQ(own->KeyStem(), "Rate-PP11");
+  EXPECT_TRUE(own->model().codes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+#include "master/ProcRATE.h"
+
+#include "Cp932.h"
+#include "Seams.h"
+#include "StoreFixture.h"
+#include "program/Openers.h"
+#include "screen/KeyCodes.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "text/ByteStrings.h"
+
+#include <QDialog>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+using namespace zano;
+using namespace zano::literals;
+using namespace zano::test;
+
+namespace {
+
+namespace fs = std::filesystem;
+const KeyCodeRec& K = KeyCodes;
+
+// The sample store (PP11 has its own cost rows for 2502 and 2508; at the sample date it
+// lists 2504 .. 2602), the message files and the output templates.
+class RateFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    store.writeSampleStore();
+    for (const char* f : {"FUN.DEF", "MSG.DEF", "CHK.DEF"})
+      store.write(f, readFile(fs::path(ZANO_DATA_DIR) / f));
+    std::string take;
+    for (int i = 1; i <= 8; ++i) {
+      const std::string t = "%CONV%RATE" + std::to_string(i) + ".TXT";
+      take += t + std::string(kTakeTemplateLen - t.size(), ' ') + "\r\n";
+    }
+    store.write("DATA\\TAKE0000.DEF", take);
+    fs::create_directories(store.root() / "CONV");
+    CodeTableLoad(false);
+    Zano().TradeDate = sample::kDate;
+  }
+  void TearDown() override {
+    editors.clear();
+    ResetTuki();
+    ResetZano();
+  }
+  ProcRATE& Open(int record, const std::string& codes = "") {
+    editors.push_back(std::make_unique<Editor>());
+    ProcRATE& m = editors.back()->model;
+    m.Load(codes, record, sample::kDate);
+    m.RateGot();
+    return m;
+  }
+  static CodeRec Record(int record) {
+    CodeRec rec;
+    CodeRecRead(record, rec);
+    return rec;
+  }
+  static std::vector<CostRec> Costs(const std::string& code) {
+    std::vector<CostRec> rows;
+    CostLoad(code, rows);
+    return rows;
+  }
+  struct Editor {
+    Picture fun{560, 14}, msg{560, 14};
+    CellScreen funCells{fun}, msgCells{msg};
+    ProcRATE model{funCells, msgCells};
+  };
+  StoreFixture store;
+  std::vector<std::unique_ptr<Editor>> editors;
+};
+
+std::string U(const std::string& cp932) { return cp932ToQString(cp932).toStdString(); }
+
+TEST_F(RateFixture, ReadsTheRecordAndTheScheduleInForce) {
+  ProcRATE& m = Open(sample::kGold);
+  EXPECT_EQ(m.form.key, "PP11PP11");
+  EXPECT_EQ(U(m.form.name), "東京金");
+  EXPECT_EQ(U(m.form.kind), "通産商品");
+  EXPECT_EQ(U(m.form.trade), "先物取引");
+  EXPECT_EQ(m.layout, RateLayout::Futures);
+  EXPECT_EQ(m.shownRows, 6);
+  EXPECT_EQ(m.selected, 1);
+  EXPECT_FALSE(m.saveEnabled);
+  // 2504 inherits the 2502 row: three thresholds from 12000 by 3000, 300000 plus 80000 each.
+  EXPECT_EQ(m.form.margin.rows[0].amount, "540000");
+  EXPECT_EQ(m.form.margin.rows[1].threshold, "18000");
+  EXPECT_EQ(m.form.margin.rows[3].amount, "300000");
+  EXPECT_EQ((std::array<bool, 6>{m.ownRow[0], m.ownRow[1], m.ownRow[2], m.ownRow[3], m.ownRow[4], m.ownRow[5]}),
+            (std::array<bool, 6>{false, false, true, false, false, false}));
+  m.RateKey(K.PageDown);
+  m.RateKey(')');
+  EXPECT_EQ(m.selected, 3);
+  EXPECT_EQ(m.form.margin.rows[3].amount, "360000");  // 2508's own row
+  EXPECT_EQ(m.rowCaption(3), std::string(17, ' ') + "2508");
+  EXPECT_FALSE(m.saveEnabled);  // moving between months is no edit
+}
+
+TEST_F(RateFixture, LayoutsByKindAndTrade) {
+  ProcRATE& m = Open(sample::kGold);
+  for (const auto& [trade, want, layout] : {std::tuple{3, 1, RateLayout::Futures}, std::tuple{4, 1, RateLayout::Futures},
+                                            std::tuple{2, 2, RateLayout::Options}}) {
+    m.TradeChanged(trade);
+    EXPECT_EQ(m.tradeIndex, want) << trade;
+    EXPECT_EQ(m.layout, layout) << trade;
+  }
+  EXPECT_EQ(m.rowCaption(1), "2504");
+  EXPECT_TRUE(m.saveEnabled);
+  const std::pair<int, RateLayout> kinds[] = {{0, RateLayout::System}, {3, RateLayout::Overseas}, {4, RateLayout::Stock},
+                                              {7, RateLayout::Currency}, {9, RateLayout::News}, {10, RateLayout::Options}};
+  for (const auto& [kind, layout] : kinds) {
+    m.KindChanged(kind);
+    EXPECT_EQ(m.layout, layout) << kind;
+  }
+  EXPECT_EQ(U(m.headCaption()), "商品区分　商品ｺｰﾄﾞ　商品名　　  　　　　　　　関連市況");
+}
+
+TEST_F(RateFixture, SaveKeepsTheUnshownBytesAndStoresTheEditedMonth) {
+  CodeRec rec = Record(sample::kGold);
+  rec.signalRatio = "12345";
+  rec.profitRate = "0010";
+  rec.lossRate = "0020";
+  rec.signalFlags = "3";
+  rec.signalReverse = "1";
+  rec.spare = "xyz";
+  ASSERT_EQ(CodeRecWrite(sample::kGold, rec), IoStatus::Ok);
+  ProcRATE& m = Open(sample::kGold);
+  m.form.name = "金標準"_sj;
+  m.form.margin.rows[3].amount = "310000";  // 2504 gets a row of its own
+  m.form.rows[0].end = "250424";
+  m.Edited();
+  m.SelectRow(2);
+  EXPECT_TRUE(m.ownRow[0]);
+  ASSERT_TRUE(m.Save());
+  const CodeRec saved = Record(sample::kGold);
+  EXPECT_EQ(U(RightTrim(saved.name)), "金標準");
+  for (auto field : {&CodeRec::signalRatio, &CodeRec::profitRate, &CodeRec::lossRate, &CodeRec::signalFlags,
+                     &CodeRec::signalReverse, &CodeRec::spare})
+    EXPECT_EQ(saved.*field, rec.*field);
+  std::vector<std::int32_t> keys;
+  for (const CostRec& r : Costs("PP11")) keys.push_back(r.from);
+  EXPECT_EQ(keys, (std::vector<std::int32_t>{20250200, 20250400, 20250800, 99999999}));
+  std::vector<DateRec> dates;
+  DateLoad("PP11", dates);
+  EXPECT_EQ(dates[static_cast<std::size_t>(DateFind(dates, 20250400) - 1)].end, 20250424);
+  EXPECT_FALSE(m.saveEnabled);
+}
+
+TEST_F(RateFixture, ReadingAnotherProductCopiesItIntoTheTarget) {
+  const std::string menu = Env().MenuDir;
+  std::string lines;
+  for (int r = 0; r < 40; ++r) lines += std::string(498, static_cast<char>('a' + r % 26));
+  store.write(menu + "LINE-000.DBF", lines);
+  ScriptedMessages boxes({AnsYes});
+  ProcRATE& m = Open(30);  // an empty place
+  m.form.key = "GR02GR02";
+  m.RateKey(K.F1);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(m.source, sample::kSoybean);
+  EXPECT_EQ(U(m.form.name), "東京一般大豆");
+  EXPECT_TRUE(m.saveEnabled);
+  ASSERT_TRUE(m.Save());
+  EXPECT_EQ(CodeRecBytes(Record(30)), CodeRecBytes(Record(sample::kSoybean)));
+  EXPECT_EQ(Codes().CodeKeys[30], "GR02GR02");
+  const std::string after = store.read(menu + "LINE-000.DBF");
+  EXPECT_EQ(after.substr(29 * 498, 498), after.substr(1 * 498, 498));  // row 30 = row 2
+}
+
+TEST_F(RateFixture, KeysThatNameNoProduct) {
+  ScriptedMessages boxes({AnsOk, AnsOk, AnsOk});
+  ProcRATE& m = Open(sample::kGold);
+  m.form.key = "AB";  // padded: no code part
+  m.RateKey(K.F1);
+  m.form.key = "XXXXQQ99";
+  m.RateKey(K.F1);
+  m.form.key = "PP11PP1";  // "PP1 " is no plain code
+  m.Edited();
+  EXPECT_FALSE(m.Save());
+  ASSERT_EQ(boxes.shown.size(), 3u);
+  EXPECT_EQ(boxes.shown[0].text, boxes.shown[2].text);  // message 38 twice
+  EXPECT_EQ(boxes.shown[1].text, QStringLiteral("入力した商品コードは登録されていません。"));
+}
+
+TEST_F(RateFixture, DeleteKeepsTradeKindNewsAndSignalBytes) {
+  CodeRec rec = Record(sample::kGold);
+  rec.profitRate = "0010";
+  ASSERT_EQ(CodeRecWrite(sample::kGold, rec), IoStatus::Ok);
+  ScriptedMessages boxes({AnsYes});
+  ProcRATE& m = Open(sample::kGold);
+  bool closed = false;
+  m.hooks.Close = [&] { closed = true; };
+  m.RateKey(K.F3);
+  EXPECT_TRUE(closed);
+  const CodeRec gone = Record(sample::kGold);
+  EXPECT_TRUE(gone.empty());
+  EXPECT_EQ(gone.kind, "0");
+  EXPECT_EQ(gone.trade, "1");
+  EXPECT_EQ(gone.news.substr(0, 4), "CN07");
+  EXPECT_EQ(gone.profitRate, "0010");
+  EXPECT_EQ(Codes().CodeKeys[sample::kGold], std::string(8, ' '));
+}
+
+TEST_F(RateFixture, HomeAndEndWalkListSelectionOrMaster) {
+  ProcRATE& listed = Open(sample::kGold, "PP11SI10");
+  listed.RateKey(K.End);
+  EXPECT_EQ(listed.target, sample::kNikkei);
+  listed.RateKey(K.End);
+  EXPECT_EQ(listed.target, sample::kGold);  // after the last the first
+  listed.RateKey(K.Home);
+  EXPECT_EQ(listed.target, sample::kNikkei);
+
+  ProcRATE& master = Open(sample::kNews);
+  master.RateKey(K.End);  // nothing after 41 but empty places: round to record 1
+  EXPECT_EQ(master.target, sample::kGold);
+  master.RateKey(K.Home);
+  EXPECT_EQ(master.target, sample::kNews);
+  master.RateKey(K.Home);
+  EXPECT_EQ(master.target, sample::kStockGroup);  // options and stocks are editable too
+
+  auto& marks = Codes().CodeMarks;
+  marks[0] = 2;
+  marks[sample::kNews] = 1;
+  marks[sample::kGoldCall] = 2;
+  ProcRATE& selected = Open(sample::kGoldCall);
+  selected.RateKey(K.End);
+  EXPECT_EQ(selected.target, sample::kNews);
+}
+
+TEST_F(RateFixture, TwoEditorsAndAMovedRecord) {
+  ProcRATE& a = Open(sample::kGold);
+  ProcRATE& b = Open(sample::kGold);
+  a.form.margin.rows[3].amount = "310000";
+  a.Edited();
+  ASSERT_TRUE(a.Save());
+  b.form.name = "金"_sj;
+  b.Edited();
+  ASSERT_TRUE(b.Save());  // b changed no month: a's cost row stays
+  std::vector<std::int32_t> keys;
+  for (const CostRec& r : Costs("PP11")) keys.push_back(r.from);
+  EXPECT_EQ(keys, (std::vector<std::int32_t>{20250200, 20250400, 20250800, 99999999}));
+
+  // A conversion moved the product to record 50 meanwhile: the save follows it.
+  ProcRATE& c = Open(sample::kGold);
+  const CodeRec rec = Record(sample::kGold);
+  CodeRec blank = rec;
+  CodeRecErase(blank);
+  ASSERT_EQ(CodeRecWrite(50, rec), IoStatus::Ok);
+  ASSERT_EQ(CodeRecWrite(sample::kGold, blank), IoStatus::Ok);
+  c.form.name = "移動後"_sj;
+  c.Edited();
+  ASSERT_TRUE(c.Save());
+  EXPECT_EQ(U(RightTrim(Record(50).name)), "移動後");
+  EXPECT_TRUE(Record(sample::kGold).empty());
+  // Gone altogether: the save is refused and said so.
+  ScriptedMessages boxes({AnsOk});
+  ASSERT_EQ(CodeRecWrite(50, blank), IoStatus::Ok);
+  c.form.name = "消失"_sj;
+  c.Edited();
+  EXPECT_FALSE(c.Save());
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(Record(50).empty());
+}
+
+TEST_F(RateFixture, AnImpossibleDayIsRefused) {
+  ScriptedMessages boxes({AnsOk});
+  ProcRATE& m = Open(sample::kGold);
+  std::string focused;
+  m.hooks.FocusBox = [&](const char* box, int row) { focused = std::string(box) + std::to_string(row); };
+  m.form.rows[1].top = "240231";
+  m.Edited();
+  EXPECT_FALSE(m.Save());
+  EXPECT_EQ(focused, "top2");
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  std::vector<DateRec> dates;
+  DateLoad("PP11", dates);
+  EXPECT_EQ(dates[1].top, 20240426);
+}
+
+TEST_F(RateFixture, RemovingTheOwnRowThenTheMonth) {
+  ScriptedMessages boxes({AnsYes, AnsYes});
+  ProcRATE& m = Open(sample::kGold);
+  m.SelectRow(3);  // 2508 has its own row
+  m.RateKey(K.F3, 1);
+  EXPECT_FALSE(m.ownRow[2]);
+  EXPECT_EQ(m.form.margin.rows[3].amount, "300000");  // the 2502 row is in force again
+  m.SelectRow(3);
+  m.RateKey(K.F3, 1);  // now the month itself
+  EXPECT_EQ(m.n, 5);
+  EXPECT_EQ(m.selected, 1);
+  EXPECT_TRUE(m.saveEnabled);
+  ASSERT_TRUE(m.Save());
+  std::vector<DateRec> dates;
+  DateLoad("PP11", dates);
+  EXPECT_EQ(dates.size(), 8u);  // never shorter
+  EXPECT_EQ(DateFind(dates, 20250800), 0);
+  const std::vector<CostRec> costs = Costs("PP11");
+  EXPECT_EQ(costs.size(), 3u);
+  EXPECT_EQ(costs[1].from, 99999999);
+}
+
+TEST_F(RateFixture, ListingTakesTheDialogByCtrlAndTheCheckBox) {
+  int asked = 0;
+  DialogHandler old = setDialogHandler([&](QDialog&) {
+    ++asked;
+    return 0;
+  });
+  ProcRATE& m = Open(sample::kGold);
+  m.RateKey(K.F7, 16);  // Ctrl, box unticked: the dialog, cancelled
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(fs::exists(store.root() / "CONV" / "RATE8.TXT"));
+  m.checkFile = true;
+  m.RateKey(K.F7, 16);  // Ctrl, box ticked: straight to the file
+  setDialogHandler(old);
+  EXPECT_EQ(asked, 1);
+  const std::string text = readFile(store.root() / "CONV" / "RATE8.TXT");
+  EXPECT_EQ(text.substr(0, 14), "(PP11)250303\r\n");
+  ScriptedMessages boxes({AnsOk});
+  ProcRATE& overseas = Open(sample::kNyGold);
+  overseas.RateKey(K.F7);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, QStringLiteral("通産商品・農水商品以外は証拠金一覧を出力できません。"));
+}
+
+}  // namespace
