@@ -178,6 +178,12 @@ bool PlaceRestore(QWidget* outer, const std::string& stem, QSize minimum, bool s
   return !top.empty();
 }
 
+void PlaceOrCentre(QWidget* outer, const std::string& stem, bool state) {
+  if (PlaceRestore(outer, stem, QSize(300, 150), state)) return;
+  if (QWidget* area = outer->parentWidget())
+    outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
+}
+
 void PlaceStore(const QWidget* outer, const std::string& stem) {
   const Qt::WindowStates s = outer->windowState();
   const int state = s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0;

@@ -160,6 +160,9 @@ int TwipsToPixels(int twips);
 // normal window and the state of any.
 bool PlaceRestore(QWidget* outer, const std::string& stem, QSize minimum, bool state);
 void PlaceStore(const QWidget* outer, const std::string& stem);
+// PlaceRestore with a minimum of 300 x 150 pixels; a window without a stored placement
+// is centred in the frame's child area.
+void PlaceOrCentre(QWidget* outer, const std::string& stem, bool state);
 
 // ---- Screen font and frame metrics ------------------------------------------------------------
 

@@ -398,11 +398,7 @@ bool FormRegs::EditPaste(const std::string& text) {
 // ---- Placement, activation, unload ------------------------------------------------------------------
 
 void FormRegs::Place() {
-  QWidget* outer = Outer();
-  if (!PlaceRestore(outer, stem_, QSize(300, 150), stem_ != "Regs")) {
-    if (QWidget* area = outer->parentWidget())
-      outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
-  }
+  PlaceOrCentre(Outer(), stem_, stem_ != "Regs");
 }
 
 void FormRegs::showEvent(QShowEvent* event) {

@@ -190,11 +190,6 @@ bool ProcRATE::ShowsGroup(int group) const {
   }
 }
 
-int ProcRATE::ContentHeight() const {
-  const bool futures = layout == RateLayout::Futures || layout == RateLayout::Options;
-  return futures && shownRows >= 8 ? shownRows * 17 + 208 : 332;
-}
-
 std::int32_t ProcRATE::MonthKey(int row) const {
   const auto& m = months.TukiMonth;
   return row >= 1 && row <= n && row < static_cast<int>(m.size()) ? m[static_cast<std::size_t>(row)] : 0;

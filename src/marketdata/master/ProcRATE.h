@@ -102,9 +102,6 @@ class ProcRATE {
   // The caption after a price threshold: the unit + "未満".
   std::string unitBelow() const;
   bool ShowsGroup(int group) const;     // 1 .. 4
-  // The content's height in pixels: 332, or months x 17 + 208 in the futures and options
-  // arrangements with 8 months or more.
-  int ContentHeight() const;
 
   // ---- State ------------------------------------------------------------------------------------
   std::string codes;

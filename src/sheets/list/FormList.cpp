@@ -456,11 +456,7 @@ void FormList::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (placed_) return;
   placed_ = true;
-  QWidget* outer = Outer();
-  if (!PlaceRestore(outer, stem_, QSize(300, 150), multi_)) {
-    if (QWidget* area = outer->parentWidget())
-      outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
-  }
+  PlaceOrCentre(Outer(), stem_, multi_);
   model_->ListGot();
   Sync();
 }

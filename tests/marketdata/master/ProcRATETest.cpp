@@ -230,6 +230,35 @@ TEST_F(RateFixture, HomeAndEndWalkListSelectionOrMaster) {
   EXPECT_EQ(selected.target, sample::kNews);
 }
 
+TEST_F(RateFixture, UnsavedEditsAskBeforeTheEditorMovesOn) {
+  ProcRATE& m = Open(sample::kGold);
+  m.form.name = "変更"_sj;
+  m.Edited();
+  {
+    ScriptedMessages boxes({AnsCancel});  // stay
+    m.RateKey(KeyCodes.End);
+    EXPECT_EQ(m.target, sample::kGold);
+    EXPECT_TRUE(m.saveEnabled);
+  }
+  ScriptedMessages boxes({AnsNo});  // discard
+  m.RateKey(KeyCodes.End);
+  EXPECT_EQ(m.target, sample::kSoybean);
+  EXPECT_EQ(U(RightTrim(Record(sample::kGold).name)), "東京金");
+
+  // F8: another working date lists that date's months.
+  OpenerTable& t = Openers();
+  auto old = t.Core.DateDialog;
+  t.Core.DateDialog = [](int& date) {
+    date = 20250701;
+    return 0;
+  };
+  m.RateKey(KeyCodes.F8);
+  t.Core.DateDialog = old;
+  EXPECT_EQ(m.date, 20250701);
+  EXPECT_EQ(m.baseDate, 20250701);
+  EXPECT_EQ(m.months.TukiMonth[1], 20250800);
+}
+
 TEST_F(RateFixture, TwoEditorsAndAMovedRecord) {
   ProcRATE& a = Open(sample::kGold);
   ProcRATE& b = Open(sample::kGold);
