@@ -83,6 +83,11 @@ std::string RightTrim(std::string_view text) {
   return std::string(text.substr(0, n));
 }
 
+std::string LeftTrim(std::string_view text) {
+  const std::size_t i = text.find_first_not_of(' ');
+  return i == std::string_view::npos ? std::string() : std::string(text.substr(i));
+}
+
 std::string CutAtNull(std::string_view text) {
   return std::string(text.substr(0, text.find('\0')));
 }

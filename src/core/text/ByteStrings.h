@@ -48,6 +48,8 @@ bool EndsWithSeparator(std::string_view text, std::string_view seps);
 
 // The text without its trailing blanks and NUL bytes (a fixed-width field as shown).
 std::string RightTrim(std::string_view text);
+// The text without its leading blanks (a number right-aligned in its field, as typed).
+std::string LeftTrim(std::string_view text);
 // The text up to (without) its first NUL byte.
 std::string CutAtNull(std::string_view text);
 // The path up to and including its last "\"; empty when it has none. The 0x5C trail byte

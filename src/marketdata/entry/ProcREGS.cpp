@@ -12,6 +12,7 @@
 #include "settings/ProcINIT.h"
 #include "store/ListPrint.h"
 #include "store/PriceStore.h"
+#include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 #include "windows/FormHelpers.h"
 
@@ -24,20 +25,15 @@ using namespace literals;
 namespace {
 
 
-std::string LTrim(std::string s) {
-  const std::size_t i = s.find_first_not_of(' ');
-  return i == std::string::npos ? std::string() : s.substr(i);
-}
-
 std::string RTrim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
 
 // Totals and the values that follow a typed one.
-std::string Total(float v) { return LTrim(FormatSingle("#######0", v)); }
+std::string Total(float v) { return LeftTrim(FormatSingle("#######0", v)); }
 // Month cells of the volume and breakdown grids: blank for 0.
-std::string Count(float v) { return LTrim(FormatSingle("########", v)); }
+std::string Count(float v) { return LeftTrim(FormatSingle("########", v)); }
 
 }  // namespace
 
@@ -99,7 +95,7 @@ void ProcREGS::FunSet(int shift) {
 
 // ---- Showing the table ----------------------------------------------------------------------------
 
-std::string ProcREGS::PriceFormat(int row) const { return "###" + LTrim(MonthDisplay(master, months, row)); }
+std::string ProcREGS::PriceFormat(int row) const { return "###" + LeftTrim(MonthDisplay(master, months, row)); }
 
 std::string ProcREGS::PriceText(int row, float value) const { return ListPriceText(PriceFormat(row).substr(3), value); }
 
@@ -325,7 +321,7 @@ void ProcREGS::TypeValue(int grid, int r, int c, float v) {
       const float prev = V(r, 19);
       const float implied = prev > 0 ? static_cast<float>(ValDouble(SingleText(prev)) + v) : v;
       V(r, sessionCols.back()) = implied;
-      SetCell(GridPrices, r, sessions - 1, LTrim(FormatSingle(PriceFormat(r).substr(3), implied)));
+      SetCell(GridPrices, r, sessions - 1, LeftTrim(FormatSingle(PriceFormat(r).substr(3), implied)));
     }
     return;
   }
@@ -391,7 +387,7 @@ void ProcREGS::Enter(int grid) {
   if (grid == GridPrices && r >= 1) {
     const float v = ValSingle(m.text());
     std::string text = "-";
-    if (v != 0) text = c < last ? PriceText(r, v) : LTrim(FormatSingle("+" + PriceFormat(r).substr(3), v));
+    if (v != 0) text = c < last ? PriceText(r, v) : LeftTrim(FormatSingle("+" + PriceFormat(r).substr(3), v));
     SetCell(grid, r, c, text);
   }
   if (c < last) {

@@ -17,11 +17,6 @@ namespace {
 
 const QColor kTotalsBack(0, 255, 0);
 
-std::string LTrim(const std::string& s) {
-  const std::size_t i = s.find_first_not_of(' ');
-  return i == std::string::npos ? std::string() : s.substr(i);
-}
-
 int ColumnWidth(int grid, int col) {
   if (grid == GridPrices) return col < 6 ? 810 : 660;
   if (grid == GridBreakdown) return col < 8 ? 825 : 540;
@@ -71,8 +66,8 @@ void DayGrids::Fill(const CodeRec& master, const std::string& label, int date, c
   const auto V = [&](int row, int col) {
     return row < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] : 0.0f;
   };
-  const auto total = [](float v) { return LTrim(FormatSingle("#######0", v)); };
-  const auto count = [&](float v) { return LTrim(FormatSingle(blankZeros ? "########" : "#######0", v)); };
+  const auto total = [](float v) { return LeftTrim(FormatSingle("#######0", v)); };
+  const auto count = [&](float v) { return LeftTrim(FormatSingle(blankZeros ? "########" : "#######0", v)); };
 
   for (GridModel& m : grids) {
     m.setRows(n + 1);

@@ -86,12 +86,6 @@ std::string TrimRight(std::string_view s) {
   return std::string(s.substr(0, e));
 }
 
-std::string TrimLeft(std::string_view s) {
-  std::size_t b = 0;
-  while (b < s.size() && s[b] == ' ') ++b;
-  return std::string(s.substr(b));
-}
-
 // The text right-aligned in `width` bytes; a longer one keeps its last bytes.
 std::string RightIn(std::string_view text, int width) {
   const int len = ByteLen(text);
@@ -123,7 +117,7 @@ double Change(float price, float previous) {
 
 std::string ListPriceText(const std::string& display, float value) {
   if (value == 0) return "-";
-  return TrimLeft(FormatSingle("###" + TrimLeft(display), value));
+  return LeftTrim(FormatSingle("###" + LeftTrim(display), value));
 }
 
 std::string ListChangeText(const ListRow& row, const std::string& display) {
@@ -135,7 +129,7 @@ std::string ListChangeText(const ListRow& row, const std::string& display) {
   const double change = Change(day, prev);
   if (change == 0) return "0";
   if (day == 0) return "-";
-  return TrimLeft(FormatDouble("+" + TrimLeft(display), change));
+  return LeftTrim(FormatDouble("+" + LeftTrim(display), change));
 }
 
 namespace {
@@ -172,7 +166,7 @@ struct Listing {
     const double change = Change(price, previous);
     if (change == 0) return "       0";
     if (price == 0) return std::string(kDash8);
-    return RightIn(FormatDouble(TrimLeft(d.Format(k)), change), 8);
+    return RightIn(FormatDouble(LeftTrim(d.Format(k)), change), 8);
   }
 
   // 始値, 高値, 安値, 終値 of month k's row.
@@ -281,7 +275,7 @@ struct Breakdown {
   std::string PriceLine(int k, bool change) const {
     std::string s;
     for (int c = 1; c <= 8; ++c) s += kDash10;
-    const std::string format = TrimLeft(d.Format(k));
+    const std::string format = LeftTrim(d.Format(k));
     float price = 0;
     for (int i = 1; i <= 6; ++i) {
       const int c = SessionColumn(d.sessions[static_cast<std::size_t>(i)]);
