@@ -1,0 +1,558 @@
+// The scan table's column set, the per-product series its rows read, and the text of every
+// cell of one bar's row.
+#include "scan/ScanColumns.h"
+
+#include "Cp932.h"
+#include "indicators/BarIndicators.h"
+#include "indicators/SeriesIndicators.h"
+#include "indicators/ValidBars.h"
+#include "screen/CellScreen.h"
+#include "settings/CodeTable.h"
+#include "style/LineStyle.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+constexpr int kNoOrder = 99;
+constexpr int kSubLines = 16;
+// The lines of 一目均衡表 the scan shows are always of the standard periods.
+constexpr int kTenkan = 9, kKijun = 26, kSpan = 52;
+
+// The flag words, captions and periods of the state, read as the column rules name them.
+struct Flags {
+  const SortState& s;
+
+  std::int32_t Word(int i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < s.LineFlags.size() ? s.LineFlags[static_cast<std::size_t>(i)] : 0;
+  }
+  int Order(int i) const { return (Word(i) & 0x80) ? (Word(i) & 0x7F) : kNoOrder; }
+  bool Sub(int i, int j) const { return (Word(i) & (0x100 << (j - 1))) != 0; }
+  // The set sub-lines j = from .. 16 in increasing j.
+  std::vector<int> Subs(int i, int from) const {
+    std::vector<int> out;
+    for (int j = from; j <= kSubLines; ++j)
+      if (Sub(i, j)) out.push_back(j);
+    return out;
+  }
+  int First(int i, int from) const {
+    for (int j = from; j <= kSubLines; ++j)
+      if (Sub(i, j)) return j;
+    return 0;
+  }
+  int Days(int i, int j) const { return s.SortDays[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)]; }
+  const std::string& Cap(int i, int j) const {
+    return s.SortCaptions[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
+  }
+  std::string Trim(int i, int j) const { return RightTrim(Cap(i, j)); }
+};
+
+std::string Num(const char* picture, int n) { return FormatInt(picture, static_cast<std::int16_t>(n)); }
+
+class ColumnBuilder {
+ public:
+  explicit ColumnBuilder(const SortState& s) : f_{s}, unit_(SortUnitOf(s.SortSpan)) {}
+
+  std::vector<ScanColumn> Build() {
+    const SortState& s = f_.s;
+    if (s.SortMode == 1) {
+      for (int v = 14; v >= 1; --v) {
+        if (f_.Order(9) == v) {
+          Ichimoku();
+          continue;
+        }
+        if (f_.Order(24) == v) Band(24, "  抵抗"_sj);
+        if (f_.Order(25) == v) Band(25, "  支持"_sj);
+        for (int i : {19, 20, 2, 3, 13, 18, 21, 31, 30, 22, 32})
+          if (f_.Order(i) == v) {
+            Price(i);
+            break;
+          }
+      }
+    }
+    if (s.SortMode & 2) {
+      for (int v = 7; v >= 1; --v)
+        for (int i : {12, 1, 11, 8, 15, 17, 27})
+          if (f_.Order(i) == v) {
+            Oscillator(i);
+            break;
+          }
+    }
+    if (s.SortMode & 4) {
+      for (int v = 7; v >= 1; --v)
+        for (int i : {5, 7, 10, 16, 28, 29})
+          if (f_.Order(i) == v) {
+            Volume(i);
+            break;
+          }
+    }
+    return std::move(out_);
+  }
+
+ private:
+  ScanColumn& Add(int indicator, int part, std::string head1, std::string head2) {
+    ScanColumn& c = out_.emplace_back();
+    c.indicator = indicator;
+    c.part = part;
+    c.head1 = std::move(head1);
+    c.head2 = std::move(head2);
+    return c;
+  }
+  std::string Cap(int i, int j) const { return " " + f_.Cap(i, j); }
+
+  void Ichimoku() {
+    const int k = f_.First(9, 2);
+    if (k == 0 || f_.Days(9, k) < 1) return;
+    const std::string head = "  一目"_sj;
+    const std::string heads[] = {"  基準"_sj, "  転換"_sj, " " + f_.Trim(9, k) + "遅行"_sj, "  先行１"_sj,
+                                 "  先行２"_sj};
+    for (int part = 0; part < 5; ++part) Add(9, part, head, heads[part]).n = f_.Days(9, k);
+  }
+
+  // 抵抗 and 支持: lines the scan does not compute.
+  void Band(int i, const std::string& head) {
+    if (!f_.Sub(i, 1)) return;
+    for (int j : f_.Subs(i, 2)) Add(i, 0, head, Cap(i, j)).blank = true;
+  }
+
+  void Price(int i) {
+    switch (i) {
+      case 19:
+      case 20: {
+        if (!f_.Sub(i, 1)) return;
+        const std::string head = i == 19 ? "  上昇"_sj : "  下降"_sj;
+        std::vector<int> subs = f_.Subs(i, 2);
+        if (subs.size() > 9) subs.resize(9);
+        for (int j : subs)
+          if (f_.Days(i, j) >= 1) Add(i, 0, head, Cap(i, j)).blank = true;
+        return;
+      }
+      case 2: {
+        const std::string head = "  移動"_sj;
+        std::vector<int> periods;
+        for (int j = 2; j <= 12 && periods.size() < 3; ++j)
+          if (f_.Sub(2, j)) periods.push_back(j);
+        for (int j : periods) {
+          if (f_.Days(2, j) < 1) continue;
+          Add(2, 0, head, Cap(2, j)).n = f_.Days(2, j);
+          for (int b = 13; b <= kSubLines; ++b)
+            if (f_.Sub(2, b)) Add(2, 1, head, Cap(2, b)).blank = true;
+        }
+        return;
+      }
+      case 3:
+      case 13: {
+        const int other = i == 3 ? 13 : 3;
+        if (!(f_.Order(i) < f_.Order(4) && f_.Order(i) < f_.Order(other))) return;
+        const int k = f_.First(i, 2);
+        if (k == 0 || f_.Days(i, k) < 1) return;
+        Add(i, 0, i == 3 ? "  九重"_sj : "  平均"_sj, Cap(i, k)).n = f_.Days(i, k);
+        return;
+      }
+      case 18:
+      case 31:
+      case 30: {
+        const int k = f_.First(i, 2);
+        if (k == 0) return;
+        // 鈎足 has no periods of its own: its headers name 新値足's.
+        const int named = i == 30 ? 18 : i;
+        if (i != 30 && f_.Days(i, k) < 1) return;
+        const std::string head = i == 18 ? "  新値"_sj : i == 31 ? "  練行"_sj : "  鈎足"_sj;
+        const std::string trim = " " + f_.Trim(named, k);
+        const std::string heads[] = {Cap(named, k), trim + "上値"_sj, trim + "下値"_sj};
+        for (int part = 0; part < 3; ++part) {
+          ScanColumn& c = Add(i, part, head, heads[part]);
+          c.n = f_.Days(i, k);
+          c.blank = i == 31;
+        }
+        return;
+      }
+      default:  // 21, 22 and 32 take their order slot but show nothing
+        return;
+    }
+  }
+
+  // The first two set sub-lines from column 2 with a period.
+  std::vector<int> TwoPeriods(int i) const {
+    std::vector<int> out;
+    for (int j : f_.Subs(i, 2))
+      if (f_.Days(i, j) >= 1 && out.size() < 2) out.push_back(j);
+    return out;
+  }
+
+  void Oscillator(int i) {
+    switch (i) {
+      case 12:
+      case 1:
+      case 15:
+      case 17: {
+        const std::string head = i == 12   ? "  Ｒci"_sj
+                                 : i == 1  ? "  Ｒsi"_sj
+                                 : i == 15 ? "  ％Ｒ "_sj
+                                           : "  ｻｲｺﾛ "_sj;
+        int k = 0;
+        for (int j : TwoPeriods(i)) {
+          ScanColumn& c = Add(i, 0, head, Cap(i, j));
+          c.n = f_.Days(i, j);
+          c.k = ++k;
+        }
+        return;
+      }
+      case 8:
+        for (int j : TwoPeriods(8)) Add(8, 0, "  乖離"_sj, Num("###0", f_.Days(8, j)) + unit_).n = f_.Days(8, j);
+        return;
+      case 11: {
+        std::vector<int> subs = f_.Subs(11, 2);
+        if (subs.size() < 2) return;
+        if (subs.size() > 3) subs.resize(3);
+        int p[3] = {0, 0, 0};
+        for (std::size_t x = 0; x < subs.size(); ++x) p[x] = f_.Days(11, subs[x]);
+        if (p[0] < 1 || p[1] < 1) return;
+        const std::string head = "  ＳTO"_sj;
+        const std::string heads[] = {Num("###0", p[0]) + unit_ + "%D", Num("###0", p[1]) + unit_ + "%K",
+                                     Num("###0", p[2]) + unit_ + "SD"};
+        const int parts = subs.size() == 3 && p[2] >= 1 ? 3 : 2;
+        for (int part = 0; part < parts; ++part) {
+          ScanColumn& c = Add(11, part, head, heads[part]);
+          c.p1 = p[0], c.p2 = p[1], c.p3 = p[2];
+        }
+        return;
+      }
+      case 27: {
+        std::vector<int> subs = f_.Subs(27, 2);
+        if (subs.empty()) return;
+        if (subs.size() > 3) subs.resize(3);
+        int p[3] = {0, 0, 0};
+        for (std::size_t x = 0; x < subs.size(); ++x) p[x] = f_.Days(27, subs[x]);
+        const std::string head = "  MACD";
+        const std::size_t from = out_.size();
+        std::string head2 = Num("###0", p[0]);
+        if (subs.size() >= 2) head2 += "+" + Num("##0", p[1]) + unit_;
+        Add(27, 0, head, head2);
+        if (subs.size() == 3) Add(27, 1, head, " " + f_.Trim(27, subs[2]) + "SIG");
+        const bool values = subs.size() == 3 && p[0] >= 3;
+        for (std::size_t x = from; x < out_.size(); ++x) {
+          out_[x].p1 = p[0], out_[x].p2 = p[1], out_[x].p3 = p[2];
+          out_[x].blank = !values;
+        }
+        return;
+      }
+      default:
+        return;
+    }
+  }
+
+  void Volume(int i) {
+    const bool all = f_.Sub(i, 2);
+    const int cell = all ? 1 : 0;
+    switch (i) {
+      case 5:
+      case 7:
+      case 28:
+        Add(i, 0, i == 5 ? "  出来高"_sj : i == 7 ? "  取組高"_sj : "  ＯBV"_sj, all ? "      計"_sj : "").cell = cell;
+        return;
+      case 10:
+      case 16: {
+        const std::string head = i == 10 ? "  売買"_sj : "  自己玉"_sj;
+        Add(i, 0, head, all ? "    売計"_sj : "    売"_sj).cell = cell;
+        Add(i, 1, head, all ? "    買計"_sj : "    買"_sj).cell = cell;
+        return;
+      }
+      case 29: {
+        std::vector<int> subs = f_.Subs(29, 3);
+        if (subs.size() > 2) subs.resize(2);
+        int k = 0;
+        for (int j : subs) {
+          ScanColumn& c = Add(29, 0, "  ＶＲ"_sj, all ? " " + f_.Trim(29, j) + "計"_sj : Cap(29, j));
+          c.cell = cell;
+          c.n = f_.Days(29, j);
+          c.k = ++k;
+          c.blank = c.n < 1;
+        }
+        return;
+      }
+      default:
+        return;
+    }
+  }
+
+  Flags f_;
+  std::string unit_;
+  std::vector<ScanColumn> out_;
+};
+
+// ---- Cell texts ---------------------------------------------------------------------------
+
+struct Units {
+  std::string man = "万"_sj, oku = "億"_sj;
+};
+const Units& VolumeUnits() {
+  static const Units units;
+  return units;
+}
+
+// A volume as the 出来高 cell shows it: "-" for none, the number up to nine digits, then
+// in ten-thousands (万) up to 1e11, then in hundred-millions (億); no leading blanks.
+std::string VolumeText(double v) {
+  if (v == 0) return "-";
+  const double a = std::abs(v);
+  if (a < 1e9) return LeftTrim(FormatDouble("########0", v));
+  if (a < 1e11) return LeftTrim(FormatDouble("######0", std::trunc(v / 1e4))) + VolumeUnits().man;
+  return LeftTrim(FormatDouble("######0", std::trunc(v / 1e8))) + VolumeUnits().oku;
+}
+
+// 自己玉's sell and buy cells share one scale, chosen by the larger of the two.
+void JikodamaTexts(double sell, double buy, std::string& sellText, std::string& buyText) {
+  auto small = [](double x) { return x == 0 ? std::string("       -") : FormatDouble("########0", x); };
+  if (sell < 1e9 && buy < 1e9) {
+    sellText = small(sell), buyText = small(buy);
+  } else if (sell < 1e11 && buy < 1e11) {
+    sellText = FormatDouble("######0", std::trunc(sell / 1e4)) + VolumeUnits().man;
+    buyText = FormatDouble("######0", std::trunc(buy / 1e4)) + VolumeUnits().man;
+  } else {
+    sellText = FormatDouble("######0", std::trunc(sell / 1e8)) + VolumeUnits().oku;
+    buyText = FormatDouble("######0", std::trunc(buy / 1e8)) + VolumeUnits().oku;
+  }
+}
+
+std::string InterestText(std::int32_t x) {
+  std::string text;
+  if (x > 999'999'999)
+    text = FormatLong("######0", x / 10000);
+  else if (x == 0)
+    text = "-";
+  else
+    text = FormatLong("########0", x);
+  return ByteRight(text, 8);
+}
+
+float At(const std::vector<float>& v, int i) {
+  return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : 0.0f;
+}
+double At(const std::vector<double>& v, int i) {
+  return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : 0.0;
+}
+
+constexpr const char* kRciPicture = " +##0.00";
+constexpr const char* kRatePicture = "  ##0.00";
+constexpr const char* kKairiPicture = "  +#0.00";
+
+}  // namespace
+
+std::vector<ScanColumn> SortColumns(const SortState& s) { return ColumnBuilder(s).Build(); }
+
+void SortHead(const std::vector<ScanColumn>& columns, ScanTable& table) {
+  table.Clear();
+  const int width = CellWidth * 120 - 30;
+  table.AddColumn("  日付"_sj, "--------", width);
+  for (const char* price : {"  始値", "  高値", "  安値", "  終値"}) table.AddColumn(utf8ToCp932(price), "       -", width);
+  for (const ScanColumn& c : columns) table.AddColumn(c.head1, c.head2, width);
+  if (table.Cols() >= 2) table.fixedCols = 2;
+}
+
+void SortSeries(SortState& s, const std::vector<ScanColumn>& columns) {
+  const BarSet& b = s.Bars;
+  const auto size = static_cast<std::size_t>(b.size());
+  const int f = b.BarFirst, last = b.BarLast;
+  const bool bars = f >= 0 && f <= last;
+  auto fresh = [&](std::vector<float>& v, bool needed) {
+    if (needed)
+      v.assign(size, 0.0f);
+    else
+      v.clear();
+    return needed && bars;
+  };
+  bool rsi[2] = {false, false}, sto = false, macd = false, heikin = false, obv[2] = {false, false};
+  const ScanColumn* stoColumn = nullptr;
+  const ScanColumn* macdColumn = nullptr;
+  const ScanColumn* heikinColumn = nullptr;
+  int rsiPeriod[2] = {0, 0};
+  for (const ScanColumn& c : columns) {
+    switch (c.indicator) {
+      case 1:
+        if (c.k >= 1 && c.k <= 2) rsi[c.k - 1] = true, rsiPeriod[c.k - 1] = c.n;
+        break;
+      case 11:
+        sto = true, stoColumn = &c;
+        break;
+      case 27:
+        if (!c.blank) macd = true, macdColumn = &c;
+        break;
+      case 13:
+        heikin = true, heikinColumn = &c;
+        break;
+      case 28:
+        obv[c.cell != 0 ? 1 : 0] = true;
+        break;
+      default:
+        break;
+    }
+  }
+  for (int k = 0; k < 2; ++k)
+    if (fresh(s.Rsi[static_cast<std::size_t>(k)], rsi[k]))
+      RsiSeries(rsiPeriod[k], f, last, b.BarClose, s.Rsi[static_cast<std::size_t>(k)]);
+  bool stoNow = false;
+  for (auto& line : s.Sto) stoNow = fresh(line, sto);
+  // %K over the second period, %D over the first, SD over the third.
+  if (stoNow)
+    StoSeries(stoColumn->p2, stoColumn->p1, stoColumn->p3, f, last, b.BarHigh, b.BarLow, b.BarClose, s.Sto[0],
+              s.Sto[1], s.Sto[2]);
+  const bool macdNow = fresh(s.Macd, macd) & fresh(s.MacdSignal, macd);
+  if (macdNow)
+    MacdSeries(macdColumn->p1, macdColumn->p2, macdColumn->p3, f, last, b.BarClose, s.Macd, s.MacdSignal);
+  if (fresh(s.HeikinOpen, heikin))
+    HeikinOpenSeries(heikinColumn->n, f, last, b.BarOpen, b.BarHigh, b.BarLow, b.BarClose, s.HeikinOpen);
+  for (int cell = 0; cell < 2; ++cell) {
+    std::vector<double>& out = s.Obv[static_cast<std::size_t>(cell)];
+    if (!obv[cell]) {
+      out.clear();
+      continue;
+    }
+    out.assign(size, 0.0);
+    if (!bars) continue;
+    std::vector<double> volume(size, 0.0);
+    for (int i = f; i <= last; ++i) volume[static_cast<std::size_t>(i)] = b.Volume(0, i, cell);
+    ObvSeries(f, last, b.BarClose, volume, out);
+  }
+}
+
+void SortRow(const SortState& s, const std::vector<ScanColumn>& columns, ScanTable& table) {
+  const BarSet& b = s.Bars;
+  const int bar = s.SortRowBar, f = b.BarFirst, last = b.BarLast;
+  const std::string& price = s.SortPriceFormat;
+  std::vector<std::string>& row = table.AddRow();
+  auto put = [&](std::size_t col, std::string text) {
+    if (col < row.size()) row[col] = std::move(text);
+  };
+  auto format = [&](const BarRange& valid, std::string_view picture, auto value) {
+    // A value is worked out only for a bar that shows it.
+    return GrphFormat(bar, valid.first, valid.last, picture, valid.Contains(bar) ? static_cast<float>(value()) : 0.0f);
+  };
+
+  put(0, "[" + s.SortCode + "]" + RightTrim(s.SortProduct.name));
+  put(1, FormatLong("00000000", bar >= 0 && static_cast<std::size_t>(bar) < b.BarDate.size() ? b.BarDate[static_cast<std::size_t>(bar)] : 0));
+  const BarRange loaded{f, last};
+  const std::vector<float>* prices[] = {&b.BarOpen, &b.BarHigh, &b.BarLow, &b.BarClose};
+  for (std::size_t x = 0; x < 4; ++x) put(2 + x, format(loaded, price, [&] { return At(*prices[x], bar); }));
+
+  IchimokuValues ichimoku;
+  int ichimokuLag = -1;
+  const VolumeTable volumes = b.Volumes();
+  std::string sellText, buyText;
+  std::size_t col = 6;
+  for (const ScanColumn& c : columns) {
+    const std::size_t at = col++;
+    if (c.blank || at >= row.size()) continue;
+    const int n = c.n;
+    switch (c.indicator) {
+      case 9: {
+        static constexpr Indicator kinds[] = {Indicator::IchimokuKijun, Indicator::IchimokuTenkan,
+                                              Indicator::IchimokuLagging, Indicator::IchimokuSpan1,
+                                              Indicator::IchimokuSpan2};
+        const Indicator kind = kinds[c.part];
+        const BarRange valid = kind == Indicator::IchimokuLagging ? ValidBars(kind, f, last, n)
+                                                                   : ValidBars(kind, f, last, kTenkan, kKijun, kSpan);
+        put(at, format(valid, price, [&] {
+              if (ichimokuLag != n) {
+                ichimoku = {};
+                IchimokuCalc(n, kTenkan, kKijun, kSpan, f, bar, b.BarHigh, b.BarLow, b.BarClose, ichimoku);
+                ichimokuLag = n;
+              }
+              const float parts[] = {ichimoku.kijun, ichimoku.tenkan, ichimoku.lagging, ichimoku.span1,
+                                     ichimoku.span2};
+              return parts[c.part];
+            }));
+        break;
+      }
+      case 2:
+        put(at, format(ValidBars(Indicator::Average4, f, last, n), price,
+                       [&] { return Average4Calc(n, bar, f, b.BarOpen, b.BarHigh, b.BarLow, b.BarClose); }));
+        break;
+      case 3:
+        put(at, format(ValidBars(Indicator::NineLine, f, last, n), price,
+                       [&] { return AverageCalc(n, bar, b.BarClose); }));
+        break;
+      case 13:
+        put(at, ByteLeft(format(ValidBars(Indicator::HeikinOpen, f, last, n), price,
+                                [&] { return At(s.HeikinOpen, bar); }),
+                         8));
+        break;
+      case 18:
+      case 30:  // no line tables for the scan: the zero form
+        put(at, ByteLeft(PriceFormat(price, 0), 8));
+        break;
+      case 12:
+        put(at, format(ValidBars(Indicator::Rci, f, last, n), kRciPicture, [&] { return RciCalc(n, bar, b.BarClose); }));
+        break;
+      case 1:
+        put(at, format(ValidBars(Indicator::Rsi, f, last, n), kRatePicture,
+                       [&] { return At(s.Rsi[c.k == 2 ? 1 : 0], bar); }));
+        break;
+      case 11: {
+        static constexpr Indicator kinds[] = {Indicator::StoD, Indicator::StoK, Indicator::StoSD};
+        put(at, format(ValidBars(kinds[c.part], f, last, c.p2, c.p1, c.p3), kRatePicture,
+                       [&] { return At(s.Sto[static_cast<std::size_t>(c.part)], bar); }));
+        break;
+      }
+      case 8:
+        put(at, format(ValidBars(Indicator::Kairi, f, last, n), kKairiPicture, [&] {
+              const float k = KairiCalc(n, bar, b.BarClose);
+              return k == -100.0f ? 0.0f : k;
+            }));
+        break;
+      case 15:
+        put(at, format(ValidBars(Indicator::PercentR, f, last, n), kRatePicture,
+                       [&] { return PercentRCalc(n, bar, b.BarHigh, b.BarLow, b.BarClose); }));
+        break;
+      case 17:
+        put(at, format(ValidBars(Indicator::Psycho, f, last, n), kRatePicture,
+                       [&] { return PsychoCalc(n, bar, b.BarClose); }));
+        break;
+      case 27:
+        if (c.part == 0)
+          put(at, format(ValidBars(Indicator::Macd, f, last, c.p1, c.p2), price, [&] { return At(s.Macd, bar); }));
+        else
+          put(at, format(ValidBars(Indicator::MacdSignal, f, last, c.p1, c.p2, c.p3), price,
+                         [&] { return At(s.MacdSignal, bar); }));
+        break;
+      case 5:
+        put(at, VolumeText(volumes.At(0, bar, c.cell)));
+        break;
+      case 7:
+        put(at, InterestText(bar >= 0 && bar < b.size() && !b.BarInterest.empty() ? b.Interest(bar, c.cell) : 0));
+        break;
+      case 10:
+        put(at, format(loaded, kRatePicture, [&] {
+              const float r = BaibaiCalc(c.cell, bar, volumes) * 100.0f;
+              return r > 0 ? (c.part == 0 ? 100.0f - r : r) : 0.0f;
+            }));
+        break;
+      case 16:
+        JikodamaTexts(volumes.At(5, bar, c.cell), volumes.At(6, bar, c.cell), sellText, buyText);
+        put(at, c.part == 0 ? sellText : buyText);
+        break;
+      case 28:
+        put(at, ValidBars(Indicator::Obv, f, last).Contains(bar) ? VolumeText(At(s.Obv[c.cell != 0 ? 1 : 0], bar))
+                                                                 : std::string("-"));
+        break;
+      case 29:
+        put(at, format(ValidBars(Indicator::Vr, f, last, n), kRatePicture,
+                       [&] { return CalcVR(c.cell, n, bar, f, b.BarClose, volumes); }));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace zano

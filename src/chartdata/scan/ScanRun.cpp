@@ -1,0 +1,189 @@
+// The scan's run over its products.
+#include "scan/ScanRun.h"
+
+#include "Cp932.h"
+#include "calendar/TukiList.h"
+#include "load/FutureDates.h"
+#include "load/GrphRead.h"
+#include "scan/ScanRange.h"
+#include "settings/ChartSettings.h"
+#include "settings/CodeTable.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
+
+#include <algorithm>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+// A product the walk stops on: not an option series, with months trading at the date.
+bool Scannable(int record, std::int32_t date) {
+  if (record < 1) return false;
+  std::string rec;
+  TukiArrays months;
+  if (TukiList(rec, record, date, months) < 1) return false;
+  return !(rec.size() > 1 && rec[1] == '2');
+}
+
+}  // namespace
+
+void ReadLinePattern(SortState& s) {
+  LineRec working;
+  if (s.LineFlags[0] == -1) {
+    LineRec rec;
+    s.LineFlags[0] = LineRecRead(s.SortSpan, s.SortRec, rec) ? std::max(rec.LineWords[0], 0) : 0;
+  }
+  LineView view;
+  LineRead(1, s.SortSpan, s.SortRec, s.Pattern, view, working);
+  s.SortMode = view.Layout;
+  s.SortZoom = view.Zoom;
+  for (int i = 1; i < SortState::kIndicators; ++i) s.LineFlags[static_cast<std::size_t>(i)] = view.Words[static_cast<std::size_t>(i)];
+  if (s.Pattern > 0) {
+    LineView second;
+    LineRead(0, s.SortSpan, s.SortRec, s.Pattern, second, working);
+    for (int i = 1; i < SortState::kIndicators; ++i)
+      s.LineFlags2[static_cast<std::size_t>(i)] = second.Words[static_cast<std::size_t>(i)];
+  }
+}
+
+void ReadDays(SortState& s) {
+  DaysTables t;
+  DaysRead(s.SortSpan, t);
+  for (int j = 0; j < SortState::kCaptionCols; ++j)
+    for (int i = 0; i < SortState::kIndicators; ++i) {
+      s.SortCaptions[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] =
+          t.Text[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
+      s.SortDays[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] =
+          j >= 1 && j <= 16 ? t.Number[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] : 0;
+    }
+  s.SortCaptions[0][0] = "当限"_sj;
+}
+
+int SortNextProduct(const std::string& codes, int record, std::int32_t date) {
+  const CodeTable& table = Codes();
+  if (!codes.empty()) {
+    std::string code = record >= 0 && record < static_cast<int>(table.CodeKeys.size())
+                           ? table.CodeKeys[static_cast<std::size_t>(record)].substr(4, 4)
+                           : std::string();
+    for (;;) {
+      std::size_t at = std::string::npos;
+      for (std::size_t i = 0; i + 4 <= codes.size(); i += 4)
+        if (codes.compare(i, 4, code) == 0) {
+          at = i;
+          break;
+        }
+      if (at == std::string::npos || at + 8 > codes.size()) return 0;
+      code = codes.substr(at + 4, 4);
+      const int r = CodeIndex(code);
+      if (Scannable(r, date)) return r;
+    }
+  }
+  const auto& marks = table.CodeMarks;
+  if (marks.empty() || marks[0] <= 0) return 0;
+  int place = record >= 0 && record < static_cast<int>(marks.size()) ? marks[static_cast<std::size_t>(record)] : 0;
+  while (place >= 1 && place < marks[0]) {
+    ++place;
+    int found = 0;
+    for (std::size_t r = 1; r < marks.size() && !found; ++r)
+      if (marks[r] == place) found = static_cast<int>(r);
+    if (!found) return 0;
+    if (Scannable(found, date)) return found;
+  }
+  return 0;
+}
+
+void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, const std::string& maxText,
+             const std::string& minText, LoadView& view, const ScanHooks& hooks, LoadStats* stats) {
+  if (hooks.RefreshEnabled && !hooks.RefreshEnabled()) return;
+  BarSet& bars = s.Bars;
+  if (s.SortDirty) {
+    if (hooks.SetRefreshEnabled) hooks.SetRefreshEnabled(false);
+    ReadLinePattern(s);
+    s.SortRedraw = 7;
+    s.SortRescan = true;
+    s.SortRowBar = 0;
+    s.FunRedraw = true;
+    bars.BarLast = bars.GrphBars - 55;
+    bars.BarFirst = bars.GrphBars - 54;
+  }
+  if (s.SortRedraw > 0) {
+    bars.GrphBarsShown = 0;
+    if (s.SortRescan) {
+      if (hooks.FunLine) hooks.FunLine(1);
+      s.SortUnit = SortUnitOf(s.SortSpan);
+      columns = SortColumns(s);
+      SortHead(columns, table);
+      bool first = true;
+      for (int product = s.SortRec; product > 0; product = SortNextProduct(s.SortCodes, product, s.SortDate)) {
+        CodeRecRead(product, s.SortProduct);
+        std::string rec;
+        TukiArrays months;
+        s.SortTuki = TukiList(rec, product, s.SortDate, months);
+        s.SortCode = s.SortProduct.code;
+        // Each product takes the window's choice as far as its own months reach; the
+        // choice itself stays for the products after it.
+        std::vector<std::int32_t> flags = s.LineFlags;
+        flags[0] = std::clamp(flags[0], 0, s.SortTuki + 1);
+        const auto& display = months.TukiDisplay;
+        const std::string format = static_cast<std::size_t>(flags[0]) < display.size()
+                                       ? display[static_cast<std::size_t>(flags[0])]
+                                       : s.SortProduct.display;
+        s.SortPriceFormat = ByteRight(std::string(8, ' ') + LeftTrim(format), 8);
+        int tuki = s.SortTuki;
+        GrphRead(view, s.SortSpeed, s.SortZoom, s.SortSpan, product, s.SortDate, tuki, flags, bars, stats);
+        bars.BarShowFirst = bars.GrphBars - 54;
+        // A product for which nothing loaded has no rows (its dates would be stale).
+        if (bars.BarFirst <= bars.BarLast) {
+          bars.BarAxisEnd = AxisEndFor(flags, bars.BarLast);
+          s.SortRowBar = bars.BarAxisEnd;
+          FutureDates(bars, s.SortSpan);
+          s.SortRangeEnd = SortRangeEndOf(maxText, s.SortDate);
+          s.SortRangeStart = SortRangeStartOf(minText, s.SortDate);
+          if (s.SortRowBar > 0) {
+            SortSeries(s, columns);
+            for (;;) {
+              if (bars.BarDate[static_cast<std::size_t>(s.SortRowBar)] <= s.SortRangeEnd) SortRow(s, columns, table);
+              if (s.SortRowBar <= bars.BarFirst) break;
+              --s.SortRowBar;
+              if (bars.BarDate[static_cast<std::size_t>(s.SortRowBar)] < s.SortRangeStart) break;
+            }
+          }
+        }
+        if (hooks.CloseEnabled && !hooks.CloseEnabled()) {
+          if (hooks.SetCloseEnabled) hooks.SetCloseEnabled(true);
+          break;
+        }
+        if (first) {
+          first = false;
+          auto& captions = s.SortCaptions;
+          for (int k = 1; k < SortState::kCaptionCols; ++k) {
+            std::string& c = captions[static_cast<std::size_t>(k)][0];
+            if (k <= s.SortTuki) {
+              const std::int32_t key = k < static_cast<int>(months.TukiMonth.size()) ? months.TukiMonth[static_cast<std::size_t>(k)] : 0;
+              c = FormatLong("00000000", key).substr(4, 2) + "月"_sj;
+            } else if (k == s.SortTuki + 1) {
+              c = "先限"_sj;
+            } else {
+              c = std::string(6, ' ');
+            }
+          }
+        }
+      }
+      if (hooks.FocusTable) hooks.FocusTable();
+      s.FunRedraw = true;
+      s.SortRescan = false;
+    }
+    s.SortRedraw = 0;
+  }
+  if (s.SortDirty) {
+    s.SortDirty = false;
+    if (hooks.SetRefreshEnabled) hooks.SetRefreshEnabled(true);
+  }
+  if (s.FunRedraw && hooks.MsgLine) hooks.MsgLine(1);
+  if (hooks.FunSet) hooks.FunSet();
+}
+
+}  // namespace zano

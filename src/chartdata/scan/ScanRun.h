@@ -1,0 +1,54 @@
+#pragma once
+// The scan's run: which settings apply (the product's own chart settings, or a named
+// pattern), the walk over the products (a code list, the multi-product selection, or
+// one product), each product's bars loaded by the chart loader with its time axis and
+// future dates, the date range from the two preset texts, and the rows of the bars in
+// the range, newest first. The window calls it on activation, from its buttons and
+// after every key command; what it shows or switches goes through the hooks.
+#include "scan/ScanColumns.h"
+#include "scan/ScanState.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zano {
+
+class LoadView;
+struct LoadStats;
+
+// What the run asks of its window. Every hook may be left empty.
+struct ScanHooks {
+  std::function<void(int entry)> FunLine;  // draw entry n of FUN.DEF on the function-key line
+  std::function<void(int entry)> MsgLine;  // draw entry n of MSG.DEF on the message line
+  std::function<void()> FunSet;            // the window's own function-key line
+  // 更新(&R): a run finds it disabled while a reload or a download of the window runs.
+  std::function<bool()> RefreshEnabled;
+  std::function<void(bool enabled)> SetRefreshEnabled;
+  // 閉じる: disabled by the user during a load to stop the walk after that product.
+  std::function<bool()> CloseEnabled;
+  std::function<void(bool enabled)> SetCloseEnabled;
+  std::function<void()> FocusTable;
+};
+
+// The settings a scan run reads: the contract-month choice (when not read yet), the
+// display mode, bar width and flag words of the product's chart settings record, or of
+// named pattern `s.Pattern` (LINE-<Pattern + 1>.DEF) when one is chosen.
+void ReadLinePattern(SortState& s);
+// The parameter captions and their numbers for the state's bar period (DAYS-<p>.DEF);
+// caption (0, 0) is "当限".
+void ReadDays(SortState& s);
+
+// One run (see the top of this file). `maxText` and `minText` are the texts of the two
+// preset boxes; `columns` keeps the column set between runs. `stats`, when given, adds up
+// what the loads did.
+void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, const std::string& maxText,
+             const std::string& minText, LoadView& view, const ScanHooks& hooks, LoadStats* stats = nullptr);
+
+// The product the walk scans after `record` at `date`: the next code of `codes`, else the
+// next place of the multi-product selection, else none (0). Options and products
+// without contract months are passed over, each skipped product being where the search
+// goes on.
+int SortNextProduct(const std::string& codes, int record, std::int32_t date);
+
+}  // namespace zano

@@ -1,0 +1,86 @@
+#pragma once
+// The indicator scan "指数": one table row per bar of one product or of a whole list of
+// products, with the bar's prices and the values of the indicators the chosen chart
+// settings show. This is the scan's state, shared by its run, its columns and its rows,
+// and the text table they fill (two header rows, column 0 the product, one row per bar);
+// the window shows the table and its settings panel edits the state.
+//
+// Flag word of an indicator (LineFlags 1 .. 35): bits 0-6 its display order in its
+// column group (1 first), bit 0x80 shown, bit 0x100 << (j - 1) sub-line j, that is the
+// indicator's parameter column j (1 .. 16). Element 0 is the contract-month choice (0
+// 当限, 1 .. n a fixed month, n + 1 先限, -1 not read yet). Display mode (SortMode) 1 the
+// price-group columns; bit 2 the oscillator group, bit 4 the volume group.
+//
+// Texts are CP932.
+#include "load/BarSet.h"
+#include "master/CodeRec.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zano {
+
+// The scan table: rows[0] and rows[1] are the two header lines, every further row one
+// bar. Each row holds a text per column.
+struct ScanTable {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<int> widths;  // twips per column
+  int fixedCols = 1;
+
+  int Cols() const { return rows.empty() ? 0 : static_cast<int>(rows[0].size()); }
+  int Rows() const { return static_cast<int>(rows.size()); }
+  // Back to column 0 (the product: "[ｺｰﾄﾞ]商品名" over " ----") and the two header rows.
+  void Clear();
+  // A column with its two header lines, `width` twips wide.
+  void AddColumn(const std::string& head1, const std::string& head2, int width);
+  // A new row with a blank text in every column.
+  std::vector<std::string>& AddRow();
+};
+
+struct SortState {
+  static constexpr int kIndicators = 36;  // 0 .. 35
+  static constexpr int kCaptionCols = 18; // 0 .. 17
+
+  int SortSpan = 0;          // 0 day, 1 week, 2 month, 3 year
+  int SortRec = 0;           // first product's record
+  std::string SortCodes;     // 4-character codes to walk; empty: the selection, or SortRec
+  std::int32_t SortDate = 0; // the window's date, the newest day loaded
+  int SortTuki = 0;          // months trading at SortDate for the product being scanned
+  CodeRec SortProduct;       // the product being scanned
+  std::string SortCode;      // its 4-character code
+  std::int32_t SortRangeEnd = 0, SortRangeStart = 0;
+  bool SortDirty = true;     // settings and data are reloaded by the next run
+  int SortRedraw = 0;        // above 0: a run is due
+  bool SortRescan = false;   // the column set is rebuilt and the rows refilled
+  bool FunRedraw = false;
+  int SortMode = 1;          // 1 .. 7
+  int SortZoom = 2;
+  int SortSpeed = 1;         // the loader's speed (1 通常表示, 0 高速表示, -1 超速表示)
+  std::string SortPriceFormat;  // 8 characters: the price picture
+  std::string SortUnit;         // "日", "週", "月" or "年"
+  int SortRowBar = 0;           // the bar of the row being written
+  int Pattern = 0;              // the pattern box's entry: 0 the products' own settings
+
+  std::vector<std::int32_t> LineFlags = std::vector<std::int32_t>(kIndicators, 0);   // [0] month choice
+  std::vector<std::int32_t> LineFlags2 = std::vector<std::int32_t>(kIndicators, 0);  // second pattern word
+  // [column 0 .. 17][indicator 0 .. 35]: caption (6 bytes) and its number; row 0 of the
+  // captions holds the contract-month captions ("当限", "03月", ..., "先限").
+  std::array<std::array<std::string, kIndicators>, kCaptionCols> SortCaptions;
+  std::array<std::array<int, kIndicators>, kCaptionCols> SortDays{};
+
+  BarSet Bars;
+  // The series a product's rows read, computed once per product: RSI lines 1 and 2;
+  // stochastics %D, %K and SD; MACD and its signal; the 平均足 open; OBV of the charted
+  // month and of all months. Indexed by bar 0 .. GrphBars.
+  std::array<std::vector<float>, 2> Rsi;
+  std::array<std::vector<float>, 3> Sto;
+  std::vector<float> Macd, MacdSignal, HeikinOpen;
+  std::array<std::vector<double>, 2> Obv;
+};
+
+// The unit character of a bar period: "日", "週", "月" or "年".
+std::string SortUnitOf(int span);
+
+}  // namespace zano

@@ -1,0 +1,203 @@
+#include "scan/ScanRun.h"
+
+#include "Cp932.h"
+#include "ProgramFixture.h"
+#include "SampleStore.h"
+#include "calendar/TukiList.h"
+#include "load/LoadView.h"
+#include "program/FrameState.h"
+#include "screen/CellScreen.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "settings/ChartSettings.h"
+#include "NativePath.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace zano;
+using namespace zano::literals;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessView : public LoadView {
+ public:
+  HeadlessView() : picture_(700, 14), line_(picture_) {}
+  void SetSpeedCaption(const std::string& caption) override { caption_ = caption; }
+  std::string SpeedCaption() const override { return caption_; }
+  void SetLoadPanelVisible(bool visible) override { panel_ = visible; }
+  bool LoadPanelVisible() const override { return panel_; }
+  CellScreen* MessageLine() override { return &line_; }
+  int ScaleWidth() const override { return 700; }
+  void ScrollReset() override {}
+  void ScrollRange(int, int) override {}
+  void Yield() override {}
+  void LoadRunning(bool) override {}
+
+ private:
+  std::string caption_;
+  bool panel_ = false;
+  Picture picture_;
+  CellScreen line_;
+};
+
+// Products of the shipped master, with prices generated up to the last day of June 2025.
+constexpr int kGold = 1;         // PP11, six months
+constexpr int kSilver = 2;       // PP12, six months
+constexpr int kNikkei = 61;      // SI10, five months
+constexpr int kDate = 20250627;  // a Friday
+
+class ScanRun : public test::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    std::error_code ec;
+    fs::copy(ZANO_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    EnvRead();
+    CodeTableLoad(true);
+    sample::Options o;
+    o.from = 20250101;
+    o.to = 20250630;
+    o.codes = {"PP11", "PP12", "SI10", "TB41"};
+    sample::Generate(o);
+    ZanoFrame().HostMode = 1;
+    Zano().TradeDate = kDate;
+    s.SortSpan = 0;
+    s.SortRec = kGold;
+    s.SortDate = kDate;
+    s.LineFlags[0] = 0;
+    s.Bars.Dimension(400);
+    ReadDays(s);
+  }
+  // The rows' product codes and dates.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> out;
+    for (std::size_t r = 2; r < table.rows.size(); ++r) out.push_back(table.rows[r][0].substr(1, 4) + " " + table.rows[r][1]);
+    return out;
+  }
+  void Run(const std::string& max, const std::string& min) {
+    s.SortDirty = true;
+    SortRun(s, table, columns, max, min, view, hooks);
+  }
+  SortState s;
+  ScanTable table;
+  std::vector<ScanColumn> columns;
+  HeadlessView view;
+  ScanHooks hooks;
+};
+
+TEST_F(ScanRun, WalksTheListPassingOverOptionsNewestBarFirst) {
+  s.SortCodes = "PP11TB41SI10";
+  std::vector<int> messages;
+  hooks.MsgLine = [&](int n) { messages.push_back(n); };
+  bool refresh = true;
+  hooks.RefreshEnabled = [&] { return refresh; };
+  std::vector<bool> switched;
+  hooks.SetRefreshEnabled = [&](bool on) { switched.push_back(on); };
+  Run("今日"_sj, "今週頭"_sj);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"PP11 20250627", "PP11 20250626", "PP11 20250625", "PP11 20250624",
+                                              "PP11 20250623", "SI10 20250627", "SI10 20250626", "SI10 20250625",
+                                              "SI10 20250624", "SI10 20250623"}));
+  EXPECT_EQ(table.rows[0][1], "  日付"_sj);
+  EXPECT_EQ(messages, std::vector<int>{1});
+  EXPECT_EQ(switched, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(s.SortDirty);
+  // The month captions of the first product: "当限", "08月" ..., "先限" after its six months.
+  EXPECT_EQ(s.SortCaptions[7][0], "先限"_sj);
+  // While a reload runs elsewhere nothing happens.
+  refresh = false;
+  table.rows.resize(2);
+  Run("今日"_sj, "今週頭"_sj);
+  EXPECT_EQ(table.Rows(), 2);
+}
+
+TEST_F(ScanRun, RangeEndBeforeTheNewestBarAndStartAfterIt) {
+  Run("先週末"_sj, "先週頭"_sj);  // the week before: Monday 16 to Sunday 22 June
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"PP11 20250620", "PP11 20250619", "PP11 20250618", "PP11 20250617",
+                                              "PP11 20250616"}));
+  // A day past the newest bar: the one row of the newest bar examined.
+  s.SortDate = 20250704;
+  Run("今日"_sj, "今日"_sj);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"PP11 20250630"});
+}
+
+TEST_F(ScanRun, StoppingKeepsTheRowsSoFar) {
+  s.SortCodes = "PP11PP12SI10";
+  bool closeEnabled = true;
+  int loads = 0;
+  hooks.CloseEnabled = [&] {
+    // The user pressed 閉じる during the first product's load.
+    ++loads;
+    closeEnabled = loads > 1;
+    return closeEnabled;
+  };
+  bool reenabled = false;
+  hooks.SetCloseEnabled = [&](bool on) { reenabled = on; };
+  Run("今日"_sj, "今日"_sj);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"PP11 20250627"});
+  EXPECT_TRUE(reenabled);
+}
+
+TEST_F(ScanRun, TheFarthestMonthOfEachProduct) {
+  s.LineFlags[0] = 7;  // 先限 of a product of six months
+  s.SortCodes = "PP11SI10";
+  Run("今日"_sj, "今日"_sj);
+  // SI10 lists five months: its own farthest; the choice itself stays for later products.
+  std::string rec;
+  TukiArrays months;
+  ASSERT_EQ(TukiList(rec, kNikkei, kDate, months), 5);
+  EXPECT_EQ(s.Bars.BarMonth[static_cast<std::size_t>(s.Bars.BarLast)], months.TukiMonth[5]);
+  EXPECT_EQ(s.LineFlags[0], 7);
+  s.SortRec = kNikkei;
+  s.SortCodes = "SI10PP12";
+  Run("今日"_sj, "今日"_sj);
+  ASSERT_EQ(TukiList(rec, kSilver, kDate, months), 6);
+  EXPECT_EQ(s.Bars.BarMonth[static_cast<std::size_t>(s.Bars.BarLast)], months.TukiMonth[6]);
+}
+
+TEST_F(ScanRun, CaptionsAndPatternWords) {
+  // Indicator 1's captions: three letters and blanks, " 25日 ", then a blank third ends them.
+  std::string rec = "abc   " + std::string(" 25日 "_sj) + std::string(6 * 14, ' ');
+  rec += std::string(134 - 2 - rec.size(), '0') + "\r\n";
+  std::string file = rec;
+  for (int i = 2; i <= 35; ++i) file += std::string(132, ' ') + "\r\n";
+  test::writeFile(fs::path(nativePath(Env().MenuDir + "DAYS-001.DEF")), file);
+  s.SortSpan = 1;
+  ReadDays(s);
+  EXPECT_EQ(s.SortDays[1][1], 0);
+  EXPECT_EQ(s.SortDays[2][1], 25);
+  EXPECT_EQ(s.SortCaptions[3][1], std::string(6, ' '));
+  EXPECT_EQ(s.SortCaptions[0][0], "当限"_sj);
+
+  // A pattern word of 0x80 (shown, but no line) loads hidden; a word with a line stays.
+  test::writeFile(fs::path(nativePath(PatternFileName(2))),
+                  "テスト\r\n00000080000000FF\r\n00000281000003FF\r\n"_sj);
+  s.Pattern = 1;
+  ReadLinePattern(s);
+  EXPECT_EQ(s.LineFlags[1], 0);
+  EXPECT_EQ(s.LineFlags[2], 0x281);
+  EXPECT_EQ(s.LineFlags2[2], 0x3FF);
+  EXPECT_EQ(s.LineFlags[3], 0);  // past the end of the file
+}
+
+TEST_F(ScanRun, NextProductOfListAndSelection) {
+  EXPECT_EQ(SortNextProduct("PP11TB41SI10", kGold, kDate), kNikkei);
+  EXPECT_EQ(SortNextProduct("PP11TB41", kGold, kDate), 0);  // a list ending in skipped products
+  EXPECT_EQ(SortNextProduct("PP11SI10", kNikkei, kDate), 0);
+  auto& marks = Codes().CodeMarks;
+  marks[0] = 3;
+  marks[kGold] = 1;
+  marks[64] = 2;  // TB41, an option
+  marks[kSilver] = 3;
+  EXPECT_EQ(SortNextProduct("", kGold, kDate), kSilver);
+  EXPECT_EQ(SortNextProduct("", kSilver, kDate), 0);
+  marks[0] = 0;
+  EXPECT_EQ(SortNextProduct("", kGold, kDate), 0);  // only the first product
+}
+
+}  // namespace
