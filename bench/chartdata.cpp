@@ -15,6 +15,10 @@
 #include "program/ProgramState.h"
 #include "SampleStore.h"
 #include "master/DateCost.h"
+#include "scan/ScanColumns.h"
+#include "scan/ScanRun.h"
+#include "text/NumberFormat.h"
+#include "Cp932.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
@@ -36,6 +40,8 @@
 
 namespace zano {
 namespace {
+
+using namespace literals;
 
 struct Market {
   std::vector<float> open, high, low, close;
@@ -203,6 +209,116 @@ void Scan(benchmark::State& state) {
   }
 }
 
+// The scan engine over bars already loaded: 200 products x 800 daily bars, every
+// oscillator and volume column, the range over all bars; the rows with their texts. The
+// yardstick of the texts is one FormatSingle per cell of the same rows (ScanTexts); the
+// values alone are Scan above.
+struct ScanBench {
+  SortState s;
+  std::vector<ScanColumn> columns;
+  std::vector<Market> products;
+  ScanBench() {
+    for (unsigned p = 0; p < 200; ++p) products.push_back(Walk(801, 100 + p));
+    s.Bars.Dimension(800 + 55);
+    s.SortMode = 7;  // oscillators and volume
+    s.SortUnit = "D";
+    s.SortPriceFormat = "   ####0";
+    s.SortCode = "PP11";
+    s.SortProduct.name = "BENCH";
+    const auto show = [&](int i, int order, std::initializer_list<std::pair<int, int>> cols) {
+      std::int32_t w = 0x80 | order;
+      for (const auto& [j, n] : cols) {
+        w |= 0x100 << (j - 1);
+        s.SortDays[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = n;
+        s.SortCaptions[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = FormatLong("  0", n) + "D  ";
+      }
+      s.LineFlags[static_cast<std::size_t>(i)] = w;
+    };
+    show(12, 1, {{2, 9}, {3, 26}});
+    show(1, 2, {{2, 9}, {3, 14}});
+    show(11, 3, {{2, 3}, {3, 9}, {4, 3}});
+    show(8, 4, {{2, 25}, {3, 13}});
+    show(15, 5, {{2, 9}, {3, 14}});
+    show(17, 6, {{2, 12}, {3, 24}});
+    show(27, 7, {{2, 12}, {3, 26}, {4, 9}});
+    show(5, 1, {{2, 0}});
+    show(7, 2, {{2, 0}});
+    show(10, 3, {{2, 0}});
+    show(16, 4, {{2, 0}});
+    show(28, 5, {{2, 0}});
+    show(29, 6, {{2, 0}, {3, 25}, {4, 14}});
+    columns = SortColumns(s);
+  }
+  // Product p's bars into the arrays, newest at BarLast.
+  void Load(const Market& m) {
+    BarSet& b = s.Bars;
+    const int n = static_cast<int>(m.close.size()) - 1;
+    b.BarLast = b.GrphBars - 55;
+    b.BarFirst = b.BarLast - n + 1;
+    b.BarAxisEnd = b.BarLast;
+    for (int i = 1; i <= n; ++i) {
+      const std::size_t bar = static_cast<std::size_t>(b.BarFirst + i - 1);
+      b.BarDate[bar] = 20200000 + i;
+      b.BarOpen[bar] = m.open[static_cast<std::size_t>(i)];
+      b.BarHigh[bar] = m.high[static_cast<std::size_t>(i)];
+      b.BarLow[bar] = m.low[static_cast<std::size_t>(i)];
+      b.BarClose[bar] = m.close[static_cast<std::size_t>(i)];
+      for (int cell = 0; cell < 2; ++cell) {
+        b.Volume(0, static_cast<int>(bar), cell) = m.volume[static_cast<std::size_t>(i) * 5];
+        for (int f = 1; f < 7; ++f) b.Volume(f, static_cast<int>(bar), cell) = 1 + f;
+        b.Interest(static_cast<int>(bar), cell) = 1000 + i;
+      }
+    }
+  }
+  int Cells() const { return 6 + static_cast<int>(columns.size()); }
+};
+
+ScanBench& Bench() {
+  static ScanBench b;
+  return b;
+}
+
+void ScanRows(benchmark::State& state) {
+  ScanBench& b = Bench();
+  // The window's table lives on from run to run, and so does the room it made.
+  static ScanTable table;
+  long rows = 0;
+  for (auto _ : state) {
+    table.Clear();
+    SortHead(b.columns, table);
+    for (const Market& m : b.products) {
+      state.PauseTiming();
+      b.Load(m);
+      state.ResumeTiming();
+      SortSeries(b.s, b.columns);
+      for (b.s.SortRowBar = b.s.Bars.BarLast; b.s.SortRowBar >= b.s.Bars.BarFirst; --b.s.SortRowBar) {
+        SortRow(b.s, b.columns, table);
+        ++rows;
+      }
+    }
+    benchmark::DoNotOptimize(table.Rows());
+  }
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+  state.counters["cells_per_row"] = b.Cells();
+}
+
+void ScanTexts(benchmark::State& state) {
+  ScanBench& b = Bench();
+  const int cells = b.Cells();
+  std::vector<std::string> row(static_cast<std::size_t>(cells));
+  long rows = 0;
+  for (auto _ : state) {
+    for (const Market& m : b.products) {
+      for (std::size_t i = 1; i < m.close.size(); ++i) {
+        for (int c = 0; c < cells; ++c) row[static_cast<std::size_t>(c)] = FormatSingle("  ##0.00", m.close[i] / 7);
+        benchmark::DoNotOptimize(row.data());
+        ++rows;
+      }
+    }
+  }
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+
 #define SIZES Arg(800)->Arg(100'000)
 BENCHMARK(PlainSum)->SIZES;
 BENCHMARK(PlainSma)->SIZES;
@@ -223,6 +339,8 @@ BENCHMARK(IchimokuP)->SIZES;
 BENCHMARK(BaibaiP)->SIZES;
 BENCHMARK(VrP)->SIZES;
 BENCHMARK(Scan)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanTexts)->Unit(benchmark::kMillisecond);
 
 // ---- The price loader ------------------------------------------------------------------------
 // On the sample store as a new program folder is seeded with it: the shipped data/ copied
@@ -467,6 +585,54 @@ void BareReads(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(days) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The scan end to end on the sample store: every commodity of the shipped master that
+// trades at the store's last day, daily bars, rows from 去年頭 to the day, at speeds 1 and
+// 0, each product with its own chart settings. Wall time, products per second and the
+// files the loads opened.
+void ScanAll(benchmark::State& state) {
+  Sample();
+  const int speed = static_cast<int>(state.range(0));
+  const int date = sample::LastListedDay();
+  SortState s;
+  s.Bars.Dimension(800);
+  s.SortSpan = 0;
+  s.SortDate = date;
+  ReadDays(s);
+  const CodeTable& codes = Codes();
+  int products = 0;
+  for (int r = 1; r <= codes.CodeCount; ++r) {
+    std::string bytes;
+    if (codes.CodeFile.read(r, bytes) != IoStatus::Ok) continue;
+    const CodeRec rec = CodeRecFrom(bytes);
+    if (rec.kind.empty() || std::string("123A").find(rec.kind[0]) == std::string::npos || rec.trade == "2") continue;
+    std::string months;
+    TukiArrays list;
+    if (TukiList(months, r, date, list) < 1) continue;
+    if (s.SortRec == 0) s.SortRec = r;
+    s.SortCodes += rec.code;
+    ++products;
+  }
+  ScanTable table;
+  std::vector<ScanColumn> columns;
+  BenchView view;
+  ScanHooks hooks;
+  LoadStats stats;
+  long rows = 0;
+  for (auto _ : state) {
+    s.SortDirty = true;
+    s.SortSpeed = speed;
+    s.LineFlags[0] = -1;
+    SortRun(s, table, columns, "今日"_sj, "去年頭"_sj, view, hooks, &stats);
+    rows += table.Rows() - 2;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["products"] = products;
+  state.counters["products_per_s"] = benchmark::Counter(products * n, benchmark::Counter::kIsRate);
+  state.counters["rows"] = static_cast<double>(rows) / n;
+  state.counters["files_per_run"] = static_cast<double>(stats.filesOpened) / n;
+}
+
+BENCHMARK(ScanAll)->ArgName("speed")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(GrphLoad)
     ->ArgNames({"span", "speed", "cold"})
     ->ArgsProduct({{0, 1, 2}, {1, 0, -1}, {0, 1}})

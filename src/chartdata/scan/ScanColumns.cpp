@@ -430,7 +430,7 @@ void SortRow(const SortState& s, const std::vector<ScanColumn>& columns, ScanTab
   const BarSet& b = s.Bars;
   const int bar = s.SortRowBar, f = b.BarFirst, last = b.BarLast;
   const std::string& price = s.SortPriceFormat;
-  std::vector<std::string>& row = table.AddRow();
+  const std::span<std::string> row = table.NewRow();
   auto put = [&](std::size_t col, std::string text) {
     if (col < row.size()) row[col] = std::move(text);
   };
@@ -553,6 +553,7 @@ void SortRow(const SortState& s, const std::vector<ScanColumn>& columns, ScanTab
         break;
     }
   }
+  table.CommitRow();
 }
 
 }  // namespace zano

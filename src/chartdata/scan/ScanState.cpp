@@ -4,30 +4,58 @@
 #include "Cp932.h"
 #include "screen/CellScreen.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zano {
 
 using namespace literals;
 
+std::string_view ScanTable::Cell(int row, int col) const {
+  if (row == 0) return head1_[static_cast<std::size_t>(col)];
+  if (row == 1) return head2_[static_cast<std::size_t>(col)];
+  const std::size_t i = static_cast<std::size_t>(row - 2) * head1_.size() + static_cast<std::size_t>(col);
+  const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+  return std::string_view(text_).substr(begin, ends_[i] - begin);
+}
+
 void ScanTable::Clear() {
-  rows.assign(2, {});
-  rows[0] = {"[ｺｰﾄﾞ]商品名"_sj};
-  rows[1] = {" ----"};
+  head1_.assign(1, "[ｺｰﾄﾞ]商品名"_sj);
+  head2_.assign(1, " ----");
+  text_.clear();
+  ends_.clear();
   widths.assign(1, CellWidth * 300);
   fixedCols = 1;
 }
 
 void ScanTable::AddColumn(const std::string& head1, const std::string& head2, int width) {
-  if (rows.size() < 2) Clear();
-  rows[0].push_back(head1);
-  rows[1].push_back(head2);
-  for (std::size_t r = 2; r < rows.size(); ++r) rows[r].emplace_back();
+  if (head1_.empty()) Clear();
+  head1_.push_back(head1);
+  head2_.push_back(head2);
   widths.push_back(width);
+  text_.clear();
+  ends_.clear();
 }
 
-std::vector<std::string>& ScanTable::AddRow() {
-  if (rows.size() < 2) Clear();
-  rows.emplace_back(rows[0].size());
-  return rows.back();
+std::span<std::string> ScanTable::NewRow() {
+  if (head1_.empty()) Clear();
+  scratch_.resize(head1_.size());
+  for (std::string& cell : scratch_) cell.clear();
+  return scratch_;
+}
+
+void ScanTable::CommitRow() {
+  for (const std::string& cell : scratch_) {
+    text_ += cell;
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+  }
+}
+
+void ScanTable::Resize(int rows) {
+  const std::size_t cells = static_cast<std::size_t>(std::max(rows - 2, 0)) * head1_.size();
+  if (cells >= ends_.size()) return;
+  ends_.resize(cells);
+  text_.resize(cells == 0 ? 0 : ends_.back());
 }
 
 std::string SortUnitOf(int span) {

@@ -17,26 +17,40 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
 namespace zano {
 
-// The scan table: rows[0] and rows[1] are the two header lines, every further row one
-// bar. Each row holds a text per column.
-struct ScanTable {
-  std::vector<std::vector<std::string>> rows;
+// The scan table: rows 0 and 1 are the two header lines, every further row one bar. A
+// scan over many products writes hundreds of thousands of rows, so their texts lie one
+// after another in one block that a new run refills without giving its memory back; a
+// row is written into a scratch row and then added whole.
+class ScanTable {
+ public:
   std::vector<int> widths;  // twips per column
   int fixedCols = 1;
 
-  int Cols() const { return rows.empty() ? 0 : static_cast<int>(rows[0].size()); }
-  int Rows() const { return static_cast<int>(rows.size()); }
+  int Cols() const { return static_cast<int>(head1_.size()); }
+  int Rows() const { return Cols() == 0 ? 0 : 2 + static_cast<int>(ends_.size()) / Cols(); }
+  std::string_view Cell(int row, int col) const;
   // Back to column 0 (the product: "[ｺｰﾄﾞ]商品名" over " ----") and the two header rows.
   void Clear();
-  // A column with its two header lines, `width` twips wide.
+  // A column with its two header lines, `width` twips wide (before any row is added).
   void AddColumn(const std::string& head1, const std::string& head2, int width);
-  // A new row with a blank text in every column.
-  std::vector<std::string>& AddRow();
+  // The scratch row, every cell blank, to be filled and then added by CommitRow.
+  std::span<std::string> NewRow();
+  void CommitRow();
+  // Keeps the first `rows` rows (the two header rows at least).
+  void Resize(int rows);
+
+ private:
+  std::vector<std::string> head1_, head2_;
+  std::string text_;                // the rows' cells, one after another
+  std::vector<std::uint32_t> ends_; // where each cell of the rows ends in text_
+  std::vector<std::string> scratch_;
 };
 
 struct SortState {

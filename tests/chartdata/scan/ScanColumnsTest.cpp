@@ -28,7 +28,7 @@ void Sub(SortState& s, int i, int j, int days, const char* caption = nullptr) {
 // Header lines 1 and 2 of the indicator columns, as "line 1|line 2" in UTF-8.
 std::vector<std::string> Heads(const ScanTable& t) {
   std::vector<std::string> out;
-  for (int c = 6; c < t.Cols(); ++c) out.push_back(cp932ToUtf8(t.rows[0][c]) + "|" + cp932ToUtf8(t.rows[1][c]));
+  for (int c = 6; c < t.Cols(); ++c) out.push_back(cp932ToUtf8(t.Cell(0, c)) + "|" + cp932ToUtf8(t.Cell(1, c)));
   return out;
 }
 
@@ -109,8 +109,8 @@ TEST(ScanColumns, HeadHasTheFixedColumnsAndWidths) {
   ScanTable t;
   SortHead(SortColumns(s), t);
   ASSERT_EQ(t.Cols(), 7);
-  EXPECT_EQ(cp932ToUtf8(t.rows[0][1]) + cp932ToUtf8(t.rows[0][5]), "  日付  終値");
-  EXPECT_EQ(t.rows[1][1] + t.rows[1][2], "--------       -");
+  EXPECT_EQ(cp932ToUtf8(t.Cell(0, 1)) + cp932ToUtf8(t.Cell(0, 5)), "  日付  終値");
+  EXPECT_EQ(std::string(t.Cell(1, 1)) + std::string(t.Cell(1, 2)), "--------       -");
   EXPECT_EQ(t.fixedCols, 2);
   EXPECT_EQ(t.widths[0], CellWidth * 300);
   for (int c = 1; c < 7; ++c) EXPECT_EQ(t.widths[static_cast<std::size_t>(c)], CellWidth * 120 - 30);
@@ -148,7 +148,7 @@ std::vector<std::string> Row(SortState& s, int bar) {
   SortRow(s, columns, t);
   EXPECT_EQ(t.Rows(), 3);
   std::vector<std::string> out;
-  for (std::size_t c = 1; c < t.rows[2].size(); ++c) out.push_back(cp932ToUtf8(t.rows[2][c]));
+  for (std::size_t c = 1; c < static_cast<std::size_t>(t.Cols()); ++c) out.push_back(cp932ToUtf8(t.Cell(2, c)));
   return out;
 }
 
@@ -243,7 +243,7 @@ TEST(ScanColumns, RowOpensWithTheProduct) {
   s.SortRowBar = kLast;
   SortRow(s, none, t);
   ASSERT_EQ(t.Rows(), 3);
-  EXPECT_EQ(cp932ToUtf8(t.rows[2][0]), "[1234]ＡＢＣ");
+  EXPECT_EQ(cp932ToUtf8(t.Cell(2, 0)), "[1234]ＡＢＣ");
 }
 
 // The series of one product are never left over from the one before.

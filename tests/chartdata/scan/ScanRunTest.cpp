@@ -77,7 +77,7 @@ class ScanRun : public test::ProgramFixture {
   // The rows' product codes and dates.
   std::vector<std::string> Rows() const {
     std::vector<std::string> out;
-    for (std::size_t r = 2; r < table.rows.size(); ++r) out.push_back(table.rows[r][0].substr(1, 4) + " " + table.rows[r][1]);
+    for (int r = 2; r < table.Rows(); ++r) out.push_back(std::string(table.Cell(r, 0).substr(1, 4)) + " " + std::string(table.Cell(r, 1)));
     return out;
   }
   void Run(const std::string& max, const std::string& min) {
@@ -103,7 +103,7 @@ TEST_F(ScanRun, WalksTheListPassingOverOptionsNewestBarFirst) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"PP11 20250627", "PP11 20250626", "PP11 20250625", "PP11 20250624",
                                               "PP11 20250623", "SI10 20250627", "SI10 20250626", "SI10 20250625",
                                               "SI10 20250624", "SI10 20250623"}));
-  EXPECT_EQ(table.rows[0][1], "  日付"_sj);
+  EXPECT_EQ(table.Cell(0, 1), "  日付"_sj);
   EXPECT_EQ(messages, std::vector<int>{1});
   EXPECT_EQ(switched, (std::vector<bool>{false, true}));
   EXPECT_FALSE(s.SortDirty);
@@ -111,7 +111,7 @@ TEST_F(ScanRun, WalksTheListPassingOverOptionsNewestBarFirst) {
   EXPECT_EQ(s.SortCaptions[7][0], "先限"_sj);
   // While a reload runs elsewhere nothing happens.
   refresh = false;
-  table.rows.resize(2);
+  table.Resize(2);
   Run("今日"_sj, "今週頭"_sj);
   EXPECT_EQ(table.Rows(), 2);
 }
