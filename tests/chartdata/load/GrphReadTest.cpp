@@ -15,6 +15,8 @@
 #include "store/PriceStore.h"
 #include "windows/FormHelpers.h"
 
+#include "HeadlessView.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,42 +32,11 @@ using zano::test::CodeEntry;
 using zano::test::CostEntry;
 using zano::test::MonthEntry;
 using zano::test::StoreFixture;
+using zano::test::HeadlessView;
 namespace fs = std::filesystem;
 
 namespace {
 
-// The window a load reports to, without a window.
-class HeadlessView : public LoadView {
- public:
-  HeadlessView() : picture_(700, 14), line_(picture_) {}
-  void SetSpeedCaption(const std::string& caption) override { caption_ = caption; }
-  std::string SpeedCaption() const override { return caption_; }
-  void SetLoadPanelVisible(bool visible) override { panel_ = visible; }
-  bool LoadPanelVisible() const override { return panel_; }
-  CellScreen* MessageLine() override { return &line_; }
-  int ScaleWidth() const override { return 700; }
-  void ScrollReset() override { ++scrollResets; }
-  void ScrollRange(int min, int largeChange) override {
-    scrollMin = min;
-    scrollLarge = largeChange;
-  }
-  void Yield() override {
-    ++yields;
-    if (onYield) onYield(*this);
-  }
-  void LoadRunning(bool running) override { runningChanges.push_back(running); }
-
-  std::string caption_;
-  bool panel_ = false;
-  int scrollResets = 0, scrollMin = -1, scrollLarge = -1, yields = 0;
-  std::vector<bool> runningChanges;
-  std::function<void(HeadlessView&)> onYield;
-  std::string MessageText() const { return cp932ToUtf8(line_.RowText(1)); }
-
- private:
-  Picture picture_;
-  CellScreen line_;
-};
 
 constexpr int kFutures = 1;   // PP11, class "1": 先限 is its standard continuation
 constexpr int kOneMonth = 2;  // PP22, class "1" with one month

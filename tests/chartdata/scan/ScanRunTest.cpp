@@ -1,6 +1,7 @@
 #include "scan/ScanRun.h"
 
 #include "Cp932.h"
+#include "HeadlessView.h"
 #include "ProgramFixture.h"
 #include "SampleStore.h"
 #include "calendar/TukiList.h"
@@ -25,26 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HeadlessView : public LoadView {
- public:
-  HeadlessView() : picture_(700, 14), line_(picture_) {}
-  void SetSpeedCaption(const std::string& caption) override { caption_ = caption; }
-  std::string SpeedCaption() const override { return caption_; }
-  void SetLoadPanelVisible(bool visible) override { panel_ = visible; }
-  bool LoadPanelVisible() const override { return panel_; }
-  CellScreen* MessageLine() override { return &line_; }
-  int ScaleWidth() const override { return 700; }
-  void ScrollReset() override {}
-  void ScrollRange(int, int) override {}
-  void Yield() override {}
-  void LoadRunning(bool) override {}
-
- private:
-  std::string caption_;
-  bool panel_ = false;
-  Picture picture_;
-  CellScreen line_;
-};
 
 // Products of the shipped master, with prices generated up to the last day of June 2025.
 constexpr int kGold = 1;         // PP11, six months
@@ -87,7 +68,7 @@ class ScanRun : public test::ProgramFixture {
   SortState s;
   ScanTable table;
   std::vector<ScanColumn> columns;
-  HeadlessView view;
+  test::HeadlessView view;
   ScanHooks hooks;
 };
 
