@@ -62,6 +62,9 @@ TEST_F(Interpreter, EveryVerbAndField) {
       {"Grph 3 PP12", 0, {Show(), "GrphShow 1 3 '' 0 2 " + d + " 1 2"}, {}},
       {"Grph 1 PP11 PP12 PP14", 2, {Show(), "GrphShow 1 1 'PP12PP14' 0 1 " + d + " 3 -1"}, {}},
       {"Grph 4 PP11", 0, {}, {}},  // no such bar period
+      // Sort, the scan's recent entry "Sort p,label": fields as Grph's.
+      {"Sort 2,PP11", 0, {Show(), "SortShow 1 2 '' 1 " + d + " 3 -1"}, {}},
+      {"Sort 4,PP11", 0, {}, {}},
       // Term: host at 10, item at 12.
       {"TermCall 1 3", 0, {Show(), "CallSetup 1 " + d + " 20240606 1 'CONV\\240606.LOG' '' ''"}, {}},
       {"TermCall 1 0", 0, {Show(), "CallSetup 1 " + d + " 0 1 " + log + " '' ''"}, {}},

@@ -62,7 +62,7 @@ struct SortState {
   std::string SortCodes;     // 4-character codes to walk; empty: the selection, or SortRec
   std::int32_t SortDate = 0; // the window's date, the newest day loaded
   int SortTuki = 0;          // months trading at SortDate for the product being scanned
-  CodeRec SortProduct;       // the product being scanned
+  CodeRec SortProduct;       // the product being scanned (a run leaves the last one)
   std::string SortCode;      // its 4-character code
   std::int32_t SortRangeEnd = 0, SortRangeStart = 0;
   bool SortDirty = true;     // settings and data are reloaded by the next run

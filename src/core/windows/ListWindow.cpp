@@ -200,10 +200,12 @@ void TellFileFailed(const std::string& name);
 
 bool ListOutputRun(ListOutput& out, const std::function<void(std::FILE* file)>& write) {
   if (out.ask) {
-    int from = out.date, to = 0;
+    int from = out.date, to = out.to;
     std::string name = out.name;
     if (FileDateDialog(out.printer ? -1 : out.kind, out.base, from, to, name) != 1) return false;
     if (!out.printer) out.name = name;
+    out.date = from;
+    out.to = to;
   }
   if (out.printer) {
     PrintFont();

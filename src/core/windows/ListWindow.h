@@ -141,6 +141,7 @@ struct ListOutput {
   int kind = 1;          // the window's record in TAKE0000.DEF
   int base = 0;          // the window's base date (for the dialog's file-name template)
   int date = 0;          // the date shown, the range start the dialog starts with
+  int to = 0;            // the range end the dialog starts with; 0 hides the range
   std::string name;      // the window's output file (a system name); the dialog may change it
 };
 

@@ -8,6 +8,7 @@
 #include "master/FormRate.h"
 #include "master/FormSeek.h"
 #include "program/Openers.h"
+#include "scan/FormSort.h"
 #include "window/FormGrph.h"
 #include "style/LineStyle.h"
 
@@ -18,6 +19,7 @@ void FrameOpenersFill() {
   t.ChartData.GrphStyleInit = [] { GrphStyleInit(); };
   ChartDataOpenersInstall();
   ChartWindowInstall();
+  SortWindowInstall();
   SheetsInstall();
   t.Core.FormSeek = [](const std::string& code, const std::string& brokerFolder, int account) {
     return SeekDialog(code, brokerFolder, account);

@@ -85,6 +85,11 @@ void RunCommand(const std::string& command) {
     const int span = Digit(command, 6);
     if (span > 3) return;
     LeadGrph(ExtraCodes(command, 8), ByteMid(command, 8, 4), span);
+  } else if (verb == "Sort") {
+    // The scan's recent entry: "Sort p,label", fields as the chart's.
+    const int span = Digit(command, 6);
+    if (span > 3) return;
+    LeadSort(ExtraCodes(command, 8), ByteMid(command, 8, 4), span);
   } else if (verb == "Term") {
     if (sub == "Call") {
       // Missing digits count as 0 like any other field; TermCall itself refuses the one

@@ -1,0 +1,720 @@
+// The indicator-scan window.
+#include "scan/FormSort.h"
+
+#include "Cp932.h"
+#include "Grid.h"
+#include "Picture.h"
+#include "calendar/TukiList.h"
+#include "load/GrphRead.h"
+#include "program/FrameState.h"
+#include "program/Openers.h"
+#include "scan/ScanRange.h"
+#include "scan/SortPanel.h"
+#include "screen/KeyCodes.h"
+#include "screen/Messages.h"
+#include "settings/ChartSettings.h"
+#include "settings/PatternFiles.h"
+#include "Seams.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/Registry.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
+#include "windows/FormHelpers.h"
+#include "windows/ListWidgets.h"
+#include "windows/ListWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
+
+// Left-aligned in n bytes: cut or blank-padded.
+std::string Pad(std::string_view text, int n) {
+  std::string s = ByteLeft(text, n);
+  s.resize(static_cast<std::size_t>(std::max(ByteLen(s), n)), ' ');
+  return s;
+}
+
+// Right-aligned in n bytes.
+std::string Right(std::string_view text, int n) {
+  const int len = ByteLen(text);
+  return len >= n ? ByteRight(text, n) : std::string(static_cast<std::size_t>(n - len), ' ') + std::string(text);
+}
+
+}  // namespace
+
+void SortWindowInstall() {
+  ChartCreators().Sort = [](const SortOpenArgs& args) -> QWidget* {
+    auto* form = new FormSort(args);
+    ShowChild(form);
+    return form;
+  };
+}
+
+FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("FormSort"));
+  setWindowTitle(QStringLiteral("指数"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(ScreenFontAt(12));
+
+  funLine_ = LinePicture(this, "FunLine");
+  msgLine_ = LinePicture(this, "MsgLine");
+  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
+  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
+  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+
+  hand_ = new QWidget(this);
+  hand_->setObjectName(QStringLiteral("HAND"));
+  grid_ = new Grid(hand_);
+  grid_->setObjectName(QStringLiteral("Grid1"));
+  grid_->installEventFilter(this);
+  grid_->MouseDown = [](int button, int, int, int) {
+    if (button == 2 && Frame().MenuPop) Frame().MenuPop();
+  };
+
+  const char* captions[] = {"OK", "閉じる", "更新(&R)"};
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
+    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
+    b->resize(66, 26);
+    b->setFocusPolicy(Qt::TabFocus);
+    commandEsc_[static_cast<std::size_t>(i)] = b;
+  }
+  connect(commandEsc_[0], &QPushButton::clicked, this, [this] {
+    if (LoadPanelVisible()) {
+      LoadSpeed();
+      return;
+    }
+    s_.SortRescan = true;
+    s_.SortRedraw = 7;
+    Run();
+  });
+  connect(commandEsc_[1], &QPushButton::clicked, this, [this] {
+    if (LoadPanelVisible()) {
+      // Stops the scan after the product it is loading.
+      SetLoadPanelVisible(false);
+      commandEsc_[1]->setEnabled(false);
+      return;
+    }
+    if (outputRunning_) {
+      stopOutput_ = true;
+      return;
+    }
+    if (pictureMsg_->isVisible()) Outer()->close();
+  });
+  connect(commandEsc_[2], &QPushButton::clicked, this, [this] { Refresh(); });
+
+  pictureMsg_ = new QFrame(this);
+  pictureMsg_->setObjectName(QStringLiteral("PictureMsg_0"));
+  // The presets stand right of the bar, beside the buttons.
+  comboMax_ = new QComboBox(this);
+  comboMax_->setObjectName(QStringLiteral("ComboMax"));
+  labelKara_ = new QLabel(QStringLiteral("～"), this);
+  labelKara_->setObjectName(QStringLiteral("LabelKara"));
+  comboMin_ = new QComboBox(this);
+  comboMin_->setObjectName(QStringLiteral("ComboMin"));
+  for (QComboBox* c : {comboMax_, comboMin_}) {
+    c->resize(64, 22);
+    c->setFocusPolicy(Qt::ClickFocus);
+  }
+  connect(comboMax_, &QComboBox::activated, this, [this] {
+    SortPresetStore(true, s_.SortSpan, qStringToCp932(comboMax_->currentText()));
+    s_.SortRescan = true;
+    s_.SortRedraw = 7;
+    Run();
+  });
+  connect(comboMin_, &QComboBox::activated, this, [this] {
+    SortPresetStore(false, s_.SortSpan, qStringToCp932(comboMin_->currentText()));
+    s_.SortRescan = true;
+    s_.SortRedraw = 7;
+    Run();
+  });
+  comboLine_ = new QComboBox(pictureMsg_);
+  comboLine_->setObjectName(QStringLiteral("ComboLine"));
+  comboLine_->setEditable(true);
+  comboLine_->setGeometry(4, 2, 180, 22);
+  comboLine_->installEventFilter(this);
+  connect(comboLine_, &QComboBox::activated, this, [this](int index) {
+    s_.Pattern = index;
+    KeyStore("Grph" + stem_.substr(4) + ".ComboLine", qStringToCp932(comboLine_->currentText()));
+    s_.SortDirty = true;
+    Run();
+  });
+  const char* days[] = {"削除", "保存"};
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QPushButton(QString::fromUtf8(days[i]), pictureMsg_);
+    b->setObjectName(QStringLiteral("CommandDays_%1").arg(i));
+    b->setGeometry(188 + (1 - i) * 50, 2, 48, 22);
+    b->setFocusPolicy(Qt::NoFocus);
+    commandDays_[static_cast<std::size_t>(i)] = b;
+  }
+  connect(commandDays_[0], &QPushButton::clicked, this, [this] { PatternDeleteClicked(); });
+  connect(commandDays_[1], &QPushButton::clicked, this, [this] { PatternSaveClicked(); });
+  connect(comboLine_, &QComboBox::editTextChanged, this, [this](const QString& text) {
+    const std::string t = RightTrim(qStringToCp932(text));
+    const bool on = !t.empty() && t != "なし"_sj;
+    for (QPushButton* b : commandDays_) b->setEnabled(on);
+  });
+  labelInfo_ = new QLabel(pictureMsg_);
+  labelInfo_->setObjectName(QStringLiteral("LabelInfo"));
+
+  dateBox_ = new DateBox(this, false);
+  dateBox_->setObjectName(QStringLiteral("PictureDate"));
+  dateBox_->Ok = [this](int d) {
+    if (d == s_.SortDate) return;
+    s_.SortDate = d;
+    s_.SortDirty = true;
+    Run();
+  };
+  dateBox_->Closed = [this] { grid_->setFocus(); };
+
+  pictureRead_ = new QFrame(this);
+  pictureRead_->setObjectName(QStringLiteral("PictureRead"));
+  pictureRead_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  pictureRead_->setAutoFillBackground(true);
+  pictureRead_->resize(260, 64);
+  auto* readLabel = new QLabel(QStringLiteral("価格データを読み込んでいます"), pictureRead_);
+  readLabel->move(20, 8);
+  command1_ = new QPushButton(pictureRead_);
+  command1_->setObjectName(QStringLiteral("Command1"));
+  command1_->setGeometry(80, 30, 100, 26);
+  connect(command1_, &QPushButton::clicked, this, [this] { LoadSpeed(); });
+  pictureRead_->hide();
+
+  panel_ = new SortPanel(this, s_);
+  panel_->setObjectName(QStringLiteral("PictureMenu"));
+  panel_->hide();
+  panel_->Applied = [this](int redraw) {
+    s_.SortRedraw = std::max(s_.SortRedraw, redraw);
+    s_.SortRescan = true;
+    Run();
+  };
+  panel_->Closed = [this] { grid_->setFocus(); };
+
+  // The engine's hooks.
+  hooks_.FunLine = [this](int entry) {
+    FunLineShow(entry, *funCells_);
+    funLine_->update();
+  };
+  hooks_.MsgLine = [this](int entry) {
+    MsgLineShow(entry, *msgCells_);
+    msgLine_->update();
+  };
+  hooks_.FunSet = [this] { FunSet(KeyShiftState()); };
+  hooks_.RefreshEnabled = [this] { return commandEsc_[2]->isEnabled(); };
+  hooks_.SetRefreshEnabled = [this](bool on) { commandEsc_[2]->setEnabled(on); };
+  hooks_.CloseEnabled = [this] { return commandEsc_[1]->isEnabled(); };
+  hooks_.SetCloseEnabled = [this](bool on) { commandEsc_[1]->setEnabled(on); };
+  hooks_.FocusTable = [this] { grid_->setFocus(); };
+
+  // The load.
+  level_ = a.Level;
+  s_.SortSpan = std::clamp(a.Span, 0, 3);
+  s_.SortCodes = a.Codes;
+  s_.SortRec = a.Rec;
+  baseDate_ = a.Date;
+  s_.SortTuki = a.Tuki;
+  const auto& keys = Codes().CodeKeys;
+  const std::string key =
+      a.Rec >= 0 && a.Rec < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(a.Rec)] : std::string(8, ' ');
+  code_ = s_.SortCode = key.substr(4, 4);
+  const std::string caption = RightTrim(CodeName(code_));
+  setWindowTitle(Q(caption));
+  const std::string entry = "指数("_sj + caption + ") #Sort " + std::to_string(s_.SortSpan) + "," + key.substr(0, 4);
+  RecentAdd(entry);
+  WindowAdd(entry, this);
+  multi_ = ZanoFrame().MultiSort && s_.SortCodes == code_;
+  if (multi_) s_.SortCodes.clear();
+  stem_ = "Sort" + std::string(multi_ ? "-" : "") + code_;
+  checkFile_ = CheckFileMake(this, "Sort.FileValue");
+  s_.LineFlags[0] = a.Choice;
+  s_.SortSpeed = kSpeedNormal;
+  s_.Bars.Dimension(std::max(100, Env().MaxList));
+  PatternsFill();
+  s_.SortDate = baseDate_;
+  outFile_ = PathExpand(s_.SortDate, TakeRead(9));
+  CodeRecRead(s_.SortRec, product_);
+  s_.SortDirty = true;
+  funRedraw_ = true;
+  ReadDays(s_);
+  const std::string kept = RightTrim(Reg().RegGet("Grph" + stem_.substr(4) + ".ComboLine"));
+  int pattern = 0;
+  for (int i = 0; i < comboLine_->count(); ++i)
+    if (RightTrim(qStringToCp932(comboLine_->itemText(i))) == kept) {
+      pattern = i;
+      break;
+    }
+  if (comboLine_->count() > 0) comboLine_->setCurrentIndex(pattern);
+  s_.Pattern = pattern;
+  table_.Clear();
+  ShowTable();
+  PresetsFill();
+  const FormState& forms = Forms();
+  resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
+}
+
+FormSort::~FormSort() {
+  if (!unloaded_) WindowRemove(this);
+}
+
+QWidget* FormSort::Outer() const { return OuterWindow(this); }
+
+// ---- The table ------------------------------------------------------------------------------------
+
+void FormSort::ShowTable() {
+  Grid* g = grid_;
+  const int rows = std::max(table_.Rows(), 2), cols = std::max(table_.Cols(), 1);
+  g->setRows(rows);
+  g->setCols(cols);
+  g->setFixedRows(2);
+  g->setFixedCols(std::min(table_.fixedCols, cols));
+  for (int c = 0; c < cols && c < static_cast<int>(table_.widths.size()); ++c) g->setColWidth(c, table_.widths[static_cast<std::size_t>(c)]);
+  for (int r = 0; r < table_.Rows(); ++r)
+    for (int c = 0; c < table_.Cols(); ++c) g->setTextMatrix(r, c, std::string(table_.Cell(r, c)));
+  if (g->row() < 2 && rows > 2) {
+    g->setRow(2);
+    g->setCol(std::min(1, cols - 1));
+  }
+}
+
+void FormSort::Run() {
+  QPointer<FormSort> self(this);
+  const int rowsBefore = table_.Rows();
+  const bool rescan = s_.SortRescan || s_.SortDirty;
+  SortRun(s_, table_, columns_, qStringToCp932(comboMax_->currentText()), qStringToCp932(comboMin_->currentText()),
+          *this, hooks_);
+  if (!self) return;
+  if (rescan || table_.Rows() != rowsBefore) ShowTable();
+}
+
+void FormSort::PresetsFill() {
+  const auto fill = [this](QComboBox* box, bool max) {
+    box->clear();
+    for (const std::string& p : max ? SortMaxPresets(s_.SortSpan) : SortMinPresets(s_.SortSpan)) box->addItem(Q(p));
+    ComboSetText(box, SortPresetStored(max, s_.SortSpan));
+  };
+  fill(comboMax_, true);
+  fill(comboMin_, false);
+  s_.SortRangeEnd = s_.SortRangeStart = baseDate_;
+}
+
+void FormSort::PatternsFill() {
+  comboLine_->clear();
+  for (const std::string& name : PatternNames()) comboLine_->addItem(Q(name));
+}
+
+void FormSort::PatternSaveClicked() {
+  const std::string name = RightTrim(qStringToCp932(comboLine_->currentText()));
+  if (name.empty()) {
+    tellUser(QStringLiteral("エラー"), QStringLiteral("保存するファイル名を入力または選択してください。"), MbNoIcon);
+    return;
+  }
+  std::array<std::int32_t, 36> words{}, words2{};
+  for (std::size_t i = 1; i < 36; ++i) {
+    words[i] = s_.LineFlags[i];
+    words2[i] = s_.LineFlags2[i];
+  }
+  int number = 0;
+  const PatternStatus st = PatternSave(name, words, words2, nullptr, number);
+  if (st == PatternStatus::Full)
+    tellUser(QStringLiteral("エラー"), QStringLiteral("パターンはこれ以上保存できません。"), MbExclamation);
+  else if (st == PatternStatus::Failed)
+    tellUser(QStringLiteral("エラー"), QStringLiteral("パターンを保存できませんでした。"), MbExclamation);
+  PatternsFill();
+  if (number >= 1 && number <= comboLine_->count()) comboLine_->setCurrentIndex(number - 1);
+  grid_->setFocus();
+}
+
+void FormSort::PatternDeleteClicked() {
+  const std::string name = RightTrim(qStringToCp932(comboLine_->currentText()));
+  if (name.empty()) {
+    tellUser(QStringLiteral("エラー"), QStringLiteral("削除するパターン名を入力または選択してください。"), MbNoIcon);
+    return;
+  }
+  const int number = PatternNumber(name);
+  if (number < 2) return;
+  MessageRequest ask;
+  ask.title = QStringLiteral("確認");
+  ask.text = QStringLiteral("指定のパターン名を削除します。");
+  ask.buttons = MbOkCancel;
+  ask.icon = MbCritical;
+  if (showMessage(ask) != AnsOk) return;
+  if (PatternDelete(number) == PatternStatus::Failed)
+    tellUser(QStringLiteral("エラー"), QStringLiteral("パターンの削除を途中で中止しました。"), MbExclamation);
+  // The list as the files now stand, so no pattern hides behind a gap.
+  PatternsFill();
+  comboLine_->setCurrentIndex(0);
+  s_.Pattern = 0;
+  s_.SortDirty = true;
+  Run();
+}
+
+int FormSort::CurrentBarDate() const {
+  const int r = grid_->row();
+  return r >= 2 && r < table_.Rows() ? static_cast<int>(ValLong(std::string(table_.Cell(r, 1)))) : s_.SortDate;
+}
+
+void FormSort::PanelShow(int indicator, int month) {
+  panel_->raise();
+  panel_->Show(indicator, month);
+}
+
+// ---- Keys ----------------------------------------------------------------------------------------
+
+void FormSort::FunSet(int shift) {
+  const int shown = (shift & 1) ? 3 - funDefault_ : funDefault_;
+  if (shown != funDrawn_ || funRedraw_) {
+    FunLineShow(shown == 1 ? 170 : 171 + s_.SortSpan, *funCells_);
+    funDrawn_ = shown;
+    funRedraw_ = false;
+    funLine_->update();
+  }
+}
+
+void FormSort::ModeStep(bool backward) {
+  // (mode, redraw) forward and backward from 1, 3, 5, 7.
+  struct Step {
+    int mode, redraw;
+  };
+  static const Step forward[] = {{3, 3}, {5, 4}, {7, 7}, {1, 1}};
+  static const Step back[] = {{7, 7}, {1, 1}, {3, 2}, {5, 1}};
+  const int at = std::clamp((s_.SortMode - 1) / 2, 0, 3);
+  const Step& st = backward ? back[at] : forward[at];
+  s_.SortMode = st.mode;
+  s_.SortRedraw = std::max(s_.SortRedraw, st.redraw);
+  s_.SortRescan = true;
+  funRedraw_ = true;
+}
+
+void FormSort::SortKey(int code, int shift) {
+  const KeyCodeRec& k = KeyCodes;
+  const int set = (shift & 1) ? 3 - funDefault_ : funDefault_;
+  QPointer<FormSort> self(this);
+  if (code == k.Home || code == '-' || code == ':') {
+    Step(-1);
+  } else if (code == k.End || code == '/') {
+    Step(1);
+  } else if (code == k.F9) {
+    ModeStep((shift & 1) || (shift & 16));
+  } else if (code == k.F10) {
+    funDefault_ = 3 - funDefault_;
+    funRedraw_ = true;
+  } else if (set == 1) {
+    if (code == k.F1) {
+      if (s_.SortTuki > 1) PanelShow(0, s_.LineFlags[0]);
+    } else if (code == k.F6) {
+      PanelShow(6, 0);
+    } else if (code == k.F7) {
+      s_.SortRedraw = 7;
+      s_.SortRescan = true;
+    } else if (code == k.F8) {
+      const std::string news = RightTrim(product_.news);
+      if (!news.empty() && Openers().Comms.InfoShow) Openers().Comms.InfoShow(level_, news, CurrentBarDate());
+    }
+  } else if (code >= k.F1 && code <= k.F4) {
+    Period(code - k.F1);
+  } else if (code == k.F6 || code == k.F7) {
+    Output(code == k.F7, shift);
+  } else if (code == k.F8) {
+    dateBox_->Open(s_.SortDate);
+  }
+  if (self) Run();
+}
+
+void FormSort::Step(int direction) {
+  const int found = ProductNeighbour(s_.SortCodes, s_.SortRec, code_, direction, baseDate_);
+  if (!found) return;
+  s_.SortRec = found;
+  code_ = Codes().CodeKeys[static_cast<std::size_t>(found)].substr(4, 4);
+  CodeRecRead(found, product_);
+  std::string rec;
+  TukiArrays months;
+  s_.SortTuki = TukiList(rec, found, baseDate_, months);
+  s_.LineFlags[0] = -1;
+  s_.SortDate = baseDate_;
+  s_.SortSpeed = kSpeedNormal;
+  s_.SortDirty = true;
+  setWindowTitle(Q(RightTrim(product_.name)));
+}
+
+void FormSort::Period(int span) {
+  if (span == s_.SortSpan) {
+    PanelShow(22, 0);
+    return;
+  }
+  s_.SortSpan = span;
+  s_.SortRedraw = 7;
+  s_.SortRescan = true;
+  ReadDays(s_);
+  ReadLinePattern(s_);
+  PresetsFill();
+  grid_->setRow(0);
+  funRedraw_ = true;
+}
+
+// ---- Output -------------------------------------------------------------------------------------
+
+void FormSort::Output(bool toFile, int shift) {
+  if (level_ < 1) {
+    ChkMsgBox(14, 3);
+    return;
+  }
+  const GridModel::Bounds sel = grid_->selection();
+  const int current = grid_->row();
+  const int other = current == sel.top ? sel.bottom : sel.top;
+  const auto dateAt = [this](int r) {
+    return r >= 2 && r < table_.Rows() ? static_cast<int>(ValLong(std::string(table_.Cell(r, 1)))) : 0;
+  };
+  ListOutput out;
+  out.printer = !toFile;
+  out.ask = (shift & 16) ? !checkFile_->isChecked() : checkFile_->isChecked();
+  out.kind = 9;
+  out.base = baseDate_;
+  out.date = dateAt(current);
+  out.to = dateAt(other);
+  out.name = outFile_;
+  outputRunning_ = true;
+  stopOutput_ = false;
+  QPointer<FormSort> self(this);
+  const bool done = ListOutputRun(out, [&](std::FILE* file) {
+    MsgLineShow(toFile ? 32 : 31, *msgCells_);
+    msgLine_->update();
+    const int cols = table_.Cols();
+    std::string head1 = ByteMid(table_.Cell(0, 0), 2, 4) + "  " + std::string(table_.Cell(0, 1));
+    std::string head2 = "----  --------";
+    for (int c = 2; c < cols; ++c) {
+      head1 += "  " + Pad(table_.Cell(0, c), 8);
+      head2 += "  " + Pad(table_.Cell(1, c), 8);
+    }
+    PrintLine(file, head1, 1);
+    PrintLine(file, head2, 1);
+    const int a = std::min(out.date, out.to), b = std::max(out.date, out.to);
+    const bool fromTop = out.to <= out.date;  // the range's start is the earlier date
+    const int rows = table_.Rows();
+    for (int i = 2; i < rows; ++i) {
+      QCoreApplication::processEvents();
+      if (!self || stopOutput_) return;
+      const int r = fromTop ? i : rows + 1 - i;
+      const int d = dateAt(r);
+      if (d < a || d > b) continue;
+      std::string line = ByteMid(table_.Cell(r, 0), 2, 4) + "  " + std::string(table_.Cell(r, 1));
+      for (int c = 2; c < cols; ++c) line += Right(table_.Cell(r, c), 10);
+      PrintLine(file, line, 1);
+    }
+  });
+  (void)done;
+  if (!self) return;
+  outputRunning_ = false;
+  outFile_ = out.name;
+  funRedraw_ = true;
+}
+
+// ---- Buttons, the read panel ---------------------------------------------------------------------
+
+void FormSort::Refresh() {
+  commandEsc_[2]->setEnabled(false);
+  if (ZanoFrame().HostMode == -1) {
+    commandEsc_[0]->setEnabled(false);
+    commandEsc_[1]->setFocus();
+    int result = 2;
+    if (Openers().Comms.GrphDownCode) result = Openers().Comms.GrphDownCode(static_cast<DownView&>(*this), s_.SortCodes.empty() ? code_ : s_.SortCodes);
+    for (QPushButton* b : commandEsc_) b->setEnabled(true);
+    if (result != 0) return;
+  } else {
+    commandEsc_[0]->setFocus();
+  }
+  commandEsc_[2]->setEnabled(true);
+  s_.SortRescan = true;
+  s_.SortRedraw = 7;
+  Run();
+}
+
+void FormSort::LoadSpeed() {
+  const std::string c = SpeedCaption();
+  if (c == zano::SpeedCaption(kSpeedNormal)) {
+    SetSpeedCaption(zano::SpeedCaption(kSpeedFast));
+  } else if (c == zano::SpeedCaption(kSpeedFast) || c == zano::SpeedCaption(kSpeedFastest)) {
+    SetSpeedCaption("強制表示"_sj);
+    SetLoadPanelVisible(false);
+  }
+}
+
+void FormSort::SetSpeedCaption(const std::string& caption) { command1_->setText(Q(caption)); }
+std::string FormSort::SpeedCaption() const { return qStringToCp932(command1_->text()); }
+
+void FormSort::SetLoadPanelVisible(bool visible) {
+  pictureRead_->setVisible(visible);
+  if (visible) pictureRead_->raise();
+}
+
+bool FormSort::LoadPanelVisible() const { return !pictureRead_->isHidden(); }
+
+void FormSort::Yield() { QCoreApplication::processEvents(); }
+
+bool FormSort::CloseEnabled() const { return commandEsc_[1]->isEnabled(); }
+void FormSort::SetInfo(const std::string& text) { labelInfo_->setText(Q(text)); }
+void FormSort::SetBusy(bool busy) {
+  if (busy)
+    setCursor(Qt::WaitCursor);
+  else
+    unsetCursor();
+}
+
+EditTarget::Copied FormSort::EditCopy() {
+  Copied c;
+  if (focusWidget() != grid_) return c;
+  c.text = GridCopy(*grid_);
+  c.enablePaste = true;
+  return c;
+}
+
+// ---- Keyboard and mouse ---------------------------------------------------------------------------
+
+void FormSort::keyPressEvent(QKeyEvent* event) {
+  const int shift = KeyShiftState(event->modifiers());
+  FunSet(shift);
+  if (dateBox_->isVisible() || panel_->isVisible()) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  if (LoadPanelVisible()) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) LoadSpeed();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    commandEsc_[1]->click();
+    return;
+  }
+  const int mapped = ListKeyCode(*event);
+  if (mapped != 0) {
+    SortKey(mapped, shift);
+    return;
+  }
+  const std::string text = qStringToCp932(event->text());
+  const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
+  if (ch >= 32 && ch < 127) {
+    SortKey(ch, shift);
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FormSort::keyReleaseEvent(QKeyEvent* event) {
+  FunSet(KeyShiftState(event->modifiers()));
+  QWidget::keyReleaseEvent(event);
+}
+
+bool FormSort::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress && (watched == grid_ || watched == comboLine_)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int mapped = ListKeyCode(*key);
+    const KeyCodeRec& k = KeyCodes;
+    if (watched == comboLine_) {
+      // The pattern box keeps its editing keys; the others are the window's.
+      if (mapped == 0 || mapped == k.Up || mapped == k.Down || mapped == k.Left || mapped == k.Right ||
+          mapped == k.Insert || mapped == k.Delete || mapped == k.Home)
+        return false;
+    } else if (mapped == 0 && key->key() != Qt::Key_Escape && (key->text().isEmpty() || key->text() == QStringLiteral("\t"))) {
+      return false;
+    } else if (mapped == k.Left || mapped == k.Right || mapped == k.Up || mapped == k.Down || mapped == k.PageUp ||
+               mapped == k.PageDown) {
+      return false;  // the grid moves its cursor
+    }
+    keyPressEvent(key);
+    return true;
+  }
+  if (watched != funLine_ && watched != msgLine_) return false;
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+    return false;
+  const bool fun = watched == funLine_;
+  const int code = LineClick(*static_cast<QMouseEvent*>(event), fun ? funLine_ : msgLine_, fun, fun ? *funCells_ : *msgCells_);
+  if (code == 13 && LoadPanelVisible())
+    LoadSpeed();
+  else if (code == 27)
+    commandEsc_[1]->click();
+  else if (code != 0)
+    SortKey(code, KeyShiftState());
+  return true;
+}
+
+// ---- Placement, activation, unload ------------------------------------------------------------------
+
+void FormSort::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  QWidget* outer = Outer();
+  if (!PlaceRestore(outer, stem_, QSize(500, 200), multi_)) outer->move(0, 0);
+}
+
+void FormSort::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  WindowActivate(this, false, true, false);
+  SortMenuList();
+  Run();
+}
+
+void FormSort::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int w = width(), h = height();
+  funLine_->setGeometry(0, 0, w, CellHeight);
+  msgLine_->setGeometry(0, h - 16, w, CellHeight);
+  if (FormTooSmall(this) || h <= 128 || w <= 485) return;
+  hand_->setGeometry(0, 16, w, h - 78);
+  grid_->setGeometry(0, 0, w, hand_->height());
+  CommandEscPlace(this, true);
+  const int barTop = h - 42;
+  pictureMsg_->setGeometry(0, barTop, std::max(0, w - 212), 26);
+  const int okLeft = commandEsc_[0]->x();
+  comboMin_->move(okLeft - 63, barTop + 2);
+  labelKara_->move(comboMin_->x() - 15, barTop + 5);
+  comboMax_->move(labelKara_->x() - 64, barTop + 2);
+  labelInfo_->setGeometry(300, 4, std::max(0, pictureMsg_->width() - 307), 18);
+  checkFile_->move(8, barTop - 16);
+  dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 85);
+  pictureRead_->move(std::max(0, (w - pictureRead_->width()) / 2), std::max(0, (h - pictureRead_->height()) / 2));
+  panel_->move(std::max(0, (w - panel_->width()) / 2), std::max(16, (h - panel_->height()) / 2));
+  funRedraw_ = true;
+  FunSet(0);
+}
+
+void FormSort::closeEvent(QCloseEvent* event) {
+  if (LoadPanelVisible() || loading_) {
+    // A running scan stops first; the window stays.
+    SetLoadPanelVisible(false);
+    commandEsc_[1]->setEnabled(false);
+    event->ignore();
+    return;
+  }
+  if (outputRunning_) {
+    stopOutput_ = true;
+    event->ignore();
+    return;
+  }
+  if (!unloaded_) {
+    unloaded_ = true;
+    if (Frame().GrphMenuShow) Frame().GrphMenuShow(false);
+    PlaceStore(Outer(), stem_);
+    CheckFileStore(checkFile_, "Sort.FileValue");
+    WindowRemove(this);
+  }
+  QWidget::closeEvent(event);
+}
+
+}  // namespace zano

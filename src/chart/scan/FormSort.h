@@ -1,0 +1,141 @@
+#pragma once
+// The indicator-scan window "指数": the scan table of one product or of a list of
+// products in a grid, its two function-key sets, the range presets and the pattern box on
+// the bottom bar, the date panel, the read panel the loader shows, and the print and file
+// output of the table's selected rows. The scan itself (settings, product walk, columns
+// and rows) is the engine of chartdata/scan; the window drives it and shows its table.
+// Several may be open at once.
+#include "load/LoadView.h"
+#include "load/ProcGRPH.h"
+#include "program/Openers.h"
+#include "scan/ScanRun.h"
+#include "screen/WindowList.h"
+#include "windows/EditTarget.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace zano {
+
+class DateBox;
+class Grid;
+class PictureWidget;
+class SortPanel;
+
+class FormSort : public QWidget, public ListedWindow, public EditTarget, public LoadView, public DownView {
+ public:
+  explicit FormSort(const SortOpenArgs& args, QWidget* parent = nullptr);
+  ~FormSort() override;
+
+  SortState& state() { return s_; }
+  const std::string& Code() const { return code_; }
+  const ScanTable& table() const { return table_; }
+  const CellScreen& FunLineCells() const { return *funCells_; }
+  // "Sort" + code, or "Sort-" + code in multi-window mode: the stem of the placement keys.
+  const std::string& KeyStem() const { return stem_; }
+
+  // Every key command; `shift` as KeyShiftState gives it.
+  void SortKey(int code, int shift);
+  // The run the window asks of the engine after every command.
+  void Run();
+  void FunSet(int shift);
+  // The speed button of the read panel.
+  void LoadSpeed();
+
+  Copied EditCopy() override;
+
+  // LoadView: what the loader shows while it reads.
+  void SetSpeedCaption(const std::string& caption) override;
+  std::string SpeedCaption() const override;
+  void SetLoadPanelVisible(bool visible) override;
+  bool LoadPanelVisible() const override;
+  CellScreen* MessageLine() override { return msgCells_.get(); }
+  int ScaleWidth() const override { return width(); }
+  void ScrollReset() override {}
+  void ScrollRange(int, int) override {}
+  void Yield() override;
+  void LoadRunning(bool running) override { loading_ = running; }
+
+  // DownView: what a download for 更新(&R) shows.
+  bool CloseEnabled() const override;
+  void SetInfo(const std::string& text) override;
+  void SetBusy(bool busy) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void Step(int direction);
+  void Period(int span);
+  void ModeStep(bool backward);
+  void Output(bool toFile, int shift);
+  void Refresh();
+  void PresetsFill();
+  void PatternsFill();
+  void PatternSaveClicked();
+  void PatternDeleteClicked();
+  void ShowTable();
+  void PanelShow(int indicator, int month);
+  int CurrentBarDate() const;
+  QWidget* Outer() const;
+
+  SortState s_;
+  // The window's own product: the run leaves the state's product and code on the last
+  // product it scanned, so stepping and the news key go by these.
+  std::string code_;
+  CodeRec product_;
+  ScanTable table_;
+  std::vector<ScanColumn> columns_;
+  ScanHooks hooks_;
+  int level_ = 0;
+  std::int32_t baseDate_ = 0;
+  std::string outFile_;
+  std::string stem_ = "Sort";
+  bool multi_ = false;
+  int funDefault_ = 1, funDrawn_ = 0;
+  bool funRedraw_ = true;
+  bool loading_ = false;
+  bool outputRunning_ = false;
+  bool stopOutput_ = false;
+  bool placed_ = false;
+  bool unloaded_ = false;
+
+  std::unique_ptr<CellScreen> funCells_, msgCells_;
+  PictureWidget* funLine_ = nullptr;
+  PictureWidget* msgLine_ = nullptr;
+  QWidget* hand_ = nullptr;
+  Grid* grid_ = nullptr;
+  std::array<QPushButton*, 3> commandEsc_{};
+  QFrame* pictureMsg_ = nullptr;
+  QComboBox* comboMax_ = nullptr;
+  QComboBox* comboMin_ = nullptr;
+  QComboBox* comboLine_ = nullptr;
+  std::array<QPushButton*, 2> commandDays_{};
+  QLabel* labelKara_ = nullptr;
+  QLabel* labelInfo_ = nullptr;
+  QCheckBox* checkFile_ = nullptr;
+  DateBox* dateBox_ = nullptr;
+  QFrame* pictureRead_ = nullptr;
+  QPushButton* command1_ = nullptr;
+  SortPanel* panel_ = nullptr;
+};
+
+// Registers the scan window's creator with SortShow.
+void SortWindowInstall();
+
+}  // namespace zano

@@ -1,0 +1,41 @@
+#pragma once
+// The named patterns of the chart and the scan: LINE-nnn.DEF (nnn = 001 .. 999, the name,
+// then per indicator 1 .. 35 a line of two 8-digit hexadecimal words) with the signal
+// conditions SIGN-nnn.DEF of the same number, in MenuDir. Number 001 is "なし", no pattern.
+// Saved by name (an existing name is overwritten in place, a new one takes the next
+// number), deleted by number (the files after it move down one number, so the list has
+// no gap). Every file is written to a temporary name and renamed into place.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zano {
+
+enum class PatternStatus {
+  Ok,
+  Full,         // a new name and 999 patterns already: nothing written
+  Failed,       // a file could not be written or renamed; the files as the message says
+  NoSuchName,   // a blank name to save; 001 or a number with no LINE file to delete
+};
+
+// Saves the words (index 1 .. 35; index 0 unused) under `name` (CP932, right-trimmed),
+// with `conditions` (the lines of its SIGN file, without the name line) when given.
+// `number` receives the pattern's number. Without `conditions` the SIGN file is left as
+// it is. The SIGN file is written before the LINE file, so a new pattern never appears
+// without its conditions. A first pattern in a folder without LINE-001.DEF takes number
+// 002 after a "なし" file made for it, since every reader takes 001 for no pattern.
+PatternStatus PatternSave(const std::string& name, const std::array<std::int32_t, 36>& words,
+                          const std::array<std::int32_t, 36>& words2, const std::vector<std::string>* conditions,
+                          int& number);
+
+// Deletes pattern `number` (2 .. ; 001 cannot be deleted) and moves every later LINE and
+// SIGN file down one number. A missing SIGN file is passed over. A rename that fails
+// stops the move there and gives Failed; the files up to it are consistent: each number
+// below the one that failed has its own SIGN file or none.
+PatternStatus PatternDelete(int number);
+
+// The number of the pattern named `name` (right-trimmed comparison), 0 when none.
+int PatternNumber(const std::string& name);
+
+}  // namespace zano

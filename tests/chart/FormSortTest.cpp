@@ -1,0 +1,161 @@
+#include "scan/FormSort.h"
+
+#include "ChartFixture.h"
+#include "Cp932.h"
+#include "NativePath.h"
+#include "TestSupport.h"
+#include "Grid.h"
+#include "Seams.h"
+#include "scan/ScanRange.h"
+#include "scan/SortPanel.h"
+#include "screen/KeyCodes.h"
+#include "screen/WindowList.h"
+#include "settings/Registry.h"
+#include "windows/FormHelpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace zano;
+using namespace zano::test;
+using namespace zano::literals;
+
+namespace {
+
+namespace fs = std::filesystem;
+const KeyCodeRec& K = KeyCodes;
+
+class FormSortTest : public ChartFixture {
+ protected:
+  void SetUp() override {
+    ChartFixture::SetUp();
+    SortWindowInstall();
+  }
+  void TearDown() override {
+    for (QPointer<FormSort>& f : forms)
+      if (f) delete f.data();
+    ResetWindowList();
+    ChartFixture::TearDown();
+  }
+  FormSort* Open(int record, const std::string& codes = "", int span = 0) {
+    SortOpenArgs a;
+    a.Level = 5;
+    a.Span = span;
+    a.Codes = codes;
+    a.Rec = record;
+    a.Date = kChartDate;
+    a.Tuki = 6;
+    a.Choice = -1;
+    auto* w = new FormSort(a);
+    forms.push_back(w);
+    w->resize(760, 420);
+    w->show();
+    w->Run();
+    return w;
+  }
+  std::vector<QPointer<FormSort>> forms;
+};
+
+TEST_F(FormSortTest, ScansOnOpeningAndStepsThroughItsCodes) {
+  FormSort* w = Open(kGold, "2914PP11SI10");
+  EXPECT_GT(w->table().Rows(), 2);
+  EXPECT_EQ(w->table().Cell(2, 0).substr(0, 6), "[PP11]");
+  w->SortKey(K.End, 0);
+  EXPECT_EQ(w->Code(), "SI10");
+  EXPECT_EQ(w->table().Cell(2, 0).substr(0, 6), "[SI10]");
+  w->SortKey(K.End, 0);
+  EXPECT_EQ(w->Code(), "2914");  // after the last the first
+  w->SortKey(K.Home, 0);
+  EXPECT_EQ(w->Code(), "SI10");
+
+  FormSort* options = Open(kGold, "PP11TB41SI10");
+  options->SortKey(K.End, 0);
+  EXPECT_EQ(options->Code(), "SI10");  // the option series is stepped over
+  FormSort* none = Open(kNikkeiCall, "TB41");
+  none->SortKey(K.End, 0);
+  EXPECT_EQ(none->Code(), "TB41");  // nothing qualifies: the product stays
+}
+
+TEST_F(FormSortTest, PeriodKeysModeStepsAndThePanel) {
+  FormSort* w = Open(kGold);
+  w->SortKey(K.F10, 0);  // key set 2
+  w->SortKey(K.F1, 0);   // the period in force: the panel on サヤ
+  EXPECT_TRUE(w->findChild<SortPanel*>(QStringLiteral("PictureMenu"))->isVisible());
+  w->findChild<SortPanel*>(QStringLiteral("PictureMenu"))->hide();
+  w->SortKey(K.F2, 0);
+  EXPECT_EQ(w->state().SortSpan, 1);
+  auto* max = w->findChild<QComboBox*>(QStringLiteral("ComboMax"));
+  ASSERT_EQ(max->count(), static_cast<int>(SortMaxPresets(1).size()));
+  EXPECT_EQ(max->currentText(), QStringLiteral("今週"));
+  const int start = w->state().SortMode;
+  std::vector<int> modes;
+  for (int i = 0; i < 4; ++i) {
+    w->SortKey(K.F9, 0);
+    modes.push_back(w->state().SortMode);
+  }
+  EXPECT_EQ(modes.back(), start);
+  for (int i = 0; i < 4; ++i) w->SortKey(K.F9, 1);  // Shift: the other way
+  EXPECT_EQ(w->state().SortMode, start);
+}
+
+TEST_F(FormSortTest, OutputOfTheSelectedRowsNewestFirst) {
+  KeyStore("Sort.Min0", "今月頭"_sj);  // the rows of June up to the 27th
+  FormSort* w = Open(kGold);
+  auto* grid = w->findChild<Grid*>(QStringLiteral("Grid1"));
+  ASSERT_GE(w->table().Rows(), 7);
+  grid->setRow(2);
+  grid->setCol(1);
+  grid->setRowSel(6);
+  grid->setColSel(1);
+  w->findChild<QCheckBox*>(QStringLiteral("CheckFile"))->setChecked(true);
+  int asked = 0;
+  DialogHandler old = setDialogHandler([&](QDialog&) {
+    ++asked;
+    return 0;
+  });
+  w->SortKey(K.F10, 0);
+  w->SortKey(K.F7, 16);  // Ctrl with the box ticked: no dialog
+  setDialogHandler(old);
+  EXPECT_EQ(asked, 0);
+  const fs::path out = nativePath(PathExpand(kChartDate, TakeRead(9)));
+  const std::string text = test::readFile(out);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[1].substr(0, 14), "----  --------");
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(lines[static_cast<std::size_t>(2 + i)].substr(6, 8), std::string(w->table().Cell(2 + i, 1)));
+}
+
+TEST_F(FormSortTest, ClosingDuringALoadStopsTheScanAndKeepsTheWindow) {
+  FormSort* w = Open(kGold);
+  w->SetLoadPanelVisible(true);
+  w->LoadRunning(true);
+  w->close();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->LoadPanelVisible());
+  EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("CommandEsc_1"))->isEnabled());
+  w->LoadRunning(false);
+}
+
+TEST_F(FormSortTest, TwoScansKeepTheirOwnProductsAndPeriods) {
+  FormSort* a = Open(kGold, "", 0);
+  FormSort* b = Open(kNikkei, "", 2);
+  EXPECT_EQ(a->Code(), "PP11");
+  EXPECT_EQ(a->state().SortSpan, 0);
+  EXPECT_EQ(b->Code(), "SI10");
+  EXPECT_EQ(b->state().SortSpan, 2);
+  EXPECT_EQ(cp932ToQString(WinList().RecentList.front()), QStringLiteral("指数(日経２２５先物) #Sort 2,SI10"));
+}
+
+}  // namespace

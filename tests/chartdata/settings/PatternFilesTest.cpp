@@ -1,0 +1,203 @@
+// Saving and deleting named patterns over real LINE-nnn.DEF / SIGN-nnn.DEF files in a
+// fresh program folder, read back through the chart's own readers.
+#include "settings/PatternFiles.h"
+
+#include "Cp932.h"
+#include "ProgramFixture.h"
+#include "settings/ChartSettings.h"
+#include "text/ByteStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zano {
+namespace {
+
+using namespace literals;
+
+namespace fs = std::filesystem;
+
+class PatternFilesTest : public test::ProgramFixture {
+ protected:
+  void SetUp() override {
+    test::ProgramFixture::SetUp();
+    fs::create_directories(home() / "DATA");
+  }
+
+  fs::path data(const std::string& name) const { return home() / "DATA" / name; }
+  static std::string Line(int n) { return "LINE-" + Three(n) + ".DEF"; }
+  static std::string Sign(int n) { return "SIGN-" + Three(n) + ".DEF"; }
+  static std::string Three(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%03d", n);
+    return buf;
+  }
+  static std::string Name(int n) { return n == 1 ? "なし"_sj : "型"_sj + std::to_string(n); }
+  static std::string SignBytes(int n) { return Name(n) + "\r\ncond " + std::to_string(n) + "\r\n"; }
+
+  void writeText(const std::string& file, const std::string& bytes) const { test::writeFile(data(file), bytes); }
+  // Patterns 001 .. count, each with a SIGN file unless its number is in `noSign`.
+  void patterns(int count, const std::set<int>& noSign = {}) const {
+    for (int n = 1; n <= count; ++n) {
+      writeText(Line(n), Name(n) + "\r\n0000000000000000\r\n");
+      if (n > 1 && !noSign.count(n)) writeText(Sign(n), SignBytes(n));
+    }
+  }
+  // The file's bytes, or nothing when it is not there.
+  std::optional<std::string> content(const std::string& file) const {
+    if (!fs::is_regular_file(data(file))) return std::nullopt;
+    return test::readFile(data(file));
+  }
+  std::vector<std::string> names(int count) const {
+    std::vector<std::string> v;
+    for (int n = 1; n <= count; ++n) v.push_back(Name(n));
+    return v;
+  }
+};
+
+TEST_F(PatternFilesTest, NewNameTakesTheNextNumberInTheExactFormat) {
+  patterns(2);
+  std::array<std::int32_t, 36> words{}, words2{};
+  words[1] = 0x181;
+  words2[1] = 0xA0;
+  words[3] = 0xE81;
+  words[35] = -1;
+  words2[35] = 0x0ABCDEF0;
+  const std::vector<std::string> conditions = {"RSI 14 > 70", "移動 > 3"_sj};
+  int number = 0;
+  ASSERT_EQ(PatternSave("移動平均＋ＲＳＩ  "_sj, words, words2, &conditions, number), PatternStatus::Ok);
+  EXPECT_EQ(number, 3);
+
+  std::string want = "移動平均＋ＲＳＩ\r\n"_sj;
+  for (int i = 1; i <= 35; ++i) {
+    const char* line = i == 1 ? "00000181000000A0" : i == 3 ? "00000E8100000000" : i == 35 ? "FFFFFFFF0ABCDEF0"
+                                                                                          : "0000000000000000";
+    want += std::string(line) + "\r\n";
+  }
+  EXPECT_EQ(content(Line(3)), want);
+  EXPECT_EQ(content(Sign(3)), "移動平均＋ＲＳＩ\r\nRSI 14 > 70\r\n移動 > 3\r\n"_sj);
+
+  std::vector<std::string> list = names(2);
+  list.push_back("移動平均＋ＲＳＩ"_sj);
+  EXPECT_EQ(PatternNames(), list);
+  EXPECT_EQ(PatternNumber("移動平均＋ＲＳＩ"_sj), 3);
+  LineView view;
+  LineRec working;
+  std::vector<std::string> back;
+  LineRead(1, 0, 1, 2, view, working, &back);
+  EXPECT_EQ(view.Words[1], 0x181);
+  EXPECT_EQ(view.Words[3], 0xE81);
+  EXPECT_EQ(back, (std::vector<std::string>{"RSI 14 > 70", "移動 > 3"_sj, "*"}));
+  LineRead(0, 0, 1, 2, view, working);
+  EXPECT_EQ(view.Words[1], 0x20);
+  EXPECT_EQ(view.Words[35], 0x0ABCDEF0);
+}
+
+TEST_F(PatternFilesTest, SaveCases) {
+  struct Case {
+    const char* what;
+    std::string name;
+    bool withConditions;
+    PatternStatus want;
+    int number;                       // -1: left as it was
+    std::optional<std::string> sign;  // SIGN-nnn.DEF of that number (or of 003) after it
+  };
+  const Case cases[] = {
+      {"an existing name overwrites in place; the scan's save leaves SIGN alone", Name(2) + "  ", false,
+       PatternStatus::Ok, 2, SignBytes(2)},
+      {"an existing name with conditions rewrites SIGN", Name(2), true, PatternStatus::Ok, 2, Name(2) + "\r\nx\r\n"},
+      {"a blank name saves nothing", "   ", true, PatternStatus::NoSuchName, -1, std::nullopt},
+      {"a new name without conditions writes no SIGN", "新"_sj, false, PatternStatus::Ok, 3, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home() / "DATA");
+    fs::create_directories(home() / "DATA");
+    patterns(2);
+    std::array<std::int32_t, 36> words{};
+    words.fill(0x100);
+    const std::vector<std::string> conditions = {"x"};
+    int number = -1;
+    EXPECT_EQ(PatternSave(c.name, words, words, c.withConditions ? &conditions : nullptr, number), c.want);
+    EXPECT_EQ(number, c.number);
+    EXPECT_EQ(content(Sign(c.number > 0 ? c.number : 3)), c.sign);
+    if (c.number > 0) {
+      EXPECT_EQ(content(Line(c.number))->substr(0, RightTrim(c.name).size() + 20),
+                RightTrim(c.name) + "\r\n0000010000000100\r\n");
+      EXPECT_EQ(PatternNames().size(), static_cast<std::size_t>(c.number == 2 ? 2 : 3));
+    }
+  }
+}
+
+TEST_F(PatternFilesTest, FirstPatternInAnEmptyFolderComesAfterNone) {
+  int number = 0;
+  ASSERT_EQ(PatternSave("一"_sj, {}, {}, nullptr, number), PatternStatus::Ok);
+  EXPECT_EQ(number, 2);
+  EXPECT_EQ(PatternNames(), (std::vector<std::string>{"なし"_sj, "一"_sj}));
+}
+
+TEST_F(PatternFilesTest, DeletingMovesTheLaterPatternsDown) {
+  patterns(5, {4});
+  ASSERT_EQ(PatternDelete(2), PatternStatus::Ok);
+  EXPECT_EQ(PatternNames(), (std::vector<std::string>{Name(1), Name(3), Name(4), Name(5)}));
+  EXPECT_EQ(content(Sign(2)), SignBytes(3));
+  EXPECT_EQ(content(Sign(3)), std::nullopt);
+  EXPECT_EQ(content(Sign(4)), SignBytes(5));
+  EXPECT_EQ(content(Line(5)), std::nullopt);
+  EXPECT_EQ(content(Sign(5)), std::nullopt);
+}
+
+TEST_F(PatternFilesTest, DeleteCases) {
+  struct Case {
+    int number;
+    PatternStatus want;
+    int left;  // patterns listed after it
+  };
+  const Case cases[] = {
+      {1, PatternStatus::NoSuchName, 3}, {4, PatternStatus::NoSuchName, 3}, {0, PatternStatus::NoSuchName, 3},
+      {3, PatternStatus::Ok, 2},         {2, PatternStatus::Ok, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    fs::remove_all(home() / "DATA");
+    fs::create_directories(home() / "DATA");
+    patterns(3);
+    EXPECT_EQ(PatternDelete(c.number), c.want);
+    EXPECT_EQ(PatternNames().size(), static_cast<std::size_t>(c.left));
+    EXPECT_EQ(content(Sign(3)), c.left == 3 ? std::optional(SignBytes(3)) : std::nullopt);
+  }
+}
+
+TEST_F(PatternFilesTest, A1000thPatternIsRefused) {
+  patterns(999);
+  int number = -1;
+  EXPECT_EQ(PatternSave("千"_sj, {}, {}, nullptr, number), PatternStatus::Full);
+  EXPECT_EQ(number, -1);
+  EXPECT_FALSE(fs::exists(data("LINE-1000.DEF")));
+  EXPECT_EQ(PatternSave(Name(999), {}, {}, nullptr, number), PatternStatus::Ok);
+  EXPECT_EQ(number, 999);
+  ASSERT_EQ(PatternDelete(998), PatternStatus::Ok);
+  EXPECT_EQ(PatternNames().size(), 998u);
+  EXPECT_EQ(content(Sign(998)), SignBytes(999));
+}
+
+TEST_F(PatternFilesTest, AFailedRenameStopsTheMove) {
+  patterns(5, {4});
+  fs::create_directories(data(Sign(4)));  // in the way of SIGN-005's move
+  EXPECT_EQ(PatternDelete(2), PatternStatus::Failed);
+  EXPECT_EQ(PatternNames(), (std::vector<std::string>{Name(1), Name(3), Name(4)}));
+  EXPECT_EQ(content(Sign(2)), SignBytes(3));
+  EXPECT_EQ(content(Sign(3)), std::nullopt);
+  EXPECT_EQ(content(Line(4)), std::nullopt);
+  EXPECT_EQ(content(Line(5)), Name(5) + "\r\n0000000000000000\r\n");
+  EXPECT_EQ(content(Sign(5)), SignBytes(5));
+}
+
+}  // namespace
+}  // namespace zano
