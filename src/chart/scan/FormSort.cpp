@@ -81,6 +81,8 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   hand_->setObjectName(QStringLiteral("HAND"));
   grid_ = new Grid(hand_);
   grid_->setObjectName(QStringLiteral("Grid1"));
+  // Columns of eight figures, as the table's widths are made for.
+  grid_->setFont(ScreenFontAt(9));
   grid_->installEventFilter(this);
   grid_->MouseDown = [](int button, int, int, int) {
     if (button == 2 && Frame().MenuPop) Frame().MenuPop();
@@ -146,7 +148,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   comboLine_ = new QComboBox(pictureMsg_);
   comboLine_->setObjectName(QStringLiteral("ComboLine"));
   comboLine_->setEditable(true);
-  comboLine_->setGeometry(4, 2, 180, 22);
+  comboLine_->setGeometry(4, 2, 124, 22);
   comboLine_->installEventFilter(this);
   connect(comboLine_, &QComboBox::activated, this, [this](int index) {
     s_.Pattern = index;
@@ -158,7 +160,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   for (int i = 0; i < 2; ++i) {
     auto* b = new QPushButton(QString::fromUtf8(days[i]), pictureMsg_);
     b->setObjectName(QStringLiteral("CommandDays_%1").arg(i));
-    b->setGeometry(188 + (1 - i) * 50, 2, 48, 22);
+    b->setGeometry(132 + (1 - i) * 50, 2, 48, 22);
     b->setFocusPolicy(Qt::NoFocus);
     commandDays_[static_cast<std::size_t>(i)] = b;
   }
@@ -208,6 +210,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   // The engine's hooks.
   hooks_.FunLine = [this](int entry) {
     FunLineShow(entry, *funCells_);
+    funRedraw_ = true;  // the window's own set comes back when the run ends
     funLine_->update();
   };
   hooks_.MsgLine = [this](int entry) {
@@ -283,8 +286,10 @@ void FormSort::ShowTable() {
   g->setFixedRows(2);
   g->setFixedCols(std::min(table_.fixedCols, cols));
   for (int c = 0; c < cols && c < static_cast<int>(table_.widths.size()); ++c) g->setColWidth(c, table_.widths[static_cast<std::size_t>(c)]);
+  // The cells without the blanks that right-align them in their fields: the grid aligns
+  // them itself, and a blank costs the room of a figure.
   for (int r = 0; r < table_.Rows(); ++r)
-    for (int c = 0; c < table_.Cols(); ++c) g->setTextMatrix(r, c, std::string(table_.Cell(r, c)));
+    for (int c = 0; c < table_.Cols(); ++c) g->setTextMatrix(r, c, r < 2 || c == 0 ? std::string(table_.Cell(r, c)) : LeftTrim(table_.Cell(r, c)));
   if (g->row() < 2 && rows > 2) {
     g->setRow(2);
     g->setCol(std::min(1, cols - 1));
@@ -298,7 +303,13 @@ void FormSort::Run() {
   SortRun(s_, table_, columns_, qStringToCp932(comboMax_->currentText()), qStringToCp932(comboMin_->currentText()),
           *this, hooks_);
   if (!self) return;
-  if (rescan || table_.Rows() != rowsBefore) ShowTable();
+  if (rescan || table_.Rows() != rowsBefore) {
+    ShowTable();
+    // Once the rows are in, the loading text gives way to the range they cover.
+    msgCells_->Clear();
+    RangeDatesDraw(*msgCells_, width() / CellWidth, s_.SortRangeEnd, s_.SortRangeStart);
+    msgLine_->update();
+  }
 }
 
 void FormSort::PresetsFill() {
@@ -660,6 +671,11 @@ void FormSort::showEvent(QShowEvent* event) {
   placed_ = true;
   QWidget* outer = Outer();
   if (!PlaceRestore(outer, stem_, QSize(500, 200), multi_)) outer->move(0, 0);
+  // The first scan, also for a window opened without the focus (a second window, tests).
+  QPointer<FormSort> self(this);
+  QMetaObject::invokeMethod(this, [self] {
+    if (self) self->Run();
+  }, Qt::QueuedConnection);
 }
 
 void FormSort::changeEvent(QEvent* event) {
