@@ -137,6 +137,20 @@ TEST_F(FormSortTest, OutputOfTheSelectedRowsNewestFirst) {
     EXPECT_EQ(lines[static_cast<std::size_t>(2 + i)].substr(6, 8), std::string(w->table().Cell(2 + i, 1)));
 }
 
+TEST_F(FormSortTest, PrintingMakesADocumentAndTheMonthPageOpens) {
+  const fs::path pdf = fs::current_path() / "scan.pdf";
+  Printer().OutputFile = pdf.string();
+  FormSort* w = Open(kGold);
+  w->SortKey(K.F6, 1);  // Shift: key set 2 for this key
+  PrintEject();
+  ResetPrinter();
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(test::readFile(pdf).substr(0, 5), "%PDF-");
+  w->SortKey(K.F1, 0);  // key set 1: the contract-month page
+  EXPECT_TRUE(w->findChild<SortPanel*>(QStringLiteral("PictureMenu"))->isVisible());
+  EXPECT_EQ(w->state().SortCaptions[w->state().SortTuki + 1][0], "先限"_sj);
+}
+
 TEST_F(FormSortTest, ClosingDuringALoadStopsTheScanAndKeepsTheWindow) {
   FormSort* w = Open(kGold);
   w->SetLoadPanelVisible(true);

@@ -379,6 +379,33 @@ int FormSort::CurrentBarDate() const {
   return r >= 2 && r < table_.Rows() ? static_cast<int>(ValLong(std::string(table_.Cell(r, 1)))) : s_.SortDate;
 }
 
+void FormSort::MonthPage() {
+  // The months of the current bar's day: the choice follows its month into the new list.
+  const int m = s_.LineFlags[0];
+  std::string rec;
+  TukiArrays before, now;
+  TukiList(rec, s_.SortRec, s_.SortDate, before);
+  const std::int32_t kept = m >= 1 && m < static_cast<int>(before.TukiMonth.size()) ? before.TukiMonth[static_cast<std::size_t>(m)] : 0;
+  s_.SortTuki = TukiList(rec, s_.SortRec, CurrentBarDate(), now);
+  auto& captions = s_.SortCaptions;
+  for (int i = 1; i < SortState::kCaptionCols; ++i) {
+    std::string& c = captions[static_cast<std::size_t>(i)][0];
+    if (i <= s_.SortTuki)
+      c = FormatLong("00000000", now.TukiMonth[static_cast<std::size_t>(i)]).substr(4, 2) + "月"_sj;
+    else
+      c = i == s_.SortTuki + 1 ? "先限"_sj : std::string(6, ' ');
+  }
+  int choice = m;
+  if (s_.SortTuki < m) choice = s_.SortTuki + 1;
+  if (kept != 0) {
+    choice = s_.SortTuki + 1;
+    for (int i = 1; i <= s_.SortTuki; ++i)
+      if (now.TukiMonth[static_cast<std::size_t>(i)] == kept) choice = i;
+  }
+  s_.LineFlags[0] = choice;
+  PanelShow(0, choice);
+}
+
 void FormSort::PanelShow(int indicator, int month) {
   panel_->raise();
   panel_->Show(indicator, month);
@@ -426,7 +453,7 @@ void FormSort::SortKey(int code, int shift) {
     funRedraw_ = true;
   } else if (set == 1) {
     if (code == k.F1) {
-      if (s_.SortTuki > 1) PanelShow(0, s_.LineFlags[0]);
+      if (s_.SortTuki > 1) MonthPage();
     } else if (code == k.F6) {
       PanelShow(6, 0);
     } else if (code == k.F7) {

@@ -91,6 +91,7 @@ class FormSort : public QWidget, public ListedWindow, public EditTarget, public 
   void PatternDeleteClicked();
   void ShowTable();
   void PanelShow(int indicator, int month);
+  void MonthPage();
   int CurrentBarDate() const;
   QWidget* Outer() const;
 
