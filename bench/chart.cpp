@@ -13,7 +13,26 @@
 #include "indicators/SeriesIndicators.h"
 #include "windows/FormInit.h"
 
+#include "Cp932.h"
+#include "SampleStore.h"
+#include "calendar/TukiList.h"
+#include "master/CodeRec.h"
+#include "program/FrameState.h"
+#include "program/ProgramState.h"
+#include "scan/FormSort.h"
+#include "scan/ScanRun.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "windows/FormHelpers.h"
+
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <malloc.h>
+#include <unistd.h>
+#include <filesystem>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -191,6 +210,134 @@ void BM_RciNaive(benchmark::State& st) {
 BENCHMARK(BM_RciSeries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RciNaive)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
+
+namespace fs = std::filesystem;
+using namespace literals;
+
+// ---- The scan window ------------------------------------------------------------------------
+// A scan of every commodity of the sample store that trades on its last day, daily bars
+// from 去年頭 with the pattern 移動平均＋ＲＳＩ: the engine's own run (ScanEngine) beside
+// the window's, from 更新(&R) to the painted table (ScanWindow). The window adds the copy
+// of the texts into its grid and the paint; the heap it holds after the run is counted.
+
+struct ScanStore {
+  fs::path root, previous;
+  std::string codes;
+  int first = 0;
+  int date = 0;
+  ScanStore() {
+    previous = fs::current_path();
+    std::string t = (fs::temp_directory_path() / "zano-scan-bench-XXXXXX").string();
+    if (!::mkdtemp(t.data())) std::abort();
+    root = t;
+    fs::current_path(root);
+    ResetProgramState();
+    std::error_code ec;
+    fs::copy(ZANO_DATA_DIR, root, fs::copy_options::recursive, ec);
+    EnvRead();
+    CodeTableLoad(true);
+    sample::Options o;
+    o.to = sample::LastListedDay();
+    sample::Generate(o);
+    ZanoFrame().HostMode = 1;
+    IndexListRead(ZanoFrame());
+    date = o.to;
+    Zano().TradeDate = date;
+    const CodeTable& table = Codes();
+    for (int r = 1; r <= table.CodeCount; ++r) {
+      std::string bytes;
+      if (table.CodeFile.read(r, bytes) != IoStatus::Ok) continue;
+      const CodeRec rec = CodeRecFrom(bytes);
+      if (rec.kind.empty() || std::string("123A").find(rec.kind[0]) == std::string::npos || rec.trade == "2") continue;
+      std::string m;
+      TukiArrays list;
+      if (TukiList(m, r, date, list) < 1) continue;
+      if (!first) first = r;
+      codes += rec.code;
+    }
+    Reg().Open(root / "settings.db");
+    KeyStore("Sort.Min0", "去年頭"_sj);
+  }
+  ~ScanStore() {
+    std::error_code ec;
+    fs::current_path(previous, ec);
+    fs::remove_all(root, ec);
+  }
+};
+
+ScanStore& Store() {
+  static ScanStore s;
+  return s;
+}
+
+class QuietView : public LoadView {
+ public:
+  void SetSpeedCaption(const std::string& c) override { caption_ = c; }
+  std::string SpeedCaption() const override { return caption_; }
+  void SetLoadPanelVisible(bool v) override { panel_ = v; }
+  bool LoadPanelVisible() const override { return panel_; }
+  CellScreen* MessageLine() override { return nullptr; }
+  int ScaleWidth() const override { return 1000; }
+  void ScrollReset() override {}
+  void ScrollRange(int, int) override {}
+  void Yield() override {}
+  void LoadRunning(bool) override {}
+
+ private:
+  std::string caption_;
+  bool panel_ = false;
+};
+
+void ScanEngine(benchmark::State& state) {
+  ScanStore& st = Store();
+  SortState s;
+  s.Bars.Dimension(800);
+  s.SortRec = st.first;
+  s.SortCodes = st.codes;
+  s.SortDate = st.date;
+  s.Pattern = 1;
+  ReadDays(s);
+  ScanTable table;
+  std::vector<ScanColumn> columns;
+  QuietView view;
+  ScanHooks hooks;
+  for (auto _ : state) {
+    s.SortDirty = true;
+    s.LineFlags[0] = -1;
+    SortRun(s, table, columns, "今日"_sj, "去年頭"_sj, view, hooks);
+  }
+  state.counters["rows"] = table.Rows() - 2;
+}
+
+void ScanWindow(benchmark::State& state) {
+  ScanStore& st = Store();
+  SortOpenArgs a;
+  a.Level = 5;
+  a.Codes = st.codes;
+  a.Rec = st.first;
+  a.Date = st.date;
+  a.Choice = -1;
+  const std::size_t before = mallinfo2().uordblks;
+  auto* w = new FormSort(a);
+  w->resize(1000, 600);
+  w->show();
+  w->findChild<QComboBox*>(QStringLiteral("ComboLine"))->setCurrentIndex(1);
+  w->state().Pattern = 1;
+  auto* refresh = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_2"));
+  auto* grid = w->findChild<QWidget*>(QStringLiteral("Grid1"));
+  for (auto _ : state) {
+    w->state().SortDirty = true;
+    w->state().LineFlags[0] = -1;
+    refresh->click();
+    grid->repaint();
+  }
+  state.counters["rows"] = w->table().Rows() - 2;
+  state.counters["heap_MB"] = static_cast<double>(mallinfo2().uordblks - before) / 1e6;
+  delete w;
+}
+
+BENCHMARK(ScanEngine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ScanWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -28,6 +28,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -601,7 +602,13 @@ void FormSort::SetLoadPanelVisible(bool visible) {
 
 bool FormSort::LoadPanelVisible() const { return !pictureRead_->isHidden(); }
 
-void FormSort::Yield() { QCoreApplication::processEvents(); }
+void FormSort::Yield() {
+  // The loader asks at every turn of its walk; the window answers at a pace the eye
+  // cannot tell from every time, which keeps a long scan from being spent on events.
+  if (yieldClock_.isValid() && yieldClock_.elapsed() < 20) return;
+  yieldClock_.start();
+  QCoreApplication::processEvents();
+}
 
 bool FormSort::CloseEnabled() const { return commandEsc_[1]->isEnabled(); }
 void FormSort::SetInfo(const std::string& text) { labelInfo_->setText(Q(text)); }

@@ -12,6 +12,7 @@
 #include "screen/WindowList.h"
 #include "windows/EditTarget.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -115,6 +116,7 @@ class FormSort : public QWidget, public ListedWindow, public EditTarget, public 
   bool stopOutput_ = false;
   bool placed_ = false;
   bool unloaded_ = false;
+  QElapsedTimer yieldClock_;
 
   std::unique_ptr<CellScreen> funCells_, msgCells_;
   PictureWidget* funLine_ = nullptr;
