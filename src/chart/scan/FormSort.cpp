@@ -2,6 +2,7 @@
 #include "scan/FormSort.h"
 
 #include "Cp932.h"
+#include "window/ReadPanel.h"
 #include "Grid.h"
 #include "Picture.h"
 #include "calendar/TukiList.h"
@@ -185,18 +186,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   };
   dateBox_->Closed = [this] { grid_->setFocus(); };
 
-  pictureRead_ = new QFrame(this);
-  pictureRead_->setObjectName(QStringLiteral("PictureRead"));
-  pictureRead_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  pictureRead_->setAutoFillBackground(true);
-  pictureRead_->resize(260, 64);
-  auto* readLabel = new QLabel(QStringLiteral("価格データを読み込んでいます"), pictureRead_);
-  readLabel->move(20, 8);
-  command1_ = new QPushButton(pictureRead_);
-  command1_->setObjectName(QStringLiteral("Command1"));
-  command1_->setGeometry(80, 30, 100, 26);
-  connect(command1_, &QPushButton::clicked, this, [this] { LoadSpeed(); });
-  pictureRead_->hide();
+  pictureRead_ = new ReadPanel(this);
 
   panel_ = new SortPanel(this, s_);
   panel_->setObjectName(QStringLiteral("PictureMenu"));
@@ -582,25 +572,14 @@ void FormSort::Refresh() {
   Run();
 }
 
-void FormSort::LoadSpeed() {
-  const std::string c = SpeedCaption();
-  if (c == zano::SpeedCaption(kSpeedNormal)) {
-    SetSpeedCaption(zano::SpeedCaption(kSpeedFast));
-  } else if (c == zano::SpeedCaption(kSpeedFast) || c == zano::SpeedCaption(kSpeedFastest)) {
-    SetSpeedCaption("強制表示"_sj);
-    SetLoadPanelVisible(false);
-  }
-}
+void FormSort::LoadSpeed() { pictureRead_->LoadSpeed(); }
 
-void FormSort::SetSpeedCaption(const std::string& caption) { command1_->setText(Q(caption)); }
-std::string FormSort::SpeedCaption() const { return qStringToCp932(command1_->text()); }
+void FormSort::SetSpeedCaption(const std::string& caption) { pictureRead_->SetSpeedCaption(caption); }
+std::string FormSort::SpeedCaption() const { return pictureRead_->SpeedCaption(); }
 
-void FormSort::SetLoadPanelVisible(bool visible) {
-  pictureRead_->setVisible(visible);
-  if (visible) pictureRead_->raise();
-}
+void FormSort::SetLoadPanelVisible(bool visible) { pictureRead_->SetShown(visible); }
 
-bool FormSort::LoadPanelVisible() const { return !pictureRead_->isHidden(); }
+bool FormSort::LoadPanelVisible() const { return pictureRead_->Shown(); }
 
 void FormSort::Yield() {
   // The loader asks at every turn of its walk; the window answers at a pace the eye
@@ -738,7 +717,7 @@ void FormSort::resizeEvent(QResizeEvent* event) {
   labelInfo_->setGeometry(300, 4, std::max(0, pictureMsg_->width() - 307), 18);
   checkFile_->move(8, barTop - 16);
   dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 85);
-  pictureRead_->move(std::max(0, (w - pictureRead_->width()) / 2), std::max(0, (h - pictureRead_->height()) / 2));
+  pictureRead_->Centre();
   panel_->move(std::max(0, (w - panel_->width()) / 2), std::max(16, (h - panel_->height()) / 2));
   funRedraw_ = true;
   FunSet(0);

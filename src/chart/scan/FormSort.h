@@ -27,6 +27,8 @@ class QPushButton;
 
 namespace zano {
 
+class ReadPanel;
+
 class DateBox;
 class Grid;
 class PictureWidget;
@@ -133,8 +135,7 @@ class FormSort : public QWidget, public ListedWindow, public EditTarget, public 
   QLabel* labelInfo_ = nullptr;
   QCheckBox* checkFile_ = nullptr;
   DateBox* dateBox_ = nullptr;
-  QFrame* pictureRead_ = nullptr;
-  QPushButton* command1_ = nullptr;
+  ReadPanel* pictureRead_ = nullptr;
   SortPanel* panel_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "window/FormGrph.h"
 
 #include "Cp932.h"
+#include "window/ReadPanel.h"
 #include "Picture.h"
 #include "Seams.h"
 #include "load/GrphRead.h"
@@ -159,19 +160,7 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   labelInfo_ = new QLabel(this);
   labelInfo_->setObjectName(QStringLiteral("LabelInfo"));
 
-  pictureRead_ = new QFrame(this);
-  pictureRead_->setObjectName(QStringLiteral("PictureRead"));
-  pictureRead_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  pictureRead_->setAutoFillBackground(true);
-  pictureRead_->resize(260, 64);
-  auto* readLabel = new QLabel(QStringLiteral("価格データを読み込んでいます"), pictureRead_);
-  readLabel->setGeometry(10, 6, 240, 20);
-  command1_ = new QPushButton(pictureRead_);
-  command1_->setObjectName(QStringLiteral("Command1"));
-  command1_->setGeometry(80, 30, 100, 26);
-  pictureRead_->hide();
-
-  connect(command1_, &QPushButton::clicked, this, [this] { LoadSpeed(); });
+  pictureRead_ = new ReadPanel(this);
   connect(commandEsc_[0], &QPushButton::clicked, this, [this] {
     if (LoadPanelVisible()) LoadSpeed();
     grph0_->setFocus();
@@ -311,7 +300,7 @@ void FormGrph::Layout() {
   surface_.Rows = grph0_->height() / CellHeight;
   surface_.Columns = grph0_->width() / CellWidth;
   grph0_->picture().resize(grph0_->width(), grph0_->height());
-  pictureRead_->move(std::max(0, (w - pictureRead_->width()) / 2), std::max(0, (h - pictureRead_->height()) / 2));
+  pictureRead_->Centre();
   if (state_.bars.BarLast >= state_.bars.BarFirst && activated_) {
     state_.redrawOnly = true;
     Redraw(7);
@@ -479,14 +468,11 @@ void FormGrph::SetScroll(const FrameResult& f, int scroll) {
   hScroll_->setValue(-scroll);
 }
 
-void FormGrph::SetSpeedCaption(const std::string& caption) { command1_->setText(Q(caption)); }
-std::string FormGrph::SpeedCaption() const { return qStringToCp932(command1_->text()); }
+void FormGrph::SetSpeedCaption(const std::string& caption) { pictureRead_->SetSpeedCaption(caption); }
+std::string FormGrph::SpeedCaption() const { return pictureRead_->SpeedCaption(); }
 
-void FormGrph::SetLoadPanelVisible(bool visible) {
-  pictureRead_->setVisible(visible);
-  if (visible) pictureRead_->raise();
-}
-bool FormGrph::LoadPanelVisible() const { return !pictureRead_->isHidden(); }
+void FormGrph::SetLoadPanelVisible(bool visible) { pictureRead_->SetShown(visible); }
+bool FormGrph::LoadPanelVisible() const { return pictureRead_->Shown(); }
 
 void FormGrph::ScrollReset() {
   hScroll_->setEnabled(true);
@@ -511,15 +497,7 @@ void FormGrph::FunSet(ChartState& s) {
 
 void FormGrph::SetInfo(const std::string& text) { labelInfo_->setText(Q(text)); }
 
-void FormGrph::LoadSpeed() {
-  const std::string c = SpeedCaption();
-  if (c == zano::SpeedCaption(kSpeedNormal)) {
-    SetSpeedCaption(zano::SpeedCaption(kSpeedFast));
-  } else if (c == zano::SpeedCaption(kSpeedFast) || c == zano::SpeedCaption(kSpeedFastest)) {
-    SetSpeedCaption("強制表示"_sj);
-    SetLoadPanelVisible(false);
-  }
-}
+void FormGrph::LoadSpeed() { pictureRead_->LoadSpeed(); }
 
 // ---- Buttons and the pattern strip --------------------------------------------------------------
 

@@ -23,6 +23,8 @@ class QScrollBar;
 
 namespace zano {
 
+class ReadPanel;
+
 class PictureWidget;
 
 class FormGrph : public QWidget, public ListedWindow, public EditTarget, public ChartHost, public DownView {
@@ -115,8 +117,7 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   std::array<QPushButton*, 2> commandDays_{};
   std::array<QPushButton*, 3> commandEsc_{};
   QLabel* labelInfo_ = nullptr;
-  QFrame* pictureRead_ = nullptr;
-  QPushButton* command1_ = nullptr;
+  ReadPanel* pictureRead_ = nullptr;
   int keyMode_ = 1;   // 1 .. 9: what page 1 of the function keys does
   std::string stem_;
   std::string signKey_ = "0";   // ".Sign" and ".Seek" as read, written back unchanged
