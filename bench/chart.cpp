@@ -336,8 +336,8 @@ void ScanWindow(benchmark::State& state) {
   delete w;
 }
 
-BENCHMARK(ScanEngine)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(ScanWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ScanEngine)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(ScanWindow)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
