@@ -4,7 +4,10 @@
 #include "Archive.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "convert/ConvCorp.h"
 #include "convert/ConvCsv.h"
+#include "convert/ConvHtm.h"
+#include "convert/ConvTxt.h"
 #include "settings/ProcINIT.h"
 #include "settings/Registry.h"
 #include "text/FileUtils.h"
@@ -39,7 +42,7 @@ ConvImporter NotYet(const char* what) {
 }
 
 ConvImporters Defaults() {
-  return {NotYet("ホームページ"), NotYet("テキスト"), NotYet("株式データ"), NotYet("ホストのログ")};
+  return {ConvHtm, ConvTxt, ConvCorp, NotYet("ホストのログ")};
 }
 
 // One file converted. False when the run was cancelled.
