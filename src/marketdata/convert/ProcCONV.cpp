@@ -7,6 +7,7 @@
 #include "convert/ConvCorp.h"
 #include "convert/ConvCsv.h"
 #include "convert/ConvHtm.h"
+#include "convert/ConvPage.h"
 #include "convert/ConvTxt.h"
 #include "settings/ProcINIT.h"
 #include "settings/Registry.h"
@@ -42,6 +43,10 @@ ConvImporter NotYet(const char* what) {
 }
 
 ConvImporters Defaults() {
+  // The exchange pages reach their importer through the page dispatch's own slot.
+  ConvPageSlot() = [](ConvContext& context, ConvState& state, const std::string& path, int kind, int page) {
+    ConvPage(context, state, path, kind, page);
+  };
   return {ConvHtm, ConvTxt, ConvCorp, NotYet("ホストのログ")};
 }
 
