@@ -33,6 +33,9 @@
 #include <malloc.h>
 #include <unistd.h>
 #include <filesystem>
+#include "BenchView.h"
+#include "SampleHome.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -221,47 +224,16 @@ using namespace literals;
 // of the texts into its grid and the paint; the heap it holds after the run is counted.
 
 struct ScanStore {
-  fs::path root, previous;
+  SampleHome home{"zano-scan-bench"};
   std::string codes;
   int first = 0;
-  int date = 0;
+  int date = home.last;
   ScanStore() {
-    previous = fs::current_path();
-    std::string t = (fs::temp_directory_path() / "zano-scan-bench-XXXXXX").string();
-    if (!::mkdtemp(t.data())) std::abort();
-    root = t;
-    fs::current_path(root);
-    ResetProgramState();
-    std::error_code ec;
-    fs::copy(ZANO_DATA_DIR, root, fs::copy_options::recursive, ec);
-    EnvRead();
-    CodeTableLoad(true);
-    sample::Options o;
-    o.to = sample::LastListedDay();
-    sample::Generate(o);
-    ZanoFrame().HostMode = 1;
     IndexListRead(ZanoFrame());
-    date = o.to;
     Zano().TradeDate = date;
-    const CodeTable& table = Codes();
-    for (int r = 1; r <= table.CodeCount; ++r) {
-      std::string bytes;
-      if (table.CodeFile.read(r, bytes) != IoStatus::Ok) continue;
-      const CodeRec rec = CodeRecFrom(bytes);
-      if (rec.kind.empty() || std::string("123A").find(rec.kind[0]) == std::string::npos || rec.trade == "2") continue;
-      std::string m;
-      TukiArrays list;
-      if (TukiList(m, r, date, list) < 1) continue;
-      if (!first) first = r;
-      codes += rec.code;
-    }
-    Reg().Open(root / "settings.db");
+    codes = TradingCommodities(date, first);
+    Reg().Open(home.root / "settings.db");
     KeyStore("Sort.Min0", "去年頭"_sj);
-  }
-  ~ScanStore() {
-    std::error_code ec;
-    fs::current_path(previous, ec);
-    fs::remove_all(root, ec);
   }
 };
 
@@ -269,24 +241,6 @@ ScanStore& Store() {
   static ScanStore s;
   return s;
 }
-
-class QuietView : public LoadView {
- public:
-  void SetSpeedCaption(const std::string& c) override { caption_ = c; }
-  std::string SpeedCaption() const override { return caption_; }
-  void SetLoadPanelVisible(bool v) override { panel_ = v; }
-  bool LoadPanelVisible() const override { return panel_; }
-  CellScreen* MessageLine() override { return nullptr; }
-  int ScaleWidth() const override { return 1000; }
-  void ScrollReset() override {}
-  void ScrollRange(int, int) override {}
-  void Yield() override {}
-  void LoadRunning(bool) override {}
-
- private:
-  std::string caption_;
-  bool panel_ = false;
-};
 
 void ScanEngine(benchmark::State& state) {
   ScanStore& st = Store();
@@ -299,7 +253,7 @@ void ScanEngine(benchmark::State& state) {
   ReadDays(s);
   ScanTable table;
   std::vector<ScanColumn> columns;
-  QuietView view;
+  BenchView view;
   ScanHooks hooks;
   for (auto _ : state) {
     s.SortDirty = true;

@@ -25,6 +25,9 @@
 
 #include "OpenCount.h"
 
+#include "BenchView.h"
+#include "SampleHome.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -353,25 +356,6 @@ BENCHMARK(ScanTexts)->Unit(benchmark::kMillisecond);
 // opens the loader's own tally does not know of. The reference reads the same records in
 // a bare loop on files opened beforehand.
 
-// The headless window of a load.
-class BenchView : public LoadView {
- public:
-  void SetSpeedCaption(const std::string& c) override { caption_ = c; }
-  std::string SpeedCaption() const override { return caption_; }
-  void SetLoadPanelVisible(bool v) override { panel_ = v; }
-  bool LoadPanelVisible() const override { return panel_; }
-  CellScreen* MessageLine() override { return nullptr; }
-  int ScaleWidth() const override { return 1000; }
-  void ScrollReset() override {}
-  void ScrollRange(int, int) override {}
-  void Yield() override {}
-  void LoadRunning(bool) override {}
-
- private:
-  std::string caption_;
-  bool panel_ = false;
-};
-
 namespace fs = std::filesystem;
 
 bool OpenDay(int d) {
@@ -380,7 +364,7 @@ bool OpenDay(int d) {
 }
 
 struct SampleFolder {
-  fs::path root, previous;
+  SampleHome home{"zano-load-bench"};
   int record = 0;      // the product's master record
   std::string code;
   char kind = '0';
@@ -391,21 +375,6 @@ struct SampleFolder {
   std::vector<DateRec> list;  // its contract months
 
   SampleFolder() {
-    previous = fs::current_path();
-    std::string t = (fs::temp_directory_path() / "zano-load-bench-XXXXXX").string();
-    if (!::mkdtemp(t.data())) std::abort();
-    root = t;
-    fs::current_path(root);
-    ResetProgramState();
-    std::error_code ec;
-    fs::copy(ZANO_DATA_DIR, root, fs::copy_options::recursive, ec);
-    EnvRead();
-    CodeTableLoad(true);  // as at login
-    sample::Options o;
-    o.to = sample::LastListedDay();
-    sample::Generate(o);
-    ZanoFrame().HostMode = 1;  // a host-mode folder, so speed 1 is not lowered
-
     // Every futures product's months, counted day by day over the generated span.
     const CodeTable& codes = Codes();
     for (int r = 1; r <= codes.CodeCount; ++r) {
@@ -418,7 +387,7 @@ struct SampleFolder {
       std::vector<DateRec> all;
       if (c.size() != 4 || DateLoad(c, all) != StoreStatus::Ok) continue;
       int best = 0, at = 0;
-      for (int s = DateToSerial(sample::kOrigin); s <= DateToSerial(o.to); ++s) {
+      for (int s = DateToSerial(sample::kOrigin); s <= DateToSerial(home.last); ++s) {
         const int d = SerialToDate(s);
         if (!OpenDay(d)) continue;
         const int n = static_cast<int>(DateMonthsAt(all, d).size());
@@ -431,12 +400,7 @@ struct SampleFolder {
     }
     std::string local, cd;
     digits = DataPath(code, local, cd);
-    dir = root / nativePath(local);
-  }
-  ~SampleFolder() {
-    std::error_code ec;
-    fs::current_path(previous, ec);
-    fs::remove_all(root, ec);
+    dir = home.root / nativePath(local);
   }
   void DeleteYearFiles() const {
     for (const auto& e : fs::directory_iterator(dir))
@@ -598,20 +562,8 @@ void ScanAll(benchmark::State& state) {
   s.SortSpan = 0;
   s.SortDate = date;
   ReadDays(s);
-  const CodeTable& codes = Codes();
-  int products = 0;
-  for (int r = 1; r <= codes.CodeCount; ++r) {
-    std::string bytes;
-    if (codes.CodeFile.read(r, bytes) != IoStatus::Ok) continue;
-    const CodeRec rec = CodeRecFrom(bytes);
-    if (rec.kind.empty() || std::string("123A").find(rec.kind[0]) == std::string::npos || rec.trade == "2") continue;
-    std::string months;
-    TukiArrays list;
-    if (TukiList(months, r, date, list) < 1) continue;
-    if (s.SortRec == 0) s.SortRec = r;
-    s.SortCodes += rec.code;
-    ++products;
-  }
+  s.SortCodes = TradingCommodities(date, s.SortRec);
+  const int products = static_cast<int>(s.SortCodes.size() / 4);
   ScanTable table;
   std::vector<ScanColumn> columns;
   BenchView view;

@@ -228,7 +228,7 @@ int MarginBands(const CostRec& cost, float price) {
 MarginValues MarginValuesOf(const CodeRec& rec, const CostRec* cost, float price, float lastClose,
                             std::int32_t weight, std::string_view display) {
   MarginValues m;
-  const bool banded = !rec.kind.empty() && (rec.kind[0] == '1' || rec.kind[0] == '2');
+  const bool banded = rec.DomesticFutures();
   if (banded) {
     if (cost) {
       m.margin = cost->marginBase + static_cast<double>(cost->marginRise) * MarginBands(*cost, price);

@@ -88,8 +88,6 @@ void CostRead(ChartState& s) {
   s.hasCost = true;
 }
 
-bool Banded(const CodeRec& rec) { return !rec.kind.empty() && (rec.kind[0] == '1' || rec.kind[0] == '2'); }
-
 // A reload: the product, its contract months and cost row, then its bars.
 // False when the user stopped the load.
 bool Reload(ChartState& s, ChartHost& host) {
@@ -114,7 +112,7 @@ bool Reload(ChartState& s, ChartHost& host) {
   if (s.speed == kSpeedFast && s.Shown(22)) s.speed = kSpeedNormal;
   host.SetCaption(RightTrim(s.rec.name));
   s.signal = SignalDefaultsOf(s.rec);
-  s.profitColumn = Banded(s.rec);
+  s.profitColumn = s.rec.DomesticFutures();
   if (s.profitColumn) CostRead(s);
   host.SetBusy(true);
   std::vector<std::int32_t> flags(s.words.begin(), s.words.end());

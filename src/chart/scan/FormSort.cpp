@@ -222,9 +222,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   s_.SortRec = a.Rec;
   baseDate_ = a.Date;
   s_.SortTuki = a.Tuki;
-  const auto& keys = Codes().CodeKeys;
-  const std::string key =
-      a.Rec >= 0 && a.Rec < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(a.Rec)] : std::string(8, ' ');
+  const std::string key = CodeKeyOf(a.Rec);
   code_ = s_.SortCode = key.substr(4, 4);
   const std::string caption = RightTrim(CodeName(code_));
   setWindowTitle(Q(caption));
@@ -468,7 +466,7 @@ void FormSort::Step(int direction) {
   const int found = ProductNeighbour(s_.SortCodes, s_.SortRec, code_, direction, baseDate_);
   if (!found) return;
   s_.SortRec = found;
-  code_ = Codes().CodeKeys[static_cast<std::size_t>(found)].substr(4, 4);
+  code_ = CodeKeyOf(found).substr(4, 4);
   CodeRecRead(found, product_);
   std::string rec;
   TukiArrays months;

@@ -203,9 +203,7 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   s.count = a.Tuki;
   s.words[0] = a.Choice;
   s.position = a.Position;
-  const auto& keys = Codes().CodeKeys;
-  const std::string key = a.Rec >= 0 && a.Rec < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(a.Rec)]
-                                                                               : std::string(8, ' ');
+  const std::string key = CodeKeyOf(a.Rec);
   s.label = key.substr(0, 4);
   s.code = key.substr(4, 4);
 

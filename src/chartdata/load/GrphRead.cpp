@@ -260,7 +260,7 @@ bool Loader::SetUp() {
   fixed_ = choice_ >= 1 && !far_;
   q_ = fixed_ ? choice_ : far_ ? n_ : 1;
   if (fixed_) fixedKey_ = list_.TukiMonth[static_cast<std::size_t>(q_)];
-  const bool farStandard = !product.kind.empty() && (product.kind[0] == '1' || product.kind[0] == '2');
+  const bool farStandard = product.DomesticFutures();
   standard_ = n_ > 1 && (farStandard ? far_ : choice_ == 0);
 
   // 4, 5.

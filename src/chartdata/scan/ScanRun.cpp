@@ -65,9 +65,7 @@ void ReadDays(SortState& s) {
 int SortNextProduct(const std::string& codes, int record, std::int32_t date) {
   const CodeTable& table = Codes();
   if (!codes.empty()) {
-    std::string code = record >= 0 && record < static_cast<int>(table.CodeKeys.size())
-                           ? table.CodeKeys[static_cast<std::size_t>(record)].substr(4, 4)
-                           : std::string();
+    std::string code = CodeKeyOf(record).substr(4, 4);
     for (;;) {
       std::size_t at = std::string::npos;
       for (std::size_t i = 0; i + 4 <= codes.size(); i += 4)
@@ -118,10 +116,11 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
       SortHead(columns, table);
       bool first = true;
       for (int product = s.SortRec; product > 0; product = SortNextProduct(s.SortCodes, product, s.SortDate)) {
-        CodeRecRead(product, s.SortProduct);
+        // The month list reads the product's master record; the rows take it from there.
         std::string rec;
         TukiArrays months;
         s.SortTuki = TukiList(rec, product, s.SortDate, months);
+        s.SortProduct = CodeRecFrom(rec);
         s.SortCode = s.SortProduct.code;
         // Each product takes the window's choice as far as its own months reach; the
         // choice itself stays for the products after it.

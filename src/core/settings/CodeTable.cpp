@@ -151,6 +151,12 @@ int CodeTableLoad(bool login, const std::function<void(int record)>& progress) {
   return t.CodeCount;
 }
 
+std::string CodeKeyOf(int record) {
+  const auto& keys = Codes().CodeKeys;
+  return record >= 0 && record < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(record)]
+                                                                : std::string(8, ' ');
+}
+
 int CodeIndex(std::string_view code) {
   const CodeTable& t = Codes();
   const std::string sought = Key4(code);

@@ -104,6 +104,10 @@ std::vector<std::pair<std::string, int>> ChartSettingsFiles();
 // 400 records. Returns CodeCount; a missing master gives 0.
 int CodeTableLoad(bool login, const std::function<void(int record)>& progress = nullptr);
 
+// The 8-byte key (label and code) of record `record`; eight blanks for a record outside
+// the table.
+std::string CodeKeyOf(int record);
+
 // The product index of a code, else of a label (the first 4 bytes of `code`,
 // blank-padded); 0 when unknown or blank. A four-digit stock code without its own
 // record but with yearly price files under CorpDir maps to its group's record

@@ -5,6 +5,7 @@
 #include "Grid.h"
 #include "Picture.h"
 #include "Seams.h"
+#include "settings/CodeTable.h"
 #include "program/FrameState.h"
 #include "screen/KeyCodes.h"
 #include "screen/Messages.h"
@@ -166,9 +167,7 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
 
   // The load.
   std::string codeList = codes;
-  const auto& keys = Codes().CodeKeys;
-  const std::string key =
-      record >= 0 && record < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(record)] : std::string(8, ' ');
+  const std::string key = CodeKeyOf(record);
   const std::string code = key.substr(4, 4);
   // A window per product: its own placement, and no cycling through other products.
   if (codeList == code && ZanoFrame().MultiRegs) {

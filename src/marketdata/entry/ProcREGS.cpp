@@ -25,11 +25,6 @@ using namespace literals;
 namespace {
 
 
-std::string RTrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // Totals and the values that follow a typed one.
 std::string Total(float v) { return LeftTrim(FormatSingle("#######0", v)); }
 // Month cells of the volume and breakdown grids: blank for 0.
@@ -45,13 +40,11 @@ void ProcREGS::Load(int lvl, const std::string& codeList, int rec, int day, int 
   level = lvl;
   codes = codeList;
   record = rec;
-  const auto& keys = Codes().CodeKeys;
-  const std::string key =
-      rec >= 0 && rec < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(rec)] : std::string(8, ' ');
+  const std::string key = CodeKeyOf(rec);
   label = key.substr(0, 4);
   code = key.size() >= 8 ? key.substr(4, 4) : std::string();
   CodeRecRead(rec, master);
-  caption = RTrim(master.name);
+  caption = RightTrim(master.name);
   baseDate = date = day;
   n = tuki;
   monthRow = tuki;
@@ -145,7 +138,7 @@ void ProcREGS::RegsKey(int code, int shift) {
     if (mode == 2) Output(code);
   } else if (code == k.F8) {
     if (mode == 1) {
-      const std::string key = RTrim(master.news);
+      const std::string key = RightTrim(master.news);
       if (!key.empty() && Openers().Comms.InfoShow) Openers().Comms.InfoShow(level, key, date);
       dateRedraw = true;
     } else if (AskUnsaved(false)) {
@@ -214,7 +207,7 @@ void ProcREGS::ProductStep(int direction) {
   const int found = ProductNeighbour(codes, record, code, direction, baseDate);
   if (!found) return;
   record = found;
-  const std::string key = Codes().CodeKeys[static_cast<std::size_t>(found)];
+  const std::string key = CodeKeyOf(found);
   label = key.substr(0, 4);
   code = key.substr(4, 4);
   CodeRecRead(found, master);
@@ -551,7 +544,7 @@ bool ProcREGS::RegsWrite() {
   DataDirMake(code);
   PriceWriter writer;
   std::vector<std::string> failed;
-  const bool futuresGroup = master.kind == "1" || master.kind == "2";
+  const bool futuresGroup = master.DomesticFutures();
   std::vector<int> rows;
   if (n >= 2) rows.push_back(0);
   for (int k = 1; k <= n; ++k) rows.push_back(k);

@@ -47,6 +47,9 @@ struct CodeRec {
   std::string key() const;
   // Eight blanks in the key: a free place that no lookup finds.
   bool empty() const;
+  // Class "1" 通産商品 or "2" 農水商品: the products with margin schedules, position lines
+  // and a trading breakdown, and 先限 as their standard continuation.
+  bool DomesticFutures() const { return !kind.empty() && (kind[0] == '1' || kind[0] == '2'); }
 };
 
 // The record from its bytes; a text that ends before byte 126 is taken as blank-padded

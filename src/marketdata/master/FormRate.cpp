@@ -83,9 +83,7 @@ FormRate::FormRate(const std::string& codes, int record, int date, QWidget* pare
   h.FocusKind = [this] { kind_->setFocus(); };
 
   // The load.
-  const auto& keys = Codes().CodeKeys;
-  const std::string key =
-      record >= 0 && record < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(record)] : std::string(8, ' ');
+  const std::string key = CodeKeyOf(record);
   const std::string code = key.substr(4, 4);
   std::string codeList = codes;
   multi_ = ZanoFrame().MultiRate && codeList == code;

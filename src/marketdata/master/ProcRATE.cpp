@@ -88,8 +88,7 @@ ProcRATE::ProcRATE(CellScreen& funLine, CellScreen& msgLine) : fun_(&funLine), m
 void ProcRATE::Load(const std::string& codeList, int record, int day) {
   codes = codeList;
   target = source = record;
-  const auto& keys = Codes().CodeKeys;
-  if (record >= 0 && record < static_cast<int>(keys.size())) code = keys[static_cast<std::size_t>(record)].substr(4, 4);
+  code = CodeKeyOf(record).substr(4, 4);
   baseDate = date = day;
   outName = PathExpand(baseDate, TakeRead(8));
   MsgLineShow(8, *msg_);
@@ -119,9 +118,7 @@ void ProcRATE::RateRead(int record) {
   saveShown = false;
   CodeRec rec;
   if (CodeRecRead(record, rec) == IoStatus::Ok) master = rec;
-  const auto& keys = Codes().CodeKeys;
-  if (record == target && record >= 0 && record < static_cast<int>(keys.size()))
-    targetKey = keys[static_cast<std::size_t>(record)];
+  if (record == target) targetKey = CodeKeyOf(record);
   const std::string readCode = master.code;
   if (readCode != code) DropCopies();
   code = readCode;
@@ -316,12 +313,10 @@ void ProcRATE::DropCopies() {
 // ---- Saving ----------------------------------------------------------------------------------------
 
 bool ProcRATE::TargetStillHolds() {
-  const auto& keys = Codes().CodeKeys;
-  if (target >= 0 && target < static_cast<int>(keys.size()) && keys[static_cast<std::size_t>(target)] == targetKey)
-    return true;
+  if (CodeKeyOf(target) == targetKey) return true;
   // A conversion may have reordered the additions area since the record was read.
   const int moved = CodeIndex(targetKey.substr(4, 4));
-  if (moved > 0 && keys[static_cast<std::size_t>(moved)] == targetKey) {
+  if (moved > 0 && CodeKeyOf(moved) == targetKey) {
     if (source == target) source = moved;
     target = moved;
     return true;
@@ -418,7 +413,7 @@ bool ProcRATE::RateWrite(int record) {
     source = record;
   }
   master = rec;
-  targetKey = Codes().CodeKeys[static_cast<std::size_t>(record)];
+  targetKey = CodeKeyOf(record);
   if (!ok) Tell("限月・証拠金の設定の一部を保存できませんでした。"_sj);
   return ok;
 }

@@ -98,7 +98,7 @@ void DayGrids::Fill(const CodeRec& master, const std::string& label, int date, c
     prices.setColWidth(c, ColumnWidth(GridPrices, c));
     prices.setColAlignment(c, AlignRightCenter);
   }
-  breakdownShown = master.kind == "1" || master.kind == "2";
+  breakdownShown = master.DomesticFutures();
 
   rowHeads.assign(static_cast<std::size_t>(n + 1), std::string());
   rowHeads[0] = "合計"_sj;

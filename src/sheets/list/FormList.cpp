@@ -220,9 +220,7 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   h.HandWidth = [this] { return hand_->width(); };
 
   // The load.
-  const auto& keys = Codes().CodeKeys;
-  const std::string key =
-      record >= 0 && record < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(record)] : std::string(8, ' ');
+  const std::string key = CodeKeyOf(record);
   const std::string code = key.substr(4, 4);
   std::string codeList = codes;
   multi_ = ZanoFrame().MultiList && codeList == code;

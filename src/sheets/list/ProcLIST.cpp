@@ -20,12 +20,6 @@ namespace zano {
 
 using namespace literals;
 
-namespace {
-
-bool FuturesGroup(const CodeRec& rec) { return rec.kind == "1" || rec.kind == "2"; }
-
-}  // namespace
-
 ProcLIST::ProcLIST(CellScreen& funLine, CellScreen& msgLine) : fun_(&funLine), msg_(&msgLine) {}
 
 // ---- Load and refresh ---------------------------------------------------------------------------
@@ -34,9 +28,7 @@ void ProcLIST::Load(int lvl, const std::string& codeList, int rec, int day, int 
   level = lvl;
   codes = codeList;
   record = rec;
-  const auto& keys = Codes().CodeKeys;
-  const std::string key =
-      rec >= 0 && rec < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(rec)] : std::string(8, ' ');
+  const std::string key = CodeKeyOf(rec);
   label = key.substr(0, 4);
   code = key.size() >= 8 ? key.substr(4, 4) : std::string();
   CodeRecRead(rec, master);
@@ -53,7 +45,7 @@ void ProcLIST::Load(int lvl, const std::string& codeList, int rec, int day, int 
 }
 
 void ProcLIST::ListGot() {
-  if (!FuturesGroup(master) && highlight != 2) {
+  if (!master.DomesticFutures() && highlight != 2) {
     highlight = 2;
     if (hooks.FocusGrid) hooks.FocusGrid(GridPrices);
   }
@@ -98,7 +90,7 @@ void ProcLIST::ListDraw() {
 }
 
 void ProcLIST::ListSize(int handWidth) {
-  wide = handWidth >= 944 && FuturesGroup(master);
+  wide = handWidth >= 944 && master.DomesticFutures();
   if (wide) highlight = 1;
 }
 
@@ -233,7 +225,7 @@ void ProcLIST::ProductStep(int direction) {
   const int found = ProductNeighbour(codes, record, code, direction, baseDate);
   if (!found) return;
   record = found;
-  const std::string& key = Codes().CodeKeys[static_cast<std::size_t>(found)];
+  const std::string& key = CodeKeyOf(found);
   label = key.substr(0, 4);
   code = key.substr(4, 4);
   CodeRecRead(found, master);
@@ -290,12 +282,12 @@ void ProcLIST::Output(int key, int shift) {
   h.Progress = hooks.Progress;
   h.Stopped = hooks.Stopped;
   h.Day = [&](int product, int day, std::FILE* file, int& first, int& last) {
-    CodeRec rec;
-    CodeRecRead(product, rec);
+    // The month list reads the product's master record: the report takes it from there.
     std::string bytes;
     TukiArrays m;
     const int count = TukiList(bytes, product, day, m);
     if (count < 1) return false;
+    const CodeRec rec = CodeRecFrom(bytes);
     ListValues table(static_cast<std::size_t>(count + 1), ListRow{});
     int read = count, width = 4, chartChoice = 0;
     ListRead(product, day, read, table, width, chartChoice);
