@@ -181,7 +181,10 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
     s.SortDirty = false;
     if (hooks.SetRefreshEnabled) hooks.SetRefreshEnabled(true);
   }
-  if (s.FunRedraw && hooks.MsgLine) hooks.MsgLine(1);
+  if (s.FunRedraw) {
+    if (hooks.MsgLine) hooks.MsgLine(1);
+    s.FunRedraw = false;  // drawn: a run with nothing to do leaves the line as it is
+  }
   if (hooks.FunSet) hooks.FunSet();
 }
 
