@@ -1,6 +1,7 @@
 #include "master/ProcRATE.h"
 
 #include "Cp932.h"
+#include "NativePath.h"
 #include "Seams.h"
 #include "StoreFixture.h"
 #include "program/Openers.h"
@@ -292,6 +293,20 @@ TEST_F(RateFixture, TwoEditorsAndAMovedRecord) {
   EXPECT_FALSE(c.Save());
   EXPECT_EQ(boxes.shown.size(), 1u);
   EXPECT_TRUE(Record(50).empty());
+}
+
+TEST_F(RateFixture, ACostFileThatCannotBeWrittenIsSaid) {
+  ProcRATE& m = Open(sample::kGold);
+  m.form.margin.rows[3].amount = "310000";
+  m.Edited();
+  m.SelectRow(2);  // 2504 now has a row of its own to write
+  const fs::path cost = fs::path(nativePath(CostFileName("PP11")));
+  fs::remove(cost);
+  fs::create_directories(cost);  // in the way of the file
+  ScriptedMessages boxes({AnsOk});
+  EXPECT_FALSE(m.Save());
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(m.saveEnabled);  // the edit stays to be saved again
 }
 
 TEST_F(RateFixture, AnImpossibleDayIsRefused) {
