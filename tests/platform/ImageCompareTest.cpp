@@ -34,7 +34,10 @@ class ImageCompare : public ::testing::Test {
     std::filesystem::remove(ImageOutputDir() / (name + ".diff.png"));
   }
   TempDir refs;
-  const std::string name = "imagecompare-selftest";
+  // Each test its own name: the failed comparisons of tests run side by side leave their
+  // images in one output folder.
+  const std::string name =
+      std::string("imagecompare-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 }  // namespace
 
