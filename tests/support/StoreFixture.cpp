@@ -11,6 +11,18 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
+#include "store/PriceStore.h"
+
+#include <ostream>
+
+namespace zano {
+void PrintTo(const PriceRec& r, std::ostream* os) {
+  *os << "{";
+  for (int i = 1; i <= 6; ++i) *os << r.Price[static_cast<std::size_t>(i)] << " ";
+  *os << "| " << r.Tenbai << " " << r.JikoUri << " " << r.Kaimodoshi << " " << r.JikoKai << " " << r.Katadate
+      << " " << r.Torikumi << " " << r.Dekidaka << "}";
+}
+}  // namespace zano
 
 namespace zano::test {
 

@@ -7,8 +7,15 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <vector>
+
+namespace zano {
+struct PriceRec;
+// Stored records print as their values in failed comparisons.
+void PrintTo(const PriceRec& r, std::ostream* os);
+}  // namespace zano
 
 namespace zano::test {
 

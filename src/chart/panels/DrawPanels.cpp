@@ -11,6 +11,7 @@
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 #include "panels/IndexPanel.h"
+#include "panels/PanelWords.h"
 #include "panels/TradePanel.h"
 #include "types/CandleChart.h"
 
@@ -22,15 +23,6 @@ namespace zano {
 using namespace literals;
 
 namespace {
-
-std::uint32_t Word(const ChartState& s, int n) { return static_cast<std::uint32_t>(s.words[static_cast<std::size_t>(n)]); }
-bool LineOn(std::uint32_t word, int k) { return (word >> (7 + k)) & 1u; }
-int Period(const ChartState& s, int k, int n) {
-  return s.days.Number[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)];
-}
-const std::string& PeriodText(const ChartState& s, int k, int n) {
-  return s.days.Text[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)];
-}
 
 // The first selected line from k = from .. 16 with a period of 1 or more; 0 when none.
 int FirstLine(const ChartState& s, int n, int from = 2) {

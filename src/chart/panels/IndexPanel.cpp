@@ -5,6 +5,7 @@
 #include "Cp932.h"
 #include "indicators/BarIndicators.h"
 #include "indicators/SeriesIndicators.h"
+#include "panels/PanelWords.h"
 #include "redraw/ChartRange.h"
 #include "style/LineStyle.h"
 #include "text/ByteStrings.h"
@@ -26,14 +27,6 @@ namespace {
 // Indicator numbers of the panel.
 constexpr int kRsi = 1, kKairi = 8, kSto = 11, kRci = 12, kPercentR = 15, kPsycho = 17, kMacd = 27;
 
-std::uint32_t Word(const ChartState& s, int n) { return static_cast<std::uint32_t>(s.words[static_cast<std::size_t>(n)]); }
-bool LineOn(std::uint32_t word, int k) { return (word >> (7 + k)) & 1u; }
-int Period(const ChartState& s, int k, int n) {
-  return s.days.Number[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)];
-}
-const std::string& PeriodText(const ChartState& s, int k, int n) {
-  return s.days.Text[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)];
-}
 std::string Number(std::string_view picture, int value) {
   return FormatInt(picture, static_cast<std::int16_t>(std::clamp(value, -32768, 32767)));
 }

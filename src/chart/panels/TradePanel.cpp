@@ -6,6 +6,7 @@
 #include "indicators/BarIndicators.h"
 #include "indicators/SeriesIndicators.h"
 #include "indicators/ValidBars.h"
+#include "panels/PanelWords.h"
 #include "style/LineStyle.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
@@ -418,10 +419,10 @@ void DrawTradePanel(ChartState& s, const PassContext& c, PanelTables& t, const C
           int p = 3, l = 0;
           std::array<int, 3> periods{};
           for (int k = 3; k <= 16 && l < 2; ++k) {
-            if (!((w >> (7 + k)) & 1u)) continue;
+            if (!LineOn(w, k)) continue;
             ++l;
             p += 12;
-            const int period = s.days.Number[static_cast<std::size_t>(k)][29];
+            const int period = Period(s, k, 29);
             periods[static_cast<std::size_t>(l - 1)] = period;
             if (legend) {
               DrawNarrowText(CellHeight * (slot.legendRow - 1), CellWidth * (a + p - 1), 1, slot.textIndex, 0,
@@ -435,7 +436,7 @@ void DrawTradePanel(ChartState& s, const PassContext& c, PanelTables& t, const C
               for (int i = 0; i < static_cast<int>(vr.size()); ++i) t.values.Set(i, l, kTradeVr, vr[static_cast<std::size_t>(i)]);
               if (period > 0 && hooks.signalOn && hooks.signLine) hooks.signLine(kTradeVr, l, periods, t);
             }
-            const std::string& text = s.days.Text[static_cast<std::size_t>(k)][29];
+            const std::string& text = PeriodText(s, k, 29);
             const std::string number = std::to_string(l) + ")";
             if (total)
               page.push_back({"ＶＲ "_sj + RightTrim(text) + "計"_sj, "ＶＲ(計#"_sj + number});

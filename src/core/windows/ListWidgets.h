@@ -120,6 +120,11 @@ int ListKeyCode(const QKeyEvent& event);
 // key's code when the left button is released over one, else 0.
 int LineClick(const QMouseEvent& event, PictureWidget* line, bool fun, CellScreen& cells);
 
+// The same for an event filtered from a window whose lines are `funLine` and `msgLine`: the
+// code as above when `event` is a mouse button event on either line, -1 when it is not one.
+int LinesClick(QObject* watched, QEvent* event, PictureWidget* funLine, PictureWidget* msgLine, CellScreen& funCells,
+               CellScreen& msgCells);
+
 // "*": gives the window's inner area `inner` pixels. A normal window is resized; a
 // maximised or minimised one resizes the main frame instead when the frame is normal,
 // and is made normal and resized when the frame is maximised or minimised.

@@ -491,9 +491,7 @@ bool FormMenu::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   // The function-key and message lines: a press shows the key pressed, the release runs it.
-  if (watched == funLine_ || watched == msgLine_) {
-    const bool fun = watched == funLine_;
-    const int code = LineClick(*mouse, fun ? funLine_ : msgLine_, fun, fun ? *funCells_ : *msgCells_);
+  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
     if (code != 0) {
       if (code == 27) {
         commandEsc_[1]->click();

@@ -424,11 +424,8 @@ bool FormList::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched != funLine_ && watched != msgLine_) return false;
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
-    return false;
-  const bool fun = watched == funLine_;
-  const int code = LineClick(*static_cast<QMouseEvent*>(event), fun ? funLine_ : msgLine_, fun, fun ? *funCells_ : *msgCells_);
+  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
+  if (code < 0) return false;
   if (code == 27)
     commands_[1]->click();
   else if (code != 0)

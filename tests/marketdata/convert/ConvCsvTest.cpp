@@ -24,10 +24,6 @@ using zano::test::CodeEntry;
 using zano::test::MonthEntry;
 using zano::test::StoreFixture;
 
-namespace zano {
-void PrintTo(const PriceRec& r, std::ostream* os);  // with the price store's tests
-}
-
 namespace {
 
 namespace fs = std::filesystem;

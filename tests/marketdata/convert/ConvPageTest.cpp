@@ -22,10 +22,6 @@ using namespace zano;
 using namespace zano::test;
 using namespace zano::literals;
 
-namespace zano {
-void PrintTo(const PriceRec& r, std::ostream* os);  // with the price store's tests
-}
-
 namespace {
 
 namespace fs = std::filesystem;

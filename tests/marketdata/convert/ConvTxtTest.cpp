@@ -21,10 +21,6 @@ using zano::test::CostEntry;
 using zano::test::MonthEntry;
 using zano::test::StoreFixture;
 
-namespace zano {
-void PrintTo(const PriceRec& r, std::ostream* os);  // with the price store's tests
-}
-
 namespace {
 
 namespace fs = std::filesystem;

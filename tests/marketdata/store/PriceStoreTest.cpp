@@ -22,13 +22,6 @@ using zano::test::StoreFixture;
 
 namespace zano {
 void PrintTo(PriceWriteStatus s, std::ostream* os) { *os << "status " << static_cast<int>(s); }
-
-void PrintTo(const PriceRec& r, std::ostream* os) {
-  *os << "{";
-  for (int i = 1; i <= 6; ++i) *os << r.Price[static_cast<std::size_t>(i)] << " ";
-  *os << "| " << r.Tenbai << " " << r.JikoUri << " " << r.Kaimodoshi << " " << r.JikoKai << " " << r.Katadate
-      << " " << r.Torikumi << " " << r.Dekidaka << "}";
-}
 }  // namespace zano
 
 namespace {
