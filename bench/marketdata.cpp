@@ -7,8 +7,10 @@
 #include "SampleStore.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
+#include "convert/ConvCorp.h"
 #include "convert/ConvCsv.h"
 #include "convert/FormConv.h"
+#include "convert/ProcCONV.h"
 #include "master/CodeRec.h"
 #include "master/ConvDef.h"
 #include "master/DateCost.h"
@@ -17,6 +19,8 @@
 #include "settings/ProcZANO.h"
 #include "store/ListRead.h"
 #include "store/PriceStore.h"
+#include "store/StockArchive.h"
+#include "text/ByteStrings.h"
 #include "windows/FormHelpers.h"
 
 #include "OpenCount.h"
@@ -585,6 +589,134 @@ void BM_ConvCsvWindow(benchmark::State& state) {
 // The process's first window also pays for loading fonts and the platform; the warm-up
 // keeps that out of a run the user repeats.
 BENCHMARK(BM_ConvCsvWindow)->UseManualTime()->MinWarmUpTime(1.0)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+// ---- The stock archive importer --------------------------------------------------------------
+
+// A year's GPX archive of the stocks 7000 .. 7999, 250 trading days each, with its head
+// file, as the outside program writes them; the master knows only the stock group 7XXX,
+// so every stock is also reported as unknown, as most stocks of an archive are.
+struct GpkYear {
+  Folder folder;
+  std::string path = "GPX\\07(7000).GPK";
+  std::vector<int> dates;  // newest first, the order the importer writes them
+
+  static int Low(int n, int i) { return 300 + (n * 7 + i * 3) % 600; }
+
+  GpkYear() {
+    CodeRec group;
+    group.kind = "4";
+    group.trade = "3";
+    group.label = group.code = "7XXX";
+    group.name = "7XXX";
+    group.input = group.display = "####0";
+    fs::create_directories(folder.path() / "DATA");
+    fs::create_directories(folder.path() / "GPX");
+    std::ofstream(folder.path() / "DATA" / "CODE0000.DEF", std::ios::binary) << CodeRecBytes(group);
+    CodeTableLoad(false);
+
+    const std::vector<int> days = Weekdays(20070104, 250);
+    std::string head(static_cast<std::size_t>(gpkhead::Length) * 8, '\0');
+    const std::size_t h = static_cast<std::size_t>(gpkhead::Length) * 7;
+    for (std::size_t e = 0; e < days.size(); ++e)
+      head[h + gpkhead::DayTable + 32 * static_cast<std::size_t>(DateMonth(days[e]) - 1) +
+           static_cast<std::size_t>(DateDay(days[e]))] = static_cast<char>(e + 1);
+    std::string stocks;
+    for (int n = 0; n <= 999; ++n) {
+      field::putI16(head, h + gpkhead::Records + 2 * static_cast<std::size_t>(n), static_cast<std::int16_t>(n + 1));
+      std::string rec(gpkrec::Length, '\0');
+      rec.replace(4, 12, "STOCK " + std::to_string(1000 + n) + "  ");
+      for (std::size_t e = 0; e < days.size(); ++e) {
+        const int i = static_cast<int>(e), low = Low(n, i);
+        const auto b = [](int x) { return static_cast<char>(static_cast<unsigned char>(x)); };
+        // Prices in units of 1 from the low (10 bits); volume 10^2 x one byte.
+        const char entry[6] = {b(low & 0xFF), b(0x80 | (2 << 4) | ((low >> 8) & 3)), b(i % 5), b(10 + n % 20),
+                               b(i % 7), b(10 + (n + i) % 200)};
+        rec.replace(gpkrec::Entries + gpkrec::EntryLength * (e + 1), 6, entry, 6);
+      }
+      stocks += rec;
+    }
+    std::ofstream(folder.path() / "GPX" / "07(HEAD).GPK", std::ios::binary) << head;
+    std::ofstream(folder.path() / "GPX" / "07(7000).GPK", std::ios::binary) << stocks;
+    dates.assign(days.rbegin(), days.rend());
+  }
+
+  std::int64_t records() const { return 1000 * static_cast<std::int64_t>(dates.size()); }
+
+  void clearStore() const {
+    std::error_code ec;
+    fs::remove_all(folder.path() / "HOST" / "CORP", ec);
+    fs::remove(folder.path() / "CONV.ERR", ec);
+  }
+};
+
+GpkYear& Gpk1000() {
+  static GpkYear g;
+  return g;
+}
+
+void BM_ConvCorpGpxD(benchmark::State& state) {
+  GpkYear& g = Gpk1000();
+  QuietContext context;
+  for (auto _ : state) {
+    state.PauseTiming();
+    g.clearStore();
+    ResetCodeTable();
+    CodeTableLoad(false);
+    state.ResumeTiming();
+    ConvState run;
+    run.newest = 20071231;
+    run.oldest = 20070101;
+    ConvCorpGpxD(context, run, g.path);
+    run.writer.close();
+    if (run.date9 != g.dates.back()) state.SkipWithError("not converted");
+  }
+  state.counters["records_per_s"] =
+      benchmark::Counter(static_cast<double>(g.records()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ConvCorpGpxD)->Unit(benchmark::kMillisecond);
+
+// The writer alone: the same records in the same order, values already decoded and each
+// stock's contract month already listed.
+void BM_ConvCorpGpxDWriterOnly(benchmark::State& state) {
+  GpkYear& g = Gpk1000();
+  std::vector<TukiArrays> months(1000);
+  for (int n = 0; n <= 999; ++n) {
+    const std::string code = std::to_string(7000 + n);
+    Codes().CodeKeys[0] = code + code;
+    std::string master(static_cast<std::size_t>(kCodeRecLen), ' ');
+    TukiList(master, 0, g.dates.front(), months[static_cast<std::size_t>(n)]);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    g.clearStore();
+    state.ResumeTiming();
+    PriceWriter w;
+    for (int n = 0; n <= 999; ++n) {
+      const std::string code = std::to_string(7000 + n);
+      DataDirMake(code);
+      for (std::size_t e = 0; e < g.dates.size(); ++e) {
+        const int i = static_cast<int>(g.dates.size() - 1 - e);
+        const float low = static_cast<float>(GpkYear::Low(n, i));
+        PriceValues v{};
+        PriceFlags f{};
+        v[1] = low + static_cast<float>(i % 5);
+        v[2] = low + static_cast<float>(10 + n % 20);
+        v[3] = low;
+        v[4] = low + static_cast<float>(i % 7);
+        for (std::size_t k = 1; k <= 4; ++k) f[k] = 1;
+        v[7] = static_cast<float>(100 * (10 + (n + i) % 200));
+        f[7] = 8;
+        if (PriceWrite(w, code, g.dates[e], 0, months[static_cast<std::size_t>(n)], 1, v, f) !=
+            PriceWriteStatus::Written)
+          state.SkipWithError("not written");
+      }
+    }
+    w.close();
+  }
+  state.counters["records_per_s"] =
+      benchmark::Counter(static_cast<double>(g.records()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ConvCorpGpxDWriterOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

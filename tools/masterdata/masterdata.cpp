@@ -260,6 +260,10 @@ const Cycle kCbotSoybean{{1, 3, 5, 7, 8, 9, 11}, 7, Ltd::DayMinus, 15, 1};
 const Cycle kCbotCorn{{3, 5, 7, 9, 12}, 5, Ltd::DayMinus, 15, 1};
 const Cycle kSgxRubber{kMonthly, 12, Ltd::PrevEndMinus, 0, 0};
 const Cycle kIceSugar{{3, 5, 7, 10}, 4, Ltd::PrevEndMinus, 0, 0};
+const Cycle kBroiler{kMonthly, 6, Ltd::EndMinus, 0, 2};
+const Cycle kShrimp{kOdd, 6, Ltd::EndMinus, 0, 3};
+const Cycle kCurrency{kQuarterly, 4, Ltd::DayMinus, 17, 2};  // two business days before the third Wednesday
+const Cycle kRateOption{kQuarterly, 4, Ltd::DayMinus, 17, 2};
 
 // Commissions.
 const Commission kCommMetal{1650, 330, 10000, 5000, 2};
@@ -335,6 +339,31 @@ const Schedule kNikkei300{10000, 0, "", 0,
 const Schedule kNikkei300Opt{10000, 0, "", 5,
                              {{150000, 0, 0, 0, 0}, {180000, 0, 0, 0, 0}, {200000, 0, 0, 0, 0}}, kCommOption, false};
 
+const Schedule kNickel{1000, 1000, "kg", 0,
+                       {{100000, 30000, 1500, 500, 2}, {120000, 30000, 1800, 500, 2}, {140000, 40000, 2000, 500, 3}},
+                       kCommSmall, true};
+const Schedule kScrap{100, 100, "ｔ", 0,
+                      {{60000, 20000, 40000, 10000, 2}, {70000, 20000, 45000, 10000, 2}, {80000, 20000, 50000, 10000, 2}},
+                      kCommSmall, true};
+const Schedule kBroilerSch{2000, 2000, "kg", 0,
+                           {{40000, 10000, 300, 50, 2}, {45000, 10000, 320, 50, 2}, {50000, 10000, 350, 50, 2}},
+                           kCommFarm, true};
+const Schedule kShrimpSch{1000, 1000, "kg", 0,
+                          {{60000, 20000, 1500, 300, 2}, {65000, 20000, 1600, 300, 2}, {70000, 20000, 1800, 300, 2}},
+                          kCommFarm, true};
+const Schedule kEggSch{5000, 5000, "kg", 0,
+                       {{40000, 10000, 200, 50, 2}, {45000, 10000, 220, 50, 2}, {50000, 10000, 250, 50, 2}},
+                       kCommFarm, true};
+const Schedule kVegetableSch{1000, 1000, "kg", 0,
+                             {{30000, 10000, 200, 50, 2}, {35000, 10000, 220, 50, 2}, {40000, 10000, 250, 50, 2}},
+                             kCommFarm, true};
+const Schedule kDollarYen{10000, 0, "", 0,
+                          {{80000, 0, 0, 0, 0}, {100000, 0, 0, 0, 0}, {120000, 0, 0, 0, 0}}, kCommIndex, false};
+const Schedule kEuroyen{2500, 0, "", 0,
+                        {{50000, 0, 0, 0, 0}, {60000, 0, 0, 0, 0}, {70000, 0, 0, 0, 0}}, kCommIndex, false};
+const Schedule kEuroyenOpt{2500, 0, "", 0.125F,
+                           {{30000, 0, 0, 0, 0}, {35000, 0, 0, 0, 0}, {40000, 0, 0, 0, 0}}, kCommOption, false};
+
 // News codes of the product groups.
 const char* const kNewsMetal = "CN07GN61";
 const char* const kNewsOil = "CN13CN60";
@@ -357,6 +386,10 @@ const std::vector<Product> kCatalogue = {
     {7, "TA12", "東京金ﾌﾟｯﾄ", '1', '2', "###0", "###0", "円", Sessions::Four, true, true, kNewsMetal, "PP11    ", &kGoldOption, &kGoldOpt},
     {11, "GM61", "ﾆｭｰﾖｰｸ金", '3', '1', "###0.0", "###0.0", "＄", Sessions::Four, true, true, kNewsMetal, "", &kComexGold, nullptr},
     {12, "GM63", "ﾆｭｰﾖｰｸ銀", '3', '1', "##0.000", "##0.000", "＄", Sessions::Four, true, true, kNewsMetal, "", &kComexSilver, nullptr},
+    // The regional exchanges' metals, as their price pages carry them.
+    {8, "PP16", "中部ｱﾙﾐﾆｳﾑ", '1', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsMetal, "", &kAluminium, &kAlum},
+    {9, "PP18", "中部ﾆｯｹﾙ", '1', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsMetal, "", &kAluminium, &kNickel},
+    {10, "PP19", "中部鉄スクラップ", '1', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsMetal, "", &kAluminium, &kScrap},
     // Page 2: energy and rubber.
     {21, "OA07", "東京原油", '1', '1', "####0", "####0", "円", Sessions::Four, true, true, kNewsOil, "", &kCrude, &kCrudeOil},
     {22, "OA01", "東京ｶﾞｿﾘﾝ", '1', '1', "####0", "####0", "円", Sessions::Four, true, true, kNewsOil, "", &kProducts, &kOilProduct},
@@ -365,6 +398,12 @@ const std::vector<Product> kCatalogue = {
     {25, "GM90", "ﾆｭｰﾖｰｸ原油", '3', '1', "##0.00", "##0.00", "＄", Sessions::Four, true, true, kNewsOil, "", &kWti, nullptr},
     {31, "FR11", "東京ゴム", '1', '1', "###0.0", "###0.0", "円", Sessions::Four, true, true, kNewsRubber, "", &kRubber, &kRubberSch},
     {32, "FR88", "ｼﾝｶﾞﾎﾟｰﾙゴム", '3', '1', "###0.0", "###0.0", "￠", Sessions::Four, true, true, kNewsRubber, "", &kSgxRubber, nullptr},
+    {26, "OA03", "中部ｶﾞｿﾘﾝ", '1', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsOil, "", &kProducts, &kOilProduct},
+    {27, "OA05", "中部灯油", '1', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsOil, "", &kProducts, &kOilProduct},
+    {28, "OA09", "中部軽油", '1', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsOil, "", &kProducts, &kOilProduct},
+    {33, "FR12", "中部ゴム", '1', '1', "###0.0", "###0.0", "円", Sessions::Six, true, true, kNewsRubber, "", &kRubber, &kRubberSch},
+    {34, "FR13", "中部ゴム指数", '1', '1', "###0.0", "###0.0", "円", Sessions::Six, true, true, kNewsRubber, "", &kRubber, &kRubberSch},
+    {35, "FR14", "大阪ＴＳＲ２０ゴム", '1', '1', "###0.0", "###0.0", "円", Sessions::Six, true, true, kNewsRubber, "", &kRubber, &kRubberSch},
     // Page 3: farm products.
     {41, "GR01", "東京小豆", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsGrain, "", &kAzuki, &kAzukiSch},
     {42, "GR04", "関西小豆", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsGrain, "", &kAzuki, &kAzukiSch},
@@ -396,6 +435,10 @@ const std::vector<Product> kCatalogue = {
     {72, "SI61", "ﾆｭｰﾖｰｸﾀﾞｳ工業株30", '5', '3', "####0.00", "####0.00", "＄", Sessions::Four, false, false, kNewsStock, "", nullptr, nullptr},
     {73, "XX02", "東京円･ﾄﾞﾙﾚｰﾄ", '6', '3', "##0.00", "##0.00", "円", Sessions::Four, false, false, kNewsFx, "", nullptr, nullptr},
     {74, "XX62", "ﾆｭｰﾖｰｸ円･ﾄﾞﾙﾚｰﾄ", '7', '3', "##0.00", "##0.00", "円", Sessions::Four, false, false, kNewsFx, "", nullptr, nullptr},
+    {75, "XX10", "ﾄﾞﾙ･円", 'A', '1', "##0.00", "##0.00", "円", Sessions::Four, true, true, kNewsFx, "", &kCurrency, &kDollarYen},
+    {76, "XX13", "ﾕｰﾛ円金利3ｶ月", 'A', '1', "##0.000", "##0.000", "円", Sessions::Four, true, true, kNewsFx, "TB02TB01", &kCurrency, &kEuroyen},
+    {77, "TB01", "ﾕｰﾛ円金利ｺｰﾙ", 'A', '2', "##0.000", "##0.000", "円", Sessions::Four, true, true, kNewsFx, "    XX13", &kRateOption, &kEuroyenOpt},
+    {78, "TB02", "ﾕｰﾛ円金利ﾌﾟｯﾄ", 'A', '2', "##0.000", "##0.000", "円", Sessions::Four, true, true, kNewsFx, "XX13    ", &kRateOption, &kEuroyenOpt},
     // Page 5: stocks.
     {81, "2914", "日本たばこ産業", '4', '3', "####0", "####0", "円", Sessions::Four, true, false, kNewsStock, "", nullptr, nullptr},
     {82, "5401", "日本製鉄", '4', '3', "####0", "####0", "円", Sessions::Four, true, false, kNewsStock, "", nullptr, nullptr},
@@ -448,12 +491,25 @@ const std::vector<Product> kCatalogue = {
     {151, "$$23", "アプリケーション", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
     {152, "$$50", "ザノのホームページ", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
     {153, "$$51", "サポートメール", '0', '0', "", "", "", Sessions::None, false, false, "", "", nullptr, nullptr},
+    // Page 9: the regional exchanges' farm and food products, as their price pages carry them.
+    {161, "GR05", "関西米国産大豆", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsGrain, "", &kSoybean, &kSoybeanSch},
+    {162, "GR13", "関西大豆ﾐｰﾙ", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsGrain, "", &kCorn, &kMealSch},
+    {163, "GR19", "関西ｺｰﾝ75指数", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsGrain, "", &kCorn, &kCornSch},
+    {164, "FR04", "関西粗糖", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsFood, "", &kSugar, &kSugarSch},
+    {165, "FR23", "関西ｺｰﾋｰ指数", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsFood, "", &kCoffee, &kArabicaSch},
+    {166, "TC01", "関西ﾌﾞﾛｲﾗｰ", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsFood, "", &kBroiler, &kBroilerSch},
+    {167, "TC05", "関西冷凍えび", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsFood, "", &kShrimp, &kShrimpSch},
+    {168, "TC03", "中部鶏卵", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsFood, "", &kBroiler, &kEggSch},
+    {169, "GB58", "東京野菜", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsFood, "", &kBroiler, &kVegetableSch},
+    {170, "GB59", "横浜ＮＧ大豆", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsGrain, "", &kSoybean, &kSoybeanSch},
+    {171, "GR10", "福岡小豆", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsGrain, "", &kAzuki, &kAzukiSch},
+    {172, "GR11", "福岡輸入大豆", '2', '1', "####0", "####0", "円", Sessions::Six, true, true, kNewsGrain, "", &kSoybean, &kSoybeanSch},
 };
 
 // The names of the product menu's pages, one for each page of the catalogue above; the
 // other pages of the block are free.
 const char* const kPageNames[] = {"貴金属・非鉄", "エネルギー・ゴム", "農産物", "金融・指数",
-                                  "株式", "株式グループ", "市況", "機能"};
+                                  "株式", "株式グループ", "市況", "機能", "地方農産物・食品"};
 
 std::array<std::string, 6> SessionNames(Sessions s) {
   switch (s) {

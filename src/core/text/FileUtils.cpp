@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -45,6 +46,35 @@ bool wildMatch(QStringView pattern, QStringView name) {
   }
   while (p < pattern.size() && pattern[p] == u'*') ++p;
   return p == pattern.size();
+}
+
+// The same rules over bytes, for a pattern and a name that are both plain ASCII: most
+// folders the store searches hold thousands of such names, and widening each one to
+// UTF-16 would cost more than the search.
+bool asciiWildMatch(std::string_view pattern, std::string_view name) {
+  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  std::size_t p = 0, n = 0, resume = 0;
+  std::size_t star = std::string_view::npos;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool isAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 bool nameMatches(QStringView pattern, QStringView name) {
@@ -124,6 +154,8 @@ std::vector<Found> findMatches(int attributes, std::string_view pattern) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return found;
   const QString wanted = cp932ToQString(namePattern);
+  const bool asciiPattern = isAscii(namePattern);
+  const bool dotStar = namePattern.ends_with(".*");
 
   // The file system's search gives "." and ".." first in every folder but the root.
   if ((attributes & AttrFolder) && !fs::equivalent(folder, fs::path("/"), ec)) {
@@ -132,11 +164,24 @@ std::vector<Found> findMatches(int attributes, std::string_view pattern) {
   }
   const std::size_t dots = found.size();
 
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!nameMatches(wanted, QString::fromStdString(name))) continue;
-    Found f;
-    if (makeEntry(it->path(), name, attributes, f)) found.push_back(std::move(f));
+  // Read with readdir rather than a directory iterator, which builds a path for every
+  // entry: the names are tested first and only the matches become paths.
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* d = ::readdir(dir)) {
+      const std::string_view name = d->d_name;
+      if (name == "." || name == "..") continue;
+      if (asciiPattern && isAscii(name)) {
+        const bool match = asciiWildMatch(namePattern, name) ||
+                           (dotStar && name.find('.') == std::string_view::npos &&
+                            asciiWildMatch(namePattern.substr(0, namePattern.size() - 2), name));
+        if (!match) continue;
+      } else if (!nameMatches(wanted, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))) {
+        continue;
+      }
+      Found f;
+      if (makeEntry(folder / name, std::string(name), attributes, f)) found.push_back(std::move(f));
+    }
+    ::closedir(dir);
   }
   // Directory order is arbitrary here; name order makes "the first match" the same on
   // every run.

@@ -122,6 +122,7 @@ TEST(FileUtils, FileMatchFindsTheFirstOrdinaryFileInAnyLetterCase) {
   writeFile(dir / "DATA0002.DAT", "x");
   writeFile(dir / "data0001.dat", "x");
   fs::create_directory(dir / "DATA0000.DAT");  // a folder never matches
+  writeFile(dir / "価格表.TXT", "x");
   const std::string root = sys(dir.path()) + "\\";
 
   struct Case { std::string pattern, want; };
@@ -131,6 +132,8 @@ TEST(FileUtils, FileMatchFindsTheFirstOrdinaryFileInAnyLetterCase) {
       {root + "DATA0000.DAT", ""},
       {root + "*.DBF", ""},
       {root + "NOWHERE\\*.*", ""},
+      {root + "*.txt", "価格表.TXT"_sj},
+      {root + "価格?.*"_sj, "価格表.TXT"_sj},
   };
   for (const Case& c : cases) EXPECT_EQ(FileMatch(c.pattern), c.want) << c.pattern;
 }

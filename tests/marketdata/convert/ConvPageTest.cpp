@@ -21,6 +21,7 @@
 using namespace zano;
 using namespace zano::test;
 using namespace zano::literals;
+using namespace std::string_literals;
 
 namespace {
 
@@ -37,7 +38,7 @@ class ConvPageTest : public testing::Test {
     CodeEntry call = futures("TA11");
     call.trade = "2";
     fx.writeMaster({futures("PP11", "金"_sj), call, futures("FR12", "ゴム"_sj), futures("OA03"), futures("OA05"),
-                    futures("TC01"), futures("GR04"), futures("GB58")},
+                    futures("TC01"), futures("GR04"), futures("GB58"), futures("GB59"), futures("TX12")},
                    400);
     fx.writeMonths("PP11", {Month(20050300), Month(20050400)});
     fx.writeMonths("TA11", {Month(20050400)});
@@ -47,7 +48,7 @@ class ConvPageTest : public testing::Test {
     fx.writeMonths("OA05", {Month(20050400)});
     fx.writeMonths("TC01", {Month(20050400), Month(20050600)});
     fx.writeMonths("GR04", {Month(20050400), Month(20050600)});
-    fx.writeMonths("GB58", {Month(20050400), Month(20050600)});
+    for (const char* code : {"GB58", "GB59", "TX12"}) fx.writeMonths(code, {Month(20050400), Month(20050600)});
     ASSERT_EQ(CodeTableLoad(false), 400);
   }
 
@@ -131,6 +132,23 @@ std::vector<Case> Cases() {
   // A product of one month has no year totals.
   kind6Stored.push_back({"HOST\\DATA\\OA05\\2005_0.DBF", {}, 20050301, 20050101});
 
+  // Kind 5: the sections of its three products in the page's order, the value of section s
+  // in month m being 100 s + m.
+  std::vector<std::string> kind5 = {"<p>平成17年3月1日</p>"_sj};
+  std::vector<Expect> kind5Stored;
+  const std::pair<const char*, const char*> sections[] = {{"GB58", "野　菜"}, {"GB59", "じゃがいも"}, {"TX12", "生　糸"}};
+  for (int s = 1; s <= 3; ++s) {
+    const auto& [code, title] = sections[s - 1];
+    for (const std::string& l : std::vector<std::string>
+         {"<td><b>"_sj + utf8ToCp932(title) + "</b></td>", " <tr align=\"center\">"s, "<td width=\"80\">限 月</td>"_sj,
+          "<td width=\"60\">4月限</td>"_sj, "<td width=\"60\">出来高</td>"_sj, "</tr>"s, " <tr align=\"center\">"s,
+          "<td>前場１節</td>"_sj, "<td>" + std::to_string(100 * s + 1) + "</td>", "</tr>"s, " <tr align=\"center\">"s,
+          "<td>出来高合計</td>"_sj, "<td>" + std::to_string(s) + "</td>", "</tr>"s})
+      kind5.push_back(l);
+    kind5Stored.push_back({std::string("HOST\\DATA\\") + code + "\\200504.DBF",
+                           Rec({100.0f * static_cast<float>(s) + 1, 0, 0, 0, 0, 0}, s)});
+  }
+
   return {
       {"kind 6: each section its own months; six months and the year totals of the farthest", 6, 1, kind6,
        kind6Stored},
@@ -211,6 +229,7 @@ std::vector<Case> Cases() {
        {{"HOST\\DATA\\GB58\\200504.DBF", Rec({1234, 0, 0, 0, 0, 1240}, 5)},
         {"HOST\\DATA\\GB58\\200506.DBF", Rec({1300, 0, 0, 0, 0, 1310}, 7)},
         {"HOST\\DATA\\GB58\\2005_0.DBF", Rec({1300, 0, 0, 0, 0, 1310}, 12), 20050301, 20050101}}},
+      {"kind 5: each of the three products from its own section", 5, 1, kind5, kind5Stored},
   };
 }
 
@@ -237,6 +256,39 @@ TEST_F(ConvPageTest, WritesTheReport) {
       "*\r\n"_sj;
   EXPECT_EQ(fx.read("CONV\\PAGE0301.DAT"), expected);
   EXPECT_EQ(context.labels[1], "(FR12)ゴム"_sj);
+}
+
+// More month rows or columns than a page may hold: the rest are dropped, not stored and not
+// reported.
+TEST_F(ConvPageTest, APageHoldsAtMostItsKindsLines) {
+  std::vector<std::string> kind1 = {"<td class=\"font12\">2005年3月1日</td>"_sj, "<table width=\"100%\" border=\"1\">",
+                                    "<tr>", "<th>限月</th>"_sj, "<th>始値</th>"_sj, "</tr>"};
+  for (int i = 0; i < 310; ++i) kind1.push_back("<tr><td>05/03</td><td>" + std::to_string(1000 + i) + "</td></tr>");
+  kind1.push_back("</table>");
+  std::string heading = "<TR><TD>限月</TD>"_sj, session = "<TR><TD>前場１節</TD>"_sj;
+  for (int i = 0; i < 35; ++i) {
+    heading += "<TD><B><FONT>05/04</FONT></B></TD>";
+    session += "<TD>" + std::to_string(1000 + i) + "</TD>";
+  }
+  const std::vector<std::string> kind7 = {"<TABLE border=\"1\"><TBODY>", "<P>最終更新日付 : 2005/03/01</P>"_sj, heading,
+                                          session + "</TR>", "</TBODY></TABLE>"};
+  const struct {
+    int kind;
+    std::vector<std::string> lines;
+    std::size_t dayLines;
+    const char* last;  // the last value reported
+  } cases[] = {{1, kind1, 299, "1298"}, {7, kind7, 29, "1028"}};  // the first line is the heading row
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string name = "CONV\\PAGE0" + std::to_string(c.kind) + "01";
+    Convert(name + ".HTM", c.lines, c.kind, 1);
+    std::vector<std::string> reported;
+    const std::string report = fx.read(name + ".DAT");
+    for (std::size_t at = 0; (at = report.find("\r\n050301", at)) != std::string::npos; at += 2)
+      reported.push_back(report.substr(at + 2, report.find("\r\n", at + 2) - at - 2));
+    ASSERT_EQ(reported.size(), c.dayLines);
+    EXPECT_NE(reported.back().find(c.last), std::string::npos) << reported.back();
+  }
 }
 
 TEST_F(ConvPageTest, AQuoteTimeStampsThePriceFiles) {

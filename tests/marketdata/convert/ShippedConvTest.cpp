@@ -1,6 +1,7 @@
 // A conversion on a new program folder as the program ships it: an exchange file's products
 // are found through the shipped conversion table and land in the shipped products' files.
 #include "ConvTestContext.h"
+#include "Cp932.h"
 #include "ProgramFolder.h"
 #include "TestSupport.h"
 #include "convert/ProcCONV.h"
@@ -18,6 +19,7 @@
 
 using namespace zano;
 using namespace zano::test;
+using namespace zano::literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,6 +47,58 @@ TEST(ShippedConversion, AnExchangeHistoryFileLandsInTheShippedProductsFiles) {
   EXPECT_EQ(rec.Price[4], 14005);
   EXPECT_EQ(rec.Dekidaka, 321);
   EXPECT_EQ(rec.Torikumi, 4567);
+  ResetProgramState();
+}
+
+// The record of `date` in the contract-month file `month` of a shipped product.
+PriceRec StoredDay(const fs::path& home, const std::string& code, int month, int date) {
+  std::vector<DateRec> months;
+  EXPECT_EQ(DateLoad(code, months), StoreStatus::Ok);
+  int top = 0;
+  for (const DateRec& m : months)
+    if (m.month == month) top = m.top;
+  EXPECT_GT(top, 0) << code << " " << month;
+  const std::string bytes =
+      readFile(home / "HOST" / "DATA" / code / (std::to_string(month / 100) + ".DBF"));
+  const std::int64_t r = PriceRecordNumber(date, top);
+  if (top == 0 || bytes.size() < static_cast<std::size_t>(r * pricerec::Length)) return {};
+  return PriceRecRead(std::string_view(bytes).substr((r - 1) * pricerec::Length, pricerec::Length));
+}
+
+TEST(ShippedConversion, ATextPriceFileAndARegionalPageLandInTheShippedProducts) {
+  TempDir dir;
+  ASSERT_NE(prepareProgramFolder(dir / "home", fs::path(ZANO_DATA_DIR)).status, ProgramFolderState::Missing);
+  ScopedCurrentDir here(dir / "home");
+  ResetProgramState();
+  EnvRead();
+  ASSERT_GT(CodeTableLoad(false), 0);
+  Zano().TradeDate = 20261214;
+  // The dollar-yen futures file: 24 fields, prices in hundredths.
+  std::string fields = "20261214 0 2703";
+  for (int i = 4; i <= 24; ++i) {
+    const char* v = i == 16 ? "15012" : i == 17 ? "15100" : i == 18 ? "14950" : i == 21 ? "15050" : i == 20 ? "812" : "0";
+    fields += std::string(" ") + v;
+  }
+  writeFile(dir / "home" / "CONV" / "FXud0001.TXT", "HEAD00000051 DOLLAR\r\n" + fields + "\r\n");
+  // The Chubu exchange's page: the gasoline section with one contract month.
+  std::string page = "<HTML>\n<TD align=\"left\">2026/12/14</TD>\n<img alt=\"OA03\">\n<TABLE>\n<TR align=\"center\">\n"
+                     "<TD>27/01<BR>限月</TD>\n</TR>\n"_sj;
+  for (int row = 2; row <= 11; ++row)
+    page += "<TR><TD align=\"center\" bgcolor=\"#ffffff\">r</TD><TD>" + std::to_string(row == 11 ? 44 : 70000 + row) +
+            "</TD></TR>\n";
+  writeFile(dir / "home" / "CONV" / "PAGE0601.HTM", page + "</TABLE>\n");
+
+  RecordingContext context;
+  for (const char* file : {"CONV\\FXud0001.TXT", "CONV\\PAGE0601.HTM"})
+    CONV(context, file, 20261214, 20261214, 19700101, 0);
+  const PriceRec fx = StoredDay(dir / "home", "XX10", 20270300, 20261214);
+  EXPECT_FLOAT_EQ(fx.Price[1], 150.12f);
+  EXPECT_FLOAT_EQ(fx.Price[4], 150.50f);
+  EXPECT_EQ(fx.Dekidaka, 812);
+  const PriceRec gasoline = StoredDay(dir / "home", "OA03", 20270100, 20261214);
+  EXPECT_EQ(gasoline.Price[1], 70003);
+  EXPECT_EQ(gasoline.Price[6], 70008);
+  EXPECT_EQ(gasoline.Dekidaka, 44);
   ResetProgramState();
 }
 

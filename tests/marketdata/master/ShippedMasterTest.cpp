@@ -3,6 +3,7 @@
 #include "StoreFixture.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
+#include "convert/ConvPage.h"
 #include "master/CodeRec.h"
 #include "master/ConvDef.h"
 #include "master/DateCost.h"
@@ -147,7 +148,28 @@ TEST(ShippedMaster, OptionsNameTheirUnderlying) {
     ASSERT_EQ(CodeRecRead(u, under), IoStatus::Ok);
     EXPECT_EQ(under.trade, "1") << rec.code;
   }
-  EXPECT_EQ(options, 6);
+  EXPECT_EQ(options, 8);
+}
+
+// The exchange pages and the text price files write to fixed codes: each must be a
+// product with contract months, or its prices are never stored.
+TEST(ShippedMaster, KnowsEveryCodeThePagesAndTextFilesWrite) {
+  test::StoreFixture fx;
+  CopyShipped(fx);
+  CodeTableLoad(false);
+  std::set<std::string> codes = {"XX10", "XX13", "TB01", "TB02"};
+  for (int kind = 1; kind <= 8; ++kind)
+    for (int page = 1; page <= 12; ++page)
+      for (const std::string& code : ConvPageCodes(kind, page)) codes.insert(code);
+  EXPECT_EQ(codes.size(), 4u + 12u + 21u + 3u);  // text files, kind 1, regional pages, GR04 GR12 TX12
+  for (const std::string& code : codes) {
+    SCOPED_TRACE(code);
+    const int r = CodeIndex(code);
+    ASSERT_GT(r, 0);
+    std::vector<DateRec> months;
+    EXPECT_EQ(DateLoad(code, months), StoreStatus::Ok);
+    EXPECT_FALSE(DateMonthsAt(months, 20251215).empty());
+  }
 }
 
 }  // namespace
