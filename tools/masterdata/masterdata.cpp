@@ -12,6 +12,9 @@
 //   the chart settings of chartsettings.cpp: DATA\DAYS-000.DEF .. DAYS-003.DEF (with
 //   initial copies), the named patterns DATA\LINE-001.DEF .., SIGN-002.DEF .., and the
 //   products' chart settings DATA\LINE-000.DBF .. LINE-003.DBF
+//   the broker files of brokerfiles.cpp: GOOD.PRN, and in DATA\$$13\ .. DATA\$$18\ the
+//   initial product list CODE0000.DEF with empty DATA0000.DEF and ADDR0000.DEF, each
+//   also in the folder's INIT\ subfolder
 //
 // The products are Japanese commodity, financial and overseas futures, three option
 // series pairs, stocks with their stock groups, an index, two exchange rates and the
@@ -39,6 +42,9 @@ using namespace zano;
 
 // chartsettings.cpp: the shipped chart settings; returns the files it could not write.
 int WriteChartSettings(int products);
+// brokerfiles.cpp: the shipped broker files, with each trade kind's initial product list;
+// returns the files it could not write.
+int WriteBrokerFiles(const std::array<std::vector<std::string>, 6>& codesByKind);
 
 namespace {
 
@@ -789,6 +795,25 @@ int main(int argc, char** argv) {
   if (!WriteSystemFile("CONV.DEF", conv)) ++failures;
 
   failures += WriteChartSettings(kCodeBlock);
+
+  // The trade kinds' initial product lists: commodity futures with their options, the
+  // same commodities traded spot, index futures and options, stocks (not the stock
+  // groups) for cash and margin trading, and currency and rate futures with options.
+  std::array<std::vector<std::string>, 6> codesByKind;
+  for (const Product& p : kCatalogue) {
+    const std::string code = p.code;
+    const bool stock = code.size() == 4 && code.find_first_not_of("0123456789") == std::string::npos;
+    if ((p.kind == '1' || p.kind == '2' || p.kind == '3') && (p.trade == '1' || p.trade == '2'))
+      codesByKind[0].push_back(code);
+    if ((p.kind == '1' || p.kind == '2') && p.trade == '1') codesByKind[1].push_back(code);
+    if (p.kind == 'A' && (code.starts_with("SI") || code.starts_with("TB4"))) codesByKind[2].push_back(code);
+    if (p.kind == '4' && stock) {
+      codesByKind[3].push_back(code);
+      codesByKind[4].push_back(code);
+    }
+    if (p.kind == 'A' && (code.starts_with("XX") || code.starts_with("TB0"))) codesByKind[5].push_back(code);
+  }
+  failures += WriteBrokerFiles(codesByKind);
 
   std::printf("masterdata: %zu master records, %d products with contract months, %zu CONV.DEF lines%s\n",
               kCatalogue.size(), products, std::size(kConvDef), failures ? " (with failures)" : "");

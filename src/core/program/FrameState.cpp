@@ -130,6 +130,15 @@ void FrameFilesClose(FrameState& state) {
   state.BrokerFile.close();
 }
 
+void KeptFileReplaced(FrameState& state, const std::filesystem::path& path) {
+  for (RecordFile* file : {&state.ConvFile, &state.BrokerFile}) {
+    if (!file->isOpen() || file->path() != path) continue;
+    const int length = file->recordLength();
+    file->close();
+    if (!file->open(path, RecordFile::Mode::Create, length)) file->open(path, RecordFile::Mode::Read, length);
+  }
+}
+
 std::string ConvRecRead(const FrameState& state, int host) {
   return ReadRecord(state.ConvFile, host, convrec::Length);
 }

@@ -86,6 +86,11 @@ int IndexTableRead(FrameState& state);
 void FrameFilesOpen(FrameState& state);
 void FrameFilesClose(FrameState& state);
 
+// A file the frame keeps open was replaced whole (written beside and renamed over):
+// the open handle still reads the old one, so it is opened again on the new file.
+// Files the frame does not keep open are passed over.
+void KeptFileReplaced(FrameState& state, const std::filesystem::path& path);
+
 // Host record h of the open CONV0000.DEF (208 bytes), blank when it cannot be read.
 std::string ConvRecRead(const FrameState& state, int host);
 // Account record d of a broker folder's DATA0000.DEF (208 bytes), blank when it cannot be
@@ -104,14 +109,29 @@ constexpr std::size_t Service = 108, ServiceLen = 74;
 constexpr std::size_t Marker = 187, MarkerLen = 12;
 }  // namespace convrec
 
+// DataRec, one broker account of a broker folder's DATA0000.DEF: Shift-JIS text fields,
+// left-aligned and blank-padded, CR LF at the end. Each line field (4 bytes: "通常" or a
+// carrier prefix) stands just before the number it is dialled with.
 namespace datarec {
 constexpr int Length = 208;
-constexpr std::size_t Level = 0;
+constexpr std::size_t Level = 0;  // rights digit "0" .. "5"
+constexpr std::size_t Code = 1, CodeLen = 10;
 constexpr std::size_t Name = 11, NameLen = 30;
 constexpr std::size_t Staff = 41, StaffLen = 12;
+constexpr std::size_t LineLen = 4, NumberLen = 12;
+constexpr std::size_t TelLine1 = 53, Tel1 = 57;
+constexpr std::size_t TelLine2 = 69, Tel2 = 73;
+constexpr std::size_t FaxLine1 = 85, Fax1 = 89;
+constexpr std::size_t FaxLine2 = 101, Fax2 = 105;
+constexpr std::size_t PagerLine = 117, Pager = 121;
+constexpr std::size_t MobileLine = 133, Mobile = 137;
+constexpr std::size_t FiscalStart = 149, FiscalStartLen = 4;  // MMDD; blank or "0000": none
 constexpr std::size_t OrderLink = 153, OrderLinkLen = 2;
 constexpr std::size_t LoginId = 155, LoginIdLen = 12;
 constexpr std::size_t Password = 167, PasswordLen = 12;
+constexpr std::size_t PrevMargin = 179, PrevMarginLen = 10;  // "#########0" yen
+constexpr std::size_t Spare = 189, SpareLen = 17;
+constexpr std::size_t LineEnd = 206;
 }  // namespace datarec
 
 // The numeric value of a rights digit or a record-number field: its leading digits after

@@ -1,0 +1,172 @@
+#pragma once
+// The files of a broker folder: DataDir + "$$13\" .. "$$18\" for the trade kinds 0 .. 5
+// (商品先物, 商品現物, 証券先物, 証券現物, 証券信用, 金融先物).
+//
+//   DATA0000.DEF    the accounts, 208-byte records, record n = account n
+//   ADDR0000.DEF    their addresses, 212-byte records with the same numbers
+//   MEMO<nnnn>.DEF  an account's memo, text lines; there only while the memo is not empty
+//   CODE<nnnn>.DEF  an account's product list (CODE0000.DEF: the folder's initial list)
+//   DISC<nnnn>.DAT  an account's commission discount steps, 64-byte text records
+//
+// <nnnn> is the account number in four digits. Every file is CP932 text and every write
+// replaces the whole file in one step, so a crash leaves the old file or the new one.
+#include "RecordFile.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zano {
+
+// Ordered: a status at or above Failed means the operation went wrong.
+enum class BrokerStatus {
+  Ok,
+  Missing,  // the file or record does not exist; a read gives blank fields or nothing
+  Failed,   // the file could not be read or written; a failed write leaves the old file
+};
+
+// DataDir + "$$13\" .. "$$18\" for trade kinds 0 .. 5; empty for any other kind.
+std::string BrokerFolder(int kind);
+// The highest account number the four-digit file names can tell apart. Writers refuse
+// (Failed) accounts outside 1 .. kAccountMax: "0000" names the folder's own files, and a
+// record far past the end would have the file grow by the gap.
+inline constexpr int kAccountMax = 9999;
+
+// ---- DATA0000.DEF ------------------------------------------------------------------------
+
+// One account. The fields hold the record's text without the blanks that pad it. A field
+// left as it was read is written back byte for byte; any other text left-aligned,
+// blank-padded and cut before a double-byte character that would not fit.
+//
+// The login password: `loginPassword` is for reading only. DataRecBytes writes the bytes
+// `raw` holds, and DataRecWrite the bytes of the record already stored, never the field:
+// the secret is to move out of this file, and no editor of the account may put it back.
+// DataRecDelete is the one writer that clears it.
+struct DataRec {
+  std::string level;  // rights digit "0" .. "5"
+  std::string code;   // 10
+  std::string name;   // 30
+  std::string staff;  // 12
+  // Each line field (4: "通常" or a carrier prefix) and the number dialled with it (12).
+  std::string telLine1, tel1, telLine2, tel2;
+  std::string faxLine1, fax1, faxLine2, fax2;
+  std::string pagerLine, pager, mobileLine, mobile;
+  std::string fiscalStart;  // 4: MMDD
+  std::string orderLink;    // 2: blanks http to OrderAddress, "0" telephone, "1".. host record
+  std::string loginId;      // 12
+  std::string loginPassword;  // 12, read only (see above)
+  std::string prevMargin;   // 10: "#########0" yen
+  std::string spare;        // 17
+  std::string raw;          // the 208 bytes read; the line end and the password come from here
+};
+
+// The record a new account starts from: Level "0", every line field "通常", the rest blank.
+std::string DataRecBlank();
+// A shorter text is taken as padded with a blank record.
+DataRec DataRecParse(std::string_view bytes);
+std::string DataRecBytes(const DataRec& rec);
+
+// Number of whole records of folder + "DATA0000.DEF"; 0 when missing.
+int DataRecCount(const std::string& folder);
+// Reads account n. A record past the end (or a missing file) gives Missing and a record
+// whose every field is blank.
+BrokerStatus DataRecRead(const std::string& folder, int n, DataRec& rec);
+// Replaces the whole file with record n set to `rec` (records up to n are added as
+// DataRecBlank() when the file is shorter), keeping the stored password bytes of record n.
+// The frame's open handle on the file is then reopened on the new file.
+BrokerStatus DataRecWrite(const std::string& folder, int n, const DataRec& rec);
+// Deletes account n: its record keeps only FiscalStart and PrevMargin (Level "0", line
+// fields "通常", everything else blank, the password too), its address record becomes
+// blank, and its MEMO/DATA/HIST/GIVE/BOOK files go. When the account record cannot be
+// written nothing else is touched.
+BrokerStatus DataRecDelete(const std::string& folder, int n);
+
+// ---- ADDR0000.DEF ------------------------------------------------------------------------
+
+// One account's addresses. A postcode is up to 8 characters kept in two places (the first
+// 6 and an extension of 2); `post1` and `post2` are the joined texts, right-trimmed.
+struct AddrRec {
+  std::string dmTarget;  // "0" mail to the broker address, "1" to the contact address
+  std::string post1, addr1a, addr1b;  // 8, 30, 30
+  std::string post2, addr2a, addr2b;  // 8, 30, 30
+  std::string orderAddress;           // 59
+  std::string raw;                    // the 212 bytes read; spare bytes come from here
+};
+
+// DmTarget "0", the rest blank, CR LF.
+std::string AddrRecBlank();
+AddrRec AddrRecParse(std::string_view bytes);
+std::string AddrRecBytes(const AddrRec& rec);
+
+int AddrRecCount(const std::string& folder);
+// A record past the end gives Missing and AddrRecBlank().
+BrokerStatus AddrRecRead(const std::string& folder, int n, AddrRec& rec);
+// Whole-file replacement; a shorter file is first filled up with AddrRecBlank().
+BrokerStatus AddrRecWrite(const std::string& folder, int n, const AddrRec& rec);
+
+// The two address lines of a two-line text box: text before the first CR, and the text
+// after the LF that follows it up to the next CR. Each cut to 30 bytes.
+std::pair<std::string, std::string> AddressLines(std::string_view text);
+// The text box's text of two address lines.
+std::string AddressText(std::string_view line1, std::string_view line2);
+
+// ---- MEMO<nnnn>.DEF -------------------------------------------------------------------------
+
+// The first 10 lines of the memo, each followed by CR LF; empty without a memo.
+std::string MemoRead(const std::string& folder, int n);
+// A text replaces the memo (followed by one CR LF); an empty text removes the file.
+BrokerStatus MemoWrite(const std::string& folder, int n, std::string_view text);
+
+// ---- CODE<nnnn>.DEF -------------------------------------------------------------------------
+
+// The account's product list in list order, from its own file, or from the folder's
+// CODE0000.DEF when it has none (then *usedInitial is true). Codes the product-code table
+// does not know are left out. n = 0 reads the initial list.
+std::vector<std::string> CodeListRead(const std::string& folder, int n, bool* usedInitial = nullptr);
+// Writes the list: to CODE0000.DEF when n is 0, or when `useInitial` (the account's own
+// file is then removed, once the initial list is safely written); else to CODE<nnnn>.DEF.
+// Each entry is looked up by its first 4 bytes and written as the product's code; unknown
+// entries are left out.
+BrokerStatus CodeListWrite(const std::string& folder, int n, const std::vector<std::string>& codes,
+                           bool useInitial);
+
+// ---- DISC<nnnn>.DAT -------------------------------------------------------------------------
+
+// One discount step: from `start` (yyyymmdd) on, commissions are cut by `percent`.
+struct DiscStep {
+  std::int32_t start = 0;
+  float percent = 0;
+};
+
+// The steps in use, in file order (ascending start date).
+std::vector<DiscStep> DiscRead(const std::string& folder, int n);
+// Stores the steps in ascending start order. The file never shrinks: records beyond the
+// steps become free records ("99999999", "  0.0").
+BrokerStatus DiscWrite(const std::string& folder, int n, std::vector<DiscStep> steps);
+// The factor commissions of a trade on `date` are multiplied by: 1 - percent / 100 of the
+// step with the latest start on or before the date; 1 when none is in force. Called for
+// every trade, so the parsed steps are kept per file and read again only when the file's
+// size, modification time or inode changed; no file is held open, so a save is seen at once.
+double DiscFactorAt(const std::string& folder, int n, std::int32_t date);
+// A date typed with a two-digit year: yymmdd below 500000 is 20yymmdd, else 19yymmdd.
+std::int32_t DiscFullDate(std::int32_t yymmdd);
+
+// ---- Fiscal periods and list lines ------------------------------------------------------------
+
+// The fiscal year holding `date` for a year starting on the month and day of `start` (its
+// year does not count): start and end become its first and last day, yyyymmdd. A start
+// month outside 1 .. 12 gives the year from Y0000 to (Y+1)0000; a start day that month
+// does not have gives day 0 and an end of the month `end` held on entry, day 0.
+void CalcPeriod(std::int32_t date, std::int32_t& start, std::int32_t& end);
+
+// The 76-byte line of account n in the list windows, by mode 1 .. 5; blanks for any other
+// mode, and 76 "-" for an account whose rights digit is above `level`. Record n is read
+// into `rec` (its name and staff blanked first; a failed read leaves the rest as it was).
+std::string CalcLine(const RecordFile& file, DataRec& rec, int level, int n, int mode);
+std::string CalcLine(const std::string& folder, DataRec& rec, int level, int n, int mode);
+// The caption line over CalcLine's lines of a mode; empty for any other mode.
+std::string CalcHead(int mode);
+
+}  // namespace zano

@@ -1,0 +1,221 @@
+// The commit list of an account save, its temporaries and their recovery.
+#include "files/AccountCommit.h"
+
+#include "NativePath.h"
+#include "RecordFile.h"
+#include "files/TradeFiles.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace zano {
+
+namespace {
+
+constexpr const char* kList = "SAVE.LST";
+constexpr const char* kTempSuffix = ".NEW";
+
+SaveInterrupt& Interrupt() {
+  static SaveInterrupt hook;
+  return hook;
+}
+
+bool Stop(SaveStage stage) { return Interrupt() && Interrupt()(stage); }
+
+fs::path PathOf(const std::string& folder, const std::string& name) { return nativePath(folder + name); }
+
+// Writes the whole file and flushes it to the disk.
+bool WriteFlushed(const fs::path& path, std::string_view bytes, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  return ::close(fd) == 0 && ok;
+}
+
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Puts one line of the list in place; true when it is done (also when it was done
+// before the crash that left the list).
+bool Apply(const std::string& folder, const std::string& line) {
+  std::istringstream in(line);
+  char what = 0;
+  std::string name;
+  in >> what >> name;
+  const fs::path target = PathOf(folder, name);
+  const fs::path temp = PathOf(folder, name + kTempSuffix);
+  std::error_code ec;
+  switch (what) {
+    case 'R':
+      if (!fs::exists(temp, ec)) return fs::exists(target, ec);
+      fs::rename(temp, target, ec);
+      return !ec;
+    case 'A': {
+      std::uintmax_t before = 0;
+      in >> before;
+      if (!fs::exists(temp, ec)) return true;  // appended and its temporary removed
+      // Cut back to the length before the save first, so an append interrupted halfway
+      // and finished again writes its notes once.
+      if (fs::exists(target, ec) && fs::file_size(target, ec) > before) fs::resize_file(target, before, ec);
+      std::string bytes;
+      RecordFile t;
+      if (t.open(temp, RecordFile::Mode::Read, 1) && t.readAt(0, static_cast<std::size_t>(t.size()), bytes) != IoStatus::Ok)
+        return false;
+      t.close();
+      if (!WriteFlushed(target, bytes, O_CREAT | O_APPEND)) return false;
+      fs::remove(temp, ec);
+      return true;
+    }
+    case 'D':
+      fs::remove(target, ec);
+      return !fs::exists(target, ec);
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+FileIdentity IdentityOf(const std::string& systemName) {
+  FileIdentity id;
+  struct stat st {};
+  if (::stat(nativePath(systemName).c_str(), &st) != 0) return id;
+  id.exists = true;
+  id.size = static_cast<std::uint64_t>(st.st_size);
+  id.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  id.inode = static_cast<std::uint64_t>(st.st_ino);
+  return id;
+}
+
+AccountIdentity AccountIdentityOf(const std::string& folder, int account) {
+  return {IdentityOf(AccountFile(folder, "HIST", account, ".DAT")),
+          IdentityOf(AccountFile(folder, "GIVE", account, ".DAT")),
+          IdentityOf(AccountFile(folder, "DATA", account, ".DAT")),
+          IdentityOf(AccountFile(folder, "BOOK", account, ".DAT"))};
+}
+
+SaveInterrupt SetSaveInterrupt(SaveInterrupt hook) {
+  SaveInterrupt old = std::move(Interrupt());
+  Interrupt() = std::move(hook);
+  return old;
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+  const fs::path path = PathOf(folder, "SAVE.LCK");
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ >= 0) {
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void FolderSave::replace(const std::string& name, std::string bytes) { changes_.push_back({'R', name, std::move(bytes)}); }
+void FolderSave::append(const std::string& name, std::string bytes) { changes_.push_back({'A', name, std::move(bytes)}); }
+void FolderSave::remove(const std::string& name) { changes_.push_back({'D', name, {}}); }
+
+CommitStatus FolderSave::commit() {
+  const fs::path dir = nativePath(folder_);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  std::string list;
+  bool written = true;
+  for (const Change& c : changes_) {
+    if (c.what == 'D') {
+      list += "D " + c.name + "\n";
+      continue;
+    }
+    written = written && WriteFlushed(PathOf(folder_, c.name + kTempSuffix), c.bytes, O_CREAT | O_TRUNC);
+    if (c.what == 'R') {
+      list += "R " + c.name + "\n";
+    } else {
+      const fs::path target = PathOf(folder_, c.name);
+      const std::uintmax_t size = fs::exists(target, ec) ? fs::file_size(target, ec) : 0;
+      list += "A " + c.name + " " + std::to_string(size) + "\n";
+    }
+  }
+  if (!written) {
+    for (const Change& c : changes_) fs::remove(PathOf(folder_, c.name + kTempSuffix), ec);
+    return CommitStatus::Failed;
+  }
+  if (Stop(SaveStage::Temporaries)) return CommitStatus::Interrupted;
+  // The list itself appears whole or not at all.
+  if (!WriteFlushed(PathOf(folder_, std::string(kList) + kTempSuffix), list, O_CREAT | O_TRUNC)) {
+    for (const Change& c : changes_) fs::remove(PathOf(folder_, c.name + kTempSuffix), ec);
+    fs::remove(PathOf(folder_, std::string(kList) + kTempSuffix), ec);
+    return CommitStatus::Failed;
+  }
+  fs::rename(PathOf(folder_, std::string(kList) + kTempSuffix), PathOf(folder_, kList), ec);
+  if (ec) {
+    for (const Change& c : changes_) fs::remove(PathOf(folder_, c.name + kTempSuffix), ec);
+    return CommitStatus::Failed;
+  }
+  SyncFolder(dir);
+  if (Stop(SaveStage::List)) return CommitStatus::Interrupted;
+
+  bool done = true;
+  std::istringstream lines(list);
+  bool first = true;
+  for (std::string line; std::getline(lines, line);) {
+    done = Apply(folder_, line) && done;
+    if (first && Stop(SaveStage::FirstRename)) return CommitStatus::Interrupted;
+    first = false;
+  }
+  SyncFolder(dir);
+  if (!done) return CommitStatus::Incomplete;
+  fs::remove(PathOf(folder_, kList), ec);
+  return CommitStatus::Ok;
+}
+
+void FolderRecoverLocked(const std::string& folder) {
+  const fs::path dir = nativePath(folder);
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return;
+  const fs::path list = PathOf(folder, kList);
+  if (fs::exists(list, ec)) {
+    std::string text;
+    RecordFile f;
+    if (f.open(list, RecordFile::Mode::Read, 1)) f.readAt(0, static_cast<std::size_t>(f.size()), text);
+    f.close();
+    bool done = true;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) done = Apply(folder, line) && done;
+    SyncFolder(dir);
+    if (done) fs::remove(list, ec);
+    return;
+  }
+  // No list: a save stopped before it; its temporaries are thrown away.
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 4 && name.ends_with(kTempSuffix)) fs::remove(e.path(), ec);
+  }
+}
+
+void FolderRecover(const std::string& folder) {
+  FolderLock lock(folder);
+  FolderRecoverLocked(folder);
+}
+
+}  // namespace zano

@@ -1,0 +1,281 @@
+// The record pair of a trade, the account's sums and the order notes of DATA.LOG.
+#include "files/TradeFiles.h"
+
+#include "Cp932.h"
+#include "RecordFile.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+// A yen amount right-aligned in its 10-character field; nothing when it does not fit.
+std::optional<std::string> Amount10(std::int64_t v) {
+  std::string text = std::to_string(v);
+  if (text.size() > 10) return std::nullopt;
+  return std::string(10 - text.size(), ' ') + text;
+}
+
+std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+
+std::int64_t Whole(std::string_view text) { return static_cast<std::int64_t>(std::llround(ValDouble(text))); }
+
+// The separators and line end of a record, every field blank.
+std::string Skeleton(int length, std::initializer_list<std::size_t> commas) {
+  std::string rec(static_cast<std::size_t>(length), ' ');
+  for (std::size_t c : commas) rec[c] = ',';
+  rec[static_cast<std::size_t>(length) - 2] = '\r';
+  rec[static_cast<std::size_t>(length) - 1] = '\n';
+  return rec;
+}
+
+std::string LastChars(const std::string& text, std::size_t n) {
+  return text.size() <= n ? Blanks(n - text.size()) + text : text.substr(text.size() - n);
+}
+
+std::string Yymmdd(std::int32_t date) { return FormatLong("000000", date % 1000000); }
+
+}  // namespace
+
+std::string EmptyHist() { return Skeleton(histrec::Length, {4, 13, 18, 20, 29, 36, 45, 52, 63}); }
+std::string EmptyGive() { return Skeleton(giverec::Length, {40, 45, 50, 55, 60, 71}); }
+
+std::string AccountFile(const std::string& folder, const char* stem, int account, const char* ext) {
+  return folder + stem + FormatInt("0000", static_cast<std::int16_t>(account)) + ext;
+}
+
+// ---- Prices --------------------------------------------------------------------------------
+
+bool PriceParts(double price, std::string_view display, std::string& low, std::string& high) {
+  low = LastChars(FormatDouble(display, price), histrec::PriceLen);
+  // The millions come from the price laid into a template ten places wider, so they are
+  // never cut off the way the display template cuts them.
+  const std::string wide = FormatDouble("##########" + LeftTrim(display), price);
+  high = LastChars(wide, 10).substr(0, giverec::HighLen);
+  // A price with decimals of a million or more, or a negative million, cannot be put
+  // back together from the two parts: refuse it rather than store another price.
+  return std::fabs(PriceFromParts(low, high) - ValDouble(wide)) < 1e-6;
+}
+
+double PriceFromParts(std::string_view low, std::string_view high) {
+  return ValDouble(high) * 1000000.0 + ValDouble(low);
+}
+
+// ---- The record pair -----------------------------------------------------------------------
+
+std::optional<Trade> TradeParse(std::string_view hist, std::string_view give) {
+  using namespace histrec;
+  if (hist.size() < static_cast<std::size_t>(Length) - 2) return std::nullopt;
+  const std::string code = field::getText(hist, Code, CodeLen);
+  if (code == "    ") return std::nullopt;
+  std::string g(give.substr(0, std::min<std::size_t>(give.size(), giverec::Length)));
+  g.resize(giverec::Length, ' ');
+
+  Trade t;
+  t.code = code;
+  t.month = static_cast<std::int32_t>(Whole(hist.substr(Month, MonthLen)));
+  t.units = Whole(g.substr(giverec::UnitsHigh, giverec::HighLen)) * 10000 + Whole(hist.substr(UnitsLow, UnitsLowLen));
+  t.kind = static_cast<int>(Whole(hist.substr(Kind, 1)));
+  const auto sellDate = static_cast<std::int32_t>(Whole(hist.substr(SellDate, DateLen)));
+  const auto buyDate = static_cast<std::int32_t>(Whole(hist.substr(BuyDate, DateLen)));
+  const double sellPrice = PriceFromParts(hist.substr(SellPrice, PriceLen), std::string_view(g).substr(giverec::SellHigh, giverec::HighLen));
+  const double buyPrice = PriceFromParts(hist.substr(BuyPrice, PriceLen), std::string_view(g).substr(giverec::BuyHigh, giverec::HighLen));
+  if (t.soldFirst()) {
+    t.open = sellDate;
+    t.openPrice = sellPrice;
+    if (t.kind == kSoldClosed) {
+      t.close = buyDate;
+      t.closePrice = buyPrice;
+    }
+  } else {
+    t.open = buyDate;
+    t.openPrice = buyPrice;
+    if (t.kind == kBoughtClosed) {
+      t.close = sellDate;
+      t.closePrice = sellPrice;
+    }
+  }
+  t.diff = Whole(hist.substr(Diff, AmountLen));
+  t.net = Whole(hist.substr(Net, AmountLen));
+  t.memo = field::getTrimmed(g, giverec::Memo, giverec::MemoLen);
+  t.premium = Whole(std::string_view(g).substr(giverec::Premium, giverec::PremiumLen));
+  t.strike = ValDouble(std::string_view(g).substr(giverec::Strike, giverec::StrikeLen));
+  return t;
+}
+
+TradeFieldStatus TradeBytes(const Trade& t, std::string& hist, std::string& give) {
+  using namespace histrec;
+  if (t.kind < 1 || t.kind > 4) return TradeFieldStatus::Kind;
+  if (t.units < 0 || t.units > 99999999) return TradeFieldStatus::Units;
+  hist = EmptyHist();
+  give = EmptyGive();
+
+  field::putText(hist, Code, CodeLen, t.code);
+  hist.replace(Month, MonthLen, FormatLong("########", t.month));
+  hist.replace(UnitsLow, UnitsLowLen, FormatLong("###0", static_cast<std::int32_t>(t.units % 10000)));
+  give.replace(giverec::UnitsHigh, giverec::HighLen, FormatLong("####", static_cast<std::int32_t>(t.units / 10000)));
+  hist[Kind] = static_cast<char>('0' + t.kind);
+
+  const auto leg = [&](std::size_t date, std::size_t low, std::size_t high, std::int32_t day, double price) {
+    std::string lowText, highText;
+    if (!PriceParts(price, t.display, lowText, highText)) return false;
+    hist.replace(date, DateLen, FormatLong("########", day));
+    hist.replace(low, PriceLen, lowText);
+    give.replace(high, giverec::HighLen, highText);
+    return true;
+  };
+  const bool sellOpened = t.soldFirst();
+  if (!leg(sellOpened ? SellDate : BuyDate, sellOpened ? SellPrice : BuyPrice,
+           sellOpened ? giverec::SellHigh : giverec::BuyHigh, t.open, t.openPrice))
+    return TradeFieldStatus::Price;
+  if (t.closed()) {
+    if (!leg(sellOpened ? BuyDate : SellDate, sellOpened ? BuyPrice : SellPrice,
+             sellOpened ? giverec::BuyHigh : giverec::SellHigh, t.close, t.closePrice))
+      return TradeFieldStatus::Price;
+    const auto diff = Amount10(t.diff), net = Amount10(t.net);
+    if (!diff || !net) return TradeFieldStatus::Amount;
+    hist.replace(Diff, AmountLen, *diff);
+    hist.replace(Net, AmountLen, *net);
+  }
+
+  field::putText(give, giverec::Memo, giverec::MemoLen, t.memo);
+  const auto premium = Amount10(t.premium);
+  if (!premium) return TradeFieldStatus::Amount;
+  give.replace(giverec::Premium, giverec::PremiumLen, *premium);
+  std::string strikeLow, strikeHigh;
+  if (!PriceParts(t.strike, t.display, strikeLow, strikeHigh) || LeftTrim(strikeHigh) != "")
+    return TradeFieldStatus::Price;
+  give.replace(giverec::Strike, giverec::StrikeLen, strikeLow);
+  return TradeFieldStatus::Ok;
+}
+
+// ---- Sums ----------------------------------------------------------------------------------
+
+AccountSums SumsParse(std::string_view text) {
+  AccountSums s;
+  std::vector<std::vector<std::int64_t>> lines;
+  std::size_t start = 0;
+  while (start < text.size() && lines.size() < 6) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::vector<std::int64_t> numbers;
+    std::string token;
+    const auto flush = [&] {
+      if (!token.empty()) numbers.push_back(std::strtoll(token.c_str(), nullptr, 10));
+      token.clear();
+    };
+    for (std::size_t i = start; i < end; ++i) {
+      const char c = text[i];
+      if (c == ' ' || c == ',' || c == '\r' || c == '\t')
+        flush();
+      else
+        token += c;
+    }
+    flush();
+    lines.push_back(std::move(numbers));
+    start = end + 1;
+  }
+  const auto at = [&](std::size_t line, std::size_t k) -> std::int64_t {
+    return line < lines.size() && k < lines[line].size() ? lines[line][k] : 0;
+  };
+  for (std::size_t slot = 1; slot <= 2; ++slot) {
+    s.cash[slot] = at(0, slot - 1);
+    s.pl[slot] = at(1, slot - 1);
+    s.securities[slot] = at(2, slot - 1);
+  }
+  s.cash[3] = at(3, 0);
+  s.pl[3] = at(4, 0);
+  s.securities[3] = at(5, 0);
+  return s;
+}
+
+std::string SumsText(const AccountSums& s) {
+  const auto number = [](std::int64_t v) {
+    const std::string text = std::to_string(v);
+    return v < 0 ? text + " " : " " + text + " ";
+  };
+  std::string out;
+  const auto pair = [&](std::int64_t a, std::int64_t b) {
+    std::string first = number(a);
+    first.resize((first.size() + 13) / 14 * 14, ' ');
+    out += first + number(b) + "\r\n";
+  };
+  pair(s.cash[1], s.cash[2]);
+  pair(s.pl[1], s.pl[2]);
+  pair(s.securities[1], s.securities[2]);
+  for (std::int64_t v : {s.cash[3], s.pl[3], s.securities[3]}) out += number(v) + "\r\n";
+  return out;
+}
+
+// ---- Order notes ---------------------------------------------------------------------------
+
+OrderTemplate OrderTemplateParse(std::string_view text) {
+  OrderTemplate tpl;
+  std::size_t start = 0;
+  for (std::string& line : tpl.lines) {
+    if (start >= text.size()) break;
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    line = std::string(text.substr(start, end - start));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    start = end + 1;
+  }
+  tpl.marks.fill(-1);
+  for (int k = 1; k <= 10; ++k) {
+    const int at = ByteInStr(1, tpl.lines[5], "&" + std::to_string(k));
+    tpl.marks[static_cast<std::size_t>(k)] = at > 0 ? at - 1 : -1;
+  }
+  return tpl;
+}
+
+std::string OrderNote(const OrderTemplate& tpl, std::string_view account, int today, const Trade& t) {
+  std::string a(account);
+  a.resize(208, ' ');
+  std::string out = "\r\n";
+  out += "登録日  取引先ｺｰﾄﾞ  取引先名                        担当          連絡先１"_sj + "\r\n";
+  out += Yymmdd(today) + "  " + a.substr(1, 10) + "  " + a.substr(11, 30) + "  " + a.substr(41, 12) + "  " +
+         a.substr(57, 12) + "\r\n";
+  for (int i = 0; i < 5; ++i) out += tpl.lines[static_cast<std::size_t>(i)] + "\r\n";
+
+  static const int widths[11] = {0, 4, 6, 4, 6, 4, 6, 6, 4, 6, 12};
+  std::array<std::string, 11> f;
+  for (int k = 1; k <= 10; ++k) f[static_cast<std::size_t>(k)] = Blanks(static_cast<std::size_t>(widths[k]));
+  const auto price = [&](double p) { return LastChars(FormatDouble(t.display, p), 6); };
+  const std::string units = FormatLong("####", static_cast<std::int32_t>(t.units % 100000000));
+  static const char* const names[5] = {"", "売建", "買建", "買落", "売落"};
+  f[1] = t.code;
+  f[2] = FormatLong("0000", t.month / 100 % 10000);
+  if (t.kind >= 1 && t.kind <= 4) f[3] = utf8ToCp932(names[t.kind]);
+  // Fields 4 .. 6 are the sell leg, 7 .. 9 the buy leg.
+  const bool sellOpened = t.soldFirst();
+  const std::int32_t sellDate = sellOpened ? t.open : t.close, buyDate = sellOpened ? t.close : t.open;
+  const double sellPrice = sellOpened ? t.openPrice : t.closePrice, buyPrice = sellOpened ? t.closePrice : t.openPrice;
+  if (t.kind != kBoughtOpen) {
+    f[4] = Yymmdd(sellDate);
+    f[5] = units;
+    f[6] = price(sellPrice);
+  }
+  if (t.kind != kSoldOpen) {
+    f[7] = Yymmdd(buyDate);
+    f[8] = units;
+    f[9] = price(buyPrice);
+  }
+  if (t.closed()) f[10] = FormatDouble("####,###,##0", static_cast<double>(t.net));
+
+  std::string line6 = tpl.lines[5];
+  for (int k = 1; k <= 10; ++k) {
+    const int at = tpl.marks[static_cast<std::size_t>(k)];
+    if (at >= 0) ByteMidSet(line6, at + 1, widths[k], f[static_cast<std::size_t>(k)]);
+  }
+  out += line6 + "\r\n";
+  out += tpl.lines[6] + "\r\n";
+  return out;
+}
+
+}  // namespace zano
