@@ -26,9 +26,9 @@ void EnsureSize(TukiArrays& a, std::size_t n) {
   if (a.TukiWeight.size() < n) a.TukiWeight.resize(n, 0);
 }
 
-// A template field without its padding, right-aligned to 8 characters (a double-byte
-// character is one), the way the list screens line their prices up.
-std::string RightAlign8(std::string_view rec, std::size_t offset) {
+}  // namespace
+
+std::string TukiTemplate(std::string_view rec, std::size_t offset) {
   std::string s = field::getTrimmed(rec, offset, 8);
   int chars = 0;
   for (std::size_t i = 0; i < s.size(); ++chars)
@@ -37,9 +37,11 @@ std::string RightAlign8(std::string_view rec, std::size_t offset) {
   return s;
 }
 
+namespace {
+
 void SetMasterFormats(TukiArrays& a, std::size_t i, const std::string& rec) {
-  a.TukiInput[i] = RightAlign8(rec, coderec::Input);
-  a.TukiDisplay[i] = RightAlign8(rec, coderec::Display);
+  a.TukiInput[i] = TukiTemplate(rec, coderec::Input);
+  a.TukiDisplay[i] = TukiTemplate(rec, coderec::Display);
 }
 
 std::string DatePath(const std::string& code) { return Env().HostDir + code + "DATE.DBF"; }
@@ -168,8 +170,8 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
       firstHit = false;
     }
     costRow = r;
-    out.TukiInput[at] = RightAlign8(row, costrec::Input);
-    out.TukiDisplay[at] = RightAlign8(row, costrec::Display);
+    out.TukiInput[at] = TukiTemplate(row, costrec::Input);
+    out.TukiDisplay[at] = TukiTemplate(row, costrec::Display);
     std::int64_t weight = field::getI16(row, costrec::Weight);
     const std::string unit = field::getText(row, costrec::WeightUnit, 2);
     if (unit == "kg") weight *= 1000;

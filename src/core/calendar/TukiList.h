@@ -115,6 +115,11 @@ void ResetTuki();
 // write, so the next TukiList reads the new files.
 void TukiCacheInvalidate();
 
+// A picture-template field (8 bytes at `offset` of a master or cost record) without its
+// padding, right-aligned to 8 characters (a double-byte character is one): the form the
+// month list hands out, from which the price writer names strike folders.
+std::string TukiTemplate(std::string_view rec, std::size_t offset);
+
 // Lists the contract months of a product trading at `date` (yyyymmdd) into `out` and
 // returns their number.
 //

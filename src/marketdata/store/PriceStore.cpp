@@ -81,6 +81,17 @@ bool PriceFileFromCd(const std::string& cd, const std::string& local) {
   return replaceFile(nativePath(local), bytes);
 }
 
+std::string StrikeFolderName(std::string_view inputFormat, float strike) {
+  std::string name = FormatSingle(inputFormat, strike);
+  name.erase(0, name.find_first_not_of(' '));
+  // A template too narrow for the strike keeps only its last digits, which would put
+  // the strike into another strike's folder (10,050 into "0050" with "###0").
+  std::string whole = FormatSingle(std::string(10, '#') + std::string(inputFormat), strike);
+  whole.erase(0, whole.find_first_not_of(' '));
+  if (whole != name || !IsPlainFileName(name)) return {};
+  return name;
+}
+
 bool PriceWriter::close() {
   openPath.clear();
   sizeSeen = 0;
@@ -199,13 +210,8 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
   if (monthIndex >= 1 && (k >= monthKeys.size() || k >= firstDays.size())) return done(PriceWriteStatus::BadArgument);
   if (option != 0) {
     if (k >= inputFormats.size()) return done(PriceWriteStatus::BadArgument);
-    std::string strikeName = FormatSingle(inputFormats[k], strike);
-    strikeName.erase(0, strikeName.find_first_not_of(' '));
-    // A template too narrow for the strike keeps only its last digits, which would put
-    // the strike into another strike's folder (10,050 into "0050" with "###0").
-    std::string whole = FormatSingle(std::string(10, '#') + inputFormats[k], strike);
-    whole.erase(0, whole.find_first_not_of(' '));
-    if (whole != strikeName || !IsPlainFileName(strikeName)) return done(PriceWriteStatus::BadArgument);
+    const std::string strikeName = StrikeFolderName(inputFormats[k], strike);
+    if (strikeName.empty()) return done(PriceWriteStatus::BadArgument);
     const Environment& e = Env();
     local = e.HostDir + code + "\\" + strikeName + "\\";
     cd = e.CdRoot.empty() ? std::string() : e.CdRoot + "ZANO\\HOST\\DATA\\" + code + "\\" + strikeName + "\\";

@@ -72,6 +72,12 @@ std::string PriceFileName(std::int32_t monthKey, int digits);
 // "yyyy_0.DBF", the year-totals file of a commodity.
 std::string YearTotalsName(int year);
 
+// The folder of an option strike below its product's price folder: the strike laid
+// into the contract month's input template (TukiInput), without leading blanks. Empty
+// when the template cannot show the strike whole or the text cannot name a folder, so
+// that no strike is ever stored in, or read from, another strike's folder.
+std::string StrikeFolderName(std::string_view inputFormat, float strike);
+
 // Takes a file of the data CD over whole under its local name. The copy is renamed into
 // place only when complete, so a failure leaves no local file that would hide the CD's.
 bool PriceFileFromCd(const std::string& cd, const std::string& local);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -464,14 +465,14 @@ BrokerStatus DiscWrite(const std::string& folder, int n, std::vector<DiscStep> s
   return Replace(name, bytes);
 }
 
-double DiscFactorAt(const std::string& folder, int n, std::int32_t date) {
-  if (!AccountNumber(n)) return 1;
+int DiscTenthsAt(const std::string& folder, int n, std::int32_t date) {
+  if (!AccountNumber(n)) return 0;
   static std::map<std::string, DiscCache> cache;
   const std::filesystem::path path = nativePath(FileOf(folder, "DISC", n, ".DAT"));
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     cache.erase(path.string());
-    return 1;
+    return 0;
   }
   DiscCache& entry = cache[path.string()];
   // A save writes a new file and renames it over the old one, so the inode changes even
@@ -490,7 +491,12 @@ double DiscFactorAt(const std::string& folder, int n, std::int32_t date) {
   const DiscStep* inForce = nullptr;
   for (const DiscStep& s : entry.steps)
     if (s.start <= date && (!inForce || s.start >= inForce->start)) inForce = &s;
-  return inForce ? 1.0 - static_cast<double>(inForce->percent) / 100.0 : 1.0;
+  // The field holds one decimal: tenths are exact where the percent as a float is not.
+  return inForce ? static_cast<int>(std::lround(static_cast<double>(inForce->percent) * 10.0)) : 0;
+}
+
+double DiscFactorAt(const std::string& folder, int n, std::int32_t date) {
+  return 1.0 - DiscTenthsAt(folder, n, date) / 1000.0;
 }
 
 std::int32_t DiscFullDate(std::int32_t yymmdd) { return (yymmdd < 500000 ? 20000000 : 19000000) + yymmdd; }

@@ -150,6 +150,8 @@ BrokerStatus DiscWrite(const std::string& folder, int n, std::vector<DiscStep> s
 // every trade, so the parsed steps are kept per file and read again only when the file's
 // size, modification time or inode changed; no file is held open, so a save is seen at once.
 double DiscFactorAt(const std::string& folder, int n, std::int32_t date);
+// The discount in force on `date` in tenths of a per cent (55 for 5.5 %); 0 when none.
+int DiscTenthsAt(const std::string& folder, int n, std::int32_t date);
 // A date typed with a two-digit year: yymmdd below 500000 is 20yymmdd, else 19yymmdd.
 std::int32_t DiscFullDate(std::int32_t yymmdd);
 

@@ -1,0 +1,17 @@
+#pragma once
+// The price a position is valued at on a date, and the price proposed for it: the newest
+// price known for one contract month on or before the date.
+#include <cstdint>
+#include <string>
+
+namespace zano {
+
+// The newest price of product `code`, contract month `month` (yyyymm00; yyyy1200 for a
+// stock's year) and, when `strike` is not 0, that option strike, on or before `date`
+// (yyyymmdd) and not before the month's first trading day: the last of a day's prices
+// that is above 0. A stock day missing from its price file is taken from the outside
+// chart program's file, else from the GPX archive. 0 when no such day is known.
+// Nothing is written: a missing price file is not created.
+float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month, float strike);
+
+}  // namespace zano

@@ -1,0 +1,259 @@
+// The valuation of one position: one schedule row per case written to COST.DBF, the
+// position, and the outputs worked out by hand.
+#include "costs/TradeCost.h"
+
+#include "StoreFixture.h"
+#include "broker/BrokerFiles.h"
+#include "settings/ProcINIT.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace zano;
+using namespace zano::test;
+
+namespace {
+
+using Field = std::int64_t CostOutput::*;
+
+struct Case {
+  const char* what;
+  std::function<void(CostRec&)> row;
+  std::function<void(CostInput&)> position;
+  std::vector<std::pair<Field, std::int64_t>> expect;
+  CostRules rules{};
+};
+
+// A futures position of one unit, opened 2007-01-10 and valued 2007-03-10, on a row
+// of multiplier 1000 without commission or margin.
+CostInput Position() {
+  CostInput in;
+  in.folder = Env().DataDir + "$$13\\";
+  in.account = 1;
+  in.code = "PP11";
+  in.open = 20070110;
+  in.date = 20070310;
+  in.month = 20070600;
+  in.kind = 2;
+  in.units = 1;
+  in.a = 1000;
+  in.b = 1000;
+  return in;
+}
+
+CostRules OpenRun() {
+  CostRules r;
+  r.wholeSpotPrices = true;
+  r.spotNoOpenCommission = true;
+  return r;
+}
+
+std::vector<Case> Cases() {
+  const auto spot = [](double a, double b, std::int64_t units, std::int32_t date) {
+    return [=](CostInput& in) {
+      in.accountKind = kSpotAccount;
+      in.a = a;
+      in.b = b;
+      in.units = units;
+      in.date = date;
+    };
+  };
+  const auto commission = [](std::int16_t base) { return [=](CostRec& r) { r.commBase = base; }; };
+  const auto bands = [](CostRec& r) {
+    r.commLow = 1000;
+    r.commStep = 500;
+    r.commBase = 3000;
+    r.commRise = 500;
+    r.commCount = 3;
+  };
+  const auto margins = [](CostRec& r) {
+    r.marginLow = 1000;
+    r.marginStep = 500;
+    r.marginBase = 60000;
+    r.marginRise = 10000;
+    r.marginCount = 3;
+  };
+  const auto price = [](double b) { return [=](CostInput& in) { in.b = b; }; };
+  const auto tax = [](std::int32_t date, bool option) {
+    return [=](CostInput& in) {
+      in.open = in.date = date;
+      in.a = in.b = 1500;
+      in.units = 10;
+      in.option = option;
+      in.kind = 1;
+    };
+  };
+  using O = CostOutput;
+  return {
+      {"short option 30 -> 20", commission(1000),
+       [](CostInput& in) {
+         in.option = true;
+         in.kind = 1;
+         in.a = 30;
+         in.b = 20;
+       },
+       {{&O::diff, 40000}, {&O::closeCommission, 1000}, {&O::closeConsTax, 50}, {&O::net, -21050}, {&O::margin, 0}}},
+      {"long option: no margin", margins, [](CostInput& in) { in.option = true; }, {{&O::margin, 0}}},
+      {"closed run: long option margin", margins, [](CostInput& in) { in.option = true; }, {{&O::margin, 70000}},
+       [] {
+         CostRules r;
+         r.marginOnOptions = true;
+         return r;
+       }()},
+      {"consumption tax across 1997-04-01", commission(1000),
+       [](CostInput& in) {
+         in.open = 19970331;
+         in.date = 19970401;
+       },
+       {{&O::openConsTax, 30}, {&O::closeConsTax, 50}}},
+      {"transaction tax 1998-03-31", [](CostRec&) {}, tax(19980331, false), {{&O::closeTransTax, 150}}},
+      {"transaction tax 1998-04-01", [](CostRec&) {}, tax(19980401, false), {{&O::closeTransTax, 75}}},
+      {"transaction tax 1999-04-01", [](CostRec&) {}, tax(19990401, false), {{&O::closeTransTax, 0}}},
+      {"option transaction tax 1998-03-31", [](CostRec&) {}, tax(19980331, true), {{&O::closeTransTax, 1500}}},
+      {"option transaction tax 1998-04-01", [](CostRec&) {}, tax(19980401, true), {{&O::closeTransTax, 750}}},
+      {"option transaction tax 1999-04-01", [](CostRec&) {}, tax(19990401, true), {{&O::closeTransTax, 0}}},
+      {"band below the first threshold", bands, price(900), {{&O::openCommission, 3000}}},
+      {"band at the first threshold", bands, price(1000), {{&O::openCommission, 3500}}},
+      {"band 2", bands, price(1600), {{&O::openCommission, 4000}}},
+      {"band capped at its count", bands, price(3000), {{&O::openCommission, 4500}}},
+      {"commission selector 1", [&](CostRec& r) { bands(r); r.commBand = 1; }, price(900), {{&O::openCommission, 4500}}},
+      {"commission selector 3", [&](CostRec& r) { bands(r); r.commBand = 3; }, price(900), {{&O::openCommission, 3500}}},
+      {"no thresholds, rising without limit", [&](CostRec& r) { bands(r); r.commCount = 0; }, price(3000),
+       {{&O::openCommission, 5500}}},
+      {"one threshold, step 0",
+       [](CostRec& r) {
+         r.marginLow = 1000;
+         r.marginBase = 60000;
+         r.marginRise = 10000;
+         r.marginCount = 1;
+       },
+       price(1200), {{&O::margin, 70000}}},
+      {"margin band 2 of 3 units", margins,
+       [](CostInput& in) {
+         in.b = 1600;
+         in.units = 3;
+       },
+       {{&O::margin, 240000}}},
+      {"margin selector 1", [&](CostRec& r) { margins(r); r.marginBand = 1; },
+       [](CostInput& in) { in.units = 3; }, {{&O::margin, 270000}}},
+      {"selector 0x8003",
+       [](CostRec& r) {
+         r.tempMargin[2] = 30000;
+         r.schedMargin = 20000;
+       },
+       [](CostInput& in) {
+         in.selector = 0x8003;
+         in.units = 2;
+       },
+       {{&O::temporary, 60000}, {&O::scheduled, 40000}}},
+      {"holding period: first month, two months on, two months a step",
+       [](CostRec& r) {
+         r.commOpen = 500;
+         r.commBase = 1000;
+         r.commRise = 200;
+         r.commCount = 2;
+       },
+       [](CostInput& in) { in.date = 20070310; }, {{&O::openCommission, 500}, {&O::closeCommission, 1200}}},
+      {"holding period capped",
+       [](CostRec& r) {
+         r.commOpen = 500;
+         r.commBase = 1000;
+         r.commRise = 200;
+         r.commCap = 300;
+       },
+       [](CostInput& in) { in.date = 20071210; }, {{&O::closeCommission, 1300}}},
+      {"day trade",
+       [](CostRec& r) {
+         r.commBase = 1000;
+         r.dayTrade = 1;
+       },
+       [](CostInput& in) { in.date = in.open; }, {{&O::closeCommission, 0}, {&O::closeConsTax, 0}, {&O::openCommission, 1000}}},
+      {"spot long 500 -> 520", [](CostRec&) {}, spot(500, 520, 1000, 20070310),
+       {{&O::diff, 520000}, {&O::closeCommission, 3120}, {&O::closeConsTax, 156}, {&O::net, 516724},
+        {&O::openCommission, 3000}}},
+      {"spot 2014", [](CostRec&) {}, spot(500, 520, 1000, 20140401), {{&O::closeConsTax, 249}, {&O::net, 516631}}},
+      {"spot 2019", [](CostRec&) {}, spot(500, 520, 1000, 20191001), {{&O::closeConsTax, 312}, {&O::net, 516568}}},
+      {"spot in the open run", [](CostRec&) {}, spot(500, 520, 1000, 20070310), {{&O::openCommission, 0}}, OpenRun()},
+      {"spot tie 1.5", [](CostRec&) {}, spot(250, 250, 1, 20070310), {{&O::openCommission, 2}}},
+      {"spot tie 4.5", [](CostRec&) {}, spot(750, 750, 1, 20070310), {{&O::openCommission, 4}}},
+      {"long 1000.5 -> 1010.25", [](CostRec& r) { r.multiplier = 100; },
+       [](CostInput& in) {
+         in.a = 1000.5;
+         in.b = 1010.25;
+         in.units = 2;
+       },
+       {{&O::diff, 1950}}},
+  };
+}
+
+class TradeCostTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fx.writeMonths("PP11", {{20070600, 20070105, 20070528}});
+  }
+  void Row(const std::function<void(CostRec&)>& change) {
+    CostRec r;
+    r.from = 20000100;
+    r.multiplier = 1000;
+    change(r);
+    ASSERT_EQ(CostSave("PP11", {r}), StoreStatus::Ok);
+  }
+  StoreFixture fx;
+};
+
+TEST_F(TradeCostTest, EveryRuleOnItsCase) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    Row(c.row);
+    CostInput in = Position();
+    c.position(in);
+    CostSchedules schedules;
+    const CostOutput out = TradeCostCalc(in, schedules, c.rules);
+    for (const auto& [field, value] : c.expect) EXPECT_EQ(out.*field, value);
+    // However the sides are split, the totals are their sums.
+    EXPECT_EQ(out.commission, out.openCommission + out.closeCommission);
+    EXPECT_EQ(out.consTax, out.openConsTax + out.closeConsTax);
+  }
+}
+
+TEST_F(TradeCostTest, ADiscountIsTakenOnEachSidesDate) {
+  Row([](CostRec& r) { r.commBase = 4000; });
+  const std::string folder = Env().DataDir + "$$13\\";
+  fx.write(folder + "DATA0000.DEF");
+  ASSERT_EQ(DiscWrite(folder, 1, {{20070201, 10.0f}}), BrokerStatus::Ok);
+  CostInput in = Position();
+  in.units = 3;
+  const CostOutput out = TradeCostCalc(in);
+  // Opened before the discount, closed after it.
+  EXPECT_EQ(out.openCommission, 12000);
+  EXPECT_EQ(out.closeCommission, 10800);
+  EXPECT_EQ(out.closeConsTax, 540);
+}
+
+TEST_F(TradeCostTest, MissingFilesAndAClosedTradesStoredNet) {
+  CostInput in = Position();
+  in.b = 1100;
+  // No schedule file: nothing but zeros.
+  EXPECT_EQ(TradeCostCalc(in), CostOutput{});
+  // No row in force: multiplier 0, the rest from the first row.
+  Row([](CostRec& r) {
+    r.from = 20080100;
+    r.commBase = 700;
+  });
+  CostOutput out = TradeCostCalc(in);
+  EXPECT_EQ(out.multiplier, 0);
+  EXPECT_EQ(out.diff, 0);
+  EXPECT_EQ(out.openCommission, 700);
+
+  Row([](CostRec& r) { r.commBase = 1000; });
+  in.kind = 4;
+  in.date = 19980310;
+  in.open = 19980105;
+  in.storedNet = 95000;
+  out = TradeCostCalc(in);
+  EXPECT_EQ(out.net, 95000);
+  EXPECT_EQ(out.commission + out.consTax + out.transTax + out.net, out.diff);
+}
+
+}  // namespace
