@@ -186,4 +186,86 @@ TEST_F(DrawPanelsTest, ExtremeDatesAreLabelled) {
   EXPECT_TRUE(t.lowDate.shown);
 }
 
+// ---- The price panel's chain ---------------------------------------------------------------
+
+TEST_F(DrawPanelsTest, TheLowestOrderedBaseTypeAloneIsDrawnWithItsLegend) {
+  Show(4, 2, 0xE00);
+  Show(3, 1, 0x200);
+  s.days.Number[2][3] = 9;
+  DrawPanels(s, t, surface, {});
+  EXPECT_EQ(t.legendTag0, 3);
+  EXPECT_EQ(cp932ToUtf8(ByteMid(cells.RowText(2), 8, 7)), "  九重(");
+  // No candle drew: none of the bars got a candle type.
+  for (int i = s.bars.BarFirst; i <= s.bars.BarLast; ++i) EXPECT_EQ(t.candleTypes[static_cast<std::size_t>(i)], 0) << i;
+  EXPECT_EQ(cp932ToUtf8(t.rows[1].back().header).rfind("九重 ", 0), 0u);
+}
+
+// Pixels of `colour` on the price panel along the row of price p from x1 to x2.
+int CountAlong(const Picture& p, const QColor& colour, int x1, int x2, int y) {
+  int n = 0;
+  for (int x = std::max(0, x1); x <= std::min(p.width() - 1, x2); ++x)
+    if (y >= 0 && y < p.height() && QColor(p.pixel(x, y)) == colour) ++n;
+  return n;
+}
+
+TEST_F(DrawPanelsTest, SupportMarksAStrictLowOnlyAndAnAngleClimbsAPixelAPixel) {
+  // Flat bars with a single dip at bar 20 and two equal dips at bars 40 and 41.
+  std::vector<test::BarRow> rows;
+  for (int i = 0; i < 60; ++i) {
+    const float low = i == 20 ? 3900 : (i == 40 || i == 41) ? 3950 : 4100;
+    rows.push_back({SerialToDate(DateToSerial(20250106) + i), 4200, 4300, low, 4200});
+  }
+  s.bars = test::MakeBars(200, rows);
+  s.firstShown = s.bars.BarFirst;
+  s.lastShown = s.bars.BarLast;
+  s.extremes = ExtremesOf(s.bars, s.firstShown, s.lastShown);
+  Show(24, 1, 0x200);
+  s.days.Number[2][24] = 5;
+  DrawPanels(s, t, surface, {});
+  PassContext c = PassContextOf(s, surface);
+  const int b = s.bars.BarFirst + 20, d = s.bars.BarFirst + 40;
+  const int x = static_cast<int>(c.X(b));
+  EXPECT_GT(CountAlong(panels[1], s.downColor, x + 4, x + 20, static_cast<int>(c.Y(3900))), 3);
+  EXPECT_GT(CountAlong(panels[1], s.downColor, x - 20, x - 4, static_cast<int>(c.Y(3900))), 3);
+  const int xd = static_cast<int>(c.X(d));
+  EXPECT_EQ(CountAlong(panels[1], s.downColor, xd - 24, xd + 28, static_cast<int>(c.Y(3950))), 0);
+  EXPECT_EQ(cp932ToUtf8(t.rows[1].back().caption), "支持(#1)");
+
+  // A rising angle of 45 degrees from the lowest low in view: one pixel up for each pixel
+  // right.
+  panels[1].clear();
+  t = PanelTables{};
+  s.words[24] = 0;
+  Show(19, 1, 0x100 | 0x200);
+  s.days.Number[2][19] = 45;
+  DrawPanels(s, t, surface, {});
+  const int x0 = static_cast<int>(c.X(b)), y0 = static_cast<int>(c.Y(3900));
+  int on = 0;
+  for (int k = 1; k <= 60; ++k)
+    for (int dy = -1; dy <= 1; ++dy)
+      if (QColor(panels[1].pixel(x0 + k, y0 - k + dy)) == s.downColor) ++on;
+  EXPECT_GT(on, 20);
+  EXPECT_EQ(t.riseAngleDate, s.bars.BarDate[static_cast<std::size_t>(b)]);
+
+  // Line 1 cleared and an anchor date no bar carries: no angle.
+  panels[1].clear();
+  s.words[19] = static_cast<std::int32_t>(0x200 | 0x80 | 1);
+  t.riseAngleDate = 19990105;
+  DrawPanels(s, t, surface, {});
+  on = 0;
+  for (int k = 1; k <= 60; ++k)
+    if (QColor(panels[1].pixel(x0 + k, y0 - k)) == s.downColor) ++on;
+  EXPECT_EQ(on, 0);
+}
+
+TEST_F(DrawPanelsTest, ThePreviousYearBoxIsForDailyBarsOnly) {
+  std::vector<bool> enabled;
+  PanelHooks hooks;
+  hooks.previousYearEnabled = [&](bool on) { enabled.push_back(on); };
+  DrawPanels(s, t, surface, hooks);
+  s.span = 1;
+  DrawPanels(s, t, surface, hooks);
+  EXPECT_EQ(enabled, (std::vector<bool>{true, false}));
+}
+
 }  // namespace

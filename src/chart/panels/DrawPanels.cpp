@@ -13,7 +13,11 @@
 #include "panels/IndexPanel.h"
 #include "panels/PanelWords.h"
 #include "panels/TradePanel.h"
+#include "indicators/SeriesIndicators.h"
 #include "types/CandleChart.h"
+#include "types/PriceOverlays.h"
+#include "types/SayaChart.h"
+#include "windows/FormInit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +102,53 @@ CandleTypeTable CandleTable() {
 std::string MonthDayText(int date) {
   const int w = WeekDay(DateYear(date), DateMonth(date), DateDay(date));
   return std::to_string(DateMonth(date)) + "." + std::to_string(DateDay(date)) + "(" + WeekDayChar(w) + ")";
+}
+
+// 支持線 (lows) and 抵抗線 (highs) of period N: a bar whose low (high) is strictly below
+// (above) that of every bar within N - 1 on either side gets a dotted line on each side.
+void ExtremeMarks(const PassContext& c, int n, bool lows) {
+  const int w = c.barWidth;
+  const QColor colour = lows ? c.down : c.up;
+  for (int b = std::max(c.firstShown - n, c.firstData); b <= c.LastDrawn(); ++b) {
+    const float v = lows ? c.Low(b) : c.High(b);
+    bool marked = true;
+    for (int j = b - n + 1; j <= b + n - 1 && marked; ++j) {
+      if (j == b || j < c.firstData) continue;
+      if (j > c.lastData) break;
+      const float o = lows ? c.Low(j) : c.High(j);
+      marked = lows ? o > v : o < v;
+    }
+    if (!marked) continue;
+    const double x = c.X(b), y = c.Y(v), reach = w * n + w / 2.0;
+    const int yi = PassContext::ClipY(y);
+    c.price->drawLine(PassContext::ClipX(x - w), yi, PassContext::ClipX(x - reach), yi, colour, PenStyle::Dot);
+    c.price->drawLine(PassContext::ClipX(x + w), yi, PassContext::ClipX(x + reach), yi, colour, PenStyle::Dot);
+  }
+}
+
+// A segment clipped to the picture in double precision, so that an angle near 90 degrees
+// (its end millions of pixels away) never reaches the painter as an overflowing pixel.
+void ClippedLine(Picture& p, double x1, double y1, double x2, double y2, const QColor& colour, PenStyle style) {
+  double t0 = 0, t1 = 1;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double lo[2] = {-1, -1}, hi[2] = {static_cast<double>(p.width()), static_cast<double>(p.height())};
+  const double start[2] = {x1, y1}, delta[2] = {dx, dy};
+  for (int k = 0; k < 2; ++k) {
+    for (const auto& [q, r] : {std::pair{-delta[k], start[k] - lo[k]}, std::pair{delta[k], hi[k] - start[k]}}) {
+      if (q == 0) {
+        if (r < 0) return;
+        continue;
+      }
+      const double t = r / q;
+      if (q < 0)
+        t0 = std::max(t0, t);
+      else
+        t1 = std::min(t1, t);
+      if (t0 > t1) return;
+    }
+  }
+  p.drawLine(static_cast<int>(std::lround(x1 + t0 * dx)), static_cast<int>(std::lround(y1 + t0 * dy)),
+             static_cast<int>(std::lround(x1 + t1 * dx)), static_cast<int>(std::lround(y1 + t1 * dy)), colour, style);
 }
 
 }  // namespace
@@ -270,6 +321,11 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
 
   // The price panel.
   if (s.mask & 1) {
+    {
+      Picture::Scope p1(*c.price);
+      Picture::Scope p0(g0);
+      DrawPositionLines(c, s.levels, Colors().ListColorBase);
+    }
     std::vector<ValueRow>& page = t.rows[1];
     page.clear();
     page.push_back({"始値 -"_sj, "始値"_sj});
@@ -375,9 +431,201 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
         case 23:
           DrawSakata(c, w, t.signMarks);
           break;
+        case 9: {
+          const int k = FirstLine(s, 9);
+          if (k == 0) break;
+          if (!overlayFirst) {
+            Legend(c, 3, 8,
+                   "  一目(基準      "_sj + u + " 転換      "_sj + u + " 遅行      "_sj + u + " 先行      "_sj + u +
+                       "      " + u + ")",
+                   textIndex);
+            t.legendTag1 = 9;
+          }
+          page.push_back({"一目　基準"_sj, "一目(基準)"_sj});
+          page.push_back({"一目　転換"_sj, "一目(転換)"_sj});
+          page.push_back({"一目 "_sj + RightTrim(PeriodText(s, k, 9)) + "遅行"_sj, "一目(遅#1)"_sj});
+          page.push_back({"一目　先行１"_sj, "一目(先１)"_sj});
+          page.push_back({"一目　先行２"_sj, "一目(先２)"_sj});
+          DrawIchimoku(c, Period(s, k, 9));
+          break;
+        }
+        case 24:
+        case 25: {
+          const bool lows = n == 24;
+          const std::string name = lows ? "支持"_sj : "抵抗"_sj;
+          int taken = 0;
+          for (int k = 2; k <= 16 && taken < 9; ++k) {
+            if (!LineOn(w, k)) continue;
+            ++taken;
+            const int period = Period(s, k, n);
+            if (period < 1) continue;
+            page.push_back({name + " " + PeriodText(s, k, n), name + "(#" + std::to_string(taken) + ")"});
+            ExtremeMarks(c, period, lows);
+          }
+          break;
+        }
+        case 19:
+        case 20: {
+          const bool rising = n == 19;
+          int& stored = rising ? t.riseAngleDate : t.fallAngleDate;
+          int anchor = -1;
+          if (LineOn(w, 1)) {
+            anchor = rising ? e.shownLowBar : e.shownHighBar;
+            if (c.Date(anchor) > 0) stored = c.Date(anchor);
+          } else {
+            anchor = BarOfDate(c, stored);
+          }
+          if (anchor < 0 || c.Date(anchor) <= 0) break;
+          const double x0 = c.X(anchor), y0 = c.Y(rising ? c.Low(anchor) : c.High(anchor));
+          const QColor colour = rising ? c.down : c.up;
+          const std::string name = rising ? "上昇"_sj : "下降"_sj;
+          int taken = 0;
+          for (int k = 2; k <= 16 && taken < 9; ++k) {
+            if (!LineOn(w, k)) continue;
+            ++taken;
+            const int degrees = Period(s, k, n);
+            if (degrees < 1) continue;
+            page.push_back({name + " " + PeriodText(s, k, n), name + "(#" + std::to_string(taken) + ")"});
+            const double rise = 3200.0 * std::tan(degrees * (3.141593 / 180.0));
+            ClippedLine(*c.price, x0, y0, x0 + 3200.0, rising ? y0 - rise : y0 + rise, colour, PenStyle::Dot);
+          }
+          break;
+        }
+        case 21: {
+          int anchor = -1;
+          if (LineOn(w, 1)) {
+            if (e.shownHigh > 0) anchor = std::min(e.shownHighBar, e.shownLowBar);
+          } else {
+            anchor = BarOfDate(c, s.referenceDate);
+          }
+          if (anchor < 0) break;
+          const QColor purple(128, 0, 128);
+          const auto vertical = [&](int bar) {
+            const int x = PassContext::ClipX(c.X(bar));
+            c.price->drawLine(x, 0, x, c.price->height() - 1, purple, PenStyle::Dot);
+          };
+          vertical(anchor);
+          int taken = 0;
+          for (int k = 2; k <= 16 && taken < 9; ++k) {
+            if (!LineOn(w, k)) continue;
+            ++taken;
+            const int count = Period(s, k, 21);
+            if (count >= 1) vertical(anchor + count);
+          }
+          break;
+        }
+        case 2: {
+          if (!overlayFirst) {
+            Legend(c, 3, 8, "  移動("_sj, textIndex);
+            t.legendTag1 = 2;
+          }
+          // Each line's piece starts 13 columns after the last: its period, the period
+          // letter and the unit, then the blank the readout fills.
+          int p = 2, taken = 0;
+          const auto held = static_cast<std::size_t>(s.bars.GrphBars) + 1;
+          for (int k = 2; k <= 12 && taken < 3; ++k) {
+            if (!LineOn(w, k)) continue;
+            const int l = ++taken;
+            const int period = Period(s, k, 2);
+            p += 13;
+            if (!overlayFirst) {
+              LegendNumber(c, 2 * CellHeight, CellWidth * (p - 1), period, textIndex);
+              Legend(c, 3, p + 2, t.periodLetter + "      " + u, textIndex);
+            }
+            if (period < 1) continue;
+            if (!s.redrawOnly) {
+              std::vector<float> series(held, 0.0f);
+              Average4Series(period, s.bars.BarFirst, s.bars.BarLast, s.bars.BarOpen, s.bars.BarHigh, s.bars.BarLow,
+                             s.bars.BarClose, series);
+              for (std::size_t i = 0; i < held; ++i) t.values.Set(static_cast<int>(i), l, 2, series[i]);
+              if (hooks.signalOn && hooks.signLine) hooks.signLine(2, l, {period, 0, 0}, t);
+            }
+            const std::string text = PeriodText(s, k, 2);
+            page.push_back({"移動 "_sj + text, "移動(#"_sj + std::to_string(l) + ")"});
+            DrawAverage(c, l, period, 1.0, t.values, t.signMarks, *c.price);
+            for (int band = 13; band <= 16; ++band) {
+              if (!LineOn(w, band)) continue;
+              const int percent = Period(s, band, 2);
+              const std::string bandText = LeftTrim(PeriodText(s, band, 2));
+              page.push_back({"移動 "_sj + RightTrim(text) + "-" + bandText, ""});
+              DrawAverage(c, l, period, (100.0 - percent) / 100.0, t.values, t.signMarks, *c.price);
+              page.push_back({"移動 "_sj + RightTrim(text) + "+" + bandText, ""});
+              DrawAverage(c, l, period, (100.0 + percent) / 100.0, t.values, t.signMarks, *c.price);
+            }
+          }
+          if (!overlayFirst) Legend(c, 3, p + 12, ")", textIndex);
+          break;
+        }
+        case 3: {
+          const int k = FirstLine(s, 3);
+          if (legendOwner(3) && !overlayFirst) {
+            takeRow2();
+            Legend(c, 2, 8, "  九重("_sj, textIndex);
+            t.legendTag0 = 3;
+            LegendNumber(c, CellHeight, CellWidth * 14, k ? Period(s, k, 3) : 0, textIndex);
+            Legend(c, 2, 17, t.periodLetter + "      " + u, textIndex);
+            Legend(c, 2, 28, "始値      "_sj + u, textIndex);
+            Legend(c, 2, 41, "翌"_sj + t.periodLetter + "      " + u + ")", textIndex);
+          }
+          if (k == 0 || !(order(3) < order(4) && order(3) < order(13))) break;
+          page.push_back({"九重 "_sj + PeriodText(s, k, 3), ""});
+          DrawNineLine(c, Period(s, k, 3));
+          break;
+        }
+        case 13: {
+          const int k = FirstLine(s, 13);
+          if (legendOwner(13) && !overlayFirst) {
+            takeRow2();
+            Legend(c, 2, 8, "  平均("_sj, textIndex);
+            t.legendTag0 = 13;
+            LegendNumber(c, CellHeight, CellWidth * 14, k ? Period(s, k, 13) : 0, textIndex);
+            Legend(c, 2, 17,
+                   t.periodLetter + "      " + u + " 終値      "_sj + u + " 翌"_sj + t.periodLetter + "      " + u + ")",
+                   textIndex);
+          }
+          if (k == 0 || !(order(13) < order(3) && order(13) < order(4))) break;
+          page.push_back({"平均 "_sj + PeriodText(s, k, 13), ""});
+          DrawHeikin(c, Period(s, k, 13), t.heikinOpen);
+          break;
+        }
+        case 22: {
+          const std::uint32_t mask = SayaMask(w, s.count);
+          if (w & 0x200u) {
+            DrawSaya(c, mask, [&](int date) {
+              MonthList list;
+              std::string master;
+              TukiArrays months;
+              const int count = TukiList(master, s.product, date, months);
+              for (int m = 1; m <= count; ++m) {
+                list.keys.push_back(months.TukiMonth[static_cast<std::size_t>(m)]);
+                list.ends.push_back(months.TukiEnd[static_cast<std::size_t>(m)]);
+              }
+              return list;
+            });
+          }
+          if (w & 0x400u) SayaData(c, mask, s.count, s.Choice());
+          if (w & 0x800u) DrawSayaLine(c, mask, s.count);
+          Legend(c, 3, 8,
+                 "  サヤ(先限      "_sj + u + " 高値      "_sj + u + " 安値      "_sj + u + " " + "当限      "_sj + u + ")",
+                 textIndex);
+          t.legendTag1 = 22;
+          break;
+        }
+        case 32: {
+          const int k = FirstLine(s, 32, 3);
+          if (k == 0) break;
+          const double top = static_cast<double>(s.scale.bottom) + static_cast<double>(s.scale.step) * (std::max(2, s.scale.lines) - 1);
+          const int plane = (w & 0x200u) ? 1 : 0;
+          if (!DrawDekidaka2(c, w, Period(s, k, 32), top, plane, s.bars.BarVolume, s.bars.GrphBars)) break;
+          // The bands lie in the side picture: 非時系列 shows it at least 100 pixels wide.
+          if (hooks.showSide && c.side) {
+            t.side.width = std::max(t.side.width, 100);
+            c.side->drawLine(t.side.width - 1, 0, t.side.width - 1, c.side->height() - 1, c.grid);
+          }
+          if (hooks.timeAxisOptions) hooks.timeAxisOptions(true);
+          break;
+        }
         default:
-          // 一目均衡表, the averages, 九重罫線, 平均足, the construction lines, サヤ and
-          // 価格帯出来高 draw with their own routines.
           break;
       }
     }

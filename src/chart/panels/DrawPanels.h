@@ -53,6 +53,11 @@ struct PanelTables {
   std::array<LegendLabel, 6> legendLabels{};
   int legendTag0 = 0, legendTag1 = 0;         // LabelMenu(0), (1): the indicator whose legend shows
   int pentagonDate = 0;                       // the pentagon's anchor, set from the cursor
+  int riseAngleDate = 0, fallAngleDate = 0;   // the angle lines' anchors
+  std::vector<float> heikinOpen;              // HeikinOpen: the 平均足 open of each bar
+  // The MACD pair and the OBV series of the last pass, per bar (the readout reads them).
+  std::vector<double> macd, macdSignal, obv;
+  float spreadOpen = 0, spreadHigh = 0, spreadLow = 0, spreadClose = 0;  // サヤ at the cursor
   long calculations = 0;                      // what the pass recomputed, for tests
 };
 

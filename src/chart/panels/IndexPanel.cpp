@@ -286,6 +286,13 @@ bool MacdBlock(const IndexPass& p, int slot) {
     return true;
   }
   if (periods[0] <= 0 || periods[1] <= 0 || periods[2] <= 0) return true;
+  if (!s.redrawOnly) {
+    // The pair per bar for the cursor readout.
+    std::vector<float> macd(c.bars->BarClose.size()), signal(macd.size());
+    MacdSeries(periods[0], periods[1], periods[2], c.firstData, c.lastData, Values(c.bars->BarClose), macd, signal);
+    p.t.macd.assign(macd.begin(), macd.end());
+    p.t.macdSignal.assign(signal.begin(), signal.end());
+  }
   const double m = DrawMACD(c, periods[0], periods[1], periods[2]);
   DrawOscFrame(p, slot, kMacd, legendText, c.display, -m, m / 2, a);
   return true;

@@ -409,6 +409,14 @@ void DrawTradePanel(ChartState& s, const PassContext& c, PanelTables& t, const C
           break;
         case kTradeObv:
           total ? row("ＯBV　　　計"_sj, "ＯBV(計)"_sj) : row("ＯBV -"_sj, "ＯBV"_sj);
+          if (!s.redrawOnly) {
+            // The series per bar for the cursor readout.
+            std::vector<double> volume(static_cast<std::size_t>(s.bars.size()), 0.0);
+            t.obv.assign(volume.size(), 0.0);
+            for (int i = std::max(c.firstData, 0); i <= c.lastData; ++i)
+              volume[static_cast<std::size_t>(i)] = Volume(s.bars, 0, i, slot.cell);
+            ObvSeries(c.firstData, c.lastData, s.bars.BarClose, volume, t.obv);
+          }
           DrawOBV(c, slot);
           break;
         default: {

@@ -18,8 +18,6 @@ namespace zano {
 
 using namespace literals;
 
-namespace {
-
 std::string ApplyingDisplay(const ChartState& s) {
   const auto m = static_cast<std::size_t>(MonthApplying(s.Choice(), s.count));
   if (m < s.months.TukiDisplay.size() && !s.months.TukiDisplay[m].empty()) return s.months.TukiDisplay[m];
@@ -27,8 +25,6 @@ std::string ApplyingDisplay(const ChartState& s) {
   if (t.size() < 8) t.insert(0, 8 - t.size(), ' ');
   return t;
 }
-
-}  // namespace
 
 ChartSnapshot Snapshot(const ChartState& s) {
   ChartSnapshot c;
@@ -260,6 +256,9 @@ void GrphDraw(ChartState& s, ChartHost& host) {
       s.bars.BarAxisEnd = std::min(s.lastShown, s.bars.GrphBars);
       if (s.HasData()) FutureDates(s.bars, s.span);
       s.extremes = ExtremesOf(s.bars, s.firstShown, s.lastShown, s.Shown(22) ? s.count : 0);
+      // A position's levels widen the range so that its bands stay in view.
+      s.levels = first ? PositionLevels{} : PositionLevelsOf(s);
+      WidenForPosition(s.levels, s.extremes.shownHigh, s.extremes.shownLow);
       if (s.cursor == 0) s.cursor = s.bars.BarLast;
       s.cursor = std::clamp(s.cursor, s.firstShown, std::max(s.firstShown, s.lastShown));
       s.scale = ScaleOf(s.scaleLines, s.scaleHigh, s.scaleLow, s.scaleStep, s.extremes.shownHigh,
@@ -288,6 +287,7 @@ void GrphDraw(ChartState& s, ChartHost& host) {
       f.unitPrice = PriceUnit(f.display, 1);
       f.dates = &s.bars.BarDate;
       f.redrawOnly = s.redrawOnly;
+      f.position = s.levels.shown;
       s.frame = DrawFrame(f, s.palette, host.Surface());
       s.scale.bottom = f.bottom;
       s.scale.step = f.step;

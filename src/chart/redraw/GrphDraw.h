@@ -12,6 +12,7 @@
 #include "load/LoadView.h"
 #include "master/CodeRec.h"
 #include "master/DateCost.h"
+#include "panels/PositionLines.h"
 #include "program/Openers.h"
 #include "redraw/ChartRange.h"
 #include "settings/ChartSettings.h"
@@ -60,6 +61,7 @@ struct ChartState {
   int openDate = 0;
   int date = 0;                 // chart date
   PositionRecord position;
+  PositionLevels levels;        // the position's lines, worked out by each redraw
 
   // Settings in force.
   std::array<std::int32_t, 36> words{};  // working words; 0 the month choice (-1: from the record)
@@ -142,6 +144,9 @@ class ChartHost : public LoadView {
 // Reads the chart settings in force for the state's product and period: the month choice
 // (when -1), the named pattern's or the record's words, bar width, layout and scale.
 void GrphSettingsRead(ChartState& state);
+
+// The display template of the contract month the chart applies, right-aligned to 8.
+std::string ApplyingDisplay(const ChartState& state);
 
 // The chart a state shows now, as overlay mode keeps it.
 ChartSnapshot Snapshot(const ChartState& state);

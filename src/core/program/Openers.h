@@ -44,8 +44,26 @@ class DownView {
 };
 
 // The position drawn on a chart or scan window, as the position windows hand it over;
-// empty for none (`PositionNone`).
-using PositionRecord = std::string;
+// a blank code for none (`PositionNone`). Beside where it stands (code, month, kind,
+// opening date and price) it carries what its costs are worked out from: the broker
+// folder and account, the account kind, the option flag and the increased-margin
+// selector.
+struct PositionRecord {
+  std::string folder;      // broker folder, with its trailing ""
+  int account = 0;         // account record number
+  int accountKind = 0;     // 0 futures, 1 spot, 2 margin trading
+  bool option = false;
+  std::string code;        // product code; empty: no position
+  std::int32_t month = 0;  // contract month yyyymm00
+  int kind = 0;            // 1 .. 4
+  int selector = 0;        // increased margin selector
+  std::int32_t date = 0;   // opening date yyyymmdd
+  float price = 0;         // opening price
+  std::int64_t units = 0;
+  float strike = 0;
+  bool empty() const { return code.empty(); }
+  bool operator==(const PositionRecord&) const = default;
+};
 inline const PositionRecord PositionNone{};
 
 // What the frame window does for the routines below it. Set by the frame while it

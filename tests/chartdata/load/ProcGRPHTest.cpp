@@ -54,7 +54,10 @@ TEST_F(Openers_, EachWindowKeepsItsOwnValues) {
     return windows_.back().get();
   };
   ChartDataOpenersInstall();
-  const PositionRecord position = "position bytes";
+  PositionRecord position;
+  position.code = "PP11";
+  position.kind = 1;
+  position.price = 4500;
   QWidget* first = Openers().ChartData.GrphShow(2, 1, "PP11GR02", 1, 1, 20070307, 3, -1, position);
   QWidget* second = Openers().ChartData.GrphShow(3, 2, "GR02", 0, 2, 20070308, 1, 2, PositionNone);
   QWidget* scan = Openers().ChartData.SortShow(4, 3, "SI10", 3, 20070309, 5, -1, position);

@@ -1,0 +1,237 @@
+// The cursor readout: which value stands in which field and when a field holds the dash
+// form, the large-count units of the trading panel, the period and dates at the top right,
+// and the underline colours.
+#include "BarFixtures.h"
+#include "Cp932.h"
+#include "PassFixture.h"
+#include "panels/Readout.h"
+#include "redraw/ChartRange.h"
+#include "style/LineStyle.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+
+using namespace zano;
+using namespace zano::literals;
+
+namespace {
+
+TEST(ReadoutValue, LabelColumnByOrder) {
+  struct Case {
+    int slot, order;
+    std::uint32_t word;
+    int column;
+  };
+  const Case cases[] = {
+      {1, 1, 0x81, 0},   {2, 2, 0x82, 74},  {3, 3, 0x83, -1},  // only orders 1 and 2 have a legend
+      {1, 2, 0x82, -1},                                        // another slot's indicator
+      {1, 1, 0x01, -1},                                        // hidden
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadoutValue(c.slot, c.order, c.word, 120), c.column) << c.slot << " " << c.order;
+}
+
+// A pass on pictures of its own with every panel, then the readout at the cursor.
+class ReadoutTest : public test::PassFixture {
+ protected:
+  void SetUp() override {
+    PassFixture::SetUp();
+    panels[2].resize(107 * 7, 5 * 14);
+    panels[3].resize(107 * 7, 5 * 14);
+    panels[4].resize(107 * 7, 20 * 14);
+    s.layout = 1;
+    s.rec.unit = "円"_sj;
+    Load(100, 110, 90, 100);
+    hooks.field = [this](int y, int column, const std::string& text) { fields[{y, column}] = text; };
+  }
+  // Daily bars of the same prices; volume 1000 each.
+  void Load(float o, float h, float l, float c, int count = 60) {
+    std::vector<test::BarRow> rows = test::DailyWave(20250106, count, 4200, 300);
+    for (test::BarRow& r : rows) r.open = o, r.high = h, r.low = l, r.close = c, r.volume = 1000;
+    s.bars = test::MakeBars(200, rows);
+    s.firstShown = s.bars.BarFirst;
+    s.lastShown = s.bars.BarLast + 9;
+    s.scale = {2, 200, 0, 200};
+    s.frame.scaleY = 14.0 * 19 / 200;
+    s.extremes = ExtremesOf(s.bars, s.firstShown, s.lastShown);
+    s.cursor = s.bars.BarLast;
+  }
+  // Indicator n at `order` with lines (k, period).
+  void Show(int n, int order, const std::vector<std::pair<int, int>>& lines = {}, std::uint32_t extra = 0) {
+    std::uint32_t w = 0x80u | static_cast<std::uint32_t>(order) | extra;
+    for (const auto& [k, period] : lines) {
+      w |= 1u << (7 + k);
+      s.days.Number[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)] = period;
+    }
+    s.words[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(w);
+  }
+  void Pass() {
+    DrawPanels(s, t, surface, {});
+    Read();
+  }
+  void Read() {
+    fields.clear();
+    DrawReadout(s, t, surface, hooks);
+  }
+  std::string Field(int y, int column) const {
+    const auto it = fields.find({y, column});
+    return it == fields.end() ? "(none)" : cp932ToUtf8(it->second);
+  }
+  std::string Cells(int row, int column, int n) const { return cp932ToUtf8(ByteMid(cells.RowText(row), column, n)); }
+  QColor Palette(int e) const { return s.palette.Palette16[static_cast<std::size_t>(e)]; }
+
+  int f() const { return s.bars.BarFirst; }
+  int e() const { return s.bars.BarLast; }
+
+  ReadoutHooks hooks;
+  std::map<std::pair<int, int>, std::string> fields;
+};
+
+constexpr int kP1 = 14, kP2 = 28;  // the pixel rows of the price legend's two rows
+
+TEST_F(ReadoutTest, AverageIsDashedUntilItsWindowIsFull) {
+  Show(2, 1, {{2, 25}});
+  const std::pair<int, const char*> cases[] = {{0, "       -"}, {23, "       -"}, {24, "     100"}};
+  for (const auto& [offset, want] : cases) {
+    s.cursor = f() + offset;
+    Pass();
+    EXPECT_EQ(Field(kP2, 19), want) << offset;
+  }
+}
+
+TEST_F(ReadoutTest, IchimokuAtTheLastBar) {
+  // The spans stand 26 bars ahead, so the newest bar has them; the lagging close of
+  // N - 1 bars later does not exist yet unless N is 1.
+  Load(100, 110, 90, 100, 100);  // 先行スパン2 needs 78 bars
+  const std::pair<int, const char*> cases[] = {{26, "       -"}, {1, "     100"}};
+  for (const auto& [lag, lagging] : cases) {
+    Show(9, 1, {{2, lag}});
+    Pass();
+    EXPECT_EQ(Field(kP2, 19), "     100");  // 基準
+    EXPECT_EQ(Field(kP2, 32), "     100");  // 転換
+    EXPECT_EQ(Field(kP2, 45), lagging) << lag;
+    EXPECT_EQ(Field(kP2, 58), "     100");  // 先行2
+    EXPECT_EQ(Field(kP2, 66), "     100");  // 先行1
+  }
+}
+
+TEST_F(ReadoutTest, PriceRowBelongsToTheFirstChartType) {
+  Load(100, 110, 90, 105);
+  struct Case {
+    int candles, nine;
+    const char* p19;
+    const char* p32;
+    const char* p45;
+  };
+  const Case cases[] = {
+      {1, 2, "     100", "     110", "      90"},  // candles first: open, high, low
+      {2, 1, "     105", "     100", "     105"},  // 九重罫線 first: its line, the open, the next line
+  };
+  for (const Case& c : cases) {
+    Show(4, c.candles, {{2, 1}});
+    Show(3, c.nine, {{2, 5}});
+    Pass();
+    EXPECT_EQ(Field(kP1, 19), c.p19) << c.candles;
+    EXPECT_EQ(Field(kP1, 32), c.p32);
+    EXPECT_EQ(Field(kP1, 45), c.p45);
+    EXPECT_EQ(Field(kP1, 58), "     105");
+  }
+}
+
+TEST_F(ReadoutTest, VolumeInLargeUnits) {
+  s.layout = 5;
+  struct Case {
+    int order;
+    double volume;
+    const char* text;
+    const char* unit;  // at the label column + 6
+  };
+  const Case cases[] = {
+      {1, 0, "       -", "  "},
+      {1, 99'999'999, "99999999", "  "},
+      {1, 123'456'789, "12345", "万"},
+      {2, 1'234'567'890, "   12", "億"},
+  };
+  for (const Case& c : cases) {
+    s.words = {};
+    Show(5, c.order);
+    s.bars.Volume(0, s.cursor, 0) = c.volume;
+    Pass();
+    const int a = c.order == 1 ? 15 : 120 - 31;
+    EXPECT_EQ(Field(14 * 33, a + 2), c.text) << c.volume;
+    EXPECT_EQ(Cells(34, a + 6, 2), c.unit);
+  }
+}
+
+TEST_F(ReadoutTest, MacdReadsThePairOfThePass) {
+  // Flat prices: both lines 0, in the right seven places of the price template; the
+  // legend of order 2 starts at column 120 - 46.
+  s.layout = 3;
+  Show(27, 2, {{2, 12}, {3, 26}, {4, 9}});
+  const std::pair<int, const char*> cases[] = {{0, "      -"}, {59, "      0"}};
+  for (const auto& [offset, want] : cases) {
+    s.cursor = f() + offset;
+    Pass();
+    EXPECT_EQ(t.macd.size(), static_cast<std::size_t>(s.bars.GrphBars + 1));
+    EXPECT_EQ(Field(14 * 33, 74 + 22), want) << offset;
+    EXPECT_EQ(Field(14 * 33, 74 + 35), want) << offset;
+  }
+}
+
+TEST_F(ReadoutTest, ObvReadsTheSeriesOfThePass) {
+  // Rising closes: every bar adds its 1000.
+  std::vector<test::BarRow> rows = test::DailyWave(20250106, 60, 4200, 300);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].close = 100.0f + static_cast<float>(i), rows[i].volume = 1000;
+  s.bars = test::MakeBars(200, rows);
+  s.cursor = e();
+  s.layout = 5;
+  Show(28, 1);
+  Pass();
+  EXPECT_EQ(Field(14 * 33, 17), "   60000");
+}
+
+TEST_F(ReadoutTest, MarkedDateShowsTheSpan) {
+  int cursorColumn = 0, markedColumn = 0;
+  hooks.valueList = [&](int cursor, int marked) { cursorColumn = cursor, markedColumn = marked; };
+  const auto yymmdd = [](int date) { return ByteMid(FormatLong("00000000", date), 3, 6); };
+  const int C = 120;
+  const int cursorDate = s.bars.BarDate[static_cast<std::size_t>(e())];
+  const int marked = s.bars.BarDate[static_cast<std::size_t>(e() - 12)];
+  Pass();
+
+  s.referenceDate = marked;
+  Read();
+  EXPECT_EQ(Cells(1, C - 32, 4), "日足");
+  EXPECT_EQ(Cells(1, C - 28, 7), "( 13日)");
+  EXPECT_EQ(Cells(1, C - 21, 6), yymmdd(marked));
+  EXPECT_EQ(Cells(1, C - 11, 1), "-");
+  EXPECT_EQ(Cells(1, C - 10, 6), yymmdd(cursorDate));
+  EXPECT_EQ(cursorColumn, e());
+  EXPECT_EQ(markedColumn, e() - 12);
+
+  // No mark: the period and the cursor's date only, the span's cells blank.
+  s.referenceDate = 0;
+  Read();
+  EXPECT_EQ(Cells(1, C - 32, 18), std::string(18, ' '));
+  EXPECT_EQ(Cells(1, C - 14, 4), "日足");
+  EXPECT_EQ(Cells(1, C - 10, 6), yymmdd(cursorDate));
+  EXPECT_EQ(markedColumn, -1);
+}
+
+TEST_F(ReadoutTest, AverageUnderlinesInTheLineColours) {
+  Show(2, 1, {{2, 5}, {3, 10}});
+  Pass();
+  const int y = 3 * 14 - 1;
+  const QColor first = Palette(GrphColors().Average[1]), second = Palette(GrphColors().Average[2]);
+  // The first line solid under column 19, the second dotted over black under column 32.
+  for (int x = 7 * 18 + 1; x <= 7 * 24 - 1; ++x) EXPECT_EQ(grph0.pixel(x, y), first.rgb()) << x;
+  const int x2 = 7 * 31 + 1;
+  EXPECT_EQ(grph0.pixel(x2, y), second.rgb());
+  EXPECT_EQ(grph0.pixel(x2 + 1, y), Palette(0).rgb());
+  EXPECT_EQ(grph0.pixel(x2 + 2, y), second.rgb());
+}
+
+}  // namespace
