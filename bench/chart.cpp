@@ -19,6 +19,7 @@
 #include "master/CodeRec.h"
 #include "program/FrameState.h"
 #include "program/ProgramState.h"
+#include "panels/Readout.h"
 #include "scan/FormSort.h"
 #include "scan/ScanRun.h"
 #include "settings/CodeTable.h"
@@ -86,6 +87,7 @@ class Host : public ChartHost {
     hooks.timeAxis = true;
     hooks.showSide = true;
     zano::DrawPanels(s, tables_, surface_, hooks);
+    DrawReadout(s, tables_, surface_);
   }
 
   Picture grph0_;
@@ -114,9 +116,12 @@ void Fill(ChartState& s, int count, int zoom, int layout) {
     date = date % 100 >= 28 ? ((date / 100) % 100 == 12 ? (date / 10000 + 1) * 10000 + 101 : (date / 100 + 1) * 100 + 1)
                             : date + 1;
   }
+  // Five contract months, each a little dearer than the one before.
+  for (int i = b.BarFirst; i <= b.BarLast; ++i)
+    for (int m = 1; m <= 5; ++m) b.MonthClose(m, i) = b.BarClose[static_cast<std::size_t>(i)] + 10.0f * m;
   s.zoom = zoom;
   s.layout = layout;
-  s.count = 1;
+  s.count = 5;
   s.rec.kind = "1";
   s.rec.unit = "円";
   s.display = "   ####0";
@@ -126,7 +131,9 @@ void Fill(ChartState& s, int count, int zoom, int layout) {
     int order = 1;
     for (const int n : group) s.words[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(0xFFFF00 | 0x80 | order++);
   };
-  show({4, 6, 18, 31, 30, 35, 23});
+  // The price group with its overlays: three averages with four envelopes each, 一目,
+  // サヤ's three drawings, 価格帯出来高, 支持線 and 抵抗線.
+  show({4, 6, 18, 31, 30, 35, 23, 9, 2, 22, 32, 24, 25});
   show({12, 1, 11, 8, 15, 17, 27});
   show({5, 7, 10, 16, 28, 29});
   // Periods 9, 26 and 3 on lines 2 .. 4 (MACD 12/26/9 as its three).
@@ -135,8 +142,18 @@ void Fill(ChartState& s, int count, int zoom, int layout) {
     for (int k = 1; k <= 16; ++k)
       s.days.Number[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)] = k <= 4 ? periods[k] : 0;
   }
+  for (int k = 13; k <= 16; ++k) s.days.Number[static_cast<std::size_t>(k)][2] = 2 * (k - 12);
   s.days.Number[2][27] = 12;
   s.days.Number[4][27] = 9;
+  // A sell position of the product, opened on the 100th bar.
+  s.code = "PP11";
+  s.hasCost = true;
+  s.cost.multiplier = 1000;
+  s.cost.marginBase = 60000;
+  s.position.code = "PP11";
+  s.position.kind = 1;
+  s.position.date = b.BarDate[static_cast<std::size_t>(b.BarFirst + 100)];
+  s.position.price = b.BarClose[static_cast<std::size_t>(b.BarFirst + 100)];
   s.loadAsked = false;
   s.reload = false;
   GrphPalette(s.palette);
@@ -161,6 +178,22 @@ void Redraw(benchmark::State& st, bool repaint) {
 }
 
 void BM_FullRedraw(benchmark::State& st) { Redraw(st, false); }
+
+// A cursor move: the readout of the new bar over a chart drawn with every indicator.
+void BM_ReadoutPerCursorMove(benchmark::State& st) {
+  Host host;
+  ChartState s;
+  Fill(s, static_cast<int>(st.range(0)), 2, 7);
+  s.mask = 7;
+  GrphDraw(s, host);
+  int step = 0;
+  for (auto _ : st) {
+    s.cursor = s.firstShown + (step++ % std::max(1, s.lastShown - s.firstShown));
+    DrawReadout(s, host.tables_, host.surface_);
+    benchmark::DoNotOptimize(host.grph0_.pixel(10, 10));
+  }
+}
+BENCHMARK(BM_ReadoutPerCursorMove)->Arg(745)->Arg(2445)->Unit(benchmark::kMicrosecond);
 void BM_Repaint(benchmark::State& st) { Redraw(st, true); }
 
 // The floor: every pixel of the chart area filled once.

@@ -3,6 +3,7 @@
 #include "PassFixture.h"
 
 #include "BarFixtures.h"
+#include "ImageCompare.h"
 #include "Cp932.h"
 #include "panels/PositionLines.h"
 #include "redraw/GrphDraw.h"
@@ -140,6 +141,18 @@ TEST_F(PositionLinesTest, EqualDayAndNormalDistancesDrawNoDayTradeLine) {
   const int y = static_cast<int>(c.Y(4200 - p.d[3]));
   // Left of the texts, where the day-trade line would run in its own colour.
   for (int x = 200; x < 300; ++x) EXPECT_NE(QColor(panels[1].pixel(x, y)), QColor(192, 192, 255)) << x;
+}
+
+TEST_F(PositionLinesTest, ReferenceImages) {
+  for (const int kind : {1, 2}) {
+    panels[1].setBackColor(QColor(255, 255, 255));
+    panels[1].clear();
+    s.palette.Back = QColor(255, 255, 255);
+    s.position.kind = kind;
+    PassContext c = PassContextOf(s, surface);
+    DrawPositionLines(c, Levels(), 16);
+    EXPECT_TRUE(test::ImageMatches(panels[1].image(), kind == 1 ? "chart/position-sell" : "chart/position-buy", 8, 0.01));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // サヤ: the month mask, the months' lines across a contract roll, the term structure around
 // a bar and the spread candles, read back as pixels.
 #include "BarFixtures.h"
+#include "ImageCompare.h"
 #include "ProgramFixture.h"
 #include "frame/DrawFrame.h"
 #include "style/LineStyle.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 using namespace zano;
@@ -210,6 +212,21 @@ TEST_F(SayaChartTest, OnlyTheNearestMonthPricedDrawsAFlatCandleInThePreviousColo
     EXPECT_EQ(s.At(x, y - 1), s.c.back.rgb());
     EXPECT_EQ(s.At(x, y + 1), s.c.back.rgb());
   }
+}
+
+// The three drawings together over 60 bars with a roll in the middle.
+TEST_F(SayaChartTest, ReferenceImage) {
+  std::vector<Closes> closes;
+  for (int k = 0; k < 60; ++k) {
+    const float base = 100 + 40 * std::sin(k / 6.0f) + (k >= 30 ? 8 : 0);
+    closes.push_back({base, base + 15 + (k % 5), base + 30, base + 38 - (k % 7), base + 50});
+  }
+  Scene s(closes, 8, 1);
+  const std::uint32_t mask = SayaMask(0x9F0000, 5);
+  DrawSaya(s.c, mask, [](int date) { return Months(date > 20250135 ? 3 : 2); });
+  SayaData(s.c, mask, 5, 0);
+  DrawSayaLine(s.c, mask, 5);
+  EXPECT_TRUE(test::ImageMatches(s.pic.image(), "chart/saya", 8, 0.01));
 }
 
 }  // namespace
