@@ -268,4 +268,26 @@ TEST_F(DrawPanelsTest, ThePreviousYearBoxIsForDailyBarsOnly) {
   EXPECT_EQ(enabled, (std::vector<bool>{true, false}));
 }
 
+TEST_F(DrawPanelsTest, ThePreviousYearJoinsTheSameDaysAYearBefore) {
+  // Two years of weekdays: every bar of the second year finds its day a year before on the
+  // weekdays both years share.
+  s.bars = test::MakeBars(800, test::DailyWave(20240108, 520, 4200, 300));
+  s.firstShown = s.bars.BarLast - 150;
+  s.lastShown = s.bars.BarLast;
+  s.extremes = ExtremesOf(s.bars, s.firstShown, s.lastShown);
+  const auto grey = [&] {
+    int n = 0;
+    for (int y = 0; y < panels[1].height(); ++y)
+      for (int x = 0; x < panels[1].width(); ++x) n += QColor(panels[1].pixel(x, y)) == QColor(128, 128, 128) ? 1 : 0;
+    return n;
+  };
+  PanelHooks hooks;
+  DrawPanels(s, t, surface, hooks);
+  const int without = grey();
+  panels[1].clear();
+  hooks.previousYear = true;
+  DrawPanels(s, t, surface, hooks);
+  EXPECT_GT(grey(), without + 100);
+}
+
 }  // namespace

@@ -166,6 +166,7 @@ unsigned ChosenLines(int indicator) {
     case 6: return 0x100 | 0x1000;                  // the close line
     case 23: return 0x100 | 0x800 | 0x1000 | 0x2000 | 0x4000;
     case 30: return 0x100;                          // 鈎足 reverses by itself
+    case 22: return 0x100 | 0x200 | 0x400 | 0x800 | 0xFF0000;  // every contract month
     case 14: return 0;
     default: return 0x100 | 0x200 | 0x400 | 0x800;  // line 1 and the first three periods
   }

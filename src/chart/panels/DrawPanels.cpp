@@ -60,15 +60,14 @@ void PreviousYear(const PassContext& c) {
     for (int i = c.firstShown - 2; i <= c.lastShown; ++i) {
       const int date = c.Date(i);
       if (date <= 0) continue;
+      // Dates rise with the bar: the day a year before is found by halving, not by
+      // walking back a year of bars for every bar.
       int found = -1;
-      // Dates rise with the bar, so the search stops once it is past the day.
-      for (int j = i - 1; j >= std::max(0, c.firstData); --j) {
-        const int d = c.Date(j) + 10000 * years;
-        if (d == date) {
-          found = j;
-          break;
-        }
-        if (d < date) break;
+      const int from = std::max(0, c.firstData), to = std::min(i, static_cast<int>(c.bars->BarDate.size()));
+      if (from < to) {
+        const auto begin = c.bars->BarDate.begin() + from, end = c.bars->BarDate.begin() + to;
+        const auto at = std::lower_bound(begin, end, date - 10000 * years);
+        if (at != end && *at == date - 10000 * years) found = static_cast<int>(at - c.bars->BarDate.begin());
       }
       if (found < 0 || c.Close(found) <= 0) continue;
       const double x = c.X(i), y = c.Y(c.Close(found));

@@ -399,6 +399,9 @@ void FormGrph::MenuChanged() {
                std::span<const int>(ZanoFrame().IndexValue1.data(), ZanoFrame().IndexValue1.size()));
   if (memo && !LineWriteShown(state_.span, state_.product, overlay, change.value, change.shown, 0, state_.working))
     tellUser(QStringLiteral("チャート表示"), QStringLiteral("設定を記憶できませんでした。"), MbExclamation);
+  // サヤ needs the closes of every contract month, which only a load with it shown reads;
+  // the prices are read again, the settings (with this change) are kept.
+  if (change.value == 22 && change.shown) state_.reload = state_.funRefresh = true;
   Redraw(7);
 }
 
