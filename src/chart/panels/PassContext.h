@@ -70,6 +70,21 @@ struct CandleTypeTable {
   std::array<std::array<std::string, 3>, 11> Text{};
 };
 
+// Where the body of a bar at x starts and ends at a bar width: a thin bar is two pixels
+// wide. Every chart type that draws bodies (candles, 平均足, spread candles) uses it.
+inline void BodyEdges(int barWidth, int x, int& left, int& right) {
+  if (barWidth >= 8) {
+    left = x - 2;
+    right = x + 2;
+  } else if (barWidth >= 4) {
+    left = x - 1;
+    right = x + 1;
+  } else {
+    left = x;
+    right = x + 1;
+  }
+}
+
 struct PassContext {
   const BarSet* bars = nullptr;
   int firstData = 0, firstShown = 0, lastData = 0, lastShown = 0;

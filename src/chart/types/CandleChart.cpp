@@ -31,19 +31,6 @@ void PanelFont(Picture& p) {
   p.setFont(f);
 }
 
-// Where the body of a bar at x starts and ends: a thin bar is two pixels wide.
-void BodyEdges(int barWidth, int x, int& left, int& right) {
-  if (barWidth >= 8) {
-    left = x - 2;
-    right = x + 2;
-  } else if (barWidth >= 4) {
-    left = x - 1;
-    right = x + 1;
-  } else {
-    left = x;
-    right = x + 1;
-  }
-}
 
 const std::array<std::string, 9>& TwoBarNames() {
   static const std::array<std::string, 9> names{"",

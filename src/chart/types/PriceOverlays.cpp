@@ -21,19 +21,6 @@ int PxY(double y) { return PassContext::ClipY(std::floor(y + 0.5)); }
 
 BarValues Values(const std::vector<float>& v) { return BarValues(v.data(), v.size()); }
 
-// Where the body of a bar at x starts and ends, as the candles draw it.
-void BodyEdges(int barWidth, int x, int& left, int& right) {
-  if (barWidth >= 8) {
-    left = x - 2;
-    right = x + 2;
-  } else if (barWidth >= 4) {
-    left = x - 1;
-    right = x + 1;
-  } else {
-    left = x;
-    right = x + 1;
-  }
-}
 
 // Draws runs of consecutive points as polylines; a run ends where `valid` is false, so
 // that a missing value leaves a gap instead of a stroke to the base line.

@@ -14,19 +14,6 @@ int PxY(double y) { return PassContext::ClipY(std::floor(y + 0.5)); }
 // Month j (1-based) is chosen; months past the mask's 32 bits never are.
 bool Chosen(std::uint32_t mask, int j) { return j >= 1 && j <= 32 && (mask & (std::uint32_t{1} << (j - 1))) != 0; }
 
-// The body of a spread candle spans what a price candle's does at the same bar width.
-void BodyEdges(int barWidth, int x, int& left, int& right) {
-  if (barWidth >= 8) {
-    left = x - 2;
-    right = x + 2;
-  } else if (barWidth >= 4) {
-    left = x - 1;
-    right = x + 1;
-  } else {
-    left = x;
-    right = x + 1;
-  }
-}
 
 // The months listed at one date, as the lines are drawn from them: how many, the middle
 // one, the first last trading day (past it the months roll) and the contracts' keys.
