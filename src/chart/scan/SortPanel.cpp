@@ -23,32 +23,6 @@ namespace zano {
 
 namespace {
 
-constexpr int kCellWidth = 100, kCellHeight = 22, kRows = 6;
-constexpr int kGridTop = 40;
-
-QPoint CellAt(int b) { return QPoint(8 + kCellWidth * (b / kRows), kGridTop + kCellHeight * (b % kRows)); }
-
-// The unit of a caption such as "  5日": its 4th and 5th characters, when they are
-// exactly one of the period units; empty otherwise.
-QString UnitOf(const QString& caption) {
-  static const QStringList units = {QStringLiteral("日"), QStringLiteral("週"), QStringLiteral("月"),
-                                    QStringLiteral("年"), QStringLiteral("本"), QStringLiteral("度"),
-                                    QStringLiteral("％"), QStringLiteral("文")};
-  const QString u = caption.mid(3, 2);
-  return units.contains(u) ? u : QString();
-}
-
-// The number of a caption's first three characters, read as far as it is one.
-int NumberOf(const QString& caption) {
-  const QString head = caption.left(3).trimmed();
-  int n = 0;
-  for (QChar c : head) {
-    if (!c.isDigit()) break;
-    n = n * 10 + c.digitValue();
-  }
-  return n;
-}
-
 std::size_t At(int n) { return static_cast<std::size_t>(n); }
 
 }  // namespace
@@ -58,35 +32,16 @@ SortPanel::SortPanel(QWidget* parent, SortState& state) : QFrame(parent), s_(sta
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setAutoFillBackground(true);
 
-  comboMenu_ = new QComboBox(this);
-  comboMenu_->setObjectName(QStringLiteral("ComboMenu"));
-  comboMenu_->setGeometry(8, 8, 200, 24);
-  for (const std::string& name : ZanoFrame().IndexNames) comboMenu_->addItem(cp932ToQString(RightTrim(name)));
-  comboMenu_->setCurrentIndex(-1);
-
-  for (int b = 0; b <= 16; ++b) {
-    auto* c = new QCheckBox(this);
-    c->setObjectName(QStringLiteral("Check1_%1").arg(b));
-    c->setGeometry(b == 0 ? QRect(216, 10, 80, 20) : QRect(CellAt(b), QSize(kCellWidth - 4, 20)));
-    c->installEventFilter(this);
-    c->hide();
-    check1_[At(b)] = c;
-    auto* o = new QRadioButton(this);
-    o->setObjectName(QStringLiteral("Option1_%1").arg(b));
-    o->setGeometry(QRect(CellAt(b), QSize(kCellWidth - 4, 20)));
-    o->hide();
-    option1_[At(b)] = o;
-  }
-  check1_[0]->setText(QStringLiteral("表示"));
-
-  textDays_ = new QLineEdit(this);
-  textDays_->setObjectName(QStringLiteral("TextDays"));
-  textDays_->resize(36, 20);
-  textDays_->hide();
+  page_ = std::make_unique<IndicatorPage>(this);
+  comboMenu_ = page_->comboMenu;
+  check1_ = page_->check1;
+  option1_ = page_->option1;
+  textDays_ = page_->textDays;
+  for (QCheckBox* c : check1_) c->installEventFilter(this);
 
   pictureCalc_ = new QFrame(this);
   pictureCalc_->setObjectName(QStringLiteral("PictureCalc"));
-  pictureCalc_->setGeometry(8, 40 + kCellHeight * kRows + 4, 404, 26);
+  pictureCalc_->setGeometry(8, IndicatorPage::GridBottom() + 4, 404, 26);
   int x = 0;
   for (int k = 1; k <= 3; ++k) {
     auto* box = new QLineEdit(pictureCalc_);
@@ -131,21 +86,15 @@ SortPanel::SortPanel(QWidget* parent, SortState& state) : QFrame(parent), s_(sta
 
 void SortPanel::Show(int indicator, int month) {
   s_.SortUnit = SortUnitOf(s_.SortSpan);
-  // Cleared first so that selecting the entry shown last fills the panel anew.
-  comboMenu_->setCurrentIndex(-1);
-  const std::vector<int>& order = ZanoFrame().IndexOrder;
+  // Selecting clears first, so that the entry shown last fills the panel anew.
   if (indicator != 0) {
-    for (std::size_t e = 0; e < order.size(); ++e)
-      if (order[e] == indicator) {
-        comboMenu_->setCurrentIndex(static_cast<int>(e));
-        break;
-      }
+    page_->Select(indicator);
     show();
     raise();
     check1_[0]->setFocus();
     return;
   }
-  comboMenu_->setCurrentIndex(0);
+  page_->Select(0);
   show();
   raise();
   if (month >= 0 && month <= 16) {
@@ -154,50 +103,24 @@ void SortPanel::Show(int indicator, int month) {
   }
 }
 
-int SortPanel::Indicator() const {
-  const std::vector<int>& order = ZanoFrame().IndexOrder;
-  const int e = comboMenu_->currentIndex();
-  return e >= 0 && e < static_cast<int>(order.size()) ? order[At(e)] : -1;
-}
+int SortPanel::Indicator() const { return page_->Indicator(); }
 
 void SortPanel::Fill(int entry) {
   if (entry < 0) return;
   const int i = Indicator();
   if (i < 0 || i >= SortState::kIndicators) return;
-  const auto& captions = s_.SortCaptions;
+  IndicatorPage::Captions captions;
+  for (int b = 0; b < IndicatorPage::kBoxes; ++b) captions[At(b)] = s_.SortCaptions[At(b)][At(i)];
   if (i == 0) {
-    // Unticking one of a group of exclusive buttons is refused while they stay exclusive.
-    for (QRadioButton* o : option1_) o->setAutoExclusive(false);
-    for (int b = 0; b <= 16; ++b) {
-      QRadioButton* o = option1_[At(b)];
-      const std::string caption = RightTrim(captions[At(b)][0]);
-      o->setChecked(!caption.empty() && b == s_.LineFlags[0]);
-      if (!caption.empty()) o->setText(cp932ToQString(caption));
-      o->setVisible(!caption.empty());
-    }
-    for (QRadioButton* o : option1_) o->setAutoExclusive(true);
-    for (QCheckBox* c : check1_) c->hide();
+    page_->FillMonths(captions, s_.LineFlags[0]);
     fun_->setEnabled(false);
     CalcShow(false);
     return;
   }
-  const std::int32_t flags = s_.LineFlags[At(i)];
-  check1_[0]->setChecked((flags & static_cast<std::int32_t>(kLineShown)) != 0);
-  check1_[0]->show();
-  for (int b = 1; b <= 16; ++b) {
-    QCheckBox* c = check1_[At(b)];
-    const std::string caption = RightTrim(captions[At(b)][At(i)]);
-    // A box without a caption is ticked from the word too, so that OK gives its bit back
-    // unchanged rather than the tick left by the indicator shown before.
-    c->setChecked((flags & (0x100 << (b - 1))) != 0);
-    if (!caption.empty()) c->setText(cp932ToQString(caption));
-    c->setVisible(!caption.empty());
-    option1_[At(b)]->hide();
-  }
-  option1_[0]->hide();
+  page_->FillLines(s_.LineFlags[At(i)], captions);
   const bool calc = !check1_[1]->isHidden() && check1_[1]->isChecked();
   for (int b = 2; b <= 16; ++b) check1_[At(b)]->setEnabled(!calc);
-  QString unit = check1_[2]->isHidden() ? QString() : UnitOf(check1_[2]->text());
+  QString unit = check1_[2]->isHidden() ? QString() : PeriodUnitOf(check1_[2]->text());
   if (unit.isEmpty()) unit = QStringLiteral("－");
   labelCalc_[1]->setText(unit + QStringLiteral("～"));
   labelCalc_[2]->setText(unit);
@@ -213,17 +136,7 @@ void SortPanel::CalcShow(bool shown) {
     for (int k = 1; k <= 3; ++k) ans_[At(k)]->setText(QStringLiteral("0"));
 }
 
-void SortPanel::Focused(int b) {
-  const QCheckBox* c = check1_[At(b)];
-  const QString caption = c->text();
-  if (b == 0 || UnitOf(caption).isEmpty()) {
-    fun_->setEnabled(false);
-    return;
-  }
-  fun_->setEnabled(true);
-  textDays_->move(c->x() + 12, c->y() + 3);
-  TextSetInt(textDays_, static_cast<std::int16_t>(NumberOf(caption)));
-}
+void SortPanel::Focused(int b) { fun_->setEnabled(page_->OfferEdit(b)); }
 
 void SortPanel::Change() {
   textDays_->raise();
@@ -235,19 +148,11 @@ void SortPanel::Draw() {
   const int i = Indicator();
   if (i < 0 || i >= SortState::kIndicators) return;
   if (i != 0) {
-    std::int32_t word = (check1_[0]->isChecked() ? static_cast<std::int32_t>(kLineShown) : 0) |
-                        (s_.LineFlags[At(i)] & 0x7F);
-    for (int b = 1; b <= 16; ++b)
-      if (check1_[At(b)]->isChecked()) word |= 0x100 << (b - 1);
-    s_.LineFlags[At(i)] = word;
+    s_.LineFlags[At(i)] = page_->Word(s_.LineFlags[At(i)]);
     LineOrderSet(0, 0, i, s_.LineFlags, ZanoFrame().IndexValue1);
     s_.SortRedraw = ZanoFrame().IndexValue2[At(i)];
   } else {
-    for (int b = 0; b <= 16; ++b)
-      if (option1_[At(b)]->isChecked()) {
-        s_.LineFlags[0] = b;
-        break;
-      }
+    if (const int month = page_->Month(); month >= 0) s_.LineFlags[0] = month;
     // The month changes every product's bars: the whole scan is run again.
     s_.SortRedraw = 7;
   }
@@ -261,20 +166,14 @@ void SortPanel::Write() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   LineRec working;
   if (i > 0) {
-    std::uint32_t lines = 0;
-    for (int b = 1; b <= 16; ++b)
-      if (check1_[At(b)]->isChecked()) lines |= 1u << (b - 1);
-    LineWriteIndicator(s_.SortSpan, s_.SortRec, false, i, check1_[0]->isChecked(), lines, 0, working);
+    LineWriteIndicator(s_.SortSpan, s_.SortRec, false, i, page_->Shown(), page_->LineBits(), 0, working);
     DaysTables t;
     DaysRead(s_.SortSpan, t);
     for (int k = 1; k <= daysrec::kLines; ++k) t.Text[At(k)][At(i)] = s_.SortCaptions[At(k)][At(i)];
     DaysWrite(s_.SortSpan, i, t);
   } else {
-    for (int b = 0; b <= 16; ++b)
-      if (option1_[At(b)]->isChecked()) {
-        LineWriteIndicator(s_.SortSpan, s_.SortRec, false, 0, false, 0, b, working);
-        break;
-      }
+    if (const int month = page_->Month(); month >= 0)
+      LineWriteIndicator(s_.SortSpan, s_.SortRec, false, 0, false, 0, month, working);
   }
   QApplication::restoreOverrideCursor();
 }

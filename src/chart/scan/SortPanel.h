@@ -5,10 +5,12 @@
 // it in the chart settings of every selected product and the period's captions, ｷｬﾝｾﾙ
 // leaves everything as it was.
 #include "scan/ScanState.h"
+#include "window/IndicatorPage.h"
 
 #include <QFrame>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -45,6 +47,7 @@ class SortPanel : public QFrame {
   void Change();
 
   SortState& s_;
+  std::unique_ptr<IndicatorPage> page_;
   QComboBox* comboMenu_ = nullptr;
   std::array<QCheckBox*, 17> check1_{};
   std::array<QRadioButton*, 17> option1_{};

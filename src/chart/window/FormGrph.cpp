@@ -4,6 +4,9 @@
 
 #include "Cp932.h"
 #include "panels/Readout.h"
+#include <QSignalBlocker>
+#include "screen/Messages.h"
+#include "screen/KeyCodes.h"
 #include "window/ReadPanel.h"
 #include "Picture.h"
 #include "Seams.h"
@@ -100,7 +103,30 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
     p->hide();
     grph_[static_cast<std::size_t>(i)] = p;
     surface_.Grph[static_cast<std::size_t>(i)] = &p->picture();
+  }  marks_ = std::make_unique<CursorMarksView>(grph0_);
+  {
+    const auto panelClosed = [this] { grph0_->setFocus(); };
+    IndexMenuHooks h;
+    h.redraw = [this](int mask, bool load) { Redraw(mask, load); };
+    h.store = [this](const IndexMenuChoice& c) {
+      if (!IndexMenuWrite(state_, c))
+        tellUser(QStringLiteral("チャート表示"), QStringLiteral("設定を記憶できませんでした。"), MbExclamation);
+    };
+    h.closed = panelClosed;
+    h.loadPanelShown = [this] { return LoadPanelVisible(); };
+    h.loadSpeed = [this] { LoadSpeed(); };
+    h.applied = [this] { MenuCheckSync(state_, Frame().SetMenuTick); };
+    indexMenu_ = new IndexMenuPanel(grph0_, state_, tables_, h);
+    SizeMenuHooks z;
+    z.redraw = [this](int mask) { Redraw(mask); };
+    z.store = [this](const SizeMenuChoice& c) {
+      if (!SizeMenuWrite(state_, c))
+        tellUser(QStringLiteral("チャート表示"), QStringLiteral("設定を記憶できませんでした。"), MbExclamation);
+    };
+    z.closed = panelClosed;
+    sizeMenu_ = new SizeMenuPanel(grph0_, state_, z);
   }
+
   surface_.Grph0 = cells0_.get();
   for (int i = 1; i <= 2; ++i) {
     auto* l = new QLabel(grph_[1]);
@@ -340,24 +366,89 @@ void FormGrph::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (event->key() == Qt::Key_Escape) {
-    if (commandEsc_[1]->isEnabled()) CloseClicked();
+    // A settings panel in front takes Esc as its ｷｬﾝｾﾙ; else it is the window's 閉じる.
+    if (indexMenu_->isVisible()) {
+      indexMenu_->Cancel();
+    } else if (sizeMenu_->isVisible()) {
+      sizeMenu_->Cancel();
+    } else if (commandEsc_[1]->isEnabled()) {
+      CloseClicked();
+    }
     return;
   }
-  if (event->key() == Qt::Key_F9 && !LoadPanelVisible()) {
-    // The next layout 標準 → ＋指数 → ＋売買 → ＋指数＋売買 (Shift or Ctrl: the one before);
-    // the function keys follow the panel that came in.
-    static constexpr int kLayouts[] = {1, 3, 5, 7};
-    const int shift = KeyShiftState(event->modifiers());
-    int at = 0;
-    while (at < 3 && kLayouts[at] != (state_.layout & 7)) ++at;
-    at = (at + (shift ? 3 : 1)) % 4;
-    state_.layout = kLayouts[at];
-    keyMode_ = state_.layout == 3 ? 6 : state_.layout == 5 ? 8 : 1;
+  if (LoadPanelVisible()) return;
+  const int shift = KeyShiftState(event->modifiers());
+  const int vk = VirtualKey(event->key(), (event->modifiers() & Qt::KeypadModifier) != 0);
+  int code = vk > 0 && vk < 256 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
+  if (code == 0) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) code = KeyCodes.CR;
+    else if (event->key() == Qt::Key_Backspace) code = KeyCodes.BS;
+    else if (event->text().size() == 1 && event->text()[0].unicode() >= 32 && event->text()[0].unicode() < 127)
+      code = event->text()[0].unicode();
+  }
+  if (code == 0) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  // Keys typed into another control (a panel's box) are its own; the function keys and
+  // the paging keys are the chart's wherever the focus is.
+  const bool chartKey = code == KeyCodes.PageUp || code == KeyCodes.PageDown ||
+                        (code >= KeyCodes.F1 && code <= KeyCodes.F10);
+  if (!grph0_->hasFocus() && !chartKey) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  GrphKey(state_, keys_, code, shift, KeyHost());
+  event->accept();
+}
+
+GrphKeyHost FormGrph::KeyHost() {
+  GrphKeyHost h;
+  h.redraw = [this](int mask, bool load) {
+    if (mask == 0 && !load) {
+      CursorMoved();
+      return;
+    }
+    Redraw(mask, load);
+  };
+  h.referenceKey = [this] {
+    ReferenceKey(state_, marks_->state());
+    CursorMoved();
+  };
+  h.marksKey = [this] {
+    MarksKey(state_, marks_->state());
+    const bool on = marks_->state().marksOn;
+    label1_[1]->setVisible(on && tables_.highDate.shown);
+    label1_[2]->setVisible(on && tables_.lowDate.shown);
+    CursorMoved();
+  };
+  h.tableKey = [this](bool up, bool shiftHeld) {
+    TableKey(state_, marks_->state(), !up, shiftHeld, grph_[1]->height());
+    CursorMoved();
+  };
+  h.funRefresh = [this] {
     state_.funRefresh = true;
-    Redraw(7);
-    return;
-  }
-  QWidget::keyPressEvent(event);
+    FunSet(state_);
+  };
+  h.scrollValue = [this](int value) {
+    QSignalBlocker block(hScroll_);
+    hScroll_->setValue(std::min(value, hScroll_->maximum()));
+  };
+  h.message = [](int n) { ChkMsgBox(n, 1); };
+  h.indicatorPanel = [this](int n) { indexMenu_->MenuShow(n); };
+  h.scalePanel = [this] { sizeMenu_->SizeMenuShow(); };
+  return h;
+}
+
+void FormGrph::CursorMoved() {
+  if (!state_.HasData()) return;
+  DrawReadout(state_, tables_, surface_);
+  MarksUpdate(state_);
+}
+
+void FormGrph::MarksUpdate(ChartState& s) {
+  const auto rect = [this](int i) { return grph_[static_cast<std::size_t>(i)]->isVisible() ? grph_[static_cast<std::size_t>(i)]->geometry() : QRect(); };
+  marks_->Update(s, tables_, rect(1), rect(2), rect(3), (KeyShiftState() & 2) != 0);
 }
 
 void FormGrph::Activate() {
@@ -372,6 +463,8 @@ void FormGrph::Activate() {
   };
   GrphDraw(state_, *this);
   MenuCheckSync(state_, Frame().SetMenuTick);
+  // The chart area takes the keys: the arrows move the cursor rather than a control's.
+  grph0_->setFocus();
 }
 
 void FormGrph::MenuChanged() {
@@ -383,7 +476,11 @@ void FormGrph::MenuChanged() {
   const bool overlay = state_.overlay;
   grph0_->setFocus();
   if (change.kind == MenuChange::Month) {
-    if (showPanel) return;
+    if (showPanel) {
+      indexMenu_->MenuShow(0, change.value);
+      MenuCheckSync(state_, Frame().SetMenuTick);
+      return;
+    }
     state_.words[0] = change.value;
     if (memo && !LineWriteShown(state_.span, state_.product, overlay, 0, false, change.value, state_.working))
       tellUser(QStringLiteral("チャート表示"), QStringLiteral("設定を記憶できませんでした。"), MbExclamation);
@@ -391,6 +488,12 @@ void FormGrph::MenuChanged() {
     return;
   }
   if (change.kind != MenuChange::Indicator) return;
+  // 設定を表示する: the indicator's settings open instead of switching it.
+  if (showPanel) {
+    indexMenu_->MenuShow(change.value);
+    MenuCheckSync(state_, Frame().SetMenuTick);
+    return;
+  }
   auto& word = state_.words[static_cast<std::size_t>(change.value)];
   word = change.shown ? (word | 0x80) : (word & ~0x80);
   // The indicator settings panel, which 設定を表示する opens on a newly shown indicator, comes
@@ -492,8 +595,13 @@ void FormGrph::ScrollRange(int min, int largeChange) {
 void FormGrph::Yield() { QCoreApplication::processEvents(); }
 
 void FormGrph::FunSet(ChartState& s) {
-  FunLineShow(70 + keyMode_, *funCells_);
-  if (keyMode_ == 1 && funCells_->Tag.size() >= 13) {
+  const int page = (KeyShiftState() & 1) ? 3 - keys_.defaultPage : keys_.defaultPage;
+  if (page == 2) {
+    FunLineShow(32 + s.span, *funCells_);
+    return;
+  }
+  FunLineShow(70 + keys_.keyMode, *funCells_);
+  if (keys_.keyMode == 1 && funCells_->Tag.size() >= 13) {
     const std::string text = PeriodLetter(s.span) + "足"_sj;
     funCells_->Tag.replace(9, 4, text);
     DrawCellText(1, 14, 5, 7, text, *funCells_);

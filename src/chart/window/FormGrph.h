@@ -6,6 +6,10 @@
 #include "load/ProcGRPH.h"
 #include "panels/DrawPanels.h"
 #include "redraw/GrphDraw.h"
+#include "window/CursorMarksView.h"
+#include "window/GrphKeys.h"
+#include "window/IndexMenuPanel.h"
+#include "window/SizeMenuPanel.h"
 #include "screen/WindowList.h"
 #include "windows/EditTarget.h"
 
@@ -95,6 +99,10 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   void PatternTyped();
   void Refresh();
   void CloseClicked();
+  // The readout and the cursor marks of the bar under the cursor, without a redraw.
+  void CursorMoved();
+  void MarksUpdate(ChartState& s) override;
+  GrphKeyHost KeyHost();
   QWidget* Outer() const;
 
   ChartState state_;
@@ -118,7 +126,10 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   std::array<QPushButton*, 3> commandEsc_{};
   QLabel* labelInfo_ = nullptr;
   ReadPanel* pictureRead_ = nullptr;
-  int keyMode_ = 1;   // 1 .. 9: what page 1 of the function keys does
+  GrphKeyState keys_;  // the function keys' default page and key mode
+  std::unique_ptr<CursorMarksView> marks_;
+  IndexMenuPanel* indexMenu_ = nullptr;  // PictureMenu, the indicator settings
+  SizeMenuPanel* sizeMenu_ = nullptr;    // PictureSize, the price scale
   std::string stem_;
   std::string signKey_ = "0";   // ".Sign" and ".Seek" as read, written back unchanged
   std::string seekKey_;

@@ -1,0 +1,61 @@
+#pragma once
+// The cursor and reference marks and the comparison table as widgets over the chart area:
+// Line0_0 .. Line0_3 over the price panel (0, 2 the cursor bar above and below, 1, 3 the
+// reference bar), Line1_0 / Line1_1 in the indicator panel, Line2_0 / Line2_1 in the
+// trading panel, the date labels Label1_0 (cursor) and Label1_3 (reference) and the
+// comparison rows Label2_0 .. Label2_6. They belong to the chart area widget.
+#include "window/CursorMarks.h"
+
+#include <QColor>
+#include <QRect>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+
+namespace zano {
+
+// A vertical mark one pixel wide, solid or dotted.
+class MarkLine : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MarkLine(QWidget* parent);
+  void SetStyle(const QColor& colour, bool dotted);
+  bool dotted() const { return dotted_; }
+  QColor colour() const { return colour_; }
+  // From y `top` down `length` pixels at x.
+  void Place(int x, int top, int length);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor colour_;
+  bool dotted_ = true;
+};
+
+class CursorMarksView {
+ public:
+  explicit CursorMarksView(QWidget* chartArea);
+
+  CursorMarksState& state() { return state_; }
+  const CursorMarksState& state() const { return state_; }
+
+  // Brings the marks and the table up to the state after a redraw or a key. The panel
+  // rectangles are on the chart area; an empty one is a panel not shown. With Ctrl held
+  // the table keeps the rows it shows.
+  void Update(const ChartState& s, const PanelTables& t, const QRect& pricePanel, const QRect& indexPanel,
+              const QRect& tradePanel, bool ctrlHeld);
+
+ private:
+  void HideAll();
+
+  CursorMarksState state_;
+  std::array<MarkLine*, 4> line0_{};
+  std::array<MarkLine*, 2> line1_{}, line2_{};
+  QLabel* cursorDate_ = nullptr;     // Label1_0
+  QLabel* referenceDate_ = nullptr;  // Label1_3
+  std::array<QLabel*, 7> rows_{};    // Label2_0 .. Label2_6
+};
+
+}  // namespace zano

@@ -1,0 +1,51 @@
+#pragma once
+// The chart window's key commands: every key, and every click on the function-key or
+// message line, goes through GrphKey, which changes the chart's state and ends with the
+// redraw. The function keys have two pages: page 1 the indicators of the key mode in
+// force, page 2 period, scale and date.
+#include "redraw/GrphDraw.h"
+
+#include <functional>
+
+namespace zano {
+
+struct GrphKeyState {
+  int defaultPage = 1;  // 1 or 2; Shift shows the other
+  int keyMode = 1;      // 1 .. 9: what F2 .. F5 of page 1 open
+};
+
+// What the keys ask of the window beyond the chart's state.
+struct GrphKeyHost {
+  std::function<void(int mask, bool load)> redraw;
+  std::function<void(int indicator)> indicatorPanel;  // the indicator settings panel
+  std::function<void()> scalePanel;                   // the price-scale panel
+  std::function<void()> referenceKey;                 // Enter: set or clear the reference bar
+  std::function<void()> marksKey;                     // Space: cursor marks on or off
+  std::function<void(bool up, bool shift)> tableKey;  // Up, Down: move the comparison table
+  std::function<void()> funRefresh;                   // the function-key line drawn again
+  std::function<void(int scroll)> scrollValue;        // the scroll bar follows a view step
+  std::function<void(int number)> message;            // a numbered message box
+};
+
+// The key modes a layout offers (F6 steps forward, Ctrl+F6 back, both wrapping).
+int KeyModeStep(int mode, int layout, bool backward);
+// The key mode a layout starts with: 6 for 標準＋指数, 8 for 標準＋売買, else 1.
+int KeyModeOfLayout(int layout);
+// The chart date a step back or forward past the shown bars moves to: by the bar-width
+// choice in months (日足), 6 x it in months (週足), it in years (月足), 10 x it in years
+// (年足), keeping the day.
+int StepChartDate(int date, int span, int zoom, bool forward);
+// The scroll offset that shows the bars up to `date` (back: the last bar dated at or
+// before it; forward: the first at or after it, offset at most 0).
+int ScrollToDate(const ChartState& s, int date, bool forward);
+// The next (or previous) product a chart steps to: from the cycle list, else the
+// selection (`marks`: CodeMarks, the place of each record, entry 0 their number), else the
+// master's records with a key, wrapping; `usable` says whether a record can be charted.
+// 0 when no other record is usable after one whole round.
+int StepProduct(const ChartState& s, const std::vector<std::int16_t>& marks, bool forward,
+                const std::function<bool(int record)>& usable);
+
+// One command. `shift` is the state of Shift (1) and Ctrl (2).
+void GrphKey(ChartState& s, GrphKeyState& k, int code, int shift, const GrphKeyHost& host);
+
+}  // namespace zano

@@ -1,0 +1,94 @@
+// The chart's key commands: the steps through dates, key modes, layouts and products,
+// and what each key asks of its window.
+#include "window/GrphKeys.h"
+
+#include "StoreFixture.h"
+#include "screen/KeyCodes.h"
+#include "settings/CodeTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace zano;
+
+namespace {
+
+TEST(GrphKeys, StepsThroughDatesAndKeyModes) {
+  // Bar width 3 on daily bars: three months at a step, across the year.
+  EXPECT_EQ(StepChartDate(20070215, 0, 3, false), 20061115);
+  EXPECT_EQ(StepChartDate(20061115, 0, 3, true), 20070215);
+  EXPECT_EQ(StepChartDate(20070215, 1, 1, false), 20060815);  // weekly: 6 months
+  EXPECT_EQ(StepChartDate(20070215, 2, 2, true), 20090215);   // monthly: years
+  EXPECT_EQ(StepChartDate(20070215, 3, 1, false), 19970215);  // yearly: 10 years
+
+  const struct {
+    int layout, mode;
+    bool back;
+    int next;
+  } cases[] = {{1, 5, false, 1}, {1, 1, true, 5}, {3, 7, false, 1}, {5, 5, false, 8}, {5, 9, false, 1}, {7, 1, true, 9}};
+  for (const auto& c : cases) EXPECT_EQ(KeyModeStep(c.mode, c.layout, c.back), c.next) << c.layout << " " << c.mode;
+}
+
+class GrphKeysTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    host.redraw = [this](int mask, bool load) {
+      redraws.push_back(mask);
+      loads += load ? 1 : 0;
+    };
+    host.indicatorPanel = [this](int n) { panels.push_back(n); };
+  }
+  ChartState s;
+  GrphKeyState k;
+  GrphKeyHost host;
+  std::vector<int> redraws, panels;
+  int loads = 0;
+};
+
+TEST_F(GrphKeysTest, LayoutsPeriodsAndTheModeTable) {
+  s.layout = 1;
+  GrphKey(s, k, KeyCodes.F9, 1, host);  // Shift: backwards
+  EXPECT_EQ(s.layout, 7);
+  EXPECT_EQ(k.keyMode, 1);
+  GrphKey(s, k, KeyCodes.F9, 0, host);
+  EXPECT_EQ(s.layout, 1);
+  GrphKey(s, k, KeyCodes.F9, 0, host);
+  EXPECT_EQ(k.keyMode, 6);  // 標準＋指数
+
+  // Page 2, F1 on the period shown: サヤ's settings instead of a reload.
+  s.span = 0;
+  k.defaultPage = 2;
+  GrphKey(s, k, KeyCodes.F1, 0, host);
+  EXPECT_EQ(panels, (std::vector<int>{22}));
+  EXPECT_EQ(loads, 0);
+  GrphKey(s, k, KeyCodes.F2, 0, host);
+  EXPECT_EQ(s.span, 1);
+  EXPECT_EQ(loads, 1);
+
+  // Page 1 (Shift shows it from page 2): key mode 2's F2 opens 一目; Ctrl does nothing.
+  k.keyMode = 2;
+  GrphKey(s, k, KeyCodes.F2, 1, host);
+  EXPECT_EQ(panels.back(), 9);
+  GrphKey(s, k, KeyCodes.F3, 1 | 2, host);
+  EXPECT_EQ(panels.back(), 9);
+}
+
+TEST_F(GrphKeysTest, ProductsWrapAndASelectionOfNoneToChartEndsAfterOneRound) {
+  test::StoreFixture fx;
+  fx.writeMaster({test::CodeEntry::Product("1", "PP11"), test::CodeEntry::Product("1", "PP12"),
+                  test::CodeEntry::Product("1", "PP13")},
+                 400);
+  ASSERT_EQ(CodeTableLoad(false), 400);
+  s.product = 1;
+  const auto any = [](int) { return true; };
+  EXPECT_EQ(StepProduct(s, {}, false, any), 3);  // Home on the first record: the last keyed one
+  EXPECT_EQ(StepProduct(s, {}, true, any), 2);
+  // A selection of records 3 then 1 (places 2 and 1), none chartable but the current one.
+  std::vector<std::int16_t> marks(4, 0);
+  marks[0] = 2;
+  marks[3] = 1;
+  marks[1] = 2;
+  EXPECT_EQ(StepProduct(s, marks, true, any), 3);
+  EXPECT_EQ(StepProduct(s, marks, true, [](int) { return false; }), 0);
+}
+
+}  // namespace
