@@ -4,6 +4,8 @@
 
 #include "Cp932.h"
 #include "panels/Readout.h"
+#include "windows/ListWidgets.h"
+#include "program/Openers.h"
 #include <QSignalBlocker>
 #include "screen/Messages.h"
 #include "screen/KeyCodes.h"
@@ -104,6 +106,7 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
     grph_[static_cast<std::size_t>(i)] = p;
     surface_.Grph[static_cast<std::size_t>(i)] = &p->picture();
   }  marks_ = std::make_unique<CursorMarksView>(grph0_);
+  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
   {
     const auto panelClosed = [this] { grph0_->setFocus(); };
     IndexMenuHooks h;
@@ -377,6 +380,10 @@ void FormGrph::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (LoadPanelVisible()) return;
+  if (event->key() == Qt::Key_Shift) {
+    FunSet(state_);
+    return;
+  }
   const int shift = KeyShiftState(event->modifiers());
   const int vk = VirtualKey(event->key(), (event->modifiers() & Qt::KeypadModifier) != 0);
   int code = vk > 0 && vk < 256 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
@@ -400,6 +407,23 @@ void FormGrph::keyPressEvent(QKeyEvent* event) {
   }
   GrphKey(state_, keys_, code, shift, KeyHost());
   event->accept();
+}
+
+void FormGrph::keyReleaseEvent(QKeyEvent* event) {
+  // Releasing Shift shows the default page of the function keys again.
+  if (event->key() == Qt::Key_Shift) FunSet(state_);
+  QWidget::keyReleaseEvent(event);
+}
+
+bool FormGrph::eventFilter(QObject* watched, QEvent* event) {
+  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
+  if (code < 0) return QWidget::eventFilter(watched, event);
+  if (LoadPanelVisible()) {
+    if (code == KeyCodes.CR) LoadSpeed();
+  } else if (code != 0) {
+    GrphKey(state_, keys_, code, KeyShiftState(), KeyHost());
+  }
+  return true;
 }
 
 GrphKeyHost FormGrph::KeyHost() {
@@ -436,6 +460,23 @@ GrphKeyHost FormGrph::KeyHost() {
   };
   h.message = [](int n) { ChkMsgBox(n, 1); };
   h.indicatorPanel = [this](int n) { indexMenu_->MenuShow(n); };
+  h.monthPanel = [this](int choice) { indexMenu_->MenuShow(0, choice); };
+  h.valueList = [this] {
+    check1_->setChecked(true);
+    Redraw(7);
+  };
+  h.news = [this](const std::string& news, int date) {
+    if (Openers().Comms.InfoShow) Openers().Comms.InfoShow(state_.level, news, date);
+  };
+  h.toggleSize = [this] {
+    // The two chart sizes: 972 x 630 and, from it, 560 x 330.
+    const QSize inner = grph0_->width() == 972 ? QSize(560, 330) : QSize(972, 630);
+    FitWindow(this, inner + (size() - grph0_->size()));
+  };
+  h.toggleLines = [this] {
+    checkLine_->setChecked(!checkLine_->isChecked());
+    Layout();
+  };
   h.scalePanel = [this] { sizeMenu_->SizeMenuShow(); };
   return h;
 }

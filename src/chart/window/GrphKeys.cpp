@@ -142,7 +142,9 @@ void GrphKey(ChartState& s, GrphKeyState& k, int code, int shift, const GrphKeyH
     if (f) f(args...);
   };
 
-  if (code == K.CR) {
+  if (code == K.Menu) {
+    call(host.toggleLines);
+  } else if (code == K.CR) {
     call(host.referenceKey);
   } else if (code == 32) {
     if (s.HasData()) call(host.marksKey);
@@ -179,6 +181,12 @@ void GrphKey(ChartState& s, GrphKeyState& k, int code, int shift, const GrphKeyH
       ++s.scroll;
     }
     mask = 7;
+  } else if (code == ',') {
+    call(host.thresholdTest);
+  } else if (code == '*') {
+    call(host.toggleSize);
+  } else if (code == '+' || (page == 2 && code == K.F5)) {
+    call(host.overlay);
   } else if (code == '.') {
     call(host.scalePanel);
   } else if (code >= '0' && code <= '9') {
@@ -207,6 +215,37 @@ void GrphKey(ChartState& s, GrphKeyState& k, int code, int shift, const GrphKeyH
   } else if (code == K.F10) {
     k.defaultPage = 3 - k.defaultPage;
     call(host.funRefresh);
+  } else if (page == 1 && code == K.F1) {
+    if (s.count > 1) {
+      // The months trading at the cursor's bar; the choice follows its contract month.
+      const int choice = s.Choice();
+      const std::int32_t key = choice >= 1 && choice <= s.count &&
+                                       static_cast<std::size_t>(choice) < s.months.TukiMonth.size()
+                                   ? s.months.TukiMonth[static_cast<std::size_t>(choice)]
+                                   : 0;
+      const int date = Date(s, s.cursor) > 0 ? Date(s, s.cursor) : s.date;
+      std::string raw = CodeRecBytes(s.rec);
+      TukiArrays months;
+      const int n = TukiList(raw, s.product, date, months);
+      int next = choice;
+      if (key != 0)
+        for (int m = 1; m <= n; ++m)
+          if (months.TukiMonth[static_cast<std::size_t>(m)] == key) next = m;
+      if (next > n) next = n + 1;
+      s.months = months;
+      s.count = n;
+      MonthCaptions(s);
+      call(host.monthPanel, next);
+    }
+  } else if (page == 1 && code == K.F7) {
+    call(host.valueList);
+  } else if (page == 1 && code == K.F8) {
+    const std::string news = s.rec.news;
+    if (news.find_first_not_of(' ') != std::string::npos) call(host.news, news, Date(s, s.cursor));
+  } else if (page == 2 && code == K.F6) {
+    call(host.hardCopy);
+  } else if (page == 2 && code == K.F8) {
+    call(host.datePanel);
   } else if (page == 1 && code >= K.F2 && code <= K.F5) {
     if (!ctrl) {
       const int n = kModeKeys[k.keyMode][code - K.F2];

@@ -25,6 +25,15 @@ struct GrphKeyHost {
   std::function<void()> funRefresh;                   // the function-key line drawn again
   std::function<void(int scroll)> scrollValue;        // the scroll bar follows a view step
   std::function<void(int number)> message;            // a numbered message box
+  std::function<void(int choice)> monthPanel;         // the settings panel on the month entry
+  std::function<void()> valueList;                    // 指数 ticked: the value list follows
+  std::function<void(const std::string& news, int date)> news;  // the market news of a date
+  std::function<void()> toggleLines;                  // the menu mark: CheckLine switched
+  std::function<void()> toggleSize;                   // "*": the two chart sizes
+  std::function<void()> overlay;                      // F5 of page 2, "+": overlay mode
+  std::function<void()> hardCopy;                     // F6 of page 2
+  std::function<void()> datePanel;                    // F8 of page 2
+  std::function<void()> thresholdTest;                // ","
 };
 
 // The key modes a layout offers (F6 steps forward, Ctrl+F6 back, both wrapping).
