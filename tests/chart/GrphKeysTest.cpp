@@ -2,6 +2,7 @@
 // and what each key asks of its window.
 #include "window/GrphKeys.h"
 
+#include "Cp932.h"
 #include "StoreFixture.h"
 #include "screen/KeyCodes.h"
 #include "settings/CodeTable.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace zano;
+using namespace zano::literals;
 
 namespace {
 
@@ -26,6 +28,19 @@ TEST(GrphKeys, StepsThroughDatesAndKeyModes) {
     int next;
   } cases[] = {{1, 5, false, 1}, {1, 1, true, 5}, {3, 7, false, 1}, {5, 5, false, 8}, {5, 9, false, 1}, {7, 1, true, 9}};
   for (const auto& c : cases) EXPECT_EQ(KeyModeStep(c.mode, c.layout, c.back), c.next) << c.layout << " " << c.mode;
+}
+
+TEST(GrphKeys, ThePointersBarAndLabel) {
+  ChartState s;
+  s.firstShown = 100;
+  s.barWidth = 4;
+  s.zoom = 2;  // bars start 7 pixels in
+  EXPECT_EQ(BarUnderPointer(s, 3), 100);
+  EXPECT_EQ(BarUnderPointer(s, 7), 101);
+  EXPECT_EQ(BarUnderPointer(s, 2), 99);  // left of the first bar: the chart pages back
+  // One more decimal than the month's template shows.
+  EXPECT_EQ(cp932ToUtf8(PointerLabel("####.##", "円"_sj, 1234.5678, 20070305)), "1234.568円/03.05(月)");
+  EXPECT_EQ(cp932ToUtf8(PointerLabel("   ####0", "円"_sj, 1234.56, 20070305)), "1234.6円/03.05(月)");
 }
 
 class GrphKeysTest : public testing::Test {

@@ -107,6 +107,13 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
     surface_.Grph[static_cast<std::size_t>(i)] = &p->picture();
   }  marks_ = std::make_unique<CursorMarksView>(grph0_);
   for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
+  grph0_->installEventFilter(this);
+  grph0_->setMouseTracking(true);
+  labelData_ = new QLabel(grph0_);
+  labelData_->setObjectName(QStringLiteral("LabelData"));
+  labelData_->setAutoFillBackground(true);
+  labelData_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  labelData_->hide();
   {
     const auto panelClosed = [this] { grph0_->setFocus(); };
     IndexMenuHooks h;
@@ -416,6 +423,39 @@ void FormGrph::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool FormGrph::eventFilter(QObject* watched, QEvent* event) {
+  // Events of the chart area can come while the window is still being built.
+  if (watched == grph0_ && labelData_ && pictureRead_ && !LoadPanelVisible()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      auto* m = static_cast<QMouseEvent*>(event);
+      grph0_->setFocus();
+      const QRect panel = grph_[1]->geometry();
+      if (m->button() == Qt::RightButton) {
+        ToolPopup();
+        return true;
+      }
+      if (m->button() == Qt::LeftButton && panel.contains(m->position().toPoint()) && state_.HasData()) {
+        // A click on a bar: the cursor goes there; on the cursor's bar the reference bar is
+        // set or cleared; beside the shown bars the chart pages.
+        const int bar = BarUnderPointer(state_, m->position().toPoint().x() - panel.left());
+        int code = 0;
+        if (bar == state_.cursor)
+          code = KeyCodes.CR;
+        else if (bar < state_.firstShown)
+          code = KeyCodes.PageDown;
+        else if (bar > state_.lastShown)
+          code = KeyCodes.PageUp;
+        else
+          state_.cursor = bar;
+        GrphKey(state_, keys_, code, KeyShiftState(), KeyHost());
+        return true;
+      }
+    } else if (event->type() == QEvent::MouseMove) {
+      PointerMoved(static_cast<QMouseEvent*>(event)->position().toPoint());
+      return false;
+    } else if (event->type() == QEvent::Leave) {
+      labelData_->hide();
+    }
+  }
   const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
   if (code < 0) return QWidget::eventFilter(watched, event);
   if (LoadPanelVisible()) {
@@ -424,6 +464,72 @@ bool FormGrph::eventFilter(QObject* watched, QEvent* event) {
     GrphKey(state_, keys_, code, KeyShiftState(), KeyHost());
   }
   return true;
+}
+
+void FormGrph::PointerMoved(const QPoint& at) {
+  const QRect panel = grph_[1]->geometry();
+  const int bar = BarUnderPointer(state_, at.x() - panel.left());
+  const int date = bar >= 0 && static_cast<std::size_t>(bar) < state_.bars.BarDate.size()
+                       ? state_.bars.BarDate[static_cast<std::size_t>(bar)]
+                       : 0;
+  if (!state_.HasData() || !panel.contains(at) || bar > state_.lastShown || date <= 0) {
+    labelData_->hide();
+    return;
+  }
+  const int height = panel.height();
+  const double top = static_cast<double>(state_.scale.bottom) +
+                     static_cast<double>(state_.scale.step) * (std::max(2, state_.scale.lines) - 1);
+  const double price = state_.scale.bottom + (height - CellHeight / 2.0 - (at.y() - panel.top())) *
+                                                 (top - state_.scale.bottom) / std::max(1, height - CellHeight);
+  const std::string text = PointerLabel(state_.display, state_.rec.unit, price, date);
+  labelData_->setText(Q(text));
+  labelData_->adjustSize();
+  labelData_->resize(std::max(labelData_->width(), 6 * static_cast<int>(text.size())), labelData_->height());
+  int x = at.x() + 12;
+  if (x + labelData_->width() > panel.right()) x = at.x() - 12 - labelData_->width();
+  labelData_->move(x, at.y() - 5);
+  labelData_->show();
+  labelData_->raise();
+}
+
+void FormGrph::ToolPopup() {
+  if (!Frame().GrphPop || !Frame().MenuTick || !Frame().SetMenuTick) return;
+  struct Tool {
+    int indicator;
+    int* anchor;
+  };
+  const Tool tools[6] = {{19, &tables_.riseAngleDate}, {20, &tables_.fallAngleDate}, {33, nullptr},
+                         {34, nullptr},                {21, &state_.referenceDate}, {35, &tables_.pentagonDate}};
+  const int date = state_.cursor >= 0 && static_cast<std::size_t>(state_.cursor) < state_.bars.BarDate.size()
+                       ? state_.bars.BarDate[static_cast<std::size_t>(state_.cursor)]
+                       : 0;
+  const auto item = [](int i) { return "GrphPopLine_" + std::to_string(i); };
+  for (int i : {0, 1, 4}) Frame().SetMenuTick(item(i), date > 0 && *tools[i].anchor == date);
+  std::array<bool, 6> before{};
+  for (int i = 0; i < 6; ++i) before[static_cast<std::size_t>(i)] = Frame().MenuTick(item(i));
+  Frame().GrphPop();
+  int chosen = -1;
+  for (int i = 0; i < 6 && chosen < 0; ++i)
+    if (Frame().MenuTick(item(i)) != before[static_cast<std::size_t>(i)]) chosen = i;
+  if (chosen < 0) return;
+  const Tool& t = tools[chosen];
+  const bool on = Frame().MenuTick(item(chosen));
+  if (t.anchor) *t.anchor = on ? date : 0;
+  auto& word = state_.words[static_cast<std::size_t>(t.indicator)];
+  word = on ? ((word | 0x80) & ~0x100) : (word & ~0x80);
+  if (on && Frame().MenuTick("MenuGrphMode_3")) {
+    indexMenu_->MenuShow(t.indicator);
+    return;
+  }
+  LineOrderSet(0, 0, t.indicator, std::span<std::int32_t>(state_.words.data(), state_.words.size()),
+               std::span<const int>(ZanoFrame().IndexValue1.data(), ZanoFrame().IndexValue1.size()));
+  if (Frame().MenuTick("MenuGrphMode_4") &&
+      !LineWriteShown(state_.span, state_.product, state_.overlay, t.indicator, on, 0, state_.working))
+    tellUser(QStringLiteral("チャート表示"), QStringLiteral("設定を記憶できませんでした。"), MbExclamation);
+  const int group = t.indicator < static_cast<int>(ZanoFrame().IndexValue1.size())
+                        ? ZanoFrame().IndexValue1[static_cast<std::size_t>(t.indicator)]
+                        : 0;
+  Redraw(group == 2 ? 2 : group == 3 ? 4 : 1);
 }
 
 GrphKeyHost FormGrph::KeyHost() {

@@ -105,6 +105,9 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   void CursorMoved();
   void MarksUpdate(ChartState& s) override;
   GrphKeyHost KeyHost();
+  // The right button's drawing tools: GrphPop's ticks against the tools' anchors.
+  void ToolPopup();
+  void PointerMoved(const QPoint& at);
   QWidget* Outer() const;
 
   ChartState state_;
@@ -132,6 +135,7 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   std::unique_ptr<CursorMarksView> marks_;
   IndexMenuPanel* indexMenu_ = nullptr;  // PictureMenu, the indicator settings
   SizeMenuPanel* sizeMenu_ = nullptr;    // PictureSize, the price scale
+  QLabel* labelData_ = nullptr;          // LabelData: date and price under the pointer
   std::string stem_;
   std::string signKey_ = "0";   // ".Sign" and ".Seek" as read, written back unchanged
   std::string seekKey_;

@@ -7,6 +7,8 @@
 #include "screen/KeyCodes.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcZANO.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
 
 #include <algorithm>
 
@@ -54,6 +56,23 @@ bool Chartable(int record) {
 }
 
 }  // namespace
+
+int BarUnderPointer(const ChartState& s, int x) {
+  static constexpr int kStart[] = {14, 7, 2};
+  const int w = std::max(1, s.barWidth);
+  const int c = kStart[std::clamp(s.zoom, 1, 3) - 1];
+  const int steps = x + w - c;
+  return s.firstShown + (steps >= 0 ? steps / w : -((-steps + w - 1) / w));
+}
+
+std::string PointerLabel(const std::string& display, const std::string& unit, double price, int date) {
+  std::string picture = display;
+  if (picture.find("90") == std::string::npos) picture += picture.find('.') != std::string::npos ? "0" : ".0";
+  std::string text = LeftTrim(FormatDouble(picture, price));
+  text += ByteLeft(unit, 2) + "/" + FormatLong("00", DateMonth(date)) + "." + FormatLong("00", DateDay(date)) + "(" +
+          WeekDayChar(WeekDay(DateYear(date), DateMonth(date), DateDay(date))) + ")";
+  return text;
+}
 
 int KeyModeStep(int mode, int layout, bool backward) {
   const std::vector<int> modes = ModesOf(layout);

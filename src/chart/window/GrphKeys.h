@@ -54,6 +54,13 @@ int ScrollToDate(const ChartState& s, int date, bool forward);
 int StepProduct(const ChartState& s, const std::vector<std::int16_t>& marks, bool forward,
                 const std::function<bool(int record)>& usable);
 
+// The bar under the pointer at x pixels from the price panel's left edge, by the bar-width
+// choice (whose bars start 14, 7 or 2 pixels in).
+int BarUnderPointer(const ChartState& s, int x);
+// The floating label over the price panel: the price in the month's display template with
+// one more decimal, the unit's first two bytes, "/" and the date as mm.dd(曜).
+std::string PointerLabel(const std::string& display, const std::string& unit, double price, int date);
+
 // One command. `shift` is the state of Shift (1) and Ctrl (2).
 void GrphKey(ChartState& s, GrphKeyState& k, int code, int shift, const GrphKeyHost& host);
 

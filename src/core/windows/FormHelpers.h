@@ -74,6 +74,9 @@ struct FrameLink {
   // Shows the frame's pop-up menu (edit commands and data conversion) at the pointer: a
   // right click on a list window's grid.
   std::function<void()> MenuPop;
+  // Shows the chart's tool pop-up (GrphPop) at the pointer and returns when it closes, so
+  // that the chart reads which of its ticks changed.
+  std::function<void()> GrphPop;
   // Puts a child window into the frame's child area and shows it.
   std::function<void(QWidget* form)> AddChild;
   // Shows or hides the chart group of the frame's 商品 menu (MenuGrphMode 0 .. 5):

@@ -517,6 +517,7 @@ void MDIZano::Load() {
   link.MenusChanged = [this] { RefreshLinkedMenus(); };
   link.MenuListSet = [this](int mode) { SetMenuList(mode); };
   link.MenuPop = [this] { menuPop_->popup(QCursor::pos()); };
+  link.GrphPop = [this] { grphPop_->exec(QCursor::pos()); };
   link.AddChild = [this](QWidget* form) { AddChild(form); };
   link.TukiMenuSet = [this](const TukiMenuState& menu) { TukiMenuSet(menu); };
   link.MenuTick = [this](const std::string& item) { return Checked(QString::fromStdString(item)); };
@@ -743,6 +744,7 @@ void MDIZano::Unload() {
   Frame().MenusChanged = nullptr;
   Frame().MenuListSet = nullptr;
   Frame().MenuPop = nullptr;
+  Frame().GrphPop = nullptr;
   Frame().AddChild = nullptr;
   Frame().TukiMenuSet = nullptr;
   Frame().GrphMenuShow = nullptr;
