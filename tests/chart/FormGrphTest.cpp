@@ -320,4 +320,22 @@ TEST_F(FormGrphTest, AMenuSwitchThatCannotBeKeptSaysSoAndStillShows) {
   delete w;
 }
 
+// F6 of page 2: the chart's own picture on one page of the printer (here a PDF file).
+TEST_F(FormGrphTest, TheHardCopyPrintsTheChartOnOnePage) {
+  FormGrph* w = Open(test::kGold);
+  test::TempDir dir;
+  const std::string pdf = (dir.path() / "chart.pdf").string();
+  Printer().OutputFile = pdf;
+  QTest::keyClick(w, Qt::Key_F10);  // page 2
+  QTest::keyClick(w, Qt::Key_F6);
+  const std::string bytes = test::readFile(pdf);
+  std::size_t pages = 0;
+  for (std::size_t at = 0; (at = bytes.find("/Type /Page", at)) != std::string::npos; at += 5)
+    if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  EXPECT_EQ(pages, 1u);
+  EXPECT_GT(bytes.size(), 5000u);  // the chart's image, not an empty page
+  Printer().OutputFile.clear();
+  delete w;
+}
+
 }  // namespace

@@ -430,7 +430,15 @@ bool FormGrph::eventFilter(QObject* watched, QEvent* event) {
       grph0_->setFocus();
       const QRect panel = grph_[1]->geometry();
       if (m->button() == Qt::RightButton) {
-        ToolPopup();
+        // On a panel the drawing tools; elsewhere on the chart area the edit pop-up.
+        bool onPanel = false;
+        for (int i = 1; i <= 3; ++i)
+          onPanel = onPanel || (grph_[static_cast<std::size_t>(i)]->isVisible() &&
+                                grph_[static_cast<std::size_t>(i)]->geometry().contains(m->position().toPoint()));
+        if (onPanel)
+          ToolPopup();
+        else if (Frame().MenuPop)
+          Frame().MenuPop();
         return true;
       }
       if (m->button() == Qt::LeftButton && panel.contains(m->position().toPoint()) && state_.HasData()) {
@@ -578,6 +586,19 @@ GrphKeyHost FormGrph::KeyHost() {
     // The two chart sizes: 972 x 630 and, from it, 560 x 330.
     const QSize inner = grph0_->width() == 972 ? QSize(560, 330) : QSize(972, 630);
     FitWindow(this, inner + (size() - grph0_->size()));
+  };
+  h.hardCopy = [this] {
+    // The chart's own picture with what lies on it (marks, table, labels), not a grab of
+    // the screen, which would take whatever window overlaps it.
+    const bool lines = checkLine_->isChecked();
+    if (lines) LinesShown(false);
+    labelData_->hide();
+    const QImage copy = grph0_->grab().toImage();
+    if (!PrintImage(copy))
+      tellUser(QStringLiteral("チャート表示"), QStringLiteral("印刷できませんでした。"), MbExclamation);
+    PrintEject();
+    state_.funRefresh = true;
+    FunSet(state_);
   };
   h.toggleLines = [this] {
     checkLine_->setChecked(!checkLine_->isChecked());

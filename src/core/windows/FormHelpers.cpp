@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
@@ -411,6 +412,18 @@ bool PrintLine(std::FILE* file, std::string_view text, int n) {
     p.CurrentX = 0;
     p.CurrentY += metrics.lineSpacing();
   }
+  return true;
+}
+
+bool PrintImage(const QImage& image) {
+  QPainter* painter = Page();
+  if (!painter) return false;
+  // The whole width of the page at most, never enlarged: a chart keeps its pixels.
+  const QRect page = painter->viewport();
+  const double scale = std::min(1.0, static_cast<double>(page.width()) / std::max(1, image.width()));
+  const QSize size(static_cast<int>(image.width() * scale), static_cast<int>(image.height() * scale));
+  painter->drawImage(QRect(QPoint(0, static_cast<int>(Printer().CurrentY)), size), image);
+  Printer().CurrentY += size.height();
   return true;
 }
 
