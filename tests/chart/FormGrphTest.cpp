@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -335,6 +336,28 @@ TEST_F(FormGrphTest, TheHardCopyPrintsTheChartOnOnePage) {
   EXPECT_EQ(pages, 1u);
   EXPECT_GT(bytes.size(), 5000u);  // the chart's image, not an empty page
   Printer().OutputFile.clear();
+  delete w;
+}
+
+// F8 of page 2: the date panel; OK with the chart's own date asks nothing, another date
+// loads the chart for it.
+TEST_F(FormGrphTest, TheDatePanelLoadsAnotherDateOnly) {
+  FormGrph* w = Open(test::kGold);
+  QTest::keyClick(w, Qt::Key_F10);
+  QTest::keyClick(w, Qt::Key_F8);
+  auto* box = w->findChild<QWidget*>(QStringLiteral("PictureDate"));
+  ASSERT_TRUE(box && box->isVisible());
+  auto* text = box->findChild<QLineEdit*>(QStringLiteral("DateText"));
+  auto* ok = box->findChild<QPushButton*>(QStringLiteral("DateOK"));
+  ASSERT_TRUE(text && ok);
+  const int date = w->state().date;
+  const long before = w->tables().calculations;
+  ok->click();
+  EXPECT_EQ(w->state().date, date);
+  EXPECT_EQ(w->tables().calculations, before);
+  text->setText(QString::number(20250228));
+  ok->click();
+  EXPECT_EQ(w->state().date, 20250228);
   delete w;
 }
 

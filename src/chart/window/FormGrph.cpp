@@ -108,6 +108,20 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   }  marks_ = std::make_unique<CursorMarksView>(grph0_);
   for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
   grph0_->installEventFilter(this);
+  dateBox_ = new DateBox(this, false);
+  dateBox_->setObjectName(QStringLiteral("PictureDate"));
+  dateBox_->hide();
+  dateBox_->Ok = [this](int date) {
+    // The same date asks nothing; another one becomes the chart date of a new load.
+    if (date > 0 && date != state_.date) {
+      state_.date = date;
+      if (state_.overlay) state_.overlayKept.date = date;
+      state_.scroll = 0;
+      state_.cursor = 0;
+      Redraw(7, true);
+    }
+  };
+  dateBox_->Closed = [this] { grph0_->setFocus(); };
   grph0_->setMouseTracking(true);
   labelData_ = new QLabel(grph0_);
   labelData_->setObjectName(QStringLiteral("LabelData"));
@@ -387,6 +401,10 @@ void FormGrph::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (LoadPanelVisible()) return;
+  if (dateBox_->isVisible() && (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp)) {
+    dateBox_->Step(event->key() == Qt::Key_PageDown ? -1 : 1);
+    return;
+  }
   if (event->key() == Qt::Key_Shift) {
     FunSet(state_);
     return;
@@ -599,6 +617,11 @@ GrphKeyHost FormGrph::KeyHost() {
     PrintEject();
     state_.funRefresh = true;
     FunSet(state_);
+  };
+  h.datePanel = [this] {
+    dateBox_->move(std::max(0, width() - dateBox_->width() - 8), std::max(0, height() - dateBox_->height() - 60));
+    dateBox_->raise();
+    dateBox_->Open(state_.date);
   };
   h.toggleLines = [this] {
     checkLine_->setChecked(!checkLine_->isChecked());

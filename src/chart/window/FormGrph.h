@@ -27,6 +27,8 @@ class QScrollBar;
 
 namespace zano {
 
+class DateBox;
+
 class ReadPanel;
 
 class PictureWidget;
@@ -136,6 +138,7 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   IndexMenuPanel* indexMenu_ = nullptr;  // PictureMenu, the indicator settings
   SizeMenuPanel* sizeMenu_ = nullptr;    // PictureSize, the price scale
   QLabel* labelData_ = nullptr;          // LabelData: date and price under the pointer
+  DateBox* dateBox_ = nullptr;           // PictureDate: a new chart date
   std::string stem_;
   std::string signKey_ = "0";   // ".Sign" and ".Seek" as read, written back unchanged
   std::string seekKey_;
