@@ -104,6 +104,21 @@ TEST_F(GrphKeysTest, ProductsWrapAndASelectionOfNoneToChartEndsAfterOneRound) {
   marks[1] = 2;
   EXPECT_EQ(StepProduct(s, marks, true, any), 3);
   EXPECT_EQ(StepProduct(s, marks, true, [](int) { return false; }), 0);
+
+  // Overlay on: the chart is kept, the current one moves to the selection's next product
+  // on the same date; off again: alone.
+  Codes().CodeMarks = marks;
+  s.code = "PP11";
+  s.date = 20070305;
+  s.openDate = 20070101;
+  OverlaySwitch(s);
+  EXPECT_TRUE(s.overlay);
+  EXPECT_EQ(s.overlayKept.code, "PP11");
+  EXPECT_EQ(s.code, "PP13");
+  EXPECT_EQ(s.date, 20070305);
+  EXPECT_EQ(s.words[0], -1);
+  OverlaySwitch(s);
+  EXPECT_FALSE(s.overlay);
 }
 
 }  // namespace

@@ -618,6 +618,10 @@ GrphKeyHost FormGrph::KeyHost() {
     state_.funRefresh = true;
     FunSet(state_);
   };
+  h.overlay = [this] {
+    OverlaySwitch(state_);
+    Redraw(7, true);
+  };
   h.datePanel = [this] {
     dateBox_->move(std::max(0, width() - dateBox_->width() - 8), std::max(0, height() - dateBox_->height() - 60));
     dateBox_->raise();

@@ -74,6 +74,25 @@ std::string PointerLabel(const std::string& display, const std::string& unit, do
   return text;
 }
 
+void OverlaySwitch(ChartState& s) {
+  if (s.overlay) {
+    s.overlay = false;
+    s.layout &= 7;
+    return;
+  }
+  s.overlay = true;
+  s.overlayKept = Snapshot(s);
+  const std::vector<std::int16_t>& marks = Codes().CodeMarks;
+  if (!marks.empty() && marks[0] > 1) {
+    const int date = s.date;
+    const int r = StepProduct(s, marks, true, [](int) { return true; });
+    if (r > 0) ProductOpen(s, r);
+    s.date = date;  // the second pass keeps the first chart's date
+  }
+  s.words[0] = -1;
+  s.loadAsked = true;
+}
+
 int KeyModeStep(int mode, int layout, bool backward) {
   const std::vector<int> modes = ModesOf(layout);
   auto at = std::find(modes.begin(), modes.end(), mode);

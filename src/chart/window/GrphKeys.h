@@ -61,6 +61,11 @@ int BarUnderPointer(const ChartState& s, int x);
 // one more decimal, the unit's first two bytes, "/" and the date as mm.dd(曜).
 std::string PointerLabel(const std::string& display, const std::string& unit, double price, int date);
 
+// Overlay mode on: the chart as it is becomes the one drawn first, and the current chart
+// moves to the next product of the selection when there is one and rereads its month
+// choice; off: the chart is drawn alone again. The caller asks a load.
+void OverlaySwitch(ChartState& s);
+
 // One command. `shift` is the state of Shift (1) and Ctrl (2).
 void GrphKey(ChartState& s, GrphKeyState& k, int code, int shift, const GrphKeyHost& host);
 
