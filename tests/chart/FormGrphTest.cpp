@@ -361,4 +361,28 @@ TEST_F(FormGrphTest, TheDatePanelLoadsAnotherDateOnly) {
   delete w;
 }
 
+// The mouse on the price panel: the cursor's bar sets and then clears the reference bar,
+// a click left of the shown bars pages back.
+TEST_F(FormGrphTest, ClicksOnTheBars) {
+  FormGrph* w = Open(test::kGold);
+  ChartState& s = w->state();
+  auto* area = w->findChild<QWidget*>(QStringLiteral("Grph0"));
+  ASSERT_TRUE(area);
+  const QRect panel = w->Panel(1)->geometry();
+  // Bar b stands at the panel's origin plus a bar width for every bar from the first shown.
+  const auto at = [&](int bar) {
+    return QPoint(panel.left() + s.frame.originX + (bar - s.firstShown + 1) * s.barWidth, panel.center().y());
+  };
+  const int cursor = s.cursor;
+  QTest::mouseClick(area, Qt::LeftButton, {}, at(cursor));
+  EXPECT_EQ(s.referenceDate, s.bars.BarDate[static_cast<std::size_t>(cursor)]);
+  QTest::mouseClick(area, Qt::LeftButton, {}, at(cursor));
+  EXPECT_EQ(s.referenceDate, 0);
+  QTest::mouseClick(area, Qt::LeftButton, {}, at(cursor - 3));
+  EXPECT_EQ(s.cursor, cursor - 3);
+  QTest::mouseClick(area, Qt::LeftButton, {}, at(s.firstShown - 1));
+  EXPECT_LT(s.scroll, 0);
+  delete w;
+}
+
 }  // namespace

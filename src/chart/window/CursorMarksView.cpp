@@ -199,4 +199,29 @@ void CursorMarksView::Update(const ChartState& s, const PanelTables& t, const QR
   }
 }
 
+MeasureLine::MeasureLine(QWidget* chartArea) : QWidget(chartArea) {
+  setObjectName(QStringLiteral("Line3"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  hide();
+}
+
+void MeasureLine::Start(const QPoint& at) {
+  start_ = end_ = at;
+  setGeometry(parentWidget()->rect());
+  raise();
+  show();
+  update();
+}
+
+void MeasureLine::MoveEnd(const QPoint& at) {
+  end_ = at;
+  update();
+}
+
+void MeasureLine::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(QPen(palette().color(QPalette::WindowText), 1));
+  p.drawLine(start_, end_);
+}
+
 }  // namespace zano

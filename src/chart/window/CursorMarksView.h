@@ -34,6 +34,24 @@ class MarkLine : public QWidget {
   bool dotted_ = true;
 };
 
+// Line3: the straight line a drag draws over the price panel to measure a move; it stays
+// until the next left click.
+class MeasureLine : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MeasureLine(QWidget* chartArea);
+  void Start(const QPoint& at);  // shown, both ends at the point
+  void MoveEnd(const QPoint& at);
+  QPoint start() const { return start_; }
+  QPoint end() const { return end_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPoint start_, end_;
+};
+
 class CursorMarksView {
  public:
   explicit CursorMarksView(QWidget* chartArea);

@@ -108,6 +108,7 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   }  marks_ = std::make_unique<CursorMarksView>(grph0_);
   for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
   grph0_->installEventFilter(this);
+  line3_ = new MeasureLine(grph0_);
   dateBox_ = new DateBox(this, false);
   dateBox_->setObjectName(QStringLiteral("PictureDate"));
   dateBox_->hide();
@@ -460,6 +461,7 @@ bool FormGrph::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (m->button() == Qt::LeftButton && panel.contains(m->position().toPoint()) && state_.HasData()) {
+        line3_->Start(m->position().toPoint());
         // A click on a bar: the cursor goes there; on the cursor's bar the reference bar is
         // set or cleared; beside the shown bars the chart pages.
         const int bar = BarUnderPointer(state_, m->position().toPoint().x() - panel.left());
@@ -476,7 +478,9 @@ bool FormGrph::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     } else if (event->type() == QEvent::MouseMove) {
-      PointerMoved(static_cast<QMouseEvent*>(event)->position().toPoint());
+      auto* m = static_cast<QMouseEvent*>(event);
+      if ((m->buttons() & Qt::LeftButton) && line3_->isVisible()) line3_->MoveEnd(m->position().toPoint());
+      PointerMoved(m->position().toPoint());
       return false;
     } else if (event->type() == QEvent::Leave) {
       labelData_->hide();

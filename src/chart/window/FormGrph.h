@@ -139,6 +139,7 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   SizeMenuPanel* sizeMenu_ = nullptr;    // PictureSize, the price scale
   QLabel* labelData_ = nullptr;          // LabelData: date and price under the pointer
   DateBox* dateBox_ = nullptr;           // PictureDate: a new chart date
+  MeasureLine* line3_ = nullptr;
   std::string stem_;
   std::string signKey_ = "0";   // ".Sign" and ".Seek" as read, written back unchanged
   std::string seekKey_;
