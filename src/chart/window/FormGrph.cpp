@@ -480,6 +480,19 @@ bool FormGrph::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::MouseMove) {
       auto* m = static_cast<QMouseEvent*>(event);
       if ((m->buttons() & Qt::LeftButton) && line3_->isVisible()) line3_->MoveEnd(m->position().toPoint());
+      if (checkLine_->isChecked()) {
+        // 行を隠す: the function-key line comes back near the top edge and the message
+        // line near the bottom one, 20 pixels deep, over the chart area.
+        const int y = m->position().toPoint().y();
+        bool onPanel = false;
+        for (int i = 1; i <= 3; ++i)
+          onPanel = onPanel || (grph_[static_cast<std::size_t>(i)]->isVisible() &&
+                                grph_[static_cast<std::size_t>(i)]->geometry().contains(m->position().toPoint()));
+        funLine_->setVisible(!onPanel && y < 20);
+        msgLine_->setVisible(!onPanel && y > grph0_->height() - 20);
+        funLine_->raise();
+        msgLine_->raise();
+      }
       PointerMoved(m->position().toPoint());
       return false;
     } else if (event->type() == QEvent::Leave) {
@@ -615,7 +628,21 @@ GrphKeyHost FormGrph::KeyHost() {
     const bool lines = checkLine_->isChecked();
     if (lines) LinesShown(false);
     labelData_->hide();
+    // A dark or grey chart is printed in the light colours, and put back afterwards
+    // whatever happens to the print.
+    const ColorState colours = Colors();
+    const bool recolour = colours.GrphTheme != 0;
+    if (recolour) {
+      ColorSet(colours.ListTheme, 0);
+      GrphPalette(state_.palette);
+      Redraw(7);
+    }
     const QImage copy = grph0_->grab().toImage();
+    if (recolour) {
+      ColorSet(colours.ListTheme, colours.GrphTheme);
+      GrphPalette(state_.palette);
+      Redraw(7);
+    }
     if (!PrintImage(copy))
       tellUser(QStringLiteral("チャート表示"), QStringLiteral("印刷できませんでした。"), MbExclamation);
     PrintEject();
