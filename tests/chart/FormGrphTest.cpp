@@ -385,4 +385,34 @@ TEST_F(FormGrphTest, ClicksOnTheBars) {
   delete w;
 }
 
+// The frame's chart menus: the current month item goes on to the indicators; with
+// 設定を表示する ticked, switching ＲＳＩ on opens its settings, switching it off redraws.
+TEST_F(FormGrphTest, TheChartMenusWithTheSettingsShown) {
+  FormGrph* w = Open(test::kGold);
+  ChartState& s = w->state();
+  bool rsi = true;
+  Frame().MenuTick = [&](const std::string& item) {
+    if (item == "MenuGrphMode_3") return true;
+    if (item == "MenuGrphMode_4") return false;
+    if (item == "MenuLine22_1") return rsi;
+    for (const MenuIndicator& m : GrphMenuTable())
+      if (item == m.item) return s.Shown(m.indicator);
+    return item == "MenuGrphTuki_" + std::to_string(s.Choice());
+  };
+  const int choice = s.Choice();
+  w->MenuChanged();
+  EXPECT_EQ(s.Choice(), choice);
+  EXPECT_TRUE(s.Shown(1));
+  auto* panel = w->findChild<QWidget*>(QStringLiteral("PictureMenu"));
+  ASSERT_TRUE(panel);
+  EXPECT_TRUE(panel->isVisible());
+  panel->hide();
+  rsi = false;
+  w->MenuChanged();
+  EXPECT_FALSE(s.Shown(1));
+  EXPECT_FALSE(panel->isVisible());
+  Frame().MenuTick = nullptr;
+  delete w;
+}
+
 }  // namespace

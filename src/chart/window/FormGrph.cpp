@@ -702,11 +702,7 @@ void FormGrph::MenuChanged() {
   const bool overlay = state_.overlay;
   grph0_->setFocus();
   if (change.kind == MenuChange::Month) {
-    if (showPanel) {
-      indexMenu_->MenuShow(0, change.value);
-      MenuCheckSync(state_, Frame().SetMenuTick);
-      return;
-    }
+    if (showPanel) return;
     state_.words[0] = change.value;
     if (memo && !LineWriteShown(state_.span, state_.product, overlay, 0, false, change.value, state_.working))
       tellUser(QStringLiteral("チャート表示"), QStringLiteral("設定を記憶できませんでした。"), MbExclamation);
@@ -714,16 +710,13 @@ void FormGrph::MenuChanged() {
     return;
   }
   if (change.kind != MenuChange::Indicator) return;
-  // 設定を表示する: the indicator's settings open instead of switching it.
-  if (showPanel) {
-    indexMenu_->MenuShow(change.value);
-    MenuCheckSync(state_, Frame().SetMenuTick);
-    return;
-  }
   auto& word = state_.words[static_cast<std::size_t>(change.value)];
   word = change.shown ? (word | 0x80) : (word & ~0x80);
-  // The indicator settings panel, which 設定を表示する opens on a newly shown indicator, comes
-  // with its own window; until then the chart shows the change at once.
+  // 設定を表示する: an indicator switched on opens its settings instead of drawing.
+  if (showPanel && change.shown) {
+    indexMenu_->MenuShow(change.value);
+    return;
+  }
   LineOrderSet(0, 0, change.value, std::span<std::int32_t>(state_.words.data(), state_.words.size()),
                std::span<const int>(ZanoFrame().IndexValue1.data(), ZanoFrame().IndexValue1.size()));
   if (memo && !LineWriteShown(state_.span, state_.product, overlay, change.value, change.shown, 0, state_.working))
