@@ -217,16 +217,7 @@ bool IndexMenuPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void IndexMenuPanel::keyPressEvent(QKeyEvent* event) {
-  // Outside a dialog no button is default by itself: Enter is OK, Escape ｷｬﾝｾﾙ.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-    (focused && focused->parent() == this ? focused : draw_)->click();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    esc_->click();
-    return;
-  }
+  if (PanelEnterEscape(this, event, draw_, esc_)) return;
   QFrame::keyPressEvent(event);
 }
 

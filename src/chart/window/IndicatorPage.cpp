@@ -1,6 +1,12 @@
 // The indicator page shared by the chart's and the scan's settings panels.
 #include "window/IndicatorPage.h"
 
+#include <QPushButton>
+
+#include <QKeyEvent>
+
+#include <QApplication>
+
 #include "Cp932.h"
 #include "program/FrameState.h"
 #include "text/ByteStrings.h"
@@ -175,6 +181,19 @@ bool IndicatorPage::OfferEdit(int b) {
   textDays->move(c->x() + 12, c->y() + 3);
   TextSetInt(textDays, static_cast<std::int16_t>(PeriodNumberOf(c->text())));
   return true;
+}
+
+bool PanelEnterEscape(QWidget* panel, QKeyEvent* event, QPushButton* draw, QPushButton* esc) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    (focused && focused->parent() == panel ? focused : draw)->click();
+    return true;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    esc->click();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace zano

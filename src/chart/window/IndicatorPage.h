@@ -13,6 +13,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
+class QPushButton;
 class QLineEdit;
 class QRadioButton;
 class QWidget;
@@ -76,5 +78,10 @@ class IndicatorPage {
   std::array<QRadioButton*, kBoxes> option1{};
   QLineEdit* textDays = nullptr;
 };
+
+// Enter and Escape on a settings panel inside a window: outside a dialog no button is
+// default by itself, so Enter clicks the focused button of the panel (else `draw`) and
+// Escape clicks `esc`. True when the key was one of them.
+bool PanelEnterEscape(QWidget* panel, QKeyEvent* event, QPushButton* draw, QPushButton* esc);
 
 }  // namespace zano

@@ -4,6 +4,7 @@
 
 #include "Cp932.h"
 #include "Seams.h"
+#include "window/IndicatorPage.h"
 #include "screen/CellScreen.h"
 #include "settings/ChartSettings.h"
 #include "text/NumberFormat.h"
@@ -200,16 +201,7 @@ void SizeMenuPanel::Store() {
 }
 
 void SizeMenuPanel::keyPressEvent(QKeyEvent* event) {
-  // Outside a dialog no button is default by itself: Enter is OK, Escape ｷｬﾝｾﾙ.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-    (focused && focused->parent() == this ? focused : ok_)->click();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    esc_->click();
-    return;
-  }
+  if (PanelEnterEscape(this, event, ok_, esc_)) return;
   QFrame::keyPressEvent(event);
 }
 
