@@ -415,4 +415,20 @@ TEST_F(FormGrphTest, TheChartMenusWithTheSettingsShown) {
   delete w;
 }
 
+// "*": the chart area switches between 972 x 630 and 560 x 330 pixels.
+TEST_F(FormGrphTest, TheStarKeySwitchesTheTwoChartSizes) {
+  FormGrph* w = Open(test::kGold);
+  auto* area = w->findChild<QWidget*>(QStringLiteral("Grph0"));
+  ASSERT_TRUE(area);
+  area->setFocus();
+  QTest::keyClick(area, Qt::Key_Asterisk);
+  const QSize first = area->size();
+  EXPECT_TRUE(first == QSize(972, 630) || first == QSize(560, 330)) << first.width() << "x" << first.height();
+  QTest::keyClick(area, Qt::Key_Asterisk);
+  EXPECT_NE(area->size(), first);
+  QTest::keyClick(area, Qt::Key_Asterisk);
+  EXPECT_EQ(area->size(), first);
+  delete w;
+}
+
 }  // namespace
