@@ -15,6 +15,7 @@
 #include "text/ByteStrings.h"
 
 #include <QComboBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -321,21 +322,50 @@ TEST_F(FormGrphTest, AMenuSwitchThatCannotBeKeptSaysSoAndStillShows) {
   delete w;
 }
 
-// F6 of page 2: the chart's own picture on one page of the printer (here a PDF file).
+// F6 of page 2: the chart's own picture on one page of the printer (here a PDF file), its
+// rising bodies hollow in 白黒 and filled in colour; the screen keeps its filled bodies.
 TEST_F(FormGrphTest, TheHardCopyPrintsTheChartOnOnePage) {
   FormGrph* w = Open(test::kGold);
   test::TempDir dir;
-  const std::string pdf = (dir.path() / "chart.pdf").string();
-  Printer().OutputFile = pdf;
+  auto* grph0 = w->findChild<QWidget*>(QStringLiteral("Grph0"));
   QTest::keyClick(w, Qt::Key_F10);  // page 2
-  QTest::keyClick(w, Qt::Key_F6);
-  const std::string bytes = test::readFile(pdf);
-  std::size_t pages = 0;
-  for (std::size_t at = 0; (at = bytes.find("/Type /Page", at)) != std::string::npos; at += 5)
-    if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
-  EXPECT_EQ(pages, 1u);
-  EXPECT_GT(bytes.size(), 5000u);  // the chart's image, not an empty page
-  Printer().OutputFile.clear();
+  const QImage screen = grph0->grab().toImage();
+  // Renders the top left of the one page at the printer's resolution, where the chart keeps
+  // its own pixels.
+  const auto print = [&](int printColor, const char* name) {
+    Colors().PrintColor = printColor;
+    const std::string pdf = (dir.path() / name).string();
+    Printer().OutputFile = pdf;
+    QTest::keyClick(w, Qt::Key_F6);
+    Printer().OutputFile.clear();
+    const std::string bytes = test::readFile(pdf);
+    std::size_t pages = 0;
+    for (std::size_t at = 0; (at = bytes.find("/Type /Page", at)) != std::string::npos; at += 5)
+      if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    EXPECT_EQ(pages, 1u) << name;
+    QProcess render;
+    const QString png = QString::fromStdString((dir.path() / name).string() + ".png");
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("1200"),
+                                              QStringLiteral("-W"), QStringLiteral("2400"), QStringLiteral("-H"), QStringLiteral("1800"),
+                                              QStringLiteral("-singlefile"), QString::fromStdString(pdf), png.chopped(4)});
+    EXPECT_TRUE(render.waitForFinished(60000) && render.exitCode() == 0) << "pdftoppm (poppler-utils) is needed";
+    const QImage page(png);
+    const QColor up = w->state().upColor;
+    long rising = 0, dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QColor p = page.pixelColor(x, y);
+        if (qGray(p.rgb()) < 250) ++dark;
+        if (std::abs(p.red() - up.red()) + std::abs(p.green() - up.green()) + std::abs(p.blue() - up.blue()) < 60) ++rising;
+      }
+    EXPECT_GT(dark, 1000) << name;  // the chart's image, not an empty page
+    return rising;
+  };
+  // Pixels of the up colour: the bodies' outlines only in 白黒.
+  const long colour = print(1, "colour.pdf");
+  const long blackAndWhite = print(0, "mono.pdf");
+  EXPECT_LT(blackAndWhite, colour * 3 / 4);
+  EXPECT_TRUE(grph0->grab().toImage() == screen);
   delete w;
 }
 

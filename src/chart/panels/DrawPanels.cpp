@@ -192,6 +192,7 @@ PassContext PassContextOf(const ChartState& s, ChartSurface& surface) {
   c.basePrice = s.scale.bottom;
   c.baseY = price ? price->height() - CellHeight / 2 : 0;
   c.redrawOnly = s.redrawOnly;
+  c.hollow = s.hollow;
   c.display = s.display;
   c.up = s.upColor;
   c.down = s.downColor;

@@ -91,6 +91,7 @@ struct ChartState {
   bool reload = false;
   int speed = 1;                // load mode: 1 通常, 0 高速, -1 超速
   bool redrawOnly = false;
+  bool hollow = false;          // 白黒 hard copy: rising bodies hollow, screen redraws never
   bool funRefresh = false;
   int barWidth = 4;             // GrphBarWidth
   int firstShown = 0, lastShown = 0;

@@ -632,17 +632,24 @@ GrphKeyHost FormGrph::KeyHost() {
     // whatever happens to the print.
     const ColorState colours = Colors();
     const bool recolour = colours.GrphTheme != 0;
+    // On a black and white printer a rising body drawn filled in the up colour would be
+    // told from a falling one by shade alone; it is printed hollow instead.
+    const bool hollow = colours.PrintColor == 0;
     if (recolour) {
       ColorSet(colours.ListTheme, 0);
       GrphPalette(state_.palette);
+    }
+    if (recolour || hollow) {
+      state_.hollow = hollow;
       Redraw(7);
+      state_.hollow = false;
     }
     const QImage copy = grph0_->grab().toImage();
     if (recolour) {
       ColorSet(colours.ListTheme, colours.GrphTheme);
       GrphPalette(state_.palette);
-      Redraw(7);
     }
+    if (recolour || hollow) Redraw(7);
     if (!PrintImage(copy))
       tellUser(QStringLiteral("チャート表示"), QStringLiteral("印刷できませんでした。"), MbExclamation);
     PrintEject();
