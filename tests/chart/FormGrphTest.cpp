@@ -14,6 +14,7 @@
 #include "settings/Registry.h"
 #include "text/ByteStrings.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
@@ -458,6 +459,37 @@ TEST_F(FormGrphTest, TheStarKeySwitchesTheTwoChartSizes) {
   EXPECT_NE(area->size(), first);
   QTest::keyClick(area, Qt::Key_Asterisk);
   EXPECT_EQ(area->size(), first);
+  delete w;
+}
+
+// The focus marks follow the chart area's focus; while a panel has it, the arrow and Home
+// keys are the panel's, and the function keys stay the chart's.
+TEST_F(FormGrphTest, TypedKeysAreTheChartsOnlyWhileItsFocusMarksShow) {
+  FormGrph* w = Open(test::kGold);
+  QApplication::setActiveWindow(w);
+  auto* area = w->findChild<QWidget*>(QStringLiteral("Grph0"));
+  auto* lineX = w->findChild<QWidget*>(QStringLiteral("LineForeX"));
+  auto* lineY = w->findChild<QWidget*>(QStringLiteral("LineForeY"));
+  ASSERT_TRUE(area && lineX && lineY);
+  area->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(lineX->isVisible() && lineY->isVisible());
+  EXPECT_EQ(lineY->geometry().right(), area->width() - 1);
+  EXPECT_EQ(lineX->geometry().bottom(), area->height() - 1);
+
+  QTest::keyClick(w, Qt::Key_F2);  // an indicator's settings panel takes the focus
+  QApplication::processEvents();
+  ASSERT_TRUE(w->findChild<QWidget*>(QStringLiteral("PictureMenu"))->isVisible());
+  EXPECT_FALSE(lineX->isVisible() || lineY->isVisible());
+  const int cursor = w->state().cursor;
+  QTest::keyClick(w, Qt::Key_Left);
+  QTest::keyClick(w, Qt::Key_Home);
+  EXPECT_EQ(w->state().cursor, cursor);
+  area->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(lineY->isVisible());
+  QTest::keyClick(w, Qt::Key_Left);
+  EXPECT_NE(w->state().cursor, cursor);
   delete w;
 }
 

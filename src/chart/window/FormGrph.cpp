@@ -105,7 +105,20 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
     p->hide();
     grph_[static_cast<std::size_t>(i)] = p;
     surface_.Grph[static_cast<std::size_t>(i)] = &p->picture();
-  }  marks_ = std::make_unique<CursorMarksView>(grph0_);
+  }
+  marks_ = std::make_unique<CursorMarksView>(grph0_);
+  // The focus marks along the bottom and right edges: they tell which of several charts
+  // takes the typed commands.
+  for (QFrame** line : {&lineForeX_, &lineForeY_}) {
+    *line = new QFrame(grph0_);
+    (*line)->setObjectName(line == &lineForeX_ ? QStringLiteral("LineForeX") : QStringLiteral("LineForeY"));
+    (*line)->setAttribute(Qt::WA_TransparentForMouseEvents);
+    (*line)->setAutoFillBackground(true);
+    QPalette palette = (*line)->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
+    (*line)->setPalette(palette);
+    (*line)->hide();
+  }
   for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
   grph0_->installEventFilter(this);
   line3_ = new MeasureLine(grph0_);
@@ -350,6 +363,8 @@ void FormGrph::Layout() {
   surface_.Rows = grph0_->height() / CellHeight;
   surface_.Columns = grph0_->width() / CellWidth;
   grph0_->picture().resize(grph0_->width(), grph0_->height());
+  lineForeY_->setGeometry(grph0_->width() - kFocusLine, 0, kFocusLine, grph0_->height());
+  lineForeX_->setGeometry(0, grph0_->height() - kFocusLine, grph0_->width(), kFocusLine);
   pictureRead_->Centre();
   if (state_.bars.BarLast >= state_.bars.BarFirst && activated_) {
     state_.redrawOnly = true;
@@ -427,7 +442,7 @@ void FormGrph::keyPressEvent(QKeyEvent* event) {
   // the paging keys are the chart's wherever the focus is.
   const bool chartKey = code == KeyCodes.PageUp || code == KeyCodes.PageDown ||
                         (code >= KeyCodes.F1 && code <= KeyCodes.F10);
-  if (!grph0_->hasFocus() && !chartKey) {
+  if (!ChartFocused() && !chartKey) {
     QWidget::keyPressEvent(event);
     return;
   }
@@ -443,6 +458,19 @@ void FormGrph::keyReleaseEvent(QKeyEvent* event) {
 
 bool FormGrph::eventFilter(QObject* watched, QEvent* event) {
   // Events of the chart area can come while the window is still being built.
+  if (watched == grph0_ && lineForeY_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    // A pop-up menu over the chart leaves it the chart's commands.
+    const auto* f = static_cast<QFocusEvent*>(event);
+    if (f->reason() != Qt::PopupFocusReason) {
+      const bool in = event->type() == QEvent::FocusIn;
+      lineForeX_->setVisible(in);
+      lineForeY_->setVisible(in);
+      if (in) {
+        lineForeX_->raise();
+        lineForeY_->raise();
+      }
+    }
+  }
   if (watched == grph0_ && labelData_ && pictureRead_ && !LoadPanelVisible()) {
     if (event->type() == QEvent::MouseButtonPress) {
       auto* m = static_cast<QMouseEvent*>(event);

@@ -13,6 +13,7 @@
 #include "screen/WindowList.h"
 #include "windows/EditTarget.h"
 
+#include <QFrame>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -20,7 +21,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollBar;
@@ -72,6 +72,8 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   std::string SpeedCaption() const override;
   void SetLoadPanelVisible(bool visible) override;
   bool LoadPanelVisible() const override;
+  // The chart area has the focus (its focus marks show): typed commands are the chart's.
+  bool ChartFocused() const { return lineForeY_ && !lineForeY_->isHidden(); }
   CellScreen* MessageLine() override { return msgCells_.get(); }
   int ScaleWidth() const override { return width(); }
   void ScrollReset() override;
@@ -121,6 +123,9 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   std::unique_ptr<CellScreen> funCells_, msgCells_, cells0_;
   QScrollBar* hScroll_ = nullptr;
   PictureWidget* grph0_ = nullptr;
+  QFrame* lineForeX_ = nullptr;  // focus marks, shown while the chart area has the focus
+  QFrame* lineForeY_ = nullptr;
+  static constexpr int kFocusLine = 2;
   std::array<PictureWidget*, 5> grph_{};
   QWidget* strip_ = nullptr;  // PictureMsg(0)
   QCheckBox* checkNazo_ = nullptr;
