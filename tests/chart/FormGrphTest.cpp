@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 using namespace zano;
 using namespace zano::literals;
@@ -320,6 +321,72 @@ TEST_F(FormGrphTest, AMenuSwitchThatCannotBeKeptSaysSoAndStillShows) {
   EXPECT_TRUE(s.Shown(18));
   setMessageHandler(nullptr);
   Frame().MenuTick = nullptr;
+  delete w;
+}
+
+// 設定を記憶する with three products selected: switching 新値足 on writes its shown bit into
+// the three products' records and leaves the others alone.
+TEST_F(FormGrphTest, TheMenusRememberASwitchForEverySelectedProduct) {
+  FormGrph* w = Open(test::kGold);
+  ChartState& s = w->state();
+  Frame().MenuTick = [&s](const std::string& item) {
+    if (item == "MenuGrphMode_4" || item == "MenuLine21_0") return true;
+    if (item == "MenuGrphMode_3") return false;
+    for (const MenuIndicator& m : GrphMenuTable())
+      if (item == m.item) return s.Shown(m.indicator);
+    return item == "MenuGrphTuki_" + std::to_string(s.Choice());
+  };
+  const std::vector<int> selected{test::kGold, test::kNikkei, test::kStock};
+  CodeTable& codes = Codes();
+  const std::vector<std::int16_t> marks = codes.CodeMarks;
+  const int blocks = codes.CodeBlocks;
+  codes.CodeBlocks = std::max(codes.CodeBlocks, 1);
+  codes.CodeMarks.assign(static_cast<std::size_t>(codes.CodeBlocks) * 400 + 1, 0);
+  for (std::size_t i = 0; i < selected.size(); ++i)
+    codes.CodeMarks[static_cast<std::size_t>(selected[i])] = static_cast<std::int16_t>(i + 1);
+  codes.CodeMarks[0] = static_cast<std::int16_t>(selected.size());
+  const auto shown = [](int product) {
+    LineRec rec;
+    EXPECT_TRUE(LineRecRead(0, product, rec));
+    return (rec.LineWords[18] & 0x80) != 0;
+  };
+  ASSERT_FALSE(shown(test::kGold) || shown(test::kNikkei) || shown(test::kStock) || shown(test::kNikkeiCall));
+  w->MenuChanged();
+  EXPECT_TRUE(s.Shown(18));
+  EXPECT_TRUE(shown(test::kGold) && shown(test::kNikkei) && shown(test::kStock));
+  EXPECT_FALSE(shown(test::kNikkeiCall));
+  codes.CodeMarks = marks;
+  codes.CodeBlocks = blocks;
+  Frame().MenuTick = nullptr;
+  delete w;
+}
+
+// The tool pop-up on a panel: 時空上昇アングル chosen anchors at the cursor's date and shows;
+// the pop-up opened again on that date shows it ticked, and unticking removes it.
+TEST_F(FormGrphTest, AToolIsAnchoredAndRemovedThroughThePopUp) {
+  FormGrph* w = Open(test::kGold);
+  ChartState& s = w->state();
+  std::map<std::string, bool> ticks;
+  Frame().MenuTick = [&](const std::string& item) { return ticks[item]; };
+  Frame().SetMenuTick = [&](const std::string& item, bool on) { ticks[item] = on; };
+  std::vector<bool> seenTicked;
+  Frame().GrphPop = [&] {  // the user clicks 時空上昇アングル
+    seenTicked.push_back(ticks["GrphPopLine_0"]);
+    ticks["GrphPopLine_0"] = !ticks["GrphPopLine_0"];
+  };
+  auto* area = w->findChild<QWidget*>(QStringLiteral("Grph0"));
+  const QPoint onPanel = w->Panel(1)->geometry().center();
+  const int date = s.bars.BarDate[static_cast<std::size_t>(s.cursor)];
+  QTest::mouseClick(area, Qt::RightButton, {}, onPanel);
+  EXPECT_EQ(w->tables().riseAngleDate, date);
+  EXPECT_TRUE(s.Shown(19));
+  QTest::mouseClick(area, Qt::RightButton, {}, onPanel);
+  EXPECT_EQ(seenTicked, (std::vector<bool>{false, true}));
+  EXPECT_EQ(w->tables().riseAngleDate, 0);
+  EXPECT_FALSE(s.Shown(19));
+  Frame().GrphPop = nullptr;
+  Frame().MenuTick = nullptr;
+  Frame().SetMenuTick = nullptr;
   delete w;
 }
 
