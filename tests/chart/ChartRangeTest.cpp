@@ -235,14 +235,18 @@ TEST(ChartRange, SignalDefaultsFromTheMaster) {
   EXPECT_FALSE(d.reverse);
   rec.profitRate = "  30";
   rec.lossRate = " 200";
-  rec.signalFlags = "2";
+  rec.signalFlags = "2";  // 2 × シグナルでも損切, as 記憶 writes it
   rec.signalReverse = "1";
   d = SignalDefaultsOf(rec);
   EXPECT_EQ(d.profitRate, "30");
   EXPECT_EQ(d.lossRate, "200");
+  EXPECT_TRUE(d.stopOnSignal);
+  EXPECT_FALSE(d.takeOnSignal);
+  EXPECT_TRUE(d.reverse);
+  rec.signalFlags = "1";
+  d = SignalDefaultsOf(rec);
   EXPECT_FALSE(d.stopOnSignal);
   EXPECT_TRUE(d.takeOnSignal);
-  EXPECT_TRUE(d.reverse);
 }
 
 }  // namespace

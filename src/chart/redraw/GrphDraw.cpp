@@ -142,9 +142,10 @@ SignalDefaults SignalDefaultsOf(const CodeRec& rec) {
   if (const std::string p = trimmed(rec.profitRate); !p.empty()) d.profitRate = p;
   if (const std::string l = trimmed(rec.lossRate); !l.empty()) d.lossRate = l;
   if (const std::string f = trimmed(rec.signalFlags); !f.empty()) {
+    // The digit the signal test's 記憶 writes: 1 × シグナルでも利食 + 2 × シグナルでも損切.
     const int v = ValInt(f);
-    d.stopOnSignal = (v & 1) != 0;
-    d.takeOnSignal = (v & 2) != 0;
+    d.takeOnSignal = (v & 1) != 0;
+    d.stopOnSignal = (v & 2) != 0;
   }
   d.reverse = !trimmed(rec.signalReverse).empty() && ValInt(rec.signalReverse) != 0;
   return d;

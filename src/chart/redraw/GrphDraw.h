@@ -47,7 +47,7 @@ struct SignalDefaults {
   bool takeOnSignal = true;        // シグナルでも利食
   bool reverse = false;            // シグナルを反転
 };
-// Blank fields give the defaults; the option digit's bit 0 and bit 1 the two boxes.
+// Blank fields give the defaults; the option digit is 1 × シグナルでも利食 + 2 × シグナルでも損切.
 SignalDefaults SignalDefaultsOf(const CodeRec& rec);
 
 struct ChartState {
