@@ -337,3 +337,236 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+
+// ---- The signal test's automatic search -------------------------------------------------
+// 東京金 (six months listed) from the sample store, 250 and 800 daily bars of 先限, about 60
+// signals in either period (an indicator line set to give a sell or a buy every k-th bar).
+// The search: 196 runs (7 profit × 7 loss rates × 4 switch combinations), the signal pass
+// once and a trade pass per run, sharing one SignDays, each run's row added to the table.
+// The reference: one run from scratch (signal pass + trade pass, its month files read);
+// x_reference is the search's time in reference runs (196 would be no gain from sharing).
+#include "load/GrphRead.h"
+#include "signal/SignLanguage.h"
+#include "signal/SignTest.h"
+
+#include <chrono>
+
+namespace {
+
+struct SignBench {
+  fs::path root, previous;
+  BarSet bars;
+  IndexValueTable values;
+  SignChart chart;
+  SignSettings settings;
+  SignProgram program;
+
+  SignBench() {
+    previous = fs::current_path();
+    std::string t = (fs::temp_directory_path() / "zano-sign-bench-XXXXXX").string();
+    if (!::mkdtemp(t.data())) std::abort();
+    root = t;
+    fs::current_path(root);
+    ResetProgramState();
+    std::error_code ec;
+    fs::copy(ZANO_DATA_DIR, root, fs::copy_options::recursive, ec);
+    EnvRead();
+    CodeTableLoad(true);
+    sample::Options o;
+    o.to = sample::LastListedDay();
+    o.codes = {"PP11"};
+    sample::Generate(o);
+    ZanoFrame().HostMode = 1;
+    Zano().TradeDate = o.to;
+    int product = 0;
+    const CodeTable& table = Codes();
+    for (std::size_t r = 1; r < table.CodeKeys.size() && product == 0; ++r)
+      if (table.CodeKeys[r].size() >= 4 && table.CodeKeys[r].substr(table.CodeKeys[r].size() - 4) == "PP11")
+        product = static_cast<int>(r);
+    bars.Dimension(1000);
+    BenchView view;
+    int speed = 0, tuki = 0;
+    std::vector<std::int32_t> flags(36, 0);
+    flags[0] = 99;  // 先限
+    GrphRead(view, speed, 2, 0, product, o.to, tuki, flags, bars);
+    std::string rec;
+    TukiArrays months;
+    const int n = TukiList(rec, product, o.to, months);
+    chart.bars = &bars;
+    chart.values = &values;
+    chart.firstData = bars.BarFirst;
+    chart.lastData = bars.BarLast;
+    chart.product = product;
+    chart.display = "   ####0";
+    chart.tradeDate = o.to;
+    settings.multiplier = 1000;
+    settings.margin = 60000;
+    settings.weight = n > 0 ? months.TukiWeight[static_cast<std::size_t>(n)] : 0;
+    program = SignCompile({SignLineBuild("%1", "   =", "", "", "", "", "終値"_sj),
+                           SignLineBuild("%2", "   =", "", "", "", "", "ＲSI"_sj),
+                           SignLineBuild("", "   (", "ＲSI"_sj, "が(=)"_sj, "1", ") が(= 売)"_sj, ""),
+                           SignLineBuild("", "   (", "ＲSI"_sj, "が(=)"_sj, "2", ") が(= 買)"_sj, ""), "*"});
+  }
+  ~SignBench() {
+    std::error_code ec;
+    fs::current_path(previous, ec);
+    fs::remove_all(root, ec);
+  }
+  // The last `count` bars, a signal every count / 60 bars, sell and buy in turn.
+  void Period(int count) {
+    settings.calcBars = count - 1;
+    values.Reset(bars.GrphBars);
+    const int every = std::max(1, count / 60);
+    int k = 0;
+    for (int b = std::max(bars.BarFirst, bars.BarLast - count + 1); b <= bars.BarLast; b += every)
+      values.Set(b, 1, 1, static_cast<float>(1 + k++ % 2));
+  }
+};
+
+SignBench& Signs() {
+  static SignBench s;
+  return s;
+}
+
+double SignReferenceSeconds(SignBench& s, int runs) {
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < runs; ++i) {
+    SignMarkTable marks;
+    marks.Reset(s.bars.GrphBars);
+    benchmark::DoNotOptimize(GrphSign(s.program, s.chart, s.settings, marks).totalFinal);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
+}
+
+void BM_SignRunReference(benchmark::State& st) {
+  SignBench& s = Signs();
+  s.Period(static_cast<int>(st.range(0)));
+  SignResult r;
+  for (auto _ : st) {
+    SignMarkTable marks;
+    marks.Reset(s.bars.GrphBars);
+    r = GrphSign(s.program, s.chart, s.settings, marks);
+  }
+  st.counters["trades"] = static_cast<double>(r.trades.size());
+}
+
+void BM_SignSearch196(benchmark::State& st) {
+  SignBench& s = Signs();
+  s.Period(static_cast<int>(st.range(0)));
+  const double reference = SignReferenceSeconds(s, 20);
+  std::size_t rows = 0;
+  int files = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : st) {
+    SignMarkTable marks;
+    marks.Reset(s.bars.GrphBars);
+    SignDays days;
+    std::vector<std::string> table;
+    SignSettings run = s.settings;
+    const SignSignals pass = SignSignalPass(s.program, s.chart, run, marks);
+    for (int p = 100; p <= 400; p += 50)
+      for (int q = 100; q <= 400; q += 50)
+        for (int c = 0; c < 4; ++c) {
+          run.profitRate = p;
+          run.lossRate = q;
+          run.takeOnSignal = c >= 2;
+          run.stopOnSignal = c % 2 == 1;
+          const SignResult r = SignTradePass(pass, s.chart, run, marks, days, false);
+          SignSearchAdd(table, r.summary, {p, q, run.takeOnSignal, run.stopOnSignal});
+        }
+    rows = table.size();
+    files = days.filesRead();
+  }
+  const double each =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / static_cast<double>(st.iterations());
+  st.counters["rows"] = static_cast<double>(rows);
+  st.counters["files_read"] = files;
+  st.counters["x_reference"] = each / reference;
+}
+
+}  // namespace
+
+BENCHMARK(BM_SignRunReference)->Arg(250)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SignSearch196)->Arg(250)->Arg(800)->Unit(benchmark::kMillisecond);
+
+// ---- The signal test's condition language -----------------------------------------------------
+// A twelve-line condition list over 800 bars, as one run of the signal test evaluates it:
+// compiled once (BM_SignEval) against cutting and looking up every line again at every
+// bar (BM_SignEvalReparse), which is what evaluating the list box texts directly costs.
+#include "signal/SignLanguage.h"
+
+namespace {
+
+struct SignLanguageBench {
+  ChartState s;
+  IndexValueTable values;
+  SignSource source;
+  std::vector<std::string> lines;
+  SignLanguageBench() {
+    Fill(s, 800, 2, 7);
+    const BarSet& b = s.bars;
+    values.Reset(b.GrphBars);
+    for (int i = b.BarFirst; i <= b.BarLast; ++i) {
+      const double t = i * 0.13;
+      values.Set(i, 1, 1, static_cast<float>(50 + 35 * std::sin(t)));
+      for (int line = 1; line <= 3; ++line) {
+        values.Set(i, line, 2, b.BarClose[static_cast<std::size_t>(i)] + static_cast<float>(40 * std::sin(t / line)));
+        values.Set(i, line, 11, static_cast<float>(50 + 45 * std::sin(t * line * 0.7)));
+      }
+    }
+    source = {&b, &values, b.BarFirst, b.BarLast};
+    const auto cond = [](const char* opening, std::string a, int op, std::string b, int closing) {
+      return SignLineBuild("", opening, a, SignOperators()[static_cast<std::size_t>(op)], b,
+                           SignClosings()[static_cast<std::size_t>(closing)], "");
+    };
+    lines = {cond("  ((", "ＲSI(#1)"_sj, 4, "30", 8),
+             cond("   (", "ＲSI(#1-1)"_sj, 2, "ＲSI(#1)"_sj, 12),
+             cond("   (", "移動(#1)"_sj, 1, "移動(#2)"_sj, 8),
+             cond("   (", "移動(#1-1)"_sj, 3, "移動(#2-1)"_sj, 5),
+             cond("  ((", "ＲSI(#1)"_sj, 1, "70", 8),
+             cond("   (", "ＲSI(#1-1)"_sj, 3, "ＲSI(#1)"_sj, 12),
+             cond("   (", "移動(#1)"_sj, 4, "移動(#3)"_sj, 8),
+             cond("   (", "移動(#1-1)"_sj, 2, "移動(#3-1)"_sj, 1),
+             cond("  ((", "ＳTO(%D)"_sj, 1, "ＳTO(SD)"_sj, 8),
+             cond("   (", "ＳTO(%D-1)"_sj, 3, "ＳTO(SD-1)"_sj, 12),
+             cond("   (", "ＳTO(%K)"_sj, 4, "20", 5),
+             SignLineBuild("%1", "   =", "", "", "", "", "ＳTO(%K-2)"_sj),
+             "*"};
+  }
+};
+
+void BM_SignEval(benchmark::State& st) {
+  SignLanguageBench sb;
+  const SignProgram program = SignCompile(sb.lines);
+  SignSlots slotValues{};
+  std::string error;
+  int fired = 0;
+  for (auto _ : st) {
+    fired = 0;
+    for (int bar = sb.source.firstData; bar <= sb.source.lastData; ++bar)
+      fired += SignEval(program, sb.source, bar, false, slotValues, error) != 0;
+    benchmark::DoNotOptimize(fired);
+  }
+  st.counters["signals"] = fired;
+  st.counters["bars/s"] = benchmark::Counter(800, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_SignEvalReparse(benchmark::State& st) {
+  SignLanguageBench sb;
+  SignSlots slotValues{};
+  std::string error;
+  int fired = 0;
+  for (auto _ : st) {
+    fired = 0;
+    for (int bar = sb.source.firstData; bar <= sb.source.lastData; ++bar)
+      fired += SignEval(SignCompile(sb.lines), sb.source, bar, false, slotValues, error) != 0;
+    benchmark::DoNotOptimize(fired);
+  }
+  st.counters["signals"] = fired;
+  st.counters["bars/s"] = benchmark::Counter(800, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SignEval)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SignEvalReparse)->Unit(benchmark::kMicrosecond);

@@ -95,15 +95,33 @@ const char* const kUnits[] = {"日", "週", "月", "年"};
 
 // Named patterns after 001 "なし": the name and the indicators shown on the chart (with
 // their display order and lines, as indicator words), the same for overlay mode.
+// A signal condition: head, opening part, operand 1, operator, operand 2, closing part.
+struct Condition {
+  const char* head;
+  const char* opening;
+  const char* operand1;
+  const char* op;
+  const char* operand2;
+  const char* closing;
+};
+
 struct Pattern {
   const char* name;
   std::vector<std::pair<int, unsigned>> words;  // indicator, word
+  std::vector<Condition> conditions;            // its SIGN- file's lines
 };
 
 const Pattern kPatterns[] = {
-    {"移動平均＋ＲＳＩ", {{4, 0x0E82}, {2, 0x0E81}, {1, 0x0681}, {5, 0x0281}}},
-    {"一目均衡表＋出来高", {{4, 0x0E82}, {9, 0x0281}, {5, 0x0281}, {7, 0x0282}}},
-    {"ＭＡＣＤ＋ストキャスティクス", {{4, 0x0E81}, {2, 0x0682}, {27, 0x0E81}, {11, 0x0E82}, {5, 0x0281}}},
+    {"移動平均＋ＲＳＩ",
+     {{4, 0x0E82}, {2, 0x0E81}, {1, 0x0681}, {5, 0x0281}},
+     // The close crossing the first average: above it today and not yesterday buys, the
+     // other way round sells.
+     {{"上抜け", "  ((", "終値", "次の数値を超える(>)", "移動(#1)", ") かつ(and)"},
+      {"", "   (", "終値(-1)", "次の数値以下(<=)", "移動(#1-1)", ")) が(= 買)"},
+      {"下抜け", "  ((", "終値", "次の数値未満(<)", "移動(#1)", ") かつ(and)"},
+      {"", "   (", "終値(-1)", "次の数値以上(>=)", "移動(#1-1)", ")) が(= 売)"}}},
+    {"一目均衡表＋出来高", {{4, 0x0E82}, {9, 0x0281}, {5, 0x0281}, {7, 0x0282}}, {}},
+    {"ＭＡＣＤ＋ストキャスティクス", {{4, 0x0E81}, {2, 0x0682}, {27, 0x0E81}, {11, 0x0E82}, {5, 0x0281}}, {}},
 };
 
 std::string Sj(const std::string& utf8) { return utf8ToCp932(utf8); }
@@ -217,7 +235,15 @@ int WriteChartSettings(int products) {
     char nnn[8];
     std::snprintf(nnn, sizeof nnn, "%03d", number++);
     if (!Write(menu + "LINE-" + nnn + ".DEF", PatternFile(p.name, p.words))) ++failures;
-    if (!Write(menu + "SIGN-" + nnn + ".DEF", Sj(p.name) + "\r\n")) ++failures;
+    // The pattern's name, then its condition lines as the signal panel's editor builds them.
+    std::string sign = Sj(p.name) + "\r\n";
+    for (const Condition& c : p.conditions) {
+      std::string head = Sj(c.head);
+      head.resize(13, ' ');
+      sign += head + c.opening + " '" + Sj(c.operand1) + "' " + Sj(c.op) + " '" + Sj(c.operand2) + "' " +
+              Sj(c.closing) + "\r\n";
+    }
+    if (!Write(menu + "SIGN-" + nnn + ".DEF", sign)) ++failures;
   }
   std::printf("masterdata: chart settings of %zu indicators, %zu named patterns%s\n", std::size(kDays),
               std::size(kPatterns), failures ? " (with failures)" : "");

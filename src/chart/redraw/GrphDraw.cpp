@@ -108,6 +108,7 @@ bool Reload(ChartState& s, ChartHost& host) {
   if (s.speed == kSpeedFast && s.Shown(22)) s.speed = kSpeedNormal;
   host.SetCaption(RightTrim(s.rec.name));
   s.signal = SignalDefaultsOf(s.rec);
+  ++s.loads;
   s.profitColumn = s.rec.DomesticFutures();
   if (s.profitColumn) CostRead(s);
   host.SetBusy(true);

@@ -83,6 +83,7 @@ struct ChartState {
   BarSet bars;
   MarginValues margins;
   SignalDefaults signal;
+  int loads = 0;                // loads so far: the signal panel takes a new load's defaults
   bool profitColumn = true;     // the comparison table shows profit and loss (classes 1, 2)
 
   // Redraw state.

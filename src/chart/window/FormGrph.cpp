@@ -24,6 +24,8 @@
 #include "windows/FormInit.h"
 #include "windows/ListWindow.h"
 #include "window/FormInitGrph.h"
+#include "signal/SignStore.h"
+#include "panels/SignSummary.h"
 #include "window/GrphMenus.h"
 #include "style/LineStyle.h"
 
@@ -39,7 +41,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QListWidget>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -164,6 +168,7 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
     z.closed = panelClosed;
     sizeMenu_ = new SizeMenuPanel(grph0_, state_, z);
   }
+  signPanel_ = new SignPanel(this, SignHooks());
 
   surface_.Grph0 = cells0_.get();
   for (int i = 1; i <= 2; ++i) {
@@ -309,9 +314,18 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   const std::string pattern = Reg().RegGet(stem_ + ".ComboLine");
   const int at = pattern.empty() ? -1 : comboLine_->findText(Q(RightTrim(pattern)), Qt::MatchExactly);
   comboLine_->setCurrentIndex(at >= 0 ? at : (comboLine_->count() > 0 ? 0 : -1));
-  signKey_ = Reg().RegGet(stem_ + ".Sign");
-  seekKey_ = Reg().RegGet(stem_ + ".Seek");
   PatternClicked();
+  // The signal panel as it was left: its height, its view, and the search's ranges.
+  const int height = ValLong(Reg().RegGet(stem_ + ".Sign"));
+  signPanel_->SignSize(height == 0 ? -85 : height - 86);
+  signPanel_->SetResultMode(Reg().RegGet(stem_ + ".Seek") == "検索終了"_sj);
+  if (!Reg().RegGet("Sign.Auto").empty()) {
+    const auto range = [](const char* key) {
+      const auto at = [key](int i) { return ValLong(Reg().RegGet(std::string(key) + std::to_string(i))); };
+      return AutoRange{at(0), at(1), at(2)};
+    };
+    signPanel_->SetAutoRanges(range("Sign.AutoSaeki"), range("Sign.AutoSasoni"));
+  }
 
   const FormState& forms = Forms();
   resize(TwipsToPixels(forms.FormAddWidth + 9240), TwipsToPixels(forms.FormAddHeight + CellHeight * 60 + 5250));
@@ -337,6 +351,9 @@ void FormGrph::Place() {
 
 void FormGrph::LinesShown(bool shown) {
   funLine_->setVisible(shown);
+  signPanel_->SignButton()->setVisible(shown);
+  signPanel_->setVisible(shown && signPanel_->IsOpen());
+  signPanel_->AutoPanel()->setVisible(shown && signPanel_->AutoShown());
   msgLine_->setVisible(shown);
   hScroll_->setVisible(shown);
   strip_->setVisible(shown);
@@ -353,12 +370,26 @@ void FormGrph::Layout() {
   msgLine_->setGeometry(0, h - 15, std::max(0, w - 200), CellHeight);
   hScroll_->setGeometry(std::max(0, w - 200), h - 16, 200, 16);
   funLine_->setGeometry(0, 1, w, CellHeight);
+  QPushButton* sign = signPanel_->SignButton();
+  sign->setGeometry(std::max(0, w - 60), 0, 60, 16);
+  sign->raise();
   CommandEscPlace(this, true);
   if (FormTooSmall(this)) return;
+  // The signal panel, and the search's under it, above the chart area.
+  int panels = 0;
+  if (w >= 400 && signPanel_->IsOpen()) {
+    signPanel_->setGeometry(0, 16, w, signPanel_->PixelHeight());
+    panels = signPanel_->PixelHeight();
+    if (signPanel_->AutoShown()) {
+      signPanel_->AutoPanel()->setGeometry(0, 16 + panels, w, 60);
+      signPanel_->LayoutAuto();
+      panels += 60;
+    }
+  }
   if (hidden) {
     grph0_->setGeometry(0, 0, w, h);
   } else {
-    grph0_->setGeometry(0, 16, w, std::max(CellHeight, h - 32 - kStripHeight - 2));
+    grph0_->setGeometry(0, 16 + panels, w, std::max(CellHeight, h - 32 - kStripHeight - 2 - panels));
   }
   surface_.Rows = grph0_->height() / CellHeight;
   surface_.Columns = grph0_->width() / CellWidth;
@@ -516,10 +547,18 @@ bool FormGrph::eventFilter(QObject* watched, QEvent* event) {
         for (int i = 1; i <= 3; ++i)
           onPanel = onPanel || (grph_[static_cast<std::size_t>(i)]->isVisible() &&
                                 grph_[static_cast<std::size_t>(i)]->geometry().contains(m->position().toPoint()));
-        funLine_->setVisible(!onPanel && y < 20);
+        const bool fun = !onPanel && y < 20;
+        funLine_->setVisible(fun);
         msgLine_->setVisible(!onPanel && y > grph0_->height() - 20);
         funLine_->raise();
         msgLine_->raise();
+        // The signal panel comes with the function-key line, over the chart.
+        signPanel_->SignButton()->setVisible(fun);
+        signPanel_->SignButton()->raise();
+        signPanel_->setVisible(fun && signPanel_->IsOpen());
+        signPanel_->AutoPanel()->setVisible(fun && signPanel_->AutoShown());
+        signPanel_->raise();
+        signPanel_->AutoPanel()->raise();
       }
       PointerMoved(m->position().toPoint());
       return false;
@@ -648,6 +687,7 @@ GrphKeyHost FormGrph::KeyHost() {
   h.toggleSize = [this] {
     // The two chart sizes: 972 x 630 and, from it, 560 x 330.
     const QSize inner = grph0_->width() == 972 ? QSize(560, 330) : QSize(972, 630);
+    // The signal panel (and the search's under it) keep their height above the chart.
     FitWindow(this, inner + (size() - grph0_->size()));
   };
   h.hardCopy = [this] {
@@ -772,7 +812,9 @@ void FormGrph::DrawPanels(ChartState& s) {
   };
   hooks.showSide = check2_->isChecked();
   hooks.timeAxis = check3_->isChecked();
+  hooks.signalOn = signPanel_->ResultMode();
   zano::DrawPanels(s, tables_, surface_, hooks);
+  SignStep(s);
   // The values of the bar under the cursor fill the blanks the legends left; the first
   // pass of the overlay mode writes no legends.
   if (!(s.layout & 8)) DrawReadout(s, tables_, surface_);
@@ -906,6 +948,7 @@ void FormGrph::PatternClicked() {
   state_.pattern = std::max(0, index);
   if (index <= 0) state_.conditions.assign(1, "*");
   GrphSettingsRead(state_);
+  signPanel_->SetLines(state_.conditions);
   if (activated_ && strip_->isVisible()) {
     Redraw(7, true);
     grph0_->setFocus();
@@ -918,10 +961,189 @@ void FormGrph::PatternTyped() {
   for (QPushButton* b : commandDays_) b->setEnabled(some);
 }
 
+// ---- Signal test --------------------------------------------------------------------------------
+
+SignPanelHooks FormGrph::SignHooks() {
+  SignPanelHooks h;
+  h.redraw = [this] { Redraw(7); };
+  h.focusChart = [this] { grph0_->setFocus(); };
+  h.relayout = [this] { Layout(); };
+  h.store = [this] { SignStore(); };
+  h.linesChanged = [this] { state_.conditions = signPanel_->Lines(); };
+  h.tradeClicked = [this](const std::string& row) { SignTradeClicked(row); };
+  h.searchStarted = [this] {
+    // The runs share the chart as it is now, whatever the user does meanwhile.
+    auto search = std::make_unique<SignSearch>();
+    search->bars = state_.bars;
+    search->values = tables_.values;
+    search->marks = tables_.signMarks;
+    search->chart = SignChartOf(state_);
+    search->chart.bars = &search->bars;
+    search->chart.values = &search->values;
+    search->pass = SignSignalPass(SignCompile(signPanel_->Lines()), search->chart, SignSettingsOf(state_),
+                                     search->marks);
+    search_ = std::move(search);
+  };
+  h.searchRun = [this] { SignSearchRun(); };
+  h.searchEnded = [this] { return SignSearchEnded(); };
+  return h;
+}
+
+SignChart FormGrph::SignChartOf(const ChartState& s) {
+  SignChart c;
+  c.bars = &s.bars;
+  c.values = &tables_.values;
+  c.firstData = s.bars.BarFirst;
+  c.lastData = s.bars.BarLast;
+  c.product = s.product;
+  c.display = ApplyingDisplay(s);
+  c.tradeDate = Zano().TradeDate;
+  return c;
+}
+
+SignSettings FormGrph::SignSettingsOf(const ChartState& s) const {
+  SignSettings t;
+  t.profitRate = signPanel_->ProfitRate();
+  t.lossRate = signPanel_->LossRate();
+  t.takeOnSignal = signPanel_->TakeOnSignal();
+  t.stopOnSignal = signPanel_->StopOnSignal();
+  t.reverse = signPanel_->Reverse();
+  t.calcBars = signPanel_->CalcBars();
+  t.multiplier = signPanel_->Multiplier();
+  t.margin = s.margins.margin;
+  t.weight = s.margins.weight;
+  return t;
+}
+
+void FormGrph::SignStep(ChartState& s) {
+  // The operand lists offer the value rows of the panels drawn now.
+  std::vector<std::string> captions;
+  for (const auto& page : tables_.rows)
+    for (const ValueRow& row : page)
+      if (!RightTrim(row.caption).empty()) captions.push_back(row.caption);
+  signPanel_->SetOperands(captions);
+  signPanel_->SetPeriodLetter(PeriodLetter(s.span));
+  if (loadsSeen_ != s.loads) {
+    // A new product or a full reload starts from the master's settings.
+    loadsSeen_ = s.loads;
+    signPanel_->SetDefaults(s.signal, s.margins);
+  }
+  if (!signPanel_->ResultMode() || (s.layout & 8) || !s.HasData()) return;
+  if (!s.redrawOnly) {
+    const SignResult r = GrphSign(SignCompile(signPanel_->Lines()), SignChartOf(s), SignSettingsOf(s), tables_.signMarks);
+    signRows_ = r.rows;
+    signNoMargin_ = r.noMargin;
+    // A redraw while the search runs draws the chart; the table stays the search's.
+    if (!signPanel_->Searching()) signPanel_->SetResults(r.rows);
+    if (!r.error.empty() && r.error != lastSignError_) {
+      // Told after the pass, not inside it.
+      QPointer<FormGrph> self(this);
+      const std::string error = r.error;
+      QTimer::singleShot(0, this, [self, error] {
+        if (self) self->signPanel_->ShowError(error);
+      });
+    }
+    lastSignError_ = r.error;
+  }
+  SignSummaryView view;
+  view.rows = signRows_;
+  view.profitRate = signPanel_->ProfitRate();
+  view.lossRate = signPanel_->LossRate();
+  view.multiplier = signPanel_->Multiplier();
+  view.takeOnSignal = signPanel_->TakeOnSignal();
+  view.stopOnSignal = signPanel_->StopOnSignal();
+  view.reverse = signPanel_->Reverse();
+  view.marginZero = signNoMargin_;
+  view.pattern = qStringToCp932(comboLine_->currentText());
+  view.back = s.palette.Back;
+  view.textIndex = s.palette.TextIndex;
+  DrawSignSummary(PassContextOf(s, surface_), tables_.signMarks, view);
+}
+
+void FormGrph::SignStore() {
+  // The master's records are the user's data: below level 1 they are not rewritten.
+  if (state_.level < 1) {
+    ChkMsgBox(14, 3);
+    return;
+  }
+  SignStoreFields f;
+  f.multiplier = signPanel_->Multiplier();
+  f.profitRate = signPanel_->ProfitRate();
+  f.lossRate = signPanel_->LossRate();
+  f.takeOnSignal = signPanel_->TakeOnSignal();
+  f.stopOnSignal = signPanel_->StopOnSignal();
+  f.reverse = signPanel_->Reverse();
+  const std::vector<int> failed = SignSettingsStore(state_.product, f);
+  if (!failed.empty())
+    tellUser(QStringLiteral("チャート表示"),
+             QStringLiteral("%1件の商品にシグナル検索の設定を記憶できませんでした。").arg(failed.size()), MbExclamation);
+}
+
+void FormGrph::SignTradeClicked(const std::string& row) {
+  if (!state_.HasData()) return;
+  const auto dateOf = [](const std::string& yymmdd) {
+    int status = 0;
+    const int v = ValLong(yymmdd, &status);
+    if (yymmdd.size() < 6 || v <= 0) return 0;
+    return (v < 500000 ? 20000000 : 19000000) + v;
+  };
+  const auto barOf = [this](int date, int from) {
+    for (int b = from; b <= state_.bars.BarLast; ++b)
+      if (state_.bars.BarDate[static_cast<std::size_t>(b)] == date) return b;
+    return -1;
+  };
+  const int signal = dateOf(SignRowChars(row, 1, 6));
+  int bar = barOf(signal, state_.bars.BarFirst);
+  if (bar < 0) return;
+  state_.cursor = bar;
+  state_.referenceDate = signal;
+  const std::string exit = SignRowChars(row, 67, 6);
+  if (exit != "------") {
+    const int exitBar = barOf(dateOf(exit), bar + 1);
+    if (exitBar >= 0) state_.cursor = exitBar;
+  }
+  if (state_.cursor < state_.firstShown || state_.cursor > state_.lastShown) {
+    // The trade's bar becomes the newest shown, as far as the scroll bar reaches.
+    const int value = std::clamp(state_.bars.BarLast - state_.cursor - 1, hScroll_->minimum(), hScroll_->maximum());
+    state_.scroll = -value;
+    const QSignalBlocker block(hScroll_);
+    hScroll_->setValue(value);
+  }
+  state_.redrawOnly = true;
+  Redraw(7);
+}
+
+void FormGrph::SignSearchRun() {
+  if (!search_) return;
+  SignSettings settings = SignSettingsOf(state_);
+  const SignResult r = SignTradePass(search_->pass, search_->chart, settings, search_->marks, search_->days, false);
+  std::vector<std::string> table = signPanel_->Results();
+  SignRun run;
+  run.profitRate = signPanel_->ProfitRate();
+  run.lossRate = signPanel_->LossRate();
+  run.takeOnSignal = signPanel_->TakeOnSignal();
+  run.stopOnSignal = signPanel_->StopOnSignal();
+  SignSearchAdd(table, r.summary, run);
+  signPanel_->SetResults(table);
+}
+
+bool FormGrph::SignSearchEnded() {
+  search_.reset();
+  const std::optional<SignRun> best = SignSearchBest(signPanel_->Results());
+  if (!best) return false;
+  signPanel_->SetRun(best->profitRate, best->lossRate, best->takeOnSignal, best->stopOnSignal);
+  return true;
+}
+
 // ---- Edit menu ----------------------------------------------------------------------------------
 
 EditTarget::Copied FormGrph::EditCopy() {
   Copied c;
+  // The result list's selected lines when it has the focus; else the chart's picture.
+  if (signPanel_->ResultList()->hasFocus()) {
+    c.text = ListCopy(*signPanel_->ResultList(), false);
+    return c;
+  }
   QCoreApplication::processEvents();
   c.image = grph0_->grab().toImage();
   return c;
@@ -930,6 +1152,13 @@ EditTarget::Copied FormGrph::EditCopy() {
 // ---- Closing ------------------------------------------------------------------------------------
 
 void FormGrph::closeEvent(QCloseEvent* event) {
+  if (!unloaded_ && signPanel_->Searching()) {
+    // The search runs inside this window's loop: it ends through 検索中止 first.
+    tellUser(QStringLiteral("チャート表示"), QStringLiteral("自動検索中です。検索中止を押してから閉じてください。"),
+             MbExclamation);
+    event->ignore();
+    return;
+  }
   if (!unloaded_ && (LoadPanelVisible() || loading_)) {
     // A running load is asked to stop; the window stays until it has.
     SetLoadPanelVisible(false);
@@ -942,8 +1171,8 @@ void FormGrph::closeEvent(QCloseEvent* event) {
     QMetaObject::invokeMethod(qApp, [] { GrphMenuHideUnlessChart(); }, Qt::QueuedConnection);
     PlaceStore(Outer(), stem_);
     KeyStore(stem_ + ".ComboLine", qStringToCp932(comboLine_->currentText()));
-    KeyStore(stem_ + ".Sign", signKey_.empty() ? "0" : signKey_);
-    if (!seekKey_.empty()) KeyStore(stem_ + ".Seek", seekKey_);
+    KeyStore(stem_ + ".Sign", signPanel_->SizeKey());
+    KeyStore(stem_ + ".Seek", signPanel_->SeekCaption());
     KeyStore(stem_ + ".CheckLine", checkLine_->isChecked() ? "1" : "0");
     WindowRemove(this);
   }

@@ -9,6 +9,8 @@
 #include "window/CursorMarksView.h"
 #include "window/GrphKeys.h"
 #include "window/IndexMenuPanel.h"
+#include "signal/SignTest.h"
+#include "window/SignPanel.h"
 #include "window/SizeMenuPanel.h"
 #include "screen/WindowList.h"
 #include "windows/EditTarget.h"
@@ -113,6 +115,16 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   void ToolPopup();
   void PointerMoved(const QPoint& at);
   QWidget* Outer() const;
+  // The signal test: its panel's hooks, the test in a drawing pass (step 17), 記憶, a
+  // click on a trade row, and one run of the automatic search.
+  SignPanelHooks SignHooks();
+  SignChart SignChartOf(const ChartState& s);
+  SignSettings SignSettingsOf(const ChartState& s) const;
+  void SignStep(ChartState& s);
+  void SignStore();
+  void SignTradeClicked(const std::string& row);
+  void SignSearchRun();
+  bool SignSearchEnded();
 
   ChartState state_;
   PanelTables tables_;
@@ -145,9 +157,23 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   QLabel* labelData_ = nullptr;          // LabelData: date and price under the pointer
   DateBox* dateBox_ = nullptr;           // PictureDate: a new chart date
   MeasureLine* line3_ = nullptr;
+  SignPanel* signPanel_ = nullptr;       // PictureSeek, the signal test
+  // What the automatic search's runs share: the chart as it was when the search began,
+  // its signals, and the month files read.
+  struct SignSearch {
+    BarSet bars;
+    IndexValueTable values;
+    SignMarkTable marks;
+    SignChart chart;
+    SignSignals pass;
+    SignDays days;
+  };
+  std::unique_ptr<SignSearch> search_;
+  std::vector<std::string> signRows_;    // the last run's result rows, for the summary
+  bool signNoMargin_ = false;
   std::string stem_;
-  std::string signKey_ = "0";   // ".Sign" and ".Seek" as read, written back unchanged
-  std::string seekKey_;
+  int loadsSeen_ = -1;                   // the load whose signal defaults the panel shows
+  std::string lastSignError_;
   bool loading_ = false;
   bool placed_ = false;
   bool activated_ = false;

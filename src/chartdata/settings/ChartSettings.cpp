@@ -76,8 +76,9 @@ IoStatus ReadWhole(const RecordFile& file, int product, LineRec& rec, bool& past
   return IoStatus::Ok;
 }
 
-// The writers' products: the multi-product selection when there is one, else the chart's.
-std::vector<int> Targets(int product) {
+}  // namespace
+
+std::vector<int> SelectionTargets(int product) {
   const CodeTable& codes = Codes();
   std::vector<int> targets;
   if (!codes.CodeMarks.empty() && codes.CodeMarks[0] > 0) {
@@ -90,6 +91,8 @@ std::vector<int> Targets(int product) {
   return targets;
 }
 
+namespace {
+
 // Reads every target into `working`, lets `change` alter it and writes it back. A
 // target past the end is appended after fresh records that fill the gap.
 template <typename Change>
@@ -97,7 +100,7 @@ bool WriteTargets(int period, int product, LineRec& working, Change change) {
   RecordFile file;
   if (!file.open(nativePath(LineFileName(period)), RecordFile::Mode::ReadWrite, linerec::kLength)) return false;
   bool ok = true;
-  for (int target : Targets(product)) {
+  for (int target : SelectionTargets(product)) {
     bool pastEnd = false;
     if (ReadWhole(file, target, working, pastEnd) != IoStatus::Ok) {
       ok = false;

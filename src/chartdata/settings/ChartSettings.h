@@ -115,6 +115,11 @@ std::vector<std::string> PatternNames();
 std::string PatternFileName(int number);  // MenuDir + "LINE-001.DEF"
 std::string SignFileName(int number);     // MenuDir + "SIGN-001.DEF"
 
+// The products a settings writer changes: every product marked in Codes().CodeMarks
+// (records 1 .. CodeBlocks * 400 whose mark is 1 or more) when a selection exists
+// (CodeMarks[0] > 0), else `product`.
+std::vector<int> SelectionTargets(int product);
+
 // The three writers. Targets: every product marked in Codes().CodeMarks (records 1 ..
 // CodeBlocks * 400 whose mark is 1 or more) when a selection exists (CodeMarks[0] > 0),
 // else `product`. Each reads the target record into `working`, changes only its own

@@ -441,7 +441,10 @@ TEST_F(ChartSettingsTest, ShippedSettingsRead) {
   std::vector<std::string> conditions;
   LineRead(1, 0, 1, 1, v, work, &conditions);
   EXPECT_EQ(v.Words[1], 0x681);
-  EXPECT_EQ(conditions, std::vector<std::string>{"*"});
+  // The shipped pattern's four crossing rules, then the end marker.
+  ASSERT_EQ(conditions.size(), 5u);
+  EXPECT_EQ(conditions[0].substr(0, 6), "上抜け"_sj);
+  EXPECT_EQ(conditions.back(), "*");
   LineRead(1, 0, 1, 0, v, work, &conditions);
   EXPECT_EQ(v.Words[1], 0);
 }

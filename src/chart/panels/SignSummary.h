@@ -1,0 +1,31 @@
+#pragma once
+// What the signal test leaves on the chart after each pass while it shows its results:
+// a double ring over every shown bar with a signal (a sell at the top edge of the price
+// panel, a buy at the bottom), a strip of one sign per trade, the pattern's name and three
+// summary rows of the totals with the settings they were reached with.
+#include "panels/PassContext.h"
+
+#include <string>
+#include <vector>
+
+namespace zano {
+
+struct SignSummaryView {
+  std::vector<std::string> rows;  // the result list (CP932): 0 header, 1 totals, 2 on trades
+  int profitRate = 0, lossRate = 0, multiplier = 0;
+  bool takeOnSignal = false, stopOnSignal = false, reverse = false;
+  bool marginZero = false;  // no margin: the rates closed nothing, shown as "---"
+  std::string pattern;      // the pattern list's text
+  QColor back;              // GrphBackColor
+  int textIndex = 8;        // GrphTextIndex
+};
+
+// The strip of the entries 2 .. 35, the last first: a blank for a missing entry, "~" for
+// an open trade, "+" for a final result of 0 or more, else "-" (34 characters).
+std::string SignStrip(const std::vector<std::string>& rows);
+
+// Draws the marks of `marks` (bar, 0, 0) on the price panel and the strip, the pattern
+// name and the summary rows on the chart area.
+void DrawSignSummary(const PassContext& c, const SignMarkTable& marks, const SignSummaryView& view);
+
+}  // namespace zano
