@@ -1,0 +1,64 @@
+// The signal test's marks, strip and summary rows on the chart.
+#include "panels/SignSummary.h"
+
+#include "ImageCompare.h"
+#include "BarFixtures.h"
+#include "PassFixture.h"
+#include "frame/DrawFrame.h"
+#include "Cp932.h"
+#include "text/ByteStrings.h"
+
+#include <gtest/gtest.h>
+
+using namespace zano;
+using namespace zano::literals;
+
+namespace {
+
+// A result row whose 最終損益 field (characters 73-83) reads `final`.
+std::string Trade(const std::string& final) { return std::string(72, ' ') + final + "(      0)"; }
+
+TEST(SignStripTest, OneSignPerTradeTheFirstTradeLast) {
+  // Six entries: the header, the totals and four trades (the newest first).
+  const std::vector<std::string> rows{"header", "totals", Trade("     12,000"), Trade("          -"),
+                                      Trade("    -12,000"), Trade("          0")};
+  EXPECT_EQ(SignStrip(rows), std::string(30, ' ') + "+-~+");
+  EXPECT_EQ(SignStrip({"header"}), std::string(34, ' '));
+}
+
+class SignSummaryTest : public test::PassFixture {};
+
+// A sell ring at the top edge of the price panel over its bar, a buy ring at the bottom
+// edge, the strip and the three summary rows with their settings.
+TEST_F(SignSummaryTest, MarksAndSummaryRows) {
+  s.bars = test::MakeBars(80, test::DailyWave(20250106, 20, 100, 20, 5));
+  s.firstShown = s.bars.BarFirst;
+  s.lastShown = s.bars.BarLast;
+  s.frame.originX = 40;
+  panels[1].setBackColor(s.palette.Back);
+  panels[1].clear();
+  grph0.setBackColor(s.palette.Back);
+  grph0.clear();
+  SignMarkTable marks;
+  marks.Reset(s.bars.GrphBars);
+  marks.Set(s.bars.BarFirst + 3, 0, 0, 1);
+  marks.Set(s.bars.BarFirst + 10, 0, 0, 2);
+  SignSummaryView view;
+  view.rows = {"header", "-------------   " + std::string(3, ' ') + "     123,000" + std::string(15, ' ') +
+                             "     -45,000" + std::string(15, ' ') + "      78,000",
+               Trade("     78,000"), Trade("          -")};
+  view.profitRate = 50;
+  view.lossRate = 100;
+  view.multiplier = 1000;
+  view.takeOnSignal = true;
+  view.reverse = true;
+  view.pattern = "移動平均＋ＲＳＩ"_sj;
+  view.back = s.palette.Back;
+  view.textIndex = s.palette.TextIndex;
+  PassContext c = PassContextOf(s, surface);
+  DrawSignSummary(c, marks, view);
+  EXPECT_TRUE(test::ImageMatches(panels[1].image(), "chart/sign-marks", 8, 0.002));
+  EXPECT_TRUE(test::ImageMatches(grph0.image().copy(CellWidth * 80, 0, CellWidth * 40, 44), "chart/sign-summary", 8, 0.01));
+}
+
+}  // namespace
