@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace zano {
@@ -22,7 +23,8 @@ struct SampleHome {
   std::filesystem::path root, previous;
   int last = 0;  // the store's last listed day
 
-  explicit SampleHome(const char* name) {
+  // `codes`: only these products' prices (empty: every product's).
+  explicit SampleHome(const char* name, std::vector<std::string> codes = {}) {
     namespace fs = std::filesystem;
     previous = fs::current_path();
     std::string t = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
@@ -36,6 +38,7 @@ struct SampleHome {
     CodeTableLoad(true);  // as at login
     sample::Options o;
     o.to = sample::LastListedDay();
+    o.codes = std::move(codes);
     sample::Generate(o);
     last = o.to;
     ZanoFrame().HostMode = 1;  // a host-mode folder, so speed 1 is not lowered

@@ -354,7 +354,7 @@ int main(int argc, char** argv) {
 namespace {
 
 struct SignBench {
-  fs::path root, previous;
+  SampleHome home{"zano-sign-bench", {"PP11"}};
   BarSet bars;
   IndexValueTable values;
   SignChart chart;
@@ -362,22 +362,7 @@ struct SignBench {
   SignProgram program;
 
   SignBench() {
-    previous = fs::current_path();
-    std::string t = (fs::temp_directory_path() / "zano-sign-bench-XXXXXX").string();
-    if (!::mkdtemp(t.data())) std::abort();
-    root = t;
-    fs::current_path(root);
-    ResetProgramState();
-    std::error_code ec;
-    fs::copy(ZANO_DATA_DIR, root, fs::copy_options::recursive, ec);
-    EnvRead();
-    CodeTableLoad(true);
-    sample::Options o;
-    o.to = sample::LastListedDay();
-    o.codes = {"PP11"};
-    sample::Generate(o);
-    ZanoFrame().HostMode = 1;
-    Zano().TradeDate = o.to;
+    Zano().TradeDate = home.last;
     int product = 0;
     const CodeTable& table = Codes();
     for (std::size_t r = 1; r < table.CodeKeys.size() && product == 0; ++r)
@@ -388,17 +373,17 @@ struct SignBench {
     int speed = 0, tuki = 0;
     std::vector<std::int32_t> flags(36, 0);
     flags[0] = 99;  // 先限
-    GrphRead(view, speed, 2, 0, product, o.to, tuki, flags, bars);
+    GrphRead(view, speed, 2, 0, product, home.last, tuki, flags, bars);
     std::string rec;
     TukiArrays months;
-    const int n = TukiList(rec, product, o.to, months);
+    const int n = TukiList(rec, product, home.last, months);
     chart.bars = &bars;
     chart.values = &values;
     chart.firstData = bars.BarFirst;
     chart.lastData = bars.BarLast;
     chart.product = product;
     chart.display = "   ####0";
-    chart.tradeDate = o.to;
+    chart.tradeDate = home.last;
     settings.multiplier = 1000;
     settings.margin = 60000;
     settings.weight = n > 0 ? months.TukiWeight[static_cast<std::size_t>(n)] : 0;
@@ -406,11 +391,6 @@ struct SignBench {
                            SignLineBuild("%2", "   =", "", "", "", "", "ＲSI"_sj),
                            SignLineBuild("", "   (", "ＲSI"_sj, "が(=)"_sj, "1", ") が(= 売)"_sj, ""),
                            SignLineBuild("", "   (", "ＲSI"_sj, "が(=)"_sj, "2", ") が(= 買)"_sj, ""), "*"});
-  }
-  ~SignBench() {
-    std::error_code ec;
-    fs::current_path(previous, ec);
-    fs::remove_all(root, ec);
   }
   // The last `count` bars, a signal every count / 60 bars, sell and buy in turn.
   void Period(int count) {
