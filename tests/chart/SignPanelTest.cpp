@@ -5,6 +5,9 @@
 #include "Cp932.h"
 #include "Seams.h"
 #include "master/CodeRec.h"
+#include "NativePath.h"
+#include "TestSupport.h"
+#include "settings/ChartSettings.h"
 #include "settings/Registry.h"
 #include "signal/SignLanguage.h"
 #include "text/ByteStrings.h"
@@ -15,6 +18,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 using namespace zano;
 using namespace zano::literals;
@@ -268,6 +274,51 @@ TEST_F(SignPanelTest, TheAutomaticSearchRunsThePairsAndAppliesTheBest) {
   w->findChild<QLineEdit*>(QStringLiteral("TextAutoSaeki_2"))->setText(QStringLiteral("0"));
   Button(w, "CommandAuto")->click();
   EXPECT_EQ(told.size(), 1u);
+  delete w;
+}
+
+}  // namespace
+
+namespace {
+
+// 保存 under a new name keeps the chart's words and its condition list as the next
+// pattern; entry 0 brings back the product's own settings and an empty list; 削除 asks and
+// removes the files.
+TEST_F(SignPanelTest, PatternsSaveTheConditionsAndDeleteAfterAsking) {
+  FormGrph* w = Open(test::kGold);
+  Button(w, "CommandSign")->click();
+  auto* head = Find<QLineEdit>(w, "TextHead");
+  Find<QComboBox>(w, "ComboCode")->setEditText(QStringLiteral("終値"));
+  Find<QComboBox>(w, "ComboData")->setEditText(QStringLiteral("7000"));
+  head->setText(QStringLiteral("買い"));
+  Button(w, "CommandAdd")->click();
+  auto* patterns = Find<QComboBox>(w, "ComboLine");
+  const int entries = patterns->count();
+  patterns->setEditText(QStringLiteral("私の型"));
+  Button(w, "CommandDays_1")->click();
+  ASSERT_EQ(patterns->count(), entries + 1);
+  EXPECT_EQ(patterns->currentIndex(), entries);
+  const std::string sign = test::readFile(nativePath(SignFileName(entries + 1)));
+  EXPECT_EQ(sign, "私の型\r\n"_sj + Items(Find<QListWidget>(w, "ListSeek"))[0] + "\r\n");
+  const std::string line = test::readFile(nativePath(PatternFileName(entries + 1)));
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 36);
+
+  patterns->setCurrentIndex(0);
+  emit patterns->activated(0);
+  EXPECT_EQ(Items(Find<QListWidget>(w, "ListSeek")), (std::vector<std::string>{"*"}));
+  EXPECT_EQ(w->state().conditions, (std::vector<std::string>{"*"}));
+
+  patterns->setEditText(QStringLiteral("私の型"));
+  setMessageHandler([](const MessageRequest& r) { return r.buttons == MbOkCancel ? AnsCancel : AnsOk; });
+  Button(w, "CommandDays_0")->click();
+  EXPECT_EQ(patterns->count(), entries + 1) << "cancelled";
+  setMessageHandler([](const MessageRequest&) { return AnsOk; });
+  patterns->setEditText(QStringLiteral("私の型"));
+  Button(w, "CommandDays_0")->click();
+  EXPECT_EQ(patterns->count(), entries);
+  EXPECT_EQ(patterns->currentIndex(), 0);
+  EXPECT_FALSE(std::filesystem::exists(nativePath(PatternFileName(entries + 1))));
+  EXPECT_FALSE(std::filesystem::exists(nativePath(SignFileName(entries + 1))));
   delete w;
 }
 

@@ -2,6 +2,7 @@
 #include "scan/FormSort.h"
 
 #include "Cp932.h"
+#include "window/PatternBox.h"
 #include "window/ReadPanel.h"
 #include "Grid.h"
 #include "Picture.h"
@@ -312,52 +313,20 @@ void FormSort::PresetsFill() {
   s_.SortRangeEnd = s_.SortRangeStart = baseDate_;
 }
 
-void FormSort::PatternsFill() {
-  comboLine_->clear();
-  for (const std::string& name : PatternNames()) comboLine_->addItem(Q(name));
-}
+void FormSort::PatternsFill() { PatternBoxFill(comboLine_); }
 
 void FormSort::PatternSaveClicked() {
-  const std::string name = RightTrim(qStringToCp932(comboLine_->currentText()));
-  if (name.empty()) {
-    tellUser(QStringLiteral("エラー"), QStringLiteral("保存するファイル名を入力または選択してください。"), MbNoIcon);
-    return;
-  }
   std::array<std::int32_t, 36> words{}, words2{};
   for (std::size_t i = 1; i < 36; ++i) {
     words[i] = s_.LineFlags[i];
     words2[i] = s_.LineFlags2[i];
   }
-  int number = 0;
-  const PatternStatus st = PatternSave(name, words, words2, nullptr, number);
-  if (st == PatternStatus::Full)
-    tellUser(QStringLiteral("エラー"), QStringLiteral("パターンはこれ以上保存できません。"), MbExclamation);
-  else if (st == PatternStatus::Failed)
-    tellUser(QStringLiteral("エラー"), QStringLiteral("パターンを保存できませんでした。"), MbExclamation);
-  PatternsFill();
-  if (number >= 1 && number <= comboLine_->count()) comboLine_->setCurrentIndex(number - 1);
+  PatternBoxSave(comboLine_, words, words2, nullptr);
   grid_->setFocus();
 }
 
 void FormSort::PatternDeleteClicked() {
-  const std::string name = RightTrim(qStringToCp932(comboLine_->currentText()));
-  if (name.empty()) {
-    tellUser(QStringLiteral("エラー"), QStringLiteral("削除するパターン名を入力または選択してください。"), MbNoIcon);
-    return;
-  }
-  const int number = PatternNumber(name);
-  if (number < 2) return;
-  MessageRequest ask;
-  ask.title = QStringLiteral("確認");
-  ask.text = QStringLiteral("指定のパターン名を削除します。");
-  ask.buttons = MbOkCancel;
-  ask.icon = MbCritical;
-  if (showMessage(ask) != AnsOk) return;
-  if (PatternDelete(number) == PatternStatus::Failed)
-    tellUser(QStringLiteral("エラー"), QStringLiteral("パターンの削除を途中で中止しました。"), MbExclamation);
-  // The list as the files now stand, so no pattern hides behind a gap.
-  PatternsFill();
-  comboLine_->setCurrentIndex(0);
+  if (!PatternBoxDelete(comboLine_)) return;
   s_.Pattern = 0;
   s_.SortDirty = true;
   Run();

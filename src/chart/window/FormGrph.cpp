@@ -27,6 +27,7 @@
 #include "signal/SignStore.h"
 #include "panels/SignSummary.h"
 #include "window/GrphMenus.h"
+#include "window/PatternBox.h"
 #include "style/LineStyle.h"
 
 #include <QApplication>
@@ -239,8 +240,8 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   connect(commandEsc_[2], &QPushButton::clicked, this, [this] { Refresh(); });
   connect(comboLine_, qOverload<int>(&QComboBox::activated), this, [this](int) { PatternClicked(); });
   connect(comboLine_, &QComboBox::editTextChanged, this, [this](const QString&) { PatternTyped(); });
-  for (QPushButton* b : commandDays_)
-    connect(b, &QPushButton::clicked, this, [] { NotAvailable("パターンの保存・削除"); });
+  connect(commandDays_[1], &QPushButton::clicked, this, [this] { PatternSaveClicked(); });
+  connect(commandDays_[0], &QPushButton::clicked, this, [this] { PatternDeleteClicked(); });
   connect(checkNazo_, &QCheckBox::clicked, this, [this] {
     state_.redrawOnly = true;
     Redraw(1);
@@ -297,7 +298,7 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   s.bars.Dimension(std::max(100, Env().MaxList));
 
   // The pattern list.
-  for (const std::string& n : PatternNames()) comboLine_->addItem(Q(n));
+  PatternBoxFill(comboLine_);
 
   // Colours, the product and its months.
   GrphPalette(s.palette);
@@ -953,6 +954,25 @@ void FormGrph::PatternClicked() {
     Redraw(7, true);
     grph0_->setFocus();
   }
+}
+
+void FormGrph::PatternSaveClicked() {
+  // Both halves of every line: the chart as drawn and the second chart of overlay mode,
+  // swapped while overlay mode shows the kept chart first.
+  std::array<std::int32_t, 36> drawn = state_.words, kept = state_.overlayKept.words;
+  if (state_.overlay) std::swap(drawn, kept);
+  std::vector<std::string> conditions = signPanel_->Lines();
+  if (!conditions.empty()) conditions.pop_back();  // the end marker
+  if (PatternBoxSave(comboLine_, drawn, kept, &conditions) > 0) {
+    state_.pattern = comboLine_->currentIndex();
+    for (QPushButton* b : commandDays_) b->setEnabled(state_.pattern > 0);
+  }
+  grph0_->setFocus();
+}
+
+void FormGrph::PatternDeleteClicked() {
+  if (PatternBoxDelete(comboLine_)) PatternClicked();
+  grph0_->setFocus();
 }
 
 void FormGrph::PatternTyped() {

@@ -105,6 +105,8 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   void LinesShown(bool shown);
   void PatternClicked();
   void PatternTyped();
+  void PatternSaveClicked();
+  void PatternDeleteClicked();
   void Refresh();
   void CloseClicked();
   // The readout and the cursor marks of the bar under the cursor, without a redraw.

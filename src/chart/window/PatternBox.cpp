@@ -1,0 +1,71 @@
+// The pattern list's 保存 and 削除.
+#include "window/PatternBox.h"
+
+#include "Cp932.h"
+#include "Seams.h"
+#include "settings/ChartSettings.h"
+#include "settings/PatternFiles.h"
+#include "text/ByteStrings.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+namespace zano {
+
+namespace {
+
+std::string BoxName(const QComboBox* box) { return RightTrim(qStringToCp932(box->currentText())); }
+
+}  // namespace
+
+void PatternBoxFill(QComboBox* box) {
+  const QSignalBlocker block(box);
+  box->clear();
+  for (const std::string& name : PatternNames()) box->addItem(cp932ToQString(name));
+}
+
+int PatternBoxSave(QComboBox* box, const std::array<std::int32_t, 36>& words,
+                   const std::array<std::int32_t, 36>& words2, const std::vector<std::string>* conditions) {
+  const std::string name = BoxName(box);
+  if (name.empty()) {
+    tellUser(QStringLiteral("エラー"), QStringLiteral("保存するファイル名を入力または選択してください。"), MbNoIcon);
+    return 0;
+  }
+  int number = 0;
+  const PatternStatus st = PatternSave(name, words, words2, conditions, number);
+  if (st == PatternStatus::Full)
+    tellUser(QStringLiteral("エラー"), QStringLiteral("パターンはこれ以上保存できません。"), MbExclamation);
+  else if (st == PatternStatus::Failed)
+    tellUser(QStringLiteral("エラー"), QStringLiteral("パターンを保存できませんでした。"), MbExclamation);
+  // The list as the files now stand.
+  PatternBoxFill(box);
+  if (st != PatternStatus::Ok) return 0;
+  const QSignalBlocker block(box);
+  if (number >= 1 && number <= box->count()) box->setCurrentIndex(number - 1);
+  return number;
+}
+
+bool PatternBoxDelete(QComboBox* box) {
+  const std::string name = BoxName(box);
+  if (name.empty()) {
+    tellUser(QStringLiteral("エラー"), QStringLiteral("削除するパターン名を入力または選択してください。"), MbNoIcon);
+    return false;
+  }
+  const int number = PatternNumber(name);
+  if (number < 2) return false;
+  MessageRequest ask;
+  ask.title = QStringLiteral("確認");
+  ask.text = QStringLiteral("指定のパターン名を削除します。");
+  ask.buttons = MbOkCancel;
+  ask.icon = MbCritical;
+  if (showMessage(ask) != AnsOk) return false;
+  if (PatternDelete(number) == PatternStatus::Failed)
+    tellUser(QStringLiteral("エラー"), QStringLiteral("パターンの削除を途中で中止しました。"), MbExclamation);
+  // The list as the files now stand, so no pattern hides behind a gap.
+  PatternBoxFill(box);
+  const QSignalBlocker block(box);
+  box->setCurrentIndex(0);
+  return true;
+}
+
+}  // namespace zano
