@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "HttpTestServer.h"
 #include "main/MDIZano.h"
 #include "main/RunCommand.h"
 #include "style/LineStyle.h"
@@ -72,6 +73,7 @@ class ChildWindow : public QWidget, public ListedWindow {
 TEST_F(FrameWindow, FirstStartWithAnEmptyStore) {
   std::filesystem::copy_file(std::filesystem::path(ZANO_DATA_DIR) / "DATA/GRPH0000.DEF",
                              store->path("DATA\\GRPH0000.DEF"));
+  std::filesystem::remove(store->path("DATA\\$$13\\DATA0000.DEF"));  // no broker account yet
   MDIZano& f = Open();
   EXPECT_TRUE(Child<QToolBar>("Toolbar1")->isVisibleTo(&f));
   EXPECT_TRUE(f.statusBar()->isVisibleTo(&f));
@@ -89,6 +91,8 @@ TEST_F(FrameWindow, FirstStartWithAnEmptyStore) {
   EXPECT_FALSE(f.Item("MenuFileList_1")->isVisible());
   // No home-trade entry filled: only the first stands, empty.
   EXPECT_TRUE(f.Item("MenuTermHomeGet_0")->isVisible());
+  EXPECT_TRUE(Text("MenuTermHomeGet_0").isEmpty());
+  EXPECT_FALSE(f.Item("MenuTermHomeGet_0")->isEnabled());
   for (int i = 1; i < 20; ++i) EXPECT_FALSE(f.Item(QString("MenuTermHomeGet_%1").arg(i))->isVisible()) << i;
   // Host button, environment 0 with its product menu, no companion menu.
   EXPECT_EQ(Child<QPushButton>("CommandHOST")->text(), "高速");
@@ -409,22 +413,29 @@ TEST_F(FrameWindow, CompanionMenuOffAfterTheGracePeriod) {
 }
 
 TEST_F(FrameWindow, UpdateChecksRunAtTheFirstTickThenHourly) {
+  HttpTestServer server;
+  Store("HttpHostZano", server.base());
+  Store("HttpTestUPDATE", "1");
+  server.serve("/~zano/path", server.base() + "area/\r\n\r\n");
+  server.serve("/~zano/name", "ZANO3.LZH\r\nZANO367V.LZH\r\n");
   MDIZano& f = Open();
-  int data = 0, test = 0;
-  Openers().Comms.UpdateDATA = [&] {
-    ++data;
-    f.Timer3Tick();  // a tick while the check yields
-  };
-  Openers().Comms.UpdateTEST = [&] { ++test; };
+  int asked = 0;
+  const MessageHandler previous = setMessageHandler([&](const MessageRequest&) {
+    ++asked;
+    f.Timer3Tick();  // a tick while the check waits on its question
+    return static_cast<int>(asked == 1 ? AnsNo : AnsYes);
+  });
   f.Timer3Tick();
-  EXPECT_EQ(data, 1);
-  EXPECT_EQ(test, 1);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(server.requests("/~zano/name"), 1);
   EXPECT_EQ(Child<QTimer>("Timer3")->interval(), 60000);
   for (int i = 0; i < 60; ++i) f.Timer3Tick();
-  EXPECT_EQ(data, 1);
+  EXPECT_EQ(server.requests("/~zano/name"), 1);
   f.Timer3Tick();
-  EXPECT_EQ(data, 2);
-  EXPECT_EQ(test, 2);
+  EXPECT_EQ(server.requests("/~zano/name"), 2);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(calls.back(), "HttpTestShow");  // Yes: ザノの更新
+  setMessageHandler(previous);
 }
 
 TEST_F(FrameWindow, RecentAndWindowMenus) {

@@ -15,6 +15,7 @@
 //   the broker files of brokerfiles.cpp: GOOD.PRN, and in DATA\$$13\ .. DATA\$$18\ the
 //   initial product list CODE0000.DEF with empty DATA0000.DEF and ADDR0000.DEF, each
 //   also in the folder's INIT\ subfolder
+//   the host list of hostlist.cpp: DATA\CONV0000.DEF and its initial copy
 //
 // The products are Japanese commodity, financial and overseas futures, three option
 // series pairs, stocks with their stock groups, an index, two exchange rates and the
@@ -45,6 +46,8 @@ int WriteChartSettings(int products);
 // brokerfiles.cpp: the shipped broker files, with each trade kind's initial product list;
 // returns the files it could not write.
 int WriteBrokerFiles(const std::array<std::vector<std::string>, 6>& codesByKind);
+// hostlist.cpp: the shipped host list; returns the files it could not write.
+int WriteHostList();
 
 namespace {
 
@@ -814,6 +817,7 @@ int main(int argc, char** argv) {
     if (p.kind == 'A' && (code.starts_with("XX") || code.starts_with("TB0"))) codesByKind[5].push_back(code);
   }
   failures += WriteBrokerFiles(codesByKind);
+  failures += WriteHostList();
 
   std::printf("masterdata: %zu master records, %d products with contract months, %zu CONV.DEF lines%s\n",
               kCatalogue.size(), products, std::size(kConvDef), failures ? " (with failures)" : "");

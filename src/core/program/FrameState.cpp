@@ -119,6 +119,12 @@ int IndexTableRead(FrameState& state) {
 
 void FrameFilesOpen(FrameState& state) {
   CodeFileOpen();
+  HostFilesReopen(state);
+}
+
+void HostFilesReopen(FrameState& state) {
+  state.ConvFile.close();
+  state.BrokerFile.close();
   OpenKept(state.ConvFile, Env().DataDir + "CONV0000.DEF", convrec::Length);
   state.BrokerDir = Env().DataDir + "$$13\\";
   OpenKept(state.BrokerFile, state.BrokerDir + "DATA0000.DEF", datarec::Length);

@@ -7,6 +7,7 @@
 //
 // Texts are CP932.
 #include "RecordFile.h"
+#include "program/ConvRec.h"
 
 #include <array>
 #include <string>
@@ -85,6 +86,10 @@ int IndexTableRead(FrameState& state);
 // passed over.
 void FrameFilesOpen(FrameState& state);
 void FrameFilesClose(FrameState& state);
+// After a switch of host environment: CONV0000.DEF and the commodity-futures DATA0000.DEF
+// opened again on the new DataDir, so no host or account number reads another
+// environment's record (the commodity master is reloaded by the switch itself).
+void HostFilesReopen(FrameState& state);
 
 // A file the frame keeps open was replaced whole (written beside and renamed over):
 // the open handle still reads the old one, so it is opened again on the new file.
@@ -97,17 +102,6 @@ std::string ConvRecRead(const FrameState& state, int host);
 // read. The open BrokerFile serves the folder it was opened on.
 std::string DataRecRead(const FrameState& state, const std::string& folder, int account);
 
-namespace convrec {
-constexpr int Length = 208;
-constexpr std::size_t Level = 0;
-constexpr std::size_t Name = 11, NameLen = 30;
-constexpr std::size_t LineType = 41, LineTypeLen = 4;
-constexpr std::size_t Phone = 45, PhoneLen = 12;
-constexpr std::size_t LogTemplate = 72, LogTemplateLen = 12;
-constexpr std::size_t AbcNet1 = 84, AbcNet2 = 96, AbcNetLen = 12;
-constexpr std::size_t Service = 108, ServiceLen = 74;
-constexpr std::size_t Marker = 187, MarkerLen = 12;
-}  // namespace convrec
 
 // DataRec, one broker account of a broker folder's DATA0000.DEF: Shift-JIS text fields,
 // left-aligned and blank-padded, CR LF at the end. Each line field (4 bytes: "通常" or a

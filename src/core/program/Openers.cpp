@@ -102,8 +102,6 @@ OpenerTable Built() {
   t.Comms.TermLogShow = Quiet<void, int, int, int, const std::string&>();
   t.Comms.TermModeOpen = Quiet<int, int, int>();
   t.Comms.InfoDatabaseClose = Quiet<void>();
-  t.Comms.UpdateDATA = Quiet<void>();
-  t.Comms.UpdateTEST = Quiet<void>();
   return t;
 }
 

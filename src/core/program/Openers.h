@@ -180,10 +180,8 @@ struct CommsOpeners {
   std::function<int(int port)> ModemSetup;
   std::function<void(int mode, int host, int date, const std::string& logFile)> TermLogShow;
   std::function<int(int level, int host)> TermModeOpen;
-  // The frame's unload and its automatic checks; nothing to do until subsystem 8 exists.
+  // The frame's unload; nothing to do until subsystem 8 exists.
   std::function<void()> InfoDatabaseClose;
-  std::function<void()> UpdateDATA;
-  std::function<void()> UpdateTEST;
 };
 
 struct OpenerTable {

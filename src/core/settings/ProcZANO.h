@@ -20,6 +20,9 @@ struct ZanoState {
   int LoginLevel = 0;       // the level reached at the login
   std::string InstanceKey;  // "CTRLnnnn.$$$"
   int CompanionStart = 0;   // 1 when a companion program started this instance
+  // The date the broker list window last started a home-trade session with, yyyymmdd;
+  // 0 until it has set one.
+  int HomeTradeDate = 0;
 
   // The program folder (a native path); AppDirSet makes it the current folder.
   std::string ProgramDir;

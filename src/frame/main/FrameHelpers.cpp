@@ -17,6 +17,7 @@
 #include "settings/Registry.h"
 #include "style/LineStyle.h"
 #include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
 
 #include <QDir>
 #include <QString>
@@ -147,14 +148,53 @@ bool WriteHandOver(const std::string& name) {
 }
 
 bool StartCompanion(const std::string& program, const std::vector<std::string>& arguments) {
+  // Only a program of the program folder itself: no folder part, no way out of it.
+  if (program.empty() || program.find_first_of("\\/:") != std::string::npos || program == "." ||
+      program == "..")
+    return false;
   std::error_code ec;
-  const std::filesystem::path path = std::filesystem::absolute(nativePath(program), ec);
+  const std::filesystem::path folder =
+      Zano().ProgramDir.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(Zano().ProgramDir);
+  if (ec) return false;
+  const std::filesystem::path path = std::filesystem::absolute(folder / nativePath(program), ec);
   if (ec || !std::filesystem::is_regular_file(path, ec)) return false;
   ProcessRequest r;
   r.program = QString::fromStdString(path.string());
   for (const std::string& a : arguments) r.arguments << cp932ToQString(a);
-  r.workingDirectory = QDir::currentPath();
+  r.workingDirectory = QString::fromStdString(folder.string());
   return startProcess(r);
+}
+
+bool CompanionRun(int hostIndex) {
+  if (hostIndex < 0 || hostIndex > HostLast) return false;
+  const ZanoState& z = Zano();
+  WriteHandOver("MENU" + InstanceTail(z.InstanceKey));
+  return StartCompanion(z.HostNames[static_cast<std::size_t>(hostIndex)] + ".EXE",
+                        {"#" + InstanceDigits(z.InstanceKey)});
+}
+
+std::string EnvName(const std::string& envFile) { return envFile.substr(0, envFile.find('.')); }
+
+std::string CompanionKey(const std::string& envFile) { return EnvName(envFile) + ".$$$"; }
+
+bool PostToCompanion(const std::string& command) {
+  const std::string name = EnvName(Env().EnvFile);
+  const std::string digits = InstanceDigits(Zano().InstanceKey);
+  if (name == "ZANO-WIN" || digits.empty()) return false;
+  Registry& reg = Reg();
+  reg.Key = "CallFlag" + digits;
+  if (!reg.RegSave(name)) return false;
+  reg.Key = "CallMenu" + digits;
+  return reg.RegSave(command);
+}
+
+std::string MenuLineKey(int item, int hostIndex) {
+  return "Zano.MenuLineMenu" + std::to_string(item) + FormatInt("00", static_cast<std::int16_t>(hostIndex));
+}
+
+bool MenuLineStored(int item, int hostIndex) {
+  const bool standard = hostIndex == 0;
+  return SettingBool(Reg().RegGet(MenuLineKey(item, hostIndex)), item == 0 ? standard : !standard);
 }
 
 // ---- Caption, placement and layout -------------------------------------------------------------

@@ -61,9 +61,29 @@ std::string InstanceTail(const std::string& instanceKey);
 // environment file and the eight folders, one a line) and then stores the settings key
 // `name` = InstanceKey. False when the file cannot be written (the key is not stored).
 bool WriteHandOver(const std::string& name);
-// Starts a companion program of the program folder with its arguments; false when the
-// program is missing or cannot be started.
+// Starts a companion program of the program folder with its arguments, by its absolute
+// path and never through a shell; false when the name is not a plain file name of that
+// folder, or the program is missing or cannot be started.
 bool StartCompanion(const std::string& program, const std::vector<std::string>& arguments);
+// The companion of host environment i: the hand-over file "MENU" + InstanceTail written
+// (and its key stored), then HostNames(i) + ".EXE" started with "#" and the instance
+// digits. False when it could not be started.
+bool CompanionRun(int hostIndex);
+
+// The environment's name: EnvFile before its first "." ("ZANO-WYM").
+std::string EnvName(const std::string& envFile);
+// The key a companion keeps while it runs: EnvFile up to its first "." and "$$$".
+std::string CompanionKey(const std::string& envFile);
+// Posts a command to the companion of the environment in use ("CallFlag" and "CallMenu"
+// with the instance digits); the standard environment has none. False when nothing was
+// posted.
+bool PostToCompanion(const std::string& command);
+
+// 標準メニュー (item 0) and 専用メニュー (item 1) are remembered per environment under
+// "Zano.MenuLineMenu" + item + the environment in two digits; without a stored value
+// 標準メニュー is on only in environment 0 and 専用メニュー only in the others.
+std::string MenuLineKey(int item, int hostIndex);
+bool MenuLineStored(int item, int hostIndex);
 
 // ---- Caption, placement and layout ------------------------------------------------------------
 

@@ -6,8 +6,11 @@
 #include "NativePath.h"
 #include "main/FrameCommands.h"
 #include "main/FormHostSet.h"
+#include "main/HomeTrade.h"
 #include "main/ProcLEAD.h"
 #include "main/RunCommand.h"
+#include "main/UpdateChecks.h"
+#include "http/Inet.h"
 #include "menu/FormMenu.h"
 #include "Seams.h"
 #include "calendar/Calendar.h"
@@ -89,6 +92,46 @@ void Delete(const std::string& key) {
 }
 
 QString Indexed(const char* name, int i) { return QString("%1_%2").arg(name).arg(i); }
+
+// The frame's hidden controls as the automatic checks see them. The frame may go while a
+// check waits on the network; a gone control reads as disabled, which stops the check.
+class FrameUpdateView final : public UpdateView {
+ public:
+  FrameUpdateView(MDIZano* frame, QPushButton* command1, QPushButton* command2, QCheckBox* const (&check4)[2],
+                  QLabel* labelInfo)
+      : frame_(frame), command1_(command1), command2_(command2), check4_{check4[0], check4[1]},
+        labelInfo_(labelInfo), inet1_(frame->findChild<Inet*>("Inet1", Qt::FindDirectChildrenOnly)) {}
+
+  Inet& Inet1() override { return inet1_ ? *inet1_ : spare_; }
+  // The button's own state: a modal window that disables the frame meanwhile is no stop.
+  bool GoOn() const override { return command2_ && command2_->isEnabledTo(command2_->parentWidget()); }
+  void SetGoOn(bool enabled) override {
+    if (command2_) command2_->setEnabled(enabled);
+  }
+  bool Group(int i) const override { return check4_[i] && check4_[i]->isChecked(); }
+  void SetGroup(int i, bool checked) override {
+    if (check4_[i]) check4_[i]->setChecked(checked);
+  }
+  void SetInfo(const std::string& text) override {
+    if (labelInfo_) labelInfo_->setText(Q(text));
+  }
+  void EnableSearch() override {
+    if (command1_) command1_->setEnabled(true);
+  }
+  void OpenDataWindow() override { Run("MenuTermHttp_2"); }
+  void OpenUpdateWindow() override { Run("MenuTermTest"); }
+
+ private:
+  void Run(const QString& item) {
+    if (QAction* a = frame_ ? frame_->Item(item) : nullptr) a->trigger();
+  }
+  QPointer<MDIZano> frame_;
+  QPointer<QPushButton> command1_, command2_;
+  QPointer<QCheckBox> check4_[2];
+  QPointer<QLabel> labelInfo_;
+  QPointer<Inet> inet1_;
+  Inet spare_;  // never reached: the checks stop at the disabled Command2 first
+};
 
 }  // namespace
 
@@ -287,6 +330,15 @@ void MDIZano::BuildMenus() {
   Wire("MenuLineBox", [this] { ToggleToolbar(); });
   Wire("MenuLineMsg", [this] { ToggleStatusBar(); });
   Wire("MenuLineMenu_0", [this] { ToggleProductMenu(); });
+  Wire("MenuLineMenu_1", [this] { ToggleCompanionMenu(); });
+  for (int i = 0; i <= HostLast; ++i) {
+    Wire(Indexed("MenuWindow", i), [this, i] {
+      // The click has already moved the tick; the switch starts from the ticks as they were.
+      SetChecked(Indexed("MenuWindow", i), !Checked(Indexed("MenuWindow", i)));
+      SwitchHost(i);
+    });
+  }
+  for (int i = 0; i < kHomeTradeEntries; ++i) Wire(Indexed("MenuTermHomeGet", i), [this, i] { HomeTradePick(i); });
   for (const char* prefix : {"MenuEdit", "MenuPop"}) {
     Wire(QString(prefix) + "Cut", [this] { EditCopy(true); });
     Wire(QString(prefix) + "Copy", [this] { EditCopy(false); });
@@ -309,8 +361,12 @@ void MDIZano::BuildMenus() {
   for (int i = 0; i <= HostLast; ++i) Item(Indexed("MenuWindow", i))->setText(Q(HostMenuCaption(i)));
   SetChecked("MenuLineBox", true);
   SetChecked("MenuLineMsg", true);
-  // Filling a home-trade entry shows it; until then only the first stands, empty.
-  for (int i = 0; i < 20; ++i) Item(Indexed("MenuTermHomeGet", i))->setVisible(i == 0);
+  // Filling a home-trade entry shows it; until then only the first stands, empty and
+  // without a command.
+  for (int i = 0; i < kHomeTradeEntries; ++i) {
+    Item(Indexed("MenuTermHomeGet", i))->setVisible(i == 0);
+    SetWanted(Indexed("MenuTermHomeGet", i), false);
+  }
   Item("MenuOptionDate")->setVisible(false);
 }
 
@@ -482,6 +538,7 @@ void MDIZano::BuildGuidePanel() {
     check4_[i] = new QCheckBox(pictureLead_);
     check4_[i]->setObjectName(Indexed("Check4", i));
   }
+  (new Inet(this))->setObjectName("Inet1");
   for (QWidget* w : std::initializer_list<QWidget*>{labelInfo_, command2_, check4_[0], check4_[1]}) {
     w->setGeometry(-1000, -1000, 10, 10);
     w->hide();
@@ -527,7 +584,10 @@ void MDIZano::Load() {
   link.GrphMenuShow = [this](bool visible) {
     for (int i = 0; i <= 5; ++i) Item(Indexed("MenuGrphMode", i))->setVisible(visible);
   };
+  partsBefore_ = Openers().Parts;
   Openers().Parts.MenuShow = [this] { ShowProductMenu(); };
+  Openers().Parts.HostDialog = [this] { return HostDialog(); };
+  Openers().Parts.HomeTradeMenu = [this] { HomeTradeFill(); };
   if (z.HostNames[0].empty()) HostNamesInit();
   // The targets below the frame bring it forward, close it and fill its guide panel.
   FrameHooks& hooks = Openers().Frame;
@@ -706,7 +766,7 @@ void MDIZano::LoadHostItems() {
   SetWanted("MenuLineMenu_1", f.HostIndex != 0);
   SetChecked("MenuLineMenu_1",
              f.HostIndex != 0 && SettingBool(Setting("Zano.MenuLineMenu1" + hh), f.HostIndex != 0));
-  if (buttons_.count(10)) buttons_[10]->setProperty("wanted", f.HostIndex != 0);
+  SetCompanionWanted(f.HostIndex != 0);
   if (Checked("MenuLineMenu_1")) {
     companionSeen_ = false;
     companionSince_ = now();
@@ -739,6 +799,7 @@ void MDIZano::Unload() {
   timer3_->stop();
   FrameHooks& hooks = Openers().Frame;
   hooks = FrameHooks();
+  Openers().Parts = partsBefore_;
   WinList().MenusChanged = nullptr;
   WinList().ShowStatus = nullptr;
   Frame().MenusChanged = nullptr;
@@ -1095,7 +1156,10 @@ void MDIZano::WireToolbar() {
     if (!FrameGated()) Openers().Comms.HttpRealShow();
   });
   wire(8, [] { Openers().Comms.InfoShow(Zano().RightsLevel, "INFO", Zano().TradeDate); });
+  wire(10, [this] { CompanionButton(); });
   wire(12, [] { Openers().Trading.CalcShow(0, Zano().RightsLevel, Zano().TradeDate); });
+  // The first home-trade entry; nothing while there is none.
+  wire(13, [this] { HomeTradePick(0); });
   wire(16, [] {
     if (!FrameGated()) InitDialog();
   });
@@ -1270,15 +1334,16 @@ void MDIZano::ShowProductMenu() {
 
 void MDIZano::CloseProductMenu() {
   if (!productMenu_) return;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(productMenu_->parentWidget()))
-    sub->close();
-  else
-    productMenu_->close();
+  auto* sub = qobject_cast<QMdiSubWindow*>(productMenu_->parentWidget());
+  const bool closed = sub ? sub->close() : productMenu_->close();
+  // A closed menu is deleted only when the events run again (it may be the caller): a
+  // menu shown before then is a new one.
+  if (closed) productMenu_ = nullptr;
 }
 
 void MDIZano::ToggleProductMenu() {
-  const std::string key =
-      "Zano.MenuLineMenu0" + FormatInt("00", static_cast<std::int16_t>(ZanoFrame().HostIndex));
+  ZanoFrame().HostIndex = CheckedHost();
+  const std::string key = MenuLineKey(0, ZanoFrame().HostIndex);
   // The item has already changed its tick when this runs.
   const bool wasChecked = !Checked("MenuLineMenu_0");
   if (wasChecked) {
@@ -1381,6 +1446,132 @@ void MDIZano::dropEvent(QDropEvent* event) {
   if (!files.empty()) DropFiles(files);
 }
 
+// ---- Host environments ---------------------------------------------------------------------------
+
+int MDIZano::CheckedHost() const {
+  for (int i = 0; i <= HostLast; ++i)
+    if (Checked(Indexed("MenuWindow", i))) return i;
+  return ZanoFrame().HostIndex;
+}
+
+void MDIZano::SetCompanionWanted(bool wanted) {
+  if (auto it = buttons_.find(10); it != buttons_.end()) it->second->setEnabled(wanted);
+}
+
+void MDIZano::StartCompanionOf(int hostIndex) {
+  // Timer1 gives a companion just started a while to write its presence key.
+  companionSeen_ = false;
+  companionSince_ = now();
+  CompanionRun(hostIndex);
+}
+
+void MDIZano::SwitchHost(int index) {
+  if (index < 0 || index > HostLast || Checked(Indexed("MenuWindow", index))) return;
+  FrameState& f = ZanoFrame();
+  const ZanoState& z = Zano();
+  if (Checked("MenuLineMenu_0")) CloseProductMenu();
+  for (int i = 0; i <= HostLast; ++i) SetChecked(Indexed("MenuWindow", i), i == index);
+  f.HostIndex = index;
+  const std::string tail = InstanceTail(z.InstanceKey);
+  Delete("MENU" + tail);
+  Delete("HOME" + tail);
+  SetChecked("MenuLineMenu_0", MenuLineStored(0, index));
+  SetChecked("MenuLineMenu_1", MenuLineStored(1, index));
+  SetWanted("MenuLineMenu_1", index != 0);
+  SetCompanionWanted(index != 0);
+
+  EnvSwitch(index != 0 ? z.HostNames[static_cast<std::size_t>(index)] + ".DEF" : std::string("ZANO-WIN.DEF"));
+  panels_[0]->setText(Q(Env().Title));
+  // The host list and the broker accounts are the new environment's: a host or account
+  // number must not read the old environment's record.
+  HostFilesReopen(f);
+  Openers().Parts.HomeTradeMenu();
+  if (Checked("MenuLineMenu_0")) Openers().Parts.MenuShow();
+  if (index != 0) {
+    if (Checked("MenuLineMenu_1")) StartCompanionOf(index);
+    LeadGuide(index);
+  } else {
+    SetChecked("MenuLineMenu_1", false);
+    pictureLead_->hide();
+  }
+}
+
+int MDIZano::HostDialog() {
+  const std::string choice = Openers().Comms.HostShow();
+  const QString name = Q(choice).trimmed();
+  for (int i = 0; i <= HostLast && !name.isEmpty(); ++i) {
+    if (name.compare(Q(Zano().HostNames[static_cast<std::size_t>(i)] + ".DEF"), Qt::CaseInsensitive) == 0) {
+      SwitchHost(i);
+      break;
+    }
+  }
+  return Checked("MenuLineMenu_0") ? 0 : 1;
+}
+
+void MDIZano::ToggleCompanionMenu() {
+  FrameState& f = ZanoFrame();
+  f.HostIndex = CheckedHost();
+  const std::string key = MenuLineKey(1, f.HostIndex);
+  // The item has already changed its tick when this runs.
+  const bool wasChecked = !Checked("MenuLineMenu_1");
+  if (wasChecked) {
+    KeyStore(key, "False");
+    SetChecked("MenuLineMenu_1", false);
+    const std::string tail = InstanceTail(Zano().InstanceKey);
+    Delete("MENU" + tail);
+    Delete("HOME" + tail);
+  } else {
+    KeyStore(key, "True");
+    SetChecked("MenuLineMenu_1", true);
+    StartCompanionOf(f.HostIndex);
+  }
+}
+
+void MDIZano::CompanionButton() {
+  if (Checked("MenuLineMenu_1")) {
+    PostToCompanion("Show");
+    return;
+  }
+  // For this run only: the stored choice of the environment stays as it was.
+  SetChecked("MenuLineMenu_1", true);
+  ZanoFrame().HostIndex = CheckedHost();
+  StartCompanionOf(ZanoFrame().HostIndex);
+}
+
+// ---- Home-trade entries --------------------------------------------------------------------------
+
+void MDIZano::HomeTradeFill() {
+  homeEntries_ = HomeTradeEntries();
+  QMenu* drop = buttons_[13]->menu();
+  drop->clear();
+  for (int i = 0; i < kHomeTradeEntries; ++i) {
+    QAction* a = Item(Indexed("MenuTermHomeGet", i));
+    const bool filled = i < static_cast<int>(homeEntries_.size());
+    const bool separator = filled && homeEntries_[static_cast<std::size_t>(i)] == kHomeTradeSeparator;
+    a->setSeparator(separator);
+    a->setText(filled ? Q(homeEntries_[static_cast<std::size_t>(i)]) : QString());
+    // The first entry stands even when no account qualifies; empty, it has nothing to run.
+    a->setVisible(filled || i == 0);
+    SetWanted(a, filled && !separator);
+    if (!filled) continue;
+    if (separator) {
+      drop->addSeparator();
+      continue;
+    }
+    QAction* d = drop->addAction(a->text());
+    d->setObjectName(QString("Toolbar1Drop_13_%1").arg(i));
+    const QString text = a->text();
+    connect(d, &QAction::triggered, this, [this, text] { ToolDropDown(text); });
+  }
+}
+
+void MDIZano::HomeTradePick(int index) {
+  if (index < 0 || index >= static_cast<int>(homeEntries_.size())) return;
+  const std::string& caption = homeEntries_[static_cast<std::size_t>(index)];
+  if (caption == kHomeTradeSeparator) return;
+  HomeTradeRun(caption);
+}
+
 // ---- Timers ----------------------------------------------------------------------------------------
 
 void MDIZano::Timer1Tick() {
@@ -1391,11 +1582,8 @@ void MDIZano::Timer1Tick() {
   // A companion just started has not written its key yet, so the item stays on until
   // the key has been seen once or ten seconds have passed.
   if (Checked("MenuLineMenu_1")) {
-    const std::string& env = Env().EnvFile;
-    const std::size_t dot = env.find('.');
-    const std::string key = (dot == std::string::npos ? env + "." : env.substr(0, dot + 1)) + "$$$";
     std::string presence;
-    const bool read = Reg().RegRead(key, presence);
+    const bool read = Reg().RegRead(CompanionKey(Env().EnvFile), presence);
     if (!presence.empty()) {
       companionSeen_ = true;
     } else if (read && (companionSeen_ || now() - companionSince_ >= std::chrono::seconds(10))) {
@@ -1443,8 +1631,9 @@ void MDIZano::Timer3Tick() {
   }
   timer3Busy_ = true;
   QPointer<MDIZano> self(this);
-  Openers().Comms.UpdateDATA();
-  if (self && !unloaded_) Openers().Comms.UpdateTEST();
+  FrameUpdateView view(this, command1_, command2_, check4_, labelInfo_);
+  UpdateDATA(view);
+  if (self && !unloaded_) UpdateTEST(view);
   if (!self) return;
   timer3Busy_ = false;
   if (unloaded_) return;

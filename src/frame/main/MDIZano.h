@@ -16,6 +16,7 @@
 #include "menu/FormMenu.h"
 #include "windows/FormHelpers.h"
 #include "program/FrameState.h"
+#include "program/Openers.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -150,6 +151,22 @@ class MDIZano : public QMainWindow {
   void CloseProductMenu();
   // What the product menu hands back when it goes.
   void ProductMenuUnloaded();
+
+  // Host environments: the switch from the host menu or the host selection dialog, the
+  // dialog itself (1 when the product menu is off after it), and the companion program
+  // behind 専用メニュー and tool-bar button 10.
+  void SwitchHost(int index);
+  int HostDialog();
+  // The first ticked host item (the environment in use when none is).
+  int CheckedHost() const;
+  void ToggleCompanionMenu();
+  void CompanionButton();
+  void StartCompanionOf(int hostIndex);
+  void SetCompanionWanted(bool wanted);
+
+  // The home-trade entries of the 接続 menu and of tool-bar button 13.
+  void HomeTradeFill();
+  void HomeTradePick(int index);
   // Puts a child window of any layer into the child area and shows it.
   void AddChild(QWidget* form);
   // The edit menu on the active child window.
@@ -188,6 +205,8 @@ class MDIZano : public QMainWindow {
   QTimer* timer3_ = nullptr;
   std::map<QString, QAction*> items_;
   StockMenuTable stockCodes_{};  // the codes behind the stock menus' items
+  std::vector<std::string> homeEntries_;  // the home-trade captions, "-" for a separator
+  FrameParts partsBefore_;  // the frame's slots as the load found them, given back at the unload
 
   int timer3Count_ = 60;
   bool timer1Busy_ = false;

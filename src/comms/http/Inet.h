@@ -1,0 +1,99 @@
+#pragma once
+// The HTTP client control a window fetches through (its `Inet1`): one GET at a time over
+// QtNetwork, reporting its progress as the classic control's state codes, of which the
+// callers test 12 (response completed) and 11 (error).
+//
+// The control never follows a redirect by itself: each hop is checked here, and may lead
+// only to http or https on the first request's host or on one of `RedirectHosts`. Every
+// wait has a deadline (`ConnectTimeout` until the answer's headers, `IdleTimeout` between
+// two pieces of its body), an answer longer than `Limit` fails instead of being cut, and
+// an answer whose connection closed before its announced length fails too. Bytes travel
+// as they are sent (no transfer compression), so what is stored is what the server holds.
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace zano {
+
+// The control's state codes; 0 is idle (and what a caller sets before a request).
+enum InetStateCode {
+  icNone = 0,
+  icRequesting = 5,
+  icReceivingResponse = 7,
+  icError = 11,
+  icResponseCompleted = 12,
+};
+
+// An address the control fetches: http or https, with a host and without a user or
+// password.
+bool WebAddress(const QUrl& url);
+
+class Inet : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit Inet(QObject* parent = nullptr);
+  ~Inet() override;
+
+  std::chrono::milliseconds ConnectTimeout = std::chrono::seconds(30);
+  std::chrono::milliseconds IdleTimeout = std::chrono::seconds(60);
+  // Far above any file the program fetches; a longer answer is an error.
+  qint64 Limit = qint64(256) << 20;
+  // Hosts (as QUrl spells them: lower case) besides the first request's own that a
+  // redirect may lead to.
+  QStringList RedirectHosts;
+
+  // Receives the body of a 2xx answer piece by piece; false stops the transfer with an
+  // error (the piece could not be kept). The bodies of other answers are not passed on.
+  using Sink = std::function<bool(const char* data, qint64 size)>;
+
+  // Starts a GET of an http or https address. False, with nothing started and the state
+  // as it was, while an earlier request still runs or for any other address.
+  bool Execute(const QUrl& url, Sink sink);
+  // Ends the running transfer at once and closes its connection; the sink hears no more
+  // and the state goes back to 0.
+  void Cancel();
+
+  bool Busy() const { return reply_ != nullptr; }
+  int State() const { return state_; }
+  // The HTTP status of the last completed answer (after the redirects), 0 before one.
+  int Status() const { return status_; }
+  // Body bytes received for the current or last request.
+  qint64 Received() const { return received_; }
+
+ signals:
+  void StateChanged(int state);
+
+ private:
+  void Start(const QUrl& url);
+  void Headers();
+  void Body();
+  void Finished();
+  void Fail();
+  void Complete(int status);
+  void Detach();
+  void SetState(int state);
+  bool Hop(const QUrl& target) const;
+
+  QNetworkAccessManager* manager_;
+  QNetworkReply* reply_ = nullptr;  // the running transfer, owned until Detach
+  QTimer deadline_;
+  Sink sink_;
+  QString firstHost_;
+  int hops_ = 0;
+  bool headers_ = false;
+  int discard_ = 0;  // the status of an answer whose body is dropped
+  qint64 expected_ = -1;
+  int state_ = icNone;
+  int status_ = 0;
+  qint64 received_ = 0;
+};
+
+}  // namespace zano
