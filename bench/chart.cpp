@@ -550,3 +550,156 @@ void BM_SignEvalReparse(benchmark::State& st) {
 
 BENCHMARK(BM_SignEval)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SignEvalReparse)->Unit(benchmark::kMicrosecond);
+
+// ---- The threshold test's search -------------------------------------------------------------
+// 検索開始 over the last 800 of SignBench's bars (東京金, every trade followed through its
+// month's daily file by SignRead): RSI in mode 2 with 16 line places (15 candidates, 105
+// pairs) and the stochastics in mode 3 (7 SD places x 21 pairs, 147 combinations), each
+// rule a crossing of two of its lines. Second argument, what happens between computations:
+// 0 nothing; 1 each computation drawn by the panel's own routine (DrawRSI, DrawSTO) on a
+// picture the size of the indicator panel, cleared where the search clears it; 2 drawn and
+// a turn of the event loop after each drawing. The reference: the same computations alone
+// (ThresholdCompute without SignLine or hooks); x_reference is the search's time in
+// reference runs.
+#include "panels/IndexPanel.h"
+#include "signal/ThresholdTest.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Sells where `b` passes above `a`, buys where it passes below.
+ThresholdRule CrossingRule(const std::string& a, const std::string& b) {
+  ThresholdRule r;
+  r.cases = {1, 2, 2, 0, 4, 3, 2, 0};
+  r.texts = {a, b + "-1", a, b + "-1", b, a + "-1", b, a + "-1"};
+  return r;
+}
+
+struct ThresholdBench {
+  BarSet bars;
+  ThresholdSearchInput rsi, sto;
+  ChartPalette palette;
+  Picture picture{kWidth - 7 * CellWidth, 6 * CellHeight};
+  PassContext pass;
+
+  ThresholdBench() {
+    SignBench& s = Signs();
+    bars = s.bars;
+    bars.BarFirst = std::max(bars.BarFirst, bars.BarLast - 799);
+    ThresholdChart chart;
+    chart.chart = s.chart;
+    chart.chart.bars = &bars;
+    chart.chart.values = nullptr;
+    chart.chart.firstData = bars.BarFirst;
+    chart.chart.lastData = bars.BarLast;
+    chart.lastShown = bars.BarLast;
+    chart.settings = s.settings;
+    chart.settings.calcBars = bars.BarLast - bars.BarFirst;
+    rsi.indicator = 1;
+    rsi.rule = CrossingRule("#1", "#2");
+    rsi.chart = chart;
+    for (std::size_t k = 2; k <= 16; ++k) rsi.periods[k] = static_cast<int>(k) + 3;
+    sto.indicator = 11;
+    sto.rule = CrossingRule("%D", "SD");
+    sto.chart = chart;
+    for (std::size_t k = 2; k <= 8; ++k) sto.periods[k] = static_cast<int>(k) + 1;
+    for (std::size_t k = 10; k <= 16; ++k) sto.periods[k] = static_cast<int>(k) - 8;
+
+    GrphPalette(palette);
+    pass.bars = &bars;
+    pass.firstData = pass.firstShown = bars.BarFirst;
+    pass.lastData = pass.lastShown = bars.BarLast;
+    pass.barWidth = 2;
+    pass.palette = &palette.Palette16;
+    pass.back = palette.Back;
+    GrphColor(palette, false, pass.up, pass.down);
+    pass.index = &picture;
+    picture.setBackColor(palette.Back);
+  }
+
+  ThresholdSearchHooks Hooks(int n, int kind) {
+    ThresholdSearchHooks h;
+    if (kind >= 1) {
+      h.clear = [this] { picture.clear(); };
+      h.draw = [this, n](int line, const std::array<int, 3>& periods, const PanelTables& t) {
+        if (n == 11)
+          DrawSTO(pass, t, periods[0], periods[1], periods[2]);
+        else
+          DrawRSI(pass, t, line, periods[static_cast<std::size_t>(line - 1)]);
+      };
+    }
+    if (kind >= 2) h.yield = [] { QCoreApplication::processEvents(); };
+    return h;
+  }
+
+  // The computations of a search in its order, without SignLine.
+  void ComputeOnly(const ThresholdSearchInput& in) {
+    IndexValueTable values;
+    values.Reset(bars.GrphBars);
+    const int n = in.indicator;
+    std::vector<int> candidates;
+    for (int k = 2; k <= (n == 11 ? 8 : 16); ++k)
+      if (in.periods[static_cast<std::size_t>(k)] > 0) candidates.push_back(k);
+    const auto p = [&](int k) { return in.periods[static_cast<std::size_t>(k)]; };
+    for (std::size_t i = 0; i + 1 < candidates.size(); ++i) {
+      const int l = candidates[i];
+      if (n != 11) ThresholdCompute(n, 1, {p(l), 0, 0}, bars, 0, values);
+      for (std::size_t j = i + 1; j < candidates.size(); ++j) {
+        const int m = candidates[j];
+        if (n != 11) {
+          ThresholdCompute(n, 2, {p(l), p(m), 0}, bars, 0, values);
+          continue;
+        }
+        for (int k = 10; k <= 16; ++k)
+          if (p(k) > 0) ThresholdCompute(n, 3, {p(l), p(m), p(k)}, bars, 0, values);
+      }
+    }
+    benchmark::DoNotOptimize(values.At(bars.BarLast, 1, n));
+  }
+  double ComputeOnlySeconds(const ThresholdSearchInput& in, int runs) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) ComputeOnly(in);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
+  }
+};
+
+ThresholdBench& Thresholds() {
+  static ThresholdBench b;
+  return b;
+}
+
+const ThresholdSearchInput& ThresholdInput(ThresholdBench& b, int mode) { return mode == 2 ? b.rsi : b.sto; }
+
+void BM_ThresholdComputeOnly(benchmark::State& st) {
+  ThresholdBench& b = Thresholds();
+  const ThresholdSearchInput& in = ThresholdInput(b, static_cast<int>(st.range(0)));
+  for (auto _ : st) b.ComputeOnly(in);
+}
+
+void BM_ThresholdSearch(benchmark::State& st) {
+  ThresholdBench& b = Thresholds();
+  const ThresholdSearchInput& in = ThresholdInput(b, static_cast<int>(st.range(0)));
+  const ThresholdSearchHooks hooks = b.Hooks(in.indicator, static_cast<int>(st.range(1)));
+  const double reference = b.ComputeOnlySeconds(in, 5);
+  ThresholdSearchResult r;
+  std::vector<std::string> lines;
+  int files = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : st) {
+    SignDays days;
+    r = ThresholdSearch(in, lines, hooks, days);
+    files = days.filesRead();
+  }
+  const double each =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / static_cast<double>(st.iterations());
+  st.counters["tried"] = r.tried;
+  st.counters["lines"] = static_cast<double>(lines.size());
+  st.counters["files_read"] = files;
+  st.counters["x_reference"] = each / reference;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ThresholdComputeOnly)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThresholdSearch)->ArgsProduct({{2, 3}, {0, 1, 2}})->Unit(benchmark::kMillisecond);

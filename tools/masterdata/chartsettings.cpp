@@ -154,8 +154,9 @@ std::string DaysRecord(const IndicatorDays& d, int span) {
     ++lines;
   }
   rec.resize(96, ' ');
-  // No signal conditions: every operator "が(=)", operands and thresholds blank.
-  rec += " 00000000" + std::string(1 + 8 + 1 + 8 + 1 + 8, ' ');
+  // The threshold test's rule as a new chart window offers it, switched off (both links
+  // なし): sell ">" and buy "<" against "#1" and "#2", the thresholds 30.
+  rec += " 11004400 #1  #2   #1  #2   30  30  ";
   return rec + "\r\n";
 }
 

@@ -108,6 +108,7 @@ std::string MonthDayText(int date) {
 void ExtremeMarks(const PassContext& c, int n, bool lows) {
   const int w = c.barWidth;
   const QColor colour = lows ? c.down : c.up;
+  ValueCells cells(c, 1);
   for (int b = std::max(c.firstShown - n, c.firstData); b <= c.LastDrawn(); ++b) {
     const float v = lows ? c.Low(b) : c.High(b);
     bool marked = true;
@@ -118,11 +119,39 @@ void ExtremeMarks(const PassContext& c, int n, bool lows) {
       marked = lows ? o > v : o < v;
     }
     if (!marked) continue;
+    // The value list holds the price over the bars the mark's lines reach.
+    if (cells && b >= c.firstShown && b <= c.lastShown) {
+      const std::string text = ValueText(c.display, v);
+      for (int j = b - n; j <= b + n; ++j) cells.Set(j, text);
+    }
     const double x = c.X(b), y = c.Y(v), reach = w * n + w / 2.0;
     const int yi = PassContext::ClipY(y);
     c.price->drawLine(PassContext::ClipX(x - w), yi, PassContext::ClipX(x - reach), yi, colour, PenStyle::Dot);
     c.price->drawLine(PassContext::ClipX(x + w), yi, PassContext::ClipX(x + reach), yi, colour, PenStyle::Dot);
   }
+}
+
+// The four prices of each shown bar with data into the rows 始値 .. 終値.
+void PriceCells(const PassContext& c) {
+  ValueCells open(c, 1, 3), high(c, 1, 2), low(c, 1, 1), close(c, 1, 0);
+  if (!open) return;
+  for (int i = std::max(c.firstShown, c.firstData); i <= c.LastDrawn(); ++i) {
+    if (c.High(i) <= 0) continue;
+    open.Set(i, ValueText(c.display, c.Open(i)));
+    high.Set(i, ValueText(c.display, c.High(i)));
+    low.Set(i, ValueText(c.display, c.Low(i)));
+    close.Set(i, ValueText(c.display, c.Close(i)));
+  }
+}
+
+// An angle line's price at each shown bar from its anchor on: the anchor's price moved by
+// `rise` pixels upwards per pixel to the right, read back through the price scale.
+void AngleCells(const PassContext& c, int anchor, double price, double rise) {
+  ValueCells cells(c, 1);
+  if (!cells || !(c.scaleY > 0)) return;
+  const double x0 = c.X(anchor);
+  for (int i = std::max(anchor, c.firstShown); i <= c.lastShown; ++i)
+    cells.Set(i, ValueText(c.display, price + rise * (c.X(i) - x0) / c.scaleY));
 }
 
 // A segment clipped to the picture in double precision, so that an angle near 90 degrees
@@ -151,6 +180,29 @@ void ClippedLine(Picture& p, double x1, double y1, double x2, double y2, const Q
 }
 
 }  // namespace
+
+ValueCells::ValueCells(const PassContext& c, int page, int rowsBack) {
+  if (!c.valueRows || page < 1 || page > 3 || rowsBack < 0) return;
+  std::vector<ValueRow>& rows = (*c.valueRows)[static_cast<std::size_t>(page)];
+  if (static_cast<std::size_t>(rowsBack) >= rows.size()) return;
+  cells_ = &rows[rows.size() - 1 - static_cast<std::size_t>(rowsBack)].cells;
+  first_ = c.firstShown;
+  cells_->resize(static_cast<std::size_t>(std::max(0, c.lastShown - c.firstShown + 1)));
+}
+
+void ValueCells::Set(int bar, std::string text) {
+  if (!cells_ || bar < first_ || bar - first_ >= static_cast<int>(cells_->size())) return;
+  (*cells_)[static_cast<std::size_t>(bar - first_)] = std::move(text);
+}
+
+std::string ValueText(std::string_view picture, double value) {
+  // Integer places in front of the template's first one (after its sign place, which
+  // must stay first to mark the sign) let any double through whole.
+  std::string wide(picture);
+  const std::size_t at = wide.find_first_of("#0123456789+");
+  if (at != std::string::npos) wide.insert(at + (wide[at] == '+' ? 1 : 0), 16, '#');
+  return LeftTrim(RightTrim(FormatDouble(wide, value)));
+}
 
 LowerLegend LowerLegendOf(bool index, int order, int rows, int columns, int layout) {
   LowerLegend l;
@@ -245,6 +297,9 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
   const int textIndex = s.palette.TextIndex;
   const int rows = surface.Rows;
   const bool overlayFirst = c.OverlayFirst();
+  // The value list shows the current chart: the kept one of the first overlay pass is
+  // drawn over by the second, whose rows replace these.
+  if (hooks.valueList && !overlayFirst) c.valueRows = &t.rows;
   const std::size_t held = static_cast<std::size_t>(s.bars.GrphBars) + 1;
 
   if (!s.redrawOnly) {
@@ -332,6 +387,7 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
     page.push_back({"高値 -"_sj, "高値"_sj});
     page.push_back({"安値 -"_sj, "安値"_sj});
     page.push_back({"終値 -"_sj, "終値"_sj});
+    PriceCells(c);
     const std::string& u = t.unitText;
     if (!overlayFirst) {
       Legend(c, 2, 15,
@@ -486,8 +542,10 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
             const int degrees = Period(s, k, n);
             if (degrees < 1) continue;
             page.push_back({name + " " + PeriodText(s, k, n), name + "(#" + std::to_string(taken) + ")"});
-            const double rise = 3200.0 * std::tan(degrees * (3.141593 / 180.0));
+            const double slope = std::tan(degrees * (3.141593 / 180.0));
+            const double rise = 3200.0 * slope;
             ClippedLine(*c.price, x0, y0, x0 + 3200.0, rising ? y0 - rise : y0 + rise, colour, PenStyle::Dot);
+            AngleCells(c, anchor, rising ? c.Low(anchor) : c.High(anchor), rising ? slope : -slope);
           }
           break;
         }
@@ -522,11 +580,13 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
           // Each line's piece starts 13 columns after the last: its period, the period
           // letter and the unit, then the blank the readout fills.
           int p = 2, taken = 0;
+          std::array<int, 3> periods{};  // the threshold test reads the lines taken so far
           const auto held = static_cast<std::size_t>(s.bars.GrphBars) + 1;
           for (int k = 2; k <= 12 && taken < 3; ++k) {
             if (!LineOn(w, k)) continue;
             const int l = ++taken;
             const int period = Period(s, k, 2);
+            periods[static_cast<std::size_t>(l - 1)] = period;
             p += 13;
             if (!overlayFirst) {
               LegendNumber(c, 2 * CellHeight, CellWidth * (p - 1), period, textIndex);
@@ -538,7 +598,7 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
               Average4Series(period, s.bars.BarFirst, s.bars.BarLast, s.bars.BarOpen, s.bars.BarHigh, s.bars.BarLow,
                              s.bars.BarClose, series);
               for (std::size_t i = 0; i < held; ++i) t.values.Set(static_cast<int>(i), l, 2, series[i]);
-              if (hooks.signalOn && hooks.signLine) hooks.signLine(2, l, {period, 0, 0}, t);
+              if (hooks.signalOn && hooks.signLine) hooks.signLine(2, l, periods, t);
             }
             const std::string text = PeriodText(s, k, 2);
             page.push_back({"移動 "_sj + text, "移動(#"_sj + std::to_string(l) + ")"});

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zano {
@@ -27,11 +28,33 @@ struct ChartLabel {
 };
 
 // One value row of a panel page: its row header and the caption the condition editor
-// offers (CP932).
+// offers (CP932), and while 指数 is ticked the text of each shown bar (index bar - first
+// shown bar), empty where the series draws nothing for that bar.
 struct ValueRow {
   std::string header;
   std::string caption;
+  std::vector<std::string> cells{};
 };
+
+// The cells of the row `rowsBack` rows above the last of page `page` (1 .. 3): the row
+// the pass registered just before the routine that fills it. Inert while 指数 is unticked
+// (the pass hands the routines no rows), so a routine builds its texts only when true.
+class ValueCells {
+ public:
+  ValueCells(const PassContext& c, int page, int rowsBack = 0);
+  explicit operator bool() const { return cells_ != nullptr; }
+  // Bars outside the shown ones have no cell and are passed over.
+  void Set(int bar, std::string text);
+
+ private:
+  std::vector<std::string>* cells_ = nullptr;
+  int first_ = 0;
+};
+
+// A value laid into a template for a cell: the template's decimals and sign, but never
+// cut to its width as a field on the chart is (a cell shows the whole number), and
+// without the blanks that pad it.
+std::string ValueText(std::string_view picture, double value);
 
 // What a chart window keeps of its passes.
 struct PanelTables {
@@ -96,6 +119,7 @@ struct PanelHooks {
   std::function<void(bool enabled)> timeAxisOptions;  // 時系列 and 非時系列 enabled
   bool showSide = false;              // 非時系列 ticked
   bool timeAxis = false;              // 時系列 ticked
+  bool valueList = false;             // 指数 ticked: the value rows get their cells
 };
 
 // The pass context of a state's current pass.

@@ -62,6 +62,15 @@ void Plot(const PassContext& c, int from, const QColor& colour, PenStyle style, 
     DrawSignMark(c, pic, marks->At(bars[k], markLine, markIndicator), points[k].x(), points[k].y());
 }
 
+// A line's value row, `rowsBack` rows above the last of the page: each shown bar from
+// the line's first drawn bar on, by the template.
+template <class V>
+void Cells(const PassContext& c, int rowsBack, int from, std::string_view picture, V value) {
+  ValueCells cells(c, 2, rowsBack);
+  if (!cells) return;
+  for (int i = std::max(from, c.firstShown); i <= c.LastDrawn(); ++i) cells.Set(i, ValueText(picture, value(i)));
+}
+
 // Line l of indicator n in IndexValues as one per-bar array for a series routine, which
 // writes only the bars it names: the cells it leaves keep what they held.
 template <class F>
@@ -251,6 +260,12 @@ bool StoBlock(const IndexPass& p, int slot) {
   t.rows[2].push_back({name + Number("##0", nK) + letter + "%K", "ＳTO(%K)"_sj});
   if (taken == 3) t.rows[2].push_back({name + Number("##0", nSD) + letter + "SD", "ＳTO(SD)"_sj});
   DrawSTO(c, t, nD, nK, taken == 3 ? nSD : 0);
+  // %D, %K and SD are the last rows in that order; an SD row of period 0 stays empty.
+  const int f = c.firstData, sd = taken == 3 ? 1 : 0;
+  const auto line = [&](int l) { return [&t, l](int i) { return static_cast<double>(t.values.At(i, l, kSto)); }; };
+  Cells(c, 1 + sd, f + nK + nD - 1, "##0.00", line(1));
+  Cells(c, sd, f + nK, "##0.00", line(2));
+  if (sd && nSD >= 1) Cells(c, 0, f + nK + nD + nSD - 2, "##0.00", line(3));
   return true;
 }
 
@@ -340,6 +355,7 @@ void DrawRSI(const PassContext& c, const PanelTables& t, int l, int n) {
   const double h = c.index->height();
   Plot(c, c.firstData + n + 2, c.Line(GrphColors().Rsi[static_cast<std::size_t>(l)]), l == 1 ? PenStyle::Solid : PenStyle::Dot,
        [&](int i) { return h - 5.0 * CellHeight * t.values.At(i, l, kRsi) / 100; }, &t.signMarks, l, kRsi);
+  Cells(c, 0, c.firstData + n + 2, "##0.00", [&](int i) { return t.values.At(i, l, kRsi); });
 }
 
 void DrawRCI(const PassContext& c, const PanelTables& t, int l, int n) {
@@ -348,6 +364,7 @@ void DrawRCI(const PassContext& c, const PanelTables& t, int l, int n) {
   const double h = c.index->height();
   Plot(c, c.firstData + n, c.Line(GrphColors().Rci[static_cast<std::size_t>(l)]), l == 1 ? PenStyle::Solid : PenStyle::Dot,
        [&](int i) { return h - (Middle() + 2.0 * CellHeight * t.values.At(i, l, kRci) / 100); }, &t.signMarks, l, kRci);
+  Cells(c, 0, c.firstData + n, "+##0.00", [&](int i) { return t.values.At(i, l, kRci); });
 }
 
 void DrawSTO(const PassContext& c, const PanelTables& t, int nD, int nK, int nSD) {
@@ -372,6 +389,7 @@ void DrawKairi(const PassContext& c, const PanelTables& t, int l, int n) {
   Plot(c, c.firstData + n - 1, c.Line(GrphColors().Kairi[static_cast<std::size_t>(l)]),
        l == 1 ? PenStyle::Solid : PenStyle::Dot,
        [&](int i) { return h - (Middle() + per10 * t.values.At(i, l, kKairi) / 10); }, &t.signMarks, l, kKairi);
+  Cells(c, 0, c.firstData + n - 1, "+##0.00", [&](int i) { return t.values.At(i, l, kKairi); });
 }
 
 void DrawPercentR(const PassContext& c, int l, int n) {
@@ -379,11 +397,11 @@ void DrawPercentR(const PassContext& c, int l, int n) {
   const BarSet& b = *c.bars;
   // PercentRCalc gives g x 100, g the distance of the close below the highest high: 0 at
   // the top of the band.
+  const auto percent = [&](int i) { return PercentRCalc(n, i, Values(b.BarHigh), Values(b.BarLow), Values(b.BarClose)); };
   Plot(c, c.firstData + n, c.Line(GrphColors().PercentR[static_cast<std::size_t>(l)]),
-       l == 1 ? PenStyle::Solid : PenStyle::Dot, [&](int i) {
-         const double g = PercentRCalc(n, i, Values(b.BarHigh), Values(b.BarLow), Values(b.BarClose)) / 100.0;
-         return h - (Half() + 4.0 * CellHeight * (1 - g));
-       });
+       l == 1 ? PenStyle::Solid : PenStyle::Dot,
+       [&](int i) { return h - (Half() + 4.0 * CellHeight * (1 - percent(i) / 100.0)); });
+  Cells(c, 0, c.firstData + n, "##0.00", percent);
 }
 
 void DrawPsycho(const PassContext& c, int l, int n) {
@@ -392,6 +410,7 @@ void DrawPsycho(const PassContext& c, int l, int n) {
   Plot(c, c.firstData + n, c.Line(GrphColors().Psycho[static_cast<std::size_t>(l)]),
        l == 1 ? PenStyle::Solid : PenStyle::Dot,
        [&](int i) { return h - (Half() + 4.0 * CellHeight * PsychoCalc(n, i, close) / 100); });
+  Cells(c, 0, c.firstData + n, "##0.00", [&](int i) { return PsychoCalc(n, i, close); });
 }
 
 double DrawMACD(const PassContext& c, int nS, int nL, int nG) {
@@ -410,6 +429,8 @@ double DrawMACD(const PassContext& c, int nS, int nL, int nG) {
   const int f = c.firstData;
   Plot(c, f + nL + 1, c.Line(colors[1]), PenStyle::Solid, [&](int i) { return y(at(macd, i)); });
   Plot(c, f + nL + nG + 1, c.Line(colors[2]), PenStyle::Dot, [&](int i) { return y(at(signal, i)); });
+  Cells(c, 1, f + nL + 1, c.display, [&](int i) { return at(macd, i); });
+  Cells(c, 0, f + nL + nG + 1, c.display, [&](int i) { return at(signal, i); });
   return m;
 }
 

@@ -18,6 +18,8 @@
 
 namespace zano {
 
+struct ValueRow;
+
 // A value per bar, line 0 .. 3 and indicator 0 .. 35; reads outside give 0 and writes
 // outside change nothing.
 template <typename T>
@@ -109,6 +111,10 @@ struct PassContext {
   Picture* index = nullptr;  // Grph(2)
   Picture* trade = nullptr;  // Grph(3)
   CellScreen* cells = nullptr;  // Grph0
+  // 指数 ticked: the value rows of the pass (pages 1 price, 2 指数, 3 売買), whose cells the
+  // routines fill for the shown bars they draw; null otherwise, for a text per bar and
+  // series is work no chart without its value list should pay for.
+  std::array<std::vector<ValueRow>, 4>* valueRows = nullptr;
 
   bool OverlayFirst() const { return (layout & 8) != 0; }
   int LastDrawn() const { return std::min(lastShown, lastData); }

@@ -131,6 +131,11 @@ bool Extent(const PassContext& c, F value, double& largest, double& smallest) {
   return any;
 }
 
+// Values of the trading grid: the volume-like figures as whole numbers, the shares and
+// VR as per cent.
+std::string Count(double v) { return ValueText("0", v); }
+std::string Percent(double v) { return ValueText("##0.00", v); }
+
 // The legend label LabelMenu(n) of a claimed indicator and the 計 marks inside its
 // legend's blanks, where the cursor readout writes them too.
 void TagLegend(const PassContext& c, PanelTables& t, const TradeSlot& slot, int n) {
@@ -248,12 +253,14 @@ void DrawVolume(const PassContext& c, const TradeSlot& slot) {
   const QColor colour = c.Line(6);
   const double span = scale.top - scale.bottom;
   const double dx = ShiftNear(c);
+  ValueCells cells(c, 3);
   for (int i = FirstDrawn(c); i <= c.LastDrawn(); ++i) {
     const double v = Volume(b, 0, i, slot.cell);
     if (v <= 0) continue;
     const double h = span < 1 ? 0 : kHalf + kBand * (v - scale.bottom) / span;
     const int x = PanelX(c.X(i) + dx);
     p.drawLine(x, p.height() - 4, x, PanelY(p, h), colour);
+    if (cells) cells.Set(i, Count(v));
   }
 }
 
@@ -263,6 +270,10 @@ void DrawTorikumi(const PassContext& c, const TradeSlot& slot) {
   if (!Extent(c, [&](int i) { return Interest(b, i, slot.cell); }, A, Z)) return;
   const TradeScale scale = AutoScale(A, Z, false);
   DrawLabels(c, slot, InterestLabels(scale, CellWidth));
+  // The figures are listed even when they are too even to draw a line through.
+  if (ValueCells cells(c, 3); cells)
+    for (int i = c.firstShown; i <= c.LastDrawn(); ++i)
+      if (const double v = Interest(b, i, slot.cell); v > 0) cells.Set(i, Count(v));
   const double span = scale.top - scale.bottom;
   if (span <= 0) return;
   Runs line(*c.trade, c.Line(4));
@@ -283,6 +294,7 @@ void DrawBaibai(const PassContext& c, const TradeSlot& slot) {
   const BarSet& b = *c.bars;
   const VolumeTable table = b.Volumes();
   Runs line(*c.trade, c.Line(1));
+  ValueCells sells(c, 3, 1), buys(c, 3, 0);
   bool started = false;
   for (int i = FirstDrawn(c); i <= c.LastDrawn(); ++i) {
     if (Volume(b, 0, i, slot.cell) <= 0) continue;
@@ -291,6 +303,11 @@ void DrawBaibai(const PassContext& c, const TradeSlot& slot) {
     const double share = BaibaiCalc(slot.cell, i, table);
     line.Add(c.X(i), 5.0 * CellHeight * share, started && parts > 0);
     started = true;
+    // A bar without its breakdown has no share, not one of all sells.
+    if (sells && parts > 0) {
+      sells.Set(i, Percent((1 - share) * 100));
+      buys.Set(i, Percent(share * 100));
+    }
   }
 }
 
@@ -311,10 +328,12 @@ void DrawJikodama(const PassContext& c, const TradeSlot& slot) {
   const int first = FirstDrawn(c);
   for (const int field : {5, 6}) {
     Runs line(*c.trade, c.Line(field == 5 ? colours.Jikodama[1] : colours.Jikodama[2]));
+    ValueCells cells(c, 3, field == 5 ? 1 : 0);
     for (int i = first; i <= c.LastDrawn(); ++i) {
       const double v = Volume(b, field, i, slot.cell);
       const bool joined = i > first && v != 0 && Volume(b, field, i - 1, slot.cell) != 0;
       line.Add(c.X(i) + dx, std::nearbyint(kHalf + kBand * (v - scale.bottom) / span), joined);
+      if (cells && v != 0) cells.Set(i, Count(v));
     }
   }
 }
@@ -334,6 +353,8 @@ void DrawOBV(const PassContext& c, const TradeSlot& slot) {
     Z = std::min(Z, obv[static_cast<std::size_t>(i)]);
   }
   DrawVolumeLabels(c, slot, AutoScale(A, Z, true), A);
+  if (ValueCells cells(c, 3); cells)
+    for (int i = std::max(first, c.firstShown); i <= last; ++i) cells.Set(i, Count(obv[static_cast<std::size_t>(i)]));
   if (A == Z) return;
   Runs line(*c.trade, c.Line(6));
   const double dx = ShiftNear(c);
@@ -353,6 +374,8 @@ void DrawVR(const PassContext& c, const TradeSlot& slot, int line, int n, const 
     for (int i = first; i <= last; ++i)
       run.Add(c.X(i) + dx, kHalf + kBand * (t.values.At(i, line, kTradeVr) - 50.0) / 390.0, i > first);
   }
+  if (ValueCells cells(c, 3); cells)
+    for (int i = std::max(first, c.firstShown); i <= last; ++i) cells.Set(i, Percent(t.values.At(i, line, kTradeVr)));
   for (int i = first; i <= last; ++i) {
     const int mark = t.signMarks.At(i, line, kTradeVr);
     if (mark == 0) continue;

@@ -45,19 +45,6 @@ namespace {
 
 QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
 
-// Left-aligned in n bytes: cut or blank-padded.
-std::string Pad(std::string_view text, int n) {
-  std::string s = ByteLeft(text, n);
-  s.resize(static_cast<std::size_t>(std::max(ByteLen(s), n)), ' ');
-  return s;
-}
-
-// Right-aligned in n bytes.
-std::string Right(std::string_view text, int n) {
-  const int len = ByteLen(text);
-  return len >= n ? ByteRight(text, n) : std::string(static_cast<std::size_t>(n - len), ' ') + std::string(text);
-}
-
 }  // namespace
 
 void SortWindowInstall() {
@@ -493,8 +480,8 @@ void FormSort::Output(bool toFile, int shift) {
     std::string head1 = ByteMid(table_.Cell(0, 0), 2, 4) + "  " + std::string(table_.Cell(0, 1));
     std::string head2 = "----  --------";
     for (int c = 2; c < cols; ++c) {
-      head1 += "  " + Pad(table_.Cell(0, c), 8);
-      head2 += "  " + Pad(table_.Cell(1, c), 8);
+      head1 += "  " + BytePad(table_.Cell(0, c), 8);
+      head2 += "  " + BytePad(table_.Cell(1, c), 8);
     }
     PrintLine(file, head1, 1);
     PrintLine(file, head2, 1);
@@ -508,7 +495,7 @@ void FormSort::Output(bool toFile, int shift) {
       const int d = dateAt(r);
       if (d < a || d > b) continue;
       std::string line = ByteMid(table_.Cell(r, 0), 2, 4) + "  " + std::string(table_.Cell(r, 1));
-      for (int c = 2; c < cols; ++c) line += Right(table_.Cell(r, c), 10);
+      for (int c = 2; c < cols; ++c) line += BytePadRight(table_.Cell(r, c), 10);
       PrintLine(file, line, 1);
     }
   });

@@ -2,6 +2,7 @@
 #include "types/PriceOverlays.h"
 
 #include "indicators/BarIndicators.h"
+#include "panels/DrawPanels.h"
 #include "indicators/SeriesIndicators.h"
 #include "settings/CodeTable.h"
 #include "style/LineStyle.h"
@@ -58,6 +59,9 @@ void DrawAverage(const PassContext& c, int line, int n, double factor, const Ind
   Picture::Scope scope(picture);
   picture.drawPolyline(points.data(), static_cast<int>(points.size()), c.Line(GrphColors().Average[line]),
                        line == 1 ? PenStyle::Solid : PenStyle::Dot);
+  if (ValueCells cells(c, 1); cells)
+    for (int i = std::max(start, c.firstShown); i <= last; ++i)
+      cells.Set(i, ValueText(c.display, values.At(i, line, kIndicator) * factor));
   // The envelope lines share the average's marks; only the average itself shows them.
   if (factor != 1.0) return;
   for (int i = start + 1; i <= last; ++i) {
@@ -76,7 +80,11 @@ void DrawNineLine(const PassContext& c, int n) {
   const int d = w >= 8 ? 2 : 1;
   const int e = w >= 8 ? 3 : (w >= 4 ? 2 : 1);
   const BarValues close = Values(c.bars->BarClose);
+  ValueCells cells(c, 1);
   for (int i = c.firstShown - n; i <= c.LastDrawn(); ++i) {
+    // The list gives each bar the mean its 翌 tick shows a bar earlier.
+    if (cells && i >= c.firstShown - 1 && i - n + 1 >= c.firstData)
+      cells.Set(i + 1, ValueText(c.display, AverageCalc(n, i + 1, close)));
     if (i - n < c.firstData) continue;
     // AverageCalc at i is the mean of the n closes before i: the reference the open of i
     // is judged against; at i + 1 it takes in i's own close, the next bar's reference.
@@ -131,9 +139,19 @@ void DrawIchimoku(const PassContext& c, int lag) {
   const int f = c.firstData;
 
   const int first = c.firstShown - kBase, last = c.LastDrawn();
+  // The five rows as the pass registers them: 基準, 転換, 遅行, 先行１, 先行２. The spans
+  // are listed where they are drawn, 26 bars ahead.
+  ValueCells baseCells(c, 1, 4), turnCells(c, 1, 3), lagCells(c, 1, 2), lead1Cells(c, 1, 1), lead2Cells(c, 1, 0);
+  const auto list = [&](ValueCells& cells, int bar, float v) {
+    if (cells && v > 0) cells.Set(bar, ValueText(c.display, v));
+  };
   IchimokuLines prev = IchimokuLinesAt(c, first - 1);
   for (int i = first; i <= last; ++i) {
     const IchimokuLines cur = IchimokuLinesAt(c, i);
+    list(baseCells, i, cur.base);
+    list(turnCells, i, cur.turn);
+    list(lead1Cells, i + kBase, cur.lead1);
+    list(lead2Cells, i + kBase, cur.lead2);
     const int xSpan = PxX(c.X(i + kBase)), xSpanPrev = PxX(c.X(i + kBase - 1));
     if (i - kBase >= f && prev.lead1 > 0)
       p.drawLine(xSpanPrev, PxY(c.Y(prev.lead1)), xSpan, PxY(c.Y(cur.lead1)), lead1Colour, PenStyle::Dot);
@@ -172,6 +190,7 @@ void DrawIchimoku(const PassContext& c, int lag) {
     const float close = k >= f && k <= c.lastData ? c.Close(k) : 0.0f;
     points.emplace_back(PxX(c.X(j)), PxY(c.Y(close)));
     valid.push_back(close > 0);
+    list(lagCells, j, close);
   }
   DrawRuns(p, points, valid, c.Line(colours.Ichimoku[3]), PenStyle::Solid);
 }
@@ -201,11 +220,14 @@ void DrawHeikin(const PassContext& c, int n, std::vector<float>& heikinOpen) {
   const auto openAt = [&heikinOpen](int i) {
     return i >= 0 && static_cast<std::size_t>(i) < heikinOpen.size() ? heikinOpen[static_cast<std::size_t>(i)] : 0.0f;
   };
+  ValueCells cells(c, 1);
   for (int i = f + n; i <= last; ++i) {
     sum += static_cast<double>(four(i)) - four(i - n);
     const double k = sum / n;
     const double o = openAt(i);
     const bool shown = i >= c.firstShown - 1;
+    // Like its tick, the next bar's open is listed under the next bar.
+    if (cells && shown) cells.Set(i + 1, ValueText(c.display, openAt(i + 1)));
     const int x = PxX(c.X(i));
     if (shown) {
       // The next bar's open, in the colour this bar had before it is judged.

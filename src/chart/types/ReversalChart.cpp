@@ -4,6 +4,8 @@
 // before anything is painted on it.
 #include "types/ReversalChart.h"
 
+#include "indicators/BarIndicators.h"
+#include "panels/DrawPanels.h"
 #include "screen/CellScreen.h"
 #include "settings/CodeTable.h"
 #include "style/LineStyle.h"
@@ -76,6 +78,32 @@ bool Shown(const PassContext& c, int i) { return i >= c.firstShown && i <= c.las
 // Bar i's x for these charts: half a bar right of the bar position.
 double BarX(const PassContext& c, int i) { return c.X(i) + c.barWidth / 2.0; }
 
+// The three value rows the pass registers before a reversal chart: the chart's own price,
+// 上値 and 下値 of each shown bar, read from the lines once the walk is done (an event
+// rewrites the bars back to the one before it). `values` gives a bar's three prices, 0
+// for none.
+template <class F>
+void ReversalCells(const PassContext& c, const ShinneTable& lines, F values) {
+  ValueCells own(c, 1, 2), upper(c, 1, 1), lower(c, 1, 0);
+  if (!own) return;
+  const auto list = [&](ValueCells& cells, int i, float v) {
+    if (v != 0) cells.Set(i, ValueText(c.display, v));
+  };
+  for (int i = std::max(c.firstShown, c.firstData); i <= c.LastDrawn() && InTable(lines, i); ++i) {
+    if (!(lines.end[static_cast<std::size_t>(i)] > 0)) continue;
+    float v = 0, top = 0, bottom = 0;
+    values(i, v, top, bottom);
+    if (top <= 0 || bottom <= 0) top = bottom = 0;
+    list(own, i, v);
+    list(upper, i, top);
+    list(lower, i, bottom);
+  }
+}
+
+LineTable LinesOf(const ShinneTable& t) {
+  return {BarValues(t.end.data(), t.end.size()), BarValues(t.start.data(), t.start.size())};
+}
+
 void Fill(ShinneTable& t, int from, int to, float end, float start) {
   for (int j = std::max(0, from); j <= to; ++j) {
     if (!InTable(t, j)) break;
@@ -145,6 +173,9 @@ void DrawShinne(const PassContext& c, int n, ShinneTable& lines, SidePicture& si
     eventBar = i;
     eventX = x;
   }
+  ReversalCells(c, lines, [&](int i, float& v, float& top, float& bottom) {
+    v = ShinneCalc(n, i, c.firstData, LinesOf(lines), top, bottom);
+  });
   DrawBoxes(c, boxes, side, showSide);
 }
 
@@ -196,6 +227,8 @@ void DrawKagi(const PassContext& c, ShinneTable& lines, SidePicture& side, bool 
   if (legColor != 0 && last >= 0)
     boxes.list.push_back({false, legX1, c.Y(legFrom), BarX(c, last) - 1, c.Y(lines.end[static_cast<std::size_t>(last)]),
                           legColor == 1 ? c.up : c.down});
+  ReversalCells(c, lines,
+                [&](int i, float& v, float& top, float& bottom) { v = KagiReverse(i, LinesOf(lines), top, bottom); });
   DrawBoxes(c, boxes, side, showSide);
 }
 
@@ -262,6 +295,16 @@ void DrawRenko(const PassContext& c, int n, ShinneTable& lines, SidePicture& sid
     }
     eventX = x;
   }
+  // The chart's own row shows the last brick's end; 上値 and 下値 are where the next brick
+  // would start: one brick on in the bricks' direction, two against it.
+  ReversalCells(c, lines, [&](int i, float& v, float& top, float& bottom) {
+    const auto u = static_cast<std::size_t>(i);
+    const double end = lines.end[u];
+    const bool up = end >= lines.start[u];
+    v = static_cast<float>(end);
+    top = static_cast<float>(end + (up ? b : 2 * b));
+    bottom = static_cast<float>(end - (up ? 2 * b : b));
+  });
   DrawBoxes(c, boxes, side, showSide);
 }
 

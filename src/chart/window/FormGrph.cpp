@@ -87,6 +87,7 @@ void GrphMenuHideUnlessChart() {
 
 FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("FormGrph"));
+  args_ = a;
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("チャート表示"));
   setFont(ScreenFontAt(12));
@@ -155,11 +156,30 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
       if (!IndexMenuWrite(state_, c))
         tellUser(QStringLiteral("チャート表示"), QStringLiteral("設定を記憶できませんでした。"), MbExclamation);
     };
-    h.closed = panelClosed;
     h.loadPanelShown = [this] { return LoadPanelVisible(); };
     h.loadSpeed = [this] { LoadSpeed(); };
     h.applied = [this] { MenuCheckSync(state_, Frame().SetMenuTick); };
+    h.closed = [this, panelClosed] {
+      testPanel_->hide();
+      panelClosed();
+    };
+    h.testPanel = [this](bool shown) {
+      if (!shown) {
+        testPanel_->hide();
+        return;
+      }
+      testPanel_->setGeometry(indexMenu_->TestPlace(testPanel_->sizeHint().height()));
+      testPanel_->show();
+      testPanel_->raise();
+    };
+    h.filled = [this](int n) {
+      testPanel_->Load(state_.days, n);
+      testPanel_->ShowResults(thresholdResults_.Of(n));
+    };
     indexMenu_ = new IndexMenuPanel(grph0_, state_, tables_, h);
+    TestPanelHooks test;
+    test.search = [this] { ThresholdSearchClicked(); };
+    testPanel_ = new TestPanel(grph0_, test);
     SizeMenuHooks z;
     z.redraw = [this](int mask) { Redraw(mask); };
     z.store = [this](const SizeMenuChoice& c) {
@@ -195,6 +215,10 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   strip_->setObjectName(QStringLiteral("PictureMsg_0"));
   checkNazo_ = Check(strip_, "CheckNAZO", "前年比較");
   check1_ = Check(strip_, "Check1", "指数");
+  connect(check1_, &QCheckBox::clicked, this, [this](bool on) {
+    // Ticked, the next pass opens or feeds the value list.
+    if (on) Redraw(7);
+  });
   check3_ = Check(strip_, "Check3", "時系列");
   check2_ = Check(strip_, "Check2", "非時系列");
   checkLine_ = Check(strip_, "CheckLine", "行を隠す");
@@ -682,6 +706,7 @@ GrphKeyHost FormGrph::KeyHost() {
     check1_->setChecked(true);
     Redraw(7);
   };
+  h.thresholdTest = [this] { testPanel_->GrphCalc(); };
   h.news = [this](const std::string& news, int date) {
     if (Openers().Comms.InfoShow) Openers().Comms.InfoShow(state_.level, news, date);
   };
@@ -746,6 +771,7 @@ void FormGrph::CursorMoved() {
   if (!state_.HasData()) return;
   DrawReadout(state_, tables_, surface_);
   MarksUpdate(state_);
+  if (valueList_ && check1_->isChecked()) valueList_->CursorMoved(state_);
 }
 
 void FormGrph::MarksUpdate(ChartState& s) {
@@ -814,8 +840,23 @@ void FormGrph::DrawPanels(ChartState& s) {
   hooks.showSide = check2_->isChecked();
   hooks.timeAxis = check3_->isChecked();
   hooks.signalOn = signPanel_->ResultMode();
+  ThresholdPassStart(thresholdResults_, s);
+  const SignChart signChart = SignChartOf(s);
+  const SignSettings signSettings = SignSettingsOf(s);
+  if (hooks.signalOn) hooks.signLine = ThresholdPassHook(s, signChart, signSettings, thresholdResults_, thresholdDays_);
+  hooks.valueList = check1_->isChecked();
   zano::DrawPanels(s, tables_, surface_, hooks);
   SignStep(s);
+  if (testPanel_->isVisible() && indexMenu_->Indicator() > 0 && !testPanel_->Searching())
+    testPanel_->ShowResults(thresholdResults_.Of(indexMenu_->Indicator()));
+  if (check1_->isChecked()) {
+    if (!valueList_) {
+      FormGrphList::Owner owner;
+      owner.SetIndex = [this](bool ticked) { check1_->setChecked(ticked); };
+      valueList_ = std::make_unique<GrphListLink>(args_, owner);
+    }
+    check1_->setChecked(valueList_->Pass(s, tables_));
+  }
   // The values of the bar under the cursor fill the blanks the legends left; the first
   // pass of the overlay mode writes no legends.
   if (!(s.layout & 8)) DrawReadout(s, tables_, surface_);
@@ -1039,8 +1080,7 @@ void FormGrph::SignStep(ChartState& s) {
   // The operand lists offer the value rows of the panels drawn now.
   std::vector<std::string> captions;
   for (const auto& page : tables_.rows)
-    for (const ValueRow& row : page)
-      if (!RightTrim(row.caption).empty()) captions.push_back(row.caption);
+    for (const ValueRow& row : page) captions.push_back(GrphListCaption(row.header, row.caption));
   signPanel_->SetOperands(captions);
   signPanel_->SetPeriodLetter(PeriodLetter(s.span));
   if (loadsSeen_ != s.loads) {
@@ -1169,9 +1209,32 @@ EditTarget::Copied FormGrph::EditCopy() {
   return c;
 }
 
+// ---- The threshold test -------------------------------------------------------------------------
+
+void FormGrph::ThresholdSearchClicked() {
+  const int n = indexMenu_->Indicator();
+  if (n <= 0 || !state_.HasData()) return;
+  ThresholdSearchWindow w;
+  w.state = &state_;
+  w.surface = &surface_;
+  for (std::size_t i = 0; i < 4; ++i) w.grph[i] = grph_[i];
+  w.menuPanel = indexMenu_;
+  w.panel = testPanel_;
+  w.results = &thresholdResults_;
+  w.chart = SignChartOf(state_);
+  w.settings = SignSettingsOf(state_);
+  ThresholdSearchRun(w, n);
+}
+
 // ---- Closing ------------------------------------------------------------------------------------
 
 void FormGrph::closeEvent(QCloseEvent* event) {
+  if (!unloaded_ && testPanel_->Searching()) {
+    // The threshold search has no stop: the window waits for its end.
+    tellUser(QStringLiteral("チャート表示"), QStringLiteral("検索中です。検索が終わってから閉じてください。"), MbExclamation);
+    event->ignore();
+    return;
+  }
   if (!unloaded_ && signPanel_->Searching()) {
     // The search runs inside this window's loop: it ends through 検索中止 first.
     tellUser(QStringLiteral("チャート表示"), QStringLiteral("自動検索中です。検索中止を押してから閉じてください。"),
@@ -1194,6 +1257,7 @@ void FormGrph::closeEvent(QCloseEvent* event) {
     KeyStore(stem_ + ".Sign", signPanel_->SizeKey());
     KeyStore(stem_ + ".Seek", signPanel_->SeekCaption());
     KeyStore(stem_ + ".CheckLine", checkLine_->isChecked() ? "1" : "0");
+    if (valueList_) valueList_->Close();
     WindowRemove(this);
   }
   QWidget::closeEvent(event);

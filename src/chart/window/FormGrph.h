@@ -12,6 +12,8 @@
 #include "signal/SignTest.h"
 #include "window/SignPanel.h"
 #include "window/SizeMenuPanel.h"
+#include "window/TestPanel.h"
+#include "valuelist/FormGrphList.h"
 #include "screen/WindowList.h"
 #include "windows/EditTarget.h"
 
@@ -127,6 +129,8 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   void SignTradeClicked(const std::string& row);
   void SignSearchRun();
   bool SignSearchEnded();
+  // 検索開始 of the threshold test panel, for the indicator of the settings panel.
+  void ThresholdSearchClicked();
 
   ChartState state_;
   PanelTables tables_;
@@ -160,6 +164,11 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   DateBox* dateBox_ = nullptr;           // PictureDate: a new chart date
   MeasureLine* line3_ = nullptr;
   SignPanel* signPanel_ = nullptr;       // PictureSeek, the signal test
+  TestPanel* testPanel_ = nullptr;       // PictureTest, the threshold test
+  ResultTables thresholdResults_;        // its listing per indicator
+  SignDays thresholdDays_;               // the month files its trades read
+  std::unique_ptr<GrphListLink> valueList_;  // the value list "指数"
+  GrphOpenArgs args_;                    // what the chart was opened with; the value list copies it
   // What the automatic search's runs share: the chart as it was when the search began,
   // its signals, and the month files read.
   struct SignSearch {

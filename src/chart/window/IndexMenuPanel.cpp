@@ -110,9 +110,18 @@ void IndexMenuPanel::Fill() {
     page_->FillLines(s_.words[At(n)], captions);
     if (!page_->check1[1]->isChecked())
       for (int k = 2; k < IndicatorPage::kBoxes; ++k) page_->check1[At(k)]->setEnabled(true);
+    if (hooks_.filled) hooks_.filled(n);
   }
   fun_->setEnabled(false);
 }
+
+void IndexMenuPanel::TickLines(const std::vector<int>& lines) {
+  for (int k = 2; k < IndicatorPage::kBoxes; ++k) page_->check1[At(k)]->setChecked(false);
+  for (const int k : lines)
+    if (k >= 2 && k < IndicatorPage::kBoxes) page_->check1[At(k)]->setChecked(true);
+}
+
+bool IndexMenuPanel::TestTicked() const { return page_->check1[1]->isChecked(); }
 
 bool IndexMenuPanel::EditOffer(int line) {
   const bool editable = page_->OfferEdit(line);

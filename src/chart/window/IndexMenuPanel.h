@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPushButton;
 
@@ -54,6 +55,8 @@ struct IndexMenuHooks {
   std::function<void()> loadSpeed;
   // After OK applied the words: the frame's chart menu ticks follow the words.
   std::function<void()> applied;
+  // An indicator's entry filled the page: the threshold test panel loads its rule.
+  std::function<void(int indicator)> filled;
 };
 
 class IndexMenuPanel : public QFrame {
@@ -75,6 +78,12 @@ class IndexMenuPanel : public QFrame {
   // the line's period number and the number in its period text. False, and nothing
   // changed, for any other text or with no line offered.
   bool EditCommit();
+
+  // The line boxes 2 .. 16 unticked, then those of `lines` ticked (a search's best
+  // places); nothing is applied or saved until OK or 記憶(&0).
+  void TickLines(const std::vector<int>& lines);
+  // Line 1's box, which opens the threshold test panel.
+  bool TestTicked() const;
 
   // OK, ｷｬﾝｾﾙ and 記憶(&0).
   void Ok();

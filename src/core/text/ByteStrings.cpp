@@ -39,6 +39,17 @@ std::string ByteRight(std::string_view text, int n) {
   return std::string(text.substr(text.size() - count));
 }
 
+std::string BytePad(std::string_view text, int n) {
+  std::string s = ByteLeft(text, n);
+  s.resize(static_cast<std::size_t>(std::max(ByteLen(s), n)), ' ');
+  return s;
+}
+
+std::string BytePadRight(std::string_view text, int n) {
+  const int len = ByteLen(text);
+  return len >= n ? ByteRight(text, n) : std::string(static_cast<std::size_t>(n - len), ' ') + std::string(text);
+}
+
 std::string ByteMid(std::string_view text, int start, int len) {
   if (len <= 0) return {};
   const long long from = std::max(0LL, static_cast<long long>(start) - 1);

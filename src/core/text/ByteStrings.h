@@ -23,6 +23,11 @@ int ByteLen(std::string_view text);
 std::string ByteLeft(std::string_view text, int n);
 // The last n bytes.
 std::string ByteRight(std::string_view text, int n);
+// Exactly n bytes for a column: left-aligned, cut or padded with blanks.
+std::string BytePad(std::string_view text, int n);
+// Exactly n bytes, right-aligned: blanks before a shorter text, a longer one keeps its
+// right n bytes.
+std::string BytePadRight(std::string_view text, int n);
 // len bytes from byte position start; positions outside the text give nothing.
 std::string ByteMid(std::string_view text, int start, int len);
 // Overwrites the text from byte position start with the bytes of `other`: at most len
