@@ -74,6 +74,7 @@ class FormGrphListTest : public test::ProgramFixture {
     a.Date = 20250627;
     FormGrphList::Owner owner;
     owner.SetIndex = [this](bool ticked) { ticks.push_back(ticked); };
+    owner.Closed = [this] { ++closings; };
     link = std::make_unique<GrphListLink>(a, owner);
     return *link;
   }
@@ -90,6 +91,7 @@ class FormGrphListTest : public test::ProgramFixture {
   ChartState s;
   PanelTables t;
   std::vector<bool> ticks;  // what the list did to the chart's 指数
+  int closings = 0;         // the list told its chart it closed (to take the focus back)
   std::unique_ptr<GrphListLink> link;
 };
 
@@ -132,6 +134,7 @@ TEST_F(FormGrphListTest, ClosingTheListUnticksTheChartsIndexButTheChartClosingIt
   w->close();
   Settle();
   EXPECT_EQ(ticks, std::vector<bool>{false});
+  EXPECT_EQ(closings, 1);
   EXPECT_EQ(link->Window(), nullptr);
   // The next pass with 指数 ticked again makes a new list.
   EXPECT_TRUE(link->Pass(s, t));
@@ -139,6 +142,7 @@ TEST_F(FormGrphListTest, ClosingTheListUnticksTheChartsIndexButTheChartClosingIt
   link->Close();
   Settle();
   EXPECT_EQ(ticks, std::vector<bool>{false});
+  EXPECT_EQ(closings, 1);
   EXPECT_EQ(link->Window(), nullptr);
 }
 

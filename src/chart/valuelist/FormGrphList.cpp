@@ -502,6 +502,7 @@ void FormGrphList::closeEvent(QCloseEvent* event) {
     }
     CheckFileStore(checkFile_, kFileKey);
     WindowRemove(this);
+    if (owner_.Closed) owner_.Closed();
   }
   QWidget::closeEvent(event);
 }

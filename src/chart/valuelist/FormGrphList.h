@@ -38,6 +38,9 @@ class FormGrphList : public QWidget, public ListedWindow, public EditTarget {
     // The chart's 指数 box takes this value: ﾁｬｰﾄに連動 clicked, or false when the list
     // closes.
     std::function<void(bool ticked)> SetIndex;
+    // The list has closed: its chart takes the focus back (the frame would otherwise
+    // activate whichever window was opened before it).
+    std::function<void()> Closed;
   };
 
   // The load: the chart opener's rights level, period, product and date.

@@ -38,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -853,6 +854,17 @@ void FormGrph::DrawPanels(ChartState& s) {
     if (!valueList_) {
       FormGrphList::Owner owner;
       owner.SetIndex = [this](bool ticked) { check1_->setChecked(ticked); };
+      owner.Closed = [this] {
+        // After the frame has picked its next window.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+                sub->mdiArea()->setActiveSubWindow(sub);
+              grph0_->setFocus();
+            },
+            Qt::QueuedConnection);
+      };
       valueList_ = std::make_unique<GrphListLink>(args_, owner);
     }
     check1_->setChecked(valueList_->Pass(s, tables_));
