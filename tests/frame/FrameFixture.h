@@ -172,14 +172,18 @@ class FrameFixture : public ::testing::Test {
   }
 
   // A frame whose load leaves the recording slots in place (its load puts the real search,
-  // conversion, entry, chart and sheet openers into them).
+  // conversion, entry, chart, sheet and download openers into them).
   template <typename Frame>
   std::unique_ptr<Frame> Make() {
     const CoreOpeners core = Openers().Core;
     const MarketDataOpeners marketData = Openers().MarketData;
     const ChartDataOpeners chartData = Openers().ChartData;
     const SheetsOpeners sheets = Openers().Sheets;
+    const TradingOpeners trading = Openers().Trading;
+    const CommsOpeners comms = Openers().Comms;
     auto frame = std::make_unique<Frame>();
+    Openers().Comms = comms;
+    Openers().Trading = trading;
     Openers().Core = core;
     Openers().MarketData = marketData;
     Openers().ChartData = chartData;

@@ -1,7 +1,9 @@
 #include "HttpTestServer.h"
 
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace zano::test {
 
@@ -23,77 +25,157 @@ std::string PathOf(const std::string& target) { return target.substr(0, target.f
 
 }  // namespace
 
-HttpTestServer::HttpTestServer(const QHostAddress& address) {
-  connect(&server_, &QTcpServer::newConnection, this, &HttpTestServer::Accept);
-  server_.listen(address, 0);
+struct HttpTestServer::Shared {
+  mutable std::mutex lock;
+  std::map<std::string, Answer> answers;
+  std::map<std::string, int> served;  // requests per answer key
+  std::vector<std::string> targets;
+  int dropped = 0;
+};
+
+// Lives on the server's thread with its listening socket and connections.
+class HttpTestServer::Worker : public QObject {
+ public:
+  explicit Worker(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {
+    connect(&server_, &QTcpServer::newConnection, this, [this] { Accept(); });
+  }
+  ~Worker() override {
+    // The sockets go before the table their signals would update.
+    for (auto& [socket, buffer] : pending_) {
+      socket->disconnect(this);
+      delete socket;
+    }
+  }
+  quint16 Listen(const QHostAddress& address) { return server_.listen(address, 0) ? server_.serverPort() : 0; }
+
+ private:
+  void Accept() {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+      pending_[socket];
+      connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
+      connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        if (socket->property("owed").toBool()) {
+          std::lock_guard<std::mutex> hold(shared_->lock);
+          ++shared_->dropped;
+        }
+        pending_.erase(socket);
+        socket->deleteLater();
+      });
+    }
+  }
+
+  void Read(QTcpSocket* socket) {
+    // An answer may close the connection, which drops the socket's entry: the buffer is
+    // worked on here and put back only while the socket is still served.
+    QByteArray buffer = pending_[socket] + socket->readAll();
+    QPointer<QTcpSocket> alive(socket);
+    // GET requests carry no body: each ends with its blank line.
+    for (qsizetype end; alive && (end = buffer.indexOf("\r\n\r\n")) >= 0;) {
+      const QByteArray head = buffer.left(end);
+      buffer.remove(0, end + 4);
+      const QList<QByteArray> parts = head.left(head.indexOf("\r\n")).split(' ');
+      if (parts.size() < 2) {
+        socket->disconnectFromHost();
+        return;
+      }
+      Respond(socket, parts[1].toStdString());
+    }
+    if (alive && pending_.count(socket)) pending_[socket] = buffer;
+  }
+
+  Answer Pick(const std::string& target) {
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    shared_->targets.push_back(target);
+    auto found = shared_->answers.find(target);
+    if (found == shared_->answers.end()) found = shared_->answers.find(PathOf(target));
+    if (found == shared_->answers.end()) return Answer{404, "<HTML><BODY>404 Not Found</BODY></HTML>"};
+    if (shared_->served[found->first]++ < found->second.failures) return Answer{500, "<HTML>fault</HTML>"};
+    return found->second;
+  }
+
+  void Respond(QTcpSocket* socket, const std::string& target) {
+    const Answer answer = Pick(target);
+    std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) + "\r\n";
+    head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+    if (!answer.location.empty()) head += "Location: " + answer.location + "\r\n";
+    head += "\r\n";
+    socket->write(head.data(), static_cast<qint64>(head.size()));
+    if (answer.delivery == Body::Drip) {
+      socket->setProperty("owed", true);
+      Drip(socket, std::make_shared<std::string>(answer.body), 0);
+      return;
+    }
+    const std::size_t sent = answer.delivery == Body::Whole ? answer.body.size() : answer.body.size() / 2;
+    socket->write(answer.body.data(), static_cast<qint64>(sent));
+    if (answer.delivery == Body::Truncated) socket->disconnectFromHost();
+    if (answer.delivery == Body::Stalled) socket->setProperty("owed", true);
+  }
+
+  void Drip(QTcpSocket* socket, std::shared_ptr<std::string> body, std::size_t from) {
+    constexpr std::size_t kPiece = 1024;
+    const std::size_t n = std::min(kPiece, body->size() - from);
+    socket->write(body->data() + from, static_cast<qint64>(n));
+    if (from + n >= body->size()) {
+      socket->setProperty("owed", false);
+      return;
+    }
+    QPointer<QTcpSocket> alive(socket);
+    QTimer::singleShot(20, this, [this, alive, body, next = from + n] {
+      if (alive && alive->state() == QAbstractSocket::ConnectedState) Drip(alive, body, next);
+    });
+  }
+
+  std::shared_ptr<Shared> shared_;
+  QTcpServer server_{this};
+  std::map<QTcpSocket*, QByteArray> pending_;
+};
+
+HttpTestServer::HttpTestServer(const QHostAddress& address)
+    : shared_(std::make_shared<Shared>()), worker_(new Worker(shared_)), address_(address) {
+  worker_->moveToThread(&thread_);
+  QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+  thread_.start();
+  QMetaObject::invokeMethod(
+      worker_, [this] { port_ = worker_->Listen(address_); }, Qt::BlockingQueuedConnection);
 }
 
 HttpTestServer::~HttpTestServer() {
-  // The sockets go before the table their signals would update.
-  for (auto& [socket, buffer] : pending_) {
-    socket->disconnect(this);
-    delete socket;
-  }
+  thread_.quit();
+  thread_.wait();
 }
 
 std::string HttpTestServer::base() const {
-  return "http://" + server_.serverAddress().toString().toStdString() + ":" + std::to_string(server_.serverPort()) +
-         "/";
+  return "http://" + address_.toString().toStdString() + ":" + std::to_string(port_) + "/";
+}
+
+void HttpTestServer::answer(const std::string& target, Answer answer) {
+  std::lock_guard<std::mutex> hold(shared_->lock);
+  shared_->answers[target] = std::move(answer);
+  shared_->served.erase(target);
 }
 
 int HttpTestServer::requests(const std::string& path) const {
+  std::lock_guard<std::mutex> hold(shared_->lock);
   int n = 0;
-  for (const std::string& target : targets_) n += PathOf(target) == path;
+  for (const std::string& target : shared_->targets) n += PathOf(target) == path;
   return n;
 }
 
-void HttpTestServer::Accept() {
-  while (QTcpSocket* socket = server_.nextPendingConnection()) {
-    pending_[socket];
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-      if (socket->property("stalled").toBool()) ++dropped_;
-      pending_.erase(socket);
-      socket->deleteLater();
-    });
-  }
+std::vector<std::string> HttpTestServer::targets() const {
+  std::lock_guard<std::mutex> hold(shared_->lock);
+  return shared_->targets;
 }
 
-void HttpTestServer::Read(QTcpSocket* socket) {
-  // An answer may close the connection, which drops the socket's entry: the buffer is
-  // worked on here and put back only while the socket is still served.
-  QByteArray buffer = pending_[socket] + socket->readAll();
-  QPointer<QTcpSocket> alive(socket);
-  // GET requests carry no body: each ends with its blank line.
-  for (qsizetype end; alive && (end = buffer.indexOf("\r\n\r\n")) >= 0;) {
-    const QByteArray head = buffer.left(end);
-    buffer.remove(0, end + 4);
-    const QList<QByteArray> parts = head.left(head.indexOf("\r\n")).split(' ');
-    if (parts.size() < 2) {
-      socket->disconnectFromHost();
-      return;
-    }
-    Respond(socket, parts[1].toStdString());
-  }
-  if (alive && pending_.count(socket)) pending_[socket] = buffer;
+std::vector<std::string> HttpTestServer::decoded() const {
+  std::vector<std::string> out;
+  for (const std::string& target : targets())
+    out.push_back(QByteArray::fromPercentEncoding(QByteArray::fromStdString(target)).toStdString());
+  return out;
 }
 
-void HttpTestServer::Respond(QTcpSocket* socket, const std::string& target) {
-  targets_.push_back(target);
-  auto found = answers_.find(target);
-  if (found == answers_.end()) found = answers_.find(PathOf(target));
-  const Answer answer = found != answers_.end()
-                            ? found->second
-                            : Answer{404, "<HTML><BODY>404 Not Found</BODY></HTML>"};
-  std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) + "\r\n";
-  head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
-  if (!answer.location.empty()) head += "Location: " + answer.location + "\r\n";
-  head += "\r\n";
-  socket->write(head.data(), static_cast<qint64>(head.size()));
-  const std::size_t sent = answer.delivery == Body::Whole ? answer.body.size() : answer.body.size() / 2;
-  socket->write(answer.body.data(), static_cast<qint64>(sent));
-  if (answer.delivery == Body::Truncated) socket->disconnectFromHost();
-  if (answer.delivery == Body::Stalled) socket->setProperty("stalled", true);
+int HttpTestServer::dropped() const {
+  std::lock_guard<std::mutex> hold(shared_->lock);
+  return shared_->dropped;
 }
 
 }  // namespace zano::test

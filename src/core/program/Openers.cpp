@@ -42,6 +42,7 @@ OpenerTable Built() {
   t.Parts.MenuShow = Quiet<void>();
   t.Parts.HomeTradeMenu = Quiet<void>();
   t.Parts.HostDialog = Stub<int>("接続先の切替");
+  t.Parts.HomeAutoMenu = Stub<void, const std::string&, int, int, int, int>("ホームトレード");
 
   t.Core.InitDialog = [] { return InitDialog(); };
   t.Core.DateDialog = [](int& date) { return DateDialog(date); };

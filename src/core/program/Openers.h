@@ -85,6 +85,9 @@ struct FrameParts {
   std::function<void()> HomeTradeMenu;
   // The host switch dialog: 1 when the product menu is off after the switch, else 0.
   std::function<int()> HostDialog;
+  // Home trading of account `account` of a broker folder through host `host` (0: the
+  // account's own), from base date `baseDate` to `date` (the base date when 0).
+  std::function<void(const std::string& folder, int account, int host, int baseDate, int date)> HomeAutoMenu;
 };
 
 // Subsystem 1 windows the frame opens.

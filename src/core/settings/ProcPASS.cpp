@@ -154,11 +154,9 @@ int PassSubmit(int mode, const std::string& pass, const std::string& confirm, in
 // A token is "R", the slot digit, 32 hex digits of chance and 32 hex digits of a
 // digest keyed with the slot's bytes.
 namespace {
-
 constexpr std::size_t kSecretLength = 32;
+}  // namespace
 
-// The secret beside the settings store, made on first use; empty when there is no store
-// or it cannot be read or made.
 std::string RememberSecret(bool make) {
   const std::filesystem::path store = Reg().StoreFile();
   if (store.empty()) return {};
@@ -182,6 +180,8 @@ std::string RememberSecret(bool make) {
   if (::close(fd) != 0 || !written || !synced) return {};
   return secret;
 }
+
+namespace {
 
 std::string TokenKey(const std::string& secret, const std::string& slot) {
   return secret.empty() ? std::string() : secret + slot;

@@ -66,6 +66,10 @@ int PassSubmit(int mode, const std::string& pass, const std::string& confirm, in
 // A token is keyed with the slot's bytes and with a random secret kept beside the
 // settings store ("remember.key", the user's alone), so neither the data folder nor the
 // settings store alone can make one. Without a settings store nothing is remembered.
+// The secret itself: 32 bytes of text, made on first use when `make` is set; empty when
+// there is no store or it cannot be read or made. Other secrets of the user are keyed
+// from it too, each with a context of its own.
+std::string RememberSecret(bool make);
 // A token for slot `slot` of `stored`; empty for an empty slot.
 std::string RememberMake(const PassSlots& stored, int slot);
 // The rights level a token gives with these slots; -1 when it is no valid token.

@@ -14,7 +14,17 @@
 namespace zano {
 
 const std::vector<HostSetRow>& HostSetRows() {
-  static const std::vector<HostSetRow> rows = {{"ザノのホームページ", kHttpHostZanoKey}};
+  static const std::vector<HostSetRow> rows = {
+      {"ザノのホームページ", kHttpHostZanoKey},
+      // The exchanges' sites and the stock site of the download windows.
+      {"ヴェルタ取引所", "HttpHost01"},
+      {"ソラン取引所", "HttpHost02"},
+      {"関西商品取引所", "HttpHost04"},
+      {"中部大阪商品取引所", "HttpHost06"},
+      {"大阪証券取引所", "HttpHost08"},
+      {"大阪証券取引所（ＣＳＶ）", "HttpHost08Csv"},
+      {"株価情報のサイト", "HttpHostCorp"},
+  };
   return rows;
 }
 

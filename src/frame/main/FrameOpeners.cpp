@@ -2,9 +2,12 @@
 
 #include "convert/FormConv.h"
 #include "convert/FormConvDate.h"
+#include "download/HttpWindows.h"
 #include "entry/FormRegs.h"
 #include "list/FormList.h"
 #include "load/ProcGRPH.h"
+#include "calc/ProcCALC.h"
+#include "main/ProcLEAD.h"
 #include "master/FormRate.h"
 #include "master/FormSeek.h"
 #include "program/Openers.h"
@@ -21,6 +24,11 @@ void FrameOpenersFill() {
   ChartWindowInstall();
   SortWindowInstall();
   SheetsInstall();
+  TradingInstall();
+  t.Parts.HomeAutoMenu = [](const std::string& folder, int account, int host, int baseDate, int date) {
+    HomeAutoMenu(folder, account, host, baseDate, date);
+  };
+  HttpWindowsInstall();
   t.Core.FormSeek = [](const std::string& code, const std::string& brokerFolder, int account) {
     return SeekDialog(code, brokerFolder, account);
   };

@@ -1,6 +1,10 @@
 #include "main/ProcLEAD.h"
 
 #include "AtomicFile.h"
+#include "Cp932.h"
+#include "Seams.h"
+#include "broker/BrokerFiles.h"
+#include "windows/FormHelpers.h"
 #include "main/FrameHelpers.h"
 #include "NativePath.h"
 #include "RecordFile.h"
@@ -14,6 +18,9 @@
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
 #include "text/FileUtils.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
 
 #include <filesystem>
 #include <system_error>
@@ -63,7 +70,8 @@ Account ReadAccount(const std::string& folder, int account) {
   a.level = FieldNumber(field::getText(f.BrokerRecord, datarec::Level, 1));
   a.link = FieldNumber(field::getText(f.BrokerRecord, datarec::OrderLink, datarec::OrderLinkLen));
   a.loginId = field::getTrimmed(f.BrokerRecord, datarec::LoginId, datarec::LoginIdLen);
-  a.password = field::getTrimmed(f.BrokerRecord, datarec::Password, datarec::PasswordLen);
+  // The password is the secret store's; the record's field is blank.
+  a.password = LoginPassword(folder, account, a.loginId);
   return a;
 }
 
@@ -104,9 +112,22 @@ bool HostRefused(const Host& h) {
 
 std::string LogFile(int date, const Host& h) { return Env().ConvDir + PathExpand(date, h.logTemplate); }
 
+// A login without a stored password is asked for one first; cancelling the dialog hands
+// nothing on.
+bool PasswordAsk(std::string& password) {
+  QInputDialog dialog(MainFrame());
+  dialog.setWindowTitle(QStringLiteral("ホームトレード"));
+  dialog.setLabelText(QStringLiteral("パスワード"));
+  dialog.setTextEchoMode(QLineEdit::Password);
+  if (runDialog(dialog) != QDialog::Accepted) return false;
+  password = qStringToCp932(dialog.textValue());
+  return true;
+}
+
 void CallSetup(int host, int top, int end, const std::string& log, const Account* a) {
-  Openers().Comms.CallSetup(host, top, end, 1, log, a ? a->loginId : std::string(),
-                            a ? a->password : std::string());
+  std::string password = a ? a->password : std::string();
+  if (a && !a->loginId.empty() && password.empty() && !PasswordAsk(password)) return;
+  Openers().Comms.CallSetup(host, top, end, 1, log, a ? a->loginId : std::string(), password);
 }
 
 // Appends the lines of a macro piece, each with CR LF; a missing piece adds nothing.

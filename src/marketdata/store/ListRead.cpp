@@ -38,12 +38,7 @@ int CharLength(const std::string& s) {
 }
 
 int SelectedMonth(int record, int count) {
-  RecordFile line;
-  std::string rec;
-  std::int32_t choice = 0;
-  if (line.open(nativePath(Env().MenuDir + "LINE-000.DBF"), RecordFile::Mode::Read, kLineRecLen) &&
-      line.read(record, rec) == IoStatus::Ok)
-    choice = field::getI32(rec, kLineChoice);
+  const std::int32_t choice = LineChoiceRead(record);
   if (choice == 0) return 1;
   if (choice < 1 || choice > count) return count;
   return choice;
@@ -147,6 +142,15 @@ PriceRec ReadRecord(const RecordFile& file, std::int64_t number, std::int64_t re
 }
 
 }  // namespace
+
+int LineChoiceRead(int record) {
+  RecordFile line;
+  std::string rec;
+  if (line.open(nativePath(Env().MenuDir + "LINE-000.DBF"), RecordFile::Mode::Read, kLineRecLen) &&
+      line.read(record, rec) == IoStatus::Ok)
+    return field::getI32(rec, kLineChoice);
+  return 0;
+}
 
 int ListRead(int record, int date, int& count, ListValues& values, int& labelWidth, int& selected) {
   const CodeTable& codes = Codes();

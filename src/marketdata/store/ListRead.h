@@ -35,4 +35,8 @@ using ListValues = std::vector<ListRow>;
 // whose data folder cannot be made gives 0 and changes no output.
 int ListRead(int record, int date, int& count, ListValues& values, int& labelWidth, int& selected);
 
+// Word 0 of the product's record in MenuDir + "LINE-000.DBF": its saved contract-month
+// choice as stored (0 when the file or record is missing).
+int LineChoiceRead(int record);
+
 }  // namespace zano

@@ -5,6 +5,7 @@
 #include "Grid.h"
 #include "Panel3D.h"
 #include "Picture.h"
+#include "line/FormListLine.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
 #include "screen/KeyCodes.h"
@@ -53,6 +54,8 @@ void SheetsInstall() {
   Openers().Sheets.ListShow = [](int level, const std::string& codes, int rec, int date, int tuki) {
     return ListShow(level, codes, rec, date, tuki);
   };
+  Openers().Sheets.ListLineShow = [](int level, const std::string& codes, int rec, int date, int tuki, int selected,
+                                     int mode) { return ListLineShow(level, codes, rec, date, tuki, selected, mode); };
 }
 
 FormList::FormList(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent)

@@ -95,7 +95,7 @@ QWidget* ListShow(int level, const std::string& codes, int rec, int date, int tu
 // The frame's product-menu title for the sheets: "帳票(&L)".
 void ListMenuList();
 
-// Puts ListShow into the opener table.
+// Puts ListShow and ListLineShow into the opener table.
 void SheetsInstall();
 
 }  // namespace zano

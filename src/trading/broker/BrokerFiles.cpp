@@ -6,6 +6,7 @@
 #include "program/FrameState.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "settings/SecretStore.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 
@@ -232,17 +233,54 @@ BrokerStatus WriteDataFile(const std::string& folder, const std::string& file) {
 
 }  // namespace
 
+namespace {
+
+// Moves the clear passwords of the file's records into the secret store and blanks them
+// in `file`; true when one was moved. A password the store does not take stays where
+// it is, so that nothing is lost.
+bool MovePasswords(const std::string& folder, std::string& file) {
+  using namespace datarec;
+  bool moved = false;
+  for (std::size_t at = 0; at + Length <= file.size(); at += Length) {
+    const std::string password = field::getTrimmed(file, at + Password, PasswordLen);
+    if (password.empty()) continue;
+    const std::string loginId = field::getTrimmed(file, at + LoginId, LoginIdLen);
+    const int n = static_cast<int>(at / Length) + 1;
+    if (!AccountNumber(n) || !SecretSave(folder, n, loginId, password)) continue;
+    file.replace(at + Password, PasswordLen, std::string(PasswordLen, ' '));
+    moved = true;
+  }
+  return moved;
+}
+
+}  // namespace
+
 BrokerStatus DataRecWrite(const std::string& folder, int n, const DataRec& rec) {
   using namespace datarec;
   if (!AccountNumber(n)) return BrokerStatus::Failed;
   std::string file;
   if (ReadWhole(DataName(folder), file) == BrokerStatus::Failed) return BrokerStatus::Failed;
+  MovePasswords(folder, file);
   std::string record = DataRecBytes(rec);
-  // The password stays what the file holds, whatever the caller's record says.
+  // The password field is never the caller's: blank, or a clear password the store
+  // could not take yet.
   const std::string stored = RecordOf(file, Length, n);
   record.replace(Password, PasswordLen,
                  stored.empty() ? std::string(PasswordLen, ' ') : stored.substr(Password, PasswordLen));
   return WriteDataFile(folder, WithRecord(std::move(file), Length, n, record, DataRecBlank()));
+}
+
+BrokerStatus LoginPasswordsMove(const std::string& folder) {
+  std::string file;
+  const BrokerStatus read = ReadWhole(DataName(folder), file);
+  if (read != BrokerStatus::Ok) return read == BrokerStatus::Failed ? read : BrokerStatus::Ok;
+  if (!MovePasswords(folder, file)) return BrokerStatus::Ok;
+  return WriteDataFile(folder, file);
+}
+
+std::string LoginPassword(const std::string& folder, int n, const std::string& loginId) {
+  LoginPasswordsMove(folder);
+  return SecretRead(folder, n, loginId);
 }
 
 BrokerStatus DataRecDelete(const std::string& folder, int n) {
@@ -251,14 +289,12 @@ BrokerStatus DataRecDelete(const std::string& folder, int n) {
   std::string file;
   const BrokerStatus read = ReadWhole(DataName(folder), file);
   if (read == BrokerStatus::Failed) return BrokerStatus::Failed;
-  const std::string stored = RecordOf(file, Length, n);
-  if (!stored.empty()) {
-    std::string record = DataRecBlank();
-    record.replace(FiscalStart, FiscalStartLen, stored, FiscalStart, FiscalStartLen);
-    record.replace(PrevMargin, PrevMarginLen, stored, PrevMargin, PrevMarginLen);
-    if (WriteDataFile(folder, WithRecord(std::move(file), Length, n, record, DataRecBlank())) != BrokerStatus::Ok)
+  if (!RecordOf(file, Length, n).empty()) {
+    if (WriteDataFile(folder, WithRecord(std::move(file), Length, n, DataRecBlank(), DataRecBlank())) !=
+        BrokerStatus::Ok)
       return BrokerStatus::Failed;
   }
+  SecretRemove(folder, n);
 
   BrokerStatus status = BrokerStatus::Ok;
   std::string addrFile;
@@ -271,7 +307,8 @@ BrokerStatus DataRecDelete(const std::string& folder, int n) {
       status = BrokerStatus::Failed;
   }
   const std::pair<const char*, const char*> files[] = {
-      {"MEMO", ".DEF"}, {"DATA", ".DAT"}, {"HIST", ".DAT"}, {"GIVE", ".DAT"}, {"BOOK", ".DAT"}};
+      {"MEMO", ".DEF"}, {"DATA", ".DAT"}, {"HIST", ".DAT"}, {"GIVE", ".DAT"},
+      {"BOOK", ".DAT"}, {"DISC", ".DAT"}, {"CODE", ".DEF"}};
   for (const auto& [prefix, ext] : files)
     if (Remove(FileOf(folder, prefix, n, ext)) != BrokerStatus::Ok) status = BrokerStatus::Failed;
   return status;

@@ -40,10 +40,10 @@ inline constexpr int kAccountMax = 9999;
 // left as it was read is written back byte for byte; any other text left-aligned,
 // blank-padded and cut before a double-byte character that would not fit.
 //
-// The login password: `loginPassword` is for reading only. DataRecBytes writes the bytes
-// `raw` holds, and DataRecWrite the bytes of the record already stored, never the field:
-// the secret is to move out of this file, and no editor of the account may put it back.
-// DataRecDelete is the one writer that clears it.
+// The login password: `loginPassword` is for reading only, and only a record written
+// before passwords moved out of this file holds one. Its home is the secret store
+// (SecretStore.h); DataRecWrite first moves any clear password of the file there and
+// writes the field blank, never the caller's text.
 struct DataRec {
   std::string level;  // rights digit "0" .. "5"
   std::string code;   // 10
@@ -74,14 +74,20 @@ int DataRecCount(const std::string& folder);
 // whose every field is blank.
 BrokerStatus DataRecRead(const std::string& folder, int n, DataRec& rec);
 // Replaces the whole file with record n set to `rec` (records up to n are added as
-// DataRecBlank() when the file is shorter), keeping the stored password bytes of record n.
-// The frame's open handle on the file is then reopened on the new file.
+// DataRecBlank() when the file is shorter); the password field is written blank (see
+// above). The frame's open handle on the file is then reopened on the new file.
 BrokerStatus DataRecWrite(const std::string& folder, int n, const DataRec& rec);
-// Deletes account n: its record keeps only FiscalStart and PrevMargin (Level "0", line
-// fields "通常", everything else blank, the password too), its address record becomes
-// blank, and its MEMO/DATA/HIST/GIVE/BOOK files go. When the account record cannot be
-// written nothing else is touched.
+// Deletes account n: its record becomes DataRecBlank() (a broker registered there later
+// inherits no period or margin call), its address record blank, its stored password goes,
+// and so do its MEMO/DATA/HIST/GIVE/BOOK/DISC/CODE files. When the account record cannot
+// be written nothing else is touched.
 BrokerStatus DataRecDelete(const std::string& folder, int n);
+// Moves every clear password of the folder's DATA0000.DEF into the secret store, blanking
+// it in the file: the first reader of a file written before passwords moved does this.
+BrokerStatus LoginPasswordsMove(const std::string& folder);
+// The home-trade password of account n for its login ID, from the secret store (after
+// moving any clear one there); empty when none is stored.
+std::string LoginPassword(const std::string& folder, int n, const std::string& loginId);
 
 // ---- ADDR0000.DEF ------------------------------------------------------------------------
 

@@ -152,17 +152,17 @@ TEST_F(BrokerFilesTest, DeleteBlanksTheAccountAndRemovesItsFiles) {
   a.dmTarget = "1";
   a.addr1a = "東京都"_sj;
   ASSERT_EQ(AddrRecWrite(folder, 2, a), BrokerStatus::Ok);
-  for (const char* name : {"MEMO0002.DEF", "DATA0002.DAT", "HIST0002.DAT", "BOOK0002.DAT", "MEMO0001.DEF"})
+  for (const char* name : {"MEMO0002.DEF", "DATA0002.DAT", "HIST0002.DAT", "BOOK0002.DAT", "DISC0002.DAT",
+                           "CODE0002.DEF", "MEMO0001.DEF"})
     fx.write(folder + name, "x");  // GIVE0002.DAT is missing: no error
 
   ASSERT_EQ(DataRecDelete(folder, 2), BrokerStatus::Ok);
-  std::string expected = DataRecBlank();
-  expected.replace(149, 4, "0401");
-  expected.replace(179, 10, "    500000");
-  EXPECT_EQ(data().substr(208), expected);
+  // A broker registered in the record later inherits no period or margin call.
+  EXPECT_EQ(data().substr(208), DataRecBlank());
   EXPECT_EQ(data().substr(0, 208), DataRecBlank());
   EXPECT_EQ(fx.read(folder + "ADDR0000.DEF").substr(212), AddrRecBlank());
-  for (const char* name : {"MEMO0002.DEF", "DATA0002.DAT", "HIST0002.DAT", "BOOK0002.DAT"})
+  for (const char* name :
+       {"MEMO0002.DEF", "DATA0002.DAT", "HIST0002.DAT", "BOOK0002.DAT", "DISC0002.DAT", "CODE0002.DEF"})
     EXPECT_FALSE(fs::exists(fx.path(folder + name))) << name;
   EXPECT_TRUE(fs::exists(fx.path(folder + "MEMO0001.DEF")));
 }

@@ -1,0 +1,303 @@
+// The download windows' family.
+#include "download/FormHttp.h"
+
+#include "Cp932.h"
+#include "settings/Registry.h"
+#include "text/NumberFormat.h"
+#include "windows/FormHelpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace zano {
+
+namespace {
+
+constexpr int kTwips = 15;
+constexpr int kWidth = 470, kHeight = 430;
+
+std::string Value(bool on) { return on ? "1" : "0"; }
+
+}  // namespace
+
+FormHttp::FormHttp(const Kind& kind, QWidget* parent) : QWidget(parent), kind_(kind), inet1_(new Inet(this)) {
+  setObjectName(QString::fromUtf8(kind.name));
+  setWindowTitle(QString::fromUtf8(kind.caption));
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(kWidth, kHeight);
+  inet1_->setObjectName(QStringLiteral("Inet1"));
+
+  const char* sections[2] = {"契約者用のデータ", "一般公開のデータ"};
+  for (int i = 0; i < 2; ++i) {
+    const auto s = static_cast<std::size_t>(i);
+    const int y = 8 + i * 58;
+    Check4[s] = new QCheckBox(QString::fromUtf8(sections[i]), this);
+    Check4[s]->setObjectName(QStringLiteral("Check4_%1").arg(i));
+    Check4[s]->setGeometry(12, y, 200, 22);
+    connect(Check4[s], &QCheckBox::clicked, this, [this, i](bool on) { Section(i, on); });
+    const auto dateRow = [this, y, i](int x, const char* stem, QLineEdit*& box, QLabel*& picture, QLabel*& label,
+                                      QScrollBar*& roll) {
+      box = new QLineEdit(this);
+      box->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(stem)).arg(i));
+      box->setMaxLength(8);
+      box->setGeometry(x, y + 26, 76, 22);
+      box->installEventFilter(this);
+      // The weekday between brackets: "(", the day's character in its colour, ")".
+      picture = new QLabel(this);
+      picture->setObjectName(QStringLiteral("PictureDate%1_%2").arg(QLatin1Char(stem[8])).arg(i));
+      picture->setGeometry(x + 78, y + 26, 34, 22);
+      auto* open = new QLabel(QStringLiteral("("), picture);
+      open->setGeometry(0, 0, 6, 22);
+      auto* close = new QLabel(QStringLiteral(")"), picture);
+      close->setGeometry(24, 0, 6, 22);
+      label = new QLabel(picture);
+      label->setObjectName(QStringLiteral("LabelDate%1_%2").arg(QLatin1Char(stem[8])).arg(i));
+      label->setAlignment(Qt::AlignCenter);
+      label->setGeometry(6, 0, 18, 22);
+      roll = new QScrollBar(Qt::Vertical, this);
+      roll->setObjectName(QStringLiteral("RollDate%1_%2").arg(QLatin1Char(stem[8])).arg(i));
+      roll->setRange(0, 2);
+      roll->setValue(1);
+      roll->setGeometry(x + 116, y + 24, 16, 26);
+    };
+    const auto s2 = static_cast<std::size_t>(i);
+    dateRow(30, "TextDate1", TextDate1[s2], PictureDate1[s2], LabelDate1[s2], RollDate1[s2]);
+    auto* tilde = new QLabel(QStringLiteral("～"), this);
+    tilde->setGeometry(170, y + 26, 20, 22);
+    dateRow(194, "TextDate2", TextDate2[s2], PictureDate2[s2], LabelDate2[s2], RollDate2[s2]);
+    connect(TextDate1[s], &QLineEdit::textChanged, this, [this, s] { ShowWeekday(TextDate1[s], LabelDate1[s]); });
+    connect(TextDate2[s], &QLineEdit::textChanged, this, [this, s] { ShowWeekday(TextDate2[s], LabelDate2[s]); });
+    connect(RollDate1[s], &QScrollBar::valueChanged, this,
+            [this, s, i](int v) { Roll(RollDate1[s], TextDate1[s], v, true, i); });
+    connect(RollDate2[s], &QScrollBar::valueChanged, this,
+            [this, s, i](int v) { Roll(RollDate2[s], TextDate2[s], v, false, i); });
+  }
+  LabelInfo = new QLabel(this);
+  LabelInfo->setObjectName(QStringLiteral("LabelInfo"));
+  LabelInfo->setGeometry(12, kHeight - 70, kWidth - 24, 20);
+  CheckUPDATE = new QCheckBox(QStringLiteral("自動的に更新を確認する"), this);
+  CheckUPDATE->setObjectName(QStringLiteral("CheckUPDATE"));
+  CheckUPDATE->setGeometry(12, kHeight - 38, 220, 22);
+  Command1 = new QPushButton(QStringLiteral("ダウンロード開始"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setDefault(true);
+  Command1->setGeometry(kWidth - 238, kHeight - 42, 130, 28);
+  Command2 = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  Command2->setGeometry(kWidth - 100, kHeight - 42, 88, 28);
+  connect(Command1, &QPushButton::clicked, this, [this] { Start(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Cancel(); });
+}
+
+FormHttp::~FormHttp() {
+  if (!unloaded_) WindowRemove(this);
+}
+
+void FormHttp::Load() {
+  WindowAdd(utf8ToCp932(kind_.listText), this);
+  SettingsRead();
+  for (int i = 0; i < 2; ++i) Section(i, Check4[static_cast<std::size_t>(i)]->isChecked());
+}
+
+QWidget* FormHttp::Outer() const { return OuterWindow(this); }
+
+bool FormHttp::Running() const { return !Command1->isEnabled(); }
+
+bool FormHttp::GoOn() const { return Command2->isEnabled(); }
+
+void FormHttp::Stop() { Command2->setEnabled(false); }
+
+void FormHttp::ShowInfo(const std::string& text) { LabelInfo->setText(cp932ToQString(text)); }
+
+void FormHttp::MoveDates(int first, int last) {
+  SetDate(TextDate1[1], first);
+  SetDate(TextDate2[1], last);
+}
+
+int FormHttp::Date(const QLineEdit* box) const { return DownDate(box->text().toStdString()); }
+
+void FormHttp::SetDate(QLineEdit* box, int date) { box->setText(QString::number(date).rightJustified(8, '0')); }
+
+void FormHttp::Section(int section, bool ticked) {
+  const auto s = static_cast<std::size_t>(section);
+  for (QWidget* w : std::initializer_list<QWidget*>{TextDate1[s], TextDate2[s], RollDate1[s], RollDate2[s]})
+    w->setEnabled(ticked);
+  SectionItems(section, ticked);
+}
+
+void FormHttp::SettingsRead() {
+  Registry& reg = Reg();
+  for (int i = 0; i < 2; ++i) {
+    const auto s = static_cast<std::size_t>(i);
+    const std::string n = std::to_string(i + 1);
+    Check4[s]->setChecked(ValLong(reg.RegGet(Key(n))) == 1);
+    TextDate1[s]->setText(cp932ToQString(reg.RegGet(Key(n + "Top"))));
+    TextDate2[s]->setText(cp932ToQString(reg.RegGet(Key(n + "End"))));
+    const std::vector<QCheckBox*> items = ItemBoxes(i);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      std::string value;
+      if (reg.RegRead(Key(n + "-" + std::to_string(k)), value) && !value.empty())
+        items[k]->setChecked(ValLong(value) == 1);
+    }
+  }
+}
+
+void FormHttp::SettingsWrite() {
+  for (int i = 0; i < 2; ++i) {
+    const auto s = static_cast<std::size_t>(i);
+    const std::string n = std::to_string(i + 1);
+    KeyStore(Key(n), Value(Check4[s]->isChecked()));
+    KeyStore(Key(n + "Top"), qStringToCp932(TextDate1[s]->text()));
+    KeyStore(Key(n + "End"), qStringToCp932(TextDate2[s]->text()));
+    const std::vector<QCheckBox*> items = ItemBoxes(i);
+    for (std::size_t k = 0; k < items.size(); ++k)
+      KeyStore(Key(n + "-" + std::to_string(k)), Value(items[k]->isChecked()));
+  }
+}
+
+void FormHttp::ShowWeekday(QLineEdit* box, QLabel* label) {
+  const WeekdayLabel day = DownWeekday(box->text().toStdString());
+  label->setText(cp932ToQString(day.text));
+  label->setStyleSheet(QStringLiteral("color: #%1;").arg(day.color, 6, 16, QLatin1Char('0')));
+}
+
+void FormHttp::Roll(QScrollBar* bar, QLineEdit* box, int value, bool first, int section) {
+  if (bar->property("tag").toString() == QLatin1String("EXIT")) return;
+  const int date = DownRollDate(box->text().toStdString(), value, kind_.saturday);
+  if (date != 0) {
+    SetDate(box, date);
+    const auto s = static_cast<std::size_t>(section);
+    std::string top = TextDate1[s]->text().toStdString(), end = TextDate2[s]->text().toStdString();
+    DownDateOrder(top, end, first);
+    TextDate1[s]->setText(QString::fromStdString(top));
+    TextDate2[s]->setText(QString::fromStdString(end));
+  }
+  bar->setProperty("tag", QStringLiteral("EXIT"));
+  bar->setValue(1);
+  bar->setProperty("tag", QString());
+  box->setFocus();
+}
+
+bool FormHttp::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    for (std::size_t s = 0; s < 2; ++s) {
+      if (watched != TextDate1[s] && watched != TextDate2[s]) continue;
+      std::string top = TextDate1[s]->text().toStdString(), end = TextDate2[s]->text().toStdString();
+      DownDateOrder(top, end, watched == TextDate1[s]);
+      TextDate1[s]->setText(QString::fromStdString(top));
+      TextDate2[s]->setText(QString::fromStdString(end));
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FormHttp::Start() {
+  if (Running()) return;
+  QPointer<FormHttp> self(this);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Command1->setEnabled(false);
+  Command2->setEnabled(true);
+  Run();
+  QApplication::restoreOverrideCursor();
+  if (!self) return;
+  LabelInfo->clear();
+  Command1->setEnabled(true);
+  Command2->setEnabled(true);
+  if (closeAfterRun_) Outer()->close();
+}
+
+void FormHttp::Cancel() {
+  if (Running()) {
+    Command2->setEnabled(false);
+    return;
+  }
+  Outer()->close();
+}
+
+void FormHttp::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  QWidget* outer = Outer();
+  const std::string top = Reg().RegGet(Key(".Top"));
+  if (!top.empty()) {
+    outer->move(static_cast<int>(std::lround(ValSingle(Reg().RegGet(Key(".Left"))) / kTwips)),
+                static_cast<int>(std::lround(ValSingle(top) / kTwips)));
+  } else if (QWidget* area = outer->parentWidget()) {
+    outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
+  }
+  Shown();
+  Check4[0]->setFocus();
+}
+
+void FormHttp::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int w = width(), h = height();
+  LabelInfo->setGeometry(12, h - 70, w - 24, 20);
+  CheckUPDATE->move(12, h - 38);
+  Command1->move(w - 238, h - 42);
+  Command2->move(w - 100, h - 42);
+}
+
+void FormHttp::keyPressEvent(QKeyEvent* event) {
+  // The start button is the window's default button and ｷｬﾝｾﾙ its cancel button.
+  const int key = event->key();
+  if (key == Qt::Key_Escape) {
+    Command2->click();
+    return;
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !qobject_cast<QPushButton*>(focusWidget())) {
+    Command1->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FormHttp::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) WindowActivate(this, false, false, false);
+}
+
+void FormHttp::closeEvent(QCloseEvent* event) {
+  if (Running()) {
+    // A close is the stop request; the window goes when the run has ended.
+    Command2->setEnabled(false);
+    closeAfterRun_ = true;
+    event->ignore();
+    return;
+  }
+  if (!unloaded_) {
+    unloaded_ = true;
+    QWidget* outer = Outer();
+    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+      KeyStore(Key(".Top"), std::to_string(outer->y() * kTwips));
+      KeyStore(Key(".Left"), std::to_string(outer->x() * kTwips));
+    }
+    SettingsWrite();
+    WindowRemove(this);
+  }
+  QWidget::closeEvent(event);
+}
+
+bool DownFront(FormHttp* form) {
+  if (!form || form->Unloaded()) return false;
+  QWidget* outer = OuterWindow(form);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+  outer->show();
+  outer->raise();
+  outer->activateWindow();
+  return true;
+}
+
+}  // namespace zano

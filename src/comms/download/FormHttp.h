@@ -1,0 +1,110 @@
+#pragma once
+// The download windows' family: the controls they share (start and ｷｬﾝｾﾙ buttons, the
+// progress line, the two sections with their date boxes, weekday labels and roll bars),
+// their load, activation and unload with the settings keys of their prefix, and the run
+// frame around the start button. A window of the family adds its item boxes and its run.
+//
+// Settings keys (prefix P): "P.Top", "P.Left" the placement; "P1", "P2" the section boxes;
+// "P1Top", "P1End", "P2Top", "P2End" the dates; "P1-" i and "P2-" i the item boxes.
+#include "download/ProcHTTP.h"
+#include "screen/WindowList.h"
+
+#include <QWidget>
+
+#include <array>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace zano {
+
+class FormHttp : public QWidget, public ListedWindow, public DownWindow {
+  Q_OBJECT
+
+ public:
+  struct Kind {
+    const char* name;      // the form's name
+    const char* caption;   // UTF-8
+    const char* listText;  // the window list's text, UTF-8
+    const char* prefix;    // the settings keys'
+    bool saturday;         // Saturdays count in the date rolls
+  };
+
+  explicit FormHttp(const Kind& kind, QWidget* parent = nullptr);
+  ~FormHttp() override;
+
+  // A run is going (the start button is disabled).
+  bool Running() const;
+  // Closed: the window is on its way out and cannot be brought forward.
+  bool Unloaded() const { return unloaded_; }
+
+  // DownWindow.
+  Inet& Inet1() override { return *inet1_; }
+  bool GoOn() const override;
+  void Stop() override;
+  void ShowInfo(const std::string& text) override;
+  void MoveDates(int first, int last) override;
+
+ protected:
+  // The derived window's constructor calls it once its controls exist.
+  void Load();
+  // Enables or disables section i's item boxes, after its section box changed.
+  virtual void SectionItems(int section, bool enabled) = 0;
+  // Section i's item boxes as their settings keys number them.
+  virtual std::vector<QCheckBox*> ItemBoxes(int section) const = 0;
+  // Restores the settings; the family's own restore reads the section boxes, the dates
+  // and the item boxes.
+  virtual void SettingsRead();
+  virtual void SettingsWrite();
+  // After the window is shown.
+  virtual void Shown() {}
+  // The window's fetches, inside the run frame.
+  virtual void Run() = 0;
+
+  // A box's date, 0 when its text is none.
+  int Date(const QLineEdit* box) const;
+  void SetDate(QLineEdit* box, int date);
+  std::string Key(const std::string& tail) const { return kind_.prefix + tail; }
+  // The area below the sections where the item boxes go.
+  int ItemTop() const { return 128; }
+  void Section(int section, bool ticked);
+
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command2 = nullptr;
+  QLabel* LabelInfo = nullptr;
+  std::array<QCheckBox*, 2> Check4{};
+  std::array<QLineEdit*, 2> TextDate1{}, TextDate2{};
+  std::array<QLabel*, 2> PictureDate1{}, PictureDate2{}, LabelDate1{}, LabelDate2{};
+  std::array<QScrollBar*, 2> RollDate1{}, RollDate2{};
+  QCheckBox* CheckUPDATE = nullptr;
+
+ private:
+  void Start();
+  void Cancel();
+  void Roll(QScrollBar* bar, QLineEdit* box, int value, bool first, int section);
+  void ShowWeekday(QLineEdit* box, QLabel* label);
+  QWidget* Outer() const;
+
+  Kind kind_;
+  Inet* inet1_;
+  bool closeAfterRun_ = false;
+  bool unloaded_ = false;
+  bool placed_ = false;
+};
+
+// Brings the window forward when it is open: true then.
+bool DownFront(FormHttp* form);
+
+}  // namespace zano

@@ -1,0 +1,81 @@
+// The exchange-site download window.
+#include "download/FormHttpPage.h"
+
+#include "Cp932.h"
+#include "screen/Messages.h"
+#include "settings/ProcZANO.h"
+#include "windows/FormHelpers.h"
+
+#include <QCheckBox>
+#include <QPointer>
+
+namespace zano {
+
+namespace {
+
+const FormHttp::Kind kPage = {"FormHttpPage", "データの更新(取引所サーバー)", "データの更新(取引所サーバー) #HttpPage",
+                              "HttpPage", false};
+
+// Never fetched, whatever a stored setting says.
+bool Closed(int box) { return box == 2 || box == 4 || box == 6; }
+
+}  // namespace
+
+FormHttpPage::FormHttpPage(QWidget* parent) : FormHttp(kPage, parent) {
+  for (int i = 0; i < kPageBoxes; ++i) {
+    auto* box = new QCheckBox(cp932ToQString(PageCaption(i)), this);
+    box->setObjectName(QStringLiteral("Check2_%1").arg(i));
+    box->setGeometry(30, ItemTop() + i * 24, 420, 22);
+    box->setChecked(i == 0 || i == 1 || i == 3 || i == 5 || i == 7);
+    Check2[static_cast<std::size_t>(i)] = box;
+  }
+  CheckUPDATE->setEnabled(false);
+  Load();
+}
+
+std::vector<QCheckBox*> FormHttpPage::ItemBoxes(int section) const {
+  if (section == 0) return {};
+  return {Check2.begin(), Check2.end()};
+}
+
+void FormHttpPage::SectionItems(int section, bool enabled) {
+  if (section == 0) return;
+  for (int i = 0; i < kPageBoxes; ++i) {
+    QCheckBox* box = Check2[static_cast<std::size_t>(i)];
+    if (Closed(i)) box->setChecked(false);
+    box->setEnabled(enabled && !Closed(i) && PageBoxUsable(i));
+  }
+}
+
+void FormHttpPage::Shown() {
+  const int date = Zano().TradeDate;
+  for (std::size_t s = 0; s < 2; ++s) {
+    SetDate(TextDate1[s], date);
+    SetDate(TextDate2[s], date);
+  }
+}
+
+PageRequest FormHttpPage::Request() const {
+  PageRequest request;
+  request.section = Check4[1]->isChecked();
+  request.first = Date(TextDate1[1]);
+  request.last = Date(TextDate2[1]);
+  request.tradeDate = Zano().TradeDate;
+  for (std::size_t i = 0; i < Check2.size(); ++i) request.boxes[i] = Check2[i]->isChecked() && Check2[i]->isEnabled();
+  return request;
+}
+
+void FormHttpPage::Run() { HttpPageRun(*this, Request()); }
+
+void HttpPageShow() {
+  static QPointer<FormHttpPage> window;
+  if (Zano().RightsLevel == 0) {
+    ChkMsgBox(14, 3);
+    return;
+  }
+  if (DownFront(window)) return;
+  window = new FormHttpPage;
+  ShowChild(window);
+}
+
+}  // namespace zano

@@ -1,0 +1,34 @@
+#pragma once
+// The exchange-site download window "データの更新(取引所サーバー)": the family's window
+// with one box per exchange in the public section. Exchanges 3, 5 and 7 are never
+// fetched, and an exchange whose address is not set cannot be ticked; the dates start at
+// the working date whatever was saved.
+#include "download/DownPage.h"
+#include "download/FormHttp.h"
+
+namespace zano {
+
+class FormHttpPage : public FormHttp {
+  Q_OBJECT
+
+ public:
+  explicit FormHttpPage(QWidget* parent = nullptr);
+
+  // What the start button would fetch now.
+  PageRequest Request() const;
+
+ protected:
+  void SectionItems(int section, bool enabled) override;
+  std::vector<QCheckBox*> ItemBoxes(int section) const override;
+  void Shown() override;
+  void Run() override;
+
+ private:
+  std::array<QCheckBox*, kPageBoxes> Check2{};
+};
+
+// The frame's command: the one exchange window, opened or brought forward; message 14
+// at rights level 0.
+void HttpPageShow();
+
+}  // namespace zano

@@ -1,0 +1,611 @@
+// The contract-month list window.
+#include "line/FormListLine.h"
+
+#include "Cp932.h"
+#include "Grid.h"
+#include "Panel3D.h"
+#include "Picture.h"
+#include "Seams.h"
+#include "program/FrameState.h"
+#include "screen/KeyCodes.h"
+#include "settings/CodeTable.h"
+#include "settings/Registry.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
+#include "windows/FormHelpers.h"
+#include "windows/ListWidgets.h"
+#include "windows/ListWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
+
+constexpr int kHeadHeight = 15;  // pixels
+// The heads of the volume and breakdown grids; the price grid's come from the loader.
+const char* const kVolumeHeads[] = {"出来高", "取組高"};
+const char* const kBreakdownHeads[] = {"新規売", "転売", "新規買", "買戻", "自己売", "自己買",
+                                       "取組高", "片建玉", "店売", "店買"};
+
+// The model's grid into the widget: lines, widths, texts, colours and cursor.
+void Push(Grid& w, const GridModel& m) {
+  w.setFixedRows(0);
+  w.setFixedCols(0);
+  w.setRows(m.rows());
+  w.setCols(m.cols());
+  for (int c = 0; c < m.cols(); ++c) {
+    w.setColWidth(c, m.colWidth(c));
+    w.setColAlignment(c, m.colAlignment(c));
+  }
+  for (int r = 0; r < m.rows(); ++r)
+    for (int c = 0; c < m.cols(); ++c) {
+      if (w.textMatrix(r, c) != m.textMatrix(r, c)) w.setTextMatrix(r, c, m.textMatrix(r, c));
+    }
+  for (int r = 0; r < m.rows(); ++r) {
+    w.setRow(r);
+    w.setCol(0);
+    w.setCellBackColor(m.cellBackColor(r, 0));
+  }
+  if (m.rows() > 0) {
+    w.setRow(m.row());
+    w.setCol(m.col());
+    w.setRowSel(m.rowSel());
+    w.setColSel(m.colSel());
+  }
+}
+
+}  // namespace
+
+QWidget* ListLineShow(int level, const std::string& codes, int rec, int date, int tuki, int choice, int mode) {
+  auto* form = new FormListLine(level, codes, rec, date, tuki, choice, mode);
+  ShowChild(form);
+  return form;
+}
+
+FormListLine::FormListLine(int level, const std::string& codes, int record, int date, int tuki, int choice, int mode,
+                           QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("FormListLine"));
+  setWindowTitle(QStringLiteral("限月一覧"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFocusPolicy(Qt::StrongFocus);
+
+  funLine_ = LinePicture(this, "FunLine");
+  msgLine_ = LinePicture(this, "MsgLine");
+  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
+  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
+  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+  model_ = std::make_unique<ProcLINE>(*funCells_, *msgCells_, *this);
+
+  hand_ = new QWidget(this);
+  hand_->setObjectName(QStringLiteral("HAND"));
+  hand_->setMouseTracking(true);
+  hand_->installEventFilter(this);
+  hand_->setFont(ScreenFontAt(12));
+  labelName_ = HeadingLabels(hand_, "LabelNAME", QColor(0, 128, 0));
+  for (QLabel* label : labelName_) {
+    label->move(6, 3);
+    QFont f = label->font();
+    f.setPointSizeF(10.5);
+    label->setFont(f);
+  }
+  const char* pictureNames[] = {"Picture0", "Picture1", "Picture2"};
+  for (int g = 0; g < 3; ++g) {
+    const auto i = static_cast<std::size_t>(g);
+    QWidget* parentPicture = g == LineGridVolume ? pictures_[LineGridPrices] : hand_;
+    auto* picture = new QWidget(parentPicture);
+    picture->setObjectName(QString::fromLatin1(pictureNames[g]));
+    pictures_[i] = picture;
+    auto* corner = new Panel3D(picture);
+    corner->setObjectName(QStringLiteral("SSPanelTuki_%1").arg(g));
+    corner->setCaption("月日"_sj);
+    corner->setBevelOuter(2);
+    corners_[i] = corner;
+    auto* grid = new Grid(picture);
+    grid->setObjectName(QStringLiteral("Grid1_%1").arg(g));
+    grids_[i] = grid;
+    grid->installEventFilter(this);
+    corner->Click = [this, g] {
+      GridModel& m = model_->grids[static_cast<std::size_t>(g)];
+      if (m.rows() == 0) return;
+      m.setRow(0);
+      m.setCol(1);
+      m.setRowSel(m.rows() - 1);
+      m.setColSel(m.cols() - 1);
+      Sync();
+      grids_[static_cast<std::size_t>(g)]->setFocus();
+    };
+    grid->GotFocus = [this, g] { model_->focused = g; };
+    grid->Click = [this, g] {
+      Grid* w = grids_[static_cast<std::size_t>(g)];
+      if (w->col() == 0 && w->rows() > 0) {
+        Pull(g);
+        model_->MarkRow(g, w->row());
+        Sync();
+      }
+    };
+    grid->RowColChange = [this, g] {
+      if (syncing_) return;
+      model_->CurrentRow(grids_[static_cast<std::size_t>(g)]->row());
+      labelName_[1]->setText(Q(model_->labelName1));
+    };
+    grid->Scroll = [this, g] {
+      const int top = grids_[static_cast<std::size_t>(g)]->topRow();
+      for (int o = 0; o < 3; ++o)
+        if (o != g && grids_[static_cast<std::size_t>(o)]->topRow() != top)
+          grids_[static_cast<std::size_t>(o)]->setTopRow(top);
+    };
+    grid->KeyDown = [this](int key, int shift) {
+      model_->FunSet(shift);
+      funLine_->update();
+      const int vk = VirtualKey(key);
+      const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
+      if (mapped == KeyCodes.Home || mapped == KeyCodes.End) {
+        Run(mapped, shift);
+        return true;
+      }
+      return false;
+    };
+    grid->MouseDown = [](int button, int, int, int) {
+      if (button == 2 && Frame().MenuPop) Frame().MenuPop();
+    };
+  }
+  for (int c = 0; c < 7; ++c) heads_[LineGridPrices].push_back(new Panel3D(pictures_[LineGridPrices]));
+  for (int c = 0; c < 10; ++c) heads_[LineGridBreakdown].push_back(new Panel3D(pictures_[LineGridBreakdown]));
+  for (int c = 0; c < 2; ++c) heads_[LineGridVolume].push_back(new Panel3D(pictures_[LineGridVolume]));
+  const char* headNames[] = {"SSPanelSetu0_%1", "SSPanelSetu1_%1", "SSPanelSetu2_%1"};
+  for (int g = 0; g < 3; ++g)
+    for (std::size_t c = 0; c < heads_[static_cast<std::size_t>(g)].size(); ++c) {
+      Panel3D* p = heads_[static_cast<std::size_t>(g)][c];
+      p->setObjectName(QString::fromLatin1(headNames[g]).arg(c));
+      p->setBevelOuter(2);
+      const int col = static_cast<int>(c) + 1;
+      p->Click = [this, g, col] {
+        GridModel& m = model_->grids[static_cast<std::size_t>(g)];
+        if (m.rows() == 0 || col >= m.cols()) return;
+        m.setRow(0);
+        m.setCol(col);
+        m.setRowSel(m.rows() - 1);
+        m.setColSel(col);
+        Sync();
+      };
+    }
+  for (std::size_t c = 0; c < 10; ++c) heads_[LineGridBreakdown][c]->setCaption(qStringToCp932(QString::fromUtf8(kBreakdownHeads[c])));
+  for (std::size_t c = 0; c < 2; ++c) heads_[LineGridVolume][c]->setCaption(qStringToCp932(QString::fromUtf8(kVolumeHeads[c])));
+
+  for (int i = 0; i < 3; ++i) {
+    auto* strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("PictureMsg_%1").arg(i));
+    if (i > 0) {
+      strip->setFrameShape(QFrame::HLine);
+      strip->setFixedHeight(1);
+    }
+    pictureMsg_[static_cast<std::size_t>(i)] = strip;
+  }
+  labelInfo_ = new QLabel(this);
+  labelInfo_->setObjectName(QStringLiteral("LabelInfo"));
+  labelInfo_->setFrameShape(QFrame::Panel);
+  labelInfo_->setFrameShadow(QFrame::Sunken);
+  checkFile_ = CheckFileMake(this, "ListLine.FileValue");
+  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
+  const char* captions[] = {"OK", "閉じる", "更新(&R)"};
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
+    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
+    b->resize(66, 26);
+    b->setFocusPolicy(Qt::TabFocus);
+    commands_[static_cast<std::size_t>(i)] = b;
+  }
+  commands_[2]->setEnabled(false);
+  connect(commands_[0], &QPushButton::clicked, this, [this] {
+    model_->Ok();
+    Sync();
+  });
+  connect(commands_[1], &QPushButton::clicked, this, [this] {
+    model_->Cancel();
+    Sync();
+  });
+  connect(commands_[2], &QPushButton::clicked, this, [this] {
+    QPointer<FormListLine> self(this);
+    model_->Refresh();
+    if (self) Sync();
+  });
+  progress_ = new QProgressBar(msgLine_);
+  progress_->setObjectName(QStringLiteral("ProgressBar1"));
+  progress_->setTextVisible(false);
+  progress_->resize(120, CellHeight);
+  progress_->hide();
+
+  dateBox_ = new DateBox(this, false);
+  dateBox_->Ok = [this](int d) {
+    model_->DateOk(d);
+    Sync();
+  };
+  dateBox_->Closed = [this] { grids_[static_cast<std::size_t>(model_->focused)]->setFocus(); };
+
+  ProcLINE::Hooks& h = model_->hooks;
+  h.FocusGrid = [this](int g) {
+    if (g < 0 || g > 2) return;
+    Grid* grid = grids_[static_cast<std::size_t>(g)];
+    if (grid->isVisibleTo(this)) grid->setFocus();
+    else if (grids_[LineGridPrices]->isVisibleTo(this)) grids_[LineGridPrices]->setFocus();
+  };
+  h.OpenDateBox = [this](int d) { dateBox_->Open(d); };
+  h.Fit = [this](FitPixels inner) { FitWindow(this, QSize(inner.width, inner.height)); };
+  h.ToggleLines = [this] {
+    const bool hide = !model_->linesHidden;
+    ModeFun(!hide);
+    ModeMsg(!hide);
+    model_->linesHidden = hide;
+    Layout();
+  };
+  h.Unload = [this] {
+    closing_ = true;
+    Outer()->close();
+  };
+  h.Download = [this](const std::string& code) {
+    commands_[0]->setEnabled(false);
+    commands_[2]->setEnabled(false);
+    commands_[1]->setFocus();
+    const auto& down = Openers().Comms.GrphDownCode;
+    return down ? down(*this, code) : 2;
+  };
+  h.ScaleWidth = [this] { return width(); };
+
+  // The load.
+  const std::string key = CodeKeyOf(record);
+  const std::string label = key.substr(0, std::min<std::size_t>(4, key.size()));
+  multi_ = ZanoFrame().MultiList && codes == label;
+  stem_ = multi_ ? "ListLine-" + label : "ListLine" + label;
+  model_->Load(level, codes, record, date, tuki, choice, mode);
+  setWindowTitle(Q(model_->caption));
+  WindowAdd("帳票("_sj + model_->caption + ") #ListLine " + label + "," + std::to_string(model_->choice), this);
+  model_->checkFile = checkFile_->isChecked();
+  model_->linesHidden = ValInt(Reg().RegGet(stem_ + ".CheckLine")) == 1;
+  const FormState& forms = Forms();
+  resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
+  if (model_->linesHidden) {
+    ModeFun(false);
+    ModeMsg(false);
+  }
+  if (WinList().ShowStatus) WinList().ShowStatus("");
+}
+
+FormListLine::~FormListLine() {
+  if (!unloaded_) WindowRemove(this);
+}
+
+QWidget* FormListLine::Outer() const { return OuterWindow(this); }
+
+// ---- The loader's and the download's view ----------------------------------------------------------
+
+void FormListLine::SetBusy(bool busy) {
+  if (busy)
+    setCursor(Qt::WaitCursor);
+  else
+    unsetCursor();
+}
+
+void FormListLine::Progress(int max, int value, bool visible) {
+  progress_->setMaximum(std::max(max, 1));
+  progress_->setValue(std::min(value, std::max(max, 1)));
+  progress_->setVisible(visible);
+}
+
+void FormListLine::Heads(const std::vector<std::string>& heads) {
+  auto& panels = heads_[LineGridPrices];
+  for (std::size_t c = 0; c < panels.size(); ++c) {
+    panels[c]->setCaption(c < heads.size() ? heads[c] : std::string());
+    panels[c]->setVisible(c < heads.size());
+  }
+}
+
+bool FormListLine::Yield() {
+  QPointer<FormListLine> self(this);
+  msgLine_->update();
+  yieldToEvents();
+  return !self.isNull();
+}
+
+bool FormListLine::CloseEnabled() const { return model_->closeEnabled && commands_[1]->isEnabled(); }
+
+void FormListLine::SetInfo(const std::string& text) { labelInfo_->setText(Q(text)); }
+
+// ---- Model to widgets ---------------------------------------------------------------------------------
+
+void FormListLine::Pull(int g) {
+  const Grid* w = grids_[static_cast<std::size_t>(g)];
+  GridModel& m = model_->grids[static_cast<std::size_t>(g)];
+  if (w->rows() != m.rows() || w->rows() == 0) return;
+  m.setRow(w->row());
+  m.setCol(w->col());
+  m.setRowSel(w->rowSel());
+  m.setColSel(w->colSel());
+}
+
+void FormListLine::Sync() {
+  const ProcLINE& m = *model_;
+  syncing_ = true;
+  for (int g = 0; g < 3; ++g) Push(*grids_[static_cast<std::size_t>(g)], m.grids[static_cast<std::size_t>(g)]);
+  syncing_ = false;
+  labelName_[1]->setText(Q(m.labelName1));
+  commands_[0]->setEnabled(m.okEnabled);
+  commands_[1]->setEnabled(m.closeEnabled);
+  commands_[2]->setEnabled(m.refreshEnabled);
+  progress_->setVisible(m.progressShown);
+  Layout();
+  funLine_->update();
+  msgLine_->update();
+}
+
+void FormListLine::Layout() {
+  const ProcLINE& m = *model_;
+  const int w = width(), h = height();
+  if (m.linesHidden)
+    hand_->setGeometry(0, 0, w, h);
+  else
+    hand_->setGeometry(0, 16, w, std::max(0, h - 32 - 22 - 2));
+  const LineLayout l = m.ListLineSize(hand_->width(), hand_->height());
+  const int top = 25;
+  // Each picture: the corner and column heads in a row, the grid below them.
+  auto place = [&](int g, int x, int y, int height) {
+    QWidget* p = pictures_[static_cast<std::size_t>(g)];
+    const GridModel& gm = m.grids[static_cast<std::size_t>(g)];
+    int width = 0;
+    for (int c = 0; c < gm.cols(); ++c) width += TwipsToPixels(gm.colWidth(c));
+    width += 18;  // the vertical scroll bar
+    p->setGeometry(x, y, width, std::max(height, kHeadHeight));
+    corners_[static_cast<std::size_t>(g)]->setGeometry(0, 0, TwipsToPixels(gm.colWidth(0)), kHeadHeight);
+    int hx = TwipsToPixels(gm.colWidth(0));
+    auto& panels = heads_[static_cast<std::size_t>(g)];
+    for (std::size_t c = 0; c < panels.size(); ++c) {
+      const int col = static_cast<int>(c) + 1;
+      const bool shows = col < gm.cols();
+      if (g != LineGridPrices) panels[c]->setVisible(shows);
+      if (!shows) continue;
+      const int cw = TwipsToPixels(gm.colWidth(col));
+      panels[c]->setGeometry(hx, 0, cw, kHeadHeight);
+      hx += cw;
+    }
+    grids_[static_cast<std::size_t>(g)]->setGeometry(0, kHeadHeight, width, std::max(0, height - kHeadHeight));
+  };
+  pictures_[LineGridPrices]->setVisible(l.prices);
+  pictures_[LineGridBreakdown]->setVisible(l.breakdown);
+  pictures_[LineGridVolume]->setVisible(l.volume && l.prices);
+  if (l.prices) {
+    // The volume grid sits inside the price picture, at its right.
+    const GridModel& pm = m.grids[LineGridPrices];
+    int pw = 18;
+    for (int c = 0; c < pm.cols(); ++c) pw += TwipsToPixels(pm.colWidth(c));
+    place(LineGridPrices, 0, top, l.pricesHeight);
+    if (l.volume) {
+      place(LineGridVolume, pw, 0, l.pricesHeight);
+      const int vw = pictures_[LineGridVolume]->width();
+      pictures_[LineGridPrices]->resize(pw + vw, pictures_[LineGridPrices]->height());
+      grids_[LineGridPrices]->resize(pw, grids_[LineGridPrices]->height());
+    }
+  }
+  if (l.breakdown) {
+    const int x = l.breakdownRight ? pictures_[LineGridPrices]->width() : 0;
+    const int y = l.prices && !l.breakdownRight ? top + l.breakdownTop : top;
+    place(LineGridBreakdown, x, y, l.breakdownHeight);
+  }
+}
+
+void FormListLine::ModeFun(bool shown) { funLine_->setVisible(shown); }
+
+void FormListLine::ModeMsg(bool shown) {
+  msgLine_->setVisible(shown);
+  for (QWidget* strip : pictureMsg_) strip->setVisible(shown);
+  checkFile_->setVisible(shown);
+  labelInfo_->setVisible(shown);
+  const int top = height() - 39 + (shown ? 0 : 100);
+  for (QPushButton* b : commands_) {
+    b->move(b->x(), top);
+    b->setFocusPolicy(shown ? Qt::TabFocus : Qt::NoFocus);
+  }
+}
+
+void FormListLine::HideLinesIfSet() {
+  if (!model_->linesHidden) return;
+  ModeFun(false);
+  ModeMsg(false);
+}
+
+// ---- Commands -------------------------------------------------------------------------------------------
+
+void FormListLine::Got() {
+  QPointer<FormListLine> self(this);
+  model_->ListLineGot();
+  if (self && !closing_) Sync();
+}
+
+void FormListLine::ListLineKey(int code) { Run(code, KeyShiftState()); }
+
+void FormListLine::Run(int code, int shift) {
+  if (model_->Loading()) return;  // one command at a time; the load lets only the buttons in
+  QPointer<FormListLine> self(this);
+  for (int g = 0; g < 3; ++g) Pull(g);
+  model_->ListLineKey(code, shift);
+  if (!self || closing_) return;
+  Sync();
+}
+
+int FormListLine::FocusedGrid() const {
+  QWidget* focus = focusWidget();
+  for (int g = 0; g < 3; ++g)
+    if (focus == grids_[static_cast<std::size_t>(g)]) return g;
+  return -1;
+}
+
+void FormListLine::keyPressEvent(QKeyEvent* event) {
+  const int shift = KeyShiftState(event->modifiers());
+  model_->FunSet(shift);
+  funLine_->update();
+  if (dateBox_->isVisible()) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const int mapped = ListKeyCode(*event);
+  const KeyCodeRec& k = KeyCodes;
+  // The arrows and paging keys are the grid's own; the list has no command for them.
+  if (mapped == k.Up || mapped == k.Down || mapped == k.PageUp || mapped == k.PageDown || mapped == k.Left ||
+      mapped == k.Right) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  if (mapped != 0) {
+    Run(mapped, shift);
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    commands_[1]->click();
+    return;
+  }
+  const std::string text = qStringToCp932(event->text());
+  const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
+  if (ch == 13 || (ch >= 32 && ch < 127 && ch != '+' && ch != '=' && ch != '(' && ch != ')' && ch != '@' && ch != '[')) {
+    const bool progress = model_->progressShown;
+    const int g = FocusedGrid();
+    Run(ch, shift);
+    // The form has the key first; Enter then moves the focused grid's cursor.
+    if (ch == 13 && !progress && g >= 0 && !closing_) {
+      Pull(g);
+      model_->GridEnter(g);
+      Sync();
+    }
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FormListLine::keyReleaseEvent(QKeyEvent* event) {
+  model_->FunSet(KeyShiftState(event->modifiers()));
+  funLine_->update();
+  QWidget::keyReleaseEvent(event);
+}
+
+bool FormListLine::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress) {
+    for (Grid* grid : grids_)
+      if (watched == grid) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int mapped = ListKeyCode(*key);
+        const KeyCodeRec& k = KeyCodes;
+        if (mapped == k.Left || mapped == k.Right || mapped == k.Up || mapped == k.Down || mapped == k.PageUp ||
+            mapped == k.PageDown || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+            (key->modifiers() & Qt::ControlModifier && mapped == 0))
+          return false;
+        keyPressEvent(key);
+        return true;
+      }
+    return false;
+  }
+  if (type == QEvent::MouseMove) {
+    if (!model_->linesHidden) return false;
+    if (watched == hand_) {
+      const LinesShown shown = HoverLines(static_cast<QMouseEvent*>(event)->position().y(), hand_->height());
+      if (shown.fun) ModeFun(true);
+      if (shown.msg) ModeMsg(true);
+    } else if (watched != funLine_ && watched != msgLine_) {
+      ModeFun(false);
+      ModeMsg(false);
+    }
+    return false;
+  }
+  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
+  if (code < 0) return false;
+  if (code == 27)
+    commands_[1]->click();
+  else if (code != 0)
+    ListLineKey(code);
+  return true;
+}
+
+// ---- The edit menu ------------------------------------------------------------------------------------------
+
+EditTarget::Copied FormListLine::EditCopy() {
+  Copied c;
+  const int g = FocusedGrid();
+  if (g < 0) return c;
+  c.text = GridCopy(*grids_[static_cast<std::size_t>(g)]);
+  c.enablePaste = true;
+  Pull(g);
+  return c;
+}
+
+// ---- Placement, activation, unload ----------------------------------------------------------------------------
+
+void FormListLine::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  PlaceOrCentre(Outer(), stem_, multi_);
+  // A window opened behind a modal one is never activated: it loads when first shown.
+  Got();
+}
+
+void FormListLine::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange) return;
+  if (isActiveWindow() && !model_->Loading()) {
+    WindowActivate(this, false, true, false);
+    MenuListSet(2);
+    Got();
+  }
+  HideLinesIfSet();
+}
+
+void FormListLine::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int w = width(), h = height();
+  funLine_->setGeometry(0, 0, w, CellHeight);
+  msgLine_->setGeometry(0, h - 16, w, CellHeight);
+  if (FormTooSmall(this)) return;
+  CommandEscPlace(this, true);
+  pictureMsg_[0]->setGeometry(0, h - 38, w, 22);
+  pictureMsg_[1]->setGeometry(0, h - 16, w, 1);
+  pictureMsg_[2]->setGeometry(0, h - 15, w, 1);
+  labelInfo_->setGeometry(4, h - 36, std::max(0, w - 219), 18);
+  CheckFilePlace(checkFile_, h - 39);
+  model_->lineWidth = w / CellWidth;
+  Layout();
+  dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
+  progress_->move(std::max(0, w - progress_->width() - 8), 0);
+  if (placed_ && pictures_[LineGridPrices]->isVisible() && !model_->Loading()) Got();
+  HideLinesIfSet();
+  for (QPushButton* b : commands_) b->raise();
+  dateBox_->raise();
+}
+
+void FormListLine::closeEvent(QCloseEvent* event) {
+  if (model_->Loading()) {
+    // Never under a running load: the window goes once the load has ended.
+    model_->closeRequested = true;
+    event->ignore();
+    return;
+  }
+  if (!unloaded_) {
+    unloaded_ = true;
+    PlaceStore(Outer(), stem_);
+    CheckFileStore(checkFile_, "ListLine.FileValue");
+    KeyStore(stem_ + ".CheckLine", model_->linesHidden ? "1" : "0");
+    WindowRemove(this);
+  }
+  QWidget::closeEvent(event);
+}
+
+}  // namespace zano

@@ -1,0 +1,109 @@
+#pragma once
+// The contract-month list window "限月一覧": one product's days for one contract-month
+// series in three grids with their head panels, the function-key and message lines, the
+// strip with LabelInfo and CheckFile, the bottom buttons, the progress bar and the date
+// box. Everything it shows and every rule comes from ProcLINE; the window is the loader's
+// view and the chart-service download's, routes keys and clicks to the model and copies
+// the grid models into its grids after every call. Several may be open at once.
+#include "line/ProcLINE.h"
+#include "program/Openers.h"
+#include "screen/WindowList.h"
+#include "windows/EditTarget.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace zano {
+
+class DateBox;
+class Grid;
+class Panel3D;
+class PictureWidget;
+
+class FormListLine : public QWidget, public ListedWindow, public LineView, public DownView, public EditTarget {
+ public:
+  FormListLine(int level, const std::string& codes, int record, int date, int tuki, int choice, int mode,
+               QWidget* parent = nullptr);
+  ~FormListLine() override;
+
+  ProcLINE& model() { return *model_; }
+  const CellScreen& FunLineCells() const { return *funCells_; }
+  const CellScreen& MsgLineCells() const { return *msgCells_; }
+  // "ListLine" + code, or "ListLine-" + code in multi-window mode.
+  const std::string& KeyStem() const { return stem_; }
+  Grid* GridAt(int g) const { return grids_[static_cast<std::size_t>(g)]; }
+
+  // A command, as a key or a click on the lines would give it.
+  void ListLineKey(int code);
+
+  Copied EditCopy() override;
+
+  // LineView.
+  void SetBusy(bool busy) override;
+  CellScreen* MessageLine() override { return msgCells_.get(); }
+  void Progress(int max, int value, bool visible) override;
+  void Heads(const std::vector<std::string>& heads) override;
+  bool Yield() override;
+  // DownView.
+  bool CloseEnabled() const override;
+  void SetInfo(const std::string& text) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void Sync();
+  void Pull(int grid);
+  void Layout();
+  void Got();
+  void Run(int code, int shift);
+  void ModeFun(bool shown);
+  void ModeMsg(bool shown);
+  void HideLinesIfSet();
+  int FocusedGrid() const;
+  QWidget* Outer() const;
+
+  std::unique_ptr<CellScreen> funCells_, msgCells_;
+  std::unique_ptr<ProcLINE> model_;
+  PictureWidget* funLine_ = nullptr;
+  PictureWidget* msgLine_ = nullptr;
+  QWidget* hand_ = nullptr;
+  std::array<QLabel*, 2> labelName_{};
+  std::array<QWidget*, 3> pictures_{};
+  std::array<Grid*, 3> grids_{};
+  std::array<Panel3D*, 3> corners_{};
+  std::array<std::vector<Panel3D*>, 3> heads_{};
+  std::array<QWidget*, 3> pictureMsg_{};
+  std::array<QPushButton*, 3> commands_{};
+  QLabel* labelInfo_ = nullptr;
+  QCheckBox* checkFile_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  DateBox* dateBox_ = nullptr;
+  std::string stem_ = "ListLine";
+  bool multi_ = false;
+  bool placed_ = false;
+  bool unloaded_ = false;
+  bool syncing_ = false;
+  bool closing_ = false;
+};
+
+// Opens a list of product record `rec` from `date` with `tuki` months trading then, on
+// series `choice` (-1: the product's saved chart choice) in display mode `mode` (1 .. 3).
+// `codes` is the frame's product list, which only the frame's 帳票 menu hands over.
+QWidget* ListLineShow(int level, const std::string& codes, int rec, int date, int tuki, int choice, int mode);
+
+}  // namespace zano

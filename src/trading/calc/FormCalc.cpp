@@ -1,0 +1,299 @@
+// The broker list window.
+#include "calc/FormCalc.h"
+
+#include "Cp932.h"
+#include "Picture.h"
+#include "Seams.h"
+#include "calc/FormCalcMode.h"
+#include "program/Openers.h"
+#include "screen/CellScreen.h"
+#include "screen/KeyCodes.h"
+#include "startup/FormPass.h"
+#include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
+#include "windows/ListWidgets.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
+
+}  // namespace
+
+void CalcShow(int kind, int level, int date) {
+  if (CalcKindName(kind).empty()) return;
+  const std::string text = CalcWindowText(kind);
+  const WindowListState& w = WinList();
+  for (int i = 0; i < w.WindowCount(); ++i) {
+    if (w.WindowTitles[static_cast<std::size_t>(i)] != text) continue;
+    auto* widget = dynamic_cast<QWidget*>(w.WindowForms[static_cast<std::size_t>(i)]);
+    if (!widget) return;
+    QWidget* outer = OuterWindow(widget);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    outer->raise();
+    outer->activateWindow();
+    widget->setFocus();
+    return;
+  }
+  ShowFrame();
+  auto* form = new FormCalc(kind, level, date);
+  ShowChild(form);
+  QWidget* outer = OuterWindow(form);
+  // A window opened into maximised ones is maximised too and keeps that.
+  if (outer->windowState() & Qt::WindowMaximized) return;
+  if (!PlaceRestore(outer, "Calc" + std::to_string(kind), QSize(300, 150), false)) {
+    const FormState& f = Forms();
+    outer->setGeometry(0, 0,
+                       TwipsToPixels(f.FormAddWidth + 8400) + (outer == form ? 0 : outer->width() - form->width()),
+                       TwipsToPixels(f.FormAddHeight + 5250) + (outer == form ? 0 : outer->height() - form->height()));
+  }
+}
+
+void TradingInstall() {
+  TradingOpeners& t = Openers().Trading;
+  t.CalcShow = [](int kind, int level, int date) { CalcShow(kind, level, date); };
+  t.CalcModeShow = [](const std::string& folder, int level, int account, int date) {
+    CalcModeShow(folder, level, account, date);
+  };
+}
+
+FormCalc::FormCalc(int kind, int level, int date, QWidget* parent) : QWidget(parent), model_(kind, level, date) {
+  setObjectName(QStringLiteral("FormCalc"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFocusPolicy(Qt::StrongFocus);
+
+  funLine_ = LinePicture(this, "FunLine");
+  msgLine_ = LinePicture(this, "MsgLine");
+  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
+  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
+  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+
+  labelHead_ = new QLabel(this);
+  labelHead_->setObjectName(QStringLiteral("LabelHead"));
+  labelHead_->setFont(ScreenFontAt(10.5));
+  calc1_ = new QListWidget(this);
+  calc1_->setObjectName(QStringLiteral("Calc1"));
+  calc1_->setFont(ScreenFontAt(10.5));
+  QPalette p;
+  p.setColor(QPalette::Base, Colors().ListBackColor);
+  p.setColor(QPalette::Text, Colors().ListForeColor);
+  calc1_->setPalette(p);
+  calc1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  calc1_->setUniformItemSizes(true);
+  guide_ = new QLabel(this);
+  guide_->setObjectName(QStringLiteral("Guide"));
+  const char* captions[] = {"OK", "閉じる"};
+  for (int i = 0; i < 2; ++i) {
+    commandEsc_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
+    commandEsc_[i]->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
+    commandEsc_[i]->resize(64, 26);
+    commandEsc_[i]->setFocusPolicy(Qt::NoFocus);
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{calc1_, commandEsc_[0], commandEsc_[1]})
+    w->installEventFilter(this);
+
+  model_.PassDialog = [] {
+    FormPass dialog(0);
+    return runDialog(dialog) == QDialog::Accepted ? dialog.Level() : -1;
+  };
+
+  connect(calc1_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (filling_) return;
+    std::vector<int> rows;
+    for (QListWidgetItem* item : calc1_->selectedItems()) rows.push_back(calc1_->row(item));
+    std::sort(rows.begin(), rows.end());
+    model_.Select(calc1_->currentRow(), rows);
+  });
+  connect(calc1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    if (filling_) return;
+    model_.Click(calc1_->row(item));
+    Refresh();
+  });
+  connect(calc1_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    QPointer<FormCalc> self(this);
+    model_.DoubleClick(calc1_->row(item));
+    if (self) Refresh();
+  });
+  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.CR); });
+  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { close(); });
+
+  // The load.
+  model_.Load();
+  WindowAdd(CalcWindowText(kind), this);
+  setWindowTitle(Q("取引"_sj + CalcKindName(kind)));
+  resize(TwipsToPixels(8400), TwipsToPixels(5250));
+}
+
+FormCalc::~FormCalc() {
+  if (!unloaded_) {
+    model_.Unload();
+    WindowRemove(this);
+  }
+}
+
+int FormCalc::Columns() const { return width() / CellWidth; }
+
+void FormCalc::Refresh() {
+  if (Loading()) return;
+  filling_ = true;
+  if (calc1_->count() != static_cast<int>(model_.lines.size()) || labelHead_->text() != Q(model_.head)) {
+    calc1_->clear();
+    for (const std::string& line : model_.lines) calc1_->addItem(Q(line));
+    labelHead_->setText(Q(model_.head));
+  } else {
+    for (int i = 0; i < calc1_->count(); ++i) {
+      const QString text = Q(model_.lines[static_cast<std::size_t>(i)]);
+      if (calc1_->item(i)->text() != text) calc1_->item(i)->setText(text);
+    }
+  }
+  for (int i = 0; i < calc1_->count(); ++i) calc1_->item(i)->setSelected(model_.marks[static_cast<std::size_t>(i)]);
+  if (model_.current >= 0 && model_.current < calc1_->count())
+    calc1_->setCurrentRow(model_.current, QItemSelectionModel::NoUpdate);
+  filling_ = false;
+  model_.Draw(*funCells_, *msgCells_, Columns());
+  funLine_->update();
+  msgLine_->update();
+}
+
+void FormCalc::Run(int code) {
+  QPointer<FormCalc> self(this);
+  model_.Key(code, KeyShiftState());
+  if (!self) return;
+  Refresh();
+  if (!QApplication::focusWidget()) {
+    window()->activateWindow();
+    calc1_->setFocus();
+  }
+}
+
+void FormCalc::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Activate();
+}
+
+void FormCalc::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
+}
+
+void FormCalc::Activate() {
+  const bool first = Loading();
+  WindowActivate(this, false, true, false);
+  if (first)
+    model_.Got();
+  else
+    model_.Activated();
+  Layout();
+  Refresh();
+  calc1_->setFocus();
+}
+
+void FormCalc::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Layout();
+}
+
+void FormCalc::Layout() {
+  const int w = width(), h = height();
+  funLine_->setGeometry(0, 2, w, CellHeight);
+  msgLine_->setGeometry(0, CellHeight + 4, w, CellHeight);
+  funLine_->picture().resize(w, CellHeight);
+  msgLine_->picture().resize(w, CellHeight);
+  if (FormTooSmall(this)) return;
+  guide_->setGeometry(6, h - 39, std::max(0, w - 152), 26);
+  commandEsc_[0]->move(w - 140, h - 39);
+  commandEsc_[1]->move(w - 70, h - 39);
+  labelHead_->setGeometry(6, 2 * CellHeight + 8, std::max(0, w - 17), CellHeight + 4);
+  calc1_->setGeometry(6, 3 * CellHeight + 14, std::max(0, w - 12), std::max(0, h - 80 - 3 * CellHeight + 28));
+  model_.redrawDate = true;
+  model_.Draw(*funCells_, *msgCells_, Columns());
+  funLine_->update();
+  msgLine_->update();
+}
+
+bool FormCalc::Key(QKeyEvent* event) {
+  const int shift = KeyShiftState(event->modifiers());
+  model_.SetShift(shift);
+  model_.Draw(*funCells_, *msgCells_, Columns());
+  funLine_->update();
+  const int key = event->key();
+  if (key == Qt::Key_Escape) {
+    close();
+    return true;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    Run(KeyCodes.CR);
+    return true;
+  }
+  if (key == Qt::Key_Backspace) {
+    Run(KeyCodes.BS);
+    return true;
+  }
+  const int vk = VirtualKey(key, event->modifiers() & Qt::KeypadModifier);
+  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
+  if (mapped != 0) {
+    // The list scrolls itself.
+    if (mapped == KeyCodes.Up || mapped == KeyCodes.Down) return false;
+    if ((mapped == KeyCodes.PageDown || mapped == KeyCodes.PageUp) && model_.KeySet() == 1) return false;
+    Run(mapped);
+    return true;
+  }
+  const QString text = event->text();
+  if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
+    Run(text[0].unicode());
+    return true;
+  }
+  return false;
+}
+
+void FormCalc::keyPressEvent(QKeyEvent* event) {
+  if (!Key(event)) QWidget::keyPressEvent(event);
+}
+
+bool FormCalc::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
+  if (type == QEvent::KeyRelease) {
+    model_.SetShift(KeyShiftState(static_cast<QKeyEvent*>(event)->modifiers()));
+    model_.Draw(*funCells_, *msgCells_, Columns());
+    funLine_->update();
+    return false;
+  }
+  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
+    if (code == 27)
+      close();
+    else if (code != 0)
+      Run(code);
+    return true;
+  }
+  return false;
+}
+
+void FormCalc::closeEvent(QCloseEvent* event) {
+  Unload();
+  QWidget::closeEvent(event);
+}
+
+void FormCalc::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  model_.Unload();
+  QWidget* outer = OuterWindow(this);
+  if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+    PlaceStore(outer, "Calc" + std::to_string(model_.kind));
+  WindowRemove(this);
+}
+
+}  // namespace zano

@@ -1,0 +1,90 @@
+#pragma once
+// The broker settings window "取引先設定" of one account: code, name and person in
+// charge, rights, addresses and postcodes, the numbers with their lines, the accounting
+// period, the order route with its address or host, the home-trade login, the memo, and
+// OK, 閉じる and 保存(&A). The lower section shows above rights level 1 only. The rules
+// are ProcCALCMODE's; the window holds the controls.
+#include "calc/ProcCALCMODE.h"
+#include "screen/WindowList.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+
+namespace zano {
+
+class CellScreen;
+class PictureWidget;
+
+class FormCalcMode : public QWidget, public ListedWindow {
+  Q_OBJECT
+ public:
+  FormCalcMode(const std::string& folder, int level, int account, int date, QWidget* parent = nullptr);
+  ~FormCalcMode() override;
+
+  ProcCALCMODE& model() { return model_; }
+  // The controls from the model, and the model from the controls.
+  void Show();
+  void Take();
+  // A key of the window (program key code).
+  void Run(int code);
+  // OK, 閉じる, 保存(&A).
+  void Ok();
+  void Save();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QLineEdit* Box(int index, int x, int y, int w, int max, QWidget* parent);
+  QComboBox* LineCombo(int index, int x, int y, QWidget* parent);
+  void OrderShow();
+  void Changed();
+
+  ProcCALCMODE model_;
+  PictureWidget* funLine_ = nullptr;
+  PictureWidget* msgLine_ = nullptr;
+  std::unique_ptr<CellScreen> funCells_;
+  std::unique_ptr<CellScreen> msgCells_;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* fields_ = nullptr;
+  int upperHeight_ = 0;
+  QWidget* picture1_ = nullptr;
+  QLineEdit* code_ = nullptr;
+  QLineEdit* name_ = nullptr;
+  QLineEdit* staff_ = nullptr;
+  QComboBox* level_ = nullptr;
+  QLineEdit* post1_ = nullptr;
+  QPlainTextEdit* addr1_ = nullptr;
+  std::array<QLineEdit*, kCalcModeNumbers> numbers_{};
+  std::array<QComboBox*, kCalcModeNumbers> lines_{};
+  QComboBox* dm_ = nullptr;
+  QLineEdit* post2_ = nullptr;
+  QPlainTextEdit* addr2_ = nullptr;
+  QLineEdit* startMonth_ = nullptr;
+  QLineEdit* startDay_ = nullptr;
+  QLabel* endMonth_ = nullptr;
+  QLabel* endDay_ = nullptr;
+  QComboBox* order_ = nullptr;
+  QLabel* orderLabel_ = nullptr;
+  QLineEdit* orderAddress_ = nullptr;
+  QLineEdit* loginId_ = nullptr;
+  QLineEdit* password_ = nullptr;
+  QPlainTextEdit* memo_ = nullptr;
+  QPushButton* commandEsc_[3] = {nullptr, nullptr, nullptr};
+  bool filling_ = false;
+  bool unloaded_ = false;
+};
+
+}  // namespace zano
