@@ -85,6 +85,7 @@ TEST_F(Interpreter, EveryVerbAndField) {
       {"CalcGood 2", 0, {Show(), "GoodShow 'DATA\\$$13\\' 1 {1,2} 2 " + d}, {}},
       {"CalcHist 1", 0, {Show(), "HistShow 'DATA\\$$13\\' 1 {1,1} 2 0 " + d}, {}},
       {"CalcBook 2", 0, {Show(), "BookShow 'DATA\\$$13\\' 1 {1,2} 2 " + d}, {}},
+      {"CalcGood 12", 0, {Show(), "GoodShow 'DATA\\$$13\\' 1 {1,12} 2 " + d}, {}},  // every digit
       {"Calc", 0, {Show(), "CalcShow 0 1 " + d}, {}},
       {"CalcXYZW 5", 0, {Show(), "CalcShow 0 1 " + d}, {}},
       {"Xyzw PP11", 0, {}, {}},

@@ -78,6 +78,8 @@ OpenerTable Built() {
   t.Sheets.ListShow = Stub<QWidget*, int, const std::string&, int, int, int>("帳票");
   t.Sheets.ListLineShow = Stub<QWidget*, int, const std::string&, int, int, int, int, int>("限月一覧");
   t.Sheets.ContShow = Stub<void, int, int, int, int, int, int, int>("オプション");
+  t.Sheets.ContLineShow =
+      Stub<void, int, int, int, int, int, int, const std::vector<std::string>&, int>("オプション価格一覧");
 
   t.Comms.InfoShow = Stub<void, int, const std::string&, int>("市況");
   t.Comms.CallSetup =

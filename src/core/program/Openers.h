@@ -129,7 +129,7 @@ struct TradingOpeners {
                      int mode, int date)>
       GoodShow;
   std::function<void(const std::string& folder, int level, const std::vector<std::int16_t>& accounts,
-                     int mode, int select, int date)>
+                     int mode, int filter, int date)>
       HistShow;
   std::function<void(const std::string& folder, int level, const std::vector<std::int16_t>& accounts,
                      int mode, int date)>
@@ -157,6 +157,10 @@ struct SheetsOpeners {
       ListLineShow;
   std::function<void(int level, int unused1, int unused2, int rec, int date, int tuki, int selected)>
       ContShow;
+  // The option list of one strike (`strike`, a position in `strikes`) of one month.
+  std::function<void(int level, int rec, int date, int tuki, int choice, int mode,
+                     const std::vector<std::string>& strikes, int strike)>
+      ContLineShow;
 };
 
 // Subsystem 8: downloads, host connection and market news.

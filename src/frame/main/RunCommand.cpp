@@ -108,7 +108,10 @@ void RunCommand(const std::string& command) {
     if (sub == "Mode") {
       LeadCalcMode(Digit(command, 10));
     } else if (sub == "Good" || sub == "Hist" || sub == "Book") {
-      LeadAccount(sub == "Good" ? 0 : sub == "Hist" ? 1 : 2, Digit(command, 10));
+      // Every digit from byte 10 on: a recent entry of account 12 opens account 12.
+      int account = 0;
+      for (int at = 10; IsDigitAt(command, at) && account < 100000; ++at) account = account * 10 + Digit(command, at);
+      LeadAccount(sub == "Good" ? 0 : sub == "Hist" ? 1 : 2, account);
     } else {
       LeadCalc(0);
     }

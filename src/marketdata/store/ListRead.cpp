@@ -114,7 +114,9 @@ bool FillStockDay(StockSources& s, int date, PriceRec& rec, bool pricesOnly) {
   return changed;
 }
 
-void FillRow(const PriceRec& rec, const std::array<int, 7>& sessionSlot, ListRow& row) {
+}  // namespace
+
+void ListRowFill(const PriceRec& rec, const std::array<int, 7>& sessionSlot, ListRow& row) {
   for (int c = 1; c <= 6; ++c) {
     const int s = sessionSlot[static_cast<std::size_t>(c)];
     row[static_cast<std::size_t>(c)] = s >= 1 ? rec.Price[static_cast<std::size_t>(s)] : 0.0f;
@@ -135,13 +137,37 @@ void FillRow(const PriceRec& rec, const std::array<int, 7>& sessionSlot, ListRow
   row[19] = 0;
 }
 
-PriceRec ReadRecord(const RecordFile& file, std::int64_t number, std::int64_t records) {
+PriceRec ListDayRead(const RecordFile& file, std::int64_t number, std::int64_t records) {
   std::string bytes;
   if (number < 1 || number > records || file.read(number, bytes) != IoStatus::Ok) return PriceRec{};
   return PriceRecRead(bytes);
 }
 
-}  // namespace
+std::array<int, 7> ListSessionSlots(const std::string& master) {
+  std::array<int, 7> sessionSlot{};
+  for (int c = 1; c <= 6; ++c)
+    sessionSlot[static_cast<std::size_t>(c)] =
+        SessionSlot(field::getText(master, coderec::Sessions + 4 * static_cast<std::size_t>(c - 1), 4));
+  return sessionSlot;
+}
+
+float ListPrevPrice(const RecordFile& file, std::int64_t records, int date, int firstDay,
+                    const std::array<int, 7>& sessionSlot, const std::function<void(int, PriceRec&)>& fill) {
+  const std::int64_t r = PriceRecordNumber(date, firstDay);
+  int candidate = WeekdayBefore(date);
+  for (;;) {
+    const std::int64_t rc = PriceRecordNumber(candidate, firstDay);
+    if (rc < 1) return 0;
+    PriceRec prev = ListDayRead(file, rc, records);
+    if (fill) fill(candidate, prev);
+    for (int c = 6; c >= 1; --c) {
+      const int s = sessionSlot[static_cast<std::size_t>(c)];
+      if (s >= 1 && prev.Price[static_cast<std::size_t>(s)] > 0) return prev.Price[static_cast<std::size_t>(s)];
+    }
+    if (rc < r - kPrevSlots) return 0;
+    candidate = WeekdayBefore(candidate);
+  }
+}
 
 int LineChoiceRead(int record) {
   RecordFile line;
@@ -168,10 +194,7 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
   TukiArrays months;
   std::string master;
   count = TukiList(master, record, date, months);
-  std::array<int, 7> sessionSlot{};
-  for (int c = 1; c <= 6; ++c)
-    sessionSlot[static_cast<std::size_t>(c)] =
-        SessionSlot(field::getText(master, coderec::Sessions + 4 * static_cast<std::size_t>(c - 1), 4));
+  const std::array<int, 7> sessionSlot = ListSessionSlots(master);
 
   // The month the day chart has chosen.
   selected = SelectedMonth(record, count);
@@ -205,7 +228,7 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
     if (!cd.empty() && !FileExists(local + name) && FileExists(cd + name)) PriceFileFromCd(cd + name, local + name);
     RecordFile totals;
     if (totals.open(nativePath(local + name), RecordFile::Mode::Read, pricerec::Length)) {
-      const PriceRec rec = ReadRecord(totals, PriceRecordNumber(date, y * 10000 + 101), totals.count());
+      const PriceRec rec = ListDayRead(totals, PriceRecordNumber(date, y * 10000 + 101), totals.count());
       total[17] = static_cast<float>(rec.JikoUri / pricerec::ShopUnit);
       total[18] = static_cast<float>(rec.JikoKai / pricerec::ShopUnit);
     }
@@ -225,31 +248,19 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
     const std::int64_t n = file.isOpen() ? file.count() : 0;
 
     const std::int64_t r = PriceRecordNumber(date, firstDay);
-    PriceRec rec = ReadRecord(file, r, n);
+    PriceRec rec = ListDayRead(file, r, n);
     if (stock && !PriceRecHasPrice(rec) && FillStockDay(sources, date, rec, false)) result = 1;
 
-    FillRow(rec, sessionSlot, row);
+    ListRowFill(rec, sessionSlot, row);
     for (std::size_t c = 7; c <= 16; ++c) total[c] += row[c];
 
-    // The previous price: the rightmost session with a price on the nearest earlier
-    // weekday that has one, looking back about half a month of record slots.
-    int candidate = WeekdayBefore(date);
-    for (;;) {
-      const std::int64_t rc = PriceRecordNumber(candidate, firstDay);
-      if (rc < 1) break;
-      PriceRec prev = ReadRecord(file, rc, n);
-      if (stock && !PriceRecHasPrice(prev)) FillStockDay(sources, candidate, prev, true);
-      bool found = false;
-      for (int c = 6; c >= 1 && !found; --c) {
-        const int s = sessionSlot[static_cast<std::size_t>(c)];
-        if (s >= 1 && prev.Price[static_cast<std::size_t>(s)] > 0) {
-          row[19] = prev.Price[static_cast<std::size_t>(s)];
-          found = true;
-        }
-      }
-      if (found || rc < r - kPrevSlots) break;
-      candidate = WeekdayBefore(candidate);
-    }
+    // The previous price: a stock day the store lacks comes from the outside sources.
+    std::function<void(int, PriceRec&)> fill;
+    if (stock)
+      fill = [&sources](int day, PriceRec& prev) {
+        if (!PriceRecHasPrice(prev)) FillStockDay(sources, day, prev, true);
+      };
+    row[19] = ListPrevPrice(file, n, date, firstDay, sessionSlot, fill);
   }
 
   return result;

@@ -2,6 +2,9 @@
 // The shared reader of the price store: one product on one day as the value table that
 // the manual entry window and the market data sheets show, edit, print and write out.
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace zano {
@@ -34,6 +37,27 @@ using ListValues = std::vector<ListRow>;
 // what the store held (the caller then holds data that is not saved), else 0. A product
 // whose data folder cannot be made gives 0 and changes no output.
 int ListRead(int record, int date, int& count, ListValues& values, int& labelWidth, int& selected);
+
+struct PriceRec;
+class RecordFile;
+
+// The price slot of each session column 1 .. 6 of a master record (entry 0 unused; 0
+// for a name that maps to no slot).
+std::array<int, 7> ListSessionSlots(const std::string& master);
+
+// Columns 1 .. 18 of a row from a day's record; column 19 becomes 0.
+void ListRowFill(const PriceRec& rec, const std::array<int, 7>& sessionSlot, ListRow& row);
+
+// Record `number` of an open price file holding `records` records; an empty record
+// outside 1 .. records or when it cannot be read.
+PriceRec ListDayRead(const RecordFile& file, std::int64_t number, std::int64_t records);
+
+// The previous price of `date` in a month file whose first trading day is `firstDay`:
+// the rightmost session with a price on the nearest earlier weekday that has one,
+// looking back about half a month of record slots; 0 when none is found. `fill`, when
+// set, may complete a day the file lacks before it is looked at.
+float ListPrevPrice(const RecordFile& file, std::int64_t records, int date, int firstDay,
+                    const std::array<int, 7>& sessionSlot, const std::function<void(int, PriceRec&)>& fill = {});
 
 // Word 0 of the product's record in MenuDir + "LINE-000.DBF": its saved contract-month
 // choice as stored (0 when the file or record is missing).

@@ -6,6 +6,7 @@
 #include "Panel3D.h"
 #include "Picture.h"
 #include "line/FormListLine.h"
+#include "option/FormCont.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
 #include "screen/KeyCodes.h"
@@ -56,6 +57,9 @@ void SheetsInstall() {
   };
   Openers().Sheets.ListLineShow = [](int level, const std::string& codes, int rec, int date, int tuki, int selected,
                                      int mode) { return ListLineShow(level, codes, rec, date, tuki, selected, mode); };
+  Openers().Sheets.ContShow = [](int level, int, int, int rec, int date, int tuki, int selected) {
+    ContShow(level, rec, date, tuki, selected);
+  };
 }
 
 FormList::FormList(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent)

@@ -5,6 +5,8 @@
 #include "Picture.h"
 #include "Seams.h"
 #include "calc/FormCalcMode.h"
+#include "good/FormGood.h"
+#include "hist/FormHist.h"
 #include "program/Openers.h"
 #include "screen/CellScreen.h"
 #include "screen/KeyCodes.h"
@@ -67,6 +69,9 @@ void TradingInstall() {
   t.CalcModeShow = [](const std::string& folder, int level, int account, int date) {
     CalcModeShow(folder, level, account, date);
   };
+  t.GoodShow = [](const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode,
+                  int date) { GoodShow(folder, level, accounts, mode, date); };
+  HistInstall();
 }
 
 FormCalc::FormCalc(int kind, int level, int date, QWidget* parent) : QWidget(parent), model_(kind, level, date) {

@@ -1,0 +1,381 @@
+// The open-position window.
+#include "good/FormGood.h"
+
+#include "Cp932.h"
+#include "Picture.h"
+#include "broker/BrokerFiles.h"
+#include "program/Openers.h"
+#include "settings/CodeTable.h"
+#include "screen/CellScreen.h"
+#include "screen/KeyCodes.h"
+#include "screen/Messages.h"
+#include "windows/FormDate.h"
+#include "windows/FormFileDate.h"
+#include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
+#include "windows/ListWidgets.h"
+#include "windows/ListWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
+
+QLabel* Label(QWidget* parent, const QString& name, double points = 10.5) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(name);
+  l->setFont(ScreenFontAt(points));
+  return l;
+}
+
+QPushButton* Button(QWidget* parent, const char* caption, const QString& name) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(name);
+  b->resize(64, 26);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+}  // namespace
+
+void GoodShow(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode, int date) {
+  if (!GoodAccountsAllowed(folder, level, accounts)) return;
+  ShowFrame();
+  auto* form = new FormGood(folder, level, accounts, mode, date);
+  ShowChild(form);
+  QWidget* outer = OuterWindow(form);
+  if (outer->windowState() & Qt::WindowMaximized) return;
+  if (!PlaceRestore(outer, "Good", QSize(300, 150), false)) {
+    const FormState& f = Forms();
+    outer->setGeometry(0, 0,
+                       TwipsToPixels(f.FormAddWidth + 9240) + (outer == form ? 0 : outer->width() - form->width()),
+                       TwipsToPixels(f.FormAddHeight + 5250) + (outer == form ? 0 : outer->height() - form->height()));
+  }
+}
+
+FormGood::FormGood(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode,
+                   int date, QWidget* parent)
+    : QWidget(parent), model_(folder, level, accounts, mode, date) {
+  setObjectName(QStringLiteral("FormGood"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFocusPolicy(Qt::StrongFocus);
+
+  funLine_ = LinePicture(this, "FunLine");
+  msgLine_ = LinePicture(this, "MsgLine");
+  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
+  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
+  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+  roll_ = new PictureWidget(this);
+  roll_->setObjectName(QStringLiteral("ROLL"));
+  roll_->picture().setBackColor(Colors().ListBackColor);
+  roll_->installEventFilter(this);
+  rollCells_ = std::make_unique<CellScreen>(roll_->picture());
+
+  for (int i = 0; i < 3; ++i) labelHead_[i] = Label(this, QStringLiteral("LabelHead_%1").arg(9 + i), 9);
+  sumsHead_ = Label(this, QStringLiteral("LabelHead_8"), 9);
+  sums_ = Label(this, QStringLiteral("HAND"), 9);
+  labelMode_ = Label(this, QStringLiteral("LabelMODE"));
+  labelName_ = Label(this, QStringLiteral("LabelNAME"));
+  for (int i = 0; i < 2; ++i) labelLine_[i] = Label(this, QStringLiteral("LabelLINE_%1").arg(i), 9);
+  calc1_ = new QListWidget(this);
+  calc1_->setObjectName(QStringLiteral("Calc1"));
+  calc1_->setFont(ScreenFontAt(10.5));
+  vscroll_ = new QScrollBar(Qt::Vertical, this);
+  vscroll_->setObjectName(QStringLiteral("VScroll1"));
+  commandBack_ = Button(this, "前日", QStringLiteral("CommandBack"));
+  commandNext_ = Button(this, "次日", QStringLiteral("CommandNext"));
+  commandData_ = Button(this, "明日", QStringLiteral("CommandData"));
+  const char* captions[] = {"OK", "閉じる", "保存(&A)"};
+  for (int i = 0; i < 3; ++i) commandEsc_[i] = Button(this, captions[i], QStringLiteral("CommandEsc_%1").arg(i));
+  command2_ = Button(this, "保存", QStringLiteral("Command2"));
+  l2ans_ = new QLineEdit(this);
+  l2ans_->setObjectName(QStringLiteral("l2ANS_0"));
+  l2ans_->setFont(ScreenFontAt(10.5));
+  l2ans_->setAlignment(Qt::AlignRight);
+  checkFile_ = CheckFileMake(this, "Good.FileValue");
+  model_.checkFile = checkFile_->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{calc1_, l2ans_, vscroll_}) w->installEventFilter(this);
+
+  model_.FileDialog = [this](std::string& path) {
+    int from = model_.date, to = 0;
+    return FileDateDialog(5, model_.base, from, to, path);
+  };
+  model_.DateDialog = [](int& d) { return zano::DateDialog(d) == 1; };
+
+  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
+  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { close(); });
+  connect(commandEsc_[2], &QPushButton::clicked, this, [this] {
+    model_.Save();
+    Refresh();
+    roll_->setFocus();
+  });
+  auto dateButton = [this](void (ProcGOOD::*move)()) {
+    (model_.*move)();
+    Refresh();
+    roll_->setFocus();
+  };
+  connect(commandBack_, &QPushButton::clicked, this, [dateButton] { dateButton(&ProcGOOD::Back); });
+  connect(commandNext_, &QPushButton::clicked, this, [dateButton] { dateButton(&ProcGOOD::Next); });
+  connect(commandData_, &QPushButton::clicked, this, [dateButton] { dateButton(&ProcGOOD::Data); });
+  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_.checkFile = on; });
+  connect(vscroll_, &QScrollBar::valueChanged, this, [this](int v) {
+    if (filling_) return;
+    model_.first = v;
+    model_.cursor = std::clamp(model_.cursor, v, v + model_.page - 1);
+    Refresh();
+  });
+  connect(calc1_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (filling_) return;
+    l2ans_->setText(Q(model_.PrevCallText(row + 1)));
+    command2_->setEnabled(false);
+  });
+  connect(l2ans_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    model_.PrevCallEdit(SelectedAccount(), qStringToCp932(text));
+    command2_->setEnabled(true);
+    Refresh();
+  });
+  connect(l2ans_, &QLineEdit::editingFinished, this,
+          [this] { l2ans_->setText(Q(model_.PrevCallText(SelectedAccount()))); });
+  connect(command2_, &QPushButton::clicked, this, [this] {
+    if (model_.PrevCallWrite(SelectedAccount())) command2_->setEnabled(false);
+  });
+  command2_->setEnabled(false);
+
+  // The load.
+  const int first = accounts.size() > 1 ? accounts[1] : 0;
+  const std::string text = GoodWindowText(folder, first);
+  WindowAdd(text, this);
+  // Only a commodity-futures window's entry can be opened again by its command: the
+  // command opens an account of that folder.
+  if (folder.find("$$13") != std::string::npos) RecentAdd(text);
+  setWindowTitle(Q("建玉一覧"_sj));
+  sumsHead_->setText(Q(GoodSumsHeading(model_.accountKind == 1)));
+  resize(TwipsToPixels(9240), TwipsToPixels(5250));
+}
+
+FormGood::~FormGood() {
+  if (!unloaded_) WindowRemove(this);
+}
+
+int FormGood::Columns() const { return std::max(1, (width() - 7) / CellWidth); }
+
+int FormGood::SelectedAccount() const { return calc1_->currentRow() + 1; }
+
+void FormGood::Refresh() {
+  if (Loading()) return;
+  filling_ = true;
+  const int n = static_cast<int>(model_.table.accounts.size());
+  if (calc1_->count() != n) {
+    calc1_->clear();
+    for (const GoodAccount& a : model_.table.accounts) {
+      DataRec rec;
+      calc1_->addItem(Q(CalcLine(model_.folder, rec, model_.RightsLevel, a.record, model_.mode)));
+    }
+    if (n > 0) {
+      calc1_->setCurrentRow(0);
+      l2ans_->setText(Q(model_.PrevCallText(1)));
+    }
+  }
+  if (const GoodEntry* e = model_.cursor > 0 ? &model_.table.entries[static_cast<std::size_t>(
+                                                   model_.rows[static_cast<std::size_t>(model_.cursor - 1)])]
+                                             : nullptr) {
+    if (e->pos.account - 1 != calc1_->currentRow()) {
+      calc1_->setCurrentRow(e->pos.account - 1);
+      l2ans_->setText(Q(model_.PrevCallText(e->pos.account)));
+    }
+    labelName_->setText(Q(CodeName(e->trade().code)));
+  } else {
+    labelName_->clear();
+  }
+  labelHead_[0]->setText(Q(CalcHead(model_.mode)));
+  labelHead_[1]->setText(Q(GoodColumnHeading(model_.layout, model_.accountKind == 1, model_.quantity)));
+  labelHead_[2]->setText(model_.layout == 1 ? Q(GoodLegHeading()) : QString());
+  const char* modes[] = {"総合", "通産", "農水", "総合"};
+  labelMode_->setText(QString::fromUtf8(modes[std::clamp(model_.filter, 0, 3)]));
+  const GoodSummary& s = model_.summary;
+  sums_->setText(Q(s.cash[0] + s.securities[0] + s.margin + s.call + s.pl[0] + s.returnable + "\n" + s.cash[1] +
+                   s.securities[1] + s.increased + "  " + s.callCaption + "  " + s.withoutSecurities));
+  labelLine_[0]->setText(Q(GoodUnitsLine(model_.layout, model_.run)));
+  labelLine_[1]->setText(Q(GoodTotalsLine(model_.layout, model_.run)));
+  const int rows = static_cast<int>(model_.rows.size());
+  vscroll_->setVisible(rows > model_.page);
+  vscroll_->setRange(1, std::max(1, rows - model_.page + 1));
+  vscroll_->setPageStep(model_.page);
+  vscroll_->setValue(model_.first);
+  commandEsc_[2]->setEnabled(model_.saveEnabled);
+  commandNext_->setEnabled(model_.nextEnabled);
+  commandData_->setText(QString::fromUtf8(model_.tomorrow ? "今日" : "明日"));
+  filling_ = false;
+  model_.DrawLines(*funCells_, *msgCells_, Columns());
+  model_.DrawList(*rollCells_);
+  for (PictureWidget* p : {funLine_, msgLine_, roll_}) p->update();
+}
+
+void FormGood::Run(int code) {
+  QPointer<FormGood> self(this);
+  model_.Key(code);
+  if (!self) return;
+  Refresh();
+}
+
+void FormGood::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Activate();
+}
+
+void FormGood::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
+}
+
+void FormGood::Activate() {
+  WindowActivate(this, false, true, false);
+  model_.Got();
+  Layout();
+  Refresh();
+  roll_->setFocus();
+}
+
+void FormGood::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Layout();
+  Refresh();
+}
+
+void FormGood::Layout() {
+  const int w = width(), h = height();
+  funLine_->setGeometry(0, 2, w, CellHeight);
+  msgLine_->setGeometry(0, CellHeight + 4, w, CellHeight);
+  funLine_->picture().resize(w, CellHeight);
+  msgLine_->picture().resize(w, CellHeight);
+  if (FormTooSmall(this) || h <= 256) return;
+  const int top0 = 2 * CellHeight + 8;
+  const int a = std::clamp(static_cast<int>(model_.table.accounts.size()), 1, 4);
+  const int hh = 14 * a - 14;
+  labelHead_[0]->setGeometry(6, top0, w - 12, 16);
+  calc1_->setGeometry(6, top0 + 16, w - 12, hh + 18);
+  const int hand = top0 + hh + 38;
+  sumsHead_->setGeometry(6, hand, w - 12, 16);
+  sums_->setGeometry(6, hand + 16, w - 180, 34);
+  labelMode_->setGeometry(w - 170, hand + 16, 40, 16);
+  l2ans_->setGeometry(w - 125, hand + 16, 80, 20);
+  command2_->setGeometry(w - 44, hand + 16, 38, 20);
+  labelName_->setGeometry(w - 170, hand + 36, 164, 16);
+  const int listTop = hand + 56;
+  labelHead_[2]->setGeometry(6, listTop, w - 12, 14);
+  labelHead_[1]->setGeometry(6, listTop + 14, w - 12, 16);
+  const int buttons = h - 34;
+  const int listHeight = std::max(CellHeight, buttons - 20 - (listTop + 32));
+  roll_->setGeometry(6, listTop + 32, w - 12, listHeight);
+  roll_->picture().resize(w - 12, listHeight);
+  vscroll_->setGeometry(w - 6 - 16, listTop + 32, 16, listHeight);
+  labelLine_[0]->setGeometry(6, buttons - 18, 300, 16);
+  labelLine_[1]->setGeometry(model_.layout == 0 ? 360 : model_.layout == 1 ? 402 : 136, buttons - 18, w, 16);
+  commandBack_->move(6, buttons);
+  commandNext_->move(76, buttons);
+  commandData_->move(146, buttons);
+  checkFile_->move(220, buttons + 4);
+  for (int i = 0; i < 3; ++i) commandEsc_[i]->move(w - (210 - 70 * i), buttons);
+  model_.page = std::max(1, listHeight / CellHeight);
+  model_.redrawHead = true;
+}
+
+bool FormGood::Key(QKeyEvent* event) {
+  model_.SetShift(KeyShiftState(event->modifiers()));
+  model_.DrawLines(*funCells_, *msgCells_, Columns());
+  funLine_->update();
+  const int key = event->key();
+  if (key == Qt::Key_Escape) {
+    close();
+    return true;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    Run(KeyCodes.CR);
+    return true;
+  }
+  const int vk = VirtualKey(key, event->modifiers() & Qt::KeypadModifier);
+  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
+  if (mapped != 0) {
+    if (QApplication::focusWidget() == l2ans_ &&
+        (mapped == KeyCodes.Left || mapped == KeyCodes.Right || mapped == KeyCodes.Delete))
+      return false;
+    if (QApplication::focusWidget() == calc1_ && (mapped == KeyCodes.Up || mapped == KeyCodes.Down ||
+                                                   mapped == KeyCodes.PageDown || mapped == KeyCodes.PageUp))
+      return false;
+    Run(mapped);
+    return true;
+  }
+  if (QApplication::focusWidget() == l2ans_) return false;
+  const QString text = event->text();
+  if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
+    Run(text[0].unicode());
+    return true;
+  }
+  return false;
+}
+
+void FormGood::keyPressEvent(QKeyEvent* event) {
+  if (!Key(event)) QWidget::keyPressEvent(event);
+}
+
+bool FormGood::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
+  if (type == QEvent::KeyRelease) {
+    model_.SetShift(KeyShiftState(static_cast<QKeyEvent*>(event)->modifiers()));
+    model_.DrawLines(*funCells_, *msgCells_, Columns());
+    funLine_->update();
+    return false;
+  }
+  if (watched == roll_ && type == QEvent::MouseButtonPress) {
+    auto* m = static_cast<QMouseEvent*>(event);
+    if (m->button() == Qt::LeftButton) {
+      const int row = model_.first + (static_cast<int>(m->position().y()) + CellHeight) / CellHeight - 1;
+      const int c = (static_cast<int>(m->position().x()) + CellWidth) / CellWidth + 2;
+      const int code = model_.Click(row, c);
+      if (code != 0) Run(code);
+      Refresh();
+    }
+    return true;
+  }
+  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
+    if (code == 27)
+      close();
+    else if (code != 0)
+      Run(code);
+    return true;
+  }
+  return false;
+}
+
+void FormGood::closeEvent(QCloseEvent* event) {
+  if (!unloaded_ && !model_.CanClose()) {
+    event->ignore();
+    Refresh();
+    return;
+  }
+  if (!unloaded_) {
+    unloaded_ = true;
+    QWidget* outer = OuterWindow(this);
+    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) PlaceStore(outer, "Good");
+    CheckFileStore(checkFile_, "Good.FileValue");
+    WindowRemove(this);
+  }
+  QWidget::closeEvent(event);
+}
+
+}  // namespace zano

@@ -1,0 +1,83 @@
+#pragma once
+// The open-position window "建玉一覧" of one or several accounts: the account list, the
+// sums area with the previous-day additional margin, the list of positions on a
+// text-cell picture with its scroll bar, the function-key and message lines, and the
+// date and save buttons. Everything it shows and every rule comes from ProcGOOD.
+#include "good/ProcGOOD.h"
+#include "screen/WindowList.h"
+
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+
+namespace zano {
+
+class CellScreen;
+class PictureWidget;
+
+class FormGood : public QWidget, public ListedWindow {
+  Q_OBJECT
+ public:
+  FormGood(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode, int date,
+           QWidget* parent = nullptr);
+  ~FormGood() override;
+
+  ProcGOOD& model() { return model_; }
+  const CellScreen& RollCells() const { return *rollCells_; }
+  const CellScreen& FunLineCells() const { return *funCells_; }
+  // Shows the model's state again.
+  void Refresh();
+  // Runs one key as GoodKey does.
+  void Run(int code);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool Key(QKeyEvent* event);
+  void Layout();
+  void Activate();
+  int Columns() const;
+  int SelectedAccount() const;
+
+  ProcGOOD model_;
+  PictureWidget* funLine_ = nullptr;
+  PictureWidget* msgLine_ = nullptr;
+  PictureWidget* roll_ = nullptr;
+  std::unique_ptr<CellScreen> funCells_, msgCells_, rollCells_;
+  QLabel* labelHead_[3] = {};  // 9 accounts, 10 columns, 11 legs
+  QLabel* sumsHead_ = nullptr;
+  QLabel* sums_ = nullptr;
+  QLabel* labelMode_ = nullptr;
+  QLabel* labelName_ = nullptr;
+  QLabel* labelLine_[2] = {};
+  QListWidget* calc1_ = nullptr;
+  QScrollBar* vscroll_ = nullptr;
+  QPushButton* commandBack_ = nullptr;
+  QPushButton* commandNext_ = nullptr;
+  QPushButton* commandData_ = nullptr;
+  QPushButton* commandEsc_[3] = {};
+  QPushButton* command2_ = nullptr;
+  QLineEdit* l2ans_ = nullptr;
+  QCheckBox* checkFile_ = nullptr;
+  bool filling_ = false;
+  bool unloaded_ = false;
+};
+
+// Opens an open-position window for the accounts (element 0 the count), each window with
+// its own copy of the arguments; message 14 and no window when an account is above the
+// level given.
+void GoodShow(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode, int date);
+
+}  // namespace zano

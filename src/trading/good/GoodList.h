@@ -1,0 +1,102 @@
+#pragma once
+// The open-position window's table: its accounts' trades and sums as they stood on the
+// evaluation date, the rows its list shows in either order, and the values of its
+// summary labels. Plain data and routines, so the window only draws what they give.
+//
+// Loading reads each account's files once. A trade opened and closed after the date is
+// left out and its net is taken back out of the account's profit and loss; book lines
+// dated after the date are backed out of cash and profit and loss. What was taken out is
+// kept apart (the "after" sums), so a save writes the files' own totals back.
+#include "costs/CostRuns.h"
+#include "files/PositionSave.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zano {
+
+// One entry of the table: the stored trade and what the window adds to it.
+struct GoodEntry {
+  PositionEntry pos;        // account (1-based window index), record, trade
+  int ministry = 3;         // i2BUN: 1 通産, 2 農水, 3 other
+  int option = 0;           // i2OPT: 0 none, 1 put, 2 call
+  std::int32_t lastDay = 0;  // l2ERR: last trading day of the contract month
+  double price = 0;         // f2URI: current price (open) or closing price (closed)
+  int selector = 0;         // i2RIN: month position for the temporary margin, bit 15 scheduled
+  // Costs of the last run (CostRow's results).
+  std::int64_t margin = 0, diff = 0, commission = 0, transTax = 0, consTax = 0, net = 0;
+
+  const Trade& trade() const { return pos.trade; }
+  bool open() const { return pos.trade.kind == kSoldOpen || pos.trade.kind == kBoughtOpen; }
+  // The date a row is ordered by: its opening date while open, its closing date once closed.
+  std::int32_t keyDate() const { return open() ? pos.trade.open : pos.trade.close; }
+};
+
+// Per account and slot (0 = the sum of 1 .. 3).
+struct GoodAccount {
+  int record = 0;            // record number in the broker list
+  AccountSums sums;          // as they stood on the evaluation date (slot 0 filled)
+  std::array<std::int64_t, 4> cashAfter{}, plAfter{};  // amounts dated after it
+  std::int64_t prevCall = 0;  // l2TUIZEN, previous day's additional margin, >= 0
+  AccountIdentity seen{};
+};
+
+struct GoodTable {
+  std::string folder;  // broker folder with its trailing "\"
+  int accountKind = 0;  // iKIND: 0 futures, 1 spot, 2 margin trading
+  std::vector<GoodAccount> accounts;
+  std::vector<GoodEntry> entries;
+  bool truncated = false;  // MaxGood was reached: trades were left out
+};
+
+// The account kind of a broker folder: 1 for $$14 and $$16, 2 for $$17, else 0.
+int GoodAccountKind(const std::string& folder);
+
+// Loads the accounts (record numbers) of `folder` for evaluation date `date`. Every record
+// of HIST is read (a trade closed before the date is skipped, not the end of reading);
+// at most `maxEntries` entries are kept, the sums are read whole all the same. A pending
+// book file a crash left behind is deleted.
+GoodTable GoodLoad(const std::string& folder, const std::vector<int>& records, std::int32_t date, int maxEntries);
+
+// The rows the list shows: indexes into the table of the entries of kinds 1 .. 4 that
+// the ministry filter passes (0 and 3 pass all), ordered by date (order 0) or by product
+// (order 1).
+std::vector<int> GoodSortList(const GoodTable& table, int filter, int order);
+
+// Values the open entries on `date` with the cost run and stores its results in the
+// entries. `filter` as GoodSortList's.
+OpenRunResult GoodCosts(GoodTable& table, std::int32_t date, int filter);
+
+// The table as the save engine takes it, and the record numbers it gave back.
+std::vector<PositionEntry> GoodSaveTable(const GoodTable& table);
+std::vector<AccountSave> GoodSaveAccounts(const GoodTable& table);
+void GoodSaved(GoodTable& table, const std::vector<PositionEntry>& saved, const std::vector<AccountSave>& accounts);
+
+// ---- Summary labels ------------------------------------------------------------------------
+
+// Window totals per slot: the accounts' cash, securities and profit and loss summed.
+struct GoodTotals {
+  std::array<std::int64_t, 4> cash{}, securities{}, pl{};
+};
+GoodTotals GoodSumTotals(const GoodTable& table);
+
+// The texts of the sums area for ministry filter `filter` on `date`.
+struct GoodSummary {
+  std::array<std::string, 3> cash, securities, pl;  // LabelKIN, LabelBUT, LabelSON
+  std::string margin;       // LabelSYO(0)
+  std::string increased;    // LabelSYO(1)
+  std::string call;         // LabelTUI(0)
+  std::string returnable;   // LabelHEN(0)
+  std::string withoutSecurities;  // LabelHEN(1)
+  std::string callCaption;  // LabelFore(6)
+};
+// `totals`: the accounts' sums; `run`: the last cost run (margin, increased margin,
+// difference and additional margin per slot); `accounts`: the window's account count.
+// With losses not past half the margin and an additional margin standing, the caption
+// reads "追証拠金" rather than the stale text of an earlier state.
+GoodSummary GoodSummaryTexts(const GoodTotals& totals, const OpenRunResult& run, int filter, std::int32_t date,
+                             int accountKind, int accounts);
+
+}  // namespace zano
