@@ -147,6 +147,9 @@ MDIZano::MDIZano(QWidget* parent) : QMainWindow(parent) {
   layout->setSpacing(0);
   mdi_ = new QMdiArea(central);
   mdi_->setObjectName("MDIArea");
+  // A window that closes hands the keyboard back to the one used before it (the list a
+  // month list was opened from, the chart of a value list), not to the oldest window.
+  mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   layout->addWidget(mdi_, 1);
   BuildGuidePanel();
   pictureLead_->setParent(central);
