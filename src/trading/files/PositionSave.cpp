@@ -243,13 +243,14 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
     }
     save.replace(AccountFile("", "DATA", n, ".DAT"), SumsText(accounts[a - 1].sums));
     if (openWindow) {
-      const std::string pendingName = AccountFile(folder, "BOOK", n, ".$$$");
-      if (IdentityOf(pendingName).exists) {
+      const std::vector<std::string>& pending = accounts[a - 1].pendingBook;
+      if (!pending.empty()) {
         std::vector<std::string> book = Records(ReadAll(AccountFile(folder, "BOOK", n, ".DAT")), bookrec::Length);
-        BookMerge(book, Records(ReadAll(pendingName), bookrec::Length));
+        BookMerge(book, pending);
         save.replace(AccountFile("", "BOOK", n, ".DAT"), Joined(book));
-        save.remove(AccountFile("", "BOOK", n, ".$$$"));
       }
+      // A pending file is what a crash of an older save left; its lines are no one's now.
+      if (IdentityOf(AccountFile(folder, "BOOK", n, ".$$$")).exists) save.remove(AccountFile("", "BOOK", n, ".$$$"));
     }
   }
 

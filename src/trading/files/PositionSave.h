@@ -43,6 +43,9 @@ struct AccountSave {
   int record = 0;
   AccountSums sums;
   AccountIdentity seen{};
+  // Book lines (99-byte records) the window's panels wrote and the save merges into the
+  // book by date; the open-position window's save only.
+  std::vector<std::string> pendingBook;
 };
 
 // The stored trades of an account in record order (empty records left out) with their

@@ -140,20 +140,27 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   });
   connect(calc1_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (filling_) return;
+    model_.selected = row + 1;
     l2ans_->setText(Q(model_.PrevCallText(row + 1)));
+    prevCallEdited_ = false;
     command2_->setEnabled(false);
   });
   connect(l2ans_, &QLineEdit::textEdited, this, [this](const QString& text) {
     model_.PrevCallEdit(SelectedAccount(), qStringToCp932(text));
+    prevCallEdited_ = true;
     command2_->setEnabled(true);
     Refresh();
   });
   connect(l2ans_, &QLineEdit::editingFinished, this,
           [this] { l2ans_->setText(Q(model_.PrevCallText(SelectedAccount()))); });
   connect(command2_, &QPushButton::clicked, this, [this] {
-    if (model_.PrevCallWrite(SelectedAccount())) command2_->setEnabled(false);
+    if (model_.PrevCallWrite(SelectedAccount())) {
+      prevCallEdited_ = false;
+      command2_->setEnabled(false);
+    }
   });
   command2_->setEnabled(false);
+  PanelsBuild();
 
   // The load.
   const int first = accounts.size() > 1 ? accounts[1] : 0;
@@ -190,13 +197,13 @@ void FormGood::Refresh() {
       l2ans_->setText(Q(model_.PrevCallText(1)));
     }
   }
+  if (n > 0 && model_.selected - 1 != calc1_->currentRow()) {
+    calc1_->setCurrentRow(model_.selected - 1);
+    l2ans_->setText(Q(model_.PrevCallText(model_.selected)));
+  }
   if (const GoodEntry* e = model_.cursor > 0 ? &model_.table.entries[static_cast<std::size_t>(
                                                    model_.rows[static_cast<std::size_t>(model_.cursor - 1)])]
                                              : nullptr) {
-    if (e->pos.account - 1 != calc1_->currentRow()) {
-      calc1_->setCurrentRow(e->pos.account - 1);
-      l2ans_->setText(Q(model_.PrevCallText(e->pos.account)));
-    }
     labelName_->setText(Q(CodeName(e->trade().code)));
   } else {
     labelName_->clear();
@@ -223,6 +230,7 @@ void FormGood::Refresh() {
   model_.DrawLines(*funCells_, *msgCells_, Columns());
   model_.DrawList(*rollCells_);
   for (PictureWidget* p : {funLine_, msgLine_, roll_}) p->update();
+  PanelsSync(0);
 }
 
 void FormGood::Run(int code) {
@@ -292,12 +300,38 @@ void FormGood::Layout() {
   for (int i = 0; i < 3; ++i) commandEsc_[i]->move(w - (210 - 70 * i), buttons);
   model_.page = std::max(1, listHeight / CellHeight);
   model_.redrawHead = true;
+  PanelsPlace();
+}
+
+// A key while a panel is shown: the boxes keep the keys that edit them and every
+// character; the rest go to the panel.
+bool FormGood::PanelKey(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Escape) {
+    PanelRun([this] { model_.PanelCancel(); });
+    return true;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // The search button is the panel's default button while the code is unknown.
+    if (model_.panel.searchShown) PanelRun([this] { model_.PanelSearch(); });
+    return true;
+  }
+  const int vk = VirtualKey(key, event->modifiers() & Qt::KeypadModifier);
+  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
+  if (mapped == 0) return false;
+  const KeyCodeRec& k = KeyCodes;
+  if (mapped == k.Delete || mapped == k.Left || mapped == k.Right || mapped == k.Home) return false;
+  if (model_.panel.shown == GoodPanel::Settle && (mapped == k.Up || mapped == k.Down)) return false;
+  PanelFlush();
+  Run(mapped);
+  return true;
 }
 
 bool FormGood::Key(QKeyEvent* event) {
   model_.SetShift(KeyShiftState(event->modifiers()));
   model_.DrawLines(*funCells_, *msgCells_, Columns());
   funLine_->update();
+  if (model_.panel.shown != GoodPanel::None) return PanelKey(event);
   const int key = event->key();
   if (key == Qt::Key_Escape) {
     close();
@@ -334,6 +368,7 @@ void FormGood::keyPressEvent(QKeyEvent* event) {
 
 bool FormGood::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::FocusIn || type == QEvent::FocusOut) return PanelFocusEvent(watched, event);
   if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
   if (type == QEvent::KeyRelease) {
     model_.SetShift(KeyShiftState(static_cast<QKeyEvent*>(event)->modifiers()));

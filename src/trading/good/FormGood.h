@@ -7,9 +7,14 @@
 #include "screen/WindowList.h"
 
 #include <QWidget>
+#include <array>
+#include <functional>
+#include <map>
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -45,6 +50,30 @@ class FormGood : public QWidget, public ListedWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // One panel's widgets (FormGoodPanels.cpp).
+  struct Panel {
+    GoodPanel kind = GoodPanel::None;
+    QFrame* frame = nullptr;
+    QLabel* heading = nullptr;
+    std::map<int, QLineEdit*> boxes;  // by control index
+    std::array<QPushButton*, 10> buttons{};
+    QPushButton* cancel = nullptr;
+    QPushButton* search = nullptr;  // 新規: CommandCode
+    QPushButton* fix = nullptr;     // 精算: Command3
+    QLabel* strikeCaption = nullptr;
+    QLabel* grossCaption = nullptr;
+    QFrame* orders = nullptr;
+    std::array<QComboBox*, 3> lists{};
+  };
+  void PanelsBuild();
+  void PanelsPlace();
+  void PanelsSync(int editing);
+  void PanelRun(const std::function<void()>& command);
+  void PanelFlush();
+  QLineEdit* PanelBox(QObject* watched, int& index) const;
+  bool PanelFocusEvent(QObject* watched, QEvent* event);
+  bool PanelKey(QKeyEvent* event);
+
   bool Key(QKeyEvent* event);
   void Layout();
   void Activate();
@@ -73,6 +102,10 @@ class FormGood : public QWidget, public ListedWindow {
   QCheckBox* checkFile_ = nullptr;
   bool filling_ = false;
   bool unloaded_ = false;
+  std::vector<std::unique_ptr<Panel>> panels_;
+  GoodPanel shownPanel_ = GoodPanel::None;
+  bool panelEdited_ = false;    // the focused panel box changed since it got the focus
+  bool prevCallEdited_ = false;  // the previous-day margin waits for Command2
 };
 
 // Opens an open-position window for the accounts (element 0 the count), each window with

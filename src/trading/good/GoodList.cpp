@@ -32,54 +32,6 @@ std::string ReadAll(const std::string& systemName) {
   return bytes;
 }
 
-// The master record of a product (blanks when unknown) and its index.
-std::string MasterRecord(const std::string& code, int& index) {
-  std::string rec(kCodeRecLen, ' ');
-  index = CodeIndex(code);
-  if (index >= 1) {
-    std::string read;
-    if (Codes().CodeFile.read(index, read) == IoStatus::Ok && read.size() >= kCodeRecLen) rec = std::move(read);
-  }
-  return rec;
-}
-
-int Ministry(const std::string& rec) {
-  const char c = rec[coderec::Kind];
-  if (c < '0' || c > '9') return 3;
-  return std::min(c - '0', 3);
-}
-
-int OptionSide(const std::string& rec) {
-  if (rec[coderec::Trade] != '2') return 0;
-  const std::string_view pair(rec.data() + coderec::PutCall, 8);
-  if (pair.substr(0, 4) != "    ") return 1;
-  if (pair.substr(4, 4) != "    ") return 2;
-  return 0;
-}
-
-// The temporary-margin selector of a month: its position among the months trading on the
-// date when its DATE.DBF record flags the temporary margin, with bit 15 for the scheduled
-// margin of the nearest month.
-int Selector(const std::string& code, std::string& rec, int index, std::int32_t date, std::int32_t month) {
-  TukiArrays at;
-  const int count = TukiList(rec, index, date, at);
-  int t = 1;
-  for (int i = count; i >= 1; --i)
-    if (at.TukiMonth[static_cast<std::size_t>(i)] == month) {
-      t = i;
-      break;
-    }
-  std::vector<DateRec> months;
-  DateLoad(code, months);
-  for (auto it = months.rbegin(); it != months.rend(); ++it) {
-    if (it->month != month) continue;
-    int s = it->tempFlag == '1' ? t : 0;
-    if (t == 1 && it->schedFlag == '1') s |= 0x8000;
-    return s;
-  }
-  return 0;
-}
-
 // Backs the book lines dated after `date` out of the account's sums.
 void BookBackOut(const std::string& folder, GoodAccount& a, std::int32_t date) {
   const std::string bytes = ReadAll(AccountFile(folder, "BOOK", a.record, ".DAT"));
@@ -99,6 +51,62 @@ void BookBackOut(const std::string& folder, GoodAccount& a, std::int32_t date) {
 }
 
 }  // namespace
+
+std::string GoodMasterRecord(const std::string& code, int& index) {
+  std::string rec(kCodeRecLen, ' ');
+  index = CodeIndex(code);
+  if (index >= 1) {
+    std::string read;
+    if (Codes().CodeFile.read(index, read) == IoStatus::Ok && read.size() >= kCodeRecLen) rec = std::move(read);
+  }
+  return rec;
+}
+
+int GoodMinistry(const std::string& rec) {
+  const char c = rec[coderec::Kind];
+  if (c < '0' || c > '9') return 3;
+  return std::min(c - '0', 3);
+}
+
+int GoodOptionSide(const std::string& rec) {
+  if (rec[coderec::Trade] != '2') return 0;
+  const std::string_view pair(rec.data() + coderec::PutCall, 8);
+  if (pair.substr(0, 4) != "    ") return 1;
+  if (pair.substr(4, 4) != "    ") return 2;
+  return 0;
+}
+
+int GoodSelector(const std::string& code, std::string& rec, int index, std::int32_t date, std::int32_t month,
+                 int notTrading) {
+  TukiArrays at;
+  const int count = TukiList(rec, index, date, at);
+  int t = notTrading;
+  for (int i = count; i >= 1; --i)
+    if (at.TukiMonth[static_cast<std::size_t>(i)] == month) {
+      t = i;
+      break;
+    }
+  std::vector<DateRec> months;
+  DateLoad(code, months);
+  for (auto it = months.rbegin(); it != months.rend(); ++it) {
+    if (it->month != month) continue;
+    int s = it->tempFlag == '1' ? t : 0;
+    if (t == 1 && it->schedFlag == '1') s |= 0x8000;
+    return s;
+  }
+  return 0;
+}
+
+std::string GoodDisplayTemplate(const std::string& code, const std::string& rec, std::int32_t month) {
+  std::string tpl;
+  std::vector<CostRec> rows;
+  if (CostLoad(code, rows) == StoreStatus::Ok)
+    if (const int r = CostInForce(rows, month); r > 0) tpl = rows[static_cast<std::size_t>(r - 1)].display;
+  if (tpl.empty() && rec.size() >= coderec::Display + 8) tpl = rec.substr(coderec::Display, 8);
+  while (!tpl.empty() && tpl.back() == ' ') tpl.pop_back();
+  if (tpl.size() < 8) tpl.insert(0, 8 - tpl.size(), ' ');
+  return tpl;
+}
 
 int GoodAccountKind(const std::string& folder) {
   if (folder.find("$$14") != std::string::npos || folder.find("$$16") != std::string::npos) return 1;
@@ -137,8 +145,8 @@ GoodTable GoodLoad(const std::string& folder, const std::vector<int>& records, s
       }
       if (!candidate && !takeBack) continue;
       int index = 0;
-      std::string master = MasterRecord(t.code, index);
-      const int ministry = Ministry(master);
+      std::string master = GoodMasterRecord(t.code, index);
+      const int ministry = GoodMinistry(master);
       if (takeBack) {
         const auto s = static_cast<std::size_t>(t.close > kUnified ? 3 : ministry);
         acc.sums.pl[s] -= t.net;
@@ -163,7 +171,7 @@ GoodTable GoodLoad(const std::string& folder, const std::vector<int>& records, s
       e.pos.account = a;
       e.pos.trade.display = months.TukiDisplay[mi];
       e.ministry = ministry;
-      e.option = OptionSide(master);
+      e.option = GoodOptionSide(master);
       e.lastDay = months.TukiEnd[mi];
       if (e.open()) {
         const auto shared = std::find_if(table.entries.begin(), table.entries.end(), [&](const GoodEntry& o) {
@@ -176,7 +184,7 @@ GoodTable GoodLoad(const std::string& folder, const std::vector<int>& records, s
         e.price = t.closePrice;
       }
       if (e.price == 0) e.price = t.openPrice;
-      e.selector = Selector(t.code, master, index, date, t.month);
+      e.selector = GoodSelector(t.code, master, index, date, t.month);
       e.net = t.net;
       e.diff = t.diff;
       table.entries.push_back(std::move(e));
@@ -286,6 +294,7 @@ std::vector<AccountSave> GoodSaveAccounts(const GoodTable& table) {
     }
     s.sums.cash[0] = s.sums.pl[0] = s.sums.securities[0] = 0;
     s.seen = a.seen;
+    s.pendingBook = a.pendingBook;
     out.push_back(std::move(s));
   }
   return out;
@@ -293,8 +302,10 @@ std::vector<AccountSave> GoodSaveAccounts(const GoodTable& table) {
 
 void GoodSaved(GoodTable& table, const std::vector<PositionEntry>& saved, const std::vector<AccountSave>& accounts) {
   for (std::size_t i = 0; i < table.entries.size() && i < saved.size(); ++i) table.entries[i].pos = saved[i];
-  for (std::size_t a = 0; a < table.accounts.size() && a < accounts.size(); ++a)
+  for (std::size_t a = 0; a < table.accounts.size() && a < accounts.size(); ++a) {
     table.accounts[a].seen = accounts[a].seen;
+    table.accounts[a].pendingBook.clear();
+  }
 }
 
 GoodTotals GoodSumTotals(const GoodTable& table) {

@@ -41,6 +41,10 @@ struct GoodAccount {
   std::array<std::int64_t, 4> cashAfter{}, plAfter{};  // amounts dated after it
   std::int64_t prevCall = 0;  // l2TUIZEN, previous day's additional margin, >= 0
   AccountIdentity seen{};
+  // Book lines (99-byte records) the panels wrote since the last save, in their order.
+  // They live here rather than in a file beside the book, so a second window on the
+  // account never drops or merges another window's lines.
+  std::vector<std::string> pendingBook;
 };
 
 struct GoodTable {
@@ -53,6 +57,22 @@ struct GoodTable {
 
 // The account kind of a broker folder: 1 for $$14 and $$16, 2 for $$17, else 0.
 int GoodAccountKind(const std::string& folder);
+
+// The master record of a product (blanks when unknown) and its index.
+std::string GoodMasterRecord(const std::string& code, int& index);
+// The ministry slot of a master record (i2BUN): its class digit, above 2 taken as 3.
+int GoodMinistry(const std::string& rec);
+// The option side of a master record (i2OPT): 1 put, 2 call, 0 none.
+int GoodOptionSide(const std::string& rec);
+// The increased-margin selector of a month (i2RIN): its position among the months
+// trading on `date` when its DATE.DBF record flags the temporary margin, with bit 15
+// for the scheduled margin of the nearest month. A month not trading on the date takes
+// position `notTrading`.
+int GoodSelector(const std::string& code, std::string& rec, int index, std::int32_t date, std::int32_t month,
+                 int notTrading = 1);
+// The price display template of a product's month (s2CUT): the schedule row in force,
+// else the master's own, right-aligned in 8 characters.
+std::string GoodDisplayTemplate(const std::string& code, const std::string& rec, std::int32_t month);
 
 // Loads the accounts (record numbers) of `folder` for evaluation date `date`. Every record
 // of HIST is read (a trade closed before the date is skipped, not the end of reading);

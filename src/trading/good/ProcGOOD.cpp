@@ -98,6 +98,7 @@ void ProcGOOD::Got() {
     if (!rows.empty()) cursor = 1;
   }
   Recompute();
+  FollowCursor();
 }
 
 void ProcGOOD::Rebuild() {
@@ -187,6 +188,15 @@ void ProcGOOD::SetBase(int d) {
 }
 
 void ProcGOOD::Key(int code) {
+  if (panel.shown != GoodPanel::None) {
+    PanelKey(code);
+    return;
+  }
+  KeyList(code);
+  FollowCursor();
+}
+
+void ProcGOOD::KeyList(int code) {
   const KeyCodeRec& k = KeyCodes;
   const int n = static_cast<int>(rows.size());
   if (code == ',' || code == '.') {
@@ -256,12 +266,18 @@ void ProcGOOD::Key(int code) {
     return;
   }
   if (set1) {
+    // The money panels need a slot: a ministry chosen, or the unified account's date.
+    const bool slotted = filter > 0 || date > 19961000;
     if (code == k.F1 || code == k.CR) {
-      if (cursor > 0) NotAvailable("決済入力");
+      if (cursor > 0) SeisanOpen();
     } else if (code == k.F2) {
-      NotAvailable("新規建玉");
-    } else if (code == k.F3 || code == k.F4 || code == k.F5) {
-      NotAvailable(code == k.F3 ? "現金" : code == k.F4 ? "証券" : "弁済");
+      ShinkiOpen();
+    } else if (code == k.F3) {
+      if (slotted) MoneyOpen(GoodPanel::Cash);
+    } else if (code == k.F4) {
+      if (slotted && accountKind != 1) MoneyOpen(GoodPanel::Collateral);
+    } else if (code == k.F5) {
+      if (slotted || ChkMsgBox(29, 1) == 1) MoneyOpen(GoodPanel::Repayment);
     } else if (code == k.F6) {
       GoodEntry* e = CursorEntry();
       if (!e) return;
@@ -336,6 +352,7 @@ int ProcGOOD::Click(int row, int c) {
   }
   if (row != cursor) {
     cursor = row;
+    FollowCursor();
     return 0;
   }
   const GoodEntry* e = CursorEntry();

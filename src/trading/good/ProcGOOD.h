@@ -8,6 +8,7 @@
 // the window never writes the program-wide one.
 #include "good/GoodLines.h"
 #include "good/GoodList.h"
+#include "good/GoodPanels.h"
 
 #include <cstdint>
 #include <functional>
@@ -64,6 +65,32 @@ class ProcGOOD {
   void Print();
   void Output();
 
+  // ---- The panels (GoodPanels.cpp) --------------------------------------------------
+  // Opening: 新規 (F2), 精算 for the cursor entry (F1, Enter), 現金 (F3), 証券 (F4),
+  // 弁済 (F5; in the summed view before the unified account it settles at once).
+  void ShinkiOpen();
+  void SeisanOpen();
+  void MoneyOpen(GoodPanel kind);
+  // A box's text changed (the change event), the box got or lost the focus.
+  void PanelEdit(int index, const std::string& text);
+  void PanelFocus(int index);
+  void PanelLeave(int index);
+  // Button `index` 0 .. 9 of the shown panel (10 is F10, the same as 0).
+  void PanelButton(int index);
+  void PanelCancel();
+  // A key while a panel is shown.
+  void PanelKey(int code);
+  // 検索 of the new-position panel, 修正 of the settlement panel.
+  void PanelSearch();
+  void PanelMemoFix();
+  // A choice in one of the order lists (0 validity, 1 order type, 2 session).
+  void PanelChoose(int list, int item);
+  // The validity weekday kept from lying before the opening date's weekday.
+  void ShinkiGot();
+
+  GoodPanelState panel;
+  int selected = 1;  // the account selected in the account list (1-based)
+
   // Draws the list rows on `roll` (rows of `page` cells).
   void DrawList(CellScreen& roll);
   void DrawLines(CellScreen& funLine, CellScreen& msgLine, int columns);
@@ -112,6 +139,29 @@ class ProcGOOD {
   void DateMoved();
   GoodEntry* CursorEntry();
   std::vector<std::string> PrintLines(bool toFile);
+  void FollowCursor();
+  void KeyList(int code);
+
+  // Panel internals.
+  void PanelShow(GoodPanel kind);
+  void PanelClose();
+  void PanelDone();
+  void SetField(int index, const std::string& text);
+  void ShinkiCode();
+  void ShinkiTuki();
+  void ShinkiCont();
+  void ShinkiStrike();
+  bool ShinkiAdd();
+  void OrdersToggle(int product);
+  void SeisanGot(bool fields);
+  void SeisanCalc();
+  void SeisanCommand(int index);
+  bool SeisanPass(int command);
+  void MoneySlot();
+  void MoneyCommand(int index);
+  void BensaiAtOnce();
+  void BookLine(int account, int slot, int counterpart, int column, std::int64_t amount);
+  std::int64_t& MoneyBalance(GoodAccount& a, int slot);
 };
 
 }  // namespace zano

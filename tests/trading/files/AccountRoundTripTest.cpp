@@ -100,7 +100,7 @@ TEST(AccountRoundTrip, EveryFileReadAndWrittenBackKeepsItsBytes) {
     e.trade.display = "   ####0";
     table.push_back(e);
   }
-  std::vector<AccountSave> accounts = {{1, s.sums, s.identity}};
+  std::vector<AccountSave> accounts = {{1, s.sums, s.identity, {}}};
   ASSERT_EQ(PositionsWrite(folder, accounts, table, false).status, SaveStatus::Ok);
   EXPECT_EQ(fx.read(AccountFile(folder, "HIST", 1, ".DAT")), hist);
   EXPECT_EQ(fx.read(AccountFile(folder, "GIVE", 1, ".DAT")), give);
@@ -108,7 +108,7 @@ TEST(AccountRoundTrip, EveryFileReadAndWrittenBackKeepsItsBytes) {
 
   // The book through the book save, every line as loaded.
   std::vector<BookAccountSave> books(1);
-  books[0].account = {1, s.sums, AccountIdentityOf(folder, 1)};
+  books[0].account = {1, s.sums, AccountIdentityOf(folder, 1), {}};
   for (std::int64_t r = 1; r <= 6; ++r) {
     const BookEntry e = BookEntryParse(std::string_view(book).substr(static_cast<std::size_t>(r - 1) * 99, 99));
     books[0].lines.push_back({r, e.date, e.column, e.amount, e.memo});

@@ -74,7 +74,7 @@ class PositionSaveTest : public testing::Test {
       e.trade.display = "   ####0";
       table.push_back(e);
     }
-    accounts.push_back({n, s.sums, s.identity});
+    accounts.push_back({n, s.sums, s.identity, {}});
   }
 
   // The stored trades as "kind:open-close@record", empty records as "-".
@@ -221,8 +221,10 @@ TEST_F(PositionSaveTest, PendingBookLinesAreMergedAndThePendingFileGoes) {
   pending.replace(0, 12, "20070105,3,0");
   pending.replace(24, 10, "     50000");
   fx.write(AccountFile(folder, "BOOK", 1, ".DAT"), early + late);
-  fx.write(AccountFile(folder, "BOOK", 1, ".$$$"), pending);
+  // A pending file left by a crash is removed, not merged: its lines are no window's.
+  fx.write(AccountFile(folder, "BOOK", 1, ".$$$"), late);
   Load(1);
+  accounts[0].pendingBook = {pending};
   ASSERT_EQ(Save().status, SaveStatus::Ok);
   EXPECT_EQ(fx.read(AccountFile(folder, "BOOK", 1, ".DAT")), early + pending + late);
   EXPECT_FALSE(fs::exists(fx.path(AccountFile(folder, "BOOK", 1, ".$$$"))));
@@ -286,7 +288,7 @@ TEST_F(PositionSaveTest, TheBookSaveRemovesAndMovesLinesAndWritesTheSums) {
                     c = BookRecord("20070120", "    300000", "C");
   fx.write(AccountFile(folder, "BOOK", 1, ".DAT"), a + b + c);
   std::vector<BookAccountSave> book(1);
-  book[0].account = {1, {}, AccountIdentityOf(folder, 1)};
+  book[0].account = {1, {}, AccountIdentityOf(folder, 1), {}};
   book[0].account.sums.cash[3] = 400000;
   book[0].lines = {{1, 20070125, 1, 100000, "A"}, {2, 20070110, 1, 0, "B"}, {3, 20070120, 1, 300000, "C"}};
   // Somebody else wrote the book since it was read: nothing is written.

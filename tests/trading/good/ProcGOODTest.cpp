@@ -19,7 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -349,6 +353,57 @@ TEST_F(ProcGOODTest, TheCursorEntryOpensItsChartAndMonthListAndClicksPickAColumn
     EXPECT_EQ(p.column, c.column) << c.row << "," << c.c;
     EXPECT_EQ(p.cursor, c.cursor) << c.row << "," << c.c;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own parts: the account list's rows by the number of accounts, and a
+// panel over the list driven by keys and typing, with the list areas waiting meanwhile.
+TEST_F(FormGoodTest, AccountRowsAndAPanelDrivenByKeys) {
+  auto open = [&](std::vector<std::int16_t> accounts) {
+    GoodShow(folder, 3, accounts, 2, kDate);
+    FormGood* form = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<FormGood*>(w); f && f->isVisible()) form = f;
+    form->resize(760, 520);
+    QApplication::processEvents();
+    return form;
+  };
+  FormGood* one = open({1, 1});
+  auto* calc1 = one->findChild<QListWidget*>("Calc1");
+  EXPECT_EQ(calc1->height(), 18);
+  one->close();
+  FormGood* five = open({5, 1, 2, 3, 4, 5});
+  calc1 = five->findChild<QListWidget*>("Calc1");
+  EXPECT_EQ(calc1->height(), 14 * 3 + 18);  // four rows; the list scrolls for the fifth
+  EXPECT_EQ(calc1->count(), 5);
+  five->close();
+
+  FormGood* form = open({1, 1});
+  auto* panel = form->findChild<QFrame*>("PictureShinki");
+  ASSERT_NE(panel, nullptr);
+  form->activateWindow();
+  QTest::keyClick(form, Qt::Key_F2);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_FALSE(form->findChild<QListWidget*>("Calc1")->isEnabled());
+  auto* code = panel->findChild<QLineEdit*>("ANS_2");
+  auto* month = panel->findChild<QLineEdit*>("ANS_3");
+  EXPECT_FALSE(month->isVisible());
+  EXPECT_TRUE(panel->findChild<QPushButton*>("CommandCode")->isVisible());
+  QTest::keyClicks(code, "GR02");
+  EXPECT_TRUE(month->isVisible());
+  EXPECT_EQ(month->text(), "0708");
+  EXPECT_FALSE(panel->findChild<QPushButton*>("CommandCode")->isVisible());
+  // Left stays with the box; Escape cancels the panel.
+  QTest::keyClick(code, Qt::Key_Left);
+  EXPECT_TRUE(panel->isVisible());
+  QTest::keyClick(code, Qt::Key_Escape);
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_TRUE(form->findChild<QListWidget*>("Calc1")->isEnabled());
+  EXPECT_TRUE(form->isVisible());
+  form->close();
 }
 
 }  // namespace
