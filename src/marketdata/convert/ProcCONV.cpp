@@ -7,6 +7,7 @@
 #include "convert/ConvCorp.h"
 #include "convert/ConvCsv.h"
 #include "convert/ConvHtm.h"
+#include "convert/ConvLog.h"
 #include "convert/ConvPage.h"
 #include "convert/ConvTxt.h"
 #include "settings/ProcINIT.h"
@@ -36,18 +37,12 @@ std::string Upper(std::string text) {
   return text;
 }
 
-ConvImporter NotYet(const char* what) {
-  return [what](ConvContext& context, ConvState&, const std::string&) {
-    context.Log("この形式のファイル（"_sj + utf8ToCp932(what) + "）はまだ変換できません。"_sj);
-  };
-}
-
 ConvImporters Defaults() {
   // The exchange pages reach their importer through the page dispatch's own slot.
   ConvPageSlot() = [](ConvContext& context, ConvState& state, const std::string& path, int kind, int page) {
     ConvPage(context, state, path, kind, page);
   };
-  return {ConvHtm, ConvTxt, ConvCorp, NotYet("ホストのログ")};
+  return {ConvHtm, ConvTxt, ConvCorp, ConvLog};
 }
 
 // One file converted. False when the run was cancelled.

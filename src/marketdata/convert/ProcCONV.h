@@ -10,10 +10,13 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zano {
+
+struct ConvLogState;
 
 // What the importers of one run share.
 struct ConvState {
@@ -30,6 +33,8 @@ struct ConvState {
   // start afresh with every file.
   std::string lastCode;
   int lastDate = 0;
+  // What the host-log reader carries from file to file (made by its first log).
+  std::shared_ptr<ConvLogState> hostLog;
 };
 
 // The kinds of file a run converts.
@@ -44,8 +49,7 @@ ConvKind ConvKindOf(const std::string& path);
 // taken from the last name to the first.
 std::vector<std::string> ConvPaths(const std::string& files);
 
-// The importers of the kinds converted elsewhere. Until they are set, a file of such a
-// kind is listed with a line saying it cannot be converted yet.
+// The importers of the kinds converted elsewhere; tests may put their own in their place.
 using ConvImporter = std::function<void(ConvContext&, ConvState&, const std::string& path)>;
 struct ConvImporters {
   ConvImporter Html, TextPrice, Stock, HostLog;

@@ -1,0 +1,270 @@
+// The "＊委託証拠金" section of a host log: the product's contract months with their first
+// and last trading days into DATE.DBF, and its formats, multiplier, weight, margin and
+// commission tables and day-trading rule as a cost row of COST.DBF (ConvCost).
+//
+// Section lines (numbered from 0, byte columns from 1):
+//   1      the settings heading
+//   2      input format 33-40, display format 43-50, 倍率 57-62, 重量 63-66, unit 67-68
+//   4      the table heading
+//   5 .. 8 bands: margin threshold 1-8, 以上/未満 11-14, ◎ 15-16, margin 17-24, commission-1
+//          threshold 27-34, 以上/未満 37-40, ◎ 41-42, commission 1 43-48; commission 2 in
+//          61-66 (row 5 新規, 6 仕切, 7 per period of 53-54 months, 8 the cap)
+//   9      the day-trading rule: 自動 at 11 and 37, mark 57-58, 日計り取引 at 59
+//   11     the contract-month heading
+//   12 ..  months: "＊" the current month, yymm 3-6, first day yymmdd 9-14, last day 17-22,
+//          × 臨時増 25-26 with its amount 27-34, × 定時増 39-40 with its amount 41-48
+#include "Cp932.h"
+#include "NativePath.h"
+#include "calendar/Calendar.h"
+#include "convert/ConvLogRun.h"
+#include "convert/ProcCONV.h"
+#include "master/DateCost.h"
+#include "settings/ProcINIT.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
+
+#include <filesystem>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+struct CostWords {
+  std::string settingsHead = "  商品区分  取引区分  ﾌﾟｯﾄコｰﾙ  入力ﾌｫｰﾑ  表示ﾌｫｰﾑ  単位  倍率  重量"_sj;
+  std::string tableHead = "  　                証拠金                手数料１          手数料２"_sj;
+  std::string monthHead = "  限月  発会日  納会日　臨時増証拠金  定時増証拠金"_sj;
+  std::string over = "以上"_sj, under = "未満"_sj, open = "新規"_sj, close = "仕切"_sj, period = "ヶ月毎"_sj;
+  std::string automatic = "自動"_sj, dayTrade = "日計り取引"_sj, cross = "×"_sj, fixed = "◎"_sj, current = "＊"_sj;
+  std::string changed = "＊商品設定ファイル変更"_sj;
+  std::string unknown = "＊委託証拠金：商品マスターにないコードのため変換しません："_sj;
+};
+
+const CostWords& Cw() {
+  static const CostWords w;
+  return w;
+}
+
+const std::string& Line(const ConvSection& s, std::size_t i) {
+  static const std::string none;
+  return i < s.size() ? s[i] : none;
+}
+
+bool Band(const std::string& line, const std::string& word, const std::string* third = nullptr, int at = 57) {
+  return ByteLen(line) == 68 && ByteMid(line, 11, 4) == word && ByteMid(line, 37, 4) == word &&
+         (!third || ByteMid(line, at, ByteLen(*third)) == *third);
+}
+
+// The settings block passes its tests: the headings and the four band rows.
+bool SettingsOk(const ConvSection& s) {
+  const CostWords& w = Cw();
+  return RightTrim(Line(s, 1)) == RightTrim(w.settingsHead) && ByteLen(Line(s, 2)) >= 30 &&
+         RightTrim(Line(s, 4)) == RightTrim(w.tableHead) && Band(Line(s, 5), w.over, &w.open) &&
+         Band(Line(s, 6), w.under, &w.close) && Band(Line(s, 7), w.under, &w.period, 55) && Band(Line(s, 8), w.under);
+}
+
+int Yymm(const std::string& row) { return ValLong(ByteMid(row, 3, 4)); }
+
+// The contract-month rows into DATE.DBF, in order of first trading day: a month already
+// listed is rewritten in its place, a new one takes the first free slot (or the file
+// grows), and the later months move up to keep the order.
+void WriteMonths(LogRun& run, const std::string& code, const ConvSection& s) {
+  const CostWords& w = Cw();
+  std::vector<DateRec> recs;
+  if (DateLoad(code, recs) == StoreStatus::Failed) return;
+  const auto& cv = run.state.costValue;
+  for (std::size_t r = 12; r < s.size() && r < 30; ++r) {
+    const std::string& row = s[r];
+    const int yymm = Yymm(row);
+    if (yymm % 100 < 1 || yymm % 100 > 12) continue;  // not a month row
+    const std::int32_t key = FullDate(yymm * 100);
+    if (CharMid(row, 1, 1) == w.current) run.log.currentMonth = key;
+    int target = DateFind(recs, key);
+    // A month rewritten keeps its own spare bytes and the flags the row does not set.
+    DateRec rec = target > 0 ? recs[static_cast<std::size_t>(target - 1)] : DateRec{};
+    if (target == 0) target = DateFreeSlot(recs);
+    if (static_cast<std::size_t>(target) > recs.size()) recs.resize(static_cast<std::size_t>(target));
+    const std::int32_t first = FullDate(ValLong(ByteMid(row, 9, 6)));
+    int slot = target;
+    while (slot > 1 && recs[static_cast<std::size_t>(slot - 2)].top > first) {
+      recs[static_cast<std::size_t>(slot - 1)] = recs[static_cast<std::size_t>(slot - 2)];
+      --slot;
+    }
+    if (cv[2] != 0) rec.tempFlag = ByteMid(row, 25, 2) == w.cross ? '1' : '0';
+    if (r == 12 && cv[3] != 0) rec.schedFlag = ByteMid(row, 39, 2) == w.cross ? '1' : '0';
+    rec.month = key;
+    rec.top = first;
+    rec.end = FullDate(ValLong(ByteMid(row, 17, 6)));
+    recs[static_cast<std::size_t>(slot - 1)] = rec;
+  }
+  DateSave(code, recs);
+}
+
+}  // namespace
+
+bool LogSection(LogRun& run, std::string& line, ConvSection& out) {
+  out.clear();
+  for (;;) {
+    if (run.Read(line) != Got::Line) return false;
+    if (RightTrim(line) == "*") return true;
+    if (out.size() >= 30) return false;
+    out.push_back(line);
+  }
+}
+
+void LogSettings(LogRun& run, const LogPage& page, std::string& line) {
+  const CostWords& w = Cw();
+  ConvSection s;
+  if (!LogSection(run, line, s)) return;
+  // A code the master lacks names no product whose files the section could be written to.
+  if (page.record <= 0 || !IsPlainCode(page.code)) {
+    run.context.Log(w.unknown + page.code);
+    return;
+  }
+  const std::string& months = Line(s, 11);
+  if (ByteLen(months) != 50 || months != w.monthHead) return;
+  WriteMonths(run, page.code, s);
+  run.monthsCode.clear();  // the months just written are read afresh
+  if (!SettingsOk(s)) return;
+  ConvCost(page.code, run.logDate, run.log.currentMonth, s, run.state.costValue);
+  run.context.Log(w.changed);
+  run.context.Log(ConvErrSummary(page.code, run.logDate, RightTrim(page.rec.name)));
+  run.context.Log("");
+  run.context.Beep();
+}
+
+int ConvCost(const std::string& code, int date, int month, const ConvSection& s, const std::array<int, 6>& cv) {
+  const CostWords& w = Cw();
+  if (!IsPlainCode(code)) return 0;
+  DataDirMake(code);
+  std::string local, cd;
+  DataPath(code, local, cd);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(nativePath(local), ec)) return 0;
+  std::vector<CostRec> rows;
+  if (CostLoad(code, rows) == StoreStatus::Failed) return 0;
+
+  // The row in force for the month: replaced when it is the month's own, else the new row
+  // goes after it (at the front when every row is later).
+  int found = 0;
+  for (int r = static_cast<int>(rows.size()); r >= 1 && found == 0; --r)
+    if (rows[static_cast<std::size_t>(r - 1)].from <= month) found = r;
+  const bool replace = found > 0 && rows[static_cast<std::size_t>(found - 1)].from == month;
+  const CostRec* inForce = found > 0 ? &rows[static_cast<std::size_t>(found - 1)] : nullptr;
+  const CostRec* old = inForce ? inForce : (rows.empty() ? nullptr : &rows.front());
+
+  CostRec n;
+  n.from = month;
+  n.stored = date;
+  const std::string& head = Line(s, 2);
+  n.input = ByteMid(head, 33, 8);
+  n.display = ByteMid(head, 43, 8);
+  n.multiplier = ValInt(ByteMid(head, 57, 6));
+  // The listing writes 重量 as "###0" in 63-66; 65-66 alone would turn 100 into 0.
+  n.weight = ValInt(ByteMid(head, 63, 4));
+  n.weightUnit = ByteMid(head, 67, 2);
+  for (std::size_t i = 0; i < n.sessions.size(); ++i) n.sessions[i] = old ? old->sessions[i] : std::string(4, ' ');
+
+  const auto field = [&](std::size_t row, int from, int len) { return ByteMid(Line(s, row), from, len); };
+  if (cv[1] != 0) {
+    const auto threshold = [&](int r) { return ValSingle(field(static_cast<std::size_t>(r), 1, 8)); };
+    const auto margin = [&](int r) { return ValLong(field(static_cast<std::size_t>(r), 17, 8)); };
+    int bands = 0;
+    while (bands < 3 && margin(6 + bands) != 0) ++bands;
+    const int b = bands + 5;
+    n.marginLow = threshold(b);
+    n.marginBase = margin(b);
+    if (bands > 0) {
+      // A one-threshold table has a blank 以上 row: its distance is the threshold itself.
+      n.marginStep = bands == 1 ? threshold(b) : threshold(b - 1) - threshold(b);
+      n.marginRise = margin(b - 1) - margin(b);
+    }
+    n.marginCount = static_cast<std::int16_t>(bands);
+    for (std::size_t j = 0; j < 9; ++j) n.tempMargin[j] = ValLong(field(12 + j, 27, 8));
+    n.schedMargin = ValLong(field(12, 41, 8));
+    for (int r = 5; r <= 8 && n.marginBand == 0; ++r)
+      if (field(static_cast<std::size_t>(r), 15, 2) == w.fixed) n.marginBand = static_cast<std::int16_t>(r - 4);
+  } else if (inForce) {
+    n.marginLow = inForce->marginLow;
+    n.marginStep = inForce->marginStep;
+    n.marginBase = inForce->marginBase;
+    n.marginRise = inForce->marginRise;
+    n.marginCount = inForce->marginCount;
+    n.tempMargin = inForce->tempMargin;
+    n.schedMargin = inForce->schedMargin;
+    n.marginBand = inForce->marginBand;
+  }
+  if (cv[4] != 0) {
+    const auto second = [&](int r) { return ValInt(field(static_cast<std::size_t>(r), 61, 6)); };
+    if (second(5) != 0) {
+      n.commOpen = second(5);
+      n.commBase = second(6);
+      n.commRise = second(7);
+      n.commCount = ValInt(field(7, 53, 2));
+      n.commCap = second(8);
+    } else {
+      const auto threshold = [&](int r) { return ValSingle(field(static_cast<std::size_t>(r), 27, 8)); };
+      const auto comm = [&](int r) { return ValInt(field(static_cast<std::size_t>(r), 43, 6)); };
+      int bands = 0;
+      while (bands < 3 && comm(6 + bands) != 0) ++bands;
+      const int b = bands + 5;
+      n.commCount = static_cast<std::int16_t>(comm(5) != 0 ? bands : 0);
+      n.commBase = comm(b);
+      if (bands > 0) {
+        n.commLow = threshold(b);
+        n.commStep = bands == 1 ? threshold(b) : threshold(b - 1) - threshold(b);
+        n.commRise = static_cast<std::int16_t>(comm(b - 1) - comm(b));
+      }
+    }
+    for (int r = 5; r <= 8 && n.commBand == 0; ++r)
+      if (field(static_cast<std::size_t>(r), 41, 2) == w.fixed) n.commBand = static_cast<std::int16_t>(r - 4);
+  } else if (inForce) {
+    n.commLow = inForce->commLow;
+    n.commStep = inForce->commStep;
+    n.commBase = inForce->commBase;
+    n.commRise = inForce->commRise;
+    n.commCount = inForce->commCount;
+    n.commOpen = inForce->commOpen;
+    n.commCap = inForce->commCap;
+    n.commBand = inForce->commBand;
+  }
+  if (cv[5] != 0) {
+    const std::string& rule = Line(s, 9);
+    if (ByteLen(rule) != 68 || ByteMid(rule, 11, 4) != w.automatic || ByteMid(rule, 37, 4) != w.automatic ||
+        ByteMid(rule, 59, 10) != w.dayTrade)
+      return 0;
+    n.dayTrade = ByteMid(rule, 57, 2) == w.cross ? 1 : 0;
+  } else if (inForce) {
+    n.dayTrade = inForce->dayTrade;
+  }
+
+  bool changed = false;
+  if (replace) {
+    const std::size_t at = static_cast<std::size_t>(found - 1);
+    if (!CostSameValues(n, rows[at])) {
+      rows[at] = n;
+      changed = true;
+    }
+    if (at > 0 && CostSameValues(rows[at - 1], n)) {
+      // The row repeats the one before it: it goes, and the rows after it move up into
+      // the first free slot (or the last row becomes one).
+      std::size_t freeAt = at + 1;
+      while (freeAt < rows.size() && !rows[freeAt].free()) ++freeAt;
+      if (freeAt < rows.size()) {
+        for (std::size_t i = at; i < freeAt; ++i) rows[i] = rows[i + 1];
+      } else {
+        for (std::size_t i = at; i + 1 < rows.size(); ++i) rows[i] = rows[i + 1];
+        rows.back().from = costrec::FreeSlot;
+      }
+      changed = true;
+    }
+  } else if (!old || !CostSameValues(n, *old)) {
+    rows.insert(rows.begin() + found, n);
+    changed = true;
+  }
+  if (changed) CostSave(code, rows);
+  return 0;
+}
+
+}  // namespace zano

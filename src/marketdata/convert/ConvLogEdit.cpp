@@ -1,0 +1,115 @@
+// The "＊追加／修正" pages of a host log: products the host newly lists, or whose
+// description it changed, put at the head of the additions area of the commodity master
+// (ConvEdit), the records before their old place moving back by one, and the
+// chart-settings rows moving with their records.
+//
+// Section lines used (numbered from 0, byte columns from 1):
+//   2  name 3-26; the session sources 節１ .. 節６ at 29, 35, 41, 47, 53, 59 (4 bytes each)
+//   5  market group name 3-10; related market-news codes 13-28
+#include "Cp932.h"
+#include "NativePath.h"
+#include "RecordFile.h"
+#include "convert/ConvLogRun.h"
+#include "master/CodeRec.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "text/ByteStrings.h"
+#include "text/FileUtils.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+// The product kind (byte 0 of the record) of a market group name.
+std::string GroupKind(const std::string& group) {
+  static const std::vector<std::pair<std::string, const char*>> kinds = {
+      {"システム"_sj, "0"}, {"通産商品"_sj, "1"}, {"農水商品"_sj, "2"}, {"海外商品"_sj, "3"},
+      {"国内株式"_sj, "4"}, {"海外株式"_sj, "5"}, {"東京外為"_sj, "6"}, {"海外外為"_sj, "7"},
+      {"国内市況"_sj, "8"}, {"海外市況"_sj, "9"}, {"大蔵商品"_sj, "A"}};
+  for (const auto& [name, kind] : kinds)
+    if (group == name) return kind;
+  return "0";
+}
+
+std::string FreshRow(int length) {
+  std::string row(static_cast<std::size_t>(length), '\0');
+  field::putI16(row, 0, 129);
+  return row;
+}
+
+// In every chart-settings file present: rows head .. last - 1 move back by one, and row
+// head becomes the old row `last` (`keepLast`) or a fresh row.
+void RotateLineRows(int head, int last, bool keepLast) {
+  for (const auto& [name, length] : ChartSettingsFiles()) {
+    if (FileMatch(name).empty()) continue;
+    RecordFile f;
+    if (!f.open(nativePath(name), RecordFile::Mode::ReadWrite, length)) continue;
+    std::vector<std::string> rows;
+    for (int r = head; r <= last; ++r) {
+      std::string row;
+      if (f.read(r, row) != IoStatus::Ok) row = FreshRow(length);
+      rows.push_back(std::move(row));
+    }
+    const std::int64_t have = f.count();
+    if (have < head - 1) {
+      std::string gap;
+      for (std::int64_t r = have; r < head - 1; ++r) gap += FreshRow(length);
+      f.writeAt(have * length, gap);
+    }
+    f.write(head, keepLast ? rows.back() : FreshRow(length));
+    for (int r = head; r < last; ++r) f.write(r + 1, rows[static_cast<std::size_t>(r - head)]);
+  }
+}
+
+}  // namespace
+
+int ConvEdit(const std::string& code, const ConvSection& section) {
+  if (!IsPlainCode(code)) return 0;
+  CodeTable& t = Codes();
+  if (!t.CodeFile.isOpen()) return 0;
+  const int head = CodeAdditionsFirst();
+  const int end = CodeAdditionsLast();
+  const int count = t.CodeCount;
+  int found = 0;
+  for (int r = head; r <= count && found == 0; ++r)
+    if (CodeKeyOf(r).substr(4, 4) == code) found = r;
+
+  CodeRec own;
+  const bool changed = found > 0 && CodeRecRead(found, own) == IoStatus::Ok;
+  // The last record that moves back by one.
+  int last = found > 0 ? found - 1 : (count < end ? count : count - 1);
+  for (int r = last; r >= head; --r) {
+    CodeRec rec;
+    if (CodeRecRead(r, rec) == IoStatus::Ok) CodeRecWrite(r + 1, rec);
+  }
+  RotateLineRows(head, std::max(last + 1, head), found > 0);
+
+  const std::string none;
+  const std::string& names = section.size() > 2 ? section[2] : none;
+  const std::string& group = section.size() > 5 ? section[5] : none;
+  CodeRec rec = CodeRecFrom({});
+  rec.kind = GroupKind(RightTrim(ByteMid(group, 3, 8)));
+  rec.trade = " ";
+  rec.label = code;
+  rec.code = code;
+  rec.name = RightTrim(ByteMid(names, 3, 24));
+  for (std::size_t i = 0; i < rec.sessions.size(); ++i)
+    rec.sessions[i] = ByteMid(names, 29 + 6 * static_cast<int>(i), 4);
+  rec.news = ByteMid(group, 13, 16);
+  // A changed product keeps what its signal test wrote; a new one starts blank.
+  if (changed) {
+    rec.signalRatio = own.signalRatio;
+    rec.profitRate = own.profitRate;
+    rec.lossRate = own.lossRate;
+  }
+  CodeRecWrite(head, rec);
+  return 0;
+}
+
+}  // namespace zano

@@ -1,0 +1,115 @@
+// The "＊追加／修正" pages of a host log: the additions area of the commodity master kept
+// most recent first, with the chart-settings rows and signal-test bytes staying with their
+// products.
+#include "HostLogFixture.h"
+#include "RecordFile.h"
+#include "master/CodeRec.h"
+
+using namespace zano;
+using namespace zano::test;
+using namespace zano::literals;
+
+namespace {
+
+// A section naming product `name` of market group `group`.
+ConvSection Section(const char* name, const char* group = "通産商品") {
+  return {"", "", Cols({{3, name}, {29, "前１"}, {35, "前２"}, {41, "前３"}, {47, "後１"}, {53, "後２"}, {59, "後３"}}),
+          "", "", Cols({{3, group}, {13, "CN07"}})};
+}
+
+class HostLogAdditions : public HostLogTest {
+ protected:
+  // The master of the fixture with `additions` products A001 .. behind its block, and a
+  // chart-settings file whose row of each record names the record's code.
+  void WithAdditions(int additions) {
+    std::vector<CodeEntry> master(400);
+    master[0] = CodeEntry::Product("1", "PP11", "東京金"_sj);
+    for (int i = 1; i <= additions; ++i) {
+      const std::string code = "A" + std::to_string(1000 + i).substr(1);
+      master.push_back(CodeEntry::Product("1", code, code));
+    }
+    fx.writeMaster(master);
+    ASSERT_EQ(CodeTableLoad(false), 400 + additions);
+    std::string rows;
+    for (int r = 1; r <= 400 + additions; ++r) rows += LineRow(CodeKeyOf(r).substr(4, 4));
+    fx.write("DATA\\LINE-000.DBF", rows);
+  }
+  static std::string LineRow(const std::string& code) {
+    std::string row(kLineRecLen, '\0');
+    field::putI16(row, 0, 129);
+    row.replace(2, 4, code);
+    return row;
+  }
+  std::string Row(int record) const {
+    return fx.read("DATA\\LINE-000.DBF").substr(static_cast<std::size_t>(record - 1) * kLineRecLen, kLineRecLen);
+  }
+  CodeRec Rec(int record) const {
+    CodeRec r;
+    CodeRecRead(record, r);
+    return r;
+  }
+};
+
+TEST_F(HostLogAdditions, TheFirstAdditionOpensTheArea) {
+  WithAdditions(0);
+  Run({"(NEW1)", "", "＊追加／修正"_sj, "", "", Section("新商品")[2], "", "", Section("新商品", "大蔵商品")[5], "*"});
+  EXPECT_EQ(Codes().CodeCount, 401);
+  const CodeRec r = Rec(401);
+  EXPECT_EQ(r.key(), "NEW1NEW1");
+  EXPECT_EQ(RightTrim(r.name), "新商品"_sj);
+  EXPECT_EQ(r.kind, "A");
+  EXPECT_EQ(r.sessions[0], "前１"_sj);
+  EXPECT_EQ(r.sessions[5], "後３"_sj);
+  EXPECT_EQ(RightTrim(r.news), "CN07");
+  EXPECT_EQ(Row(401), LineRow(std::string(4, '\0')));  // a fresh row
+  EXPECT_EQ(CodeIndex("NEW1"), 401);
+}
+
+TEST_F(HostLogAdditions, AMarketGroupNameGivesTheKind) {
+  WithAdditions(0);
+  const std::pair<const char*, const char*> cases[] = {{"農水商品", "2"}, {"海外市況", "9"}, {"なにか", "0"}};
+  for (const auto& [group, kind] : cases) {
+    ConvEdit("NEW1", Section("新商品", group));
+    EXPECT_EQ(Rec(401).kind, kind) << group;
+  }
+  EXPECT_EQ(Codes().CodeCount, 401);  // the same product each time
+}
+
+TEST_F(HostLogAdditions, AChangedProductMovesToTheHeadWithItsRows) {
+  WithAdditions(3);
+  CodeRec third = Rec(403);
+  third.signalRatio = "  1.5";
+  third.profitRate = "  10";
+  ASSERT_EQ(CodeRecWrite(403, third), IoStatus::Ok);
+  ConvEdit("A003", Section("変更後"));
+  EXPECT_EQ(Codes().CodeCount, 403);
+  const char* order[] = {"A003", "A001", "A002"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(CodeKeyOf(401 + i).substr(4, 4), order[i]);
+    EXPECT_EQ(Row(401 + i).substr(2, 4), order[i]);
+  }
+  EXPECT_EQ(RightTrim(Rec(401).name), "変更後"_sj);
+  EXPECT_EQ(Rec(401).signalRatio, "  1.5");
+  EXPECT_EQ(Rec(401).profitRate, "  10");
+  EXPECT_EQ(Row(1).substr(2, 4), "PP11");  // the menu area does not move
+}
+
+TEST_F(HostLogAdditions, AFullAreaDropsItsOldestAddition) {
+  WithAdditions(399);
+  ConvEdit("NEWX", Section("新商品"));
+  EXPECT_EQ(Codes().CodeCount, 799);
+  EXPECT_EQ(CodeKeyOf(401).substr(4, 4), "NEWX");
+  EXPECT_EQ(CodeKeyOf(402).substr(4, 4), "A001");
+  EXPECT_EQ(CodeKeyOf(799).substr(4, 4), "A398");
+  EXPECT_EQ(Row(799).substr(2, 4), "A398");
+  EXPECT_EQ(Row(401).substr(2, 4), std::string(4, '\0'));
+  EXPECT_EQ(Rec(401).signalRatio, "     ");
+}
+
+TEST_F(HostLogAdditions, OnlyPlainCodesAreTaken) {
+  WithAdditions(0);
+  ConvEdit("..\\x", Section("新商品"));
+  EXPECT_EQ(Codes().CodeCount, 400);
+}
+
+}  // namespace
