@@ -85,6 +85,9 @@ struct FrameLink {
   std::function<void(bool visible)> GrphMenuShow;
   // Sets the contract-month submenu; called by every chart and scan load.
   std::function<void(const TukiMenuState& menu)> TukiMenuSet;
+  // Stops (true) and restarts (false) the frame's timers Timer1 and Timer2, which stay
+  // still while the export and the data maintenance handle a folder's files.
+  std::function<void(bool paused)> PauseTimers;
 };
 
 FrameLink& Frame();

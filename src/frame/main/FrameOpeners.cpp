@@ -4,10 +4,12 @@
 #include "convert/FormConvDate.h"
 #include "download/HttpWindows.h"
 #include "entry/FormRegs.h"
+#include "export/FormData.h"
 #include "list/FormList.h"
 #include "load/ProcGRPH.h"
 #include "calc/ProcCALC.h"
 #include "main/ProcLEAD.h"
+#include "maintenance/FormFile.h"
 #include "master/FormRate.h"
 #include "master/FormSeek.h"
 #include "program/Openers.h"
@@ -40,6 +42,8 @@ void FrameOpenersFill() {
   t.MarketData.RegsShow = [](int level, const std::string& codes, int rec, int date, int tuki) {
     return RegsShow(level, codes, rec, date, tuki);
   };
+  t.MarketData.FormData = [] { DataShow(); };
+  t.MarketData.FormFile = [] { FileShow(); };
   t.MarketData.ConvDateDialog = [](int folder, int date, int& top, int& end, std::string& files, int& exitFlag) {
     return ConvDateDialog(folder, date, top, end, files, exitFlag);
   };

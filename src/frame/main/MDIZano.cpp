@@ -150,6 +150,12 @@ MDIZano::MDIZano(QWidget* parent) : QMainWindow(parent) {
   // A window that closes hands the keyboard back to the one used before it (the list a
   // month list was opened from, the chart of a value list), not to the oldest window.
   mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+  // The area names a maximised window in the frame's caption and leaves that name behind
+  // when the last window closes; the caption then goes back to the frame's own.
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
+    if (active || !mdi_->subWindowList().isEmpty()) return;
+    setWindowTitle(Q(FrameCaption(Zano().InstanceKey)));
+  });
   layout->addWidget(mdi_, 1);
   BuildGuidePanel();
   pictureLead_->setParent(central);
@@ -580,6 +586,7 @@ void MDIZano::Load() {
   link.GrphPop = [this] { grphPop_->exec(QCursor::pos()); };
   link.AddChild = [this](QWidget* form) { AddChild(form); };
   link.TukiMenuSet = [this](const TukiMenuState& menu) { TukiMenuSet(menu); };
+  link.PauseTimers = [this](bool paused) { PauseTimers(paused); };
   link.MenuTick = [this](const std::string& item) { return Checked(QString::fromStdString(item)); };
   link.SetMenuTick = [this](const std::string& item, bool ticked) {
     SetChecked(QString::fromStdString(item), ticked);
@@ -1623,6 +1630,19 @@ void MDIZano::Timer2Tick() {
   QPointer<MDIZano> self(this);
   RunCommand(menu.substr(1));
   if (self) timer2Busy_ = false;
+}
+
+void MDIZano::PauseTimers(bool paused) {
+  QTimer* timers[2] = {timer1_, timer2_};
+  for (int i = 0; i < 2; ++i) {
+    if (paused) {
+      timersPaused_[i] = timersPaused_[i] || timers[i]->isActive();
+      timers[i]->stop();
+    } else {
+      if (timersPaused_[i] && !unloaded_) timers[i]->start(500);
+      timersPaused_[i] = false;
+    }
+  }
 }
 
 void MDIZano::Timer3Tick() {

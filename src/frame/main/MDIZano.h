@@ -64,6 +64,9 @@ class MDIZano : public QMainWindow {
   void Timer1Tick();
   void Timer2Tick();
   void Timer3Tick();
+  // Stops Timer1 and Timer2 (true) while a folder's files are exported or copied, and
+  // restarts the ones that ran (false).
+  void PauseTimers(bool paused);
 
   // A menu action by its control name (nullptr when there is none).
   QAction* Item(const QString& name) const;
@@ -203,6 +206,7 @@ class MDIZano : public QMainWindow {
   QTimer* timer1_ = nullptr;
   QTimer* timer2_ = nullptr;
   QTimer* timer3_ = nullptr;
+  bool timersPaused_[2] = {false, false};  // Timer1, Timer2 were running when paused
   std::map<QString, QAction*> items_;
   StockMenuTable stockCodes_{};  // the codes behind the stock menus' items
   std::vector<std::string> homeEntries_;  // the home-trade captions, "-" for a separator
