@@ -9,7 +9,14 @@
 // last day any product lists a contract month for; --from defaults to the first day of
 // the walks (2 January 2023).
 #include "SampleStore.h"
+#include "Cp932.h"
+#include "NativePath.h"
+#include "broker/BrokerFiles.h"
 #include "calendar/Calendar.h"
+#include "calendar/TukiList.h"
+#include "costs/PriceOnDate.h"
+#include "costs/TradeCost.h"
+#include "files/TradeFiles.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 
@@ -17,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -27,6 +35,78 @@ namespace {
 int Usage() {
   std::fprintf(stderr, "usage: samplegen [--seed DIR] [--from yyyymmdd] [--to yyyymmdd] FOLDER\n");
   return 2;
+}
+
+bool WriteAll(const std::string& systemName, const std::string& bytes) {
+  std::ofstream out(zano::nativePath(systemName), std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return static_cast<bool>(out.flush());
+}
+
+// A sample account in the commodity-futures broker list, so that the position windows
+// have something to show: cash in the unified slot, two open positions in gold and one
+// closed, all within the days just stored.
+bool SampleAccount(int last) {
+  using namespace zano::literals;
+  const std::string folder = zano::Env().DataDir + "$$13\\";
+  if (zano::DataRecCount(folder) > 0) return true;
+  zano::DataRec rec = zano::DataRecParse(zano::DataRecBlank());
+  rec.code = "SAMPLE";
+  rec.name = "見本口座"_sj;
+  rec.staff = "見本"_sj;
+  rec.fiscalStart = "0401";
+  if (zano::DataRecWrite(folder, 1, rec) != zano::BrokerStatus::Ok) return false;
+
+  std::string master;
+  const int gold = zano::CodeIndex("PP11");
+  int open = last;
+  for (int i = 0; i < 30; ++i) open = zano::WeekdayBefore(open);
+  const int closed = zano::WeekdayNext(open, 1);
+  zano::TukiArrays months;
+  const int count = zano::TukiList(master, gold, open, months);
+  std::string hist, give;
+  auto add = [&](int kind, int m, std::int64_t units, int close) {
+    if (m < 1 || m > count || months.TukiEnd[static_cast<std::size_t>(m)] < last) return;
+    zano::Trade t;
+    t.code = "PP11";
+    t.month = months.TukiMonth[static_cast<std::size_t>(m)];
+    t.kind = kind;
+    t.units = units;
+    t.open = open;
+    t.openPrice = zano::PriceOnDate(t.code, open, t.month, 0);
+    t.display = months.TukiDisplay[static_cast<std::size_t>(m)];
+    if (close != 0) {
+      t.close = close;
+      t.closePrice = zano::PriceOnDate(t.code, close, t.month, 0);
+      zano::CostInput in;
+      in.folder = folder;
+      in.account = 1;
+      in.code = t.code;
+      in.open = t.open;
+      in.date = close;
+      in.month = t.month;
+      in.kind = kind - 2;
+      in.units = units;
+      in.a = t.openPrice;
+      in.b = t.closePrice;
+      const zano::CostOutput out = zano::TradeCostCalc(in);
+      t.diff = out.diff;
+      t.net = out.net;
+    }
+    if (t.openPrice <= 0) return;
+    std::string h = zano::EmptyHist(), g = zano::EmptyGive();
+    if (zano::TradeBytes(t, h, g) != zano::TradeFieldStatus::Ok) return;
+    hist += h;
+    give += g;
+  };
+  add(zano::kSoldClosed, count, 1, closed);
+  add(zano::kSoldOpen, count, 2, 0);
+  add(zano::kBoughtOpen, count - 1, 1, 0);
+  zano::AccountSums sums;
+  sums.cash[3] = 3000000;
+  return WriteAll(zano::AccountFile(folder, "HIST", 1, ".DAT"), hist) &&
+         WriteAll(zano::AccountFile(folder, "GIVE", 1, ".DAT"), give) &&
+         WriteAll(zano::AccountFile(folder, "DATA", 1, ".DAT"), zano::SumsText(sums));
 }
 
 std::uintmax_t TreeSize(const fs::path& dir) {
@@ -88,6 +168,10 @@ int main(int argc, char** argv) {
   if (s.failures > 0) {
     std::fprintf(stderr, "samplegen: %lld days not stored (last status %d)\n", static_cast<long long>(s.failures),
                  s.lastFailure);
+    return 1;
+  }
+  if (!seed.empty() && !SampleAccount(options.to)) {
+    std::fprintf(stderr, "samplegen: the sample account could not be written\n");
     return 1;
   }
   return 0;

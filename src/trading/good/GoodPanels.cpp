@@ -898,6 +898,7 @@ void ProcGOOD::MoneyOpen(GoodPanel kind) {
   panel.field[base + 1] = Yymmdd(date);
   panel.field[base + 2] = kind == GoodPanel::Repayment ? "0" : "";
   panel.field[base + 3].clear();
+  panel.heading = "年月日          金額　備考"_sj;
   const char* repayment[] = {"残高(&0)", "全額(&1)", nullptr, "返済(&3)", "引出(&4)", "振替(&5)", "現金(&6)"};
   const char* others[] = {"残高(&0)", "全額(&1)", nullptr, "預入(&3)", "引出(&4)", "振替(&5)", "帳尻(&6)"};
   for (int i = 0; i <= 9; ++i) {
