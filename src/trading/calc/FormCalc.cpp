@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "Picture.h"
 #include "Seams.h"
+#include "book/FormBook.h"
 #include "calc/FormCalcMode.h"
 #include "good/FormGood.h"
 #include "hist/FormHist.h"
@@ -72,6 +73,7 @@ void TradingInstall() {
   t.GoodShow = [](const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode,
                   int date) { GoodShow(folder, level, accounts, mode, date); };
   HistInstall();
+  BookInstall();
 }
 
 FormCalc::FormCalc(int kind, int level, int date, QWidget* parent) : QWidget(parent), model_(kind, level, date) {

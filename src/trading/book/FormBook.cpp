@@ -1,0 +1,536 @@
+// The account-book window.
+#include "book/FormBook.h"
+
+#include "Cp932.h"
+#include "Picture.h"
+#include "book/BookFile.h"
+#include "broker/BrokerFiles.h"
+#include "calendar/Calendar.h"
+#include "program/Openers.h"
+#include "screen/CellScreen.h"
+#include "screen/KeyCodes.h"
+#include "screen/Messages.h"
+#include "text/NumberFormat.h"
+#include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
+#include "windows/ListWidgets.h"
+#include "windows/ListWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
+std::string S(const QString& text) { return qStringToCp932(text); }
+
+}  // namespace
+
+void BookShow(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode, int date) {
+  std::vector<int> list;
+  for (int i = 1; i <= (accounts.empty() ? 0 : accounts[0]) && i < static_cast<int>(accounts.size()); ++i)
+    list.push_back(accounts[static_cast<std::size_t>(i)]);
+  if (list.empty()) return;
+  // Every account of the list, not only the first, must be within the caller's level.
+  for (int n : list) {
+    DataRec rec;
+    DataRecRead(folder, n, rec);
+    if (ValLong(rec.level) > level) {
+      ChkMsgBox(14, 3);
+      return;
+    }
+  }
+  ShowFrame();
+  auto* form = new FormBook(folder, level, list, mode, date);
+  ShowChild(form);
+  QWidget* outer = OuterWindow(form);
+  if (outer->windowState() & Qt::WindowMaximized) return;
+  if (!PlaceRestore(outer, "Book", QSize(300, 150), false)) {
+    const FormState& f = Forms();
+    outer->setGeometry(0, 0,
+                       TwipsToPixels(f.FormAddWidth + 8400) + (outer == form ? 0 : outer->width() - form->width()),
+                       TwipsToPixels(f.FormAddHeight + 5250) + (outer == form ? 0 : outer->height() - form->height()));
+  }
+}
+
+void BookInstall() {
+  Openers().Trading.BookShow = [](const std::string& folder, int level, const std::vector<std::int16_t>& accounts,
+                                  int mode, int date) { BookShow(folder, level, accounts, mode, date); };
+}
+
+FormBook::FormBook(const std::string& folder, int level, std::vector<int> accounts, int mode, int date,
+                   QWidget* parent)
+    : QWidget(parent), model_(folder, level, std::move(accounts), mode, date) {
+  setObjectName(QStringLiteral("FormBook"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFocusPolicy(Qt::StrongFocus);
+  setWindowTitle(QString::fromUtf8("帳簿"));
+
+  funLine_ = LinePicture(this, "FunLine");
+  msgLine_ = LinePicture(this, "MsgLine");
+  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
+  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+  roll_ = new PictureWidget(this);
+  roll_->setObjectName(QStringLiteral("ROLL"));
+  rollCells_ = std::make_unique<CellScreen>(roll_->picture());
+  for (QWidget* w : std::initializer_list<QWidget*>{funLine_, msgLine_, roll_}) w->installEventFilter(this);
+
+  const QFont listFont = ScreenFontAt(10.5);
+  labelHead9_ = new QLabel(this);
+  labelHead9_->setFont(listFont);
+  calc1_ = new QListWidget(this);
+  calc1_->setObjectName(QStringLiteral("Calc1"));
+  calc1_->setFont(listFont);
+  calc1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPalette p;
+  p.setColor(QPalette::Base, Colors().ListBackColor);
+  p.setColor(QPalette::Text, Colors().ListForeColor);
+  calc1_->setPalette(p);
+  calc1_->installEventFilter(this);
+  labelMode_ = new QLabel(this);
+  labelMode_->setObjectName(QStringLiteral("LabelMODE"));
+  labelName_ = new QLabel(this);
+  labelName_->setObjectName(QStringLiteral("LabelNAME"));
+  const QFont cellFont = CellFont();
+  labelHead8_ = new QLabel(Q(BookHeading()), this);
+  labelHead8_->setObjectName(QStringLiteral("LabelHead8"));
+  labelHead8_->setFont(cellFont);
+  const char* names[] = {"LabelNEXT", "LabelBACK", "LabelTYOU", "LabelLINE"};
+  for (int i = 0; i < 4; ++i) {
+    summary_[i] = new QLabel(this);
+    summary_[i]->setObjectName(QString::fromLatin1(names[i]));
+    summary_[i]->setFont(cellFont);
+    summary_[i]->setFrameShape(QFrame::Panel);
+    summary_[i]->setFrameShadow(QFrame::Sunken);
+  }
+  vscroll_ = new QScrollBar(Qt::Vertical, this);
+  vscroll_->setObjectName(QStringLiteral("VScroll1"));
+  connect(vscroll_, &QScrollBar::valueChanged, this, [this](int v) {
+    if (filling_) return;
+    model_.topRow = v;
+    DrawLines();
+  });
+  const char* periods[] = {"前期", "次期", "今期"};
+  const char* periodNames[] = {"CommandBack", "CommandNext", "CommandData"};
+  for (int i = 0; i < 3; ++i) {
+    period_[i] = new QPushButton(QString::fromUtf8(periods[i]), this);
+    period_[i]->setObjectName(QString::fromLatin1(periodNames[i]));
+    period_[i]->setFocusPolicy(Qt::NoFocus);
+    period_[i]->resize(64, 26);
+    connect(period_[i], &QPushButton::clicked, this, [this, i] {
+      model_.PeriodMove(i);
+      Refresh();
+      setFocus();
+    });
+  }
+  checkFile_ = CheckFileMake(this, "Book.FileValue");
+  checkFile_->setText(QString::fromUtf8("出力のファイル名を選択する"));
+  const char* captions[] = {"OK", "閉じる", "保存(&A)"};
+  for (int i = 0; i < 3; ++i) {
+    commandEsc_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
+    commandEsc_[i]->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
+    commandEsc_[i]->resize(64, 26);
+    commandEsc_[i]->setFocusPolicy(Qt::NoFocus);
+  }
+  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
+  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { close(); });
+  connect(commandEsc_[2], &QPushButton::clicked, this, [this] {
+    model_.SaveAsked();
+    Refresh();
+    setFocus();
+  });
+
+  // The edit panel.
+  genkin_ = new QFrame(this);
+  genkin_->setObjectName(QStringLiteral("PictureGenkin"));
+  genkin_->setFrameShape(QFrame::Panel);
+  genkin_->setFrameShadow(QFrame::Raised);
+  genkin_->setAutoFillBackground(true);
+  auto* head = new QLabel(QString::fromUtf8("年月日          金額　備考"), genkin_);
+  head->setFont(cellFont);
+  head->move(8, 4);
+  boxDate_ = new QLineEdit(genkin_);
+  boxDate_->setMaxLength(10);
+  boxAmount_ = new QLineEdit(genkin_);
+  boxAmount_->setMaxLength(10);
+  boxAmount_->setAlignment(Qt::AlignRight);
+  boxMemo_ = new QLineEdit(genkin_);
+  boxMemo_->setMaxLength(40);
+  boxDate_->setGeometry(8, 24, 8 * CellWidth, 22);
+  boxAmount_->setGeometry(8 + 8 * CellWidth, 24, 12 * CellWidth, 22);
+  boxMemo_->setGeometry(8 + 20 * CellWidth, 24, 42 * CellWidth, 22);
+  for (QLineEdit* box : {boxDate_, boxAmount_, boxMemo_}) {
+    box->setFont(cellFont);
+    box->installEventFilter(this);
+    SelectAllOnLeave(box);
+  }
+  for (int i = 0; i < 10; ++i) {
+    const QString caption = i == 0 ? QString::fromUtf8("変更(&0)")
+                            : i == 3 ? QString::fromUtf8("削除(&3)")
+                                     : QString::fromUtf8("－－(&%1)").arg(i);
+    genkinFun_[i] = new QPushButton(caption, genkin_);
+    genkinFun_[i]->setObjectName(QStringLiteral("CommandGenkinFun_%1").arg(i));
+    genkinFun_[i]->setFocusPolicy(Qt::NoFocus);
+    genkinFun_[i]->setEnabled(i == 0 || i == 3);
+    genkinFun_[i]->setGeometry(8 + 48 * i, 52, 46, 24);
+    connect(genkinFun_[i], &QPushButton::clicked, this, [this, i] { PanelClick(i); });
+  }
+  genkinEsc_ = new QPushButton(QString::fromUtf8("ｷｬﾝｾﾙ"), genkin_);
+  genkinEsc_->setObjectName(QStringLiteral("CommandGenkinEsc"));
+  genkinEsc_->setFocusPolicy(Qt::NoFocus);
+  genkinEsc_->setGeometry(8 + 48 * 10, 52, 46, 24);
+  connect(genkinEsc_, &QPushButton::clicked, this, [this] { ClosePanel(); });
+  genkin_->resize(8 + 48 * 11, 84);
+  genkin_->hide();
+
+  // The load.
+  const int first = model_.table.AccountRecords()[0];
+  WindowAdd(BookWindowText(folder, first), this);
+  // Only the commodity-futures windows are reopened from the recent list.
+  const std::string tail = "$$13\\";
+  if (folder.size() >= tail.size() && folder.compare(folder.size() - tail.size(), tail.size(), tail) == 0)
+    RecentAdd(BookWindowText(folder, first));
+  labelHead9_->setText(Q(model_.AccountHead()));
+  for (const std::string& line : model_.AccountLines()) calc1_->addItem(Q(line));
+  model_.Load();
+  resize(TwipsToPixels(8400), TwipsToPixels(5250));
+}
+
+FormBook::~FormBook() {
+  if (!unloaded_) WindowRemove(this);
+}
+
+int FormBook::Columns() const { return std::max(1, (width() - 7) / CellWidth); }
+
+QString FormBook::SummaryText(int row) const { return summary_[row]->text(); }
+QString FormBook::NameText() const { return labelName_->text(); }
+QString FormBook::ModeText() const { return labelMode_->text(); }
+int FormBook::AccountSelected() const { return calc1_->currentRow(); }
+bool FormBook::PanelShown() const { return genkin_->isVisible(); }
+
+void FormBook::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Activate();
+}
+
+void FormBook::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
+}
+
+void FormBook::Activate() {
+  WindowActivate(this, false, false, false);
+  Layout();
+  Refresh();
+}
+
+void FormBook::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Layout();
+  Refresh();
+}
+
+void FormBook::Layout() {
+  const int w = width(), h = height();
+  funLine_->setGeometry(0, 2, w, CellHeight);
+  msgLine_->setGeometry(0, h - CellHeight - 2, w, CellHeight);
+  funLine_->picture().resize(w, CellHeight);
+  msgLine_->picture().resize(w, CellHeight);
+  if (FormTooSmall(this) || h <= 256) return;
+  const int a = std::min(static_cast<int>(model_.table.AccountRecords().size()), 4);
+  const int c = 14 * a - 14;
+  const int top = CellHeight + 4;
+  labelHead9_->setGeometry(6, top, w - 12, 16);
+  calc1_->setGeometry(6, top + 16, w - 12, c + 18);
+  const int area = top + c + 38;
+  labelMode_->setGeometry(6, area, 60, 18);
+  labelName_->setGeometry(72, area, std::max(0, w - 80), 18);
+  labelHead8_->setGeometry(6, area + 18, w - 17, CellHeight + 4);
+  const int buttons = h - 62 - CellHeight;  // above the message line
+  const int rollTop = area + 36;
+  const int summaryTop = buttons - 4 * (CellHeight + 6) - 6;
+  const int rollHeight = std::max(CellHeight, summaryTop - rollTop - 4);
+  roll_->setGeometry(6, rollTop, w - 12 - 18, rollHeight);
+  roll_->picture().resize(w - 12 - 18, rollHeight);
+  vscroll_->setGeometry(w - 6 - 18, rollTop, 18, rollHeight);
+  for (int i = 0; i < 4; ++i) summary_[i]->setGeometry(6, summaryTop + i * (CellHeight + 6), w - 13, CellHeight + 4);
+  for (int i = 0; i < 3; ++i) period_[i]->move(6 + 70 * i, buttons);
+  checkFile_->setGeometry(220, buttons + 4, std::max(0, w - 440), 20);
+  for (int i = 0; i < 3; ++i) commandEsc_[i]->move(w - (210 - 70 * i), buttons);
+  genkin_->move(6, std::max(0, h - genkin_->height() - 7 * CellHeight - 5));
+  model_.SetPage(rollHeight / CellHeight);
+}
+
+void FormBook::DrawHead() {
+  const int w = Columns();
+  msgCells_->Clear();
+  MsgLineShow(61, *msgCells_);
+  DrawCellText(1, w - 24, 5, 7, "期間"_sj, *msgCells_);
+  DateDraw(1, w - 20, 4, model_.table.Top(), 0, *msgCells_);
+  DrawCellText(1, w - 10, 5, 4, "-", *msgCells_);
+  DateDraw(1, w - 9, 6, model_.table.Last(), 0, *msgCells_);
+  msgLine_->update();
+}
+
+void FormBook::DrawLines() {
+  ProcBOOK& m = model_;
+  rollCells_->Clear();
+  const int w = Columns();
+  const int last = std::min(m.EndRow() + (m.EndRow() < m.Rows() ? 1 : 0), m.Rows());
+  for (int place = m.topRow, row = 1; place <= last; ++place, ++row) {
+    if (place == m.cursor) DrawCellText(row, 1, 13, 6, m.RowText(place, w), *rollCells_);
+    else DrawCellText(row, 1, 9, Colors().ListTextIndex + Colors().ListColorBase, m.RowText(place, w), *rollCells_);
+  }
+  roll_->update();
+}
+
+void FormBook::Refresh() {
+  if (Loading()) return;
+  ProcBOOK& m = model_;
+  const BookTable& t = m.table;
+  filling_ = true;
+  const bool scroll = m.page < m.Rows();
+  vscroll_->setVisible(scroll);
+  vscroll_->setRange(1, scroll ? m.Rows() - m.page + 1 : 1);
+  vscroll_->setPageStep(m.page);
+  vscroll_->setValue(m.topRow);
+  filling_ = false;
+  labelMode_->setText(Q(BookViewName(t.View())));
+  const int entry = m.CursorEntry();
+  if (entry < 0) {
+    labelName_->clear();
+    if (calc1_->currentRow() < 0 && calc1_->count() > 0) calc1_->setCurrentRow(0);
+  } else {
+    labelName_->setText(Q(m.BookTYPE(m.cursor)));
+    const int account = t.Rows()[static_cast<std::size_t>(entry)].account;
+    if (account > 0 && account <= calc1_->count()) calc1_->setCurrentRow(account - 1);
+  }
+  summary_[0]->setText(Q(t.NextText()));
+  summary_[1]->setText(Q(t.BackText()));
+  summary_[2]->setText(Q(t.TyouText()));
+  summary_[3]->setText(Q("小計  "_sj + t.SubText()));
+  period_[0]->setEnabled(t.PreviousEnabled());
+  period_[1]->setEnabled(t.NextEnabled());
+  period_[2]->setEnabled(t.CurrentEnabled());
+  commandEsc_[2]->setEnabled(m.saveEnabled);
+  DrawLines();
+  DrawHead();
+  if (!m.message.empty()) {
+    msgCells_->Clear();
+    DrawCellText(1, 1, 5, 2, m.message, *msgCells_);
+    msgLine_->update();
+    m.message.clear();
+  }
+  FunLineShow(m.FunEntry(KeyShiftState()), *funCells_);
+  funLine_->update();
+}
+
+void FormBook::Run(int code, int shift) {
+  QPointer<FormBook> self(this);
+  const BookAction action = model_.Key(code, shift);
+  if (!self) return;
+  switch (action) {
+    case BookAction::Edit: OpenPanel(); break;
+    case BookAction::Print: Output(true, shift & 16); break;
+    case BookAction::File: Output(false, shift & 16); break;
+    default: break;
+  }
+  if (!self) return;
+  Refresh();
+}
+
+void FormBook::Output(bool printer, bool ctrl) {
+  ListOutput out;
+  out.printer = printer;
+  out.ask = checkFile_->isChecked() != ctrl;
+  out.kind = 7;
+  out.base = model_.table.Date();
+  out.date = model_.table.Date();
+  out.to = 0;
+  out.name = model_.outputFile;
+  const std::vector<std::string> lines = model_.Report(printer);
+  ListOutputRun(out, [&](std::FILE* file) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (file == nullptr && i == 1) {
+        // The title's "帳簿" in double height.
+        PrintLine(nullptr, "＊"_sj, 0);
+        PrintCharSize(100, 200);
+        PrintLine(nullptr, "帳簿"_sj, 0);
+        PrintCharSize(100, 100);
+        PrintLine(nullptr, lines[i].substr(2), 1);
+        continue;
+      }
+      PrintLine(file, lines[i], 1);
+    }
+  });
+  model_.outputFile = out.name;
+  if (printer) PrintEject();
+}
+
+// ---- The edit panel ------------------------------------------------------------------------
+
+void FormBook::OpenPanel() {
+  const int row = model_.CursorEntry();
+  if (row < 0) return;
+  panelRow_ = row;
+  const BookRow& r = model_.table.Rows()[static_cast<std::size_t>(row)];
+  TextSetStr(boxDate_, FormatLong("000000", r.date % 1000000));
+  TextSetStr(boxAmount_, std::to_string(r.amount));
+  TextSetStr(boxMemo_, r.memo);
+  calc1_->setEnabled(false);
+  roll_->setEnabled(false);
+  genkin_->show();
+  genkin_->raise();
+  boxAmount_->setFocus();
+  DrawHead();
+}
+
+void FormBook::ClosePanel() {
+  genkin_->hide();
+  calc1_->setEnabled(true);
+  roll_->setEnabled(true);
+  panelRow_ = -1;
+  setFocus();
+}
+
+void FormBook::SetPanelBoxes(const QString& date, const QString& amount, const QString& memo) {
+  boxDate_->setText(date);
+  boxAmount_->setText(amount);
+  boxMemo_->setText(memo);
+}
+
+QString FormBook::PanelDate() const { return boxDate_->text(); }
+
+void FormBook::PanelKey(int code) {
+  const KeyCodeRec& k = KeyCodes;
+  if (code == k.PageDown || code == k.PageUp) {
+    const int v = static_cast<int>(ValLong(S(boxDate_->text())));
+    const int day = code == k.PageDown ? TradeDayPrev(false, v % 1000000) : TradeDayNext(false, v % 1000000);
+    TextSetStr(boxDate_, FormatLong("000000", day % 1000000));
+    return;
+  }
+  const std::int16_t keys[] = {k.F1, k.F2, k.F3, k.F4, k.F5, k.F6, k.F7, k.F8, k.F9, k.F10};
+  for (int i = 0; i < 10; ++i)
+    if (code == keys[i]) PanelClick(i + 1);
+}
+
+void FormBook::PanelClick(int index) {
+  if (panelRow_ < 0) return;
+  BookPanel panel;
+  panel.row = panelRow_;
+  panel.date = static_cast<std::int32_t>(ValLong(S(boxDate_->text())));
+  panel.amount = std::llround(ValDouble(S(boxAmount_->text())));
+  panel.memo = S(boxMemo_->text());
+  model_.PanelCommit(panel, index);
+  ClosePanel();
+  Refresh();
+}
+
+// ---- Keys ------------------------------------------------------------------------------------
+
+bool FormBook::Key(QKeyEvent* event) {
+  const int shift = KeyShiftState(event->modifiers());
+  const int key = event->key();
+  const int vk = VirtualKey(key, event->modifiers() & Qt::KeypadModifier);
+  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
+  if (genkin_->isVisible()) {
+    if (key == Qt::Key_Escape) {
+      ClosePanel();
+      Refresh();
+      return true;
+    }
+    if (mapped != 0 && mapped != KeyCodes.Delete && mapped != KeyCodes.CR) {
+      PanelKey(mapped);
+      return mapped == KeyCodes.PageDown || mapped == KeyCodes.PageUp ||
+             (mapped >= KeyCodes.F1 && mapped <= KeyCodes.F10);
+    }
+    return false;
+  }
+  FunLineShow(model_.FunEntry(shift), *funCells_);
+  funLine_->update();
+  if (key == Qt::Key_Escape) {
+    close();
+    return true;
+  }
+  if (calc1_->hasFocus() && (mapped == KeyCodes.Up || mapped == KeyCodes.Down || mapped == KeyCodes.PageDown ||
+                             mapped == KeyCodes.PageUp || mapped == KeyCodes.Home))
+    return false;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    Run(KeyCodes.CR, shift);
+    return true;
+  }
+  if (mapped != 0) {
+    Run(mapped, shift);
+    return true;
+  }
+  const QString text = event->text();
+  if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
+    Run(text[0].unicode(), shift);
+    return true;
+  }
+  return false;
+}
+
+void FormBook::keyPressEvent(QKeyEvent* event) {
+  if (!Key(event)) QWidget::keyPressEvent(event);
+}
+
+bool FormBook::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
+  if (type == QEvent::KeyRelease) {
+    FunLineShow(model_.FunEntry(KeyShiftState(static_cast<QKeyEvent*>(event)->modifiers())), *funCells_);
+    funLine_->update();
+    return false;
+  }
+  if (watched == roll_ && type == QEvent::MouseButtonPress) {
+    const auto* me = static_cast<QMouseEvent*>(event);
+    if (me->button() == Qt::LeftButton && !genkin_->isVisible()) {
+      const int y = static_cast<int>(me->position().y());
+      model_.Click(model_.topRow + (y + CellHeight) / CellHeight - 1);
+      Refresh();
+    }
+    return true;
+  }
+  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
+    if (code == 27)
+      close();
+    else if (code != 0 && !genkin_->isVisible())
+      Run(code);
+    return true;
+  }
+  return false;
+}
+
+void FormBook::closeEvent(QCloseEvent* event) {
+  if (!unloaded_ && !model_.MayClose()) {
+    event->ignore();
+    Refresh();
+    return;
+  }
+  if (!unloaded_) {
+    unloaded_ = true;
+    QWidget* outer = OuterWindow(this);
+    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) PlaceStore(outer, "Book");
+    CheckFileStore(checkFile_, "Book.FileValue");
+    WindowRemove(this);
+  }
+  QWidget::closeEvent(event);
+}
+
+}  // namespace zano
