@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "Seams.h"
+#include "analysis/PosList.h"
 #include "broker/BrokerFiles.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
@@ -200,7 +201,10 @@ void ProcGOOD::KeyList(int code) {
   const KeyCodeRec& k = KeyCodes;
   const int n = static_cast<int>(rows.size());
   if (code == ',' || code == '.') {
-    if (n > 0) NotAvailable(code == ',' ? "建玉分析グラフ" : "建玉分析表");
+    if (n > 0) {
+      const PosList list = PosListOfGood(table, accounts, date, rows, cursor);
+      code == ',' ? GoodGrphShow(list) : GoodListShow(list);
+    }
     return;
   }
   if (code == k.Home) {

@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "Seams.h"
+#include "analysis/PosList.h"
 #include "broker/BrokerFiles.h"
 #include "calendar/TukiList.h"
 #include "master/CodeRec.h"
@@ -169,8 +170,10 @@ HistAction ProcHIST::Key(int code, int shift) {
     table.MarkAll(code == '*');
     Recount();
   } else if (code == ',' || code == '.') {
-    // The analysis windows are not there yet.
-    if (Rows() > 0) NotAvailable(code == ',' ? "建玉分析グラフ" : "建玉分析");
+    if (Rows() > 0) {
+      const PosList list = PosListOfHist(table, table.Date(), cursor);
+      code == ',' ? GoodGrphShow(list) : GoodListShow(list);
+    }
   } else if (code == k.Up) {
     if (cursor > topRow) --cursor;
     else if (topRow > 1) {

@@ -1,0 +1,228 @@
+// The single-position analysis table window.
+#include "analysis/FormGoodList.h"
+
+#include "Cp932.h"
+#include "Picture.h"
+#include "program/Openers.h"
+#include "screen/CellScreen.h"
+#include "screen/KeyCodes.h"
+#include "settings/Registry.h"
+#include "text/NumberFormat.h"
+#include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
+#include "windows/ListWidgets.h"
+#include "windows/ListWindow.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
+
+// The row labels, by value row.
+const std::array<std::pair<int, const char*>, 14> kRowCaptions = {{
+    {kRowDate, "年月日"},
+    {kRowPosition, "建玉値"},
+    {kRowPrice, "計算値"},
+    {kRowDiff, "差額"},
+    {kRowDiffPL, "差損益金"},
+    {kRowCommission, "委託手数料"},
+    {kRowConsTax, "消費税"},
+    {kRowOther, "その他"},
+    {kRowNet, "差引損益金"},
+    {kRowMargin, "本証拠金"},
+    {kRowCall, "追証拠金"},
+    {kRowTemporary, "臨時増証拠金"},
+    {kRowScheduled, "定時増証拠金"},
+    {kRowRequired, "必要証拠金"},
+}};
+
+constexpr int kLabelWidth = 96;   // the row labels
+constexpr int kColumnWidth = 98;  // a value column
+constexpr int kRowPixels = 18;
+
+}  // namespace
+
+void GoodListShow(const PosList& list) {
+  if (PosOpeners().GoodListShow) {
+    PosOpeners().GoodListShow(list);
+    return;
+  }
+  if (list.count() < 1) return;
+  ShowFrame();
+  auto* form = new FormGoodList(list);
+  ShowChild(form);
+  QWidget* outer = OuterWindow(form);
+  const std::string top = Reg().RegGet("GoodList.Top");
+  const int y = top.empty() ? 0 : TwipsToPixels(ValLong(top));
+  const int x = top.empty() ? 0 : TwipsToPixels(ValLong(Reg().RegGet("GoodList.Left")));
+  outer->move(x, y);
+}
+
+FormGoodList::FormGoodList(PosList list, QWidget* parent) : QWidget(parent), model_(std::move(list)) {
+  setObjectName(QStringLiteral("FormGoodList"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFocusPolicy(Qt::StrongFocus);
+
+  funLine_ = LinePicture(this, "FunLine");
+  msgLine_ = LinePicture(this, "MsgLine");
+  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
+  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
+  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+
+  hand_ = new QWidget(this);
+  hand_->setObjectName(QStringLiteral("HAND"));
+  hand_->setAutoFillBackground(true);
+  QPalette pal = hand_->palette();
+  pal.setColor(QPalette::Window, Colors().ListBackColor);
+  pal.setColor(QPalette::WindowText, Colors().ListForeColor);
+  hand_->setPalette(pal);
+  hand_->setFont(ScreenFontAt(10.5));
+  for (int i = 0; i < 2; ++i) {
+    head_[static_cast<std::size_t>(i)] = new QLabel(hand_);
+    head_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("LabelHead_%1").arg(i));
+    head_[static_cast<std::size_t>(i)]->setFont(ScreenFontAt(10.5));
+    head_[static_cast<std::size_t>(i)]->setGeometry(4, 4 + 18 * i, kLabelWidth + 5 * kColumnWidth, 18);
+  }
+  int y = 44;
+  for (const auto& [row, caption] : kRowCaptions) {
+    if (row == kRowMargin) y += 8;
+    auto* label = new QLabel(QString::fromUtf8(caption), hand_);
+    label->setObjectName(QStringLiteral("LabelList_%1").arg(row));
+    label->setFont(ScreenFontAt(10.5));
+    label->setGeometry(4, y, kLabelWidth, kRowPixels);
+    for (int c = 0; c < 5; ++c) {
+      auto* v = new QLabel(QStringLiteral("-"), hand_);
+      v->setObjectName(QStringLiteral("LabelData%1_%2").arg(row).arg(c));
+      v->setFont(ScreenFontAt(10.5));
+      v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      v->setGeometry(4 + kLabelWidth + kColumnWidth * c, y, kColumnWidth - 4, kRowPixels);
+      data_[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] = v;
+    }
+    y += kRowPixels;
+  }
+  hand_->resize(8 + kLabelWidth + 5 * kColumnWidth, y + 6);
+
+  const char* captions[] = {"OK", "閉じる"};
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
+    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
+    b->resize(64, 26);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QPushButton::clicked, this, [this] { close(); });
+    commandEsc_[i] = b;
+  }
+
+  // The load.
+  WindowAdd(model_.Caption(), this);
+  setWindowTitle(Q(model_.Caption()));
+  resize(hand_->width() + 12, 2 * CellHeight + 8 + hand_->height() + 48);
+  MsgLineShow(msg_ = 41, *msgCells_);
+  FunSet(KeyShiftState());
+  model_.GoodListGot();
+  Refresh();
+  MsgLineShow(msg_ = 65, *msgCells_);
+}
+
+FormGoodList::~FormGoodList() {
+  if (!unloaded_) WindowRemove(this);
+}
+
+void FormGoodList::Refresh() {
+  setWindowTitle(Q(model_.Caption()));
+  for (int i = 0; i < 2; ++i)
+    head_[static_cast<std::size_t>(i)]->setText(Q(model_.heading[static_cast<std::size_t>(i)]));
+  for (const auto& [row, caption] : kRowCaptions)
+    for (int c = 0; c < 5; ++c)
+      data_[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)]->setText(Q(model_.Cell(row, c)));
+  for (PictureWidget* p : {funLine_, msgLine_}) p->update();
+}
+
+void FormGoodList::Run(int code) {
+  model_.GoodListKey(code);
+  Refresh();
+}
+
+void FormGoodList::FunSet(int shift) {
+  if (shift == funShift_) return;
+  funShift_ = shift;
+  FunLineShow(1, *funCells_);
+  funLine_->update();
+}
+
+void FormGoodList::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int w = width();
+  funLine_->setGeometry(0, 2, w, CellHeight);
+  msgLine_->setGeometry(0, CellHeight + 4, w, CellHeight);
+  funLine_->picture().resize(w, CellHeight);
+  msgLine_->picture().resize(w, CellHeight);
+  // The lines are drawn again over their new width.
+  MsgLineShow(msg_, *msgCells_);
+  funShift_ = -1;
+  FunSet(KeyShiftState());
+  if (FormTooSmall(this)) return;
+  hand_->move(6, 2 * CellHeight + 8);
+  CommandEscPlace(this, false);
+}
+
+void FormGoodList::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) WindowActivate(this, false, true, false);
+}
+
+void FormGoodList::keyPressEvent(QKeyEvent* event) {
+  FunSet(KeyShiftState(event->modifiers()));
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  if (const int code = ListKeyCode(*event); code != 0) {
+    Run(code);
+    return;
+  }
+  const QString text = event->text();
+  if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
+    Run(text[0].unicode());
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FormGoodList::keyReleaseEvent(QKeyEvent* event) {
+  FunSet(KeyShiftState(event->modifiers()));
+  QWidget::keyReleaseEvent(event);
+}
+
+bool FormGoodList::eventFilter(QObject* watched, QEvent* event) {
+  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
+    if (code == 27)
+      close();
+    else if (code != 0)
+      Run(code);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FormGoodList::closeEvent(QCloseEvent* event) {
+  if (!unloaded_) {
+    unloaded_ = true;
+    QWidget* outer = OuterWindow(this);
+    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+      KeyStore("GoodList.Top", std::to_string(outer->y() * 15));
+      KeyStore("GoodList.Left", std::to_string(outer->x() * 15));
+    }
+    WindowRemove(this);
+  }
+  QWidget::closeEvent(event);
+}
+
+}  // namespace zano

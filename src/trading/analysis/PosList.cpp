@@ -1,0 +1,182 @@
+// The position list of the analysis windows and the price scan over a position's month.
+#include "analysis/PosList.h"
+
+#include "NativePath.h"
+#include "RecordFile.h"
+#include "calendar/Calendar.h"
+#include "good/GoodList.h"
+#include "hist/HistTable.h"
+#include "master/DateCost.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "store/PriceStore.h"
+#include "text/FileUtils.h"
+
+namespace zano {
+
+namespace {
+
+// The input template of a month, which names its strike folders: the cost row in force
+// for the kinds that keep cost rows, else the master's (as the price writer names them).
+std::string StrikeTemplate(const std::string& code, std::int32_t month) {
+  std::string rec(kCodeRecLen, ' ');
+  if (const int record = CodeIndex(code); record >= 1) {
+    std::string read;
+    if (Codes().CodeFile.read(record, read) == IoStatus::Ok && read.size() >= kCodeRecLen) rec = std::move(read);
+  }
+  const char kind = rec[coderec::Kind];
+  if (kind == '1' || kind == '2' || kind == 'A') {
+    std::vector<CostRec> rows;
+    CostLoad(code, rows);
+    if (const int r = CostInForce(rows, month); r >= 1)
+      return TukiTemplate(rows[static_cast<std::size_t>(r - 1)].input, 0);
+  }
+  return TukiTemplate(rec, coderec::Input);
+}
+
+void Extremes(const PriceRec& rec, std::int32_t day, PosPrice& high, PosPrice& low) {
+  for (int s = 1; s <= 6; ++s) {
+    const double p = rec.Price[static_cast<std::size_t>(s)];
+    if (!(p > 0)) continue;
+    if (p > high.price) high = {p, day};
+    if (low.price == 0 || p < low.price) low = {p, day};
+  }
+}
+
+}  // namespace
+
+int PosList::accountRecord(const PosRow& r) const {
+  const int n = accounts.empty() ? 0 : accounts[0];
+  if (r.account < 1 || r.account > n || r.account >= static_cast<int>(accounts.size())) return 0;
+  return accounts[static_cast<std::size_t>(r.account)];
+}
+
+int PosMultiplier(const std::string& code, std::int32_t month) {
+  std::vector<CostRec> rows;
+  CostLoad(code, rows);
+  const int r = CostInForce(rows, month);
+  return r >= 1 ? rows[static_cast<std::size_t>(r - 1)].multiplier : 0;
+}
+
+PosList PosListOfGood(const GoodTable& table, const std::vector<std::int16_t>& accounts, std::int32_t date,
+                      const std::vector<int>& rows, int cursor) {
+  PosList list;
+  list.folder = table.folder;
+  list.date = date;
+  list.accountKind = table.accountKind;
+  list.current = cursor;
+  list.accounts = accounts;
+  for (int i : rows) {
+    const GoodEntry& e = table.entries[static_cast<std::size_t>(i)];
+    const Trade& t = e.trade();
+    PosRow r;
+    r.account = e.pos.account;
+    r.option = e.option;
+    r.code = t.code;
+    r.display = t.display;
+    r.open = t.open;
+    r.close = t.close;
+    r.month = t.month;
+    r.lastDay = e.lastDay;
+    r.kind = t.kind;
+    r.units = t.units;
+    r.openPrice = t.openPrice;
+    r.price = e.price;
+    r.strike = t.strike;
+    r.premium = t.premium;
+    r.selector = e.selector;
+    r.net = t.net;
+    r.multiplier = PosMultiplier(t.code, t.month);
+    list.rows.push_back(std::move(r));
+  }
+  return list;
+}
+
+PosList PosListOfHist(const HistTable& table, std::int32_t date, int cursor) {
+  PosList list;
+  list.folder = table.Folder();
+  list.date = date;
+  list.accountKind = HistAccountKind(table.Folder());
+  list.current = cursor;
+  const std::vector<int>& records = table.AccountRecords();
+  list.accounts.push_back(static_cast<std::int16_t>(records.size()));
+  for (int a : records) list.accounts.push_back(static_cast<std::int16_t>(a));
+  for (int i : table.List()) {
+    const HistEntry& e = table.Entries()[static_cast<std::size_t>(i)];
+    const Trade& t = e.trade();
+    PosRow r;
+    r.account = e.pos.account;
+    r.option = e.option;
+    r.code = t.code;
+    r.display = t.display;
+    r.open = t.open;
+    r.close = t.close;
+    r.month = t.month;
+    r.kind = t.kind;
+    r.units = t.units;
+    r.openPrice = t.openPrice;
+    r.price = t.closePrice;
+    r.strike = t.strike;
+    r.premium = t.premium;
+    r.net = t.net;
+    r.multiplier = PosMultiplier(t.code, t.month);
+    list.rows.push_back(std::move(r));
+  }
+  return list;
+}
+
+PosListOpeners& PosOpeners() {
+  static PosListOpeners openers;
+  return openers;
+}
+
+PosScan PosPriceScan(const PosRow& row, std::int32_t date) {
+  PosScan scan;
+  std::vector<DateRec> months;
+  if (DateLoad(row.code, months) != StoreStatus::Ok) return scan;
+  const int k = DateFind(months, row.month);
+  if (k == 0 || !months[static_cast<std::size_t>(k - 1)].tradingAt(date)) return scan;
+  const DateRec& m = months[static_cast<std::size_t>(k - 1)];
+  scan.month = true;
+  scan.lastDay = m.end;
+
+  std::string local, cd;
+  const int digits = DataPath(row.code, local, cd);
+  std::string name = PriceFileName(row.month, digits);
+  if (name.empty()) return scan;
+  if (row.option != 0 || row.strike != 0) {
+    // An option's prices lie in its strike's folder; the product's own folder holds
+    // none of them.
+    const std::string folder = StrikeFolderName(StrikeTemplate(row.code, row.month), static_cast<float>(row.strike));
+    if (folder.empty()) return scan;
+    name = folder + "\\" + name;
+  }
+  std::string use = local + name;
+  if (!FileExists(use) && !cd.empty() && FileExists(cd + name)) use = cd + name;
+  RecordFile file;
+  if (!FileExists(use) || !file.open(nativePath(use), RecordFile::Mode::Read, pricerec::Length)) return scan;
+  scan.file = true;
+  const std::int64_t records = file.count();
+
+  std::string bytes;
+  auto read = [&](std::int32_t day, PosPrice& high, PosPrice& low) {
+    const std::int64_t r = PriceRecordNumber(day, m.top);
+    if (r >= 1 && r <= records && file.read(r, bytes) == IoStatus::Ok) Extremes(PriceRecRead(bytes), day, high, low);
+  };
+  for (std::int32_t day = date; day >= row.open && day > 0;) {
+    read(day, scan.holdHigh, scan.holdLow);
+    const std::int32_t prev = WeekdayNext(day, -1);
+    if (prev >= day) break;
+    day = prev;
+  }
+  for (std::int32_t day = date; day <= m.end;) {
+    if (PriceRecordNumber(day, m.top) > records) break;
+    read(day, scan.afterHigh, scan.afterLow);
+    const std::int32_t next = WeekdayNext(day, 1);
+    if (next <= day) break;
+    day = next;
+  }
+  return scan;
+}
+
+}  // namespace zano
