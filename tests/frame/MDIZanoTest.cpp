@@ -4,6 +4,7 @@
 #include "main/RunCommand.h"
 #include "style/LineStyle.h"
 #include "text/NumberFormat.h"
+#include "windows/FormHelpers.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -683,3 +684,31 @@ TEST_F(FrameWindow, ChartItemsTickAndTellTheActiveChart) {
   EXPECT_EQ(Get("Zano.MenuGrphMemo"), "True");
   Frame().ChartMenuChanged = nullptr;
 }
+
+namespace {
+
+// A maximised window that closes itself takes its frame with it: the windows under it
+// show again, and the caption no longer names it.
+TEST_F(FrameWindow, AClosedMaximisedWindowLeavesNoFrameBehind) {
+  MDIZano& f = Open();
+  f.show();
+  const QString caption = f.windowTitle();
+  const int before = static_cast<int>(f.mdiArea()->subWindowList().size());
+  auto* form = new ChildWindow;
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->setWindowTitle(QStringLiteral("子窓"));
+  ShowChild(form);
+  form->parentWidget()->showMaximized();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(f.windowTitle().contains(QStringLiteral("子窓")));
+  form->close();
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(static_cast<int>(f.mdiArea()->subWindowList().size()), before);
+  EXPECT_FALSE(f.windowTitle().contains(QStringLiteral("子窓")));
+  EXPECT_EQ(f.windowTitle(), caption);
+}
+
+}  // namespace

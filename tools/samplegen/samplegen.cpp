@@ -11,6 +11,7 @@
 #include "SampleStore.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "book/BookFile.h"
 #include "broker/BrokerFiles.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
@@ -44,8 +45,8 @@ bool WriteAll(const std::string& systemName, const std::string& bytes) {
 }
 
 // A sample account in the commodity-futures broker list, so that the position windows
-// have something to show: cash in the unified slot, two open positions in gold and one
-// closed, all within the days just stored.
+// and the book have something to show: a deposit in the unified slot, two open
+// positions in gold and one closed, all within the days just stored.
 bool SampleAccount(int last) {
   using namespace zano::literals;
   const std::string folder = zano::Env().DataDir + "$$13\\";
@@ -104,7 +105,10 @@ bool SampleAccount(int last) {
   add(zano::kBoughtOpen, count - 1, 1, 0);
   zano::AccountSums sums;
   sums.cash[3] = 3000000;
-  return WriteAll(zano::AccountFile(folder, "HIST", 1, ".DAT"), hist) &&
+  // The cash came in by a deposit the book shows.
+  const zano::BookEntry deposit{zano::WeekdayBefore(open), 3, 0, zano::BookDeposit, sums.cash[3], "入金"_sj};
+  return WriteAll(zano::AccountFile(folder, "BOOK", 1, ".DAT"), *zano::BookRecBytes(deposit)) &&
+         WriteAll(zano::AccountFile(folder, "HIST", 1, ".DAT"), hist) &&
          WriteAll(zano::AccountFile(folder, "GIVE", 1, ".DAT"), give) &&
          WriteAll(zano::AccountFile(folder, "DATA", 1, ".DAT"), zano::SumsText(sums));
 }

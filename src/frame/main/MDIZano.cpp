@@ -57,6 +57,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -150,12 +151,7 @@ MDIZano::MDIZano(QWidget* parent) : QMainWindow(parent) {
   // A window that closes hands the keyboard back to the one used before it (the list a
   // month list was opened from, the chart of a value list), not to the oldest window.
   mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
-  // The area names a maximised window in the frame's caption and leaves that name behind
-  // when the last window closes; the caption then goes back to the frame's own.
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
-    if (active || !mdi_->subWindowList().isEmpty()) return;
-    setWindowTitle(Q(FrameCaption(Zano().InstanceKey)));
-  });
+
   layout->addWidget(mdi_, 1);
   BuildGuidePanel();
   pictureLead_->setParent(central);
@@ -1314,8 +1310,24 @@ void MDIZano::ScreenCopy() {
 
 // ---- The product menu --------------------------------------------------------------------------
 
+// A window that closes itself leaves its frame in the area, still shown (a maximised one
+// covers the other windows) and still naming it in the frame's caption: the frame goes
+// with its window, and with no maximised window left the caption goes back to the
+// frame's own (the area restores it only for a menu bar of its own).
+void MDIZano::CaptionFollow(QWidget* form, QMdiSubWindow* sub) {
+  connect(form, &QObject::destroyed, this, [this, frame = QPointer<QMdiSubWindow>(sub)] {
+    if (frame) frame->close();
+    QTimer::singleShot(0, this, [this] {
+      for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (w->widget() && w->isVisible() && (w->windowState() & Qt::WindowMaximized)) return;
+      setWindowTitle(Q(FrameCaption(Zano().InstanceKey)));
+    });
+  });
+}
+
 void MDIZano::AddChild(QWidget* form) {
   QMdiSubWindow* sub = mdi_->addSubWindow(form);
+  CaptionFollow(form, sub);
   sub->setWindowIcon(windowIcon());
   sub->show();
   form->setFocus();
@@ -1335,6 +1347,7 @@ void MDIZano::ShowProductMenu() {
   connect(form, &FormMenu::focusCodeBox, this, [this] { textCode_->setFocus(); });
   connect(form, &FormMenu::popupMenu, this, [this] { menuPop_->popup(QCursor::pos()); });
   QMdiSubWindow* sub = mdi_->addSubWindow(form);
+  CaptionFollow(form, sub);
   sub->setWindowIcon(windowIcon());
   form->Place();
   sub->show();

@@ -27,6 +27,7 @@
 #include <vector>
 
 class QAction;
+class QMdiSubWindow;
 class QCheckBox;
 class QDragEnterEvent;
 class QDropEvent;
@@ -83,6 +84,7 @@ class MDIZano : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  void CaptionFollow(QWidget* form, QMdiSubWindow* sub);
   using Handler = std::function<void()>;
 
   // Building the window.

@@ -150,6 +150,7 @@ FormGoodGrph::FormGoodGrph(PosList list, QWidget* parent) : QWidget(parent), mod
     if (grid1_->row() > 0) model_.current = grid1_->row();
   };
   grid1_->Scroll = [this] { Scrolled(); };
+  grid1_->viewport()->installEventFilter(this);
   // The grid takes every typed key: Escape closes the window as the cancel button does.
   grid1_->KeyPress = [this](int ch) {
     if (ch == 27)
@@ -219,6 +220,8 @@ void FormGoodGrph::DataRead() {
   model_.DataRead(width);
   const int n = static_cast<int>(model_.rows.size());
   grid1_->setRows(n + 1);
+  // The heading row is a bar row high, so the bars start right under it.
+  grid1_->setRowHeight(0, kGrphRowHeight * TwipsPerPixel);
   for (int r = 0; r < n; ++r) {
     grid1_->setRowHeight(r + 1, kGrphRowHeight * TwipsPerPixel);
     for (int c = 0; c < 4; ++c)
@@ -301,6 +304,11 @@ void FormGoodGrph::keyPressEvent(QKeyEvent* event) {
 }
 
 bool FormGoodGrph::eventFilter(QObject* watched, QEvent* event) {
+  // The grid lays its cells out after it is shown or resized: the bars follow them then.
+  if (watched == grid1_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+    PlaceRoll();
+    return false;
+  }
   if (watched == msgLine_ &&
       (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
     const int code = LineClick(*static_cast<QMouseEvent*>(event), msgLine_, false, *msgCells_);
