@@ -74,16 +74,7 @@ void ProcBOOK::SetPage(int rows) {
   Fit();
 }
 
-void ProcBOOK::Fit() {
-  const int n = Rows();
-  topRow = std::max(1, std::min(topRow, n - page + 1));
-  if (n == 0) {
-    cursor = 0;
-    return;
-  }
-  cursor = std::clamp(cursor, 1, EndRow());
-  if (cursor < topRow) cursor = topRow;
-}
+void ProcBOOK::Fit() { Keep(Rows()); }
 
 int ProcBOOK::Entry(int place) const {
   if (place < 1 || place > Rows()) return -1;
@@ -202,17 +193,9 @@ BookAction ProcBOOK::Key(int code, int shift) {
   } else if (code == '*' || code == '/') {
     table.MarkAll(code == '*');
   } else if (code == k.Up) {
-    if (cursor > topRow) --cursor;
-    else if (topRow > 1) {
-      if (cursor > 1) --cursor;
-      topRow = cursor;
-    }
+    LineUp();
   } else if (code == k.Down) {
-    if (cursor < EndRow()) ++cursor;
-    else if (EndRow() < Rows()) {
-      if (cursor < Rows()) ++cursor;
-      topRow = cursor - page + 1;
-    }
+    LineDown(Rows());
   } else if (code == k.F6 || code == k.F7) {
     if (RightsLevel < 1) {
       ChkMsgBox(14, 3);
@@ -226,17 +209,9 @@ BookAction ProcBOOK::Key(int code, int shift) {
     defaultPage = 3 - defaultPage;
   } else if (ShownPage(shift) == 1) {
     if (code == k.PageDown && Rows() > 0) {
-      if (cursor < EndRow()) cursor = EndRow();
-      else {
-        topRow = std::min(topRow + page - 1, std::max(1, Rows() - page + 1));
-        cursor = std::min(topRow + page - 1, Rows());
-      }
+      PageDown(Rows());
     } else if (code == k.PageUp && Rows() > 0) {
-      if (cursor > topRow) cursor = topRow;
-      else {
-        topRow = std::max(1, topRow - (page - 1));
-        cursor = topRow;
-      }
+      PageUp(Rows());
     } else if ((code == k.F1 || code == k.CR) && CursorEntry() >= 0) {
       return BookAction::Edit;
     } else if (code == k.F3 && CursorEntry() >= 0 && Openers().Trading.HistShow) {

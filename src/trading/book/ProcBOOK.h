@@ -7,6 +7,7 @@
 //
 // Texts are CP932; dates yyyymmdd.
 #include "book/BookTable.h"
+#include "screen/ListScroll.h"
 
 #include <cstdint>
 #include <string>
@@ -21,7 +22,7 @@ std::string BookViewName(int view);
 
 enum class BookAction { None, Edit, Print, File };
 
-class ProcBOOK {
+class ProcBOOK : public ListScroll {
  public:
   ProcBOOK(std::string folder, int level, std::vector<int> accounts, int mode, std::int32_t date);
 
@@ -56,7 +57,7 @@ class ProcBOOK {
   int CursorEntry() const { return Entry(cursor); }
   int Rows() const { return static_cast<int>(table.List().size()); }
   // The last place shown whole.
-  int EndRow() const { return std::min(topRow + page - 1, Rows()); }
+  int EndRow() const { return Last(Rows()); }
   void SetPage(int rows);
   // The entry text of the line at display place `place` (BookTYPE); blanks without one.
   std::string BookTYPE(int place) const;
@@ -72,9 +73,6 @@ class ProcBOOK {
   int RightsLevel = 0;
   int accountMode = 2;
   BookTable table;
-  int cursor = 0;  // display place of the cursor row, 0 none
-  int topRow = 1;
-  int page = 1;         // rows per page
   int defaultPage = 1;  // function-key page without Shift
   bool saveEnabled = false;
   std::string outputFile;  // TAKE0000.DEF record 7 expanded for the window date

@@ -134,7 +134,7 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_.checkFile = on; });
   connect(vscroll_, &QScrollBar::valueChanged, this, [this](int v) {
     if (filling_) return;
-    model_.first = v;
+    model_.topRow = v;
     model_.cursor = std::clamp(model_.cursor, v, v + model_.page - 1);
     Refresh();
   });
@@ -222,7 +222,7 @@ void FormGood::Refresh() {
   vscroll_->setVisible(rows > model_.page);
   vscroll_->setRange(1, std::max(1, rows - model_.page + 1));
   vscroll_->setPageStep(model_.page);
-  vscroll_->setValue(model_.first);
+  vscroll_->setValue(model_.topRow);
   commandEsc_[2]->setEnabled(model_.saveEnabled);
   commandNext_->setEnabled(model_.nextEnabled);
   commandData_->setText(QString::fromUtf8(model_.tomorrow ? "今日" : "明日"));
@@ -379,7 +379,7 @@ bool FormGood::eventFilter(QObject* watched, QEvent* event) {
   if (watched == roll_ && type == QEvent::MouseButtonPress) {
     auto* m = static_cast<QMouseEvent*>(event);
     if (m->button() == Qt::LeftButton) {
-      const int row = model_.first + (static_cast<int>(m->position().y()) + CellHeight) / CellHeight - 1;
+      const int row = model_.topRow + (static_cast<int>(m->position().y()) + CellHeight) / CellHeight - 1;
       const int c = (static_cast<int>(m->position().x()) + CellWidth) / CellWidth + 2;
       const int code = model_.Click(row, c);
       if (code != 0) Run(code);

@@ -63,6 +63,7 @@ bool GoodAccountsAllowed(const std::string& folder, int level, const std::vector
 
 ProcGOOD::ProcGOOD(std::string f, int level, std::vector<std::int16_t> a, int m, int d)
     : folder(std::move(f)), RightsLevel(level), accounts(std::move(a)), mode(m), base(d), date(d) {
+  page = 10;
   accountKind = GoodAccountKind(folder);
   quantity = folder.find("$$14") != std::string::npos;
   filter = date > 19961000 ? 3 : 0;
@@ -94,7 +95,7 @@ void ProcGOOD::Got() {
     }
     saveEnabled = false;
     cursor = 0;
-    first = 1;
+    topRow = 1;
     Rebuild();
     if (!rows.empty()) cursor = 1;
   }
@@ -107,16 +108,7 @@ void ProcGOOD::Rebuild() {
   Scroll();
 }
 
-void ProcGOOD::Scroll() {
-  const int n = static_cast<int>(rows.size());
-  int last = first + page - 1;
-  while (last > n && first > 1) {
-    --first;
-    --last;
-  }
-  cursor = n == 0 ? 0 : std::clamp(cursor, 1, std::min(n, last));
-  if (cursor < first) first = cursor;
-}
+void ProcGOOD::Scroll() { Keep(static_cast<int>(rows.size())); }
 
 void ProcGOOD::Recompute() {
   run = GoodCosts(table, date, filter);
@@ -218,17 +210,11 @@ void ProcGOOD::KeyList(int code) {
     return;
   }
   if (code == k.Up) {
-    if (cursor > 1) {
-      --cursor;
-      if (cursor < first) first = cursor;
-    }
+    LineUp();
     return;
   }
   if (code == k.Down) {
-    if (cursor < n) {
-      ++cursor;
-      if (cursor > first + page - 1) first = cursor - page + 1;
-    }
+    LineDown(n);
     return;
   }
   if (code == k.Left || code == '-' || code == k.Right || code == '+') {
@@ -250,23 +236,12 @@ void ProcGOOD::KeyList(int code) {
   const bool set1 = KeySet() == 1;
   if (code == k.PageDown) {
     if (!set1) return Back();
-    const int last = std::min(n, first + page - 1);
-    if (cursor != last) {
-      cursor = last;
-    } else {
-      first = std::min(std::max(1, n - page + 1), first + page - 1);
-      cursor = std::min(n, first + page - 1);
-    }
+    PageDown(n);
     return;
   }
   if (code == k.PageUp) {
     if (!set1) return Next();
-    if (cursor != first) {
-      cursor = first;
-    } else {
-      first = std::max(1, first - (page - 1));
-      cursor = n > 0 ? first : 0;
-    }
+    PageUp(n);
     return;
   }
   if (set1) {
@@ -348,8 +323,8 @@ void ProcGOOD::KeyList(int code) {
 int ProcGOOD::Click(int row, int c) {
   const KeyCodeRec& k = KeyCodes;
   const int n = static_cast<int>(rows.size());
-  const int last = std::min(n, first + page - 1);
-  if (row < first) return k.Up;
+  const int last = std::min(n, topRow + page - 1);
+  if (row < topRow) return k.Up;
   if (row > last) {
     cursor = last;
     return k.Down;
@@ -527,10 +502,10 @@ void ProcGOOD::DrawList(CellScreen& roll) {
   const int valueCol = layout == 0 ? 41 : 19;
   const int width = std::max(roll.picture().width() / CellWidth, 1);
   const int n = static_cast<int>(rows.size());
-  const int last = std::min(n, first + page);  // one more when the list continues
-  for (int k = first; k <= last; ++k) {
+  const int last = std::min(n, topRow + page);  // one more when the list continues
+  for (int k = topRow; k <= last; ++k) {
     const GoodEntry& e = table.entries[static_cast<std::size_t>(rows[static_cast<std::size_t>(k - 1)])];
-    const int row = k - first + 1;
+    const int row = k - topRow + 1;
     int colour = 0;
     if (!e.open())
       colour = 1;
@@ -575,7 +550,7 @@ void ProcGOOD::DrawList(CellScreen& roll) {
         DrawCellText(row, col, 13, 0, text.substr(static_cast<std::size_t>(col - 1), 1), roll);
     }
   }
-  const int used = last - first + 2;
+  const int used = last - topRow + 2;
   if (used <= page + 1) ClearCells(used, 1, page + 2 - used, width, roll);
 }
 

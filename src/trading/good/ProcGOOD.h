@@ -9,6 +9,7 @@
 #include "good/GoodLines.h"
 #include "good/GoodList.h"
 #include "good/GoodPanels.h"
+#include "screen/ListScroll.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,7 @@ std::string GoodWindowText(const std::string& folder, int record);
 // message 14 otherwise.
 bool GoodAccountsAllowed(const std::string& folder, int level, const std::vector<std::int16_t>& accounts);
 
-class ProcGOOD {
+class ProcGOOD : public ListScroll {
  public:
   ProcGOOD(std::string folder, int level, std::vector<std::int16_t> accounts, int mode, int date);
 
@@ -121,7 +122,6 @@ class ProcGOOD {
   bool tomorrow = false;  // CommandData reads "今日"
   bool checkFile = false;
   std::string outputPath;
-  int first = 1, cursor = 0, page = 10;  // first visible row, cursor row (1-based), rows a page
   bool loaded = false;
   bool redrawHead = true, redrawFun = true;
   GoodTable table;

@@ -69,16 +69,7 @@ void ProcHIST::SetPage(int rows) {
   Fit();
 }
 
-void ProcHIST::Fit() {
-  const int n = Rows();
-  topRow = std::max(1, std::min(topRow, n - page + 1));
-  if (n == 0) {
-    cursor = 0;
-    return;
-  }
-  cursor = std::clamp(cursor, 1, EndRow());
-  if (cursor < topRow) cursor = topRow;
-}
+void ProcHIST::Fit() { Keep(Rows()); }
 
 int ProcHIST::CursorEntry() const {
   if (cursor < 1 || cursor > Rows()) return -1;
@@ -175,17 +166,9 @@ HistAction ProcHIST::Key(int code, int shift) {
       code == ',' ? GoodGrphShow(list) : GoodListShow(list);
     }
   } else if (code == k.Up) {
-    if (cursor > topRow) --cursor;
-    else if (topRow > 1) {
-      if (cursor > 1) --cursor;
-      topRow = cursor;
-    }
+    LineUp();
   } else if (code == k.Down) {
-    if (cursor < EndRow()) ++cursor;
-    else if (EndRow() < Rows()) {
-      if (cursor < Rows()) ++cursor;
-      topRow = cursor - page + 1;
-    }
+    LineDown(Rows());
   } else if (code == k.F9) {
     table.SetFilter((shift & 17) ? (table.Filter() + 2) % 3 : (table.Filter() + 1) % 3);
     layout();
@@ -193,17 +176,9 @@ HistAction ProcHIST::Key(int code, int shift) {
     defaultPage = 3 - defaultPage;
   } else if (ShownPage(shift) == 1) {
     if (code == k.PageDown && Rows() > 0) {
-      if (cursor < EndRow()) cursor = EndRow();
-      else {
-        topRow = std::min(topRow + page - 1, std::max(1, Rows() - page + 1));
-        cursor = std::min(topRow + page - 1, Rows());
-      }
+      PageDown(Rows());
     } else if (code == k.PageUp && Rows() > 0) {
-      if (cursor > topRow) cursor = topRow;
-      else {
-        topRow = std::max(1, topRow - (page - 1));
-        cursor = topRow;
-      }
+      PageUp(Rows());
     } else if ((code == k.F1 || code == k.CR) && cursor > 0) {
       return HistAction::Edit;
     } else if (code == k.F6 && cursor > 0) {

@@ -8,6 +8,7 @@
 // Texts are CP932; dates yyyymmdd.
 #include "hist/HistLines.h"
 #include "hist/HistTable.h"
+#include "screen/ListScroll.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +21,7 @@ std::string HistWindowText(const std::string& folder, int account);
 
 enum class HistAction { None, Edit, Print, File, DateDialog };
 
-class ProcHIST {
+class ProcHIST : public ListScroll {
  public:
   ProcHIST(std::string folder, int level, std::vector<int> accounts, int mode, int filter, std::int32_t date);
 
@@ -53,7 +54,7 @@ class ProcHIST {
   int CursorEntry() const;
   int Rows() const { return static_cast<int>(table.List().size()); }
   // The last place shown whole (iEND).
-  int EndRow() const { return std::min(topRow + page - 1, Rows()); }
+  int EndRow() const { return Last(Rows()); }
   void SetPage(int rows);
 
   // The report (print and file output) of the marked rows.
@@ -68,9 +69,6 @@ class ProcHIST {
   int accountMode = 2;
   HistTable table;
   int type = 0;         // list layout 0 .. 2
-  int cursor = 0;       // display place of the cursor row, 0 none
-  int topRow = 1;
-  int page = 1;         // rows per page
   int defaultPage = 1;  // function-key page without Shift
   bool saveEnabled = false;
   std::string outputFile;  // TAKE0000.DEF record 6 expanded for the base date
