@@ -108,7 +108,10 @@ TEST_F(ProcCONTTest, WeekdaySteps) {
 
 TEST_F(ProcCONTTest, BoardOpensThroughTheOpenerTable) {
   Strike(1200, 1, 30);
+  // The board's opener from the table; the list's stays the recorder.
+  const auto recorder = Openers().Sheets.ContLineShow;
   SheetsInstall();
+  Openers().Sheets.ContLineShow = recorder;
   ASSERT_TRUE(Openers().Sheets.ContShow);
   auto* form = dynamic_cast<FormCont*>(ContShow(1, option::kOption, option::kDay, 3, -1));
   ASSERT_NE(form, nullptr);

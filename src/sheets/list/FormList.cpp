@@ -7,6 +7,7 @@
 #include "Picture.h"
 #include "line/FormListLine.h"
 #include "option/FormCont.h"
+#include "option/FormContLine.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
 #include "screen/KeyCodes.h"
@@ -59,6 +60,10 @@ void SheetsInstall() {
                                      int mode) { return ListLineShow(level, codes, rec, date, tuki, selected, mode); };
   Openers().Sheets.ContShow = [](int level, int, int, int rec, int date, int tuki, int selected) {
     ContShow(level, rec, date, tuki, selected);
+  };
+  Openers().Sheets.ContLineShow = [](int level, int rec, int date, int tuki, int choice, int mode,
+                                     const std::vector<std::string>& strikes, int strike) {
+    ContLineShow({level, rec, date, tuki, choice, mode, strikes, strike});
   };
 }
 

@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "Grid.h"
 #include "Panel3D.h"
+#include "Picture.h"
 #include "program/FrameState.h"
 #include "screen/KeyCodes.h"
 #include "settings/CodeTable.h"
@@ -11,11 +12,15 @@
 #include "windows/FormHelpers.h"
 #include "windows/ListWidgets.h"
 #include "windows/ListWindow.h"
+#include "windows/FormInit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 
 namespace zano {
@@ -43,9 +48,19 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
   setAttribute(Qt::WA_DeleteOnClose);
   setFocusPolicy(Qt::StrongFocus);
 
+  funLine_ = LinePicture(this, "FunLine");
+  msgLine_ = LinePicture(this, "MsgLine");
+  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
+  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
+  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+  model_.Attach(funCells_.get(), msgCells_.get());
+
   hand_ = new QWidget(this);
   hand_->setObjectName(QStringLiteral("HAND"));
   hand_->setFont(ScreenFontAt(12));
+  QPalette fore = hand_->palette();
+  fore.setColor(QPalette::WindowText, Colors().ListForeColor);
+  hand_->setPalette(fore);
   labelName_ = HeadingLabels(hand_, "LabelName", QColor(0, 128, 0));
   for (QLabel* label : labelName_) label->move(6, 3);
   const int cols[4] = {7, 2, 10, 3};
@@ -54,27 +69,63 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
     grids_[static_cast<std::size_t>(i)] = area;
     Grid* grid = area->grid();
     const int g = kGridIndex[i];
+    // The option grids' month column carries its own head.
+    if (g == GridOptions || g == GridOptionVolume) area->corner()->setCaption(std::string());
     grid->Click = [this, g, grid] {
       if (syncing_ || (g != GridOptions && g != GridOptionVolume)) return;
       if (model_.grids.Click(g, grid->row(), grid->col(), model_.board)) Sync();
     };
-    grid->KeyDown = [this](int key, int shift) {
+    grid->KeyDown = [this, g](int key, int shift) {
+      model_.FunSet(shift);
+      funLine_->update();
       const int vk = VirtualKey(key);
       const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
+      if (mapped == 0) return false;
       const auto& k = KeyCodes;
-      if (mapped == 0 || mapped == k.Left || mapped == k.Right || mapped == k.Up || mapped == k.Down) return false;
-      ContKey(mapped, (shift & 2) != 0);
+      const bool arrow = mapped == k.Left || mapped == k.Right || mapped == k.Up || mapped == k.Down;
+      const bool paging = mapped == k.PageDown || mapped == k.PageUp || mapped == k.Home || mapped == k.End;
+      if ((g == 0 || g == 2) && (arrow || paging)) {
+        Pull(g);
+        const bool used = model_.GridKeyDown(g, mapped, shift);
+        Sync();
+        return used;
+      }
+      if (arrow) return false;
+      Run(mapped, shift);
       return true;
+    };
+    grid->KeyUp = [this](int, int shift) {
+      model_.FunSet(shift);
+      funLine_->update();
     };
     grid->GotFocus = [this, g] { focused_ = g; };
     grid->MouseDown = [](int button, int, int, int) {
       if (button == 2 && Frame().MenuPop) Frame().MenuPop();
     };
-    if (g == 0 || g == 2)
+    if (g == 0 || g == 2) {
       area->RowClick = [this](int r) {
+        if (running_) return;
         model_.MonthHeadClick(r);
         Sync();
       };
+      grid->RowColChange = [this, i, g] {
+        if (syncing_) return;
+        Pull(g);
+        grids_[static_cast<std::size_t>(i)]->Press(HeadsPressed(model_.grids.grid(g)));
+      };
+    }
+    area->ColumnClick = [this, g, grid](int c) {
+      Pull(g);
+      model_.ColumnHeadClick(g, c);
+      Sync();
+      grid->setFocus();
+    };
+    area->CornerClick = [this, g, grid] {
+      Pull(g);
+      model_.CornerClick(g);
+      Sync();
+      grid->setFocus();
+    };
   }
   // The volume grid follows the price grid one row behind, and back.
   grids_[2]->grid()->Scroll = [this] {
@@ -90,7 +141,17 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
     Sync();
   };
 
+  for (int i = 0; i < 3; ++i) {
+    auto* strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("PictureMsg_%1").arg(i));
+    if (i > 0) {
+      strip->setFrameShape(QFrame::HLine);
+      strip->setFixedHeight(1);
+    }
+    pictureMsg_[static_cast<std::size_t>(i)] = strip;
+  }
   checkFile_ = CheckFileMake(this, "Cont.FileValue");
+  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_.checkFile = on; });
   const char* captions[] = {"OK", "閉じる", "更新(&R)"};
   for (int i = 0; i < 3; ++i) {
     auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
@@ -100,14 +161,57 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
     commands_[static_cast<std::size_t>(i)] = b;
   }
   connect(commands_[0], &QPushButton::clicked, this, [this] { ContKey(KeyCodes.F1); });
-  connect(commands_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
+  connect(commands_[1], &QPushButton::clicked, this, [this] {
+    if (running_) {
+      // Stops the run after the day it is on; the window stays.
+      stopRequested_ = true;
+      progress_->hide();
+      return;
+    }
+    Outer()->close();
+  });
   connect(commands_[2], &QPushButton::clicked, this, [this] {
+    if (running_) return;
     model_.reload = true;
     model_.ContGot();
     Sync();
   });
+  progress_ = new QProgressBar(msgLine_);
+  progress_->setObjectName(QStringLiteral("ProgressBar1"));
+  progress_->setTextVisible(false);
+  progress_->resize(120, CellHeight);
+  progress_->hide();
+
+  dateBox_ = new DateBox(this, true);
+  dateBox_->Ok = [this](int d) {
+    if (running_) return;
+    model_.DateOk(d);
+    Sync();
+  };
+  dateBox_->Keep = [this](int d) {
+    if (running_) return;
+    model_.DateKeep(d);
+    Sync();
+  };
+  dateBox_->Closed = [this] {
+    if (Grid* grid = GridAt(focused_)) grid->setFocus();
+  };
+
+  ProcCONT::Hooks& h = model_.hooks;
+  h.OpenDateBox = [this](int d) { dateBox_->Open(d); };
+  h.Progress = [this](int done, int count) {
+    if (count == 0) {
+      progress_->hide();
+      return;
+    }
+    progress_->setMaximum(count);
+    progress_->setValue(done);
+    if (done == 0) progress_->show();
+  };
+  h.Stopped = [this] { return closePending_ || stopRequested_; };
 
   model_.Load(level, record, date, tuki, choice);
+  model_.checkFile = checkFile_->isChecked();
   stem_ = "Cont" + model_.label;
   const std::string caption = RightTrim(CodeName(model_.label));
   setWindowTitle(Q("オプション価格("_sj + caption + ")"));
@@ -134,8 +238,33 @@ EditTarget::Copied FormCont::EditCopy() {
   return c;
 }
 
-void FormCont::ContKey(int code, bool ctrl) {
-  model_.ContKey(code, ctrl);
+void FormCont::Pull(int index) {
+  for (int i = 0; i < 4; ++i)
+    if (kGridIndex[i] == index) grids_[static_cast<std::size_t>(i)]->Pull(model_.grids.grid(index));
+}
+
+void FormCont::ContKey(int code, bool ctrl) { Run(code, KeyShiftState() | (ctrl ? 16 : 0)); }
+
+void FormCont::Run(int code, int shift) {
+  const auto& k = KeyCodes;
+  const bool output = (code == k.F5 || code == k.F6 || code == k.F7) && model_.fun.Mode(shift) == 2;
+  if (running_) return;  // the window's state stays put under a run
+  QPointer<FormCont> self(this);
+  if (output) {
+    running_ = true;
+    stopRequested_ = false;
+  }
+  for (int index : kGridIndex) Pull(index);
+  model_.ContKey(code, (shift & 16) != 0, shift);
+  if (!self) return;
+  if (output) {
+    running_ = false;
+    progress_->hide();
+    if (closePending_) {
+      Outer()->close();
+      return;
+    }
+  }
   Sync();
 }
 
@@ -150,40 +279,79 @@ void FormCont::Sync() {
   grids_[1]->Push(*models[1]);
   grids_[1]->SetHeads(upper.colHeads[GridVolume], upper.rowHeads);
   grids_[2]->Push(*models[2]);
-  grids_[2]->SetHeads(model_.grids.optionHeads, none);
+  // Column 0 of the option grids is the month.
+  std::vector<std::string> optionHeads{"限月"_sj};
+  optionHeads.insert(optionHeads.end(), model_.grids.optionHeads.begin(), model_.grids.optionHeads.end());
+  grids_[2]->SetHeads(optionHeads, none);
   grids_[3]->Push(*models[3]);
-  grids_[3]->SetHeads({"出来高"_sj, "取組高"_sj}, none);
-  grids_[0]->Mark(model_.selected);
-  grids_[1]->Mark(model_.selected);
+  grids_[3]->SetHeads({"限月"_sj, "出来高"_sj, "取組高"_sj}, none);
+  grids_[0]->Mark(model_.Marked());
+  grids_[1]->Mark(model_.Marked());
+  grids_[0]->Press(HeadsPressed(*models[0]));
+  grids_[1]->Press(HeadsPressed(*models[1]));
   labelName_[1]->setText(Q(upper.labelName1));
   syncing_ = false;
   Layout();
+  funLine_->update();
+  msgLine_->update();
 }
 
 void FormCont::Layout() {
   const int w = width(), h = height();
-  hand_->setGeometry(0, 0, w, std::max(0, h - 40));
+  hand_->setGeometry(0, 16, w, std::max(0, h - 32 - 38));
   grids_[0]->move(0, kGridTop);
   grids_[1]->move(grids_[0]->width(), kGridTop);
   // The option half starts below the months, one row of 15 pixels each.
   const int lower = kGridTop + 15 * model_.board.iTUKI + 45;
   const int height = std::max(60, hand_->height() - lower - 4);
-  grids_[2]->move(0, lower);
+  // The price grid's row 0 has no height: it stands one row lower, so that each line sits
+  // beside its volume line and its heads beside the 合計 row.
+  grids_[2]->move(0, lower + HeadGrid::kRowHeight);
   grids_[3]->move(grids_[2]->width(), lower);
-  for (int i : {2, 3}) grids_[static_cast<std::size_t>(i)]->resize(grids_[static_cast<std::size_t>(i)]->width(), height);
+  grids_[2]->resize(grids_[2]->width(), height - HeadGrid::kRowHeight);
+  grids_[3]->resize(grids_[3]->width(), height);
 }
 
 void FormCont::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    Outer()->close();
-    return;
-  }
-  const int code = ListKeyCode(*event);
-  if (code == 0) {
+  const int shift = KeyShiftState(event->modifiers());
+  model_.FunSet(shift);
+  funLine_->update();
+  if (dateBox_->isVisible()) {
     QWidget::keyPressEvent(event);
     return;
   }
-  ContKey(code, (event->modifiers() & Qt::ControlModifier) != 0);
+  if (event->key() == Qt::Key_Escape) {
+    commands_[1]->click();
+    return;
+  }
+  const int code = ListKeyCode(*event);
+  if (code != 0) {
+    Run(code, shift);
+    return;
+  }
+  const std::string text = qStringToCp932(event->text());
+  const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
+  if (ch >= 32 && ch < 127) {
+    Run(ch, shift);
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FormCont::keyReleaseEvent(QKeyEvent* event) {
+  model_.FunSet(KeyShiftState(event->modifiers()));
+  funLine_->update();
+  QWidget::keyReleaseEvent(event);
+}
+
+bool FormCont::eventFilter(QObject* watched, QEvent* event) {
+  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
+  if (code < 0) return false;
+  if (code == 27)
+    commands_[1]->click();
+  else if (code != 0)
+    ContKey(code);
+  return true;
 }
 
 void FormCont::showEvent(QShowEvent* event) {
@@ -197,19 +365,45 @@ void FormCont::showEvent(QShowEvent* event) {
 
 void FormCont::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) WindowActivate(this, true, false, false);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    WindowActivate(this, true, false, false);
+    if (running_) return;
+    model_.ContGot();
+    Sync();
+  }
 }
 
 void FormCont::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  const int w = width(), h = height();
+  funLine_->setGeometry(0, 0, w, CellHeight);
+  msgLine_->setGeometry(0, h - 16, w, CellHeight);
   if (FormTooSmall(this)) return;
   CommandEscPlace(this, true);
-  CheckFilePlace(checkFile_, height() - 39);
+  pictureMsg_[0]->setGeometry(0, h - 38, w, 22);
+  pictureMsg_[1]->setGeometry(0, h - 16, w, 1);
+  pictureMsg_[2]->setGeometry(0, h - 15, w, 1);
+  CheckFilePlace(checkFile_, h - 39);
+  model_.lineWidth = w / CellWidth;
+  model_.lineRedraw = true;
   Layout();
+  dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
+  progress_->move(std::max(0, w - progress_->width() - 8), 0);
+  if (placed_ && !running_) {
+    model_.ContGot();
+    Sync();
+  }
   for (QPushButton* b : commands_) b->raise();
+  dateBox_->raise();
 }
 
 void FormCont::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    // Never under a running output: it stops after its day and the window closes then.
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
   if (!unloaded_) {
     unloaded_ = true;
     PlaceStore(Outer(), stem_);

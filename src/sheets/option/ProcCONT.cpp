@@ -3,10 +3,12 @@
 
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
+#include "option/ContPrint.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
 #include "screen/KeyCodes.h"
 #include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
@@ -25,6 +27,11 @@ bool IsOptionWithMonths(int record, int date) {
 
 }  // namespace
 
+void ProcCONT::Attach(CellScreen* funLine, CellScreen* msgLine) {
+  fun_ = funLine;
+  msg_ = msgLine;
+}
+
 void ProcCONT::Load(int lv, int rec, int d, int tuki, int sel) {
   level = lv;
   record = rec;
@@ -34,15 +41,96 @@ void ProcCONT::Load(int lv, int rec, int d, int tuki, int sel) {
   board.iTUKI = tuki;
   selected = sel < 0 ? 0 : sel;
   choice = selected;
+  outName = PathExpand(baseDate, TakeRead(11));
   reload = lineRedraw = true;
+  fun.Lost();
 }
 
 void ProcCONT::ContGot() {
-  if (!reload) return;
-  ContRead(record, date, choice, board);
-  grids.ContDraw(master, label, date, board);
-  if (board.iTUKI < choice) choice = selected;
-  reload = false;
+  if (lineRedraw && msg_) {
+    MsgLineShow(11, *msg_);
+    RangeDatesDraw(*msg_, lineWidth, rangeA, rangeB);
+    lineRedraw = false;
+  }
+  if (reload) {
+    ContRead(record, date, choice, board);
+    grids.ContDraw(master, label, date, board);
+    if (board.iTUKI < choice) choice = selected;
+    reload = false;
+  }
+  FunSet(shift_);
+}
+
+void ProcCONT::FunSet(int shift) {
+  shift_ = shift;
+  if (fun_) fun.Set(shift, *fun_);
+}
+
+bool ProcCONT::GridKeyDown(int grid, int code, int shift) {
+  FunSet(shift);
+  if (grid != 0 && grid != 2) return false;
+  GridModel& m = grids.grid(grid);
+  const KeyCodeRec& k = KeyCodes;
+  if (code == k.PageDown || code == k.PageUp || code == k.Home || code == k.End) {
+    const GridModel::Bounds sel = m.selection();
+    m.setRow(sel.top);
+    m.setCol(sel.left);
+    m.setRowSel(sel.top);
+    m.setColSel(sel.left);
+    ContKey(code, (shift & 16) != 0, shift);
+    return true;
+  }
+  const int first = grid == 0 ? 1 : 0;
+  return GridArrowKey(m, code, shift, first, std::max(board.iTUKI, first)) != ArrowResult::Pass;
+}
+
+namespace {
+
+// The first row a whole column or grid selection starts from: the price grids' row 0 is
+// hidden.
+int FirstRow(int grid) { return grid == 0 || grid == GridOptions ? 1 : 0; }
+
+}  // namespace
+
+void ProcCONT::ColumnHeadClick(int grid, int col) {
+  GridModel& m = grids.grid(grid);
+  if (col < 0 || col >= m.cols() || m.rows() <= FirstRow(grid)) return;
+  m.setRow(FirstRow(grid));
+  m.setCol(col);
+  m.setRowSel(m.rows() - 1);
+  m.setColSel(col);
+}
+
+void ProcCONT::CornerClick(int grid) {
+  GridModel& m = grids.grid(grid);
+  if (m.rows() <= FirstRow(grid)) return;
+  m.setRow(FirstRow(grid));
+  m.setCol(grid == GridOptions ? 1 : 0);
+  m.setRowSel(m.rows() - 1);
+  m.setColSel(m.cols() - 1);
+}
+
+bool ProcCONT::Take(int day) {
+  std::string rec;
+  TukiArrays probe;
+  const int count = TukiList(rec, record, day, probe);
+  if (count < 1) return false;
+  choice = std::min(choice, count);
+  date = rangeA = day;
+  rangeB = std::min(rangeB, day);
+  lineRedraw = reload = true;
+  return true;
+}
+
+void ProcCONT::DateOk(int day) {
+  if (day == date || !Take(day)) return;
+  ContGot();
+}
+
+void ProcCONT::DateKeep(int day) {
+  if (day == date || !Take(day)) return;
+  baseDate = day;
+  ContGot();
 }
 
 void ProcCONT::MonthHeadClick(int i) {
@@ -90,7 +178,9 @@ void ProcCONT::ProductStep(int direction) {
   reload = true;
 }
 
-void ProcCONT::ContKey(int key, bool ctrl) {
+void ProcCONT::ContKey(int key, bool ctrl, int shift) {
+  shift_ = shift;
+  const int page = fun.Mode(shift);
   const auto& k = KeyCodes;
   if (key == 13 || key == k.F1) {
     const int row = grids.options.row();
@@ -113,21 +203,18 @@ void ProcCONT::ContKey(int key, bool ctrl) {
     MonthHeadClick(selected >= board.iTUKI ? 0 : selected + 1);
   } else if (key == k.PageDown || key == '(' || key == '@' || key == k.PageUp || key == ')' || key == '[') {
     const bool back = key == k.PageDown || key == '(' || key == '@';
-    const int d = WeekdayNext(date, back ? -1 : 1);
-    std::string rec;
-    TukiArrays probe;
-    if (TukiList(rec, record, d, probe) >= 1) {
-      date = rangeA = d;
-      rangeB = std::min(rangeB, d);
-      lineRedraw = true;
-    }
+    Take(WeekdayNext(date, back ? -1 : 1));
     reload = true;
   } else if (key == k.Home || key == '-' || key == ':') {
     ProductStep(-1);
   } else if (key == k.End || key == '/') {
     ProductStep(1);
   } else if (key == k.F10) {
-    page = page == 1 ? 2 : 1;
+    fun.Toggle();
+  } else if ((key == k.F5 || key == k.F6 || key == k.F7) && page == 2) {
+    Output(key, ctrl);
+  } else if (key == k.F8 && page == 2) {
+    if (hooks.OpenDateBox) hooks.OpenDateBox(date);
   } else if (key == k.F8 && page == 1) {
     const std::string news = RightTrim(master.news);
     if (!news.empty() && Openers().Comms.InfoShow) Openers().Comms.InfoShow(level, news, date);
@@ -140,6 +227,51 @@ void ProcCONT::ContKey(int key, bool ctrl) {
     lineRedraw = true;
   }
   ContGot();
+}
+
+// ---- Output -------------------------------------------------------------------------------------
+
+void ProcCONT::Output(int key, bool ctrl) {
+  ListRun run;
+  run.key = key;
+  run.level = level;
+  run.ctrl = ctrl;
+  run.checkFile = checkFile;
+  run.kind = 11;
+  run.base = baseDate;
+  run.a = rangeA;
+  run.b = rangeB;
+  run.name = outName;
+  run.record = record;
+  // Each product of the run reads into a board of its own: the window's board, product
+  // and day stay as they are, whatever other windows do while the run yields.
+  int boardProduct = 0;
+  ContBoard runBoard;
+  ListRunHooks h;
+  h.Message = [this](int message) {
+    if (msg_) MsgLineShow(message, *msg_);
+  };
+  h.Progress = hooks.Progress;
+  h.Stopped = hooks.Stopped;
+  h.Day = [&](int product, int day, std::FILE* file, int&, int&) {
+    std::string bytes;
+    TukiArrays m;
+    if (TukiList(bytes, product, day, m) < 1) return false;
+    if (product != boardProduct) {
+      runBoard = ContBoard{};
+      boardProduct = product;
+    }
+    ContRead(product, day, choice, runBoard);
+    ContPrint(file, CodeRecFrom(bytes), CodeKeyOf(product).substr(0, 4), day, runBoard);
+    return true;
+  };
+  const ListRunResult result = ListRunDays(run, h);
+  if (result == ListRunResult::NoRights || result == ListRunResult::Cancelled) return;
+  rangeA = run.a;
+  rangeB = run.b;
+  outName = run.name;
+  fun.Lost();
+  lineRedraw = true;
 }
 
 }  // namespace zano
