@@ -68,6 +68,7 @@ OpenerTable Built() {
       Stub<void, const std::string&, int, const std::vector<std::int16_t>&, int, int, int>("決済");
   t.Trading.BookShow =
       Stub<void, const std::string&, int, const std::vector<std::int16_t>&, int, int>("出納帳");
+  t.Trading.CodeInitShow = Stub<void, const std::string&, int>("取扱商品");
 
   t.ChartData.GrphShow =
       Stub<QWidget*, int, int, const std::string&, int, int, int, int, int, const PositionRecord&>("チャート");

@@ -134,6 +134,8 @@ struct TradingOpeners {
   std::function<void(const std::string& folder, int level, const std::vector<std::int16_t>& accounts,
                      int mode, int date)>
       BookShow;
+  // The broker's commodity list of account `account` (0: the initial list), modal.
+  std::function<void(const std::string& folder, int account)> CodeInitShow;
 };
 
 // Subsystem 5: chart data, indicators and indicator scan.

@@ -6,6 +6,7 @@
 #include "Seams.h"
 #include "book/FormBook.h"
 #include "calc/FormCalcMode.h"
+#include "calc/FormCodeInit.h"
 #include "good/FormGood.h"
 #include "hist/FormHist.h"
 #include "program/Openers.h"
@@ -72,6 +73,7 @@ void TradingInstall() {
   };
   t.GoodShow = [](const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode,
                   int date) { GoodShow(folder, level, accounts, mode, date); };
+  t.CodeInitShow = [](const std::string& folder, int account) { CodeInitDialog(folder, account); };
   HistInstall();
   BookInstall();
 }
