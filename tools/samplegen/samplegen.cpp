@@ -9,6 +9,7 @@
 // last day any product lists a contract month for; --from defaults to the first day of
 // the walks (2 January 2023).
 #include "SampleStore.h"
+#include "SampleNews.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "book/BookFile.h"
@@ -172,6 +173,10 @@ int main(int argc, char** argv) {
   if (s.failures > 0) {
     std::fprintf(stderr, "samplegen: %lld days not stored (last status %d)\n", static_cast<long long>(s.failures),
                  s.lastFailure);
+    return 1;
+  }
+  if (!seed.empty() && !zano::sample::WriteNews(options.to)) {
+    std::fprintf(stderr, "samplegen: the sample market news could not be written\n");
     return 1;
   }
   if (!seed.empty() && !SampleAccount(options.to)) {

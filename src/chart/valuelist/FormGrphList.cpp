@@ -301,7 +301,9 @@ void FormGrphList::FunSet(int shift) {
   const int held = shift & 1;
   if (held == funShift_) return;
   // Both states show the same set; the line is drawn again only when the state changes.
-  FunLineShow(161, *funCells_);
+  // The market-news item window draws 161, whose print and output keys are F6 and F7;
+  // here they are F7 and F8, so this window has its own line.
+  FunLineShow(162, *funCells_);
   funShift_ = held;
   funLine_->update();
 }

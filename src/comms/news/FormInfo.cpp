@@ -1,0 +1,466 @@
+// The market-news list window and the openers of both news windows.
+#include "news/FormInfo.h"
+
+#include "Cp932.h"
+#include "Picture.h"
+#include "Seams.h"
+#include "news/InfoStore.h"
+#include "program/InfoRead.h"
+#include "program/Openers.h"
+#include "screen/CellScreen.h"
+#include "screen/KeyCodes.h"
+#include "screen/Messages.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "windows/FormFileDate.h"
+#include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
+#include "windows/ListWidgets.h"
+#include "windows/ListWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
+
+std::string RightTrim(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+constexpr int kListTop = 34;
+const char* const kFileKey = "Info.FileValue";
+
+}  // namespace
+
+// ---- Openers -----------------------------------------------------------------------------------
+
+void InfoShow(int level, const std::string& codes, int date) {
+  // A window never works above the rights of whoever is logged in.
+  ShowChild(new FormInfo(std::min(level, Zano().RightsLevel), codes, date));
+}
+
+int InfoLineShow(const InfoLineArgs& args) {
+  InfoLineArgs a = args;
+  a.level = std::min(a.level, Zano().RightsLevel);
+  ShowChild(new FormInfoLine(a));
+  return 0;
+}
+
+void InfoMenuList() { MenuListSet(5); }
+
+void InfoWindowsInstall() {
+  InfoStoreInstall();
+  CommsOpeners& comms = Openers().Comms;
+  comms.InfoShow = [](int level, const std::string& codes, int date) { InfoShow(level, codes, date); };
+  comms.InfoDatabaseClose = [] { InfoDatabaseClose(); };
+}
+
+// ---- The load ----------------------------------------------------------------------------------
+
+FormInfo::FormInfo(int level, const std::string& codes, int date, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("FormInfo"));
+  setWindowTitle(QStringLiteral("市況一覧"));
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  funLine_ = LinePicture(this, "FunLine");
+  msgLine_ = LinePicture(this, "MsgLine");
+  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
+  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
+  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+
+  labelHead_ = new QLabel(this);
+  labelHead_->setObjectName(QStringLiteral("LabelHead"));
+  labelHead_->setFont(ScreenFontAt(10.5));
+  info1_ = new QListWidget(this);
+  info1_->setObjectName(QStringLiteral("Info1"));
+  info2_ = new QListWidget(this);
+  info2_->setObjectName(QStringLiteral("Info2"));
+  info2_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  info2_->hide();
+  info1_->setSelectionMode(QAbstractItemView::MultiSelection);
+  for (QListWidget* l : {info1_, info2_}) {
+    l->setFont(ScreenFontAt(10.5));
+    QPalette p = l->palette();
+    p.setColor(QPalette::Text, Colors().ListForeColor);
+    p.setColor(QPalette::Base, Colors().ListBackColor);
+    l->setPalette(p);
+    l->installEventFilter(this);
+    l->viewport()->installEventFilter(this);
+  }
+  connect(info1_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (filling_) return;
+    Choose();
+    ShowChosen();
+    WindowActivate(this, false, list_.chosen > 0, false);
+  });
+  connect(info1_, &QListWidget::itemDoubleClicked, this, [this] { InfoKey(KeyCodes.CR, KeyShiftState()); });
+  connect(info1_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { Headlines(); });
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("ProgressBar1"));
+  progress_->setTextVisible(false);
+  progress_->hide();
+  checkFile_ = CheckFileMake(this, kFileKey);
+  const char* captions[] = {"OK", "閉じる"};
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
+    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
+    b->resize(66, 26);
+    b->setFocusPolicy(Qt::TabFocus);
+    commandEsc_[static_cast<std::size_t>(i)] = b;
+  }
+  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { OkClicked(); });
+  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { CloseClicked(); });
+
+  InfoListOpen(list_, level, codes, date);
+  displayDate_ = date;
+  output_ = PathExpand(date, TakeRead(3));
+  stem_ = "Info" + codes;
+  const std::string entry = "市況一覧("_sj + RightTrim(list_.name) + ") #Info " + codes;
+  RecentAdd(entry);
+  WindowAdd(entry, this);
+  labelHead_->setText(Q(list_.heading));
+  resize(TwipsToPixels(8400), TwipsToPixels(5250));
+}
+
+FormInfo::~FormInfo() {
+  if (!unloaded_) WindowRemove(this);
+}
+
+QWidget* FormInfo::Outer() const { return OuterWindow(this); }
+
+// ---- Reading and layout ------------------------------------------------------------------------
+
+void FormInfo::InfoGot() {
+  if (Loading()) return;
+  if (toRead_ && !reading_) {
+    toRead_ = false;
+    Read();
+    if (closing_) {
+      Outer()->close();
+      return;
+    }
+  }
+  if (toLayout_) {
+    toLayout_ = false;
+    Layout();
+  }
+  Headlines();
+  FunSet(KeyShiftState());
+}
+
+void FormInfo::Read() {
+  reading_ = true;
+  setCursor(Qt::WaitCursor);
+  MsgLineShow(55, *msgCells_);
+  msgLine_->update();
+  progress_->setRange(0, std::max(1, Env().MaxInfo));
+  progress_->setValue(0);
+  progress_->show();
+  const std::string name = RightTrim(list_.name);
+  setWindowTitle(name.empty() ? QStringLiteral("市況一覧") : Q(name));
+  info1_->hide();
+  filling_ = true;
+  info1_->clear();
+  info2_->clear();
+  filling_ = false;
+  InfoReadHooks hooks;
+  // Events run only between months; hiding the bar (a stop or a close) ends the reading.
+  hooks.Stopped = [this] {
+    yieldToEvents();
+    return progress_->isHidden();
+  };
+  hooks.Progress = [this](int n) { progress_->setValue(n); };
+  InfoListRead(list_, Env().MaxInfo, hooks);
+  reading_ = false;
+  if (closing_) return;
+  Fill();
+  progress_->hide();
+  info1_->show();
+  info1_->setFocus();
+  unsetCursor();
+  ShowChosen();
+}
+
+void FormInfo::Fill() {
+  filling_ = true;
+  info1_->clear();
+  for (std::size_t i = 0; i < list_.lines.size(); ++i) {
+    info1_->addItem(Q(list_.lines[i]));
+    if (list_.marks[i] > 0) info1_->item(static_cast<int>(i))->setSelected(true);
+  }
+  if (info1_->count() > 0) info1_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  filling_ = false;
+}
+
+void FormInfo::Headlines() {
+  if (reading_ || info1_->count() == 0) return;
+  const int top = std::max(0, info1_->indexAt(QPoint(1, 1)).row());
+  const int rowHeight = std::max(1, info1_->sizeHintForRow(0));
+  const int last = top + info1_->viewport()->height() / rowHeight;
+  const int from = list_.processed;
+  InfoHeadlines(list_, last);
+  for (int i = from; i < list_.processed && i < info1_->count(); ++i)
+    info1_->item(i)->setText(Q(list_.lines[static_cast<std::size_t>(i)]));
+}
+
+void FormInfo::Layout() {
+  MsgLineShow(54, *msgCells_);
+  if (displayDate_ > 0) DateDraw(1, msgLine_->width() / CellWidth - 10, 4, displayDate_, 0, *msgCells_);
+  msgLine_->update();
+  const int scaleHeight = height(), scaleWidth = width();
+  int h = (scaleHeight - 80 + 1) / 2;
+  if (split_ && h > 9) {
+    info1_->setGeometry(6, kListTop, scaleWidth - 12, h);
+    info2_->setGeometry(6, kListTop + h, scaleWidth - 12, h);
+    info2_->show();
+    return;
+  }
+  h = scaleHeight - 80;
+  if (h > 8) {
+    info1_->setGeometry(6, kListTop, scaleWidth - 12, h);
+    info2_->hide();
+  }
+}
+
+// ---- Choice ------------------------------------------------------------------------------------
+
+void FormInfo::Choose() {
+  std::vector<int> rows;
+  for (int i = 0; i < info1_->count(); ++i)
+    if (info1_->item(i)->isSelected()) rows.push_back(i);
+  InfoChoose(list_, rows);
+}
+
+void FormInfo::ShowChosen() {
+  if (list_.chosen == 0) return;
+  info2_->clear();
+  std::vector<std::string> lines;
+  for (int i : InfoChosen(list_, -1)) InfoRead(list_.shownCode, list_.keys[static_cast<std::size_t>(i)], lines);
+  for (const std::string& l : lines) info2_->addItem(Q(l));
+}
+
+EditTarget::Copied FormInfo::EditCopy() {
+  if (info2_->hasFocus()) return {ListCopy(*info2_, false), {}, false};
+  std::string text;
+  for (int i : InfoChosen(list_, -1)) text += InfoCopyText(list_.shownCode, list_.keys[static_cast<std::size_t>(i)]);
+  filling_ = true;
+  info1_->clearSelection();
+  filling_ = false;
+  InfoChoose(list_, {});
+  return {text, {}, false};
+}
+
+// ---- Keys --------------------------------------------------------------------------------------
+
+void FormInfo::FunSet(int shift) {
+  if ((shift & 1) == funShift_) return;
+  FunLineShow(5, *funCells_);
+  funShift_ = shift & 1;
+  funLine_->update();
+}
+
+void FormInfo::InfoKey(int code, int shift) {
+  const KeyCodeRec& k = KeyCodes;
+  if (code == k.F1 || code == k.CR) {
+    Choose();
+    if (list_.chosen > 0) InfoLineShow(InfoLineArgsOf(list_, output_));
+  } else if (code == k.F3 || code == 'D' || code == 'd') {
+    if (list_.level < 1) {
+      ChkMsgBox(14, 3);
+    } else if (ChkMsgBox(13, 3) == 1) {
+      InfoDelete(list_);
+      if (!list_.keys.empty()) {
+        Fill();
+        info2_->clear();
+      } else {
+        filling_ = true;
+        info1_->clear();
+        filling_ = false;
+      }
+    }
+  } else if (code == k.F5) {
+    if (list_.level < 1) {
+      ChkMsgBox(14, 3);
+    } else {
+      const int result = InfoSwap(list_);
+      if (result == 49 || result == 50) ChkMsgBox(result, 3);
+      for (int i = 0; i < info1_->count(); ++i) info1_->item(i)->setText(Q(list_.lines[static_cast<std::size_t>(i)]));
+    }
+  } else if (code == k.F6 || code == k.F7) {
+    if (list_.level >= 1) Output(code == k.F7, shift);
+  } else if (code == k.F9) {
+    split_ = !split_;
+    toLayout_ = true;
+  } else if (code == k.Left || code == k.Right) {
+    const int step = (shift & 1) ? -1 : 1;
+    if (code == k.Left ? InfoOpenerStep(list_, step) : InfoRelatedStep(list_, step)) {
+      toRead_ = true;
+      labelHead_->setText(Q(list_.heading));
+    }
+  }
+  InfoGot();
+}
+
+void FormInfo::Output(bool toFile, int shift) {
+  ListOutput out;
+  out.printer = !toFile;
+  out.ask = checkFile_->isChecked() != ((shift & 16) != 0);
+  out.kind = 3;
+  out.base = list_.listDate;
+  out.date = displayDate_;
+  out.name = output_;
+  const std::vector<std::string> lines = InfoOutputLines(list_, info1_->currentRow());
+  ListOutputRun(out, [&](std::FILE* file) {
+    for (const std::string& l : lines) PrintLine(file, l, 1);
+  });
+  displayDate_ = out.date;
+  if (toFile) output_ = out.name;
+  toLayout_ = true;
+}
+
+void FormInfo::OkClicked() {
+  if (reading_) {
+    progress_->hide();
+    return;
+  }
+  InfoKey(KeyCodes.CR, KeyShiftState());
+}
+
+void FormInfo::CloseClicked() {
+  if (reading_) {
+    closing_ = true;
+    progress_->hide();
+    return;
+  }
+  Outer()->close();
+}
+
+void FormInfo::keyPressEvent(QKeyEvent* event) {
+  const int shift = KeyShiftState(event->modifiers());
+  FunSet(shift);
+  if (event->key() == Qt::Key_Escape) {
+    CloseClicked();
+    return;
+  }
+  const KeyCodeRec& k = KeyCodes;
+  const int mapped = ListKeyCode(*event);
+  if (mapped != 0) {
+    // The list box keeps its own scrolling keys.
+    if (mapped == k.Up || mapped == k.Down || mapped == k.PageDown || mapped == k.PageUp) {
+      QWidget::keyPressEvent(event);
+      return;
+    }
+    if (!reading_) InfoKey(mapped, shift);
+    return;
+  }
+  const std::string text = qStringToCp932(event->text());
+  const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
+  if (ch == k.CR && reading_) {
+    progress_->hide();
+    return;
+  }
+  if (ch != 0 && !reading_) {
+    InfoKey(ch, shift);
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FormInfo::keyReleaseEvent(QKeyEvent* event) {
+  FunSet(KeyShiftState(event->modifiers()));
+  QWidget::keyReleaseEvent(event);
+}
+
+bool FormInfo::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == info1_ || watched == info2_) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const KeyCodeRec& k = KeyCodes;
+    const int mapped = ListKeyCode(*key);
+    if (mapped == k.Up || mapped == k.Down || mapped == k.PageDown || mapped == k.PageUp) return false;
+    keyPressEvent(key);
+    return true;
+  }
+  if (watched == info1_->viewport() || watched == info2_->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && watched == info1_->viewport()) {
+      if (Frame().MenuPop) Frame().MenuPop();
+      return true;
+    }
+    return false;
+  }
+  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
+  if (code < 0) return false;
+  if (code == 27)
+    CloseClicked();
+  else if (code != 0 && !reading_)
+    InfoKey(code, KeyShiftState());
+  return true;
+}
+
+// ---- Lifecycle ---------------------------------------------------------------------------------
+
+void FormInfo::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  PlaceOrCentre(Outer(), stem_, false);
+}
+
+void FormInfo::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int w = width(), h = height();
+  funLine_->setGeometry(0, 0, w, CellHeight);
+  msgLine_->setGeometry(0, h - 16, w, CellHeight);
+  if (FormTooSmall(this)) return;
+  CommandEscPlace(this, false);
+  CheckFilePlace(checkFile_, commandEsc_[0]->y());
+  labelHead_->setGeometry(8, 16, std::max(0, w - 12 - 5), 16);
+  progress_->setGeometry(std::max(0, w - 8 - 160), h - 16, 160, CellHeight);
+  if (!info1_->isHidden()) Layout();
+  funShift_ = -1;
+  FunSet(KeyShiftState());
+}
+
+void FormInfo::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  WindowActivate(this, false, list_.chosen > 0, false);
+  InfoGot();
+  if (!closing_ && !info1_->isHidden()) info1_->setFocus();
+}
+
+void FormInfo::closeEvent(QCloseEvent* event) {
+  if (reading_) {
+    // The reading stops when the next month is due; the window closes then.
+    closing_ = true;
+    progress_->hide();
+    event->ignore();
+    return;
+  }
+  if (!unloaded_) {
+    unloaded_ = true;
+    const QWidget* outer = Outer();
+    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) PlaceStore(outer, stem_);
+    CheckFileStore(checkFile_, kFileKey);
+    WindowRemove(this);
+  }
+  QWidget::closeEvent(event);
+}
+
+}  // namespace zano
