@@ -72,6 +72,9 @@ TEST_F(Interpreter, EveryVerbAndField) {
        {Show(), "DateDialog " + d, "CallSetup 1 " + d + " 20240603 1 'CONV\\240603.LOG' '' ''"}, {}},
       {"TermCall 0 2", 0, {Show(), "TermHttpShow 20240607 " + d}, {}},
       {"TermCall 0 0", 0, {Show()}, {}},  // nothing fetched from year 0
+      // TermHttp: the progress window's recent entry, host 0 at 10, from the working date.
+      {"TermHttp 0", 0, {Show(), "TermHttpShow " + d + " " + d}, {}},
+      {"TermHttp 1", 0, {}, {}},
       // Missing digits count as 0: no digits at all is the refused pair above; a host
       // without its item fetches everything not yet fetched, as "TermCall 1 0" does.
       {"TermCall", 0, {Show()}, {}},

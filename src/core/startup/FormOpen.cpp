@@ -114,6 +114,7 @@ void FormOpen::Activate() {
     yieldToEvents();
   };
   hooks.caption = [this](const std::string& text) { setWindowTitle(cp932ToQString(text)); };
+  hooks.updateKey = updateKey;
   startState_ = StartActivate(hooks);
   if (closed_) return;
   if (startState_ != StartContinue) {

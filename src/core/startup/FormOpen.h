@@ -26,6 +26,9 @@ class FormOpen : public QWidget {
   // them once by itself; calling it again does nothing.
   void Activate();
 
+  // The key staged updates must be signed with; empty for the program's own.
+  std::string updateKey;
+
   int StartState() const { return startState_; }
   bool LoggedIn() const { return loggedIn_; }
   bool PasswordStage() const { return passwordStage_; }

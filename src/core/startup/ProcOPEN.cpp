@@ -5,6 +5,7 @@
 #include "NativePath.h"
 #include "RecordFile.h"
 #include "Seams.h"
+#include "UpdateSign.h"
 #include "Volumes.h"
 #include "calendar/Calendar.h"
 #include "screen/CellScreen.h"
@@ -201,10 +202,22 @@ fs::path UpdaterPath() {
   return p;
 }
 
+bool UpdateStagedSigned(std::string_view publicKey) {
+  const std::vector<DirEntry> staged = DirList(0, "ZANO-???.LZH");
+  if (staged.empty()) return false;
+  // The updater installs every staged archive: one without a signature that holds (an
+  // unfinished download, a file put there by someone else) keeps them all from being offered.
+  for (const DirEntry& entry : staged) {
+    const std::string sig = entry.name.substr(0, entry.name.size() - 4) + ".SIG";
+    if (!UpdateVerifyStaged(nativePath(entry.name), nativePath(sig), publicKey)) return false;
+  }
+  return true;
+}
+
 int UpdateOffer(const StartHooks& hooks) {
   Registry& reg = Reg();
   const std::string key = "ZANO-NEW.$$$";
-  if (!FileMatch("ZANO-???.LZH").empty()) {
+  if (UpdateStagedSigned(hooks.updateKey)) {
     say(hooks, "");
     MessageRequest ask;
     ask.title = QStringLiteral("ザノの更新");

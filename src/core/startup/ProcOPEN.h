@@ -65,6 +65,7 @@ enum StartStateValue { StartContinue = 0, StartUpdate = 1, StartFailed = -1 };
 struct StartHooks {
   std::function<void(const std::string& text)> status;   // the status line; lets events run
   std::function<void(const std::string& text)> caption;  // the window's caption
+  std::string updateKey;  // the key update archives are signed with; empty for the built-in one
 };
 
 // Unpacks every set-up archive "ZANO_???.LZH" of the program folder into it and
@@ -76,7 +77,11 @@ int SetupArchives(const StartHooks& hooks);
 // path when there is none.
 std::filesystem::path UpdaterPath();
 
-// Offers a downloaded update "ZANO-???.LZH". StartUpdate when the user accepts and the
+// True when the program folder holds staged updates "ZANO-???.LZH" and each has its
+// ".SIG" beside it with a signature under `publicKey` (empty: the built-in key) that holds.
+bool UpdateStagedSigned(std::string_view publicKey = {});
+
+// Offers a downloaded update "ZANO-???.LZH" whose signatures hold. StartUpdate when the user accepts and the
 // updater exists (the instance key is then kept under "ZANO-NEW.$$$"); otherwise the
 // key "ZANO-NEW.$$$" is deleted and StartContinue returned.
 int UpdateOffer(const StartHooks& hooks);

@@ -10,6 +10,7 @@
 #include "calc/ProcCALC.h"
 #include "main/ProcLEAD.h"
 #include "maintenance/FormFile.h"
+#include "news/FormInfo.h"
 #include "master/FormRate.h"
 #include "master/FormSeek.h"
 #include "program/Openers.h"
@@ -31,6 +32,7 @@ void FrameOpenersFill() {
     HomeAutoMenu(folder, account, host, baseDate, date);
   };
   HttpWindowsInstall();
+  InfoWindowsInstall();
   t.Core.FormSeek = [](const std::string& code, const std::string& brokerFolder, int account) {
     return SeekDialog(code, brokerFolder, account);
   };

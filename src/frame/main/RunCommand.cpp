@@ -90,12 +90,22 @@ void RunCommand(const std::string& command) {
     const int span = Digit(command, 6);
     if (span > 3) return;
     LeadSort(ExtraCodes(command, 8), ByteMid(command, 8, 4), span);
+  } else if (verb == "Real") {
+    // The quotes window's recent entry: no fields.
+    ShowFrame();
+    Openers().Comms.HttpRealShow();
   } else if (verb == "Term") {
     if (sub == "Call") {
       // Missing digits count as 0 like any other field; TermCall itself refuses the one
       // pair that cannot be fetched (the maker's server from no first date).
       ShowFrame();
       TermCall(Digit(command, 10), Digit(command, 12));
+    } else if (sub == "Http") {
+      // The progress window's recent entry: the maker's server (host 0) from the working
+      // date on, as the fetch menu's 当日分から would open it; no other host fetches here.
+      if (Digit(command, 10) != 0) return;
+      ShowFrame();
+      TermCall(0, 1);
     } else if (sub == "Init") {
       ShowFrame();
       LeadTermInit();

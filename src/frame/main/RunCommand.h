@@ -16,6 +16,7 @@
 //   Regs|List|Info code ...    code at 6-9, extra codes at 11, 16, 21, ...
 //   Grph p code ...            period p at 6, code at 8-11, extra codes at 13, 18, ...
 //   TermCall h i               h at 10, i at 12: data fetch
+//   TermHttp h                 h at 10: the maker's server's fetch (h 0 only), as TermCall 0 1
 //   TermInit                   port and modem settings
 //   TermMode d                 d at 10: terminal for account d's host
 //   CalcMode d                 d at 10: broker settings of account d

@@ -1,5 +1,6 @@
 #include "main/UpdateChecks.h"
 
+#include "download/DownTest.h"
 #include "http/ProcTERM.h"
 #include "main/FrameHelpers.h"
 #include "calendar/Calendar.h"
@@ -17,8 +18,6 @@ namespace zano {
 
 namespace {
 
-// The release digits of this build, as its caption shows them after "3.".
-constexpr const char* kReleaseDigits = "66";
 constexpr int kAttempts = 3;
 
 bool On(const std::string& key) { return SettingBool(Reg().RegGet(key), false); }
@@ -67,7 +66,8 @@ Walk WalkDates(UpdateView& frame, const std::string& area, int first, int last) 
 
 }  // namespace
 
-std::string UpdateOwnName() { return std::string("ZANO3") + kReleaseDigits + "V.LZH"; }
+// One name with the update window's, which asks before fetching this build again.
+std::string UpdateOwnName() { return UpdateDeltaName(); }
 
 void UpdateDATA(UpdateView& frame) {
   if (!On("HttpDataUPDATE")) return;

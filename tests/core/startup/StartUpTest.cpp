@@ -7,6 +7,7 @@
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
+#include "UpdateSign.h"
 #include "startup/ProcOPEN.h"
 
 #include <chrono>
@@ -343,9 +344,14 @@ TEST_F(StartUp, UpdateOffer) {
       {"accepted", AnsOk, true, StartUpdate, 1, true},
       {"accepted without an updater", AnsOk, false, StartContinue, 2, false},
   };
+  std::string pub, sec;
+  ASSERT_TRUE(UpdateKeyPair(pub, sec));
+  StartHooks hooks;
+  hooks.updateKey = pub;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(home() / "ZANO-NEW.LZH", "downloaded");
+    writeFile(home() / "ZANO-NEW.SIG", UpdateSign("ZANO367V.LZH", "downloaded", sec));
     fs::remove(home() / "ZANO-NEW");
     if (c.updater) {
       writeFile(home() / "ZANO-NEW", "#!/bin/sh\n");
@@ -354,7 +360,7 @@ TEST_F(StartUp, UpdateOffer) {
     Zano().InstanceKey = "CTRL0004.$$$";
     keep("ZANO-NEW.$$$", "CTRL0009.$$$");
     ScriptedMessages messages({c.answer});
-    EXPECT_EQ(StartActivate({}), c.state);
+    EXPECT_EQ(StartActivate(hooks), c.state);
     ASSERT_EQ(messages.shown.size(), c.messages);
     EXPECT_EQ(messages.shown[0].title, "ザノの更新");
     EXPECT_EQ(messages.shown[0].buttons, MbOkCancel);
@@ -362,6 +368,18 @@ TEST_F(StartUp, UpdateOffer) {
     // The archive is only offered, never unpacked here.
     EXPECT_TRUE(fs::exists(home() / "ZANO-NEW.LZH"));
   }
+
+  // A staged archive whose signature does not hold is never offered.
+  for (const char* sig : {"", "ZANO367V.LZH\nAAAA\n"}) {
+    writeFile(home() / "ZANO-NEW.SIG", sig);
+    ScriptedMessages unsigned_;
+    EXPECT_EQ(StartActivate(hooks), StartContinue);
+    EXPECT_TRUE(unsigned_.shown.empty());
+  }
+  fs::remove(home() / "ZANO-NEW.SIG");
+  ScriptedMessages noSig;
+  EXPECT_EQ(StartActivate(hooks), StartContinue);
+  EXPECT_TRUE(noSig.shown.empty());
 
   // Without a downloaded update a key left from an earlier update goes.
   fs::remove(home() / "ZANO-NEW.LZH");

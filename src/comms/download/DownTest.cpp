@@ -1,0 +1,190 @@
+// The program-update run: the "name" file, the fetches, the signature checks and the staging.
+#include "download/DownTest.h"
+
+#include "AtomicFile.h"
+#include "Cp932.h"
+#include "NativePath.h"
+#include "Seams.h"
+#include "UpdateSign.h"
+#include "screen/Messages.h"
+#include "settings/ProcINIT.h"
+#include "text/FileUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+// The release this build is: the delta name of the server compares with it.
+constexpr const char* kReleaseDigits = "66";
+
+void Box(const QString& text, int icon, const QString& title = QStringLiteral("ザノ")) {
+  MessageRequest box;
+  box.title = title;
+  box.text = text;
+  box.buttons = MbOk;
+  box.icon = icon;
+  showMessage(box);
+}
+
+void CancelledBox(int icon = MbNoIcon) { Box(QStringLiteral("ダウンロードをキャンセルしました。"), icon); }
+
+// Line 1 of the "name" file (up to its CR) and line 2 (after the first LF up to the next
+// CR); a missing CR ends the line at a LF or at the end.
+void NameLines(const std::string& text, std::string& full, std::string& delta) {
+  const auto line = [&text](std::size_t from) {
+    const std::size_t end = text.find_first_of("\r\n", from);
+    return text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+  };
+  full = line(0);
+  const std::size_t lf = text.find('\n');
+  delta = lf == std::string::npos ? std::string() : line(lf + 1);
+}
+
+bool ReadWhole(const std::string& name, std::string& bytes) {
+  std::ifstream in(nativePath(name), std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+void Remove(const std::string& name) {
+  std::error_code ec;
+  std::filesystem::remove(nativePath(name), ec);
+}
+
+enum class Fetched { Done, Failed, Cancelled };
+
+// One archive with its ".SIG": the counter request, then the pair, one try each. `stored`
+// tells whether the archive came.
+Fetched FetchPair(DownWindow& window, const CancelButton& cancel, const std::string& folder, const std::string& name,
+                  const std::string& counterFile, const std::string& counterText, bool& stored) {
+  const std::string conv = Env().ConvDir;
+  int state = 0, flag = 0;
+  HttpGetFile(ScriptBase(), CounterName("lc-test.cgi", ServerBase() + "counter/user/" + counterFile, counterText),
+              conv + "TEST" + counterFile.substr(4, 2) + ".$$$", window.Inet1(), cancel, state, flag);
+  // A ".SIG" of an earlier download must never stand beside a new archive.
+  Remove(conv + UpdateSigName(name));
+  int archiveStored = 0;
+  int result = HttpGetFile(folder, name, conv + name, window.Inet1(), cancel, state, archiveStored);
+  if (result == 0 && window.GoOn() && archiveStored == 1) {
+    int sigStored = 0;
+    result =
+        HttpGetFile(folder, UpdateSigName(name), conv + UpdateSigName(name), window.Inet1(), cancel, state, sigStored);
+  }
+  if (result == -1 && window.GoOn()) {
+    Box(QStringLiteral("ダウンロードに失敗しました。"), MbNoIcon);
+    return Fetched::Failed;
+  }
+  if (!window.GoOn()) {
+    CancelledBox();
+    return Fetched::Cancelled;
+  }
+  stored = archiveStored == 1;
+  return Fetched::Done;
+}
+
+// A fetched pair of ConvDir that holds, to be staged under `stage` (".LZH" and ".SIG").
+struct Pair {
+  std::string name, stage, archive, sig;
+};
+
+}  // namespace
+
+std::string UpdateDeltaName() { return std::string("ZANO3") + kReleaseDigits + "V.LZH"; }
+
+std::string UpdateSigName(const std::string& archive) {
+  return archive.size() >= 4 ? archive.substr(0, archive.size() - 4) + ".SIG" : archive + ".SIG";
+}
+
+TestEnd HttpTestRun(DownWindow& window, const TestRequest& request) {
+  const CancelButton cancel{[&window] { return window.GoOn(); }, [&window] { window.ShowCancel(); }};
+  const std::string conv = Env().ConvDir;
+  int state = 0;
+
+  window.ShowInfo(" ダイヤルアップ接続中"_sj);
+  std::string text, area, sub;
+  if (HttpOpenUrl(ServerBase(), "path", text, window.Inet1(), cancel, state) == -1 ||
+      (window.GoOn() && !PathFileRead(text, area, sub))) {
+    Box(QStringLiteral("インターネットへの接続に失敗しました。"), MbCritical);
+    return TestEnd::Failed;
+  }
+  if (!window.GoOn()) {
+    CancelledBox();
+    return TestEnd::Cancelled;
+  }
+
+  std::string full, delta;
+  const bool got = HttpOpenUrl(ServerBase(), "name", text, window.Inet1(), cancel, state) == 0;
+  if (got && !window.GoOn()) {
+    CancelledBox();
+    return TestEnd::Cancelled;
+  }
+  if (got) NameLines(text, full, delta);
+  // Names from the server become local file names and URLs: anything but a plain update
+  // name is refused before it is asked for.
+  if (!got || !UpdateNamePlain(delta) || (request.full && !UpdateNamePlain(full))) {
+    Box(QStringLiteral("最新版の取得にに失敗しました。"), MbCritical);
+    return TestEnd::Failed;
+  }
+
+  if (delta == UpdateDeltaName() && ChkMsgBox(kMsgUpdateSame, 2) != 1) {
+    CancelledBox(MbExclamation);
+    return TestEnd::Cancelled;
+  }
+
+  const std::string folder = area + "test/" + sub;
+  window.ShowInfo(" ダウンロード："_sj + conv + delta);
+  bool deltaStored = false;
+  if (!FileExists(conv + delta) || ChkMsgBox(kMsgUpdateHave, 2) == 1) {
+    const Fetched f = FetchPair(window, cancel, folder, delta, "test11.dat", "差分"_sj, deltaStored);
+    if (f == Fetched::Failed) return TestEnd::Failed;
+    if (f == Fetched::Cancelled) return TestEnd::Cancelled;
+  }
+
+  std::vector<Pair> pairs;
+  if (request.full) {
+    window.ShowInfo(" ダウンロード："_sj + conv + full);
+    if (deltaStored || !FileExists(conv + full)) {
+      bool stored = false;
+      const Fetched f = FetchPair(window, cancel, folder, full, "test12.dat", "一式"_sj, stored);
+      if (f == Fetched::Failed) return TestEnd::Failed;
+      if (f == Fetched::Cancelled) return TestEnd::Cancelled;
+    }
+    if (FileExists(conv + full)) pairs.push_back({full, "ZANO-INI", {}, {}});
+  }
+  if (FileExists(conv + delta)) pairs.push_back({delta, "ZANO-NEW", {}, {}});
+
+  // Every pair is checked before any is staged: a start-up must never find half of a
+  // set it would install.
+  for (Pair& p : pairs) {
+    std::string sigText;
+    if (!ReadWhole(conv + p.name, p.archive) || !ReadWhole(conv + UpdateSigName(p.name), sigText) ||
+        !UpdateVerify(p.name, p.archive, sigText, request.publicKey)) {
+      Box(QStringLiteral("%1 の署名を確認できませんでした。更新ファイルは保存していません。")
+              .arg(cp932ToQString(p.name)),
+          MbCritical, QStringLiteral("エラー"));
+      return TestEnd::Refused;
+    }
+    p.sig = sigText;
+  }
+  bool staged = !pairs.empty();
+  for (const Pair& p : pairs) {
+    // The signature goes first: an archive never stands beside another archive's one.
+    staged = replaceFile(nativePath(p.stage + ".SIG"), p.sig) && replaceFile(nativePath(p.stage + ".LZH"), p.archive) &&
+             staged;
+  }
+  if (!staged) {
+    Box(QStringLiteral("更新ファイルは保存されませんでした。"), MbExclamation);
+    return TestEnd::Nothing;
+  }
+  Box(QStringLiteral("ダウンロードが完了しました。ザノを再起動してください。"), MbExclamation);
+  return TestEnd::Staged;
+}
+
+}  // namespace zano

@@ -1,0 +1,46 @@
+#pragma once
+// The program-update download of "ザノの更新": the server's "name" file names the newest
+// full set (line 1) and delta (line 2); the window fetches them with their ".SIG" files
+// into ConvDir and stages the pairs whose signatures hold in the program folder as
+// "ZANO-NEW.LZH"/"ZANO-NEW.SIG" (the delta) and "ZANO-INI.LZH"/"ZANO-INI.SIG" (the full
+// set), where the next start-up offers them. An update is staged only signed: a download
+// over plain HTTP says nothing about who made it.
+//
+// Names from the server must be plain update names (UpdateNamePlain) before anything is
+// asked for them.
+#include "download/ProcHTTP.h"
+
+#include <string>
+
+namespace zano {
+
+// This build's own delta archive: "ZANO3", the release's two digits, "V.LZH". A newer
+// build's name sorts after it.
+std::string UpdateDeltaName();
+
+// Numbered messages: the server's delta is this build's own; the delta is already fetched.
+inline constexpr int kMsgUpdateSame = 111;
+inline constexpr int kMsgUpdateHave = 113;
+
+// The ".SIG" name beside an archive name: ".LZH" replaced.
+std::string UpdateSigName(const std::string& archive);
+
+// One run of the update window as its controls stand.
+struct TestRequest {
+  bool full = true;       // Option2(0): delta and full set; else Option2(1), the delta only
+  std::string publicKey;  // the signing key; empty for the one built in
+};
+
+// How a run ended.
+enum class TestEnd {
+  Failed,     // a connection, the "name" file or a fetch failed: its box was shown
+  Cancelled,  // the user stopped it or declined: "ダウンロードをキャンセルしました。"
+  Refused,    // a signature did not hold: nothing staged, an "エラー" box said so
+  Nothing,    // nothing to stage: a box said no update was stored
+  Staged,     // "ダウンロードが完了しました。ザノを再起動してください。"
+};
+
+// The start button of the update window.
+TestEnd HttpTestRun(DownWindow& window, const TestRequest& request);
+
+}  // namespace zano

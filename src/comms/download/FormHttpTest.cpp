@@ -1,0 +1,75 @@
+// The program-update window.
+#include "download/FormHttpTest.h"
+
+#include "screen/Messages.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "windows/FormHelpers.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace zano {
+
+namespace {
+
+const FormHttp::Kind kTest = {"FormHttpTest", "ザノの更新", "ザノの更新 #HttpTest", "HttpTest", false};
+
+constexpr const char* kUpdateKey = "HttpTestUPDATE";
+
+}  // namespace
+
+FormHttpTest::FormHttpTest(QWidget* parent) : FormHttp(kTest, parent) {
+  resize(width(), 200);
+  for (std::size_t s = 0; s < 2; ++s) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Check4[s], TextDate1[s], TextDate2[s], PictureDate1[s],
+                                                      PictureDate2[s], RollDate1[s], RollDate2[s]})
+      w->hide();
+  }
+  for (QLabel* tilde : findChildren<QLabel*>())
+    if (tilde->text() == QStringLiteral("～")) tilde->hide();
+  const char* captions[2] = {"最新β版からの更新",
+                             "最新差分からの更新　※常に最新差分に更新している場合はこちらを選択。"};
+  for (int i = 0; i < 2; ++i) {
+    auto* option = new QRadioButton(QString::fromUtf8(captions[i]), this);
+    option->setObjectName(QStringLiteral("Option2_%1").arg(i));
+    option->setGeometry(12, 12 + i * 26, 450, 22);
+    Option2[static_cast<std::size_t>(i)] = option;
+  }
+  Option2[0]->setChecked(true);
+  CheckUPDATE->setText(QStringLiteral("自動チェック(最新版の有無を報告します)"));
+  CheckUPDATE->resize(300, CheckUPDATE->height());
+  Load();
+}
+
+void FormHttpTest::SettingsRead() { CheckUPDATE->setChecked(Reg().RegGet(kUpdateKey) == "1"); }
+
+void FormHttpTest::SettingsWrite() { KeyStore(kUpdateKey, CheckUPDATE->isChecked() ? "1" : "0"); }
+
+void FormHttpTest::Shown() { Command1->setFocus(); }
+
+TestRequest FormHttpTest::Request() const {
+  TestRequest request;
+  request.full = Option2[0]->isChecked();
+  return request;
+}
+
+void FormHttpTest::Run() { end_ = HttpTestRun(*this, Request()); }
+
+void HttpTestShow() {
+  static QPointer<FormHttpTest> window;
+  if (Zano().RightsLevel == 0) {
+    ChkMsgBox(14, 3);
+    return;
+  }
+  if (DownFront(window)) return;
+  window = new FormHttpTest;
+  ShowChild(window);
+}
+
+}  // namespace zano

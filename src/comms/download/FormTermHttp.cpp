@@ -1,0 +1,133 @@
+// The progress window of the maker's data server.
+#include "download/FormTermHttp.h"
+
+#include "Cp932.h"
+#include "download/DownData.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "text/NumberFormat.h"
+#include "windows/FormHelpers.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+constexpr int kTwips = 15;
+constexpr int kWidth = 420, kHeight = 150;
+constexpr const char* kListText = "データ取得 #TermHttp 0";
+
+}  // namespace
+
+FormTermHttp::FormTermHttp(int first, int last, QWidget* parent)
+    : QWidget(parent), first_(first), last_(last), inet1_(new Inet(this)) {
+  setObjectName(QStringLiteral("FormTermHttp"));
+  setWindowTitle(QStringLiteral("データの取得中"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setCursor(Qt::BusyCursor);
+  resize(kWidth, kHeight);
+  inet1_->setObjectName(QStringLiteral("Inet1"));
+  Image1 = new QLabel(this);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setGeometry(12, 12, 32, 32);
+  for (int i = 0; i < 4; ++i) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    label->setGeometry(56, 8 + i * 22, kWidth - 68, 20);
+    Label1[static_cast<std::size_t>(i)] = label;
+  }
+  Command2 = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  Command2->setGeometry(kWidth - 100, kHeight - 36, 88, 28);
+  Command2->hide();
+  connect(Command2, &QPushButton::clicked, this, [this] { Stop(); });
+  RecentAdd(utf8ToCp932(kListText));
+  WindowAdd(utf8ToCp932(kListText), this);
+}
+
+FormTermHttp::~FormTermHttp() {
+  if (!unloaded_) WindowRemove(this);
+}
+
+bool FormTermHttp::GoOn() const { return Command2->isEnabled(); }
+
+void FormTermHttp::Stop() { Command2->setEnabled(false); }
+
+void FormTermHttp::ShowInfo(const std::string& text) { Label1[3]->setText(cp932ToQString(text)); }
+
+void FormTermHttp::ShowCancel() { Command2->show(); }
+
+void FormTermHttp::Run() {
+  QPointer<FormTermHttp> self(this);
+  running_ = true;
+  TermHttpRun(*this, first_, last_, Zano().TradeDate,
+              [this](const std::string& address) { Label1[1]->setText(cp932ToQString(address)); });
+  if (!self) return;
+  running_ = false;
+  OuterWindow(this)->close();
+}
+
+void FormTermHttp::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  QWidget* outer = OuterWindow(this);
+  const std::string top = Reg().RegGet("TermHttp.Top");
+  if (!top.empty()) {
+    outer->move(static_cast<int>(std::lround(ValSingle(Reg().RegGet("TermHttp.Left")) / kTwips)),
+                static_cast<int>(std::lround(ValSingle(top) / kTwips)));
+  } else if (QWidget* area = outer->parentWidget()) {
+    outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
+  }
+}
+
+void FormTermHttp::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  WindowActivate(this, false, true, false);
+  if (started_) return;
+  started_ = true;
+  // Out of the activation itself: the run yields to the event loop for a long time.
+  QTimer::singleShot(0, this, [this] { Run(); });
+}
+
+void FormTermHttp::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    OuterWindow(this)->close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FormTermHttp::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    // A close is the stop request; the run closes the window when it has ended.
+    Stop();
+    event->ignore();
+    return;
+  }
+  if (!unloaded_) {
+    unloaded_ = true;
+    QWidget* outer = OuterWindow(this);
+    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+      KeyStore("TermHttp.Top", std::to_string(outer->y() * kTwips));
+      KeyStore("TermHttp.Left", std::to_string(outer->x() * kTwips));
+    }
+    WindowRemove(this);
+  }
+  QWidget::closeEvent(event);
+}
+
+void TermHttpShow(int first, int last) { ShowChild(new FormTermHttp(first, last)); }
+
+}  // namespace zano

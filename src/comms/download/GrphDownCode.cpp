@@ -1,0 +1,240 @@
+// The chart service: the archive names and counter requests, one fetch with its tries,
+// the unpacking into a product folder, the refresh and the bulk run.
+#include "download/GrphDownCode.h"
+
+#include "Archive.h"
+#include "Cp932.h"
+#include "NativePath.h"
+#include "Seams.h"
+#include "calendar/Calendar.h"
+#include "calendar/TukiList.h"
+#include "program/Openers.h"
+#include "screen/Messages.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "store/PriceStore.h"
+#include "text/FileUtils.h"
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace zano {
+
+using namespace literals;
+
+const std::array<const char*, kGrphGroups> kContractCodes = {
+    "PP16PP18FR13FR12FR14OA03OA05OA09PP19",
+    "GR04GR13GR05GR12GR19FR23TC01TC05FR04TC03",
+    "XX13XX21SI10SI15SI11SI12SI14",
+    "GR66GR63GR61FR88FR86MT87",
+    "",
+    "",
+    "XX06XX03XX05",
+    "XX66",
+    "SI31",
+    "SI32SI89SI87SI88SI90",
+    "",
+};
+
+const std::array<const char*, kGrphGroups> kPublicCodes = {
+    "OA07OA01OA02PP11PP12PP13PP14PP15FR11",
+    "GR01GR08GR02GB51GR03GB58FR21FR22TX12FR02",
+    "",
+    "GM61GM63GM64GM65TX61FR61FR65GM90GM95OA92",
+    "SI01",
+    "SI61",
+    "XX02",
+    "XX62",
+    "",
+    "",
+    "",
+};
+
+namespace {
+
+constexpr std::size_t kCodeLength = 4;
+
+std::string ProductFolder(const std::string& code) { return Env().HostDir + code; }
+
+// The product's name as the counter logs it, without the blanks that pad it.
+std::string TrimmedName(const std::string& code) {
+  std::string name = CodeName(code);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+// The working date's record of the year file, read before an unpack puts the archive's
+// copy of that file in place: the archive was made before the working date's prices came
+// in, so its record of that day is older than the one on disk.
+struct YearRecord {
+  std::string file;  // system name; empty: nothing to put back
+  std::int64_t record = 0;
+  std::string bytes;
+};
+
+// The first trading day of the December contract of `year`, 0 when the month list does not
+// hold it.
+int DecemberFirstDay(const std::string& code, int year) {
+  const int product = CodeIndex(code);
+  if (product <= 0) return 0;
+  std::string rec;
+  TukiArrays months;
+  const int n = TukiList(rec, product, Zano().TradeDate, months);
+  for (int i = 1; i <= n && i < static_cast<int>(months.TukiMonth.size()); ++i)
+    if (months.TukiMonth[static_cast<std::size_t>(i)] == year * 10000 + 1200)
+      return months.TukiTop[static_cast<std::size_t>(i)];
+  return 0;
+}
+
+YearRecord YearRecordRead(const std::string& code) {
+  const int date = Zano().TradeDate;
+  const int year = DateYear(date);
+  const std::string folder = ProductFolder(code) + "\\";
+  YearRecord kept;
+  std::string file = folder + YearTotalsName(year);
+  int firstDay = year * 10000 + 101;
+  if (!FileExists(file)) {
+    file = folder + std::to_string(year) + "12.DBF";
+    if (!FileExists(file)) return {};
+    // The contract's records count from the month of its first trading day, not from
+    // January: without that day the record cannot be named, and none is put back.
+    firstDay = DecemberFirstDay(code, year);
+    if (firstDay == 0) return {};
+  }
+  const std::int64_t record = PriceRecordNumber(date, firstDay);
+  if (record < 1 || record > pricerec::MaxRecord) return {};
+  std::ifstream in(nativePath(file), std::ios::binary);
+  if (!in) return {};
+  std::string bytes(pricerec::Length, '\0');
+  in.seekg((record - 1) * pricerec::Length);
+  if (!in.read(bytes.data(), pricerec::Length)) return {};
+  kept.file = file;
+  kept.record = record;
+  kept.bytes = bytes;
+  return kept;
+}
+
+void YearRecordWrite(const YearRecord& kept) {
+  if (kept.file.empty() || !FileExists(kept.file)) return;
+  std::fstream out(nativePath(kept.file), std::ios::binary | std::ios::in | std::ios::out);
+  if (!out) return;
+  out.seekp((kept.record - 1) * pricerec::Length);
+  out.write(kept.bytes.data(), pricerec::Length);
+}
+
+bool RetryAsked() {
+  MessageRequest box;
+  box.title = QStringLiteral("ザノ");
+  box.text = QStringLiteral("データのダウンロードに失敗しました。");
+  box.buttons = MbRetryCancel;
+  box.icon = MbCritical;
+  return showMessage(box) == AnsRetry;
+}
+
+}  // namespace
+
+std::string GrphArchiveName(int decade, const std::string& code) { return std::to_string(decade) + code + ".LZH"; }
+
+std::string GrphCounterName(const std::string& area, int decade, const std::string& code) {
+  const std::string url = area + "host/" + GrphArchiveName(decade, code);
+  const std::string name = TrimmedName(code) + "(" + std::to_string(decade / 10) + "x年)"_sj;
+  return CounterName("lc-grph.cgi", url, name);
+}
+
+GrphGot GrphFetch(Inet& control, const CancelButton& cancel, const std::function<void(const std::string&)>& info,
+                  const std::string& area, int decade, const std::string& code) {
+  const std::string local = Env().ConvDir + GrphArchiveName(decade, code);
+  if (info) info(" ダウンロード："_sj + local);
+  const std::string name = GrphCounterName(area, decade, code);
+  for (int attempt = 1;; ++attempt) {
+    int state = 0, stored = 0;
+    const int result = HttpGetFile(ScriptBase(), name, local, control, cancel, state, stored);
+    if (!cancel.Enabled()) return result == 0 && stored == 1 && FileExists(local) ? GrphGot::Stored : GrphGot::Stopped;
+    if (result == 0) return stored == 1 && FileExists(local) ? GrphGot::Stored : GrphGot::Missing;
+    if (attempt >= kDownTries || !RetryAsked()) return GrphGot::Failed;
+  }
+}
+
+int GrphUnpack(int decade, const std::string& code) {
+  if (!IsPlainCode(code) || DataDirMake(code) != 0) return ArchiveRefused;
+  std::error_code ec;
+  const std::filesystem::path folder = nativePath(ProductFolder(code));
+  std::filesystem::create_directories(folder, ec);
+  return archiveExtract(nativePath(Env().ConvDir + GrphArchiveName(decade, code)), folder);
+}
+
+int GrphDownCode(DownView& view, const std::string& codes) {
+  view.SetBusy(true);
+  Inet control;
+  const CancelButton cancel{[&view] { return view.CloseEnabled(); }, {}};
+  const auto info = [&view](const std::string& text) { view.SetInfo(text); };
+  std::string area, sub;
+  int result = 2;
+  if (HttpSession(area, sub, control, cancel, info) == 0) {
+    result = 0;
+    // The refresh only ever asks for the service's current decade.
+    constexpr int decade = 2000;
+    for (std::size_t at = 0; at < codes.size(); at += kCodeLength) {
+      const std::string code = codes.substr(at, kCodeLength);
+      if (!view.CloseEnabled()) {
+        result = 1;
+        break;
+      }
+      if (!IsPlainCode(code)) {
+        result = 2;
+        continue;
+      }
+      const GrphGot got = GrphFetch(control, cancel, info, area, decade, code);
+      if (got == GrphGot::Failed) {
+        result = 2;
+        break;
+      }
+      if (got != GrphGot::Stored || !view.CloseEnabled()) {
+        result = 2;
+        continue;
+      }
+      const YearRecord kept = YearRecordRead(code);
+      if (GrphUnpack(decade, code) != ArchiveOk) {
+        result = 2;
+        continue;
+      }
+      YearRecordWrite(kept);
+    }
+  }
+  view.SetInfo("");
+  view.SetBusy(false);
+  return result;
+}
+
+void HttpGrphRun(DownWindow& window, const GrphRequest& request) {
+  DownRun run(window);
+  std::string area, sub;
+  if (HttpSession(area, sub, window.Inet1(), run.Cancel(),
+                  [&window](const std::string& text) { window.ShowInfo(text); }) != 0)
+    return;
+  const auto info = [&window](const std::string& text) { window.ShowInfo(text); };
+  // False when a stop or a failure ended the run.
+  const auto section = [&](const std::array<bool, 3>& decades, const std::array<const char*, kGrphGroups>& table) {
+    for (std::size_t d = 0; d < kGrphDecades.size(); ++d) {
+      if (!decades[d]) continue;
+      for (const char* group : table) {
+        const std::string codes = group;
+        for (std::size_t at = 0; at + kCodeLength <= codes.size(); at += kCodeLength) {
+          const std::string code = codes.substr(at, kCodeLength);
+          if (!window.GoOn()) return false;
+          const GrphGot got = GrphFetch(window.Inet1(), run.Cancel(), info, area, kGrphDecades[d], code);
+          if (got == GrphGot::Failed) window.Stop();
+          if (got == GrphGot::Failed || got == GrphGot::Stopped) return false;
+          if (got == GrphGot::Stored) GrphUnpack(kGrphDecades[d], code);
+        }
+      }
+    }
+    return true;
+  };
+  if (request.publicData && !section(request.publicDecades, kPublicCodes)) return;
+  if (request.contract && window.GoOn()) section(request.contractDecades, kContractCodes);
+}
+
+}  // namespace zano

@@ -1,0 +1,280 @@
+// The data-server window and the progress window driven through their controls: what the
+// data window restores and keeps for the frame's automatic check, its run moving the date
+// boxes, the progress window's one run per window, its stop and its closing, and one daily
+// archive end to end through the real conversion window into the price store.
+#include "../DownFixture.h"
+#include "Cp932.h"
+#include "StoreFixture.h"
+#include "convert/FormConv.h"
+#include "download/FormHttpData.h"
+#include "download/FormTermHttp.h"
+#include "program/Openers.h"
+#include "screen/WindowList.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "store/PriceStore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+using namespace zano;
+using namespace zano::literals;
+using namespace zano::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Answer = HttpTestServer::Answer;
+
+template <typename T>
+T* Control(QWidget* form, const QString& name) {
+  T* child = form->findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name.toStdString();
+  return child;
+}
+
+class DataWindows : public DownFixture {
+ protected:
+  void SetUp() override {
+    DownFixture::SetUp();
+    Zano().TradeDate = 20070315;
+    Zano().RightsLevel = 1;
+    const auto noon = std::chrono::system_clock::from_time_t(1173960000);  // 2007-03-15 12:00 UTC
+    previous = setClock([noon] { return noon; });
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "FormHttpData" || w->objectName() == "FormTermHttp" || w->objectName() == "FormConv")
+        delete w;
+    setClock(previous);
+    DownFixture::TearDown();
+  }
+  static QWidget* Open(const char* name) {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String(name) && w->isVisible()) found = w;
+    return found;
+  }
+  static bool Until(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  }
+  // Opens a progress window and activates it, as the frame's child area does.
+  static QPointer<QWidget> Progress(int first, int last) {
+    TermHttpShow(first, last);
+    QPointer<QWidget> w = Open("FormTermHttp");
+    if (w) {
+      w->activateWindow();
+      QApplication::setActiveWindow(w);
+    }
+    return w;
+  }
+  Clock previous;
+};
+
+}  // namespace
+
+TEST_F(DataWindows, DataWindowWithoutSavedSettings) {
+  keep("HttpData1Top", "20010101");  // ignored: the window has never been closed
+  HttpDataShow();
+  QWidget* w = Open("FormHttpData");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("データの更新(ザノサーバー)"));
+  for (const char* name : {"TextDate1_0", "TextDate2_0", "TextDate1_1", "TextDate2_1"})
+    EXPECT_EQ(Control<QLineEdit>(w, name)->text(), "20070315") << name;
+  EXPECT_EQ(Control<QCheckBox>(w, "CheckUPDATE")->text(), QStringLiteral("自動チェック(未取得データを報告します)"));
+  EXPECT_TRUE(Control<QCheckBox>(w, "Check1_0")->isChecked());
+  EXPECT_TRUE(Control<QCheckBox>(w, "Check2_0")->isChecked());
+  EXPECT_FALSE(Control<QCheckBox>(w, "Check1_1")->isChecked());
+  EXPECT_FALSE(Control<QCheckBox>(w, "Check2_5")->isChecked());
+  EXPECT_EQ(Control<QCheckBox>(w, "Check2_5")->text(), QStringLiteral("フリーボード"));
+  EXPECT_FALSE(Control<QCheckBox>(w, "Check2_0")->isEnabled());
+  // The rolls count Saturdays.
+  Control<QLineEdit>(w, "TextDate1_1")->setText("20070316");
+  Control<QScrollBar>(w, "RollDate1_1")->setValue(0);
+  EXPECT_EQ(Control<QLineEdit>(w, "TextDate1_1")->text(), "20070317");
+  EXPECT_EQ(Control<QLineEdit>(w, "TextDate2_1")->text(), "20070317");
+}
+
+TEST_F(DataWindows, SavedSettingsComeBackAndAreWhatTheAutomaticCheckReads) {
+  keep("HttpDataUPDATE", "1");
+  keep("HttpData1", "0");
+  keep("HttpData2", "1");
+  keep("HttpData1Top", "20070320");
+  keep("HttpData1End", "20070301");
+  keep("HttpData2Top", "20070301");
+  keep("HttpData2End", "20070302");
+  keep("HttpData2-0", "0");
+  keep("HttpData2-3", "1");
+  HttpDataShow();
+  QWidget* w = Open("FormHttpData");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Control<QLineEdit>(w, "TextDate1_0")->text(), "20070320");
+  EXPECT_EQ(Control<QLineEdit>(w, "TextDate2_0")->text(), "20070320");
+  EXPECT_EQ(Control<QLineEdit>(w, "TextDate1_1")->text(), "20070301");
+  EXPECT_EQ(Control<QLineEdit>(w, "TextDate2_1")->text(), "20070315");
+  EXPECT_TRUE(Control<QCheckBox>(w, "CheckUPDATE")->isChecked());
+  EXPECT_FALSE(Control<QCheckBox>(w, "Check2_0")->isChecked());
+  EXPECT_TRUE(Control<QCheckBox>(w, "Check2_3")->isChecked());
+  EXPECT_TRUE(Control<QCheckBox>(w, "Check2_3")->isEnabled());
+  EXPECT_FALSE(Control<QCheckBox>(w, "Check1_0")->isEnabled());
+  Control<QCheckBox>(w, "Check4_0")->click();
+  Control<QCheckBox>(w, "Check2_0")->click();
+  Control<QCheckBox>(w, "CheckUPDATE")->click();
+  Control<QPushButton>(w, "Command2")->click();
+  EXPECT_EQ(Open("FormHttpData"), nullptr);
+  // The keys the frame's automatic check reads: switched on or off, the sections, their
+  // first dates and whether their price archives are wanted.
+  const std::pair<const char*, const char*> keys[] = {
+      {"HttpDataUPDATE", "0"}, {"HttpData1", "1"},        {"HttpData2", "1"},   {"HttpData1Top", "20070320"},
+      {"HttpData2Top", "20070301"}, {"HttpData1-0", "1"}, {"HttpData2-0", "1"}, {"HttpData2-3", "1"},
+  };
+  for (const auto& [key, value] : keys) EXPECT_EQ(Reg().RegGet(key), value) << key;
+}
+
+TEST_F(DataWindows, ARunMovesTheDateBoxes) {
+  server.serve("/~zano/path", server.base() + "area/\r\nmember/\r\n");
+  server.serve("/area/data/d/D070315.LZH", "-lh5-");
+  keep("HttpDataUPDATE", "0");
+  keep("HttpData1", "1");
+  keep("HttpData2", "1");
+  keep("HttpData1Top", "20070315");
+  keep("HttpData2Top", "20070315");
+  HttpDataShow();
+  QWidget* w = Open("FormHttpData");
+  ASSERT_NE(w, nullptr);
+  ScriptedMessages box;
+  Control<QPushButton>(w, "Command1")->click();
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_EQ(Control<QLineEdit>(w, "TextDate1_1")->text(), "20070316");
+  EXPECT_EQ(Control<QLineEdit>(w, "TextDate2_1")->text(), "20070316");
+  // The contract D archive of the 15th was the public one: not fetched again, not moved.
+  EXPECT_EQ(Control<QLineEdit>(w, "TextDate1_0")->text(), "20070315");
+  EXPECT_EQ(server.requests("/area/data/member/d/D070315.LZH"), 0);
+  ASSERT_EQ(converted.size(), 1u);
+  EXPECT_EQ(converted[0].files, "CONV\\D070315.LZH");
+  EXPECT_TRUE(Control<QPushButton>(w, "Command1")->isEnabled());
+}
+
+TEST_F(DataWindows, DataWindowRefusesTheLowestRights) {
+  Zano().RightsLevel = 0;
+  ScriptedMessages box;
+  HttpDataShow();
+  EXPECT_EQ(Open("FormHttpData"), nullptr);
+  ASSERT_EQ(box.shown.size(), 1u);
+}
+
+TEST_F(DataWindows, ProgressWindowRunsOnceAndClosesItself) {
+  server.serve("/area/data/d/D070316.LZH", "-lh5-");
+  ScriptedMessages box;
+  QPointer<QWidget> w = Progress(20070316, 20070317);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("データの取得中"));
+  EXPECT_EQ(WinList().RecentList.front(), "データ取得 #TermHttp 0"_sj);
+  EXPECT_EQ(WinList().WindowTitles.front(), "データ取得 #TermHttp 0"_sj);
+  // Activations during the run start nothing more.
+  QTimer again;
+  QObject::connect(&again, &QTimer::timeout, [&w] {
+    if (!w) return;
+    QEvent change(QEvent::ActivationChange);
+    QApplication::sendEvent(w, &change);
+  });
+  again.start(3);
+  ASSERT_TRUE(Until([&w] { return !w; })) << "the window did not close";
+  again.stop();
+  EXPECT_EQ(server.requests("/~zano/path"), 1);
+  EXPECT_EQ(server.requests("/area/data/d/D070316.LZH"), 1);
+  ASSERT_EQ(converted.size(), 1u);
+  EXPECT_EQ(converted[0].files, "CONV\\D070316.LZH");
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_TRUE(WinList().WindowTitles.empty());
+  EXPECT_FALSE(Reg().RegGet("TermHttp.Top").empty());
+}
+
+TEST_F(DataWindows, EscapeDuringTheProgressRunStopsItThenTheWindowCloses) {
+  server.serve("/area/data/b/B070316.LZH", "-lh5-");
+  ScriptedMessages box({AnsOk});
+  QPointer<QWidget> w;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!w || !fs::exists(home() / "CONV" / "B070316.LZH")) return;
+    poll.stop();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w, &escape);
+  });
+  poll.start(2);
+  w = Progress(20070316, 20070320);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Until([&w] { return !w; }));
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("中止")));
+  EXPECT_EQ(server.requests("/area/data/d/D070320.LZH"), 0);
+  ASSERT_EQ(converted.size(), 1u);
+  EXPECT_EQ(converted[0].files, "CONV\\B070316.LZH");
+}
+
+TEST_F(DataWindows, AnUnreachableServerGives115AndTheWindowCloses) {
+  keep("HttpHostZano", "http://127.0.0.1:1/");
+  ScriptedMessages box;
+  QPointer<QWidget> w = Progress(20070316, 20070316);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Until([&w] { return !w; }));
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text, QStringLiteral("ザノサーバーに接続できませんでした。接続を確認してください。"));
+  EXPECT_TRUE(converted.empty());
+}
+
+TEST_F(DataWindows, DailyArchiveEndToEndIntoThePriceStore) {
+  StoreFixture fx;  // the program folder from here on
+  fx.writeMaster({CodeEntry::Product("A", "SI10", "SI10")}, 400);
+  fx.writeMonths("SI10", {{20050600, 20050104, 20050624}});
+  fx.writeConvDef({"* I", "SI10=11,,0"});
+  ASSERT_EQ(CodeTableLoad(false), 400);
+  fs::create_directories(fx.root() / "CONV");
+  const std::string csv = "\"日経２２５先物取引\"\r\n\r\nx\r\n"_sj + "17年06月"_sj +
+                          ",a,b,c,11500,11600,11400,11550,d,e,900,f,8000\r\n";
+  TempDir pack;
+  writeFile(pack / "D050315.CSV", csv);
+  lhaMake(pack.path(), pack / "D050315.LZH", {"D050315.CSV"});
+  server.serve("/area/data/d/D050315.LZH", readFile(pack / "D050315.LZH"));
+  server.serve("/~zano/path", server.base() + "area/\r\n\r\n");
+  Openers().MarketData.ConvShow = [](const std::string& files, int date, int top, int end, int exitFlag) {
+    return ConvShow(files, date, top, end, exitFlag);
+  };
+  ASSERT_TRUE(Reg().Open(dir / "settings.db"));
+  fs::copy_file(fs::path(ZANO_DATA_DIR) / "CHK.DEF", fx.root() / "CHK.DEF");
+  Zano().TradeDate = 20050315;
+  ScriptedMessages box;
+  QPointer<QWidget> w = Progress(20050315, 20050315);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Until([&w] { return !w; }));
+  const std::string file = "HOST\\DATA\\SI10\\200506.DBF";
+  ASSERT_TRUE(Until([&] { return fx.read(file).size() >= 2 * pricerec::Length; })) << "nothing converted";
+  EXPECT_TRUE(box.shown.empty());
+  const auto r = static_cast<std::size_t>(PriceRecordNumber(20050315, 20050104));
+  const std::string bytes = fx.read(file);
+  ASSERT_GE(bytes.size(), r * pricerec::Length);
+  const PriceRec rec = PriceRecRead(std::string_view(bytes).substr((r - 1) * pricerec::Length, pricerec::Length));
+  EXPECT_EQ(rec.Price[1], 11500);
+  EXPECT_EQ(rec.Price[4], 11550);
+  EXPECT_EQ(rec.Dekidaka, 900);
+  EXPECT_EQ(rec.Torikumi, 8000);
+}

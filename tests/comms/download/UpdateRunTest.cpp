@@ -1,0 +1,187 @@
+// The program-update run against a loopback server laid out as the maker's update area,
+// with a signing key made for the test: which pairs are staged and under which names,
+// the questions about this build's own delta and a delta already fetched, and everything
+// that must stage nothing (a signature that does not hold, a missing ".SIG", names that
+// are not plain names, an error page); and the window wired to it.
+#include "../DownFixture.h"
+#include "Cp932.h"
+#include "UpdateSign.h"
+#include "download/DownTest.h"
+#include "download/FormHttpTest.h"
+#include "settings/Registry.h"
+#include "settings/ProcZANO.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace zano;
+using namespace zano::literals;
+using namespace zano::test;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Answer = HttpTestServer::Answer;
+
+const std::string kFull = "ZANO3INI.LZH";
+const std::string kDelta = "ZANO367V.LZH";
+
+std::string Bytes(const std::string& name) { return "-lh5- archive " + name + std::string(64, 'x'); }
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class UpdateRunTest : public DownFixture {
+ protected:
+  void SetUp() override {
+    DownFixture::SetUp();
+    ASSERT_TRUE(UpdateKeyPair(pub, sec));
+    Names(kFull, kDelta);
+    for (const std::string& name : {kFull, kDelta}) Publish(name, Bytes(name));
+  }
+  void Names(const std::string& full, const std::string& delta) {
+    server.serve("/~zano/name", full + "\r\n" + delta + "\r\n");
+  }
+  void Publish(const std::string& name, const std::string& bytes) {
+    server.serve("/area/test/" + name, bytes);
+    server.serve("/area/test/" + UpdateSigName(name), UpdateSign(name, bytes, sec));
+  }
+  TestEnd Run(bool full = true) { return HttpTestRun(window, TestRequest{full, pub}); }
+  bool Staged(const char* stem) const {
+    return fs::exists(home() / (std::string(stem) + ".LZH")) &&
+           UpdateVerifyStaged(home() / (std::string(stem) + ".LZH"), home() / (std::string(stem) + ".SIG"), pub);
+  }
+  std::vector<std::string> Fetched() const { return Asked("/area/test/"); }
+
+  std::string pub, sec;
+};
+
+const QString kDone = QStringLiteral("ダウンロードが完了しました。ザノを再起動してください。");
+
+}  // namespace
+
+TEST_F(UpdateRunTest, ASignedSetIsStagedUnderTheFixedNames) {
+  ScriptedMessages box;
+  EXPECT_EQ(Run(), TestEnd::Staged);
+  EXPECT_TRUE(Staged("ZANO-NEW"));
+  EXPECT_TRUE(Staged("ZANO-INI"));
+  EXPECT_EQ(ReadAll(home() / "ZANO-NEW.LZH"), Bytes(kDelta));
+  EXPECT_EQ(ReadAll(home() / "ZANO-INI.LZH"), Bytes(kFull));
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text, kDone);
+  // Both counters were told, in order, with their names.
+  const std::vector<std::string> counters = Asked("/~zano/cgi-bin/lc-test.cgi");
+  EXPECT_EQ(counters.size(), 2u);
+}
+
+TEST_F(UpdateRunTest, TheDeltaAloneStagesOnlyZanoNew) {
+  ScriptedMessages box;
+  EXPECT_EQ(Run(false), TestEnd::Staged);
+  EXPECT_TRUE(Staged("ZANO-NEW"));
+  EXPECT_FALSE(fs::exists(home() / "ZANO-INI.LZH"));
+  EXPECT_EQ(Fetched(), (std::vector<std::string>{"/area/test/" + kDelta, "/area/test/" + UpdateSigName(kDelta)}));
+}
+
+TEST_F(UpdateRunTest, ThisBuildsOwnDeltaAsksFirst) {
+  Names(kFull, UpdateDeltaName());
+  ScriptedMessages box({AnsNo});
+  EXPECT_EQ(Run(), TestEnd::Cancelled);
+  ASSERT_EQ(box.shown.size(), 2u);
+  EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("最新")));
+  EXPECT_EQ(box.shown[1].text, QStringLiteral("ダウンロードをキャンセルしました。"));
+  EXPECT_TRUE(Fetched().empty());
+}
+
+TEST_F(UpdateRunTest, ADeclinedRefetchWithTheFullSetPresentFetchesNothing) {
+  for (const std::string& name : {kFull, kDelta}) {
+    std::ofstream(home() / "CONV" / name, std::ios::binary) << Bytes(name);
+    std::ofstream(home() / "CONV" / UpdateSigName(name), std::ios::binary) << UpdateSign(name, Bytes(name), sec);
+  }
+  ScriptedMessages box({AnsNo});
+  EXPECT_EQ(Run(), TestEnd::Staged);
+  EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("取得済み")));
+  EXPECT_TRUE(Fetched().empty());
+  EXPECT_TRUE(Asked("/~zano/cgi-bin/").empty());
+  EXPECT_TRUE(Staged("ZANO-NEW"));
+  EXPECT_TRUE(Staged("ZANO-INI"));
+  EXPECT_EQ(box.shown.back().text, kDone);
+}
+
+TEST_F(UpdateRunTest, WhatDoesNotHoldStagesNothing) {
+  std::string flipped = Bytes(kDelta);
+  flipped[20] ^= 1;
+  struct Case {
+    const char* what;
+    std::string bytes, sig;  // the delta as served; an empty signature is a 404
+  };
+  const Case cases[] = {
+      {"a flipped byte", flipped, UpdateSign(kDelta, Bytes(kDelta), sec)},
+      {"the other archive's signature", Bytes(kDelta), UpdateSign(kFull, Bytes(kFull), sec)},
+      {"no .SIG", Bytes(kDelta), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.serve("/area/test/" + kDelta, c.bytes);
+    if (c.sig.empty())
+      server.answer("/area/test/" + UpdateSigName(kDelta), Answer{404});
+    else
+      server.serve("/area/test/" + UpdateSigName(kDelta), c.sig);
+    fs::remove_all(home() / "CONV");
+    fs::create_directories(home() / "CONV");
+    ScriptedMessages box;
+    EXPECT_EQ(Run(), TestEnd::Refused);
+    EXPECT_FALSE(fs::exists(home() / "ZANO-NEW.LZH"));
+    EXPECT_FALSE(fs::exists(home() / "ZANO-INI.LZH"));
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].title, QStringLiteral("エラー"));
+  }
+}
+
+TEST_F(UpdateRunTest, NamesThatAreNotPlainAreNeverAskedFor) {
+  for (const std::string& bad : {std::string("../x.LZH"), std::string("a/b.LZH"), std::string("x.EXE")}) {
+    SCOPED_TRACE(bad);
+    Names(kFull, bad);
+    ScriptedMessages box;
+    EXPECT_EQ(Run(), TestEnd::Failed);
+    EXPECT_TRUE(Fetched().empty());
+    EXPECT_FALSE(fs::exists(home() / "ZANO-NEW.LZH"));
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_NE(box.shown[0].text, kDone);
+  }
+}
+
+TEST_F(UpdateRunTest, AnErrorPageIsNoCompletedDownload) {
+  server.serve("/area/test/" + kDelta, "<HTML><BODY>Not Found</BODY></HTML>");
+  ScriptedMessages box;
+  EXPECT_EQ(Run(false), TestEnd::Nothing);
+  EXPECT_FALSE(fs::exists(home() / "ZANO-NEW.LZH"));
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_NE(box.shown[0].text, kDone);
+}
+
+TEST_F(UpdateRunTest, TheWindowChecksAgainstTheBuiltInKey) {
+  Zano().RightsLevel = 1;
+  keep("HttpTestUPDATE", "1");
+  auto* form = new FormHttpTest;
+  EXPECT_TRUE(form->findChild<QRadioButton*>("Option2_0")->isChecked());
+  EXPECT_TRUE(form->findChild<QCheckBox*>("CheckUPDATE")->isChecked());
+  EXPECT_EQ(form->findChild<QCheckBox*>("CheckUPDATE")->text(),
+            QStringLiteral("自動チェック(最新版の有無を報告します)"));
+  form->findChild<QRadioButton*>("Option2_1")->click();
+  ScriptedMessages box;
+  form->findChild<QPushButton*>("Command1")->click();
+  // Signed with the test's key, not the maker's: nothing is staged.
+  EXPECT_EQ(form->LastEnd(), TestEnd::Refused);
+  EXPECT_FALSE(fs::exists(home() / "ZANO-NEW.LZH"));
+  EXPECT_EQ(Fetched(), (std::vector<std::string>{"/area/test/" + kDelta, "/area/test/" + UpdateSigName(kDelta)}));
+  form->findChild<QCheckBox*>("CheckUPDATE")->setChecked(false);
+  form->close();
+  EXPECT_EQ(Reg().RegGet("HttpTestUPDATE"), "0");
+}
