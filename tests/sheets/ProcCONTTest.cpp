@@ -10,6 +10,7 @@
 #include "screen/KeyCodes.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zano;
@@ -121,6 +122,10 @@ TEST_F(ProcCONTTest, BoardOpensThroughTheOpenerTable) {
   EXPECT_EQ(form->model().board.iZP + 1, 21);
   EXPECT_EQ(form->model().grids.options.textMatrix(3, 1), "1200");
   form->ContKey(KeyCodes.F1);
+  EXPECT_EQ(line[5], 3);
+  // Enter, a character to the window, opens the list as F1 does.
+  line[5] = 0;
+  QTest::keyClick(form, Qt::Key_Return);
   EXPECT_EQ(line[5], 3);
   // 編集→コピー takes the focused grid's selection: the marked line's figures.
   Grid* volume = form->GridAt(GridOptionVolume);

@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -420,6 +421,9 @@ void FormInfo::showEvent(QShowEvent* event) {
   if (placed_) return;
   placed_ = true;
   PlaceOrCentre(Outer(), stem_, false);
+  // A window of the frame's child area is activated without an activation change of
+  // its own when the frame already has the focus: the first one is made here.
+  QTimer::singleShot(0, this, [this] { Activated(); });
 }
 
 void FormInfo::resizeEvent(QResizeEvent* event) {
@@ -440,6 +444,11 @@ void FormInfo::resizeEvent(QResizeEvent* event) {
 void FormInfo::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  Activated();
+}
+
+void FormInfo::Activated() {
+  if (unloaded_) return;
   WindowActivate(this, false, list_.chosen > 0, false);
   InfoGot();
   if (!closing_ && !info1_->isHidden()) info1_->setFocus();

@@ -50,6 +50,7 @@ class FormInfo : public QWidget, public ListedWindow, public EditTarget {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void Activated();
 
  private:
   void Read();
@@ -104,6 +105,7 @@ class FormInfoLine : public QWidget, public ListedWindow, public EditTarget {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void Activated();
 
  private:
   void Output(bool toFile, int shift);

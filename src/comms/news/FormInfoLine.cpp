@@ -11,6 +11,7 @@
 #include "windows/ListWidgets.h"
 #include "windows/ListWindow.h"
 
+#include <QTimer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -210,6 +211,8 @@ void FormInfoLine::showEvent(QShowEvent* event) {
   if (placed_) return;
   placed_ = true;
   PlaceOrCentre(Outer(), "InfoLine" + label_, false);
+  // As the list: the first activation is made here when the frame has the focus already.
+  QTimer::singleShot(0, this, [this] { Activated(); });
 }
 
 void FormInfoLine::resizeEvent(QResizeEvent* event) {
@@ -230,6 +233,11 @@ void FormInfoLine::resizeEvent(QResizeEvent* event) {
 void FormInfoLine::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  Activated();
+}
+
+void FormInfoLine::Activated() {
+  if (unloaded_) return;
   WindowActivate(this, false, !info2_->selectedItems().isEmpty(), false);
   InfoLineGot();
   if (!info2_->isHidden()) info2_->setFocus();

@@ -329,6 +329,11 @@ void FormCont::keyPressEvent(QKeyEvent* event) {
     Run(code, shift);
     return;
   }
+  // Enter reaches the window as a character, as the list of the cursor's strike asks.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    Run(KeyCodes.CR, shift);
+    return;
+  }
   const std::string text = qStringToCp932(event->text());
   const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
   if (ch >= 32 && ch < 127) {

@@ -65,6 +65,18 @@ TEST_F(FormInfoTest, ListsAndRegisters) {
   EXPECT_EQ(form->OutputFile(), "CONV\\INFO070315.TXT");
 }
 
+// In the frame's child area a window can come up without an activation change of its
+// own: showing it is enough to read the list.
+TEST_F(FormInfoTest, ShowingTheWindowReadsTheList) {
+  auto form = std::make_unique<FormInfo>(5, "CN07", 20070315);
+  form->setAttribute(Qt::WA_DeleteOnClose, false);
+  form->resize(600, 400);
+  form->show();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_EQ(form->findChild<QListWidget*>("Info1")->count(), 4);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("貴金属市況"));
+}
+
 TEST_F(FormInfoTest, RightsAndConfirmationGateDeleting) {
   {
     auto form = Open(0);
