@@ -77,13 +77,14 @@ int GoodOptionSide(const std::string& rec) {
 }
 
 int GoodSelector(const std::string& code, std::string& rec, int index, std::int32_t date, std::int32_t month,
-                 int notTrading) {
+                 int notTrading, std::int32_t* lastDay) {
   TukiArrays at;
   const int count = TukiList(rec, index, date, at);
   int t = notTrading;
   for (int i = count; i >= 1; --i)
     if (at.TukiMonth[static_cast<std::size_t>(i)] == month) {
       t = i;
+      if (lastDay) *lastDay = at.TukiEnd[static_cast<std::size_t>(i)];
       break;
     }
   std::vector<DateRec> months;

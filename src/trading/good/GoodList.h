@@ -67,9 +67,9 @@ int GoodOptionSide(const std::string& rec);
 // The increased-margin selector of a month (i2RIN): its position among the months
 // trading on `date` when its DATE.DBF record flags the temporary margin, with bit 15
 // for the scheduled margin of the nearest month. A month not trading on the date takes
-// position `notTrading`.
+// position `notTrading`. `lastDay`, when given, gets a trading month's last trading day.
 int GoodSelector(const std::string& code, std::string& rec, int index, std::int32_t date, std::int32_t month,
-                 int notTrading = 1);
+                 int notTrading = 1, std::int32_t* lastDay = nullptr);
 // The price display template of a product's month (s2CUT): the schedule row in force,
 // else the master's own, right-aligned in 8 characters.
 std::string GoodDisplayTemplate(const std::string& code, const std::string& rec, std::int32_t month);

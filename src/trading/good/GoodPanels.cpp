@@ -535,15 +535,8 @@ bool ProcGOOD::ShinkiAdd() {
     t.open = open;
     t.month = month;
     t.display = GoodDisplayTemplate(code, rec, month);
-    TukiArrays at;
     std::string r = rec;
-    const int count = TukiList(r, panel.product, panel.baseDate, at);
-    for (int i = count; i >= 1; --i)
-      if (at.TukiMonth[static_cast<std::size_t>(i)] == month) {
-        e.lastDay = at.TukiEnd[static_cast<std::size_t>(i)];
-        break;
-      }
-    e.selector = GoodSelector(code, r, panel.product, panel.baseDate, month, 0);
+    e.selector = GoodSelector(code, r, panel.product, panel.baseDate, month, 0, &e.lastDay);
     e.price = SharedPrice(table, code, month, panel.baseDate, t.strike, t.openPrice);
     table.entries.push_back(std::move(e));
   }
@@ -812,14 +805,7 @@ bool ProcGOOD::SeisanPass(int command) {
     const bool sold = et.kind == kSoldOpen;
     f.kind = (E.option == 1) == sold ? kBoughtOpen : kSoldOpen;
     f.display = GoodDisplayTemplate(under, rec, et.month);
-    TukiArrays at;
-    const int count = product > 0 ? TukiList(rec, product, panel.baseDate, at) : 0;
-    for (int i = count; i >= 1; --i)
-      if (at.TukiMonth[static_cast<std::size_t>(i)] == et.month) {
-        F.lastDay = at.TukiEnd[static_cast<std::size_t>(i)];
-        break;
-      }
-    F.selector = product > 0 ? GoodSelector(under, rec, product, panel.baseDate, et.month, 0) : 0;
+    F.selector = product > 0 ? GoodSelector(under, rec, product, panel.baseDate, et.month, 0, &F.lastDay) : 0;
     F.price = SharedPrice(table, under, et.month, panel.baseDate, 0, f.openPrice);
     table.entries.push_back(std::move(F));
   }

@@ -257,9 +257,10 @@ void ProcGOOD::KeyList(int code) {
       if (slotted && accountKind != 1) MoneyOpen(GoodPanel::Collateral);
     } else if (code == k.F5) {
       if (slotted || ChkMsgBox(29, 1) == 1) MoneyOpen(GoodPanel::Repayment);
-    } else if (code == k.F6) {
+    } else if (code == k.F6 || code == k.F7) {
       GoodEntry* e = CursorEntry();
       if (!e) return;
+      // The product's months on the date, and the place of the entry's month among them.
       std::string rec;
       const int index = CodeIndex(e->trade().code);
       TukiArrays months;
@@ -267,6 +268,10 @@ void ProcGOOD::KeyList(int code) {
       int m = 0;
       for (int i = 1; i <= count; ++i)
         if (months.TukiMonth[static_cast<std::size_t>(i)] == e->trade().month) m = i;
+      if (code == k.F7) {
+        Openers().Sheets.ListLineShow(RightsLevel, e->trade().code, index, date, count, m, 2);
+        return;
+      }
       PositionRecord p;
       p.folder = folder;
       p.account = table.accounts[static_cast<std::size_t>(e->pos.account - 1)].record;
@@ -281,17 +286,6 @@ void ProcGOOD::KeyList(int code) {
       p.units = e->trade().units;
       p.strike = static_cast<float>(e->trade().strike);
       Openers().ChartData.GrphShow(RightsLevel, 0, "", ZanoFrame().HostMode, index, date, count, count == 1 ? -1 : m, p);
-    } else if (code == k.F7) {
-      GoodEntry* e = CursorEntry();
-      if (!e) return;
-      std::string rec;
-      const int index = CodeIndex(e->trade().code);
-      TukiArrays months;
-      const int count = TukiList(rec, index, date, months);
-      int m = 0;
-      for (int i = 1; i <= count; ++i)
-        if (months.TukiMonth[static_cast<std::size_t>(i)] == e->trade().month) m = i;
-      Openers().Sheets.ListLineShow(RightsLevel, e->trade().code, index, date, count, m, 2);
     } else if (code == k.F8) {
       GoodEntry* e = CursorEntry();
       if (!e) return;
