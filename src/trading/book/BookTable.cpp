@@ -74,40 +74,9 @@ BookTable::BookTable(std::string folder, std::vector<int> accounts, std::int32_t
 
 // ---- The period ----------------------------------------------------------------------------------
 
-void BookTable::OpenPeriod() {
-  DataRec rec;
-  if (!records_.empty()) DataRecRead(folder_, records_[0], rec);
-  top_ = ValLong(rec.fiscalStart);
-  last_ = 0;
-  CalcPeriod(date_, top_, last_);
-  backEnabled_ = true;
-  nextEnabled_ = currentEnabled_ = false;
-}
+void BookTable::OpenPeriod() { PeriodOpen(folder_, records_, date_); }
 
-bool BookTable::Previous() {
-  CalcPeriod(top_ - 10000, top_, last_);
-  backEnabled_ = top_ / 10000 > 1980;
-  nextEnabled_ = currentEnabled_ = true;
-  return true;
-}
-
-bool BookTable::Next(std::int32_t today) {
-  std::int32_t s = top_, e = 0;
-  CalcPeriod(today, s, e);
-  backEnabled_ = true;
-  if (last_ >= e) return false;
-  if (top_ == s) CalcPeriod(top_, top_, last_);
-  else CalcPeriod(top_ + 10000, top_, last_);
-  nextEnabled_ = currentEnabled_ = top_ != s;
-  return true;
-}
-
-bool BookTable::Current() {
-  CalcPeriod(date_, top_, last_);
-  backEnabled_ = true;
-  nextEnabled_ = currentEnabled_ = false;
-  return true;
-}
+bool BookTable::Current() { return PeriodCurrent(date_); }
 
 // ---- Loading -------------------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 // Texts are CP932; dates yyyymmdd; amounts yen in 64-bit integers. Slots: 1 通産, 2 農水,
 // 3 総合, 0 the sum of the three. Columns: 1 deposit, 2 withdrawal, 3 profit, 4 loss.
 #include "files/PositionSave.h"
+#include "broker/FiscalPeriod.h"
 
 #include <array>
 #include <cstdint>
@@ -63,7 +64,7 @@ enum class BookChange {
   NoLine,    // no such line
 };
 
-class BookTable {
+class BookTable : public FiscalPeriod {
  public:
   // `accounts`: the account records in window order; `date` the window date.
   BookTable(std::string folder, std::vector<int> accounts, std::int32_t date);
@@ -72,18 +73,10 @@ class BookTable {
   // The period of the window date from the first account's fiscal start; 前期 enabled,
   // 次期 and 今期 disabled.
   void OpenPeriod();
-  // 前期, 次期 (against today's period) and 今期; true when the period was set again (the
-  // caller reloads). 次期 at today's period moves nothing.
-  bool Previous();
-  bool Next(std::int32_t today);
+  // 今期: the period of the window date again (true: the caller reloads). 前期 and 次期 are
+  // the period's own.
   bool Current();
-  bool PreviousEnabled() const { return backEnabled_; }
-  bool NextEnabled() const { return nextEnabled_; }
-  bool CurrentEnabled() const { return currentEnabled_; }
-  std::int32_t Top() const { return top_; }
-  std::int32_t Last() const { return last_; }
   std::int32_t Date() const { return date_; }
-  void SetPeriod(std::int32_t top, std::int32_t last) { top_ = top, last_ = last; }
   // The shown range: from the period start to the earlier of its end and the window date.
   bool InRange(std::int32_t d) const { return d >= top_ && d <= last_ && d <= date_; }
 
@@ -147,8 +140,7 @@ class BookTable {
   std::vector<int> records_;
   int view_ = 0;
   int sort_ = 0;
-  std::int32_t date_ = 0, top_ = 0, last_ = 0;
-  bool backEnabled_ = true, nextEnabled_ = false, currentEnabled_ = false;
+  std::int32_t date_ = 0;
   std::vector<BookAccount> accounts_;
   AccountSums totals_;
   std::array<std::array<std::int64_t, 5>, 4> carry_{};

@@ -78,40 +78,9 @@ HistTable::HistTable(std::string folder, std::vector<int> accounts, int filter, 
 
 // ---- The period ----------------------------------------------------------------------------------
 
-void HistTable::OpenPeriod() {
-  DataRec rec;
-  if (!records_.empty()) DataRecRead(folder_, records_[0], rec);
-  top_ = ValLong(rec.fiscalStart);
-  last_ = 0;
-  CalcPeriod(base_, top_, last_);
-  backEnabled_ = true;
-  nextEnabled_ = currentEnabled_ = false;
-}
+void HistTable::OpenPeriod() { PeriodOpen(folder_, records_, base_); }
 
-bool HistTable::Previous() {
-  CalcPeriod(top_ - 10000, top_, last_);
-  backEnabled_ = top_ / 10000 > 1980;
-  nextEnabled_ = currentEnabled_ = true;
-  return true;
-}
-
-bool HistTable::Next(std::int32_t today) {
-  std::int32_t s = top_, e = 0;
-  CalcPeriod(today, s, e);
-  backEnabled_ = true;
-  if (last_ >= e) return false;
-  if (top_ == s) CalcPeriod(top_, top_, last_);
-  else CalcPeriod(top_ + 10000, top_, last_);
-  nextEnabled_ = currentEnabled_ = top_ != s;
-  return true;
-}
-
-bool HistTable::Current() {
-  CalcPeriod(base_, top_, last_);
-  backEnabled_ = true;
-  nextEnabled_ = currentEnabled_ = false;
-  return true;
-}
+bool HistTable::Current() { return PeriodCurrent(base_); }
 
 // ---- Loading -------------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 // Texts are CP932; dates yyyymmdd; amounts yen in 64-bit integers.
 #include "costs/CostRuns.h"
 #include "files/PositionSave.h"
+#include "broker/FiscalPeriod.h"
 
 #include <array>
 #include <cstdint>
@@ -37,7 +38,7 @@ int HistAccountKind(const std::string& folder);
 // "数量" for the spot-goods folder "$$14\", else "枚数".
 std::string HistQuantityWord(const std::string& folder);
 
-class HistTable {
+class HistTable : public FiscalPeriod {
  public:
   // `accounts`: the account records in window order; `filter` the initial group filter
   // (0 総合, 1 通産, 2 農水); `date` the base date.
@@ -47,22 +48,13 @@ class HistTable {
   // The period of the base date from the first account's fiscal start; 前期 enabled,
   // 次期 and 今期 disabled.
   void OpenPeriod();
-  // 前期, 次期 (against today's period) and 今期. Each returns true when the period was
-  // set again (the caller reloads); 次期 at today's period moves nothing.
-  bool Previous();
-  bool Next(std::int32_t today);
+  // 今期: the period of the base date again (true: the caller reloads). 前期 and 次期 are
+  // the period's own.
   bool Current();
-  bool PreviousEnabled() const { return backEnabled_; }
-  bool NextEnabled() const { return nextEnabled_; }
-  bool CurrentEnabled() const { return currentEnabled_; }
-  std::int32_t Top() const { return top_; }
-  std::int32_t Last() const { return last_; }
   std::int32_t Base() const { return base_; }
   std::int32_t Date() const { return date_; }
   // The date dialog's new date: the evaluation and the base date; the list is not reloaded.
   void SetDate(std::int32_t date) { date_ = base_ = date; }
-  // Sets the period directly (a test starting from a given period).
-  void SetPeriod(std::int32_t top, std::int32_t last) { top_ = top, last_ = last; }
 
   // ---- Loading ----
   // Reads every account's sums and closed trades: trades closed in the period become
@@ -115,8 +107,7 @@ class HistTable {
   int accountKind_ = 0;
   int filter_ = 0;
   int sort_ = 0;
-  std::int32_t base_ = 0, date_ = 0, top_ = 0, last_ = 0;
-  bool backEnabled_ = true, nextEnabled_ = false, currentEnabled_ = false;
+  std::int32_t base_ = 0, date_ = 0;
   std::vector<AccountSave> accounts_;
   std::vector<HistEntry> table_;
   std::vector<int> list_;
