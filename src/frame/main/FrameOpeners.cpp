@@ -2,6 +2,8 @@
 
 #include "convert/FormConv.h"
 #include "convert/FormConvDate.h"
+#include "dialup/CallSetup.h"
+#include "dialup/FormHost.h"
 #include "download/HttpWindows.h"
 #include "entry/FormRegs.h"
 #include "export/FormData.h"
@@ -9,6 +11,7 @@
 #include "load/ProcGRPH.h"
 #include "calc/ProcCALC.h"
 #include "main/ProcLEAD.h"
+#include "mail/FormMail.h"
 #include "maintenance/FormFile.h"
 #include "news/FormInfo.h"
 #include "master/FormRate.h"
@@ -33,6 +36,9 @@ void FrameOpenersFill() {
   };
   HttpWindowsInstall();
   InfoWindowsInstall();
+  DialInstall();
+  MailInstall();
+  HostInstall();
   t.Core.FormSeek = [](const std::string& code, const std::string& brokerFolder, int account) {
     return SeekDialog(code, brokerFolder, account);
   };

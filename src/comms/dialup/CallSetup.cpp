@@ -1,0 +1,7 @@
+#include "dialup/CallSetup.h"
+
+namespace zano {
+
+void DialInstall() {}
+
+}  // namespace zano

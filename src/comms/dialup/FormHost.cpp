@@ -1,0 +1,7 @@
+#include "dialup/FormHost.h"
+
+namespace zano {
+
+void HostInstall() {}
+
+}  // namespace zano

@@ -1,0 +1,7 @@
+#include "mail/FormMail.h"
+
+namespace zano {
+
+void MailInstall() {}
+
+}  // namespace zano
