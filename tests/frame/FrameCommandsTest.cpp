@@ -180,6 +180,51 @@ TEST_F(FrameCommands, TheAddressDialogSavesOnlyWebAddresses) {
   EXPECT_EQ(Reg().RegGet(kHttpHostZanoKey), "");
 }
 
+TEST_F(FrameCommands, TheAddressDialogChecksEachRowForItsKind) {
+  using K = HostSetRow::Kind;
+  const struct {
+    K kind;
+    const char* value;
+    bool valid;
+  } cases[] = {
+      {K::Device, "/dev/ttyUSB0", true},
+      {K::Device, "dev/ttyS0", false},
+      {K::Folder, "/home/a/Maildir", true},
+      {K::Folder, "~/Maildir", false},
+      {K::Server, "localhost:587", true},
+      {K::Server, "[::1]:25", true},
+      {K::Server, "mail.example.jp", false},
+      {K::Server, "mail.example.jp:0", false},
+      {K::Server, "mail.example.jp:70000", false},
+      {K::Server, "a b:25", false},
+      {K::Address, "support@example.jp", true},
+      {K::Address, "a@b", true},
+      {K::Address, "support@example.jp\r\nRCPT TO:<x@y>", false},
+      {K::Address, "<support@example.jp>", false},
+      {K::Address, "no-at-sign", false},
+      {K::Address, "a b@example.jp", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(HostSetValid(c.kind, c.value), c.valid);
+  }
+  // A bad row keeps every row, the good ones too, from being saved.
+  std::vector<std::string> values(HostSetRows().size());
+  std::size_t smtp = 0, folder = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (HostSetRows()[i].key == std::string("MailSmtp")) smtp = i;
+    if (HostSetRows()[i].key == std::string("MailFolder")) folder = i;
+  }
+  values[folder] = "/home/a/Maildir";
+  values[smtp] = "localhost";
+  EXPECT_EQ(HostSetSave(values), static_cast<int>(smtp));
+  EXPECT_EQ(Reg().RegGet("MailFolder"), "");
+  values[smtp] = "localhost:25";
+  EXPECT_EQ(HostSetSave(values), -1);
+  EXPECT_EQ(Reg().RegGet("MailFolder"), "/home/a/Maildir");
+  EXPECT_EQ(Reg().RegGet("MailSmtp"), "localhost:25");
+}
+
 TEST_F(FrameCommands, TheChartProgramStartsInItsOwnFolder) {
   std::vector<ProcessRequest> started;
   ProcessStarter old = setProcessStarter([&](const ProcessRequest& r) {

@@ -10,8 +10,35 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace zano {
+
+namespace {
+
+QString Placeholder(HostSetRow::Kind kind) {
+  switch (kind) {
+    case HostSetRow::Web: return QStringLiteral("https://");
+    case HostSetRow::Device: return QStringLiteral("/dev/ttyS0");
+    case HostSetRow::Folder: return QStringLiteral("/home/…/Maildir");
+    case HostSetRow::Server: return QStringLiteral("localhost:587");
+    case HostSetRow::Address: return QStringLiteral("name@example.jp");
+  }
+  return {};
+}
+
+QString Complaint(HostSetRow::Kind kind) {
+  switch (kind) {
+    case HostSetRow::Web: return QStringLiteral("http:// か https:// で始まるアドレスを入力してください。");
+    case HostSetRow::Device: return QStringLiteral("装置は / で始まるパスで入力してください。");
+    case HostSetRow::Folder: return QStringLiteral("フォルダは / で始まるパスで入力してください。");
+    case HostSetRow::Server: return QStringLiteral("サーバーは ホスト名:ポート番号 の形で入力してください。");
+    case HostSetRow::Address: return QStringLiteral("メールアドレスは 名前@ドメイン の形で入力してください。");
+  }
+  return {};
+}
+
+}  // namespace
 
 const std::vector<HostSetRow>& HostSetRows() {
   static const std::vector<HostSetRow> rows = {
@@ -24,14 +51,50 @@ const std::vector<HostSetRow>& HostSetRows() {
       {"大阪証券取引所", "HttpHost08"},
       {"大阪証券取引所（ＣＳＶ）", "HttpHost08Csv"},
       {"株価情報のサイト", "HttpHostCorp"},
+      // The modem of the dial-up: the device of each port of the environment settings.
+      {"ポート１の装置", "RscPort1", HostSetRow::Device},
+      {"ポート２の装置", "RscPort2", HostSetRow::Device},
+      {"ポート３の装置", "RscPort3", HostSetRow::Device},
+      {"ポート４の装置", "RscPort4", HostSetRow::Device},
+      {"ポート５の装置", "RscPort5", HostSetRow::Device},
+      // The support mail: read from the user's Maildir, sent through a submission server
+      // that needs no login (a local MTA relays to one that does).
+      {"メールフォルダ（Maildir）", "MailFolder", HostSetRow::Folder},
+      {"送信サーバー（SMTP）", "MailSmtp", HostSetRow::Server},
+      {"サポートのアドレス", "MailSupport", HostSetRow::Address},
+      {"自分のアドレス", "MailFrom", HostSetRow::Address},
   };
   return rows;
+}
+
+bool HostSetValid(HostSetRow::Kind kind, const std::string& value) {
+  const QString text = QString::fromStdString(value);
+  switch (kind) {
+    case HostSetRow::Web:
+      return WebAddressValid(value);
+    case HostSetRow::Device:
+    case HostSetRow::Folder:
+      return text.startsWith('/') && !text.contains(QChar('\0'));
+    case HostSetRow::Server: {
+      static const QRegularExpression server(
+          QStringLiteral("^([A-Za-z0-9.-]+|\\[[0-9A-Fa-f:.]+\\]):([0-9]{1,5})$"));
+      const QRegularExpressionMatch m = server.match(text);
+      return m.hasMatch() && m.captured(2).toInt() >= 1 && m.captured(2).toInt() <= 65535;
+    }
+    case HostSetRow::Address: {
+      // What an SMTP envelope takes without quoting: no blanks, brackets or line ends.
+      static const QRegularExpression address(
+          QStringLiteral("^[^\\s<>()\\[\\],;:\"@]+@[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)*$"));
+      return address.match(text).hasMatch();
+    }
+  }
+  return false;
 }
 
 int HostSetSave(const std::vector<std::string>& addresses) {
   const std::vector<HostSetRow>& rows = HostSetRows();
   for (std::size_t i = 0; i < rows.size() && i < addresses.size(); ++i)
-    if (!addresses[i].empty() && !WebAddressValid(addresses[i])) return static_cast<int>(i);
+    if (!addresses[i].empty() && !HostSetValid(rows[i].kind, addresses[i])) return static_cast<int>(i);
   Registry& reg = Reg();
   for (std::size_t i = 0; i < rows.size() && i < addresses.size(); ++i) {
     reg.Key = rows[i].key;
@@ -56,7 +119,7 @@ FormHostSet::FormHostSet(QWidget* parent) : QDialog(parent) {
     auto* box = new QLineEdit(this);
     box->setObjectName(QString("Text1_%1").arg(r));
     box->setMinimumWidth(320);
-    box->setPlaceholderText(QStringLiteral("https://"));
+    box->setPlaceholderText(Placeholder(rows[i].kind));
     box->setText(cp932ToQString(Reg().RegGet(rows[i].key)));
     grid->addWidget(label, r, 0);
     grid->addWidget(box, r, 1);
@@ -85,7 +148,7 @@ void FormHostSet::Ok() {
     accept();
     return;
   }
-  LabelMsg->setText(QStringLiteral("http:// か https:// で始まるアドレスを入力してください。"));
+  LabelMsg->setText(Complaint(HostSetRows()[static_cast<std::size_t>(bad)].kind));
   Text1[static_cast<std::size_t>(bad)]->setFocus();
   Text1[static_cast<std::size_t>(bad)]->selectAll();
 }
