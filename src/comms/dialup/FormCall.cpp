@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -153,6 +154,17 @@ void FormCall::Stop() {
 }
 
 void FormCall::AskClose() { OuterWindow(this)->close(); }
+
+void FormCall::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  if (CallStop->isEnabled())
+    CallStop->click();
+  else
+    AskClose();
+}
 
 void FormCall::closeEvent(QCloseEvent* event) {
   if (CallStop->isEnabled() && !force_) {

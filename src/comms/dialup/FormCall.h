@@ -29,6 +29,8 @@ class FormCall : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Esc presses "ｷｬﾝｾﾙ" (or "切断(&C)") while it is enabled, and asks to close after.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Place();

@@ -205,9 +205,12 @@ void FormMail::showEvent(QShowEvent* event) {
     outer->resize(width, std::max(150, TwipsToPixels(std::atoi(reg.RegGet(std::string(kStem) + ".Height").c_str()))));
   } else {
     outer->resize(width, TwipsToPixels(f.FormAddHeight + 5250));
-    if (QWidget* area = outer->parentWidget())
+    if (QWidget* area = outer->parentWidget()) {
+      // In a small frame the buttons along the bottom stay within reach.
+      if (outer->height() > area->height()) outer->resize(width, std::max(150, area->height()));
       outer->move(std::max(0, (area->width() - outer->width()) / 2),
                   std::max(0, (area->height() - outer->height()) / 2));
+    }
   }
   // A window of the frame's child area is activated without an activation change of its
   // own when the frame already has the focus: the first one is made here.

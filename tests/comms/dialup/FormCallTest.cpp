@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <termios.h>
@@ -89,13 +90,14 @@ TEST_F(FormCallTest, ConnectsFromAHostRecord) {
   EXPECT_FALSE(t.c_cflag & (PARENB | CSTOPB));
   EXPECT_TRUE(t.c_cflag & CRTSCTS);
 
-  // The first close only cuts the line; the second closes the window and keeps its place.
+  // The first close only cuts the line; the second (Esc once the button is off) closes
+  // the window and keeps its place.
   form->close();
   ASSERT_TRUE(form);
   EXPECT_FALSE(Button(form, "CallStop")->isEnabled());
   EXPECT_FALSE(timer2->isActive());
   form->move(30, 45);
-  form->close();
+  QTest::keyClick(form.data(), Qt::Key_Escape);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(form);
   EXPECT_FALSE(Reg().RegGet("Call.Top").empty());
