@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -292,11 +291,7 @@ void FormHttp::closeEvent(QCloseEvent* event) {
 
 bool DownFront(FormHttp* form) {
   if (!form || form->Unloaded()) return false;
-  QWidget* outer = OuterWindow(form);
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
-  outer->show();
-  outer->raise();
-  outer->activateWindow();
+  BringForward(form);
   return true;
 }
 

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -52,11 +51,7 @@ QPushButton* Button(QWidget* parent, const char* caption, const QString& name) {
 void MailShow() {
   static QPointer<FormMail> window;
   if (window && !window->Unloaded()) {
-    QWidget* outer = OuterWindow(window);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
-    outer->show();
-    outer->raise();
-    outer->activateWindow();
+    BringForward(window);
     return;
   }
   window = new FormMail;

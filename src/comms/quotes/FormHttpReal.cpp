@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -609,11 +608,7 @@ void FormHttpReal::TimeLeave(int index) {
 void HttpRealShow() {
   static QPointer<FormHttpReal> window;
   if (window && !window->Unloaded()) {
-    QWidget* outer = OuterWindow(window);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
-    outer->show();
-    outer->raise();
-    outer->activateWindow();
+    BringForward(window);
     return;
   }
   window = new FormHttpReal;

@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QImage>
 #include <QPainter>
@@ -57,6 +58,14 @@ void ShowChild(QWidget* form) {
 QWidget* OuterWindow(const QWidget* form) {
   QWidget* p = form->parentWidget();
   return qobject_cast<QMdiSubWindow*>(p) ? p : const_cast<QWidget*>(form);
+}
+
+void BringForward(QWidget* form) {
+  QWidget* outer = OuterWindow(form);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+  outer->show();
+  outer->raise();
+  outer->activateWindow();
 }
 
 // ---- Text and combo boxes ----------------------------------------------------------------

@@ -106,6 +106,9 @@ void ShowChild(QWidget* form);
 // The window as the frame holds it: its MDI sub-window, or the form itself when it has
 // none. Placement, state and closing go to it.
 QWidget* OuterWindow(const QWidget* form);
+// Brings an open window forward: made the frame's active child, shown (a minimised one
+// too) and raised; the command that would open a window of one instance calls this.
+void BringForward(QWidget* form);
 
 // ---- Text and combo boxes ----------------------------------------------------------------
 
