@@ -57,8 +57,9 @@ int RscOpen(int bits, int entry, int, int, int port, RscComm& comm) {
                  RscPortKey(port) + " に装置のパス（例 /dev/ttyUSB0）を設定してください。"_sj;
     return -1;
   }
-  if (!comm.port.Open(device, SettingsOf(bits, entry))) {
-    comm.error = "ポート"_sj + std::to_string(port) + "を開けません。"_sj + comm.port.Error();
+  // The settings hold CP932 text; the system names files in UTF-8, and so does its reason.
+  if (!comm.port.Open(cp932ToUtf8(device), SettingsOf(bits, entry))) {
+    comm.error = "ポート"_sj + std::to_string(port) + "を開けません。"_sj + utf8ToCp932(comm.port.Error());
     return -1;
   }
   return 0;
@@ -71,7 +72,7 @@ int RscClose(RscComm& comm) {
 
 int RscWrite(int, const std::string& text, RscComm& comm) {
   if (comm.port.Write(text)) return 0;
-  comm.error = comm.port.Error();
+  comm.error = utf8ToCp932(comm.port.Error());
   return -1;
 }
 

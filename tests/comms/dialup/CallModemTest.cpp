@@ -77,6 +77,21 @@ TEST_F(CallModemTest, PortErrorsSayWhy) {
   EXPECT_FALSE(comm.error.empty());
 }
 
+// The setting holds CP932 text, the file system UTF-8: a device reached through a folder of
+// Japanese name opens, and a missing one's reason keeps the name readable.
+TEST_F(CallModemTest, DeviceNamesCrossFromTheSettings) {
+  Modem({});
+  const std::filesystem::path folder = dir / std::filesystem::path(u8"モデム");
+  std::filesystem::create_directory(folder);
+  std::filesystem::create_symlink(modem->SlaveName(), folder / "tty");
+  keep("RscPort3", utf8ToCp932((folder / "tty").string()));
+  EXPECT_EQ(RscOpen(49, 7, 0, 0, 3, comm), 0) << comm.error;
+  EXPECT_EQ(RscClose(comm), 0);
+  keep("RscPort3", utf8ToCp932((folder / "none").string()));
+  EXPECT_EQ(RscOpen(49, 7, 0, 0, 3, comm), -1);
+  EXPECT_NE(comm.error.find("モデム"_sj), std::string::npos);
+}
+
 TEST_F(CallModemTest, CountsWritesAndReads) {
   Modem({{"AT", {"OK"}}});
   ASSERT_EQ(RscOpen(49, 7, 0, 0, 1, comm), 0);
