@@ -145,6 +145,7 @@ TEST_F(FormCallTest, CancelWhileDiallingHangsUp) {
   form->show();
   RunCall(form);
   EXPECT_FALSE(form);
+  EXPECT_TRUE(modem->Received("ATH0"));
   EXPECT_EQ(modem->Commands(), (std::vector<std::string>{"ATZ", "ATDT0312345678", "ATH0"}));
 }
 

@@ -54,6 +54,15 @@ int PtyModem::Count(const std::string& prefix) const {
   return n;
 }
 
+bool PtyModem::Received(const std::string& prefix) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (Count(prefix) == 0) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 void PtyModem::Run() {
   std::string line;
   while (!stop_) {

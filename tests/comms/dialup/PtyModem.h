@@ -34,6 +34,9 @@ class PtyModem {
   std::vector<std::string> Commands() const;
   // How many of them begin with `prefix`.
   int Count(const std::string& prefix) const;
+  // Waits (up to five seconds) until a command beginning with `prefix` has arrived: the
+  // program may send its last command and go on without waiting for the modem to read it.
+  bool Received(const std::string& prefix) const;
 
  private:
   struct Rule {
