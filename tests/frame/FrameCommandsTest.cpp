@@ -191,6 +191,9 @@ TEST_F(FrameCommands, TheAddressDialogChecksEachRowForItsKind) {
       {K::Device, "dev/ttyS0", false},
       {K::Folder, "/home/a/Maildir", true},
       {K::Folder, "~/Maildir", false},
+      {K::Folder, "/home/ア/Maildir", true},
+      {K::Folder, "/home/h\u00e9\U0001F600/Maildir", false},  // CP932 cannot spell it
+      {K::Device, "/dev/serial/by-id/caf\u00e9", false},
       {K::Server, "localhost:587", true},
       {K::Server, "[::1]:25", true},
       {K::Server, "mail.example.jp", false},

@@ -67,7 +67,15 @@ const std::vector<HostSetRow>& HostSetRows() {
   return rows;
 }
 
+bool HostSetStorable(const std::string& value) {
+  bool ok = true;
+  utf8ToCp932(value, &ok);
+  return ok;
+}
+
 bool HostSetValid(HostSetRow::Kind kind, const std::string& value) {
+  // The store keeps CP932 text: a name it cannot spell would come back as another.
+  if (!HostSetStorable(value)) return false;
   const QString text = QString::fromStdString(value);
   switch (kind) {
     case HostSetRow::Web:
@@ -148,9 +156,12 @@ void FormHostSet::Ok() {
     accept();
     return;
   }
-  LabelMsg->setText(Complaint(HostSetRows()[static_cast<std::size_t>(bad)].kind));
-  Text1[static_cast<std::size_t>(bad)]->setFocus();
-  Text1[static_cast<std::size_t>(bad)]->selectAll();
+  const std::size_t row = static_cast<std::size_t>(bad);
+  LabelMsg->setText(HostSetStorable(addresses[row])
+                        ? Complaint(HostSetRows()[row].kind)
+                        : QStringLiteral("保存できない文字が含まれています。その文字を含まない名前（リンクなど）で入力してください。"));
+  Text1[row]->setFocus();
+  Text1[row]->selectAll();
 }
 
 }  // namespace zano

@@ -26,7 +26,9 @@ struct HostSetRow {
   const char* key;      // the settings key
   Kind kind = Web;
 };
-// True when `value` (UTF-8, not empty) is a value of that kind.
+// True when the settings store can keep `value` (UTF-8) as it is: CP932 spells every character.
+bool HostSetStorable(const std::string& value);
+// True when `value` (UTF-8, not empty) is a value of that kind that the store can keep.
 bool HostSetValid(HostSetRow::Kind kind, const std::string& value);
 // The rows, in the order the dialog shows them; the first is the maker's web root.
 const std::vector<HostSetRow>& HostSetRows();
