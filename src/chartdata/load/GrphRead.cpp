@@ -8,6 +8,7 @@
 #include "calendar/TukiList.h"
 #include "load/LoadView.h"
 #include "master/CodeRec.h"
+#include "master/DateCost.h"
 #include "program/FrameState.h"
 #include "screen/CellScreen.h"
 #include "settings/CodeTable.h"
@@ -99,10 +100,6 @@ void AddFigures(BarSet& bars, int bar, int cell, const PriceRec& r) {
   bars.Volume(6, bar, cell) += r.JikoKai % pricerec::ShopUnit;
 }
 
-// The firm counts of 自己売 and 自己買 sit above ShopUnit; the trades below it.
-std::int32_t Below(std::int32_t v) { return v % pricerec::ShopUnit; }
-std::int32_t Above(std::int32_t v) { return v - Below(v); }
-
 // A monthly file of the walk, kept while its month stays listed. Monthly files are only
 // read, and a contract's file is small (a few hundred records), so it is read whole when
 // opened: a day then costs no system call however many months it reads.
@@ -139,6 +136,7 @@ class Loader {
   void Progress(int d, int weekday);
   void Scroll();
   void PlaceMonths(int d);
+  int ListHoldsFrom(int d) const;
   void MonthFiles();
   bool OpenMonth(WalkMonth& m);
   bool ReadMonth(const WalkMonth& m, std::int64_t r, PriceRec& out);
@@ -166,12 +164,16 @@ class Loader {
 
   TukiArrays list_;  // the walk's own month list
   int n_ = 0;
+  // Every contract month of the product's DATE.DBF, and the oldest day back to which the
+  // walk's list stays the list of the months trading.
+  std::vector<DateRec> allMonths_;
+  int listFrom_ = 0;
   std::vector<WalkMonth> months_;  // 1 .. n_
   std::map<std::int32_t, std::unique_ptr<MonthFile>> files_;
-  int newest_ = 1;      // the newest-listed month's place
   int choice_ = 0;      // the choice remembered for the exit
   std::int32_t fixedKey_ = 0;
   bool fixed_ = false, far_ = false, standard_ = false;
+  bool farStandard_ = false;  // the standard continuation is 先限
   int q_ = 1;
   std::int32_t refWeight_ = 0;
   std::int64_t r_ = 0;
@@ -188,6 +190,7 @@ class Loader {
   bool slotExists_ = false;
   std::string slotBytes_;
   PriceRec yearRec_;
+  std::vector<PriceRec> dayMonths_;  // the records of the day's months, nearest first
 
   // Stock sources.
   GpkArchive archive_;
@@ -260,8 +263,8 @@ bool Loader::SetUp() {
   fixed_ = choice_ >= 1 && !far_;
   q_ = fixed_ ? choice_ : far_ ? n_ : 1;
   if (fixed_) fixedKey_ = list_.TukiMonth[static_cast<std::size_t>(q_)];
-  const bool farStandard = product.DomesticFutures();
-  standard_ = n_ > 1 && (farStandard ? far_ : choice_ == 0);
+  farStandard_ = product.DomesticFutures();
+  standard_ = n_ > 1 && (farStandard_ ? far_ : choice_ == 0);
 
   // 4, 5.
   view_.SetSpeedCaption(SpeedCaption(speed_));
@@ -284,7 +287,9 @@ bool Loader::SetUp() {
     }
     if (dd_.open(code_, date_)) ++stats_.filesOpened;
   }
-  // 8, 9.
+  // 8, 9. The kinds whose months come from DATE.DBF.
+  if (!stock_ && !product.kind.empty() && std::string_view("123A").find(product.kind[0]) != std::string_view::npos)
+    DateLoad(code_, allMonths_);
   PlaceMonths(date_);
   MonthFiles();
   r_ = months_[static_cast<std::size_t>(q_)].start;
@@ -293,10 +298,9 @@ bool Loader::SetUp() {
 }
 
 // The walk's month table from its list, for day d: each month keeps the open file of
-// the same month key; the newest-listed month is found again.
+// the same month key.
 void Loader::PlaceMonths(int d) {
   months_.assign(static_cast<std::size_t>(n_) + 1, WalkMonth{});
-  newest_ = 1;
   for (int m = 1; m <= n_; ++m) {
     WalkMonth& w = months_[static_cast<std::size_t>(m)];
     const auto i = static_cast<std::size_t>(m);
@@ -307,8 +311,23 @@ void Loader::PlaceMonths(int d) {
     w.start = StartRecord(w, d);
     auto it = files_.find(w.key);
     w.file = it == files_.end() ? nullptr : it->second.get();
-    if (w.top > months_[static_cast<std::size_t>(newest_)].top) newest_ = m;
   }
+  listFrom_ = ListHoldsFrom(d);
+}
+
+// Walking back from day d, the months trading change below the first trading day of a
+// listed month, and on the last trading day of a month that ended before d. Every day
+// has the list of its own months, so a day's bar and its year-file totals never depend
+// on the day the load started from: where months overlap (one trading on past the
+// listing of the next) or a fixed month is charted, the newest-listed or charted
+// month's first day alone would keep a list that lacks a month still trading.
+int Loader::ListHoldsFrom(int d) const {
+  int from = 0;
+  for (int m = 1; m <= n_; ++m) from = std::max(from, months_[static_cast<std::size_t>(m)].top);
+  // yyyymmdd + 1 need not be a date: it only stands above the last day.
+  for (const DateRec& m : allMonths_)
+    if (!m.free() && m.top <= m.end && m.end < d) from = std::max(from, m.end + 1);
+  return from;
 }
 
 bool Loader::OpenMonth(WalkMonth& m) {
@@ -532,21 +551,13 @@ bool Loader::DayWithPrice(int d, const PriceRec& day) {
 void Loader::Accumulate(const PriceRec& day, bool newBar) {
   const int b = cur_;
   if (speed_ >= kSpeedNormal) {
-    PriceRec y = yearRec_;
-    y.Tenbai = day.Tenbai;
-    y.Kaimodoshi = day.Kaimodoshi;
-    y.Katadate = day.Katadate;
-    y.Torikumi = day.Torikumi;
-    y.Dekidaka = day.Dekidaka;
-    y.JikoUri = Above(y.JikoUri) + Below(day.JikoUri);
-    y.JikoKai = Above(y.JikoKai) + Below(day.JikoKai);
     if (newBar) bars_.Interest(b, 0) = bars_.Interest(b, 1) = day.Torikumi;
     AddFigures(bars_, b, 0, day);
     AddFigures(bars_, b, 1, day);
     if (n_ <= 1) return;
     bool complete = true;
     const std::int64_t base = months_[static_cast<std::size_t>(q_)].start;
-    const int standardMonth = far_ ? n_ : 1;
+    dayMonths_.clear();
     PriceRec other;
     for (int m = 1; m <= n_; ++m) {
       const WalkMonth& w = months_[static_cast<std::size_t>(m)];
@@ -555,25 +566,20 @@ void Loader::Accumulate(const PriceRec& day, bool newBar) {
         complete = false;
         continue;
       }
-      if (standard_ && m == standardMonth)
-        for (int s = 1; s <= 6; ++s) y.Price[static_cast<std::size_t>(s)] = other.Price[static_cast<std::size_t>(s)];
+      dayMonths_.push_back(other);
       if (m == q_) continue;
       if (newBar) {
         bars_.Interest(b, 1) += other.Torikumi;
         bars_.MonthClose(m, b) = MonthCloseOf(other, closeSlot_);
       }
       AddFigures(bars_, b, 1, other);
-      y.Tenbai += other.Tenbai;
-      y.Kaimodoshi += other.Kaimodoshi;
-      y.Katadate += other.Katadate;
-      y.Torikumi += other.Torikumi;
-      y.Dekidaka += other.Dekidaka;
-      y.JikoUri += Below(other.JikoUri);
-      y.JikoKai += Below(other.JikoKai);
     }
     // A slot is rewritten only from a day whose every month was read, and only when it
-    // changes: a load never loses totals it could not recompute.
-    if (complete && year_.isOpen() && (!slotExists_ || !(y == yearRec_))) {
+    // changes: a load never loses totals it could not recompute. Whichever month is
+    // charted, the slot is the same.
+    if (!complete) return;
+    const PriceRec y = YearTotalsRec(yearRec_, dayMonths_, farStandard_);
+    if (year_.isOpen() && (!slotExists_ || !(y == yearRec_))) {
       if (year_.write(slot_, PriceRecBytes(y)) == IoStatus::Ok) {
         ++stats_.yearWrites;
         yearCount_ = std::max<std::int64_t>(yearCount_, slot_);
@@ -624,13 +630,9 @@ void Loader::Run() {
       if (y < 1900) break;
       ++stats_.daysWalked;
       const bool weekend = weekday == 0 || weekday == 6;
-      // 1. The month list, where it can change.
-      if (!weekend) {
-        const WalkMonth& first = months_[1];
-        const WalkMonth& ref = months_[static_cast<std::size_t>(fixed_ ? q_ : newest_)];
-        if (d == first.end || d < ref.top) {
-          if (!Refresh(d, weekday)) break;
-        }
+      // 1. The month list, where the months trading change.
+      if (!weekend && d < listFrom_) {
+        if (!Refresh(d, weekday)) break;
       }
       // 2. The user stopped the load.
       if (!view_.LoadPanelVisible()) break;

@@ -4,12 +4,13 @@
 // the contract months each day lists, folded into day, week (Sunday to Saturday), month
 // or year bars in a window's BarSet.
 //
-// Which month makes the bars is LineFlags[0]: 0 当限 (the nearest month of each day),
-// 1 .. n a fixed month of the starting date's list, n + 1 先限 (the farthest). A
-// product's standard continuation is 先限 for the commodity classes "1" and "2", 当限
-// for every other product; its year file <yyyy>_0.DBF keeps, per calendar day, the
-// standard continuation's prices and the day's totals over all listed months. The
-// speed chooses what is read each day:
+// Each day is read with the list of the months trading on it. Which month makes the
+// bars is LineFlags[0]: 0 当限 (the nearest month of each day), 1 .. n a fixed month of
+// the starting date's list, n + 1 先限 (the farthest). A product's standard
+// continuation is 先限 for the commodity classes "1" and "2", 当限 for every other
+// product; its year file <yyyy>_0.DBF keeps, per calendar day, what YearTotalsRec says:
+// the standard continuation's prices and the day's totals over every month trading
+// that day, whichever month is charted. The speed chooses what is read each day:
 //   1  通常表示  every listed month; the year file recomputed from them and written back
 //   0  高速表示  the charted month; all-month figures from the year file
 //  -1  超速表示  for the standard continuation only the year file (charted-month

@@ -7,6 +7,7 @@
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -90,6 +91,36 @@ std::string StrikeFolderName(std::string_view inputFormat, float strike) {
   whole.erase(0, whole.find_first_not_of(' '));
   if (whole != name || !IsPlainFileName(name)) return {};
   return name;
+}
+
+PriceRec YearTotalsRec(const PriceRec& held, const std::vector<PriceRec>& months, bool farthest) {
+  if (months.empty()) return held;
+  const auto below = [](std::int32_t v) -> std::int64_t { return v % pricerec::ShopUnit; };
+  std::int64_t tenbai = 0, kaimodoshi = 0, katadate = 0, torikumi = 0, dekidaka = 0;
+  std::int64_t jikoUri = held.JikoUri - below(held.JikoUri), jikoKai = held.JikoKai - below(held.JikoKai);
+  for (const PriceRec& m : months) {
+    tenbai += m.Tenbai;
+    kaimodoshi += m.Kaimodoshi;
+    katadate += m.Katadate;
+    torikumi += m.Torikumi;
+    dekidaka += m.Dekidaka;
+    jikoUri += below(m.JikoUri);
+    jikoKai += below(m.JikoKai);
+  }
+  const auto field = [](std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+  };
+  PriceRec y;
+  y.Price = (farthest ? months.back() : months.front()).Price;
+  y.Tenbai = field(tenbai);
+  y.JikoUri = field(jikoUri);
+  y.Kaimodoshi = field(kaimodoshi);
+  y.JikoKai = field(jikoKai);
+  y.Katadate = field(katadate);
+  y.Torikumi = field(torikumi);
+  y.Dekidaka = field(dekidaka);
+  return y;
 }
 
 bool PriceWriter::close() {

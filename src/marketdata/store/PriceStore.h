@@ -78,6 +78,20 @@ std::string YearTotalsName(int year);
 // that no strike is ever stored in, or read from, another strike's folder.
 std::string StrikeFolderName(std::string_view inputFormat, float strike);
 
+// ---- The year totals ----------------------------------------------------------------------
+
+// What the year file yyyy_0.DBF holds for a day, whoever computes it from the day's
+// contract months (the chart loader at normal speed, the sample store): the six prices
+// of the product's standard continuation, the farthest month (先限) for the commodity
+// classes "1" and "2" (`farthest`) and the nearest (当限) for every other product; and,
+// over every month trading that day, the sums of 転売, 買戻, 片建玉, 取組高 and 出来高
+// and of the 自己売 and 自己買 trades below the firm counts. The firm counts (売店 and
+// 買店, above ShopUnit) are no sum over months: they stay as `held` has them, as the
+// importer of the day's totals stored them. `months` are the day's records of every
+// month trading that day, nearest first; without any the result is `held`. A sum past
+// its 32-bit field is held at the field's limit.
+PriceRec YearTotalsRec(const PriceRec& held, const std::vector<PriceRec>& months, bool farthest);
+
 // Takes a file of the data CD over whole under its local name. The copy is renamed into
 // place only when complete, so a failure leaves no local file that would hide the CD's.
 bool PriceFileFromCd(const std::string& cd, const std::string& local);

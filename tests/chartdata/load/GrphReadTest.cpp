@@ -3,6 +3,7 @@
 // a stock with its outside sources.
 #include "Cp932.h"
 #include "Picture.h"
+#include "calendar/Calendar.h"
 #include "StoreFixture.h"
 #include "calendar/TukiList.h"
 #include "load/BarSet.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -64,6 +66,8 @@ struct StoreOptions {
   std::int32_t cdMonth = 0;       // only on the data CD
   bool weightChange = false;      // M3 weighs half of the others
   bool lateClose = false;         // the third session is 引後
+  std::vector<MonthEntry> months = kMonths;
+  std::vector<int> days = kDays;  // the days with prices
 };
 
 class Loads : public testing::Test {
@@ -82,7 +86,7 @@ class Loads : public testing::Test {
     CodeEntry stock = CodeEntry::Product("4", "1301", "極洋"_sj);
     store_.writeMaster({futures, one, none, index, stock}, 10);
     for (const char* code : {"PP11", "SI10"}) {
-      store_.writeMonths(code, kMonths);
+      store_.writeMonths(code, o.months);
       if (o.weightChange)
         store_.writeCosts(code, {{20060100, 0, "####0", "####0", 10, "kg"}, {M3, 0, "####0", "####0", 5, "kg"}});
       else
@@ -92,8 +96,8 @@ class Loads : public testing::Test {
     store_.writeCosts("PP22", {{20060100, 0, "####0", "####0", 10, "kg"}});
     store_.writeMonths("PP33", {{M1, 20060901, 20070430}});
     ASSERT_GT(CodeTableLoad(false), 0);
-    for (int d : kDays)
-      for (const MonthEntry& m : kMonths)
+    for (int d : o.days)
+      for (const MonthEntry& m : o.months)
         if (d >= m.top && d <= m.end) {
           if (m.month == o.missingMonth) continue;
           Day("PP11", m, d);
@@ -425,6 +429,121 @@ TEST_F(Loads, YearFileCopiedFromTheDataCd) {
   EXPECT_EQ(Slot(file, kStart).Price[1], Base(M3, kStart));
   EXPECT_EQ(store_.read("CD\\ZANO\\HOST\\DATA\\PP11\\2007_0.DBF"), Filled(100));
 }
+
+// ---- Months that overlap -----------------------------------------------------------------
+
+// M0 trades on until Friday 3/9, past the listing of M3 on 3/1, so from 3/1 to 3/9 four
+// months trade. Every weekday from 2/19 to 3/16 has prices.
+StoreOptions Overlapping() {
+  StoreOptions o;
+  o.months = {{M0, 20060701, 20070309}, {M1, 20060901, 20070430}, {M2, 20061101, 20070629}, {M3, 20070301, 20070831}};
+  o.days.clear();
+  for (int d = 20070219; d <= 20070316; d = d % 100 == 28 && d / 100 % 100 == 2 ? 20070301 : d + 1)
+    if (const int w = WeekDay(2007, d / 100 % 100, d % 100); w != 0 && w != 6) o.days.push_back(d);
+  return o;
+}
+
+// The months trading on a day, nearest first.
+std::vector<std::int32_t> TradingAt(const StoreOptions& o, int d) {
+  std::vector<std::int32_t> out;
+  for (const MonthEntry& m : o.months)
+    if (m.top <= d && d <= m.end) out.push_back(m.month);
+  return out;
+}
+
+// A load of the table: 当限, 先限, or the fixed month `fixed` (looked up in the list of
+// each start).
+struct OverlapCase {
+  const char* name;
+  int product;
+  int choice;  // 0 当限, 1 先限, 2 fixed
+  std::int32_t fixed;
+  std::vector<int> starts;
+};
+
+void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
+
+class OverlapLoads : public Loads, public testing::WithParamInterface<OverlapCase> {
+ protected:
+  // LineFlags(0) for the case from `start`.
+  int Choice(const OverlapCase& c, int start) const {
+    const std::vector<std::int32_t> listed = TradingAt(o_, start);
+    if (c.choice == 0) return 0;
+    if (c.choice == 1) return static_cast<int>(listed.size()) + 1;
+    return static_cast<int>(std::find(listed.begin(), listed.end(), c.fixed) - listed.begin()) + 1;
+  }
+  // The bars a load from `start` must give: each day's charted month is one trading that
+  // day, whatever the day the load started from.
+  std::vector<Bar> Expected(const OverlapCase& c, int start) const {
+    std::vector<Bar> out;
+    for (auto it = o_.days.rbegin(); it != o_.days.rend(); ++it) {
+      if (*it > start) continue;
+      const std::vector<std::int32_t> months = TradingAt(o_, *it);
+      if (c.choice == 2 && std::find(months.begin(), months.end(), c.fixed) == months.end()) break;
+      out.push_back(DayBar(c.choice == 0 ? months.front() : c.choice == 1 ? months.back() : c.fixed, *it));
+    }
+    return out;
+  }
+  std::string YearOf(int product) const {
+    return store_.read(std::string("HOST\\DATA\\") + (product == kIndex ? "SI10" : "PP11") + "\\2007_0.DBF");
+  }
+  const StoreOptions o_ = Overlapping();
+};
+
+TEST_P(OverlapLoads, EveryDayHasItsOwnMonthsWhateverTheStart) {
+  const OverlapCase& c = GetParam();
+  Build(o_);
+  for (int speed : {1, 0}) {
+    for (int start : c.starts) {
+      Result r = Load(c.product, speed, Choice(c, start), 0, start);
+      EXPECT_EQ(Bars(r.bars), Expected(c, start)) << "speed " << speed << " from " << start;
+    }
+  }
+  // The year-file slot of a day: the prices of the standard continuation and the sums
+  // over every month trading that day, whichever month the load charted.
+  const std::string year = YearOf(c.product);
+  for (int d : o_.days) {
+    if (d > c.starts.back() || Expected(c, c.starts.back()).back().date > d) continue;
+    const std::vector<std::int32_t> months = TradingAt(o_, d);
+    const std::int32_t standard = c.product == kIndex ? months.front() : months.back();
+    PriceRec want;
+    const Bar price = DayBar(standard, d);
+    want.Price[1] = price.open, want.Price[2] = price.high, want.Price[3] = price.low, want.Price[4] = price.close;
+    for (std::int32_t m : months) {
+      const int i = MonthIndex(m);
+      want.Dekidaka += 10 + i;
+      want.Torikumi += 100 * (i + 1);
+      want.Tenbai += 1 + i;
+      want.Kaimodoshi += 2 + i;
+      want.JikoUri += 3;
+      want.JikoKai += 4;
+      want.Katadate += 7;
+    }
+    EXPECT_EQ(Slot(year, d), want) << d;
+  }
+  // Once 当限 and 先限 have been loaded too (they walk further back), a second load from
+  // any start with any choice changes no byte.
+  const std::vector<OverlapCase> choices = {{"", c.product, 0, 0, {}}, {"", c.product, 1, 0, {}}, c};
+  for (int start : c.starts) Load(c.product, 1, 0, 0, start), Load(c.product, 1, Choice(choices[1], start), 0, start);
+  const std::string loaded = YearOf(c.product);
+  for (int start : c.starts)
+    for (const OverlapCase& other : choices) {
+      Result again = Load(c.product, 1, Choice(other, start), 0, start);
+      EXPECT_EQ(again.stats.yearWrites, 0) << other.choice << " from " << start;
+    }
+  EXPECT_TRUE(YearOf(c.product) == loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlapping, OverlapLoads,
+    testing::Values(OverlapCase{"当限", kFutures, 0, 0, {20070309, 20070312, 20070316}},
+                    OverlapCase{"先限", kFutures, 1, 0, {20070309, 20070312, 20070316}},
+                    OverlapCase{"当限 standard", kIndex, 0, 0, {20070307, 20070309, 20070316}},
+                    OverlapCase{"先限 of an index", kIndex, 1, 0, {20070309, 20070312, 20070316}},
+                    OverlapCase{"fixed month across the overlap", kFutures, 2, M2, {20070305, 20070309, 20070312, 20070316}},
+                    OverlapCase{"fixed month on its last day", kFutures, 2, M0, {20070307, 20070309}},
+                    OverlapCase{"fixed month listed in the overlap", kIndex, 2, M3, {20070305, 20070309, 20070316}}),
+    [](const testing::TestParamInfo<OverlapCase>& i) { return "case" + std::to_string(i.index); });
 
 // ---- The calling window -------------------------------------------------------------------
 

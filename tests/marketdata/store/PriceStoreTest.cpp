@@ -508,4 +508,30 @@ TEST(PriceRecTest, FieldsSitAtTheirOffsetsAndClearEmptiesAll) {
   EXPECT_EQ(PriceRecBytes(r), std::string(52, '\0'));
 }
 
+// The year-file record of a day from the records of its months.
+TEST(YearTotalsTest, StandardPricesSumsOverMonthsAndTheFirmCountsKept) {
+  constexpr std::int32_t M = pricerec::ShopUnit;
+  const PriceRec near = Rec({100, 110, 90, 105}, {1, 3, 2, 4, 5, 60, 70});
+  const PriceRec far = Rec({200, 210, 190, 205}, {10, 2 * M + 30, 20, 40, 50, 600, 700});
+  // A slot holding old totals and the firm counts its importer stored (売店 7, 買店 9).
+  const PriceRec held = Rec({1, 1, 1, 1}, {99, 7 * M + 99, 99, 9 * M + 99, 99, 99, 99});
+  const struct {
+    const char* name;
+    std::vector<PriceRec> months;
+    bool farthest;
+    PriceRec want;
+  } cases[] = {
+      {"先限 prices", {near, far}, true, Rec({200, 210, 190, 205}, {11, 7 * M + 33, 22, 9 * M + 44, 55, 660, 770})},
+      {"当限 prices", {near, far}, false, Rec({100, 110, 90, 105}, {11, 7 * M + 33, 22, 9 * M + 44, 55, 660, 770})},
+      {"one month", {far}, false, Rec({200, 210, 190, 205}, {10, 7 * M + 30, 20, 9 * M + 40, 50, 600, 700})},
+      {"no months keeps the slot", {}, true, held},
+      // Past the 32-bit fields the sums stop at their limits.
+      {"sums past 2^31",
+       {Rec({5}, {0, 0, 0, 0, 0, 2000000000, 2000000000}), Rec({6}, {0, 0, 0, 0, 0, 2000000000, -2000000000})},
+       true,
+       Rec({6}, {0, 7 * M, 0, 9 * M, 0, 2147483647, 0})},
+  };
+  for (const auto& c : cases) EXPECT_EQ(YearTotalsRec(held, c.months, c.farthest), c.want) << c.name;
+}
+
 }  // namespace
