@@ -1,8 +1,10 @@
 #include "SampleStore.h"
 
 #include "Cp932.h"
+#include "NativePath.h"
 #include "RecordFile.h"
 #include "calendar/Calendar.h"
+#include "calendar/TukiList.h"
 #include "master/DateCost.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -295,6 +297,7 @@ std::string Trim(std::string s) {
 
 struct Product {
   std::string code;
+  int record = 0;  // in the commodity master
   char kind = '0';
   std::string input;  // the master's input template
   bool volume = false, interest = false, breakdown = false;
@@ -516,6 +519,7 @@ std::vector<DateRec> MonthsOf(const std::string& code) {
 bool ReadProduct(int record, Product& p) {
   std::string rec;
   if (Codes().CodeFile.read(record, rec) != IoStatus::Ok) return false;
+  p.record = record;
   p.code = field::getText(rec, coderec::Code, 4);
   if (!IsPlainCode(p.code) || IsCorpGroup(p.code) == "1") return false;
   p.kind = rec[coderec::Kind];
@@ -583,12 +587,6 @@ MonthTerms TermsOf(const Product& p, const std::vector<CostRec>& rows, std::int3
   return t;
 }
 
-struct Totals {
-  std::int32_t farMonth = 0;
-  std::array<float, 7> price{};
-  double volume = 0, interest = 0;
-};
-
 // A day of a futures contract month, before rounding.
 Ohlc FuturesDay(const Product& p, Market& market, std::int32_t month, int date) {
   const auto m = static_cast<std::uint64_t>(month), d = static_cast<std::uint64_t>(date);
@@ -596,11 +594,87 @@ Ohlc FuturesDay(const Product& p, Market& market, std::int32_t month, int date) 
                Key(p.market, m, d), Key(p.seed, m, d));
 }
 
+// The year totals of a product whose contract months are stored: each day the record
+// the chart loader makes of the months it lists for the day (YearTotalsRec), from their
+// records as stored, with the firm counts an importer of the day's totals supplies. Each
+// year file also reaches the last weekday of its year (or the last day written), empty
+// where nothing traded: a load walking back from there reads that slot first, so it
+// finds every slot it reads and has nothing to add.
+void WriteYearTotals(const Product& p, const Options& o, Writer& w) {
+  std::string local, cd;
+  const int digits = DataPath(p.code, local, cd);
+  std::map<std::int32_t, std::string> files;  // the month files, whole
+  const auto record = [&](std::int32_t month, int top, int date, PriceRec& out) {
+    auto f = files.find(month);
+    if (f == files.end()) {
+      RecordFile file;
+      std::string bytes;
+      if (file.open(nativePath(local + PriceFileName(month, digits)), RecordFile::Mode::Read, pricerec::Length))
+        file.readAt(0, static_cast<std::size_t>(file.count()) * pricerec::Length, bytes);
+      f = files.emplace(month, std::move(bytes)).first;
+    }
+    const std::int64_t r = PriceRecordNumber(date, top);
+    if (r < 1 || static_cast<std::size_t>(r) * pricerec::Length > f->second.size()) return false;
+    out = PriceRecRead(std::string_view(f->second).substr(static_cast<std::size_t>(r - 1) * pricerec::Length,
+                                                          pricerec::Length));
+    return true;
+  };
+  const bool farthest = p.kind == '1' || p.kind == '2';
+  std::string rec;
+  TukiArrays list;
+  std::vector<PriceRec> months;
+  std::map<int, int> lastWritten;  // by year
+  for (int date = o.from; date <= o.to; date = AddDays(date, 1)) {
+    const int weekday = WeekdayOf(date);
+    if (weekday == 0 || weekday == 6) continue;
+    const int n = TukiList(rec, p.record, date, list);
+    if (n < 1) continue;
+    months.clear();
+    bool priced = false;
+    for (int i = 1; i <= n; ++i) {
+      PriceRec m;
+      if (!record(list.TukiMonth[static_cast<std::size_t>(i)], list.TukiTop[static_cast<std::size_t>(i)], date, m))
+        break;
+      priced = priced || PriceRecHasPrice(m);
+      months.push_back(m);
+    }
+    const int year = DateYear(date);
+    const bool lastWeekday = AddDays(date, weekday == 5 ? 3 : 1) > std::min(year * 10000 + 1231, o.to);
+    PriceValues v{};
+    PriceFlags f{};
+    if (static_cast<int>(months.size()) == n && priced) {
+      PriceRec held;
+      if (p.breakdown) {
+        const std::uint64_t k = Key(p.seed, kShops, static_cast<std::uint64_t>(date));
+        held.JikoUri = static_cast<std::int32_t>(18 + std::floor(20 * Uniform(k))) * pricerec::ShopUnit;
+        held.JikoKai = static_cast<std::int32_t>(18 + std::floor(20 * Uniform(k ^ 1))) * pricerec::ShopUnit;
+      }
+      const PriceRec y = YearTotalsRec(held, months, farthest);
+      for (std::size_t i = 1; i <= 6; ++i) {
+        v[i] = y.Price[i];
+        f[i] = 1;
+      }
+      const std::pair<int, std::int32_t> counts[] = {
+          {7, y.Dekidaka}, {8, y.Torikumi}, {10, y.Tenbai}, {12, y.Kaimodoshi}, {13, y.JikoUri % pricerec::ShopUnit},
+          {14, y.JikoKai % pricerec::ShopUnit}, {16, y.Katadate}, {17, y.JikoUri / pricerec::ShopUnit},
+          {18, y.JikoKai / pricerec::ShopUnit}};
+      for (const auto& [i, value] : counts) {
+        v[static_cast<std::size_t>(i)] = static_cast<float>(value);
+        f[static_cast<std::size_t>(i)] = 8;
+      }
+    } else if (!lastWeekday || lastWritten[year] >= date) {
+      continue;
+    }
+    // An empty slot is written as a record with nothing present.
+    w.put(p.code, date, 0, 0, p.input, 0, v, f);
+    lastWritten[year] = date;
+  }
+}
+
 // Futures: every contract month of DATE.DBF, then the year totals.
 void WriteFutures(const Product& p, Market& market, const Options& o, Writer& w) {
   std::vector<CostRec> rows;
   CostLoad(p.code, rows);
-  std::map<int, Totals> totals;
   for (const DateRec& m : MonthsOf(p.code)) {
     const MonthTerms terms = TermsOf(p, rows, m.month);
     const int decimals = Decimals(terms.input);
@@ -637,30 +711,11 @@ void WriteFutures(const Product& p, Market& market, const Options& o, Writer& w)
         for (int i : {9, 10, 11, 12, 13, 14, 16}) f[static_cast<std::size_t>(i)] = 8;
       }
       w.put(p.code, date, m.month, m.top, terms.input, 1, v, f);
-
-      Totals& t = totals[date];
-      t.volume += day.volume;
-      t.interest += day.interest;
-      if (m.month > t.farMonth) {
-        t.farMonth = m.month;
-        t.price = day.price;
-      }
     }
   }
-
-  // The year totals hold the farthest month's prices and the sums of all months.
-  for (const auto& [date, t] : totals) {
-    PriceValues v;
-    PriceFlags f;
-    DayRow(t.price, p.volume, t.volume, p.interest, t.interest, v, f);
-    if (p.breakdown) {
-      const std::uint64_t k = Key(p.seed, kShops, static_cast<std::uint64_t>(date));
-      v[17] = static_cast<float>(18 + std::floor(20 * Uniform(k)));
-      v[18] = static_cast<float>(18 + std::floor(20 * Uniform(k ^ 1)));
-      f[17] = f[18] = 8;
-    }
-    w.put(p.code, date, 0, 0, p.input, 0, v, f);
-  }
+  // The year totals are made from the month files as stored.
+  w.file.close();
+  WriteYearTotals(p, o, w);
 }
 
 // ---- Options ---------------------------------------------------------------------------------
