@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 using namespace zano;
@@ -65,6 +66,34 @@ INSTANTIATE_TEST_SUITE_P(Table, Series, testing::Values(
     // 2507 listed on 10 April: its list ends on that day.
     SeriesCase{"ContractEndsOnItsFirstDay", 3, 20250410, [](int) -> std::int32_t { return 20250700; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// 2504 trades on until Friday 11 April, past the listing of 2507 on the 10th: its two
+// last days show it as the nearest month whichever day the list starts from.
+TEST_F(LineFixture, AMonthTradingPastTheNextListingIsShownOnItsDays) {
+  store.writeMonths("LL11", {{20250200, 20241105, 20250207},
+                             {20250300, 20241206, 20250307},
+                             {20250400, 20250110, 20250411},
+                             {20250500, 20250210, 20250509},
+                             {20250600, 20250310, 20250610},
+                             {20250700, 20250410, 20250710}});
+  ResetTuki();
+  for (int d : {20250410, 20250411}) {
+    std::string rec;
+    TukiArrays months;
+    ASSERT_EQ(TukiList(rec, line::kRoll, d, months), 4);
+    Write("LL11", d, months, 1);
+  }
+  ResetTuki();
+  for (int start : {line::kStart, 20250411}) {
+    const int count = Load(line::kRoll, 0, 0, start);
+    std::map<int, std::int32_t> shown;
+    for (int i = 1; i <= count; ++i) shown[rows.Dates[static_cast<std::size_t>(i)]] = rows.Months[static_cast<std::size_t>(i)];
+    EXPECT_EQ(shown[20250411], 20250400) << start;
+    EXPECT_EQ(shown[20250410], 20250400) << start;
+    EXPECT_EQ(shown[20250409], 20250400) << start;
+    EXPECT_EQ(rows.Close[1], start == line::kStart ? 500 + 14 : 400 + 11) << start;
+  }
+}
 
 TEST_F(LineFixture, PlanesAndYearFile) {
   // Fast: the farthest month's own figures in plane 0, the year file's totals in plane 1.

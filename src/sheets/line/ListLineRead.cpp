@@ -8,6 +8,7 @@
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
 #include "master/CodeRec.h"
+#include "master/DateCost.h"
 #include "program/FrameState.h"
 #include "screen/CellScreen.h"
 #include "settings/CodeTable.h"
@@ -79,6 +80,7 @@ class Loader {
   bool SetUp();
   void Menu();
   bool Refresh(int d);
+  void ListHoldsFrom(int d);
   const MonthFile& File(std::int32_t key);
   bool ReadMonth(int d, PriceRec& out);
   void YearFor(int year);
@@ -105,6 +107,10 @@ class Loader {
 
   TukiArrays list_;
   int n_ = 0;
+  // Every contract month of DATE.DBF, and the oldest day back to which the list stays
+  // the list of the months trading.
+  std::vector<DateRec> allMonths_;
+  int listFrom_ = 0;
   int q_ = 1;  // the series month's place in the list
   std::int32_t fixedKey_ = 0;
   bool fixed_ = false, far_ = false, yearBars_ = false;
@@ -169,6 +175,9 @@ bool Loader::SetUp() {
   yearBars_ = mode_ == -1 && n_ > 1 && (master.DomesticFutures() ? far_ : choice_ == 0);
   Menu();
   if (n_ == 0 || digits_ == 0) return false;
+  if (!stock_ && !master.kind.empty() && std::string_view("123A").find(master.kind[0]) != std::string_view::npos)
+    DateLoad(code_, allMonths_);
+  ListHoldsFrom(date_);
 
   if (n_ > 1) {
     DataDirMake(code_);
@@ -330,11 +339,24 @@ void Loader::Row(int d, const PriceRec& day, const PriceRec& year, bool yearBars
   rows_.Months[i] = list_.TukiMonth[static_cast<std::size_t>(q_)];
 }
 
+// Walking back from day d, the months trading change below the first trading day of a
+// listed month and on the last trading day of a month that ended before d: each day is
+// shown with its own months whatever the day the list starts from, also where months
+// overlap (one trading on past the listing of the next).
+void Loader::ListHoldsFrom(int d) {
+  listFrom_ = 0;
+  for (int m = 1; m <= n_; ++m) listFrom_ = std::max(listFrom_, list_.TukiTop[static_cast<std::size_t>(m)]);
+  // yyyymmdd + 1 need not be a date: it only stands above the last day.
+  for (const DateRec& m : allMonths_)
+    if (!m.free() && m.top <= m.end && m.end < d) listFrom_ = std::max(listFrom_, m.end + 1);
+}
+
 // A change of the month list at day d. False when the walk ends there.
 bool Loader::Refresh(int d) {
   ++stats_.listChanges;
   n_ = TukiList(rec_, product_, d, list_);
   if (n_ == 0) return false;
+  ListHoldsFrom(d);
   if (fixed_) {
     q_ = 0;
     for (int m = 1; m <= n_; ++m)
@@ -361,12 +383,7 @@ void Loader::Run() {
       ++stats_.daysWalked;
       stats_.lastDay = d;
       if (weekday != 0 && weekday != 6) {
-        // The newest month of the list: the one listed last.
-        int newest = 1;
-        for (int m = 2; m <= n_; ++m)
-          if (list_.TukiTop[static_cast<std::size_t>(m)] > list_.TukiTop[static_cast<std::size_t>(newest)]) newest = m;
-        const int ref = fixed_ ? q_ : newest;
-        if (d == list_.TukiEnd[1] || d < list_.TukiTop[static_cast<std::size_t>(ref)]) {
+        if (d < listFrom_) {
           if (!Refresh(d)) break;
         }
         PriceRecClear(day);
