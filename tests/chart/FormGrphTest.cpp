@@ -112,11 +112,16 @@ TEST_F(FormGrphTest, SettingsKeysAreWrittenAtUnloadAndRestored) {
   cycle->close();
 }
 
-TEST_F(FormGrphTest, PatternListEndsAtTheFirstMissingNumber) {
+// A pattern file missing in the middle (a delete stopped by a crash) hides none of the
+// later ones: the list closes the gap, each pattern with its own conditions.
+TEST_F(FormGrphTest, PatternListClosesAGapInTheNumbers) {
   std::filesystem::remove(std::filesystem::path("DATA") / "LINE-003.DEF");
   FormGrph* w = Open(test::kGold);
   auto* combo = w->findChild<QComboBox*>("ComboLine");
-  EXPECT_EQ(combo->count(), 2);
+  ASSERT_EQ(combo->count(), 3);
+  EXPECT_EQ(combo->itemText(2), QStringLiteral("ＭＡＣＤ＋ストキャスティクス"));
+  EXPECT_EQ(cp932ToQString(test::readFile(std::filesystem::path("DATA") / "SIGN-003.DEF")).section(QLatin1String("\r\n"), 0, 0),
+            QStringLiteral("ＭＡＣＤ＋ストキャスティクス"));
   EXPECT_EQ(combo->currentIndex(), 0);
   EXPECT_FALSE(Button(w, "CommandDays_0")->isEnabled());
   // Typing a name enables the buttons; "なし" does not.

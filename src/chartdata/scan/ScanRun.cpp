@@ -62,21 +62,30 @@ void ReadDays(SortState& s) {
   s.SortCaptions[0][0] = "当限"_sj;
 }
 
-int SortNextProduct(const std::string& codes, int record, std::int32_t date) {
+int SortNextProduct(const std::string& codes, int record, std::int32_t date, int* position) {
   const CodeTable& table = Codes();
   if (!codes.empty()) {
-    std::string code = CodeKeyOf(record).substr(4, 4);
-    for (;;) {
-      std::size_t at = std::string::npos;
+    // The walk goes by place in the list, not by code: a list may name a code twice.
+    std::size_t at = std::string::npos;
+    if (position && *position >= 0 && static_cast<std::size_t>(*position) % 4 == 0 &&
+        static_cast<std::size_t>(*position) + 4 <= codes.size()) {
+      at = static_cast<std::size_t>(*position);
+    } else {
+      const std::string code = CodeKeyOf(record).substr(4, 4);
       for (std::size_t i = 0; i + 4 <= codes.size(); i += 4)
         if (codes.compare(i, 4, code) == 0) {
           at = i;
           break;
         }
+    }
+    for (;;) {
       if (at == std::string::npos || at + 8 > codes.size()) return 0;
-      code = codes.substr(at + 4, 4);
-      const int r = CodeIndex(code);
-      if (Scannable(r, date)) return r;
+      at += 4;
+      const int r = CodeIndex(codes.substr(at, 4));
+      if (Scannable(r, date)) {
+        if (position) *position = static_cast<int>(at);
+        return r;
+      }
     }
   }
   const auto& marks = table.CodeMarks;
@@ -115,7 +124,9 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
       columns = SortColumns(s);
       SortHead(columns, table);
       bool first = true;
-      for (int product = s.SortRec; product > 0; product = SortNextProduct(s.SortCodes, product, s.SortDate)) {
+      int place = -1;  // the first product's place in the code list: where its code first stands
+      for (int product = s.SortRec; product > 0;
+           product = SortNextProduct(s.SortCodes, product, s.SortDate, &place)) {
         // The month list reads the product's master record; the rows take it from there.
         std::string rec;
         TukiArrays months;

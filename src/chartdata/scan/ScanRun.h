@@ -48,7 +48,9 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
 // The product the walk scans after `record` at `date`: the next code of `codes`, else the
 // next place of the multi-product selection, else none (0). Options and products
 // without contract months are passed over, each skipped product being where the search
-// goes on.
-int SortNextProduct(const std::string& codes, int record, std::int32_t date);
+// goes on. `position`, when given, is the byte offset in `codes` of `record` (negative:
+// where its code first stands) and receives the offset of the product returned, so that
+// a walk over a list that names a code twice goes on past it and ends.
+int SortNextProduct(const std::string& codes, int record, std::int32_t date, int* position = nullptr);
 
 }  // namespace zano

@@ -7,6 +7,7 @@
 #include "RecordFile.h"
 #include "program/FrameState.h"
 #include "settings/CodeTable.h"
+#include "settings/PatternFiles.h"
 #include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
 #include "style/LineStyle.h"
@@ -302,6 +303,7 @@ void LineRead(int half, int period, int product, int pattern, LineView& view, Li
 
 std::vector<std::string> PatternNames() {
   std::vector<std::string> names;
+  PatternGapsClose();
   for (int n = 1; n <= 999; ++n) {
     LineReader file;
     if (!Exists(PatternFileName(n)) || !file.open(nativePath(PatternFileName(n)))) break;

@@ -110,7 +110,7 @@ struct LineView {
 void LineRead(int half, int period, int product, int pattern, LineView& view, LineRec& working,
               std::vector<std::string>* conditions = nullptr);
 // The pattern list: first line (right-trimmed) of LINE-001.DEF, LINE-002.DEF, ... up to
-// the first missing number.
+// the first missing number, once the gaps an interrupted delete left are closed.
 std::vector<std::string> PatternNames();
 std::string PatternFileName(int number);  // MenuDir + "LINE-001.DEF"
 std::string SignFileName(int number);     // MenuDir + "SIGN-001.DEF"

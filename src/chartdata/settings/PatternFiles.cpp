@@ -5,11 +5,15 @@
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "RecordFile.h"
 #include "settings/ChartSettings.h"
+#include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
@@ -36,21 +40,88 @@ std::string PatternBytes(const std::string& name, const std::array<std::int32_t,
 
 bool Write(const std::string& name, const std::string& bytes) { return replaceFile(nativePath(name), bytes); }
 
+PatternStepHook& StepHook() {
+  static PatternStepHook hook;
+  return hook;
+}
+
+// Before every rename or removal of a renumbering: where a test stops the process.
+void Step() {
+  if (StepHook()) StepHook()();
+}
+
 // Removes a plain file; a missing one counts as removed. A folder of that name is no
 // file of ours and is left alone.
 bool RemoveFile(const std::string& name) {
   if (!FileExists(name)) return true;
+  Step();
   std::error_code ec;
   return std::filesystem::remove(nativePath(name), ec) && !ec;
 }
 
 bool Rename(const std::string& from, const std::string& to) {
+  Step();
   std::error_code ec;
   std::filesystem::rename(nativePath(from), nativePath(to), ec);
   return !ec;
 }
 
+// The right-trimmed first line of a pattern file; nothing when there is no such file.
+std::optional<std::string> NameLine(const std::string& file) {
+  if (!FileExists(file)) return std::nullopt;
+  LineReader reader;
+  std::string name;
+  if (reader.open(nativePath(file))) reader.next(name);
+  return RightTrim(name);
+}
+
+// The numbers 2 .. 999 that have a file "<kind>-nnn.DEF", in order.
+std::vector<int> Numbers(const std::string& kind) {
+  std::vector<int> numbers;
+  for (const DirEntry& e : DirList(0, Env().MenuDir + kind + "-???.DEF")) {
+    const std::string& n = e.name;
+    if (n.size() != kind.size() + 8) continue;
+    int number = 0;
+    for (std::size_t i = kind.size() + 1; i < kind.size() + 4; ++i)
+      number = n[i] >= '0' && n[i] <= '9' && number >= 0 ? number * 10 + (n[i] - '0') : -1;
+    if (number >= 2 && number <= kLastNumber) numbers.push_back(number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
 }  // namespace
+
+PatternStepHook SetPatternStepHook(PatternStepHook hook) {
+  PatternStepHook old = std::move(StepHook());
+  StepHook() = std::move(hook);
+  return old;
+}
+
+bool PatternGapsClose() {
+  // Number 001 ("なし") never moves.
+  int t = 2;
+  for (const int j : Numbers("LINE")) {
+    if (j != t) {
+      // The pattern at j takes number t. Its conditions are the SIGN file of its own
+      // number, or the one a renumbering stopped by a crash had already moved to t (it
+      // carries the pattern's name); a SIGN file at t of any other pattern is stale.
+      const std::optional<std::string> name = NameLine(PatternFileName(j));
+      if (FileExists(SignFileName(j))) {
+        if (!Rename(SignFileName(j), SignFileName(t))) return false;
+      } else if (NameLine(SignFileName(t)) != name) {
+        if (!RemoveFile(SignFileName(t))) return false;
+      }
+      if (!Rename(PatternFileName(j), PatternFileName(t))) return false;
+    }
+    ++t;
+  }
+  // Conditions past the last pattern belong to none, and would be taken by the next one.
+  for (const int k : Numbers("SIGN"))
+    if (k >= t && !RemoveFile(SignFileName(k))) return false;
+  return true;
+}
 
 int PatternNumber(const std::string& name) {
   const std::string wanted = RightTrim(name);
@@ -79,11 +150,14 @@ PatternStatus PatternSave(const std::string& name, const std::array<std::int32_t
       n = static_cast<int>(names.size()) + 1;
     }
   }
-  // The conditions go first, so a new pattern never shows up without them.
+  // The conditions go first, so a new pattern never shows up without them; a new pattern
+  // without conditions has none, whatever an earlier crash left under its number.
   if (conditions) {
     std::string bytes = trimmed + "\r\n";
     for (const std::string& line : *conditions) bytes += line + "\r\n";
     if (!Write(SignFileName(n), bytes)) return PatternStatus::Failed;
+  } else if (n > static_cast<int>(names.size()) && !RemoveFile(SignFileName(n))) {
+    return PatternStatus::Failed;
   }
   if (!Write(PatternFileName(n), PatternBytes(trimmed, words, words2))) return PatternStatus::Failed;
   number = n;
@@ -92,17 +166,10 @@ PatternStatus PatternSave(const std::string& name, const std::array<std::int32_t
 
 PatternStatus PatternDelete(int number) {
   if (number < 2 || number > kLastNumber || !FileExists(PatternFileName(number))) return PatternStatus::NoSuchName;
+  // The pattern is gone with its LINE file; moving the later ones down is the closing of
+  // the gap it leaves, the same steps a crash in the middle is finished with.
   if (!RemoveFile(PatternFileName(number))) return PatternStatus::Failed;
-  // The hole moves up one number a step. Each step moves the SIGN file before the LINE
-  // file, so every number below the hole has its own conditions or none, never those
-  // of its old neighbour.
-  for (int f = number; f < kLastNumber; ++f) {
-    if (!FileExists(PatternFileName(f + 1))) return RemoveFile(SignFileName(f)) ? PatternStatus::Ok : PatternStatus::Failed;
-    const bool moved = FileExists(SignFileName(f + 1)) ? Rename(SignFileName(f + 1), SignFileName(f))
-                                                       : RemoveFile(SignFileName(f));
-    if (!moved || !Rename(PatternFileName(f + 1), PatternFileName(f))) return PatternStatus::Failed;
-  }
-  return RemoveFile(SignFileName(kLastNumber)) ? PatternStatus::Ok : PatternStatus::Failed;
+  return PatternGapsClose() ? PatternStatus::Ok : PatternStatus::Failed;
 }
 
 }  // namespace zano

@@ -4,9 +4,12 @@
 // conditions SIGN-nnn.DEF of the same number, in MenuDir. Number 001 is "なし", no pattern.
 // Saved by name (an existing name is overwritten in place, a new one takes the next
 // number), deleted by number (the files after it move down one number, so the list has
-// no gap). Every file is written to a temporary name and renamed into place.
+// no gap). Every file is written to a temporary name and renamed into place. A delete
+// stopped half-way by a crash leaves a gap, which the next reading of the list closes
+// (PatternGapsClose), each pattern keeping its own conditions.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,18 @@ PatternStatus PatternSave(const std::string& name, const std::array<std::int32_t
 // stops the move there and gives Failed; the files up to it are consistent: each number
 // below the one that failed has its own SIGN file or none.
 PatternStatus PatternDelete(int number);
+
+// Closes the gaps in the numbering that an interrupted delete left: every later LINE file
+// moves down to the first free number with its SIGN file (its own, or the one the delete
+// had already moved, which carries its name), and a SIGN file past the last pattern is
+// removed. Runs the same steps as a delete, so a crash in it is closed by the next run.
+// False when a rename or removal failed; the files up to it are consistent.
+bool PatternGapsClose();
+
+// For tests: called before each rename or removal of a delete or of the gap closing,
+// where a crash would stop them.
+using PatternStepHook = std::function<void()>;
+PatternStepHook SetPatternStepHook(PatternStepHook hook);
 
 // The number of the pattern named `name` (right-trimmed comparison), 0 when none.
 int PatternNumber(const std::string& name);

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <chrono>
 
 namespace zano {
 
@@ -80,6 +81,20 @@ std::string InfoDatabaseFind(const std::string& yymm) {
 
 InfoDatabase::~InfoDatabase() { Close(); }
 
+namespace {
+
+// A news database comes from outside (a CD, a download), and its schema can make a
+// plain query run for ever: every statement gets this much time before it is stopped.
+constexpr auto kQueryTime = std::chrono::seconds(3);
+
+int StopLateQuery(void* deadline) {
+  return std::chrono::steady_clock::now() > *static_cast<std::chrono::steady_clock::time_point*>(deadline) ? 1 : 0;
+}
+
+}  // namespace
+
+void InfoDatabase::Arm() const { deadline_ = std::chrono::steady_clock::now() + kQueryTime; }
+
 bool InfoDatabase::Open(const std::string& name) {
   Close();
   const std::string path = nativePath(name).string();
@@ -87,10 +102,35 @@ bool InfoDatabase::Open(const std::string& name) {
     Close();
     return false;
   }
-  // A file of another kind opens without complaint; the first statement finds it out.
+  // The file's schema is not trusted: no function of it runs with side effects, and
+  // nothing can alter the file through the connection.
+  int on = 0;
+  bool ok = sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) == SQLITE_OK && on == 1 &&
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &on) == SQLITE_OK && on == 0;
+  sqlite3_progress_handler(db_, 1000, StopLateQuery, &deadline_);
+  // A file of another kind opens without complaint; the first statement finds it out. INFO
+  // must be a table: a view, whatever it computes, is refused.
   sqlite3_stmt* st = nullptr;
-  const bool ok = sqlite3_prepare_v2(db_, "SELECT sCODE, sDATE, sHEAD, sDATA FROM INFO LIMIT 0", -1, &st, nullptr) ==
-                  SQLITE_OK;
+  Arm();
+  ok = ok && sqlite3_prepare_v2(db_, "SELECT type FROM sqlite_schema WHERE name = 'INFO' COLLATE NOCASE", -1, &st,
+                                nullptr) == SQLITE_OK;
+  bool table = false, other = false;
+  while (ok) {
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+      ok = rc == SQLITE_DONE;
+      break;
+    }
+    const unsigned char* type = sqlite3_column_text(st, 0);
+    if (type && std::string(reinterpret_cast<const char*>(type)) == "table") table = true;
+    else other = true;
+  }
+  sqlite3_finalize(st);
+  st = nullptr;
+  ok = ok && table && !other;
+  Arm();
+  ok = ok && sqlite3_prepare_v2(db_, "SELECT sCODE, sDATE, sHEAD, sDATA FROM INFO LIMIT 0", -1, &st, nullptr) ==
+                 SQLITE_OK;
   sqlite3_finalize(st);
   if (!ok) {
     Close();
@@ -117,6 +157,7 @@ bool InfoDatabase::Item(const std::string& code, const std::string& key, InfoRow
   sqlite3_bind_text(st, 1, c.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st, 2, date.c_str(), -1, SQLITE_TRANSIENT);
   bool found = false;
+  Arm();
   if (sqlite3_step(st) == SQLITE_ROW) {
     found = true;
     row.key = key;
@@ -137,6 +178,7 @@ std::vector<InfoRow> InfoDatabase::Month(const std::string& code, const std::str
     return rows;
   sqlite3_bind_text(st, 1, c.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st, 2, last.c_str(), -1, SQLITE_TRANSIENT);
+  Arm();
   while (sqlite3_step(st) == SQLITE_ROW) {
     const unsigned char* date = sqlite3_column_text(st, 0);
     InfoRow row;

@@ -13,6 +13,7 @@
 // Item keys are 12 characters, "yyyymmdd.nnn": a database item's "yyyymmdd.0ss" from
 // sDATE, a text file's its own name (InfoDir + code + "\" + key, written by the host-log
 // converter). Characters 3 to 6 of a key are the yymm of its month's database.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ class InfoDatabase {
   InfoDatabase(const InfoDatabase&) = delete;
   InfoDatabase& operator=(const InfoDatabase&) = delete;
 
-  // Opens a file read-only; false (and closed) when it is no database with a table INFO.
+  // Opens a file read-only; false (and closed) when it is no database with a table INFO
+  // (a view of that name is refused). Every query of it is stopped after a few seconds.
   bool Open(const std::string& name);
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
@@ -60,8 +62,11 @@ class InfoDatabase {
   std::vector<InfoRow> Month(const std::string& code, const std::string& last) const;
 
  private:
+  void Arm() const;  // starts the time of the next query
+
   sqlite3* db_ = nullptr;
   std::string name_;
+  mutable std::chrono::steady_clock::time_point deadline_{};
 };
 
 // The module's one shared database: the item reader leaves the one it opened here, the

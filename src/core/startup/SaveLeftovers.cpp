@@ -1,8 +1,10 @@
+// What interrupted saves left: lists finished, temporaries removed.
 #include "startup/SaveLeftovers.h"
 
 #include "AtomicFile.h"
 #include "NativePath.h"
 #include "settings/ProcINIT.h"
+#include "text/SaveList.h"
 
 #include <algorithm>
 #include <string>
@@ -24,14 +26,15 @@ std::vector<fs::path> SaveFolders() {
   for (int kind = 13; kind <= 18; ++kind) add(e.DataDir + "$$" + std::to_string(kind) + "\\");
   add(e.MenuDir);
   add(e.AutoDir);
-  add(e.HostDir);
-  // Price files copied from the data CD land in the product folders; the strike
-  // folders below them are many, and are left to the rare save that has no nameless
-  // file.
-  if (!e.HostDir.empty()) {
+  // The maintenance copies (from the data CD, a restore) write into every folder of the
+  // price, stock and news trees, at any depth: strike folders, the stock folders
+  // "1000" .. "9000", the news folders of the codes.
+  for (const std::string* tree : {&e.HostDir, &e.CorpDir, &e.InfoDir}) {
+    if (tree->empty()) continue;
+    folders.push_back(nativePath(*tree));
     std::error_code ec, kind;
-    for (fs::directory_iterator it(nativePath(e.HostDir), ec), end; !ec && it != end; it.increment(ec))
-      if (it->is_directory(kind)) folders.push_back(it->path());
+    for (fs::recursive_directory_iterator it(nativePath(*tree), ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_directory(kind) && !it->is_symlink(kind)) folders.push_back(it->path());
   }
   // MenuDir is DataDir unless the environment says otherwise.
   std::vector<fs::path> unique;
@@ -44,7 +47,12 @@ std::vector<fs::path> SaveFolders() {
 
 }  // namespace
 
+std::string ProgramSaveList() { return Env().DataDir + "SAVE.LST"; }
+
 int SaveLeftoversRemove() {
+  // A save that had written its list is finished first: its temporaries are the new
+  // files, not leftovers.
+  SaveListRecover(nativePath(ProgramSaveList()));
   int removed = 0;
   for (const fs::path& folder : SaveFolders()) removed += removeSaveLeftovers(folder);
   return removed;

@@ -3,13 +3,21 @@
 // make nameless files writes under a temporary name beside the file (AtomicFile.h); a
 // crash or a power cut in the middle leaves that name in the folder.
 
+#include <string>
+
 namespace zano {
 
-// Removes the temporaries of saves that no running process is making from the folders
-// whole-file saves write into: the program folder, DataDir and its broker folders
-// "$$13" .. "$$18", MenuDir, AutoDir, HostDir and its product folders (not the strike
-// folders below those). Called once the environment's folders are known and before
-// anything reads them. Returns the number removed.
+// The list (text/SaveList.h) of the saves that must change several of the program's
+// files at once (the master editor's: the master record, the month and the cost file of
+// a product): DataDir + "SAVE.LST".
+std::string ProgramSaveList();
+
+// Finishes the save the program's save list names, if a crash left one; then removes
+// the temporaries of saves that no running process is making from the folders
+// whole-file saves and the maintenance copies write into: the program folder, DataDir
+// and its broker folders "$$13" .. "$$18", MenuDir, AutoDir, and the whole trees of
+// HostDir, CorpDir and InfoDir. Called once the environment's folders are known and
+// before anything reads them. Returns the number removed.
 int SaveLeftoversRemove();
 
 }  // namespace zano

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
-#include <iterator>
+#include <unistd.h>
 
 namespace zano {
 
@@ -70,6 +72,27 @@ bool Inside(const fs::path& inner, const fs::path& outer) {
     if (a == inner.end() || *a != *b) return false;
   }
   return true;
+}
+
+// The whole content of a file, read to its end whatever size it claims; false when it
+// cannot be opened or a read fails (a bad sector, a folder in its place).
+bool ReadWhole(const fs::path& path, std::string& bytes) {
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace
@@ -148,12 +171,7 @@ bool FileCopyOver(const std::string& from, const std::string& to) {
     if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) return false;
   }
   std::string bytes;
-  {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-  }
+  if (!ReadWhole(source, bytes)) return false;
   const fs::file_time_type stamp = fs::last_write_time(source, ec);
   if (ec) return false;
   const fs::path temp = target.parent_path() / saveTempName(target.filename().string());

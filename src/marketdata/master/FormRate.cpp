@@ -73,9 +73,17 @@ FormRate::FormRate(const std::string& codes, int record, int date, QWidget* pare
     Outer()->close();
   };
   h.FocusBox = [this](const char* box, int row) {
-    if (row < 1 || row > ProcRATE::kRows) return;
-    QLineEdit* e = std::string(box) == "top" ? rows_[static_cast<std::size_t>(row - 1)].top
-                                             : rows_[static_cast<std::size_t>(row - 1)].end;
+    const std::string name = box;
+    QLineEdit* e = nullptr;
+    if (name == "top" || name == "end") {
+      if (row < 1 || row > ProcRATE::kRows) return;
+      e = name == "top" ? rows_[static_cast<std::size_t>(row - 1)].top : rows_[static_cast<std::size_t>(row - 1)].end;
+    } else {
+      if (row < 0 || row > 3) return;
+      const BandBoxes& bands = name.starts_with("margin") ? margin_ : comm_;
+      e = name.ends_with("Low") ? bands.threshold[static_cast<std::size_t>(row)] : bands.amount[static_cast<std::size_t>(row)];
+    }
+    if (!e) return;
     scroll_->ensureWidgetVisible(e);
     e->setFocus();
     e->selectAll();

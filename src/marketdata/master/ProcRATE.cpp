@@ -2,20 +2,24 @@
 #include "master/ProcRATE.h"
 
 #include "Cp932.h"
+#include "NativePath.h"
 #include "Seams.h"
 #include "calendar/Calendar.h"
 #include "master/RateCost.h"
 #include "program/Openers.h"
 #include "screen/KeyCodes.h"
 #include "screen/Messages.h"
+#include "startup/SaveLeftovers.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/SaveList.h"
 #include "windows/FormHelpers.h"
 #include "windows/ListWindow.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace zano {
 
@@ -220,7 +224,8 @@ void ProcRATE::TradeChanged(int index) {
   Edited();
 }
 
-void ProcRATE::SelectRow(int row) {
+bool ProcRATE::SelectRow(int row) {
+  if (selected > 0 && FuturesKind(kindIndex) && !ScheduleHeld()) return false;
   const bool shown = saveShown;
   saveShown = false;
   if (selected > 0 && FuturesKind(kindIndex)) StoreRow(selected);
@@ -243,6 +248,19 @@ void ProcRATE::SelectRow(int row) {
   }
   ShowLayout();
   saveShown = shown;
+  return true;
+}
+
+bool ProcRATE::ScheduleHeld() {
+  if (selected < 1 || selected > shownRows) return true;
+  const std::optional<ScheduleBox> box = ScheduleUnheld(form, &shownSchedule);
+  if (!box) return true;
+  if (hooks.FocusBox)
+    hooks.FocusBox(box->table == 0 ? (box->threshold ? "marginLow" : "margin") : (box->threshold ? "commLow" : "comm"),
+                   box->row);
+  Tell("証拠金・手数料１の表は、下の２段の金額と価格から等差で求めて保存します。"
+       "この欄の値はその表にならないため、保存できません。"_sj);
+  return false;
 }
 
 void ProcRATE::ShowSchedule(std::int32_t month) {
@@ -251,6 +269,8 @@ void ProcRATE::ShowSchedule(std::int32_t month) {
   int p = CostInForce(costs, month);
   if (p == 0) p = 1;
   ScheduleShow(costs[static_cast<std::size_t>(p - 1)], form);
+  shownSchedule.margin = form.margin;
+  shownSchedule.comm = form.comm;
 }
 
 void ProcRATE::ShowLayout() {
@@ -346,7 +366,18 @@ bool ProcRATE::RateWrite(int record) {
     }
   }
 
-  bool ok = true;
+  // A typed value the cost row cannot keep is refused, never dropped.
+  if (FuturesKind(kindIndex) && !ScheduleHeld()) return false;
+
+  // The month file, the cost file and the master record are saved as one: a crash
+  // leaves the product wholly as it was or wholly as saved.
+  if ((ShowsGroup(4) || FuturesKind(kindIndex)) && DateFileName(code).empty()) {
+    Tell("商品設定を保存できませんでした。"_sj);
+    return false;
+  }
+  SaveList save(nativePath(ProgramSaveList()));
+  std::vector<DateRec> newDates;
+  bool datesChanged = false;
   if (ShowsGroup(4)) {
     LoadCopies();
     // The boxes go into the file as it is now, unless this editor removed a month.
@@ -374,19 +405,22 @@ bool ProcRATE::RateWrite(int record) {
       for (std::size_t i = 0; !changed && i < file.size(); ++i)
         changed = DateRecBytes(file[i]) != DateRecBytes(before[i]);
       if (changed) {
-        const bool saved = DateSave(code, file) == StoreStatus::Ok;
-        if (saved) datesDirty = false;
-        ok = saved && ok;
+        std::string bytes;
+        for (const DateRec& d : file) bytes += DateRecBytes(d);
+        save.replace(nativePath(DateFileName(code)), std::move(bytes));
+        datesChanged = true;
       }
-      dates = file;
+      newDates = std::move(file);
     }
   }
+  bool costsChanged = false;
   if (FuturesKind(kindIndex)) {
     if (selected > 0) StoreRow(selected);
     if (costsDirty) {
-      const bool saved = CostSave(code, costs) == StoreStatus::Ok;
-      if (saved) costsDirty = false;
-      ok = saved && ok;
+      std::string bytes;
+      for (const CostRec& c : costs) bytes += CostRecBytes(c);
+      save.replace(nativePath(CostFileName(code)), std::move(bytes));
+      costsChanged = true;
     }
   }
 
@@ -404,10 +438,31 @@ bool ProcRATE::RateWrite(int record) {
   rec.openInterest = form.openInterest;
   rec.news = form.news;
   rec.putCall = form.putCall;
-  if (CodeRecWrite(record, rec) != IoStatus::Ok) {
-    Tell("商品設定を保存できませんでした。"_sj);
+  const std::filesystem::path masterFile = Codes().CodeFile.path();
+  bool masterWritten = false;
+  save.patch(masterFile, static_cast<std::int64_t>(record - 1) * kCodeRecLen, CodeRecBytes(rec));
+  // The record goes in through the open master, which keeps the product keys in step.
+  const SaveListStatus status = save.commit([&](const std::filesystem::path& file, std::int64_t, const std::string&) {
+    masterWritten = file == masterFile && CodeRecWrite(record, rec) == IoStatus::Ok && Codes().CodeFile.flush();
+    return masterWritten;
+  });
+  if (datesChanged || costsChanged) TukiCacheInvalidate();
+  if (status == SaveListStatus::Failed || !masterWritten) {
+    Tell(status == SaveListStatus::Failed ? "商品設定を保存できませんでした。"_sj
+                                          : "商品設定を保存しきれませんでした。次の起動で保存を終えます。"_sj);
     return false;
   }
+  if (datesChanged) datesDirty = false;
+  if (ShowsGroup(4) && !newDates.empty()) dates = std::move(newDates);
+  if (costsChanged) costsDirty = false;
+  // The boxes above the two lowest rows show what the table now gives them.
+  if (FuturesKind(kindIndex) && selected >= 1 && selected <= shownRows) {
+    const bool shown = saveShown;
+    saveShown = false;
+    ShowSchedule(MonthKey(selected));
+    saveShown = shown;
+  }
+  bool ok = status == SaveListStatus::Ok;
   if (source != record) {
     if (LineRowsMove(source, record) != IoStatus::Ok) ok = false;
     source = record;
@@ -483,7 +538,10 @@ void ProcRATE::ReadOther() {
     return;
   }
   if (ChkMsgBox(40, 1) != 1) return;
-  if (selected > 0 && FuturesKind(kindIndex)) StoreRow(selected);
+  if (selected > 0 && FuturesKind(kindIndex)) {
+    if (!ScheduleHeld()) return;
+    StoreRow(selected);
+  }
   selected = 0;
   source = r;
   RateRead(source);

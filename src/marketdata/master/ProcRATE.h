@@ -49,7 +49,8 @@ class ProcRATE {
   struct Hooks {
     // The window closes (after F3 deleted the product).
     std::function<void()> Close;
-    // A box the user must correct: "top"/"end" of month row `row` (1-based).
+    // A box the user must correct: "top"/"end" of month row `row` (1-based), or
+    // "margin"/"marginLow"/"comm"/"commLow" (amount or threshold) of band row `row` (0 .. 3).
     std::function<void(const char* box, int row)> FocusBox;
     // The focus to 商品区分 (after a month was removed).
     std::function<void()> FocusKind;
@@ -77,8 +78,9 @@ class ProcRATE {
   void TradeChanged(int index);
   // A box, drop-down, check box or band selector outside the month rows changed.
   void Edited();
-  // A click on month row n's option button (1-based).
-  void SelectRow(int n);
+  // A click on month row n's option button (1-based). False, with the row kept, when the
+  // row's schedule holds a value its cost row cannot keep (the user was told).
+  bool SelectRow(int n);
   // 保存(&A), OK's save. True when saved (or nothing was to be saved).
   bool Save();
   // Before the window closes or moves to another product with unsaved edits: message 2
@@ -128,11 +130,15 @@ class ProcRATE {
   // nothing there never puts back what another editor has saved since.
   bool datesDirty = false, costsDirty = false;
   bool rowsFilled = false;  // the month rows' days and flags are in the boxes
+  // The band tables as the editor last filled them from a cost row: a box still showing
+  // that is no value of the user's, and follows the table when the rows below change.
+  RateForm shownSchedule;
 
  private:
   void ShowLayout();
   void ShowSchedule(std::int32_t month);
   void StoreRow(int row);
+  bool ScheduleHeld();
   void LoadCopies();
   void DropCopies();
   void Step(int direction);

@@ -8,6 +8,8 @@
 #include "windows/FormHelpers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace zano {
@@ -175,6 +177,57 @@ CostRec ScheduleRow(const RateForm& form, std::int32_t month, std::int32_t date)
   r.dayTrade = form.dayTrade ? 1 : 0;
   r.sessions = form.sessions;
   return r;
+}
+
+namespace {
+
+// The first box of a band table whose typed value the stored table would not give back:
+// an amount or threshold above the two lowest rows that is not on their line, an amount
+// below a zero one, a value past what its field holds. A blank (or 0) derived amount is
+// no value, and a box still showing what the editor put there (`shown`) is not the
+// user's: the table fills both in.
+std::optional<ScheduleBox> Unheld(const RateBands& bands, const RateBands* shown, int table, std::int64_t lowest,
+                                  std::int64_t highest) {
+  auto typed = [&](int j, bool threshold) {
+    const RateBandRow& r = bands.rows[static_cast<std::size_t>(j)];
+    if (!shown) return true;
+    const RateBandRow& s = shown->rows[static_cast<std::size_t>(j)];
+    return threshold ? r.threshold != s.threshold : r.amount != s.amount;
+  };
+  std::array<std::int64_t, MaxBands + 1> amount{};
+  for (std::size_t j = 0; j < amount.size(); ++j) {
+    int status = ValOk;
+    amount[j] = ValLong(bands.rows[j].amount, &status);
+    if (status != ValOk || amount[j] < lowest || amount[j] > highest) return ScheduleBox{table, static_cast<int>(j), false};
+  }
+  const Table t = ReadBands(bands);
+  const int n = t.n;
+  for (int j = n + 1; j <= MaxBands; ++j)
+    if (amount[static_cast<std::size_t>(j)] != 0 && typed(j, false)) return ScheduleBox{table, j, false};
+  if (n >= 1) {
+    const std::int64_t rise = amount[static_cast<std::size_t>(n) - 1] - amount[static_cast<std::size_t>(n)];
+    if (rise < lowest || rise > highest) return ScheduleBox{table, n - 1, false};
+  }
+  for (int j = 0; j <= n - 2; ++j) {
+    const std::int64_t value = amount[static_cast<std::size_t>(j)];
+    const std::int64_t line = static_cast<std::int64_t>(t.base) + static_cast<std::int64_t>(t.rise) * (n - j);
+    if (value != 0 && value != line && typed(j, false)) return ScheduleBox{table, j, false};
+  }
+  for (int j = 1; j <= n - 2; ++j) {
+    const std::string& text = bands.rows[static_cast<std::size_t>(j)].threshold;
+    const float line = t.low + t.step * static_cast<float>(n - j);
+    if (Shown(text).empty() || !typed(j, true)) continue;
+    if (std::fabs(ValSingle(text) - line) > 1e-4f * std::max(1.0f, std::fabs(line))) return ScheduleBox{table, j, true};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ScheduleBox> ScheduleUnheld(const RateForm& form, const RateForm* shown) {
+  if (auto box = Unheld(form.margin, shown ? &shown->margin : nullptr, 0, INT32_MIN, INT32_MAX)) return box;
+  if (ValInt(form.commOpen) != 0) return std::nullopt;
+  return Unheld(form.comm, shown ? &shown->comm : nullptr, 1, INT16_MIN, INT16_MAX);
 }
 
 CostStored CostStore(std::vector<CostRec>& rows, const CostRec& row) {

@@ -12,6 +12,7 @@
 #include "master/RatePrint.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace zano {
@@ -37,6 +38,23 @@ void ScheduleShow(const CostRec& row, RateForm& form);
 // a threshold only when the distance is positive, see it; with none the lowest threshold
 // is 0.
 CostRec ScheduleRow(const RateForm& form, std::int32_t month, std::int32_t date);
+
+// A box of the schedule: the margin table (0) or commission 1 (1), band row 0 ("以上")
+// .. 3, its amount or its threshold.
+struct ScheduleBox {
+  int table = 0;
+  int row = 0;
+  bool threshold = false;
+};
+
+// The cost row keeps a band table as its lowest threshold, base, increase and distance:
+// the rows above the two lowest are on their line. The first box whose typed value the
+// row would not give back, if any: an amount or a threshold above the two lowest rows off
+// their line, an amount under a row of 0, a value the row's field cannot hold
+// (commission 1 keeps 16 bits). A blank derived amount, and a box whose text is still the
+// one `shown` holds (what the editor last put into the boxes), are no typed values: the
+// table gives them. Commission 1 counts only when 新規 is 0.
+std::optional<ScheduleBox> ScheduleUnheld(const RateForm& form, const RateForm* shown = nullptr);
 
 // What storing a row did to the history.
 enum class CostStored {

@@ -166,6 +166,21 @@ TEST_F(ScanRun, CaptionsAndPatternWords) {
   EXPECT_EQ(s.LineFlags[3], 0);  // past the end of the file
 }
 
+TEST_F(ScanRun, AListNamingACodeTwiceIsWalkedByPlaceAndEnds) {
+  s.SortCodes = "PP11PP12PP11SI10";
+  Run("今日"_sj, "今日"_sj);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"PP11 20250627", "PP12 20250627", "PP11 20250627", "SI10 20250627"}));
+  // The step from a place: the second PP11 goes on to SI10, the last place ends the walk.
+  int place = 8;
+  EXPECT_EQ(SortNextProduct(s.SortCodes, kGold, kDate, &place), kNikkei);
+  EXPECT_EQ(place, 12);
+  EXPECT_EQ(SortNextProduct(s.SortCodes, kNikkei, kDate, &place), 0);
+  // Skipped entries between repeats: the option TB41 is passed over at every place.
+  s.SortCodes = "PP11TB41PP11TB41";
+  Run("今日"_sj, "今日"_sj);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"PP11 20250627", "PP11 20250627"}));
+}
+
 TEST_F(ScanRun, NextProductOfListAndSelection) {
   EXPECT_EQ(SortNextProduct("PP11TB41SI10", kGold, kDate), kNikkei);
   EXPECT_EQ(SortNextProduct("PP11TB41", kGold, kDate), 0);  // a list ending in skipped products

@@ -354,11 +354,15 @@ TEST_F(ChartSettingsTest, PatternHalvesAndShortFiles) {
   EXPECT_EQ(conditions, std::vector<std::string>{"kept"});
 }
 
-TEST_F(ChartSettingsTest, PatternListStopsAtTheFirstMissingNumber) {
+// A gap in the numbers (a delete stopped half-way) hides no pattern: the list read
+// closes it, the later files moving down.
+TEST_F(ChartSettingsTest, PatternListClosesAGapInTheNumbers) {
   writeText("LINE-001.DEF", {"なし  "_sj, "0000000000000000"});
   writeText("LINE-002.DEF", {"一目均衡表＋出来高 "_sj});
   writeText("LINE-004.DEF", {"四"_sj});
-  EXPECT_EQ(PatternNames(), (std::vector<std::string>{"なし"_sj, "一目均衡表＋出来高"_sj}));
+  EXPECT_EQ(PatternNames(), (std::vector<std::string>{"なし"_sj, "一目均衡表＋出来高"_sj, "四"_sj}));
+  EXPECT_TRUE(fs::exists(data("LINE-003.DEF")));
+  EXPECT_FALSE(fs::exists(data("LINE-004.DEF")));
 }
 
 TEST_F(ChartSettingsTest, RecordsPastTheEndAndDamagedFiles) {

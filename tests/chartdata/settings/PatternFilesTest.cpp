@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,80 @@ TEST_F(PatternFilesTest, AFailedRenameStopsTheMove) {
   EXPECT_EQ(content(Line(4)), std::nullopt);
   EXPECT_EQ(content(Line(5)), Name(5) + "\r\n0000000000000000\r\n");
   EXPECT_EQ(content(Sign(5)), SignBytes(5));
+}
+
+// A delete stopped by a crash before any of its renames and removals: whatever step it
+// died at, the list read next shows every other pattern, each with its own conditions,
+// and the deleted one whole or not at all.
+TEST_F(PatternFilesTest, ADeleteKilledAtEveryStepKeepsEveryPatternWithItsConditions) {
+  const std::set<int> noSign = {4};
+  bool finished = false;
+  for (int kill = 0; !finished && kill < 40; ++kill) {
+    SCOPED_TRACE("killed before step " + std::to_string(kill));
+    fs::remove_all(home() / "DATA");
+    fs::create_directories(home() / "DATA");
+    patterns(6, noSign);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      int steps = 0;
+      SetPatternStepHook([&] {
+        if (steps++ == kill) ::_exit(3);
+      });
+      ::_exit(PatternDelete(3) == PatternStatus::Ok ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 1);
+    finished = WEXITSTATUS(status) == 0;
+
+    const std::vector<std::string> listed = PatternNames();
+    std::vector<std::string> want = names(6);
+    if (listed.size() == 5) want.erase(want.begin() + 2);
+    EXPECT_EQ(listed, want);
+    for (std::size_t k = 1; k < listed.size(); ++k) {
+      const int was = k >= 2 && listed.size() == 5 ? static_cast<int>(k) + 2 : static_cast<int>(k) + 1;
+      LineView view;
+      LineRec working;
+      std::vector<std::string> conditions;
+      LineRead(1, 0, 1, static_cast<int>(k), view, working, &conditions);
+      const std::vector<std::string> own =
+          noSign.count(was) ? std::vector<std::string>{"*"} : std::vector<std::string>{"cond " + std::to_string(was), "*"};
+      EXPECT_EQ(conditions, own) << listed[k];
+    }
+    // Nothing is left past the last pattern for the next one to take.
+    int number = 0;
+    ASSERT_EQ(PatternSave("新"_sj, {}, {}, nullptr, number), PatternStatus::Ok);
+    EXPECT_EQ(number, static_cast<int>(listed.size()) + 1);
+    EXPECT_EQ(content(Sign(number)), std::nullopt);
+  }
+  EXPECT_TRUE(finished);
+}
+
+// Conditions left under a new pattern's number by a crash are not taken by it.
+TEST_F(PatternFilesTest, ANewPatternNeverTakesConditionsLeftUnderItsNumber) {
+  patterns(3);
+  writeText(Sign(4), "古い型\r\nold\r\n"_sj);
+  writeText(Sign(7), SignBytes(7));
+  int number = 0;
+  ASSERT_EQ(PatternSave("新"_sj, {}, {}, nullptr, number), PatternStatus::Ok);
+  EXPECT_EQ(number, 4);
+  EXPECT_EQ(content(Sign(4)), std::nullopt);
+  EXPECT_EQ(content(Sign(7)), std::nullopt);
+}
+
+// A gap of several numbers (files moved away by hand) closes the same way.
+TEST_F(PatternFilesTest, TheListReadClosesEveryGap) {
+  patterns(8, {6});
+  for (int n : {3, 4, 7}) {
+    fs::remove(data(Line(n)));
+    fs::remove(data(Sign(n)));
+  }
+  EXPECT_EQ(PatternNames(), (std::vector<std::string>{Name(1), Name(2), Name(5), Name(6), Name(8)}));
+  EXPECT_EQ(content(Sign(3)), SignBytes(5));
+  EXPECT_EQ(content(Sign(4)), std::nullopt);
+  EXPECT_EQ(content(Sign(5)), SignBytes(8));
+  EXPECT_EQ(content(Line(6)), std::nullopt);
 }
 
 }  // namespace

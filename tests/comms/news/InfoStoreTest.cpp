@@ -50,6 +50,29 @@ TEST_F(InfoStoreTest, FileThatIsNoDatabaseCountsAsNone) {
   EXPECT_EQ(item.head, "テキスト"_sj);
 }
 
+TEST_F(InfoStoreTest, AnInfoThatIsNoTableIsRefused) {
+  // A view that never ends: reading the month through it would not come back.
+  const std::filesystem::path p = store.path("HOST\\INFO\\INFO0704.MDB");
+  std::filesystem::create_directories(p.parent_path());
+  sqlite3* made = nullptr;
+  ASSERT_EQ(sqlite3_open(p.string().c_str(), &made), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(made,
+                         "CREATE VIEW info AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                         "SELECT 'CN07' AS sCODE, '2007-04-02 00:00:01' AS sDATE, 'x' AS sHEAD, 'y' AS sDATA FROM r",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(made);
+  InfoDatabase db;
+  EXPECT_FALSE(db.Open("HOST\\INFO\\INFO0704.MDB"));
+  EXPECT_FALSE(db.IsOpen());
+  EXPECT_TRUE(db.Month("CN07", "2007-04-30 00:00:59").empty());
+  // The item reader passes on to the text file of the item.
+  Text("CN07", "20070402.001", "テキスト"_sj);
+  const InfoItem item = InfoItemRead("CN07", "20070402.001");
+  EXPECT_TRUE(item.found);
+  EXPECT_FALSE(item.database);
+}
+
 TEST_F(InfoStoreTest, CodesAndKeysOfOtherFormsReachNothing) {
   Database("HOST\\INFO\\INFO0703.MDB", {{"CN07", "2007-03-01 00:00:05", "金", ""}});
   // A text file where a path built from "../x" would lead.

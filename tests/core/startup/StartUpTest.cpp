@@ -221,11 +221,15 @@ TEST_F(StartUp, LeftoversOfInterruptedSavesAreRemoved) {
       "ZANO-WIN.DEF" + ended,           "DATA/PASS0000.DEF" + ended,       "DATA/$$13/12345678.DAT" + ended,
       "DATA/$$18/CODE0000.DEF" + ended, "MYMENU/MENU0000.DEF" + ended,     "AUTO/AUTO.MAC" + ended,
       "HOST/DATA/PP11DATE.DBF" + ended, "HOST/DATA/PP11/202408.DBF" + ended,
+      // where a restore from the backup or the data CD writes
+      "HOST/DATA/PP11/1000/202408.DBF" + ended, "HOST/CORP/07(HEAD).GPK" + ended,
+      "HOST/CORP/1000/13012008.DBF" + ended,   "HOST/INFO/INFO0703.MDB" + ended,
+      "HOST/INFO/CN07/20070301.005" + ended,
   };
   const std::vector<std::string> kept = {
       "INIT.DEF" + running, "DATA/TAKE0000.DEF", "DATA/TAKE0000.DEF.~zano", "HOST/DATA/PP11/202408.DBF",
-      "CONV/CONV.DEF" + ended,                    // no save writes there
-      "HOST/DATA/PP11/1000/202408.DBF" + ended,  // strike folders are not looked through
+      "CONV/CONV.DEF" + ended,  // no save writes there
+      "HOST/CORP/1000/13012008.DBF",
   };
   for (const std::string& name : removed) writeFile(home() / name, "left");
   for (const std::string& name : kept) writeFile(home() / name, "kept");

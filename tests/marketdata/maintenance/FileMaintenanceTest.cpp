@@ -187,4 +187,33 @@ TEST_F(Maintenance, AReadOnlyTargetIsCountedAndKept) {
   EXPECT_EQ(read("HOST\\DATA\\PP11\\200702.DBF"), "backup");
 }
 
+// A file whose read fails half-way (an I/O error: here a name for the process's own
+// memory, whose first page cannot be read) is one trouble of the run, which goes on with
+// every other file of the request.
+TEST_F(Maintenance, AFileThatCannotBeReadIsOneTroubleAndTheRestIsRestored) {
+  for (const char* m : {"200701", "200702", "200703"}) put("BK\\HOST\\DATA\\PP11\\" + std::string(m) + ".DBF", m);
+  put("BK\\HOST\\DATA\\PP11\\1000\\200702.DBF", "strike");
+  put("BK\\HOST\\DATA\\GR02\\200702.DBF", "soy");
+  put("HOST\\DATA\\PP11\\200702.DBF", "live");
+  fs::remove(nativePath("BK\\HOST\\DATA\\PP11\\200702.DBF"));
+  fs::create_symlink("/proc/self/mem", nativePath("BK\\HOST\\DATA\\PP11\\200702.DBF"));
+  FileRequest r = Request(FileRestore, "BK\\", 0, {2007, 1, 2007, 3});
+  r.groups[1] = true;
+  r.ranges[1] = {2007, 2, 2007, 2};
+
+  const FileOutcome out = Run(r);
+  EXPECT_FALSE(out.cancelled);
+  EXPECT_EQ(out.troubles, 1);
+  EXPECT_EQ(out.troubled, std::vector<std::string>{"BK\\HOST\\DATA\\PP11\\200702.DBF"});
+  EXPECT_EQ(out.handled, 4);
+  EXPECT_EQ(read("HOST\\DATA\\PP11\\200702.DBF"), "live");
+  EXPECT_EQ(read("HOST\\DATA\\PP11\\200701.DBF"), "200701");
+  EXPECT_EQ(read("HOST\\DATA\\PP11\\200703.DBF"), "200703");
+  EXPECT_EQ(read("HOST\\DATA\\PP11\\1000\\200702.DBF"), "strike");
+  EXPECT_EQ(read("HOST\\DATA\\GR02\\200702.DBF"), "soy");
+  // Nothing of the failed copy is left beside its target.
+  for (const auto& e : fs::directory_iterator(nativePath("HOST\\DATA\\PP11")))
+    EXPECT_EQ(e.path().filename().string().find(".~zano"), std::string::npos) << e.path();
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include "master/FormRate.h"
 
 #include "Cp932.h"
+#include "NativePath.h"
+#include "master/DateCost.h"
 #include "Seams.h"
 #include "StoreFixture.h"
 #include "program/FrameState.h"
@@ -91,6 +93,41 @@ TEST_F(FormRateTest, ShowsTheProductAndSavesWhatIsTyped) {
   EXPECT_FALSE(Child<QWidget>(w, "Group_3")->isVisibleTo(w));
   EXPECT_TRUE(Child<QWidget>(w, "Group_2")->isVisibleTo(w));
   EXPECT_TRUE(save->isEnabled());
+}
+
+// 以上 of the margin above two lower rows is their line's: a value typed there that is
+// off it is refused with the box in focus; a change of the lowest row moves it along.
+TEST_F(FormRateTest, TheMarginTopBoxIsRefusedOffTheLineAndFollowsTheTable) {
+  FormRate* w = Make(sample::kGold);
+  QLineEdit* top = Child<QLineEdit>(w, "TextMargin_0");
+  QLineEdit* lowest = Child<QLineEdit>(w, "TextMargin_3");
+  auto* save = Child<QPushButton>(w, "Command3");
+  ASSERT_EQ(top->text(), QStringLiteral("540000"));
+  const fs::path costs = fs::path(nativePath(CostFileName("PP11")));
+  const std::string before = readFile(costs);
+  auto type = [&](QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(box, &key);
+  };
+  type(top, QStringLiteral("600000"));
+  {
+    ScriptedMessages boxes({AnsOk});
+    lowest->setFocus();
+    save->click();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+  }
+  EXPECT_EQ(w->focusWidget(), top);
+  EXPECT_EQ(top->text(), QStringLiteral("600000"));
+  EXPECT_TRUE(save->isEnabled());
+  EXPECT_EQ(readFile(costs), before);
+
+  type(top, QStringLiteral("540000"));
+  type(lowest, QStringLiteral("310000"));
+  save->click();
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_EQ(top->text(), QStringLiteral("520000"));
 }
 
 TEST_F(FormRateTest, CloseAsksCancelDiscardsPlacementIsKept) {

@@ -9,13 +9,21 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
+#include "startup/SaveLeftovers.h"
+#include "master/RateCost.h"
+#include "text/SaveList.h"
 #include "text/ByteStrings.h"
 
 #include <QDialog>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zano;
 using namespace zano::literals;
@@ -322,6 +330,142 @@ TEST_F(RateFixture, AnImpossibleDayIsRefused) {
   std::vector<DateRec> dates;
   DateLoad("PP11", dates);
   EXPECT_EQ(dates[1].top, 20240426);
+}
+
+// The cost row keeps a band table as its two lowest rows and their line: a typed value
+// the row can keep is stored and shown again; one it cannot is refused at the save and
+// when the month is left, never dropped.
+TEST_F(RateFixture, ATypedBandValueIsStoredOrRefusedNeverDropped) {
+  // 2504 shows the 2502 row: thresholds 18000, 15000, 12000; amounts 540000 .. 300000.
+  struct Case {
+    const char* what;
+    std::function<void(RateForm&)> edit;
+    std::string focused;  // "" when the save goes through
+    std::string row0;     // 以上 of the margin shown when the editor is opened again
+  };
+  const Case cases[] = {
+      {"row 0 off the line of the rows below", [](RateForm& f) { f.margin.rows[0].amount = "600000"; }, "margin0", ""},
+      {"row 0 on the line", [](RateForm& f) { f.margin.rows[0].amount = "540000"; }, "", "540000"},
+      {"row 0 left blank follows the table",
+       [](RateForm& f) {
+         f.margin.rows[0].amount.clear();
+         f.margin.rows[3].amount = "310000";
+       },
+       "", "520000"},
+      {"row 1 of three off the line", [](RateForm& f) { f.margin.rows[1].amount = "500000"; }, "margin1", ""},
+      {"threshold 1 of three off the line", [](RateForm& f) { f.margin.rows[1].threshold = "20000"; }, "marginLow1", ""},
+      {"one threshold: row 0 is the table's own and is kept",
+       [](RateForm& f) {
+         f.margin.rows[0].amount = "600000";
+         f.margin.rows[2].amount = f.margin.rows[3].amount = "0";
+       },
+       "", "600000"},
+      {"an amount under a row of 0",
+       [](RateForm& f) {
+         f.margin.rows[2].amount = "0";
+         f.margin.rows[3].amount = "290000";
+       },
+       "margin3", ""},
+      {"rows above the two lowest still as shown follow them",
+       [](RateForm& f) { f.margin.rows[2].amount = "370000"; }, "", "510000"},
+      {"a commission past 16 bits",
+       [](RateForm& f) {
+         f.commOpen.clear();
+         for (auto& r : f.comm.rows) r.amount.clear();
+         f.comm.rows[0].amount = "99999";
+       },
+       "comm0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<CostRec> before = Costs("PP11");
+    ProcRATE& m = Open(sample::kGold);
+    ASSERT_EQ(m.form.margin.rows[0].amount, "540000");
+    std::string focused;
+    m.hooks.FocusBox = [&](const char* box, int row) { focused = std::string(box) + std::to_string(row); };
+    c.edit(m.form);
+    m.Edited();
+    ScriptedMessages boxes({AnsOk, AnsOk});
+    if (!c.focused.empty()) {
+      // Leaving the month keeps it selected, and the save writes nothing.
+      EXPECT_FALSE(m.SelectRow(2));
+      EXPECT_EQ(m.selected, 1);
+      EXPECT_FALSE(m.Save());
+      EXPECT_EQ(focused, c.focused);
+      EXPECT_EQ(boxes.shown.size(), 2u);
+      EXPECT_TRUE(m.saveEnabled);
+      std::vector<std::string> keep, now;
+      for (const CostRec& r : before) keep.push_back(CostRecBytes(r));
+      for (const CostRec& r : Costs("PP11")) now.push_back(CostRecBytes(r));
+      EXPECT_EQ(now, keep);
+      continue;
+    }
+    ASSERT_TRUE(m.Save());
+    EXPECT_TRUE(boxes.shown.empty());
+    ProcRATE& again = Open(sample::kGold);
+    EXPECT_EQ(again.form.margin.rows[0].amount, c.row0);
+    // The next case starts from the shipped schedule again.
+    std::vector<CostRec> rows = before;
+    ASSERT_EQ(CostSave("PP11", rows), StoreStatus::Ok);
+  }
+}
+
+// A save stopped by a crash at any of its steps: after the next start the product's
+// master record, month file and cost file are all as they were, or all as saved.
+TEST_F(RateFixture, ASaveKilledAtAnyStepLeavesTheProductWhollyOldOrWhollyNew) {
+  const fs::path files[] = {fs::path(nativePath(Env().MenuDir + "CODE0000.DEF")), fs::path(nativePath(DateFileName("PP11"))),
+                            fs::path(nativePath(CostFileName("PP11")))};
+  auto read = [&] {
+    std::array<std::string, 3> bytes;
+    for (std::size_t i = 0; i < 3; ++i) bytes[i] = readFile(files[i]);
+    return bytes;
+  };
+  const std::array<std::string, 3> old = read();
+  // In place, so the master this process holds open is the file read back.
+  auto restore = [&] {
+    for (std::size_t i = 0; i < 3; ++i) std::ofstream(files[i], std::ios::binary | std::ios::trunc) << old[i];
+  };
+  ScriptedMessages boxes({AnsOk, AnsOk, AnsOk});
+  auto saveInChild = [&](int kill) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      int steps = 0;
+      SetSaveListHook([&] {
+        if (steps++ == kill) ::_exit(3);
+      });
+      Editor e;
+      ProcRATE& m = e.model;
+      m.Load("", sample::kGold, sample::kDate);
+      m.RateGot();
+      m.form.name = "金標準"_sj;
+      m.form.margin.rows[3].amount = "310000";  // 2504 gets a row of its own
+      m.form.rows[0].end = "250424";
+      m.Edited();
+      ::_exit(m.Save() ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  ASSERT_EQ(saveInChild(-1), 0);
+  const std::array<std::string, 3> saved = read();
+  for (std::size_t i = 0; i < 3; ++i) ASSERT_NE(saved[i], old[i]) << files[i];
+
+  int finished = -1;
+  for (int kill = 0; finished != 0 && kill < 20; ++kill) {
+    SCOPED_TRACE("killed at step " + std::to_string(kill));
+    restore();
+    finished = saveInChild(kill);
+    ASSERT_TRUE(finished == 0 || finished == 3);
+    SaveLeftoversRemove();  // what the next start does first
+    const std::array<std::string, 3> now = read();
+    EXPECT_TRUE(now == old || now == saved);
+    EXPECT_FALSE(fs::exists(nativePath(ProgramSaveList())));
+    for (const fs::path& folder : {files[0].parent_path(), files[1].parent_path()})
+      for (const auto& e : fs::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string().find(".~zano"), std::string::npos) << e.path();
+  }
+  EXPECT_EQ(finished, 0);
 }
 
 TEST_F(RateFixture, RemovingTheOwnRowThenTheMonth) {

@@ -1,0 +1,247 @@
+// The list of a save of several files, its temporaries, and the finishing of a list a
+// crash left.
+#include "text/SaveList.h"
+
+#include "AtomicFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <set>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace zano {
+
+namespace {
+
+SaveListHook& Hook() {
+  static SaveListHook hook;
+  return hook;
+}
+
+void Stop() {
+  if (Hook()) Hook()();
+}
+
+// The list names files by their bytes, whatever characters they hold.
+std::string Hex(std::string_view bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+bool Unhex(std::string_view hex, std::string& out) {
+  out.clear();
+  if (hex.size() % 2 != 0) return false;
+  auto value = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int hi = value(hex[i]), lo = value(hex[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out += static_cast<char>(hi * 16 + lo);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes, std::int64_t offset) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A new file, written whole and flushed to the disk.
+bool WriteFlushed(const fs::path& path, std::string_view bytes, mode_t mode, bool keepMode) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = (!keepMode || ::fchmod(fd, mode) == 0) && WriteAll(fd, bytes, 0);
+  ok = ::fsync(fd) == 0 && ok;
+  return ::close(fd) == 0 && ok;
+}
+
+bool Patch(const fs::path& path, std::int64_t offset, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes, offset);
+  ok = ::fsync(fd) == 0 && ok;
+  return ::close(fd) == 0 && ok;
+}
+
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Puts one renamed temporary in place; true when it is there (also when a run before
+// the crash had done it).
+bool Rename(const fs::path& temp, const fs::path& file) {
+  std::error_code ec;
+  if (!fs::exists(temp, ec)) return fs::is_regular_file(file, ec);
+  fs::rename(temp, file, ec);
+  return !ec;
+}
+
+// Holds the list's lock (the list's name with ".LCK") for its life: two processes never
+// commit or finish a list at once.
+class Lock {
+ public:
+  explicit Lock(fs::path list) {
+    list.replace_extension(".LCK");
+    fd_ = ::open(list.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) fd_ = ::open(list.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~Lock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+SaveListHook SetSaveListHook(SaveListHook hook) {
+  SaveListHook old = std::move(Hook());
+  Hook() = std::move(hook);
+  return old;
+}
+
+void SaveList::replace(const fs::path& file, std::string bytes) {
+  changes_.push_back({'R', file, {}, 0, std::move(bytes)});
+}
+
+void SaveList::patch(const fs::path& file, std::int64_t offset, std::string bytes) {
+  changes_.push_back({'P', file, {}, offset, std::move(bytes)});
+}
+
+SaveListStatus SaveList::commit(const Patcher& patcher) {
+  const Lock lock(list_);
+  auto dropTemps = [this] {
+    std::error_code ec;
+    for (const Change& c : changes_)
+      if (!c.temp.empty()) fs::remove(c.temp, ec);
+  };
+  bool ok = true;
+  for (Change& c : changes_) {
+    struct stat st {};
+    const bool exists = ::stat(c.file.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) ok = false;
+    // A folder in the file's place, or a file nobody may write, is not replaced.
+    if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)) ok = false;
+    if (c.what == 'P' && !exists) ok = false;
+    if (!ok) break;
+    if (c.what != 'R') continue;
+    c.temp = c.file.parent_path() / saveTempName(c.file.filename().string());
+    ok = WriteFlushed(c.temp, c.bytes, st.st_mode & 07777, exists);
+    if (!ok) break;
+  }
+  if (!ok) {
+    dropTemps();
+    return SaveListStatus::Failed;
+  }
+  Stop();
+
+  std::string text;
+  for (const Change& c : changes_) {
+    if (c.what == 'R')
+      text += "R " + Hex(c.temp.native()) + " " + Hex(c.file.native()) + "\n";
+    else
+      text += "P " + Hex(c.file.native()) + " " + std::to_string(c.offset) + " " + Hex(c.bytes) + "\n";
+  }
+  if (!replaceFile(list_, text)) {
+    dropTemps();
+    return SaveListStatus::Failed;
+  }
+  Stop();
+
+  bool done = true;
+  std::set<fs::path> folders;
+  for (const Change& c : changes_) {
+    if (c.what == 'R') {
+      done = Rename(c.temp, c.file) && done;
+      folders.insert(c.file.parent_path());
+    } else {
+      done = (patcher ? patcher(c.file, c.offset, c.bytes) : Patch(c.file, c.offset, c.bytes)) && done;
+    }
+    Stop();
+  }
+  for (const fs::path& f : folders) SyncFolder(f);
+  if (!done) return SaveListStatus::Incomplete;
+  std::error_code ec;
+  fs::remove(list_, ec);
+  SyncFolder(list_.parent_path());
+  return SaveListStatus::Ok;
+}
+
+bool SaveListRecover(const fs::path& list) {
+  std::error_code ec;
+  if (!fs::exists(list, ec)) return true;
+  const Lock lock(list);
+  std::string text;
+  {
+    const int fd = ::open(list.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return !fs::exists(list, ec);  // finished by another process meanwhile
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) return false;
+  }
+  bool done = true;
+  std::set<fs::path> folders;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string what, a, b, c;
+    in >> what >> a >> b >> c;
+    std::string first, second;
+    if (what == "R" && Unhex(a, first) && Unhex(b, second)) {
+      done = Rename(fs::path(first), fs::path(second)) && done;
+      folders.insert(fs::path(second).parent_path());
+    } else if (what == "P" && Unhex(a, first) && Unhex(c, second)) {
+      std::int64_t offset = -1;
+      const auto [end, error] = std::from_chars(b.data(), b.data() + b.size(), offset);
+      const bool number = error == std::errc() && end == b.data() + b.size() && offset >= 0;
+      done = number && Patch(fs::path(first), offset, second) && done;
+    } else {
+      done = false;  // a list this program never writes: left for a person to look at
+    }
+  }
+  for (const fs::path& f : folders) SyncFolder(f);
+  if (!done) return false;
+  fs::remove(list, ec);
+  SyncFolder(list.parent_path());
+  return true;
+}
+
+}  // namespace zano

@@ -1,0 +1,64 @@
+#pragma once
+// One save of several files, whole or not at all, whatever folders they lie in.
+//
+// Every new file content first goes to a flushed temporary beside its file (named by
+// saveTempName, so that what a crash leaves before the list is found and removed as any
+// interrupted save's temporary), then the list names what is to happen, and only then
+// are the temporaries renamed into place and the records written in place. A list found
+// later (a crash after it was written) is finished by SaveListRecover: every step can be
+// done again, so a crash in the middle of finishing is finished by the next run. Without
+// a list, nothing was changed: the old files stand.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zano {
+
+enum class SaveListStatus {
+  Ok,
+  Failed,      // a temporary or the list could not be written: nothing changed
+  Incomplete,  // the list was written but a step failed: SaveListRecover finishes it
+};
+
+class SaveList {
+ public:
+  // `list`: the list file; its folder exists.
+  explicit SaveList(std::filesystem::path list) : list_(std::move(list)) {}
+
+  // The file gets `bytes` as its whole content. Refused at commit (nothing changed) when
+  // the file is there but is no plain file or nobody may write it.
+  void replace(const std::filesystem::path& file, std::string bytes);
+  // `bytes` are written at `offset` of the file, which exists and stays as long as it is
+  // when it is not longer: a fixed-length record rewritten in place.
+  void patch(const std::filesystem::path& file, std::int64_t offset, std::string bytes);
+
+  // Writes a patch in this process instead of through a file of its own: for a file the
+  // process holds open with what it knows of it (the commodity master and its keys).
+  using Patcher = std::function<bool(const std::filesystem::path& file, std::int64_t offset, const std::string& bytes)>;
+  SaveListStatus commit(const Patcher& patcher = {});
+
+ private:
+  struct Change {
+    char what;  // 'R' replace, 'P' patch
+    std::filesystem::path file;
+    std::filesystem::path temp;
+    std::int64_t offset;
+    std::string bytes;
+  };
+  std::filesystem::path list_;
+  std::vector<Change> changes_;
+};
+
+// Finishes the save a list names, if there is one, and removes the list. False when a
+// step failed (the list stays for the next try). Takes the list's lock, so that it never
+// runs beside a commit of another process.
+bool SaveListRecover(const std::filesystem::path& list);
+
+// For tests: called at every place where a crash would stop a commit (after the
+// temporaries, after the list, after each step); a test ends the process there.
+using SaveListHook = std::function<void()>;
+SaveListHook SetSaveListHook(SaveListHook hook);
+
+}  // namespace zano
