@@ -59,6 +59,15 @@ std::string ByteMid(std::string_view text, int start, int len) {
   return std::string(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
 }
 
+std::string ByteMidChars(std::string_view text, int start, int len) {
+  std::string mid = ByteMid(text, start, len);
+  if (mid.empty()) return mid;
+  const int last = start + static_cast<int>(mid.size()) - 1;
+  if (ByteKind(text, last) == 1) mid.pop_back();
+  if (!mid.empty() && ByteKind(text, std::max(start, 1)) == 2) mid.erase(0, 1);
+  return mid;
+}
+
 void ByteMidSet(std::string& text, int start, int len, std::string_view other) {
   if (start < 1 || len <= 0 || static_cast<std::size_t>(start) > text.size()) return;
   const std::size_t at = static_cast<std::size_t>(start) - 1;

@@ -30,6 +30,10 @@ std::string BytePad(std::string_view text, int n);
 std::string BytePadRight(std::string_view text, int n);
 // len bytes from byte position start; positions outside the text give nothing.
 std::string ByteMid(std::string_view text, int start, int len);
+// The characters of a fixed-width field: as ByteMid, without the half of a double-byte
+// character that the field's first or last byte would cut off. For a field taken from
+// outside text into a record, where a lone byte would pair up with what follows it.
+std::string ByteMidChars(std::string_view text, int start, int len);
 // Overwrites the text from byte position start with the bytes of `other`: at most len
 // bytes, at most all of `other`, never past the end. The text's length never changes.
 void ByteMidSet(std::string& text, int start, int len, std::string_view other);

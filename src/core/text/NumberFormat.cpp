@@ -178,7 +178,9 @@ std::size_t putLiteral(char* out, std::size_t o, const char* s, const Slot& slot
   return o + slot.len;
 }
 
-std::string formatPicture(std::string_view picture, const Decimal& value) {
+// `cut`, when given, tells whether the text was wider than the template and lost its
+// leading characters.
+std::string formatPicture(std::string_view picture, const Decimal& value, bool* cut = nullptr) {
   const char* s = picture.data();
   const std::size_t n = picture.size();
   Scratch<Slot, 32> slotBuf(n);
@@ -306,6 +308,7 @@ std::string formatPicture(std::string_view picture, const Decimal& value) {
   // Right-align in the template's width; a text too wide keeps its last characters.
   std::size_t from = 0;
   std::size_t pad = 0;
+  if (cut) *cut = chars > l.width;
   if (chars > l.width) {
     for (std::size_t skip = chars - l.width; skip > 0; --skip) from += charLen(out, o, from);
   } else {
@@ -445,6 +448,18 @@ std::string FormatSingle(std::string_view picture, float value) {
 
 std::string FormatDouble(std::string_view picture, double value) {
   return formatPicture(picture, decimalOf(value));
+}
+
+bool FormatFitsSingle(std::string_view picture, float value) {
+  bool cut = false;
+  formatPicture(picture, decimalOf(value), &cut);
+  return !cut;
+}
+
+bool FormatFitsDouble(std::string_view picture, double value) {
+  bool cut = false;
+  formatPicture(picture, decimalOf(value), &cut);
+  return !cut;
 }
 
 std::int16_t ValInt(std::string_view text, int* status) { return valWhole<std::int16_t>(text, status); }

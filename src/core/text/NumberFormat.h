@@ -30,6 +30,11 @@ std::string FormatInt(std::string_view picture, std::int16_t value);
 std::string FormatLong(std::string_view picture, std::int32_t value);
 std::string FormatSingle(std::string_view picture, float value);
 std::string FormatDouble(std::string_view picture, double value);
+// True when the value shows whole in the template: its text needs no more characters than
+// the template has, so the formatter cuts nothing off. A value that is stored after being
+// laid into a template is checked with these first.
+bool FormatFitsSingle(std::string_view picture, float value);
+bool FormatFitsDouble(std::string_view picture, double value);
 
 // ---- Lenient parsing ------------------------------------------------------------------------
 // Every character but "0".."9", "." and "-" is dropped (blanks, "+", ",", letters, double-byte

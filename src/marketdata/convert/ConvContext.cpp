@@ -8,6 +8,7 @@
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -42,18 +43,29 @@ std::string PriceWriteStatusText(PriceWriteStatus status) {
     case PriceWriteStatus::OpenFailed: return "ファイルを開けません"_sj;
     case PriceWriteStatus::ReadFailed: return "ファイルを読めません"_sj;
     case PriceWriteStatus::WriteFailed: return "ファイルに書き込めません"_sj;
+    case PriceWriteStatus::BadStrike: return "行使価格がフォルダ名にならないため保存できません"_sj;
     default: return {};
   }
 }
 
-void ConvFailures::Add(const std::string& code, PriceWriteStatus status, int date) {
+std::string PriceWriteDetail(PriceWriteStatus status, float strike) {
+  if (status != PriceWriteStatus::BadStrike) return {};
+  char text[32];
+  const auto r = std::to_chars(text, text + sizeof text, strike);
+  return "行使価格"_sj + std::string(text, r.ptr);
+}
+
+void ConvFailures::Add(const std::string& code, PriceWriteStatus status, int date, const std::string& detail) {
+  std::string item = std::to_string(date);
+  if (!detail.empty()) item += "(" + detail + ")";
   for (Entry& e : entries_) {
     if (e.code == code && e.status == status) {
       e.dates.push_back(date);
+      e.items.push_back(std::move(item));
       return;
     }
   }
-  entries_.push_back({code, status, {date}});
+  entries_.push_back({code, status, {date}, {std::move(item)}});
 }
 
 void ConvFailures::Report(ConvContext& context, const std::string& path) {
@@ -63,9 +75,9 @@ void ConvFailures::Report(ConvContext& context, const std::string& path) {
     lines.push_back(path);
     lines.push_back(PriceWriteStatusText(e.status) + "（"_sj + std::to_string(e.dates.size()) + "日）"_sj);
     std::string days;
-    for (std::size_t i = 0; i < e.dates.size(); ++i) {
-      days += (days.empty() ? "" : " ") + std::to_string(e.dates[i]);
-      if (days.size() > 70 || i + 1 == e.dates.size()) {
+    for (std::size_t i = 0; i < e.items.size(); ++i) {
+      days += (days.empty() ? "" : " ") + e.items[i];
+      if (days.size() > 70 || i + 1 == e.items.size()) {
         lines.push_back(days);
         days.clear();
       }

@@ -47,7 +47,8 @@ bool ConvWait(ConvContext& context);
 // run log.
 class ConvFailures {
  public:
-  void Add(const std::string& code, PriceWriteStatus status, int date);
+  // `detail`, when given, follows the day in brackets (the strike of a refused option).
+  void Add(const std::string& code, PriceWriteStatus status, int date, const std::string& detail = {});
   bool empty() const { return entries_.empty(); }
   // Writes the blocks for file `path` and forgets them.
   void Report(ConvContext& context, const std::string& path);
@@ -57,12 +58,16 @@ class ConvFailures {
     std::string code;
     PriceWriteStatus status;
     std::vector<int> dates;
+    std::vector<std::string> items;  // each day as reported, with its detail
   };
   std::vector<Entry> entries_;
 };
 
 // The text of a refusal, for the report (CP932).
 std::string PriceWriteStatusText(PriceWriteStatus status);
+// What a refused row's report adds to its day: the strike of an option row whose strike
+// names no folder ("行使価格-100"), else nothing.
+std::string PriceWriteDetail(PriceWriteStatus status, float strike);
 
 // ---- CONV.ERR ---------------------------------------------------------------------------------
 

@@ -612,7 +612,7 @@ void Converter::write(const std::string& code, int date, int k, PriceValues& v, 
   const std::int32_t file = k >= 1 ? months_->TukiMonth[static_cast<std::size_t>(k)] : -(date / 10000);
   PriceWriter& w = writers_.at(code, option, option ? strike : 0, file, date);
   const PriceWriteStatus s = PriceWrite(w, code, date, 0, *months_, k, v, f, strike, option);
-  if (s >= PriceWriteStatus::BadArgument) failures_.Add(code, s, date);
+  if (s >= PriceWriteStatus::BadArgument) failures_.Add(code, s, date, PriceWriteDetail(s, strike));
 }
 
 void Converter::showValues(int date, const PriceValues& v) {
@@ -626,16 +626,45 @@ void Converter::showValues(int date, const PriceValues& v) {
 void Converter::fromEnd(int layout, std::string_view body, int newest, int oldest, bool exitBeyond) {
   SplitLines(body, lines_);
   Row r;
-  // A day's totals: started by the farthest month's row, summed over the day's other
-  // rows of the same product, stored by the nearest month's row.
+  // A day's year totals: the farthest month's prices with the volume and open interest
+  // of every month of the product's day. They are stored when the rows move on to
+  // another day or product (or the file ends), so the order in which a file lists a
+  // day's months does not matter; a day whose nearest or farthest month is missing
+  // gets none, as the exchanges' files always hold both.
   struct Totals {
-    bool on = false;
     std::string code;
     int date = 0;
-    PriceValues values{};
+    int count = 0;
+    bool nearest = false, farthest = false;
+    PriceValues values{};  // the farthest month's row
     PriceFlags flags{};
+    // Volume and open interest of month k, when its row carried them; a month listed
+    // twice counts once, with its last row.
+    std::vector<std::array<float, 2>> counts;
+    std::vector<std::array<bool, 2>> present;
   } totals;
+  const auto storeTotals = [&] {
+    if (totals.code.empty()) return;
+    if (totals.nearest && totals.farthest) {
+      PriceValues v = totals.values;
+      PriceFlags f = totals.flags;
+      for (std::size_t i : {7, 8}) {
+        double sum = 0;
+        bool any = false;
+        for (std::size_t k = 1; k < totals.counts.size(); ++k) {
+          if (!totals.present[k][i - 7]) continue;
+          sum += totals.counts[k][i - 7];
+          any = true;
+        }
+        v[i] = static_cast<float>(sum);
+        f[i] = any ? 8 : 0;
+      }
+      write(totals.code, totals.date, 0, v, f, 0, 0);
+    }
+    totals.code.clear();
+  };
 
+  bool cancelled = false;
   for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
     const bool go = [&] {
       SplitCommas(*line, fields_);
@@ -655,29 +684,37 @@ void Converter::fromEnd(int layout, std::string_view body, int newest, int oldes
       write(code, r.date, k, r.values, r.flags, r.strike, r.option);
 
       if (r.option != 0) return true;
-      if (k == count_) {
-        totals.on = true;
+      if (code != totals.code || r.date != totals.date) {
+        storeTotals();
         totals.code = code;
         totals.date = r.date;
+        totals.count = count_;
+        totals.nearest = totals.farthest = false;
+        totals.counts.assign(static_cast<std::size_t>(count_) + 1, {0, 0});
+        totals.present.assign(static_cast<std::size_t>(count_) + 1, {false, false});
+      }
+      const auto ki = static_cast<std::size_t>(k);
+      if (ki >= totals.counts.size()) return true;
+      for (std::size_t i : {7, 8}) {
+        totals.present[ki][i - 7] = r.flags[i] >= 8;
+        totals.counts[ki][i - 7] = r.values[i];
+      }
+      if (k == 1) totals.nearest = true;
+      if (k == totals.count) {
+        totals.farthest = true;
         totals.values = r.values;
         totals.flags = r.flags;
-        totals.values[7] = totals.flags[7] >= 8 ? r.values[7] : 0;
-        totals.values[8] = totals.flags[8] >= 8 ? r.values[8] : 0;
-      } else if (totals.on && totals.code == code && totals.date == r.date) {
-        for (std::size_t i : {7, 8}) {
-          if (r.flags[i] < 8) continue;
-          totals.values[i] += r.values[i];
-          totals.flags[i] = 8;
-        }
-      }
-      if (k == 1 && totals.on && totals.code == code && totals.date == r.date) {
-        totals.on = false;
-        write(code, r.date, 0, totals.values, totals.flags, 0, 0);
       }
       return true;
     }();
-    if (!go || !ConvWait(context_)) break;
+    if (!go) break;
+    if (!ConvWait(context_)) {
+      cancelled = true;
+      break;
+    }
   }
+  // A cancelled run may have stopped inside a day: its totals would miss months.
+  if (!cancelled) storeTotals();
 }
 
 void Converter::indexFile(const IndexTitle& title, std::string_view text) {

@@ -184,7 +184,7 @@ void LogWrite(LogRun& run, const std::string& code, int date, int monthIndex, Pr
   if (code != s.lastCode) DataDirMake(code);
   const PriceWriteStatus status =
       PriceWrite(s.writer, code, date, 0, run.months, monthIndex, values, flags, strike, option);
-  if (status >= PriceWriteStatus::BadArgument) run.failures.Add(code, status, date);
+  if (status >= PriceWriteStatus::BadArgument) run.failures.Add(code, status, date, PriceWriteDetail(status, strike));
   s.lastCode = code;
 }
 

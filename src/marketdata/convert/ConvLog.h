@@ -55,6 +55,9 @@ int ConvCost(const std::string& code, int date, int month, const ConvSection& se
 // number of the file of that code and date whose first line is `title` (trailing blanks
 // not counted), and the result is 1; without one it gets one more than the highest number
 // in use (1 when none), and the result is 0.
+// A day's numbers run from 1 to kNewsNumbers: with .999 in use the number found is
+// beyond them, and ConvNewsName gives "" for it (the article cannot be stored).
+inline constexpr int kNewsNumbers = 999;
 int ConvNewsFind(const std::string& code, int date, const std::string& title, int& number);
 std::string ConvNewsName(const std::string& code, int date, int number);
 

@@ -94,14 +94,16 @@ int ConvEdit(const std::string& code, const ConvSection& section) {
   const std::string& names = section.size() > 2 ? section[2] : none;
   const std::string& group = section.size() > 5 ? section[5] : none;
   CodeRec rec = CodeRecFrom({});
-  rec.kind = GroupKind(RightTrim(ByteMid(group, 3, 8)));
+  // Each field is taken by its bytes, without the half of a double-byte character that
+  // a column would cut: a lone lead byte in the master would swallow the byte after it.
+  rec.kind = GroupKind(RightTrim(ByteMidChars(group, 3, 8)));
   rec.trade = " ";
   rec.label = code;
   rec.code = code;
-  rec.name = RightTrim(ByteMid(names, 3, 24));
+  rec.name = RightTrim(ByteMidChars(names, 3, 24));
   for (std::size_t i = 0; i < rec.sessions.size(); ++i)
-    rec.sessions[i] = ByteMid(names, 29 + 6 * static_cast<int>(i), 4);
-  rec.news = ByteMid(group, 13, 16);
+    rec.sessions[i] = ByteMidChars(names, 29 + 6 * static_cast<int>(i), 4);
+  rec.news = ByteMidChars(group, 13, 16);
   // A changed product keeps what its signal test wrote; a new one starts blank.
   if (changed) {
     rec.signalRatio = own.signalRatio;

@@ -134,9 +134,27 @@ void WriteNews(const std::string& name, const std::vector<std::string>& lines) {
   for (const std::string& l : lines) out << l << "\r\n";
 }
 
+// The news file of an article, or, once the day's numbers are used up, "" after the
+// article is reported as refused in the run log and CONV.ERR: it is never written over
+// another article.
+std::string NewsFile(LogRun& run, const LogPage& page, int date, const std::string& title) {
+  int number = 0;
+  ConvNewsFind(page.code, date, title, number);
+  const std::string name = ConvNewsName(page.code, date, number);
+  if (!name.empty()) return name;
+  const std::vector<std::string> lines = {ConvErrSummary(page.code, date, RightTrim(page.rec.name)),
+                                          "記事番号が"_sj + std::to_string(kNewsNumbers) +
+                                              "を超えるため保存できません："_sj + RightTrim(title)};
+  ConvErrWrite(lines);
+  for (const std::string& l : lines) run.context.Log(l);
+  return {};
+}
+
 }  // namespace
 
 std::string ConvNewsName(const std::string& code, int date, int number) {
+  // Three digits name 999 articles a day; a number beyond would be cut onto another's.
+  if (number < 1 || number > kNewsNumbers) return {};
   return Env().InfoDir + code + "\\" + FormatLong("00000000", date) + "." + FormatLong("000", number);
 }
 
@@ -179,11 +197,11 @@ void LogNews(LogRun& run, const LogPage& page, std::string& line) {
     context.SetLabel(3, title);
     context.SetLabel(4, {});
     context.SetLabel(5, {});
-    int number = 0;
-    ConvNewsFind(code, date, title, number);
+    const std::string name = NewsFile(run, page, date, title);
     std::vector<std::string> lines = {title};
     while (run.Read(line) == Got::Line && line != "*") lines.push_back(line);
-    WriteNews(ConvNewsName(code, date, number), lines);
+    if (name.empty()) return;
+    WriteNews(name, lines);
     if (code == "INFO") {
       context.Log(w.notice);
       context.Log(ConvErrSummary(code, date, RightTrim(page.rec.name)));
@@ -235,8 +253,7 @@ void LogNews(LogRun& run, const LogPage& page, std::string& line) {
       date = TitleDate(title, run.logDate);
     }
   }
-  int number = 0;
-  ConvNewsFind(code, date, title, number);
+  const std::string name = NewsFile(run, page, date, title);
   std::vector<std::string> lines = {RightTrim(title), RightTrim(second), RightTrim(third)};
   int empties = 0;
   while (run.Read(line) == Got::Line) {
@@ -248,7 +265,7 @@ void LogNews(LogRun& run, const LogPage& page, std::string& line) {
     empties = 0;
     lines.push_back(RightTrim(line));
   }
-  WriteNews(ConvNewsName(code, date, number), lines);
+  if (!name.empty()) WriteNews(name, lines);
 }
 
 }  // namespace zano

@@ -11,6 +11,7 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
+#include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 
 #include <algorithm>
@@ -81,9 +82,14 @@ std::string TakeBack(const Line& l, int end, bool skipBlanks) {
   return taken;
 }
 
-// `text` right-aligned into the `width` columns from `column` (from 1) of a day line.
+// A slot of a day line that holds a value too wide for it: the line is refused, never
+// stored with some of the value's digits cut off.
+constexpr char kTooWide = '*';
+
+// `text` right-aligned into the `width` columns from `column` (from 1) of a day line; a
+// text wider than that fills them with kTooWide.
 void PutRight(std::string& line, int column, int width, std::string text) {
-  if (static_cast<int>(text.size()) > width) text.resize(static_cast<std::size_t>(width));
+  if (static_cast<int>(text.size()) > width) text.assign(static_cast<std::size_t>(width), kTooWide);
   const std::size_t at = static_cast<std::size_t>(column - 1);
   if (at + static_cast<std::size_t>(width) > line.size()) line.resize(at + static_cast<std::size_t>(width), ' ');
   line.replace(at, static_cast<std::size_t>(width), std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text);
@@ -169,10 +175,23 @@ void PutSession(std::string& line, int column, const std::string& taken, std::st
   // The master keeps its template left-aligned; the slot takes the number right-aligned.
   while (!input.empty() && input.back() == ' ') input.pop_back();
   const double v = ValDouble(taken);
-  if (column == kVolumeRow)
-    PutRight(line, 68, 8, FormatDouble("#######0", v));
-  else if (column >= 3 && column <= 8)
-    PutRight(line, 9 * column - 13, 8, FormatDouble(input, v));
+  int at = 0;
+  if (column == kVolumeRow) {
+    at = 68;
+    input = "#######0";
+  } else if (column >= 3 && column <= 8) {
+    at = 9 * column - 13;
+  } else {
+    return;
+  }
+  // The template gives the decimals; a value with more integer digits than it has
+  // places keeps them all (123,456 with "####0") as long as the 8 columns hold it.
+  std::string text = FormatDouble(input, v);
+  if (!input.empty() && !FormatFitsDouble(input, v)) {
+    text = FormatDouble(std::string(8, '#') + input, v);
+    text.erase(0, text.find_first_not_of(' '));
+  }
+  PutRight(line, at, 8, text);
 }
 
 // ---- Kind 1 ---------------------------------------------------------------------------------
@@ -676,6 +695,7 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
 
   Page p(context, std::move(text), state);
   ConvFailures failures;
+  const bool optionPage = kind == 1 && (page == 2 || page == 3);
   TukiArrays months;
   int count = 0;
   bool listed = false;
@@ -721,6 +741,7 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
       for (int i = 1; i <= 6; ++i) flags[static_cast<std::size_t>(i)] = 1;
       flags[7] = 8;
 
+      bool tooWide = false;  // a line of the product was refused
       for (const std::string& line : p.lines) {
         if (TrimRight(line).size() <= 18) continue;
         anyValues = true;
@@ -731,6 +752,13 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
         date += date < 500000 ? 20000000 : 19000000;
         const std::string month = line.substr(8, 4);
         const std::int32_t yymm = ValLong(month);
+        if (line.find(kTooWide, 12) != std::string::npos) {
+          // Part of the line could not be laid into it whole: none of it is stored, and
+          // the product's year total, which would lack it, is not either.
+          tooWide = true;
+          failures.Add(code, PriceWriteStatus::Overflow, date, TrimRight(reportLine));
+          continue;
+        }
         PriceValues values{};
         for (std::size_t v = 1; v <= 8; ++v) {
           const std::size_t at = 12 + 9 * (v - 1);
@@ -738,7 +766,9 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
         }
         total += values[7];
         const float strike = values[8];
-        const int option = strike > 0 ? 1 : 0;
+        // Every line of an option page is a strike's, whatever its strike cell holds: one
+        // without a usable strike is refused, never stored as the futures month.
+        const int option = strike > 0 || optionPage ? 1 : 0;
         lastValues = values;
         lastDate = date;
         lastOption = option;
@@ -759,14 +789,16 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
         if (code != lastCode) DataDirMake(code);
         const PriceWriteStatus s =
             PriceWrite(state.writer, code, date, quote, months, k, values, flags, strike, option);
-        if (s >= PriceWriteStatus::BadArgument) failures.Add(code, s, date);
+        if (s >= PriceWriteStatus::BadArgument) failures.Add(code, s, date, PriceWriteDetail(s, strike));
         lastCode = code;
       }
 
-      if (anyValues && p.lines.size() > 1 && lastK > 0 && lastK == count) {
+      if (tooWide && anyValues && lastOption == 0) {
+        failures.Add(code, PriceWriteStatus::Overflow, lastDate, "合計"_sj);
+      } else if (anyValues && p.lines.size() > 1 && lastK > 0 && lastK == count) {
         std::string totalLine = lastReport;
         totalLine.replace(14, 4, "合計"_sj);
-        PutRight(totalLine, 74, 8, FormatDouble("#######0", total));
+        PutRight(totalLine, 74, 8, LeftTrim(FormatDouble("##########0", total)));
         put(totalLine);
         lastValues[7] = static_cast<float>(total);
         const PriceWriteStatus s =

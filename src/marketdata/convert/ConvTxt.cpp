@@ -147,7 +147,7 @@ void ConvTxt(ConvContext& context, ConvState& state, const std::string& path) {
     context.SetLabel(4, std::string(*line));
     if (code != state.lastCode) DataDirMake(code);
     const PriceWriteStatus s = PriceWrite(state.writer, code, date, 0, months, k, v, fl, strike, option ? 1 : 0);
-    if (s >= PriceWriteStatus::BadArgument) failures.Add(code, s, date);
+    if (s >= PriceWriteStatus::BadArgument) failures.Add(code, s, date, PriceWriteDetail(s, strike));
     state.lastCode = code;
   }
   if (!failures.empty()) failures.Report(context, path);

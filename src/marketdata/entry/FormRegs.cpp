@@ -15,6 +15,7 @@
 #include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -164,6 +165,7 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
     grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
   };
   model_->hooks.ShowDatePanel = [this] { dateBox_->Open(ValLong(model_->dateText)); };
+  model_->hooks.Refused = [] { QApplication::beep(); };
 
   // The load.
   std::string codeList = codes;

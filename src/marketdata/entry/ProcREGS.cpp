@@ -30,6 +30,12 @@ std::string Total(float v) { return LeftTrim(FormatSingle("#######0", v)); }
 // Month cells of the volume and breakdown grids: blank for 0.
 std::string Count(float v) { return LeftTrim(FormatSingle("########", v)); }
 
+// A count the grids can take: the value table holds single-precision floats, which keep
+// every whole number up to 2^24 exactly, and a count cell shows eight characters, so a
+// negative one keeps its sign only down to -9,999,999. Anything beyond would be saved
+// as another number than the one shown, or shown cut.
+bool CountHeld(float v) { return v >= -9999999.0f && v <= 16777216.0f; }
+
 }  // namespace
 
 ProcREGS::ProcREGS(CellScreen& funLine, CellScreen& msgLine) : fun_(&funLine), msg_(&msgLine) {}
@@ -287,16 +293,43 @@ void ProcREGS::Type(int grid, int ch) {
   GridModel& m = grids[static_cast<std::size_t>(grid)];
   const int r = m.row(), c = m.col();
   if (grid == GridPrices && r < 1) return;
-  typing = true;
+  std::string text = label1;
   if (ch == 8) {
-    if (!label1.empty()) label1.pop_back();
+    if (!text.empty()) text.pop_back();
   } else {
-    label1 += static_cast<char>(ch);
+    text += static_cast<char>(ch);
   }
+  if (!TypeText(grid, r, c, text)) {
+    if (hooks.Refused) hooks.Refused();
+    return;
+  }
+  label1 = std::move(text);
   saveEnabled = true;
-  SetCell(grid, r, c, label1);
-  TypeValue(grid, r, c, ValSingle(label1));
+}
+
+bool ProcREGS::TypeText(int grid, int r, int c, const std::string& text) {
+  // The keystroke is tried on a copy of the table: one that would leave a value the
+  // grids cannot show whole, or the table cannot hold exactly, is refused as a whole.
+  const ListValues before = values;
+  const std::array<GridModel, 3> shown = grids;
+  const int monthRowBefore = monthRow;
+  typing = true;
+  TypeValue(grid, r, c, ValSingle(text));
+  SetCell(grid, r, c, text);  // the typed cell shows what was typed, a total's too
   typing = false;
+  bool held = true;
+  for (std::size_t k = 0; k < values.size() && held; ++k) {
+    for (std::size_t t = 1; t <= 18 && held; ++t) {
+      const float v = values[k][t];
+      if (v == before[k][t]) continue;
+      held = t >= 7 ? CountHeld(v) : k == 0 || FormatFitsSingle(PriceFormat(static_cast<int>(k)), v);
+    }
+  }
+  if (held) return true;
+  values = before;
+  grids = shown;
+  monthRow = monthRowBefore;
+  return false;
 }
 
 void ProcREGS::TypeValue(int grid, int r, int c, float v) {
@@ -324,27 +357,34 @@ void ProcREGS::TypeValue(int grid, int r, int c, float v) {
   }
   const int t = grid == GridBreakdown ? c + 9 : c + 7;
   if (r >= 1) {
-    V(0, t) += v - V(r, t);
     V(r, t) = v;
     monthRow = r;
-    SetCell(grid, 0, c, Total(V(0, t)));
   } else {
-    V(0, t) = v;
+    // A total typed: the selected month takes what the other months leave of it.
     const int s = Selected();
-    float others = 0;
+    double others = 0;
     for (int k = 1; k <= n; ++k)
       if (k != s) others += V(k, t);
-    V(s, t) = v - others;
+    V(s, t) = static_cast<float>(static_cast<double>(v) - others);
     monthRow = s;
     SetCell(grid, s, c, Count(V(s, t)));
   }
-  if (grid == GridVolume && t == 8) {
-    Dependents(t, monthRow);
-    Dependents(t, 0);
-    return;
-  }
   Dependents(t, monthRow);
-  Dependents(t, 0);
+  Totals();
+}
+
+void ProcREGS::Totals() {
+  // The totals row is summed afresh from the months every time, never moved by the
+  // difference a keystroke made: a float kept by differences drifts once a value has
+  // passed 2^24 (a typo corrected), and the drift would be saved as the year's total.
+  for (int t = 7; t <= 16; ++t) {
+    double sum = 0;
+    for (int k = 1; k <= n && k < static_cast<int>(values.size()); ++k) sum += V(k, t);
+    V(0, t) = static_cast<float>(sum);
+  }
+  SetCell(GridVolume, 0, 0, Total(V(0, 7)));
+  SetCell(GridVolume, 0, 1, Total(V(0, 8)));
+  for (int t = 9; t <= 16; ++t) SetCell(GridBreakdown, 0, t - 9, Total(V(0, t)));
 }
 
 void ProcREGS::Dependents(int t, int row) {
@@ -487,11 +527,12 @@ bool ProcREGS::Paste(int grid, const std::string& text) {
         ++i;
       }
       if (!(grid == GridPrices && r < 1)) {
-        typing = true;
-        SetCell(grid, r, c, piece);
-        TypeValue(grid, r, c, ValSingle(piece));
-        typing = false;
-        any = true;
+        // A piece the cell cannot take leaves the cell as it was.
+        if (TypeText(grid, r, c, piece)) {
+          any = true;
+        } else if (hooks.Refused) {
+          hooks.Refused();
+        }
       }
       if (rowEnds || i >= text.size()) break;
     }

@@ -33,6 +33,9 @@ class ProcREGS : public DayGrids {
     std::function<void(int grid)> FocusGrid;
     // Show the date panel with `dateText`.
     std::function<void()> ShowDatePanel;
+    // A keystroke or pasted piece was refused: its value cannot be shown whole or
+    // held exactly.
+    std::function<void()> Refused;
   };
 
   ProcREGS(CellScreen& funLine, CellScreen& msgLine);
@@ -133,7 +136,9 @@ class ProcREGS : public DayGrids {
   void Output(int key);
   void Related(int which);
   void Type(int grid, int ch);
+  bool TypeText(int grid, int row, int col, const std::string& text);
   void TypeValue(int grid, int row, int col, float v);
+  void Totals();
   void Dependents(int t, int row);
   void Enter(int grid);
   void Star(int grid);

@@ -83,13 +83,15 @@ bool PriceFileFromCd(const std::string& cd, const std::string& local) {
 }
 
 std::string StrikeFolderName(std::string_view inputFormat, float strike) {
+  // No strike is nil or below: such a name ("-100") would hold no strike's days.
+  if (!(strike > 0) || !std::isfinite(strike)) return {};
   std::string name = FormatSingle(inputFormat, strike);
   name.erase(0, name.find_first_not_of(' '));
-  // A template too narrow for the strike keeps only its last digits, which would put
-  // the strike into another strike's folder (10,050 into "0050" with "###0").
-  std::string whole = FormatSingle(std::string(10, '#') + std::string(inputFormat), strike);
-  whole.erase(0, whole.find_first_not_of(' '));
-  if (whole != name || !IsPlainFileName(name)) return {};
+  // A template too narrow for the strike keeps only its last digits, and one with
+  // fewer decimals rounds it: either would put the strike into another strike's folder
+  // (10,050 into "0050" with "###0", 1,250.5 into "1251" with "####0"). The name must
+  // read back as the strike itself.
+  if (!FormatFitsSingle(inputFormat, strike) || ValSingle(name) != strike || !IsPlainFileName(name)) return {};
   return name;
 }
 
@@ -226,7 +228,8 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
   const std::vector<std::int32_t>& monthKeys = months.TukiMonth;
   const std::vector<std::int32_t>& firstDays = months.TukiTop;
   const std::vector<std::string>& inputFormats = months.TukiInput;
-  if (option != 0 && strike == 0) return PriceWriteStatus::NoStrike;
+  // An option's year totals have no strike to go to (an option page's total line).
+  if (option != 0 && strike == 0 && monthIndex == 0) return PriceWriteStatus::NoStrike;
 
   // A call with a quote time leaves no file open, whatever became of its day.
   const auto done = [&](PriceWriteStatus status) {
@@ -242,7 +245,7 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
   if (option != 0) {
     if (k >= inputFormats.size()) return done(PriceWriteStatus::BadArgument);
     const std::string strikeName = StrikeFolderName(inputFormats[k], strike);
-    if (strikeName.empty()) return done(PriceWriteStatus::BadArgument);
+    if (strikeName.empty()) return done(PriceWriteStatus::BadStrike);
     const Environment& e = Env();
     local = e.HostDir + code + "\\" + strikeName + "\\";
     cd = e.CdRoot.empty() ? std::string() : e.CdRoot + "ZANO\\HOST\\DATA\\" + code + "\\" + strikeName + "\\";

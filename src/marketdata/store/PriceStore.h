@@ -74,8 +74,9 @@ std::string YearTotalsName(int year);
 
 // The folder of an option strike below its product's price folder: the strike laid
 // into the contract month's input template (TukiInput), without leading blanks. Empty
-// when the template cannot show the strike whole or the text cannot name a folder, so
-// that no strike is ever stored in, or read from, another strike's folder.
+// for a strike of 0 or below, and when the template cannot show the strike whole, would
+// round it to another number or the text cannot name a folder, so that no strike is
+// ever stored in, or read from, another strike's folder.
 std::string StrikeFolderName(std::string_view inputFormat, float strike);
 
 // ---- The year totals ----------------------------------------------------------------------
@@ -126,7 +127,8 @@ enum class PriceWriteStatus {
   Written = 0,         // the record was stored
   BeforeContract = 1,  // the day lies before the contract's first trading day:
                        // nothing stored, values 1 .. 6 returned as 0
-  NoStrike = 2,        // an option value with strike 0: nothing stored
+  NoStrike = 2,        // an option's year totals (month index 0) with strike 0:
+                       // nothing stored
   Unstamped = 3,       // stored, but the file's time could not be set to the quote time
   BadArgument = 10,    // code, date, month index, month key or strike name unusable
   RecordRange = 11,    // the day's record number lies beyond 32,767
@@ -138,6 +140,8 @@ enum class PriceWriteStatus {
   ReadFailed = 16,     // the day's record cannot be read, so it is not merged
   WriteFailed = 17,    // the record (or the empty records before it) not written, or
                        // the file did not take it when it was closed
+  BadStrike = 18,      // an option value whose strike names no folder of its own: 0
+                       // or below, or shown cut or rounded by the month's template
 };
 
 // Stores one day of one product's contract month (monthIndex 1 .. n of `months` as

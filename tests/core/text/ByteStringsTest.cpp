@@ -31,6 +31,20 @@ TEST(ByteStrings, CutsCountBytesOfTheCp932Form) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
+TEST(ByteStrings, MidCharsNeverLeavesHalfACharacter) {
+  const std::string line = "AB"_sj + "あい"_sj + "C";  // bytes: A B [あ 3-4] [い 5-6] C
+  struct Case { const char* what; std::string got, want; };
+  const Case cases[] = {
+      {"whole characters stay", ByteMidChars(line, 1, 6), "ABあい"_sj},
+      {"a field ending on a lead byte drops it", ByteMidChars(line, 1, 5), "ABあ"_sj},
+      {"a field starting on a trail byte drops it", ByteMidChars(line, 4, 4), "いC"_sj},
+      {"both ends", ByteMidChars(line, 4, 2), ""},
+      {"single bytes only", ByteMidChars(line, 7, 5), "C"},
+      {"past the end", ByteMidChars(line, 9, 2), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
 TEST(ByteStrings, MidSetNeverChangesTheLength) {
   struct Case { std::string text; int start, len; std::string other, want; };
   const Case cases[] = {

@@ -105,6 +105,23 @@ TEST(FormatTest, KeepsTheLastCharactersOfATextTooWide) {
   });
 }
 
+TEST(FormatTest, FitsTellsWhetherAnythingWasCut) {
+  struct Case { const char* picture; double value; bool fits; };
+  const Case cases[] = {
+      {"####0", 12345, true},    {"####0", 123456, false},   // the kind-6 page's 123,456
+      {"####0", -1234, true},    {"####0", -12345, false},   // the sign needs its place
+      {"##0.0", 999.94, true},   {"##0.0", 999.96, false},   // rounding up widens the text
+      {"#######0", 12345678, true}, {"#######0", 1e8, false},
+      {"###", 0, true},          {"00", -5, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatFitsDouble(c.picture, c.value), c.fits) << c.picture << " " << c.value;
+    EXPECT_EQ(FormatFitsSingle(c.picture, static_cast<float>(c.value)), c.fits) << c.picture << " " << c.value;
+  }
+  EXPECT_TRUE(FormatFitsDouble("00月"_sj, 12));
+  EXPECT_FALSE(FormatFitsDouble("00月"_sj, 123));
+}
+
 TEST(FormatTest, ShowsNothingForZeroWithoutAZeroPlace) {
   checkFormats({
       {Kind::Long, "########", 0, "        "},

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <string>
@@ -325,6 +328,75 @@ TEST_F(ConvCsvTest, RefusedDaysAreReportedInConvErr) {
   EXPECT_NE(err.find("IMPORT\\GOLD.CSV"), std::string::npos);
   EXPECT_NE(err.find(PriceWriteStatusText(PriceWriteStatus::OpenFailed)), std::string::npos);
   EXPECT_NE(err.find("20050302 20050301"), std::string::npos);
+  EXPECT_FALSE(context.log.empty());
+}
+
+// Every file under a folder of the store, by its path below it, with its bytes.
+std::map<std::string, std::string> FilesUnder(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files[fs::relative(e.path(), folder).string()].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+// Exchanges list a day's months nearest first, but a file listing them farthest first
+// (or in any order) must store the same days and the same year totals.
+TEST_F(ConvCsvTest, TheOrderOfADaysMonthsDoesNotChangeTheStore) {
+  const std::vector<std::string> day1 = {"20050301,GOLD,200504,100,101,102,103,104,105,0,10,1000,0",
+                                         "20050301,GOLD,200506,200,201,202,203,204,205,0,20,2000,0",
+                                         "20050301,GOLD,200508,300,301,302,303,304,305,0,30,3000,0"};
+  const std::vector<std::string> day2 = {"20050302,GOLD,200504,110,111,112,113,114,115,0,11,1100,0",
+                                         "20050302,GOLD,200506,210,211,212,213,214,215,0,21,2100,0",
+                                         "20050302,GOLD,200508,310,311,312,313,314,315,0,31,3100,0"};
+  const auto file = [&](bool farthestFirst, bool mixed) {
+    std::vector<std::string> lines = {kHead1};
+    for (const auto* day : {&day1, &day2}) {
+      std::vector<std::string> d = *day;
+      if (farthestFirst) std::reverse(d.begin(), d.end());
+      if (mixed) std::swap(d[0], d[1]);
+      lines.insert(lines.end(), d.begin(), d.end());
+    }
+    return lines;
+  };
+  const fs::path folder = fx.path("HOST\\DATA\\PP11");
+  std::map<std::string, std::string> first;
+  for (const auto& [farthestFirst, mixed] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+    SCOPED_TRACE(testing::Message() << "farthest first " << farthestFirst << ", mixed " << mixed);
+    fs::remove_all(folder);
+    ASSERT_EQ(Convert("IMPORT\\GOLD.CSV", file(farthestFirst, mixed)), 1);
+    EXPECT_EQ(Stored("HOST\\DATA\\PP11\\2005_0.DBF", 20050301, 20050101),
+              Rec({300, 301, 302, 303, 304, 305}, 60, 6000));
+    EXPECT_EQ(Stored("HOST\\DATA\\PP11\\2005_0.DBF", 20050302, 20050101),
+              Rec({310, 311, 312, 313, 314, 315}, 63, 6300));
+    const auto files = FilesUnder(folder);
+    if (first.empty()) first = files;
+    EXPECT_EQ(files, first);
+  }
+  EXPECT_EQ(first.size(), 4u);  // three months and the year file
+}
+
+// Strikes that cannot name a folder of their own are refused, each with its row in
+// CONV.ERR, and no folder is made for them; a good strike beside them is stored.
+TEST_F(ConvCsvTest, StrikesThatNameNoFolderAreRefused) {
+  EXPECT_EQ(Convert("IMPORT\\OPT.CSV", {kHead2, "20050301,GOLD,C,200506,-100,10,12,9,11,11.5,5,50",
+                                         "20050301,GOLD,C,200506,0,10,12,9,11,11.5,5,50",
+                                         "20050301,GOLD,C,200506,1250.5,10,12,9,11,11.5,5,50",
+                                         "20050301,GOLD,C,200506,1250,10,12,9,11,11.5,5,50"}),
+            2);
+  EXPECT_EQ(Stored("HOST\\DATA\\TA11\\1250\\200506.DBF", 20050301, 20050104),
+            Rec({10, 12, 9, 11.5, 0, 0}, 5, 50));
+  std::vector<std::string> folders;
+  for (const auto& e : fs::directory_iterator(fx.path("HOST\\DATA\\TA11"))) folders.push_back(e.path().filename());
+  EXPECT_EQ(folders, std::vector<std::string>{"1250"});
+  const std::string err = fx.read("CONV.ERR");
+  EXPECT_NE(err.find("[TA11]050301"), std::string::npos) << err;
+  EXPECT_NE(err.find(PriceWriteStatusText(PriceWriteStatus::BadStrike) + "（3日）"_sj), std::string::npos) << err;
+  for (const char* strike : {"-100", "0", "1250.5"})
+    EXPECT_NE(err.find("20050301("_sj + "行使価格"_sj + strike + ")"), std::string::npos) << strike;
   EXPECT_FALSE(context.log.empty());
 }
 

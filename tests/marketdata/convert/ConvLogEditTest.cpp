@@ -65,6 +65,19 @@ TEST_F(HostLogAdditions, TheFirstAdditionOpensTheArea) {
   EXPECT_EQ(CodeIndex("NEW1"), 401);
 }
 
+// A name running past its 24 bytes with a double-byte character across byte 26: the
+// field keeps the whole characters only, never a lone lead byte.
+TEST_F(HostLogAdditions, ANameIsCutOnACharacterBoundary) {
+  WithAdditions(0);
+  const char* name = "Aあいうえおかきくけこさし";  // 1 + 12 x 2 bytes: byte 26 leads "し"
+  Run({"(NEW1)", "", "＊追加／修正"_sj, "", "", Section(name)[2], "", "", Section(name)[5], "*"});
+  const CodeRec r = Rec(401);
+  EXPECT_EQ(RightTrim(r.name), "Aあいうえおかきくけこさ"_sj);
+  EXPECT_EQ(r.name.size(), 24u);
+  EXPECT_EQ(r.name.back(), ' ');
+  EXPECT_EQ(r.sessions[0], "前１"_sj);
+}
+
 TEST_F(HostLogAdditions, AMarketGroupNameGivesTheKind) {
   WithAdditions(0);
   const std::pair<const char*, const char*> cases[] = {{"農水商品", "2"}, {"海外市況", "9"}, {"なにか", "0"}};

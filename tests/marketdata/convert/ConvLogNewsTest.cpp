@@ -89,6 +89,30 @@ TEST_F(HostLogNews, AnAnnouncementIsListedInTheRunLog) {
   EXPECT_EQ((at + 1)->substr(0, 12), "[INFO]070110");
 }
 
+// With .999 in use the day's numbers are used up: a new article is refused in the run
+// log and CONV.ERR, and neither .000 nor any other article is written over.
+TEST_F(HostLogNews, ANewArticleAfter999IsRefused) {
+  fx.write(ConvNewsName("CN07", 20070110, 1), "first\r\n");
+  fx.write(ConvNewsName("CN07", 20070110, 999), "last\r\n");
+  const std::vector<std::string> log = {"貴金属の動き　朝"_sj, "", "三行目"_sj, "本文"_sj, "", "", "",
+                                        "(CN07)070110", "ID", "題"_sj, "本文"_sj, "*"};
+  for (int run = 0; run < 2; ++run) {
+    Run(log);
+    EXPECT_EQ(Files(), 2);
+    EXPECT_FALSE(fs::exists(fx.path("HOST\\INFO\\CN07\\20070110.000")));
+    EXPECT_EQ(fx.read(ConvNewsName("CN07", 20070110, 1)), "first\r\n");
+    EXPECT_EQ(fx.read(ConvNewsName("CN07", 20070110, 999)), "last\r\n");
+  }
+  const std::string err = fx.read("CONV.ERR");
+  for (const std::string& title : {"貴金属の動き　朝"_sj, "題"_sj}) {
+    EXPECT_NE(err.find("を超えるため保存できません："_sj + title), std::string::npos) << err;
+    EXPECT_NE(std::find_if(context.log.begin(), context.log.end(),
+                           [&](const std::string& l) { return l.ends_with(title); }),
+              context.log.end());
+  }
+  EXPECT_EQ(ConvNewsName("CN07", 20070110, 1000), "");
+}
+
 TEST_F(HostLogNews, ConvNewsFindGivesTheNextFreeNumber) {
   fx.write(ConvNewsName("CN07", 20070110, 1), "A\r\n");
   fx.write(ConvNewsName("CN07", 20070110, 5), "B  \r\nbody\r\n");

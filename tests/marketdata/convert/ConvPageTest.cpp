@@ -242,6 +242,57 @@ TEST_F(ConvPageTest, StoresEachKindsPage) {
   }
 }
 
+// A value wider than the product's template ("####0") is stored whole when the day
+// line's column holds it; one wider than the column is refused into CONV.ERR with its
+// line, and the product's year total, which would lack it, is not stored either.
+TEST_F(ConvPageTest, AValueIsStoredWholeOrRefusedNeverCut) {
+  std::vector<std::string> lines = {"<HTML>", "<TD align=\"left\">2005/03/01</TD>"};
+  const auto section = [&](const char* code, int months, const std::string& cell, const std::string& wide) {
+    for (std::string l : Kind6Section(code, months)) {
+      if (const std::size_t at = l.find("<TD>" + cell + "</TD>"); at != std::string::npos && l.find(">r3<") != std::string::npos)
+        l.replace(at + 4, cell.size(), wide);
+      lines.push_back(l);
+    }
+  };
+  // Row 3 is slot 1.
+  section("OA03", 6, "2,003", "123,456,789");
+  section("OA05", 1, "1,003", "123,456");
+  Convert("CONV\\PAGE0601.HTM", lines, 6, 1);
+
+  EXPECT_EQ(Stored("HOST\\DATA\\OA05\\200504.DBF", 20050301, 20050104),
+            Rec({123456, 1004, 1005, 1006, 1007, 1008}, 10));
+  EXPECT_EQ(Stored("HOST\\DATA\\OA03\\200505.DBF", 20050301, 20050104), PriceRec{});
+  EXPECT_EQ(Stored("HOST\\DATA\\OA03\\200504.DBF", 20050301, 20050104),
+            Rec({1003, 1004, 1005, 1006, 1007, 1008}, 10));
+  EXPECT_EQ(Stored("HOST\\DATA\\OA03\\2005_0.DBF", 20050301, 20050101), PriceRec{});
+  const std::string err = fx.read("CONV.ERR");
+  EXPECT_NE(err.find("[OA03]050301"), std::string::npos) << err;
+  EXPECT_NE(err.find(PriceWriteStatusText(PriceWriteStatus::Overflow)), std::string::npos);
+  EXPECT_NE(err.find("050301        0505 ********     2004"), std::string::npos) << err;
+  EXPECT_EQ(err.find("23456789"), std::string::npos);
+  EXPECT_NE(fx.read("CONV\\PAGE0601.DAT").find("123456"), std::string::npos);
+  EXPECT_FALSE(context.log.empty());
+}
+
+// Every line of an option page belongs to a strike: one whose strike cell is empty or
+// not above 0 is refused, never stored into the futures month.
+TEST_F(ConvPageTest, AnOptionLineWithoutAFolderOfItsOwnIsRefused) {
+  Convert("CONV\\PAGE0102.HTM",
+          {"<td class=\"font12\">2005年3月1日</td>"_sj, "<table width=\"100%\" border=\"1\">", "<tr>",
+           "<th>限月</th>"_sj, "<th>権利行使価格</th>"_sj, "<th>終値</th>"_sj, "<th>出来高</th>"_sj, "</tr>",
+           "<tr><td rowspan=\"3\">05/04</td><td>1,250.5</td><td>30</td><td><font>5</font></td></tr>",
+           "<tr><td>0</td><td>20</td><td>3</td></tr>", "<tr><td>1,300</td><td>40</td><td>4</td></tr>", "</table>"},
+          1, 2);
+  EXPECT_EQ(Stored("HOST\\DATA\\TA11\\1300\\200504.DBF", 20050301, 20050104), Rec({0, 0, 0, 40, 0, 0}, 4));
+  std::vector<std::string> folders;
+  for (const auto& e : fs::directory_iterator(fx.path("HOST\\DATA\\TA11"))) folders.push_back(e.path().filename());
+  EXPECT_EQ(folders, std::vector<std::string>{"1300"});
+  const std::string err = fx.read("CONV.ERR");
+  EXPECT_NE(err.find(PriceWriteStatusText(PriceWriteStatus::BadStrike)), std::string::npos) << err;
+  EXPECT_NE(err.find("20050301("_sj + "行使価格1250.5)"_sj), std::string::npos) << err;
+  EXPECT_NE(err.find("20050301("_sj + "行使価格0)"_sj), std::string::npos) << err;
+}
+
 TEST_F(ConvPageTest, WritesTheReport) {
   const Case c = Cases()[1];
   Convert("CONV\\PAGE0301.HTM", c.lines, 3, 1);

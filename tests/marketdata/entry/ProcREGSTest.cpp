@@ -2,6 +2,7 @@
 
 #include "RegsFixture.h"
 #include "screen/KeyCodes.h"
+#include "text/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,76 @@ TEST_F(RegsFixture, OneMonthWritesItsFileOnly) {
   // Padded with empty records up to the day before.
   EXPECT_EQ(store.read(local + "202504.DBF").size(),
             static_cast<std::size_t>(PriceRecordNumber(kMonday, 20240426)) * pricerec::Length);
+}
+
+// ---- Totals and values at the limits of the table -------------------------------------------
+
+struct LimitCase {
+  const char* name;
+  // Keys typed into the 出来高 cell of a month row (row, keys), in order; each entry
+  // starts a new typing in its cell.
+  std::vector<std::pair<int, std::string>> typed;
+  float month1, month2;  // 出来高 of the months afterwards
+  int refused;           // keystrokes refused
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class RegsLimits : public RegsFixture, public testing::WithParamInterface<LimitCase> {};
+
+// Whatever was typed and corrected, the totals row is the months' sum, in the window and
+// in the saved year file, and no cell shows anything but the value the table holds.
+TEST_P(RegsLimits, TotalsRowIsTheMonthsSum) {
+  const LimitCase& c = GetParam();
+  ProcREGS& m = Open(kPP11);
+  ASSERT_EQ(m.n, 2);
+  int refused = 0;
+  m.hooks.Refused = [&] { ++refused; };
+  m.selected = 2;  // a total typed into row 0 goes to month 2
+  for (const auto& [row, keys] : c.typed) TypeAt(GridVolume, row, 0, keys);
+  EXPECT_EQ(refused, c.refused);
+  EXPECT_FLOAT_EQ(m.values[1][7], c.month1);
+  EXPECT_FLOAT_EQ(m.values[2][7], c.month2);
+  const auto sum = static_cast<std::int64_t>(c.month1) + static_cast<std::int64_t>(c.month2);
+  EXPECT_EQ(static_cast<std::int64_t>(m.values[0][7]), sum);
+  EXPECT_EQ(m.grids[GridVolume].textMatrix(0, 0), std::to_string(sum));
+  for (int row = 1; row <= 2; ++row)
+    EXPECT_EQ(ValDouble(m.grids[GridVolume].textMatrix(row, 0)), m.values[static_cast<std::size_t>(row)][7]);
+
+  ASSERT_TRUE(m.RegsWrite());
+  const PriceRec y = Stored("PP11", "2025_0.DBF", kMonday, 20250101);
+  const PriceRec a = Stored("PP11", "202504.DBF", kMonday, 20240426);
+  const PriceRec b = Stored("PP11", "202506.DBF", kMonday, 20240627);
+  EXPECT_EQ(a.Dekidaka, static_cast<std::int32_t>(c.month1));
+  EXPECT_EQ(b.Dekidaka, static_cast<std::int32_t>(c.month2));
+  EXPECT_EQ(static_cast<std::int64_t>(y.Dekidaka), static_cast<std::int64_t>(a.Dekidaka) + b.Dekidaka);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RegsLimits,
+    testing::Values(
+        // A typo past 2^24 is refused at its last digit; the corrected month leaves the
+        // totals exact (a total kept by differences ended at 4002).
+        LimitCase{"typoPast2to24", {{1, "2000"}, {2, "2003"}, {1, "20000001"}, {1, "2000"}}, 2000, 2003, 1},
+        // Just below 2^24 a typo is held exactly and corrected exactly.
+        LimitCase{"typoBelow2to24", {{1, "16777215"}, {2, "1"}, {1, "4002"}}, 4002, 1, 0},
+        // A month that would lift the total past 2^24 is refused at the digit that does.
+        LimitCase{"totalPast2to24", {{1, "16777000"}, {2, "300"}}, 16777000, 30, 1},
+        // 99999999999 never shows as cut digits: the digits past what the cell holds are
+        // refused one by one.
+        LimitCase{"tooWide", {{1, "99999999999"}}, 9999999, 0, 4},
+        // A total typed into row 0 that asks a month for more than it can hold.
+        LimitCase{"typedTotal", {{1, "5"}, {0, "20000000"}}, 5, 1999995, 1}),
+    [](const testing::TestParamInfo<LimitCase>& i) { return std::string(i.param.name); });
+
+TEST_F(RegsFixture, PriceWiderThanItsCellIsRefused) {
+  ProcREGS& m = Open(kPP11);
+  int refused = 0;
+  m.hooks.Refused = [&] { ++refused; };
+  TypeAt(GridPrices, 1, 0, "123456789");  // "###" + "####0": eight places
+  EXPECT_EQ(refused, 1);
+  EXPECT_FLOAT_EQ(m.values[1][1], 12345678);
+  EXPECT_EQ(m.grids[GridPrices].textMatrix(1, 0), "12345678");
 }
 
 struct TotalsCase {

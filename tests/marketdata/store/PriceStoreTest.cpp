@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <ctime>
 #include <functional>
@@ -201,10 +202,19 @@ std::vector<Case> Cases() {
     v.push_back(c);
   }
   {
-    Case c{"an option value with strike 0 stores nothing"};
+    Case c{"an option value with strike 0 stores nothing and is refused"};
     c.calls = {{20240305, 1, {{1, 10, 1}}, 0, 0, 1}};
-    c.status = PriceWriteStatus::NoStrike;
+    c.status = PriceWriteStatus::BadStrike;
     c.file = "HOST\\DATA\\PP11\\0\\202408.DBF";
+    c.records = -1;
+    c.openAfter = false;
+    v.push_back(c);
+  }
+  {
+    Case c{"an option's year totals have no strike: nothing stored, nothing to report"};
+    c.calls = {{20240305, 0, {{1, 10, 1}}, 0, 0, 1}};
+    c.status = PriceWriteStatus::NoStrike;
+    c.file = "HOST\\DATA\\PP11\\2024_0.DBF";
     c.records = -1;
     c.openAfter = false;
     v.push_back(c);
@@ -220,7 +230,7 @@ std::vector<Case> Cases() {
     Case c{"a strike name that would leave its folder is refused"};
     c.months = Months().add(20240800, 20240216, "#/##0");
     c.calls = {{20240305, 1, {{1, 10, 1}}, 0, 1250, 1}};
-    c.status = PriceWriteStatus::BadArgument;
+    c.status = PriceWriteStatus::BadStrike;
     c.file = "HOST\\DATA\\PP11\\1\\250\\202408.DBF";
     c.records = -1;
     c.openAfter = false;
@@ -230,7 +240,7 @@ std::vector<Case> Cases() {
     Case c{"a strike the template cannot show whole is refused, not put into another's folder"};
     c.months = Months().add(20240800, 20240216, "###0");
     c.calls = {{20240305, 1, {{1, 10, 1}}, 0, 10050, 1}};
-    c.status = PriceWriteStatus::BadArgument;
+    c.status = PriceWriteStatus::BadStrike;
     c.file = "HOST\\DATA\\PP11\\0050\\202408.DBF";
     c.records = -1;
     c.openAfter = false;
@@ -408,6 +418,32 @@ TEST(PriceWriteTable, EdgeCasesOfTheStore) {
       EXPECT_EQ(st.st_mtime, LocalTime(last.date, c.stamp));
     }
   }
+}
+
+// A strike that cannot name a folder of its own is refused before any folder is made:
+// none below or at 0, none the template rounds onto another strike.
+TEST(PriceWriteStrikes, NoFolderForAStrikeThatNamesNone) {
+  struct StrikeCase { const char* input; float strike; };
+  const StrikeCase cases[] = {{"####0", -100},  {"##0.000", -100}, {"####0", 0},
+                              {"####0", 1250.5f}, {"##0.0", 12.25f}, {"####0", std::nanf("")}};
+  for (const StrikeCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.input << " " << c.strike);
+    StoreFixture store;
+    DataDirMake("PP11");
+    EXPECT_EQ(StrikeFolderName(c.input, c.strike), "");
+    PriceWriter w;
+    PriceValues v{};
+    PriceFlags f{};
+    v[1] = 10, f[1] = 1;
+    const TukiArrays months = Months().add(20240800, 20240216, c.input).arrays;
+    EXPECT_EQ(PriceWrite(w, "PP11", 20240305, 0, months, 1, v, f, c.strike, 1), PriceWriteStatus::BadStrike);
+    for (const auto& e : fs::directory_iterator(store.path("HOST\\DATA\\PP11")))
+      ADD_FAILURE() << "made " << e.path();
+  }
+  // Strikes the template shows as they are keep their folders.
+  EXPECT_EQ(StrikeFolderName("####0", 1250), "1250");
+  EXPECT_EQ(StrikeFolderName("##0.0", 12.5f), "12.5");
+  EXPECT_EQ(StrikeFolderName("#,##0", 1250), "1,250");
 }
 
 // Consecutive days go through one open file; another month closes it and opens its own.
