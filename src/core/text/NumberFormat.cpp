@@ -1,4 +1,5 @@
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include "Cp932.h"
 
@@ -178,7 +179,7 @@ std::size_t putLiteral(char* out, std::size_t o, const char* s, const Slot& slot
   return o + slot.len;
 }
 
-std::string formatPicture(std::string_view picture, const Decimal& value) {
+std::string formatPicture(std::string_view picture, const Decimal& value, bool* cut = nullptr) {
   const char* s = picture.data();
   const std::size_t n = picture.size();
   Scratch<Slot, 32> slotBuf(n);
@@ -307,6 +308,10 @@ std::string formatPicture(std::string_view picture, const Decimal& value) {
   std::size_t from = 0;
   std::size_t pad = 0;
   if (chars > l.width) {
+    if (cut) {
+      *cut = true;
+      return std::string(n, '*');  // as many cells as the picture takes
+    }
     for (std::size_t skip = chars - l.width; skip > 0; --skip) from += charLen(out, o, from);
   } else {
     pad = l.width - chars;
@@ -446,6 +451,27 @@ std::string FormatSingle(std::string_view picture, float value) {
 std::string FormatDouble(std::string_view picture, double value) {
   return formatPicture(picture, decimalOf(value));
 }
+
+namespace {
+
+// A value that does not fit with its thousands grouped may fit without it (a billion has
+// ten digits and three commas): its commas become digit places before the field gives up.
+std::string screenPicture(std::string_view picture, const Decimal& value) {
+  bool cut = false;
+  std::string text = formatPicture(picture, value, &cut);
+  if (!cut || picture.find(',') == std::string_view::npos) return text;
+  std::string plain(picture);
+  for (std::size_t i = 0; i < plain.size(); i += charLen(plain.data(), plain.size(), i))
+    if (plain[i] == ',') plain[i] = '#';
+  cut = false;
+  return formatPicture(plain, value, &cut);
+}
+
+}  // namespace
+
+std::string ScreenLong(std::string_view picture, std::int64_t value) { return screenPicture(picture, decimalOf(value)); }
+std::string ScreenDouble(std::string_view picture, double value) { return screenPicture(picture, decimalOf(value)); }
+std::string ScreenSingle(std::string_view picture, float value) { return screenPicture(picture, decimalOf(value)); }
 
 std::int16_t ValInt(std::string_view text, int* status) { return valWhole<std::int16_t>(text, status); }
 std::int32_t ValLong(std::string_view text, int* status) { return valWhole<std::int32_t>(text, status); }
