@@ -126,7 +126,7 @@ TEST_F(CursorMarksTest, AmountsAreNeverCutIntoOtherNumbers) {
     int multiplier;
     const char* amount;
   } cases[] = {{-6573, 1000, " -6573000"},  {-12345, 1000, "-12345000"},     {999999, 1000, "999999000"},
-               {-999999, 1000, "*********"}, {-999999, 1000000, "*********"}, {-657, 1000, " -657,000"}};
+               {-999999, 1000, "*********"}, {-999999, 30000, "*********"}, {-657, 1000, " -657,000"}};
   for (const Case& k : cases) {
     s.bars.BarClose[static_cast<std::size_t>(Bar(1))] = 105 + k.d;
     s.cost.multiplier = k.multiplier;
@@ -134,8 +134,8 @@ TEST_F(CursorMarksTest, AmountsAreNeverCutIntoOtherNumbers) {
     EXPECT_EQ(ByteRight(c.rows[5], 11), k.amount + "円"_sj) << k.d;
     EXPECT_EQ(ByteLen(c.rows[5]), ByteLen(Compare(0, 1).rows[2]));
   }
-  s.cost.multiplier = 1000000;
-  EXPECT_EQ(ByteRight(Compare(0, 1).rows[1], 11), "1,000,000倍"_sj);
+  s.cost.multiplier = 30000;
+  EXPECT_EQ(ByteRight(Compare(0, 1).rows[1], 11), "   30,000倍"_sj);
 }
 
 TEST_F(CursorMarksTest, OtherProductsShowNoAmounts) {

@@ -133,9 +133,15 @@ TEST_F(FormGrphTest, ALowerPanelRedrawLeavesThePricePanelsLabels) {
   delete w;
 }
 
-// Overlay mode on (page 2 F5), another product (End), off ("+"), another product (End):
-// a redraw without a load (ticking 前年比較) draws the plain layout, as a new window does.
+// Two products selected; overlay mode on (page 2 F5), another product (End), off ("+"),
+// another product (End): a redraw without a load (ticking 前年比較) draws the plain layout.
 TEST_F(FormGrphTest, LeavingOverlayModeLeavesIt) {
+  CodeTable& codes = Codes();
+  codes.CodeBlocks = std::max(codes.CodeBlocks, 1);
+  codes.CodeMarks.assign(static_cast<std::size_t>(codes.CodeBlocks) * 400 + 1, 0);
+  codes.CodeMarks[test::kGold] = 1;
+  codes.CodeMarks[test::kNikkei] = 2;
+  codes.CodeMarks[0] = 2;
   FormGrph* w = Open(test::kGold);
   const QRect plain = w->Panel(1)->geometry();
   QTest::keyClick(w, Qt::Key_F10);
@@ -155,6 +161,7 @@ TEST_F(FormGrphTest, LeavingOverlayModeLeavesIt) {
   EXPECT_EQ(w->Panel(1)->geometry(), plain);
   EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("Grph0"))->grab().toImage(), shown);
   delete w;
+  codes.CodeMarks.clear();
 }
 
 // A reference bar set with Enter, then another period (F2 of page 2) or another product
