@@ -287,6 +287,27 @@ TEST_F(CandleChartTest, ThreeBlackCrowsAreNamedAtTheirThirdBarOnly) {
   EXPECT_EQ(s.pic.image(), alone.pic.image());
 }
 
+// 三空踏み上げ needs four loaded bars: three gaps from the first loaded bar are only two
+// gaps, the empty bar before it is none; with a bar before them the third gap is named.
+TEST_F(CandleChartTest, PatternsLookOnlyAtLoadedBars) {
+  const std::vector<BarRow> gaps{B(100, 110, 95, 108), B(120, 130, 118, 128), B(140, 150, 138, 148)};
+  Scene s(gaps, 8, 0);
+  SignMarkTable marks;
+  marks.Reset(static_cast<int>(s.bars.BarOpen.size()));
+  DrawSakata(s.c, sakatabits::Sanku, marks);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(marks.At(s.first + k, 0, 23), 0) << k;
+  EXPECT_EQ(s.pic.image(), Scene(gaps, 8, 0).pic.image());  // nothing named
+  std::vector<BarRow> four{B(80, 90, 78, 88)};
+  four.insert(four.end(), gaps.begin(), gaps.end());
+  Scene full(four, 8, 0);
+  marks.Reset(static_cast<int>(full.bars.BarOpen.size()));
+  DrawSakata(full.c, sakatabits::Sanku, marks);
+  EXPECT_EQ(marks.At(full.first + 3, 0, 23), 32);
+  Scene named(four, 8, 0);
+  DrawPatternMark(named.c, named.first + 3, "三空踏み上げ"_sj, named.c.fore);
+  EXPECT_EQ(full.pic.image(), named.pic.image());
+}
+
 TEST_F(CandleChartTest, ThreeSoldiersOutrankThreeGapsOnOneBar) {
   // A rising bar before the view, then three falling bars each gapping down.
   const std::vector<BarRow> barRows{B(210, 222, 208, 220), B(200, 202, 188, 190), B(180, 182, 168, 170),

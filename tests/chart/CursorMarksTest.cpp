@@ -8,6 +8,8 @@
 #include "window/CursorMarks.h"
 #include "window/CursorMarksView.h"
 
+#include "text/ByteStrings.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -113,6 +115,27 @@ TEST_F(CursorMarksTest, SellMarkOnTheBaseBarTurnsTheAmounts) {
   EXPECT_EQ(c.rows[0], "                 始値     高値     安値     終値(売玉の損益)"_sj);
   EXPECT_EQ(c.rows[2], "始値     100       +4      +20        0      +18  -18,000円"_sj);
   EXPECT_EQ(c.rows[5], "終値     105       -1      +15       -5      +13  -13,000円"_sj);
+}
+
+// Amounts at their limits read as the amounts they are: never a loss shown as a profit or
+// a smaller figure.
+TEST_F(CursorMarksTest, AmountsAreNeverCutIntoOtherNumbers) {
+  // The later close 105 + d against the base close 105, 1,000 a price unit: the 終値 row.
+  struct Case {
+    float d;
+    int multiplier;
+    const char* amount;
+  } cases[] = {{-6573, 1000, " -6573000"},  {-12345, 1000, "-12345000"},     {999999, 1000, "999999000"},
+               {-999999, 1000, "*********"}, {-999999, 30000, "*********"}, {-657, 1000, " -657,000"}};
+  for (const Case& k : cases) {
+    s.bars.BarClose[static_cast<std::size_t>(Bar(1))] = 105 + k.d;
+    s.cost.multiplier = k.multiplier;
+    const ComparisonTable c = Compare(0, 1);
+    EXPECT_EQ(ByteRight(c.rows[5], 11), k.amount + "円"_sj) << k.d;
+    EXPECT_EQ(ByteLen(c.rows[5]), ByteLen(Compare(0, 1).rows[2]));
+  }
+  s.cost.multiplier = 30000;
+  EXPECT_EQ(ByteRight(Compare(0, 1).rows[1], 11), "   30,000倍"_sj);
 }
 
 TEST_F(CursorMarksTest, OtherProductsShowNoAmounts) {
@@ -245,6 +268,21 @@ TEST_F(CursorMarksViewTest, CursorMarksFollowTheBar) {
   Update();
   EXPECT_EQ(L("Line0_0")->geometry(), QRect(30, 20 + 153 - 128, 1, 124));
   EXPECT_FALSE(Shown("Line0_2"));
+}
+
+// Near the right edge the date labels go to the left of their bar, whole.
+TEST_F(CursorMarksViewTest, DateLabelsNearTheRightEdgeAreWhole) {
+  s.frame.originX = 730;  // bar 0 at x = 734, bar 1 at 738
+  ReferenceKey(s, view->state());
+  s.cursor = Bar(1);
+  Update();
+  for (const char* name : {"Label1_0", "Label1_3"}) {
+    ASSERT_TRUE(Shown(name)) << name;
+    EXPECT_LE(W(name)->geometry().right(), area.width() - 1) << name;
+    EXPECT_GT(W(name)->width(), 20) << name;
+  }
+  EXPECT_LT(W("Label1_0")->geometry().right(), 738);
+  EXPECT_LT(W("Label1_3")->geometry().right(), 734);
 }
 
 TEST_F(CursorMarksViewTest, EnterShowsAndClearsTheReference) {

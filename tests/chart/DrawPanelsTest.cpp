@@ -9,6 +9,7 @@
 #include "panels/DrawPanels.h"
 #include "style/LineStyle.h"
 #include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
 #include "windows/FormInit.h"
 
 #include <QDate>
@@ -159,6 +160,34 @@ TEST_F(DrawPanelsTest, BaseChartTypeAndLegend) {
   DrawPanels(s, t2, surface, {});
   EXPECT_EQ(t2.legendTag0, 4);
   EXPECT_EQ(cp932ToUtf8(ByteMid(cells.RowText(2), 15, 4)), "始値");
+}
+
+// The legend of 移動 with periods 5, 25 and 75: every pixel of each period's digits, as
+// they are drawn alone, is there after the pass; the period letter's box beside them does
+// not cover their last digit.
+TEST_F(DrawPanelsTest, TheLegendsPeriodDigitsStayWhole) {
+  Show(2, 1, 0xE00);
+  const int periods[] = {5, 25, 75};
+  for (int k = 2; k <= 4; ++k) s.days.Number[static_cast<std::size_t>(k)][2] = periods[k - 2];
+  DrawPanels(s, t, surface, {});
+  const QColor back = grph0.backColor();
+  for (int l = 0; l < 3; ++l) {
+    const int x = CellWidth * (15 + 13 * l - 1), y = 2 * CellHeight;
+    Picture alone(grph0.width(), grph0.height());
+    alone.setFont(grph0.font());
+    alone.setBackColor(back);
+    alone.clear();
+    DrawNarrowText(y, x, 1, s.palette.TextIndex, 0, FormatInt("##0", static_cast<std::int16_t>(periods[l])), alone);
+    int inked = 0;
+    for (int py = y; py < y + CellHeight; ++py)
+      for (int px = x; px < x + 4 * CellWidth; ++px) {
+        // The strokes, not their soft edges, which blend with what lies beside them.
+        if (std::abs(qGray(alone.pixel(px, py)) - qGray(back.rgb())) < 160) continue;
+        ++inked;
+        EXPECT_EQ(grph0.pixel(px, py), alone.pixel(px, py)) << "period " << periods[l] << " at " << px << "," << py;
+      }
+    EXPECT_GT(inked, 10) << periods[l];
+  }
 }
 
 TEST_F(DrawPanelsTest, ARepaintComputesNothingAndKeepsTheMarks) {

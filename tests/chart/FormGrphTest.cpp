@@ -4,6 +4,7 @@
 #include "ChartFixture.h"
 
 #include "load/GrphRead.h"
+#include "frame/DrawFrame.h"
 
 #include "Cp932.h"
 #include "Picture.h"
@@ -12,14 +13,19 @@
 #include "program/Openers.h"
 #include "settings/ChartSettings.h"
 #include "settings/Registry.h"
+#include "windows/FormInit.h"
 #include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -71,6 +77,125 @@ TEST_F(FormGrphTest, ASecondLoadStaysFastUnlessSayaIsShown) {
   EXPECT_TRUE(s.Shown(22));
   EXPECT_EQ(w->SpeedCaption(), SpeedCaption(kSpeedNormal));
   EXPECT_EQ(s.speed, kSpeedFast);
+  delete w;
+}
+
+// サヤ draws each contract month on its own closes in either host mode (高速 the default of a
+// new program folder, 標準), on the first load and on a reload: the close of month k at the
+// newest bar is the close a chart of month k reads from that month's file.
+TEST_F(FormGrphTest, SayaShowsTheMonthsItNamesInEitherHostMode) {
+  LineRec rec;
+  ASSERT_TRUE(LineWriteIndicator(0, test::kGold, false, 22, true, 1, 0, rec));
+  for (const int host : {0, 1}) {
+    SCOPED_TRACE(host);
+    ZanoFrame().HostMode = host;
+    FormGrph* w = Open(test::kGold);
+    ASSERT_TRUE(w->state().Shown(22));
+    const int n = w->state().count;
+    ASSERT_GE(n, 3);
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) w->Redraw(7, true);
+      const ChartState& s = w->state();
+      std::vector<float> closes;
+      for (int m = 1; m <= n; ++m) closes.push_back(s.bars.MonthClose(m, s.BarLast()));
+      EXPECT_NE(closes.front(), closes.back());
+      for (int k = 1; k <= n; ++k) {
+        FormGrph* month = Open(test::kGold, 0, test::kChartDate, k);
+        const ChartState& ms = month->state();
+        ASSERT_EQ(ms.bars.BarDate[static_cast<std::size_t>(ms.BarLast())], s.bars.BarDate[static_cast<std::size_t>(s.BarLast())]);
+        EXPECT_EQ(closes[static_cast<std::size_t>(k - 1)], ms.bars.BarClose[static_cast<std::size_t>(ms.BarLast())])
+            << "month " << k << " pass " << pass;
+        delete month;
+      }
+    }
+    delete w;
+  }
+}
+
+// OK in an indicator panel's settings redraws only the lower panels (mask 2 or 4): the
+// dates of the highest high and the lowest low stay where the price panel put them.
+TEST_F(FormGrphTest, ALowerPanelRedrawLeavesThePricePanelsLabels) {
+  FormGrph* w = Open(test::kGold);
+  ChartState& s = w->state();
+  s.layout = (s.layout & ~7) | 7;  // 標準＋指数＋売買
+  w->Redraw(7);
+  auto* high = w->findChild<QLabel*>(QStringLiteral("Label1_1"));
+  auto* low = w->findChild<QLabel*>(QStringLiteral("Label1_2"));
+  ASSERT_TRUE(high && low && high->isVisible() && low->isVisible());
+  const QPoint highAt = high->pos(), lowAt = low->pos();
+  const double scale = s.frame.scaleY;
+  for (const int mask : {2, 4}) {
+    w->Redraw(mask);
+    EXPECT_EQ(s.frame.scaleY, scale) << mask;
+    EXPECT_EQ(high->pos(), highAt) << mask;
+    EXPECT_EQ(low->pos(), lowAt) << mask;
+  }
+  delete w;
+}
+
+// Two products selected; overlay mode on (page 2 F5), another product (End), off ("+"),
+// another product (End): a redraw without a load (ticking 前年比較) draws the plain layout.
+TEST_F(FormGrphTest, LeavingOverlayModeLeavesIt) {
+  CodeTable& codes = Codes();
+  codes.CodeBlocks = std::max(codes.CodeBlocks, 1);
+  codes.CodeMarks.assign(static_cast<std::size_t>(codes.CodeBlocks) * 400 + 1, 0);
+  codes.CodeMarks[test::kGold] = 1;
+  codes.CodeMarks[test::kNikkei] = 2;
+  codes.CodeMarks[0] = 2;
+  FormGrph* w = Open(test::kGold);
+  const QRect plain = w->Panel(1)->geometry();
+  QTest::keyClick(w, Qt::Key_F10);
+  QTest::keyClick(w, Qt::Key_F5);
+  ASSERT_TRUE(w->state().overlay);
+  QTest::keyClick(w, Qt::Key_End);
+  QTest::keyClick(w, Qt::Key_Plus);
+  ASSERT_FALSE(w->state().overlay);
+  QTest::keyClick(w, Qt::Key_End);
+  const QImage shown = w->findChild<QWidget*>(QStringLiteral("Grph0"))->grab().toImage();
+  EXPECT_EQ(w->Panel(1)->geometry(), plain);
+  auto* nazo = w->findChild<QCheckBox*>(QStringLiteral("CheckNAZO"));
+  ASSERT_TRUE(nazo);
+  nazo->click();
+  nazo->click();
+  EXPECT_EQ(w->state().layout & 24, 0);
+  EXPECT_EQ(w->Panel(1)->geometry(), plain);
+  EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("Grph0"))->grab().toImage(), shown);
+  delete w;
+  codes.CodeMarks.clear();
+}
+
+// A reference bar set with Enter, then another period (F2 of page 2) or another product
+// (End): the comparison table's base row holds the prices of the bar of the reference date
+// in the new bars, not the old bar's.
+TEST_F(FormGrphTest, TheComparisonTableFollowsTheChart) {
+  FormGrph* w = Open(test::kGold);
+  ChartState& s = w->state();
+  s.cursor = s.BarLast() - 40;
+  QTest::keyClick(w, Qt::Key_Return);
+  const int date = s.referenceDate;
+  ASSERT_GT(date, 0);
+  auto* base = w->findChild<QLabel*>(QStringLiteral("Label2_2"));  // 始値 and the base's open
+  ASSERT_TRUE(base);
+  const auto expected = [&] {
+    // The first bar at or after the reference date in the bars now loaded.
+    for (int i = s.bars.BarFirst; i <= s.BarLast(); ++i)
+      if (s.bars.BarDate[static_cast<std::size_t>(i)] >= date)
+        return "始値"_sj + FormatSingle(s.display, s.bars.BarOpen[static_cast<std::size_t>(i)]);
+    return std::string();
+  };
+  EXPECT_TRUE(base->text().startsWith(cp932ToQString(expected())));
+  QTest::keyClick(w, Qt::Key_F10);
+  QTest::keyClick(w, Qt::Key_F2);  // weekly bars
+  ASSERT_EQ(s.span, 1);
+  ASSERT_EQ(s.referenceDate, date);
+  ASSERT_FALSE(expected().empty());
+  EXPECT_TRUE(base->isVisible());
+  EXPECT_TRUE(base->text().startsWith(cp932ToQString(expected()))) << base->text().toStdString();
+  QTest::keyClick(w, Qt::Key_End);  // the next product
+  ASSERT_NE(s.product, test::kGold);
+  if (!expected().empty()) {
+    EXPECT_TRUE(base->text().startsWith(cp932ToQString(expected()))) << base->text().toStdString();
+  }
   delete w;
 }
 
@@ -366,6 +491,30 @@ TEST_F(FormGrphTest, TheMenusRememberASwitchForEverySelectedProduct) {
   delete w;
 }
 
+// A switch remembered through the menus comes back drawn: the reopened chart has it shown
+// with the same place in its panel's order as the chart that switched it on.
+TEST_F(FormGrphTest, ARememberedMenuSwitchComesBackDrawn) {
+  FormGrph* w = Open(test::kGold);
+  ChartState& s = w->state();
+  Frame().MenuTick = [&s](const std::string& item) {
+    if (item == "MenuGrphMode_4" || item == "MenuLine21_0") return true;
+    if (item == "MenuGrphMode_3") return false;
+    for (const MenuIndicator& m : GrphMenuTable())
+      if (item == m.item) return s.Shown(m.indicator);
+    return item == "MenuGrphTuki_" + std::to_string(s.Choice());
+  };
+  w->MenuChanged();
+  Frame().MenuTick = nullptr;
+  ASSERT_TRUE(s.Shown(18));
+  const std::int32_t word = s.words[18];
+  ASSERT_NE(word & 0x7F, 0);
+  delete w;
+  w = Open(test::kGold);
+  EXPECT_TRUE(w->state().Shown(18));
+  EXPECT_EQ(w->state().words[18] & 0xFF, word & 0xFF);
+  delete w;
+}
+
 // The tool pop-up on a panel: 時空上昇アングル chosen anchors at the cursor's date and shows;
 // the pop-up opened again on that date shows it ticked, and unticking removes it.
 TEST_F(FormGrphTest, AToolIsAnchoredAndRemovedThroughThePopUp) {
@@ -395,6 +544,32 @@ TEST_F(FormGrphTest, AToolIsAnchoredAndRemovedThroughThePopUp) {
   delete w;
 }
 
+// A tool chosen from the pop-up ticks its menu item: the next frame-menu choice (一目均衡表)
+// applies that choice and leaves the tool drawn.
+TEST_F(FormGrphTest, AfterAPopUpToolTheMenuChoiceIsTheOneApplied) {
+  FormGrph* w = Open(test::kGold);
+  ChartState& s = w->state();
+  std::map<std::string, bool> ticks;
+  MenuCheckSync(s, [&](const std::string& item, bool on) { ticks[item] = on; });
+  Frame().MenuTick = [&](const std::string& item) { return ticks[item]; };
+  Frame().SetMenuTick = [&](const std::string& item, bool on) { ticks[item] = on; };
+  Frame().GrphPop = [&] { ticks["GrphPopLine_0"] = true; };  // 時空上昇アングル
+  ASSERT_FALSE(s.Shown(19) || s.Shown(9));
+  QTest::mouseClick(w->findChild<QWidget*>(QStringLiteral("Grph0")), Qt::RightButton, {},
+                    w->Panel(1)->geometry().center());
+  ASSERT_TRUE(s.Shown(19));
+  EXPECT_TRUE(ticks["MenuLine15_0"]);
+  ticks["MenuLine21_5"] = true;  // the user ticks 一目均衡表 in the frame's menu
+  w->MenuChanged();
+  EXPECT_TRUE(s.Shown(9));
+  EXPECT_TRUE(s.Shown(19));
+  for (const MenuIndicator& m : GrphMenuTable()) EXPECT_EQ(ticks[m.item], s.Shown(m.indicator)) << m.item;
+  Frame().GrphPop = nullptr;
+  Frame().MenuTick = nullptr;
+  Frame().SetMenuTick = nullptr;
+  delete w;
+}
+
 // F6 of page 2: the chart's own picture on one page of the printer (here a PDF file), its
 // rising bodies hollow in 白黒 and filled in colour; the screen keeps its filled bodies.
 TEST_F(FormGrphTest, TheHardCopyPrintsTheChartOnOnePage) {
@@ -403,8 +578,7 @@ TEST_F(FormGrphTest, TheHardCopyPrintsTheChartOnOnePage) {
   auto* grph0 = w->findChild<QWidget*>(QStringLiteral("Grph0"));
   QTest::keyClick(w, Qt::Key_F10);  // page 2
   const QImage screen = grph0->grab().toImage();
-  // Renders the top left of the one page at the printer's resolution, where the chart keeps
-  // its own pixels.
+  // Renders the one page, where the chart spans the printable width.
   const auto print = [&](int printColor, const char* name) {
     Colors().PrintColor = printColor;
     const std::string pdf = (dir.path() / name).string();
@@ -418,8 +592,7 @@ TEST_F(FormGrphTest, TheHardCopyPrintsTheChartOnOnePage) {
     EXPECT_EQ(pages, 1u) << name;
     QProcess render;
     const QString png = QString::fromStdString((dir.path() / name).string() + ".png");
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("1200"),
-                                              QStringLiteral("-W"), QStringLiteral("2400"), QStringLiteral("-H"), QStringLiteral("1800"),
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("150"),
                                               QStringLiteral("-singlefile"), QString::fromStdString(pdf), png.chopped(4)});
     EXPECT_TRUE(render.waitForFinished(60000) && render.exitCode() == 0) << "pdftoppm (poppler-utils) is needed";
     const QImage page(png);
@@ -439,6 +612,64 @@ TEST_F(FormGrphTest, TheHardCopyPrintsTheChartOnOnePage) {
   const long blackAndWhite = print(0, "mono.pdf");
   EXPECT_LT(blackAndWhite, colour * 3 / 4);
   EXPECT_TRUE(grph0->grab().toImage() == screen);
+  delete w;
+}
+
+// F6 of page 2 on a chart in the user's own grey colours: the page shows the chart in the
+// light print colours, its falling bodies in the print palette's down colour, scaled to the
+// page's printable width with the chart's aspect.
+TEST_F(FormGrphTest, TheHardCopyIsTheChartInPrintColoursAcrossThePage) {
+  keep("ListFore", "0");
+  keep("ListBack", "16777215");
+  keep("GrphFore", "16777215");
+  keep("GrphBack", "8421504");  // grey 128
+  ColorSet(0, 1);
+  Colors().GrphTheme = 1;
+  Colors().PrintColor = 1;
+  FormGrph* w = Open(test::kGold);
+  ASSERT_EQ(w->state().palette.Back, QColor(128, 128, 128));
+  auto* grph0 = w->findChild<QWidget*>(QStringLiteral("Grph0"));
+  test::TempDir dir;
+  const std::string pdf = (dir.path() / "chart.pdf").string();
+  Printer().OutputFile = pdf;
+  QTest::keyClick(w, Qt::Key_F10);
+  const QImage screen = grph0->grab().toImage();
+  QTest::keyClick(w, Qt::Key_F6);
+  Printer().OutputFile.clear();
+  EXPECT_TRUE(grph0->grab().toImage() == screen);  // the screen keeps its colours
+  QProcess render;
+  const QString png = QString::fromStdString((dir.path() / "chart").string());
+  render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                                            QStringLiteral("-singlefile"), QString::fromStdString(pdf), png});
+  ASSERT_TRUE(render.waitForFinished(60000) && render.exitCode() == 0) << "pdftoppm (poppler-utils) is needed";
+  const QImage page(png + QStringLiteral(".png"));
+  ASSERT_FALSE(page.isNull());
+  ChartPalette light;
+  const ColorState kept = Colors();
+  ChartPrintColorSet();
+  GrphPalette(light);
+  QColor up, down;
+  GrphColor(light, false, up, down);
+  Colors() = kept;
+  int left = page.width(), right = -1, top = page.height(), bottom = -1;
+  long falling = 0, grey = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor p = page.pixelColor(x, y);
+      if (std::abs(p.red() - down.red()) + std::abs(p.green() - down.green()) + std::abs(p.blue() - down.blue()) < 40)
+        ++falling;
+      if (std::abs(p.red() - 128) + std::abs(p.green() - 128) + std::abs(p.blue() - 128) < 12) ++grey;
+      if (qGray(p.rgb()) < 250) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+  ASSERT_GE(right, left);
+  EXPECT_GT(falling, 20);
+  EXPECT_LT(grey, page.width() * page.height() / 50);  // not the grey screen colours
+  const double width = right - left + 1, height = bottom - top + 1;
+  EXPECT_GT(width, page.width() * 0.85);
+  EXPECT_NEAR(width / height, static_cast<double>(grph0->width()) / grph0->height(), 0.06);
   delete w;
 }
 

@@ -133,6 +133,13 @@ TEST_F(FormSortTest, OutputOfTheSelectedRowsNewestFirst) {
   }
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[1].substr(0, 14), "----  --------");
+  // The two header lines line up: cell (0, 1) is followed by two blanks before the columns.
+  EXPECT_EQ(lines[0].size(), lines[1].size());
+  EXPECT_EQ(lines[0].substr(6, std::string(w->table().Cell(0, 1)).size() + 2),
+            std::string(w->table().Cell(0, 1)) + "  ");
+  // The message line no longer says that it is writing.
+  CellScreen& msg = *w->MessageLine();
+  EXPECT_EQ(cp932ToUtf8(msg.RowText(1)).find("出力"), std::string::npos) << cp932ToUtf8(msg.RowText(1));
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(lines[static_cast<std::size_t>(2 + i)].substr(6, 8), std::string(w->table().Cell(2 + i, 1)));
 }

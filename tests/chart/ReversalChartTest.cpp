@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <random>
 
 using namespace zano;
 
@@ -147,6 +150,45 @@ TEST(ReversalChartTest, RenkoBricks) {
   EXPECT_EQ(ch.side.pixel(16, ch.SideY(1015)), kDown.rgb());
   EXPECT_EQ(ch.side.pixel(16, ch.SideY(1025)), kBack.rgb());
   EXPECT_EQ(ch.side.pixel(8, ch.SideY(1025)), kUp.rgb());
+}
+
+// 錬行足 with a unit of 0.1 counts whole bricks at any price: 400 random closes from 100 to
+// 10,000 against the same bricks counted in integer tenths. 1234.0 to 1234.7 with a brick of
+// 0.1 is seven bricks, though 1234.7 is no exact single float.
+TEST(ReversalChartTest, RenkoCountsWholeBricksAtAnyPrice) {
+  {
+    Chart ch(Closes({1234.0f, 1234.7f}));
+    ch.c.display = "  ###0.0";
+    DrawRenko(ch.c, 1, ch.lines, ch.sp, false);
+    EXPECT_EQ(ch.End(1), 1234.7f);
+  }
+  std::mt19937 random(65);
+  for (int round = 0; round < 12; ++round) {
+    const int n = 1 + round % 6;  // bricks of 0.1 .. 0.6
+    std::uniform_int_distribution<int> startAt(1000, 100000), step(-4 * n, 4 * n);
+    std::vector<long long> tenths{startAt(random)};
+    while (tenths.size() < 400) tenths.push_back(std::clamp<long long>(tenths.back() + step(random), 1000, 100000));
+    std::vector<float> closes;
+    for (long long t : tenths) closes.push_back(static_cast<float>(static_cast<double>(t) / 10.0));
+    Chart ch(Closes(closes), 460);
+    ch.c.display = "  ###0.0";
+    DrawRenko(ch.c, n, ch.lines, ch.sp, false);
+    long long end = tenths[0], start = tenths[0];
+    bool rising = true;
+    for (std::size_t k = 0; k < tenths.size(); ++k) {
+      const long long d = tenths[k] - end, whole = std::llabs(d) / n * n;
+      if (rising ? d >= n : d <= -n) {
+        start = end;
+        end += rising ? whole : -whole;
+      } else if (rising ? d <= -2 * n : d >= 2 * n) {
+        rising = !rising;
+        start = end + (rising ? n : -n);
+        end += rising ? whole : -whole;
+      }
+      ASSERT_EQ(std::llround(ch.End(static_cast<int>(k)) * 10.0), end) << "round " << round << " bar " << k;
+      ASSERT_EQ(std::llround(ch.Start(static_cast<int>(k)) * 10.0), start) << "round " << round << " bar " << k;
+    }
+  }
 }
 
 TEST(ReversalChartTest, BarsWithoutCloseAreSkipped) {

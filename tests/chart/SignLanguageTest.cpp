@@ -293,6 +293,14 @@ TEST(SignFaults, RefusedLinesNameLineAndFault) {
       {SignLineBuild("%12", "   =", "", "", "", "", "1"), "値の番号"_sj},
       {SignLineBuild("%-1", "   =", "", "", "", "", "1"), "値の番号"_sj},
       {SignLineBuild("%1", "   =", "", "", "", "", "ＲSI(#1"_sj), "値の式"_sj, "DATA ERR( 2)"},
+      // A number no value can hold would read as 0: "終値 < 999...9" is not "終値 < 0".
+      {SignLineBuild("", "   (", "終値"_sj, "が(=)"_sj, std::string(40, '9'), ") が(= 売)"_sj, ""), "項目2の数値"_sj,
+       "DATA ERR( 2)"},
+      {SignLineBuild("", "   (", std::string(40, '9'), "が(=)"_sj, "終値"_sj, ") が(= 売)"_sj, ""), "項目1の数値"_sj,
+       "CODE ERR( 2)"},
+      {SignLineBuild("", "   (", "終値("_sj + std::string(40, '9') + ")", "が(=)"_sj, "1", ") が(= 売)"_sj, ""),
+       "項目1の数値"_sj, "CODE ERR( 2)"},
+      {SignLineBuild("%1", "   =", "", "", "", "", std::string(40, '9')), "値の式の数値"_sj, "DATA ERR( 2)"},
       {ok + "\xFF", "使えない文字"_sj},
       {memo.substr(0, memo.size() - 1), "使えない文字"_sj},  // a lead byte cut from its trail byte
   };
@@ -310,6 +318,9 @@ TEST(SignFaults, RefusedLinesNameLineAndFault) {
     EXPECT_EQ(p.steps[2].error, c.error.empty() ? f[0].message : c.error) << cp932ToUtf8(p.steps[2].error);
   }
   EXPECT_TRUE(SignFaults({ok, ok, "*"}).empty());
+  // 38 digits still fit a value.
+  EXPECT_TRUE(
+      SignFaults({SignLineBuild("", "   (", "終値"_sj, "が(=)"_sj, std::string(38, '9'), ") が(= 売)"_sj, ""), "*"}).empty());
 }
 
 TEST(SignFaults, LimitsOfLevelsAndTerms) {

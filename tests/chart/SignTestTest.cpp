@@ -132,6 +132,48 @@ TEST_F(SignRun, RatesCloseOnTheDayTheyAreReached) {
   }
 }
 
+// A move of exactly the rate closes the trade on its day, whatever the margin and the
+// multiplier: 29 × 1,000 on a margin of 100,000 is 29 %, not 28.999... %. The move that
+// reaches a rate is worked out in whole numbers: the least m with m × multiplier × 100 at
+// or above rate × margin; one unit less leaves the trade open.
+TEST_F(SignRun, ATradeClosesExactlyAtItsRate) {
+  constexpr float kEntry = 2000000;
+  for (const std::int64_t margin : {100LL, 100000LL, 1234567LL}) {
+    for (const std::int64_t multiplier : {1LL, 1000LL, 10LL}) {
+      settings_.margin = static_cast<double>(margin);
+      settings_.multiplier = static_cast<double>(multiplier);
+      for (int rate = 1; rate <= 99; ++rate) {
+        settings_.profitRate = settings_.lossRate = rate;
+        const std::int64_t need = rate * margin, per = multiplier * 100;
+        const auto move = static_cast<float>((need + per - 1) / per);
+        // Up to the rate from the first day, down to it from the fourth.
+        days_ = SignDays();
+        store_.write("HOST\\DATA\\PP11\\202506.DBF");
+        Chart(M2, {{20250401, kEntry},
+                   {20250402, kEntry + (move - 1)},
+                   {20250403, kEntry + move},
+                   {20250404, kEntry},
+                   {20250407, kEntry - (move - 1)},
+                   {20250408, kEntry - move}});
+        for (const int side : {1, 2}) {
+          SCOPED_TRACE(testing::Message() << "margin " << margin << " x" << multiplier << " rate " << rate
+                                          << " side " << side);
+          Mark(20250401, side);
+          Mark(20250404, side);
+          const TradeTable up = Follow(20250401);
+          ASSERT_FALSE(up.empty());
+          ASSERT_TRUE(up[0].closed);
+          ASSERT_EQ(up[0].exitDate, 20250403);
+          const TradeTable down = Follow(20250404);
+          ASSERT_FALSE(down.empty());
+          ASSERT_TRUE(down[0].closed);
+          ASSERT_EQ(down[0].exitDate, 20250408);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(SignRun, OpenTradeShowsDashesAndStaysOutOfTheFinalTotal) {
   // A buy closes at the profit rate the next day; a sell from 4/3 meets no rate.
   Chart(M2, {{20250401, 1000}, {20250402, 1050}, {20250403, 1050}, {20250404, 1040}, {20250407, 1045}});
@@ -341,6 +383,32 @@ TEST(SignSearch, TableKeepsTheFirstBestAndTheLatestOfEachCombination) {
   EXPECT_EQ(best->lossRate, 150);
   EXPECT_TRUE(best->takeOnSignal);
   EXPECT_FALSE(best->stopOnSignal);
+}
+
+// Totals past 2^31 are compared as the amounts they are: 3,000,000,000 beats 100, and
+// 2^32 + 100 is not 100.
+TEST(SignSearch, TheBestRunIsKeptByValuePastTwoToThe31) {
+  std::vector<std::string> table;
+  SignSearchAdd(table, Summary(100), {100, 100, false, false});
+  SignSearchAdd(table, Summary(3e9), {150, 100, false, false});
+  SignSearchAdd(table, Summary(2.5e9), {200, 100, false, false});
+  SignSearchAdd(table, Summary(2147483648.0), {250, 100, false, false});
+  ASSERT_TRUE(SignSearchBest(table));
+  EXPECT_EQ(SignSearchBest(table)->profitRate, 150);
+  SignSearchAdd(table, Summary(4294967296.0 + 3e9), {300, 100, false, false});
+  EXPECT_EQ(SignSearchBest(table)->profitRate, 300);
+}
+
+TEST_F(SignRun, ASummaryShowsTotalsPastTwoToThe31Whole) {
+  settings_.multiplier = 1000000;
+  Chart(M2, {{20250401, 1000}, {20250402, 4000}, {20250403, 4000}});
+  Mark(20250401, 2);
+  const SignResult r = Pass();
+  EXPECT_EQ(SignRowChars(r.summary, 71, 15), "  3,000,000,000");
+  std::vector<std::string> table;
+  SignSearchAdd(table, Summary(100), {100, 100, false, false});
+  SignSearchAdd(table, r.summary, {150, 100, false, false});
+  EXPECT_EQ(SignSearchBest(table)->profitRate, 150);
 }
 
 TEST(SignSearch, NoPositiveRunLeavesNoBest) {

@@ -47,6 +47,8 @@ int BarOfDate(const PassContext& c, int date) {
 void Legend(const PassContext& c, int row, int col, std::string_view text, int textIndex) {
   DrawCellText(row, col, 1, textIndex, text, *c.cells);
 }
+// Period digits are narrower than cells and reach into the next cell: they are drawn after
+// the legend text beside them, whose back box would paint over their last digit.
 void LegendNumber(const PassContext& c, int y, int x, int value, int textIndex) {
   DrawNarrowText(y, x, 1, textIndex, 0, FormatInt("##0", static_cast<std::int16_t>(value)), c.cells->picture());
 }
@@ -439,8 +441,8 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
             takeRow2();
             Legend(c, 2, 8, "  新値("_sj, textIndex);
             t.legendTag0 = 18;
-            LegendNumber(c, CellHeight, CellWidth * 14, k ? Period(s, k, 18) : 0, textIndex);
             Legend(c, 2, 17, "本"_sj + "      " + u + " 上値      "_sj + u + " 下値"_sj + "      " + u + ")", textIndex);
+            LegendNumber(c, CellHeight, CellWidth * 14, k ? Period(s, k, 18) : 0, textIndex);
           }
           if (k == 0) break;
           const std::string text = PeriodText(s, k, 18);
@@ -589,8 +591,8 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
             periods[static_cast<std::size_t>(l - 1)] = period;
             p += 13;
             if (!overlayFirst) {
-              LegendNumber(c, 2 * CellHeight, CellWidth * (p - 1), period, textIndex);
               Legend(c, 3, p + 2, t.periodLetter + "      " + u, textIndex);
+              LegendNumber(c, 2 * CellHeight, CellWidth * (p - 1), period, textIndex);
             }
             if (period < 1) continue;
             if (!s.redrawOnly) {
@@ -622,8 +624,8 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
             takeRow2();
             Legend(c, 2, 8, "  九重("_sj, textIndex);
             t.legendTag0 = 3;
-            LegendNumber(c, CellHeight, CellWidth * 14, k ? Period(s, k, 3) : 0, textIndex);
             Legend(c, 2, 17, t.periodLetter + "      " + u, textIndex);
+            LegendNumber(c, CellHeight, CellWidth * 14, k ? Period(s, k, 3) : 0, textIndex);
             Legend(c, 2, 28, "始値      "_sj + u, textIndex);
             Legend(c, 2, 41, "翌"_sj + t.periodLetter + "      " + u + ")", textIndex);
           }
@@ -638,10 +640,10 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
             takeRow2();
             Legend(c, 2, 8, "  平均("_sj, textIndex);
             t.legendTag0 = 13;
-            LegendNumber(c, CellHeight, CellWidth * 14, k ? Period(s, k, 13) : 0, textIndex);
             Legend(c, 2, 17,
                    t.periodLetter + "      " + u + " 終値      "_sj + u + " 翌"_sj + t.periodLetter + "      " + u + ")",
                    textIndex);
+            LegendNumber(c, CellHeight, CellWidth * 14, k ? Period(s, k, 13) : 0, textIndex);
           }
           if (k == 0 || !(order(13) < order(3) && order(13) < order(4))) break;
           page.push_back({"平均 "_sj + PeriodText(s, k, 13), ""});

@@ -165,8 +165,9 @@ bool SingleBlock(const IndexPass& p, int slot, const SingleOsc& o) {
     periods[static_cast<std::size_t>(l - 1)] = period;
     if (legend) {
       running += 12;
-      LegendPeriod(p, CellWidth * (a + running - 1), period);
+      // The digits reach into the next cell: drawn after the text whose box would cover them.
       Cell(p, a + running + 2, letter + "      %");
+      LegendPeriod(p, CellWidth * (a + running - 1), period);
     }
     const std::string number = std::to_string(l);
     switch (o.n) {
@@ -233,8 +234,8 @@ bool StoBlock(const IndexPass& p, int slot) {
     const int period = Period(s, k, kSto);
     if (legend) {
       running += 12;
-      LegendPeriod(p, CellWidth * (a + running - 1), period);
       Cell(p, a + running + 2, letter + kLabels[taken] + "    %");
+      LegendPeriod(p, CellWidth * (a + running - 1), period);
     }
     periods[static_cast<std::size_t>(taken++)] = period;
   }
@@ -288,10 +289,10 @@ bool MacdBlock(const IndexPass& p, int slot) {
   }
   if (legend) {
     static constexpr int kAt[] = {14, 17, 27};
-    for (int l = 0; l < taken; ++l) LegendPeriod(p, CellWidth * (a + kAt[l]), periods[static_cast<std::size_t>(l)]);
     if (taken >= 1) Cell(p, a + 17, "+");
     if (taken >= 2) Cell(p, a + 20, letter + "      ");
     if (taken >= 3) Cell(p, a + 30, letter + "Sig     )");
+    for (int l = 0; l < taken; ++l) LegendPeriod(p, CellWidth * (a + kAt[l]), periods[static_cast<std::size_t>(l)]);
   }
   if (taken >= 2)
     p.t.rows[2].push_back({"MACD " + RightTrim(PeriodText(s, lines[0], kMacd)) + "+" + Number("##0", periods[1]) + letter, ""});

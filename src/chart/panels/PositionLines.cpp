@@ -8,6 +8,7 @@
 #include "settings/CodeTable.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <QFont>
 #include <cmath>
@@ -115,7 +116,7 @@ void DrawPositionLines(const PassContext& c, const PositionLevels& p, int listCo
     g.setForeColor(c.fore);
     g.currentX = right - 144;
     g.currentY = top;
-    g.drawText(FormatDouble("####,###,##0", static_cast<double>(amount)) + utf8ToCp932(what));
+    g.drawText(ScreenDouble("####,###,##0", static_cast<double>(amount)) + utf8ToCp932(what));
   };
   const auto priceLabel = [&](double price, int colour) {
     DrawNarrowText(panelTop + y(price) - 6, panelLeft + right, 1, listColorBase + colour, 0,
@@ -133,7 +134,7 @@ void DrawPositionLines(const PassContext& c, const PositionLevels& p, int listCo
   const double P = p.price;
   const double dir = p.sell() ? 1 : -1;  // the side of the losses
   const std::array<double, 6>& d = p.d;
-  const std::string dayText = FormatDouble("####,###,##0", static_cast<double>(p.a[3])) + "円(日計利益)"_sj;
+  const std::string dayText = ScreenDouble("####,###,##0", static_cast<double>(p.a[3])) + "円(日計利益)"_sj;
   if (p.kind >= 1 && p.kind <= 4) {
     band(P + dir * d[1], P + dir * d[2], loss);
     if (p.sell()) {

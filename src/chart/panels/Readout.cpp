@@ -9,6 +9,7 @@
 #include "style/LineStyle.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 #include <array>
@@ -342,9 +343,9 @@ struct Lots {
   std::string text, unit;
 };
 Lots LotsOf(double v, double scale) {
-  if (scale < 1e8) return {FormatDouble("#######0", v), ""};
-  if (scale < 1e9) return {FormatDouble("####0", std::floor(v / 1e4)), "万"_sj};
-  return {FormatDouble("####0", std::floor(v / 1e8)), "億"_sj};
+  if (scale < 1e8) return {ScreenDouble("#######0", v), ""};
+  if (scale < 1e9) return {ScreenDouble("####0", std::floor(v / 1e4)), "万"_sj};
+  return {ScreenDouble("####0", std::floor(v / 1e8)), "億"_sj};
 }
 Lots VolumeLots(double v) {
   if (v == 0) return {"       -", ""};

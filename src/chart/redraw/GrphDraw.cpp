@@ -290,7 +290,11 @@ void GrphDraw(ChartState& s, ChartHost& host) {
       f.dates = &s.bars.BarDate;
       f.redrawOnly = s.redrawOnly;
       f.position = s.levels.shown;
+      // Only a pass over the price panel sets its scale; a redraw of the lower panels keeps
+      // the last one, which the price panel's labels and marks are still placed by.
+      const double priceScaleY = s.frame.scaleY;
       s.frame = DrawFrame(f, s.palette, host.Surface());
+      if (!(f.mask & 1)) s.frame.scaleY = priceScaleY;
       s.scale.bottom = f.bottom;
       s.scale.step = f.step;
       if (!first) {

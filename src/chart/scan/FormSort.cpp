@@ -477,7 +477,7 @@ void FormSort::Output(bool toFile, int shift) {
     MsgLineShow(toFile ? 32 : 31, *msgCells_);
     msgLine_->update();
     const int cols = table_.Cols();
-    std::string head1 = ByteMid(table_.Cell(0, 0), 2, 4) + "  " + std::string(table_.Cell(0, 1));
+    std::string head1 = ByteMid(table_.Cell(0, 0), 2, 4) + "  " + std::string(table_.Cell(0, 1)) + "  ";
     std::string head2 = "----  --------";
     for (int c = 2; c < cols; ++c) {
       head1 += "  " + BytePad(table_.Cell(0, c), 8);
@@ -504,6 +504,10 @@ void FormSort::Output(bool toFile, int shift) {
   outputRunning_ = false;
   outFile_ = out.name;
   funRedraw_ = true;
+  // "出力しています" ends with the output: the line shows the table's range again.
+  msgCells_->Clear();
+  RangeDatesDraw(*msgCells_, width() / CellWidth, s_.SortRangeEnd, s_.SortRangeStart);
+  msgLine_->update();
 }
 
 // ---- Buttons, the read panel ---------------------------------------------------------------------

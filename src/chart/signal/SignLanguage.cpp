@@ -113,7 +113,14 @@ std::string_view LeadingNumber(std::string_view text) {
   return text.substr(start, i - start);
 }
 
-float NumberOf(std::string_view text) { return ValSingle(LeadingNumber(text)); }
+// A number too large for a single-precision value (39 digits and more) is no number: it
+// would read as 0 and turn "終値 < 999...9" into "終値 < 0". *tooLarge says so.
+float NumberOf(std::string_view text, bool* tooLarge) {
+  int status = ValOk;
+  const float v = ValSingle(LeadingNumber(text), &status);
+  if (status != ValOk && tooLarge) *tooLarge = true;
+  return v;
+}
 
 // Far enough past any bar table that a bar this far off reads 0, near enough that adding
 // a bar index cannot overflow.
@@ -143,7 +150,7 @@ int WholeOf(std::string_view text) {
 //   anything else       its numeric value (a constant)
 // Prices have a single line: for them the line a selector names is ignored and only its
 // bar counts, so "終値(#1-1)" is the close before.
-void ResolveSelector(std::string_view sel, SignProgram::Operand& o) {
+void ResolveSelector(std::string_view sel, SignProgram::Operand& o, bool* tooLarge = nullptr) {
   o.fromSeries = true;
   o.line = 1;
   o.offset = 0;
@@ -170,26 +177,31 @@ void ResolveSelector(std::string_view sel, SignProgram::Operand& o) {
     signedOffset(2);
   } else {
     o.fromSeries = false;
-    o.constant = NumberOf(sel);
+    o.constant = NumberOf(sel, tooLarge);
   }
 }
 
-// Operand text to operand: false when a "(" has no ")" after it.
-bool CompileOperand(std::string_view text, SignProgram::Operand& o) {
+enum class OperandFault { None, NoClose, TooLarge };
+
+// Operand text to operand, with what makes it unusable: a "(" without a ")" after it, or a
+// number too large for a value.
+OperandFault CompileOperand(std::string_view text, SignProgram::Operand& o) {
   o = {};
   o.code = SignCode(text);
   const std::size_t open = text.find('(');
   std::size_t close = std::string_view::npos;
   if (open != std::string_view::npos) {
     close = text.find(')', open + 1);
-    if (close == std::string_view::npos) return false;
+    if (close == std::string_view::npos) return OperandFault::NoClose;
   }
+  bool tooLarge = false;
   if (o.code == 0) {
-    o.constant = NumberOf(text);
-    return true;
+    o.constant = NumberOf(text, &tooLarge);
+  } else {
+    ResolveSelector(open == std::string_view::npos ? std::string_view() : text.substr(open + 1, close - open - 1), o,
+                    &tooLarge);
   }
-  ResolveSelector(open == std::string_view::npos ? std::string_view() : text.substr(open + 1, close - open - 1), o);
-  return true;
+  return tooLarge ? OperandFault::TooLarge : OperandFault::None;
 }
 
 float ReadSeries(int code, const SignSource& s, long long bar, int line) {
@@ -374,8 +386,11 @@ SignProgram Analyse(const std::vector<std::string>& lines, std::vector<SignFault
     } else if (opening == t.value) {
       step.kind = SignProgram::Step::Value;
       const std::string_view expression = line.substr(std::min(line.size(), kBodyAt + 1));
-      if (!CompileOperand(expression, step.a))
+      const OperandFault fault = CompileOperand(expression, step.a);
+      if (fault == OperandFault::NoClose)
         f.Add("値の式の「(」に対応する「)」がありません。"_sj, ErrText("DATA ERR", step.lineIndex));
+      else if (fault == OperandFault::TooLarge)
+        f.Add("値の式の数値が大きすぎます。"_sj, ErrText("DATA ERR", step.lineIndex));
       const std::string_view head = line.substr(0, kHeadBytes);
       step.slot = WholeOf(head.substr(std::min<std::size_t>(1, head.size())));
       if (step.slot < 0 || step.slot > 9) {
@@ -407,10 +422,16 @@ SignProgram Analyse(const std::vector<std::string>& lines, std::vector<SignFault
         if (!cut.complete) {
           f.Add("項目を区切る「'」が4つありません。"_sj);
         } else {
-          if (!CompileOperand(cut.operand1, step.a))
+          const OperandFault fault1 = CompileOperand(cut.operand1, step.a);
+          if (fault1 == OperandFault::NoClose)
             f.Add("項目1の「(」に対応する「)」がありません。"_sj, ErrText("CODE ERR", step.lineIndex));
-          if (!CompileOperand(cut.operand2, step.b))
+          else if (fault1 == OperandFault::TooLarge)
+            f.Add("項目1の数値が大きすぎます。"_sj, ErrText("CODE ERR", step.lineIndex));
+          const OperandFault fault2 = CompileOperand(cut.operand2, step.b);
+          if (fault2 == OperandFault::NoClose)
             f.Add("項目2の「(」に対応する「)」がありません。"_sj, ErrText("DATA ERR", step.lineIndex));
+          else if (fault2 == OperandFault::TooLarge)
+            f.Add("項目2の数値が大きすぎます。"_sj, ErrText("DATA ERR", step.lineIndex));
           step.op = -1;
           for (const auto& [text, number] : t.operatorForms) {
             if (cut.op == text) step.op = number;
@@ -496,7 +517,7 @@ float SignData(int code, const SignSource& source, int bar, std::string_view sel
 
 int GrphSignData(const SignSource& source, int bar, std::string_view text, float& value) {
   SignProgram::Operand o;
-  if (!CompileOperand(text, o)) return -1;
+  if (CompileOperand(text, o) != OperandFault::None) return -1;
   value = Read(o, source, bar);
   return 0;
 }

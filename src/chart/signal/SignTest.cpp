@@ -8,11 +8,13 @@
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
 #include "master/CodeRec.h"
+#include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,6 +212,9 @@ TradeTable SignRead(const SignChart& chart, const SignSettings& settings, const 
     return cache != nullptr && r >= 1 && r <= lastRecord ? (*cache)[static_cast<std::size_t>(r)] : SignDay{};
   };
 
+  // The price step of the chart's month: gains are whole multiples of it.
+  const double unit = PriceUnit(chart.display, 1);
+
   // Trade 0: the signal itself.
   SignTrade first;
   first.bar = c;
@@ -269,8 +274,13 @@ TradeTable SignRead(const SignChart& chart, const SignSettings& settings, const 
         const double money = static_cast<double>(gain) * settings.multiplier;
         bool close = false;
         if (settings.margin > 0) {
-          const double rate = money / settings.margin * 100;
-          close = rate <= -settings.lossRate || rate >= settings.profitRate;
+          // money / margin × 100 against the rate would leave a move of exactly the rate a
+          // hair below it (29 × 1,000 / 100,000 × 100 = 28.999...); the move is counted in
+          // whole price units and compared as money × 100 against rate × margin.
+          const double steps = unit > 0 ? std::round(static_cast<double>(gain) / unit) * unit : gain;
+          const double hundredfold = std::round(steps * settings.multiplier * 100 * 1e4) / 1e4;
+          close = hundredfold <= -settings.lossRate * settings.margin ||
+                  hundredfold >= settings.profitRate * settings.margin;
         }
         const int opposite = t.side == 1 ? 2 : 1;
         if (!close && barDay && markN == opposite &&
@@ -335,7 +345,7 @@ SignAmounts SignAmountsOf(const SignTrade& t, double w) {
 
 std::string SignColumn(int date, double amount, float diff, std::string_view display) {
   const std::string d = LeftTrim(FormatSingle("+" + Trim(display), diff));
-  return ShortDate(date) + FormatDouble("###,###,##0", amount) + "(" + ByteRight(Blanks(7) + d, 7) + ")";
+  return ShortDate(date) + ScreenDouble("###,###,##0", amount) + "(" + ByteRight(Blanks(7) + d, 7) + ")";
 }
 
 std::string SignValueTemplate(std::string_view expression, std::string_view display) {
@@ -446,8 +456,8 @@ SignResult SignTradePass(const SignSignals& pass, const SignChart& chart, const 
     if (t.exitDate != 0) res.totalFinal = std::nearbyint(res.totalFinal + a.final);
   }
   const char* total = "###,###,###,##0";
-  res.summary = "-------------   " + FormatDouble(total, res.totalBest) + Blanks(12) +
-                FormatDouble(total, res.totalWorst) + Blanks(12) + FormatDouble(total, res.totalFinal);
+  res.summary = "-------------   " + ScreenDouble(total, res.totalBest) + Blanks(12) +
+                ScreenDouble(total, res.totalWorst) + Blanks(12) + ScreenDouble(total, res.totalFinal);
   res.rows.push_back(res.summary);
   if (!tradeRows) return res;
   const Bars bars{*chart.bars};
@@ -486,7 +496,9 @@ void SignSearchAdd(std::vector<std::string>& table, std::string_view summary, co
   const std::string row = SignSearchRow(summary, run);
   table[static_cast<std::size_t>(3 + (run.takeOnSignal ? 2 : 0) + (run.stopOnSignal ? 1 : 0))] = row;
   table.push_back(row);
-  if (ValLong(SignRowChars(table[1], 75, 11)) < ValLong(SignRowChars(row, 75, 11))) table[1] = row;
+  // The final totals (the summary's last 15 characters) compared by value: a total past
+  // 2^31 is still a total.
+  if (ValDouble(SignRowChars(table[1], 71, 15)) < ValDouble(SignRowChars(row, 71, 15))) table[1] = row;
 }
 
 std::optional<SignRun> SignSearchBest(const std::vector<std::string>& table) {

@@ -10,6 +10,7 @@
 #include "signal/SignLanguage.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,10 +46,10 @@ struct Operand {
 // A trade's listing line: its date and side, the three columns, the indicator values.
 std::string TradeLine(const SignTrade& t, const SignAmounts& a, int signalDate, const std::string& values) {
   std::string row = ShortDate(signalDate) + (t.side == 1 ? " 売り   "_sj : " 買い   "_sj);
-  row += ShortDate(a.bestDate) + FormatDouble(kAmount, a.best) + "  ";
-  row += ShortDate(a.worstDate) + FormatDouble(kAmount, a.worst) + "  ";
+  row += ShortDate(a.bestDate) + ScreenDouble(kAmount, a.best) + "  ";
+  row += ShortDate(a.worstDate) + ScreenDouble(kAmount, a.worst) + "  ";
   if (t.exitDate != 0)
-    row += ShortDate(t.exitDate) + FormatDouble(kAmount, a.final);
+    row += ShortDate(t.exitDate) + ScreenDouble(kAmount, a.final);
   else
     row += "------          -";
   return row + "  " + values;
@@ -245,8 +246,8 @@ ThresholdTotals SignLine(const ThresholdChart& in, const ThresholdRule& rule, in
                               FormatSingle(valueTemplate, values.At(before, second, n));
     keep(TradeLine(t, a, DateAt(bars, t.bar), shown));
   }
-  keep("-------------   " + FormatDouble(kTotal, out.best) + "    " + FormatDouble(kTotal, out.worst) + "    " +
-       FormatDouble(kTotal, out.final));
+  keep("-------------   " + ScreenDouble(kTotal, out.best) + "    " + ScreenDouble(kTotal, out.worst) + "    " +
+       ScreenDouble(kTotal, out.final));
   const auto caption = [](int p, const char* suffix) { return FormatLong("##0", p) + "日"_sj + suffix; };
   std::string captions;
   if (d == 1)

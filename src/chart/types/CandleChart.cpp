@@ -228,7 +228,7 @@ void DrawCandle(const PassContext& c, std::uint32_t word, std::vector<std::int16
     const CandleCode code =
         CandleCodeOf(c.Open(i), c.High(i), c.Low(i), c.Close(i), c.Y(c.High(i)), c.Y(c.Low(i)), c.barWidth);
     if (stored) candleTypes[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(CandleTypeOf(code, table));
-    if (i - 1 < c.firstShown) continue;
+    if (i - 1 < c.firstShown || i - 1 < c.firstData || !(c.Open(i - 1) > 0)) continue;
     const int pattern = TwoBarPattern(c, i);
     if (pattern > 0 && (word & (candlebits::FirstPattern << (pattern - 1))) != 0)
       DrawPatternMark(c, i, TwoBarName(pattern), c.down);
@@ -252,11 +252,17 @@ void DrawSakata(const PassContext& c, std::uint32_t word, SignMarkTable& marks) 
     const int before = marks.At(m, 0, kInd);
     std::string name;
     int code = 0;
+    // A pattern needs all its bars loaded: the empty bar before the first one is no gap.
+    const auto loaded = [&c](int k) { return k >= c.firstData && k <= c.lastData && c.Open(k) > 0; };
+    if (!loaded(t)) {
+      marks.Set(i, 0, kInd, 0);
+      continue;
+    }
     if (word & sakatabits::Sansen) {
       if (C(i) < O(i) && C(m) < O(m) && C(t) > O(t) && O(i) < C(m) && C(t) < C(m)) name = "三川明けの明星"_sj;
       if (C(i) > O(i) && C(m) > O(m) && C(t) < O(t) && O(i) > C(m) && C(t) > C(m)) name = "三川宵いの明星"_sj;
     }
-    if (word & sakatabits::Sanku) {
+    if ((word & sakatabits::Sanku) && loaded(u)) {
       if (H(i) < L(m) && H(m) < L(t) && H(t) < L(u)) {
         code = 31;
         if (before != 31) name = "三空叩き込み"_sj;

@@ -248,50 +248,56 @@ float RenkoReversal(const ShinneTable& lines, int i, double brick) {
 void DrawRenko(const PassContext& c, int n, ShinneTable& lines, SidePicture& side, bool showSide) {
   if (!c.bars) return;
   const double b = RenkoBrick(c.display, n);
-  if (!(b > 0) || !Finite(b)) return;
-  // Whole bricks are counted with a little slack, so that a move of exactly k bricks in
-  // prices that single floats hold inexactly (0.1 steps) is k bricks, not k - 1.
-  constexpr double kSlack = 1e-4;
+  if (!(b > 0) || !Finite(b) || n < 1) return;
+  // Bricks are counted in whole price units: a close is first rounded to the unit the
+  // price format shows, so a move of exactly k bricks is k bricks at any price, although
+  // single floats hold 0.1 steps inexactly (1234.7 is 1234.69995...).
+  const double unit = b / n;
+  const auto units = [unit](double p) { return static_cast<long long>(std::llround(p / unit)); };
+  const long long brick = n;
   Boxes boxes;
   const int w = c.barWidth;
   bool rising = true, seeded = false;
-  double prev = 0, prevStart = 0, eventX = 0;
+  long long prev = 0, prevStart = 0;
+  double eventX = 0;
   for (int i = std::max(0, c.firstData); i <= c.LastDrawn() && InTable(lines, i); ++i) {
     const float close = c.Close(i);
     const auto u = static_cast<std::size_t>(i);
     if (!seeded) {
-      if (!(close > 0)) continue;
+      if (!(close > 0) || !Finite(close / unit)) continue;
       seeded = true;
-      prev = prevStart = close;
-      if (InTable(lines, i - 1)) lines.end[u - 1] = lines.start[u - 1] = close;
+      prev = prevStart = units(close);
+      if (InTable(lines, i - 1)) lines.end[u - 1] = lines.start[u - 1] = static_cast<float>(prev * unit);
     }
-    double newEnd = prev, newStart = prevStart;
-    if (close > 0) {
-      const double q = (close - prev) / b;
-      if (rising ? q >= 1 - kSlack : q <= -1 + kSlack) {
-        newEnd = prev + b * std::floor(std::abs(q) + kSlack) * (rising ? 1 : -1);
+    long long newEnd = prev, newStart = prevStart;
+    if (close > 0 && Finite(close / unit)) {
+      const long long d = units(close) - prev;
+      const long long whole = (d < 0 ? -d : d) / brick * brick;
+      if (rising ? d >= brick : d <= -brick) {
+        newEnd = prev + (rising ? whole : -whole);
         newStart = prev;
-      } else if (rising ? q <= -2 + kSlack : q >= 2 - kSlack) {
+      } else if (rising ? d <= -2 * brick : d >= 2 * brick) {
         rising = !rising;
-        newEnd = prev + b * std::floor(std::abs(q) + kSlack) * (rising ? 1 : -1);
-        newStart = prev + (rising ? b : -b);
+        newEnd = prev + (rising ? whole : -whole);
+        newStart = prev + (rising ? brick : -brick);
       }
     }
-    lines.end[u] = static_cast<float>(newEnd);
-    lines.start[u] = static_cast<float>(newStart);
+    lines.end[u] = static_cast<float>(newEnd * unit);
+    lines.start[u] = static_cast<float>(newStart * unit);
     const bool changed = newEnd != prev;
-    prev = lines.end[u];
-    prevStart = lines.start[u];
+    prev = newEnd;
+    prevStart = newStart;
     if (!changed) continue;
     const double x = BarX(c, i);
     if (Shown(c, i)) {
       const QColor color = rising ? c.up : c.down;
-      boxes.list.push_back({false, eventX, c.Y(newStart), x, c.Y(newEnd), color});
+      const double from = newStart * unit, to = newEnd * unit;
+      boxes.list.push_back({false, eventX, c.Y(from), x, c.Y(to), color});
       const double dir = rising ? b : -b;
-      const double bricks = std::floor(std::abs(newEnd - newStart) / b + kSlack);
-      for (double k = 0; k < bricks && boxes.NextColumn(w); ++k)
-        boxes.list.push_back({true, boxes.sideReach - w, c.Y(newStart + dir * k), boxes.sideReach,
-                              c.Y(newStart + dir * (k + 1)), color});
+      const long long bricks = (newEnd > newStart ? newEnd - newStart : newStart - newEnd) / brick;
+      for (long long k = 0; k < bricks && boxes.NextColumn(w); ++k)
+        boxes.list.push_back({true, boxes.sideReach - w, c.Y(from + dir * static_cast<double>(k)), boxes.sideReach,
+                              c.Y(from + dir * static_cast<double>(k + 1)), color});
     }
     eventX = x;
   }

@@ -8,6 +8,7 @@
 #include "screen/CellScreen.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -79,6 +80,7 @@ int ReferenceBarOf(const ChartState& s, int date) {
 
 void Remark(const ChartState& s, CursorMarksState& m) {
   m.remark = false;
+  m.markedLoads = s.loads;
   m.referenceBar = s.referenceDate != 0 ? ReferenceBarOf(s, s.referenceDate) : -1;
   m.referencePrices = m.referenceBar >= 0 ? PricesOf(s, m.referenceBar) : std::array<float, 4>{};
 }
@@ -101,17 +103,18 @@ ComparisonTable ComparisonRows(const ChartState& s, const PanelTables& t, const 
     out.rows[0] = head + (sell ? "(売玉の損益)"_sj : "(買玉の損益)"_sj);
 
   out.rows[1] = std::string(12, ' ');
-  for (float p : later) out.rows[1] += " " + FormatSingle(price, p);
-  if (s.profitColumn) out.rows[1] += FormatLong("#,###,###", multiplier) + "倍"_sj;
+  for (float p : later) out.rows[1] += " " + ScreenSingle(price, p);
+  if (s.profitColumn) out.rows[1] += ScreenLong("#,###,###", multiplier) + "倍"_sj;
 
   const std::array<std::string, 4> labels{"始値"_sj, "高値"_sj, "安値"_sj, "終値"_sj};
   for (std::size_t r = 0; r < 4; ++r) {
     std::string& row = out.rows[r + 2];
-    row = labels[r] + FormatSingle(price, base[r]);
-    for (float p : later) row += FormatSingle(diff, p - base[r]);
+    row = labels[r] + ScreenSingle(price, base[r]);
+    for (float p : later) row += ScreenSingle(diff, p - base[r]);
     if (s.profitColumn) {
       const double amount = (static_cast<double>(later[3]) - base[r]) * multiplier * (sell ? -1 : 1);
-      row += FormatDouble("#,###,##0", amount) + "円"_sj;
+      // The column keeps its width: a loss of millions loses its commas, not its sign.
+      row += ScreenDouble("#,###,##0", amount) + "円"_sj;
     }
   }
   out.rows[6] = CandleTypeText(s, t);

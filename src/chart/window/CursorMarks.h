@@ -27,6 +27,7 @@ struct CursorMarksState {
   int referenceBar = -1;      // the bar found for the reference date, -1 none
   std::array<float, 4> referencePrices{};  // its open, high, low, close when found
   bool remark = false;        // the reference bar is to be searched again
+  int markedLoads = -1;       // the chart's load count when the reference bar was found
   bool marksOn = true;        // cursor marks shown in full (Space)
   int firstRow = 1;           // the comparison table's first text row
   TableSide side = TableSide::PanelRight;

@@ -39,6 +39,15 @@ void SetLabel(QLabel* l, const std::string& text, const QColor& fore, const QCol
   l->adjustSize();
 }
 
+// A date label beside its bar at x: on the right, or on the left where the chart area's
+// right edge would cut it (the last bars).
+int LabelX(const QLabel* l, int x, int barWidth) {
+  const int right = x + barWidth / 2 + 2;
+  const QWidget* area = l->parentWidget();
+  if (area && right + l->width() > area->width()) return std::max(0, x - barWidth / 2 - 2 - l->width());
+  return right;
+}
+
 // A cursor or reference line of a lower panel: the panel's height with the marks on, a
 // one-row tick at its top with them off; none when the panel is not shown.
 void PanelLine(MarkLine* line, const QRect& panel, int x, bool on) {
@@ -145,7 +154,7 @@ void CursorMarksView::Update(const ChartState& s, const PanelTables& t, const QR
                          ? s.bars.BarDate[static_cast<std::size_t>(s.cursor)]
                          : 0;
     SetLabel(cursorDate_, CursorDateLabel(date), pal.Fore, &pal.Back);
-    cursorDate_->move(left + xc + s.barWidth / 2 + 2, priceY(close));
+    cursorDate_->move(LabelX(cursorDate_, left + xc, s.barWidth), priceY(close));
     cursorDate_->show();
   } else {
     line0_[0]->Place(left + xc, top, CellHeight);
@@ -158,7 +167,9 @@ void CursorMarksView::Update(const ChartState& s, const PanelTables& t, const QR
   PanelLine(line2_[0], tradePanel, xc, on);
 
   // The reference bar.
-  if (m.remark || (s.referenceDate != 0 && m.referenceBar < 0)) Remark(s, m);
+  // New bars (another period, product or date) hold the reference date at another index
+  // and with other prices: it is searched again in them.
+  if (m.remark || (s.referenceDate != 0 && (m.referenceBar < 0 || m.markedLoads != s.loads))) Remark(s, m);
   if (s.referenceDate == 0 || m.referenceBar < 0) {
     line0_[1]->hide();
     line0_[3]->hide();
@@ -175,7 +186,7 @@ void CursorMarksView::Update(const ChartState& s, const PanelTables& t, const QR
     line0_[3]->Place(left + xr, priceY(ref[2]) + kMarkGap, kMarkReach - kMarkGap);
     line0_[3]->show();
     SetLabel(referenceDate_, CursorDateLabel(s.referenceDate), pal.Label1Mark, &pal.Back);
-    referenceDate_->move(left + xr + s.barWidth / 2 + 2, priceY(ref[3]));
+    referenceDate_->move(LabelX(referenceDate_, left + xr, s.barWidth), priceY(ref[3]));
     referenceDate_->show();
   } else {
     line0_[1]->Place(left + xr, top, CellHeight);

@@ -653,6 +653,9 @@ void FormGrph::ToolPopup() {
   if (t.anchor) *t.anchor = on ? date : 0;
   auto& word = state_.words[static_cast<std::size_t>(t.indicator)];
   word = on ? ((word | 0x80) & ~0x100) : (word & ~0x80);
+  // The frame's ticks follow the tool at once: the next menu choice compares them with the
+  // chart's switches, and a stale tick would be taken for the user's choice.
+  MenuCheckSync(state_, Frame().SetMenuTick);
   if (on && Frame().MenuTick("MenuGrphMode_3")) {
     indexMenu_->MenuShow(t.indicator);
     return;
@@ -726,14 +729,19 @@ GrphKeyHost FormGrph::KeyHost() {
     // A dark or grey chart is printed in the light colours, and put back afterwards
     // whatever happens to the print.
     const ColorState colours = Colors();
-    const bool recolour = colours.GrphTheme != 0;
     // On a black and white printer a rising body drawn filled in the up colour would be
     // told from a falling one by shade alone; it is printed hollow instead.
     const bool hollow = colours.PrintColor == 0;
-    if (recolour) {
-      ColorSet(colours.ListTheme, 0);
+    // The candles' colours belong to the palette: a load sets them with it, and so does
+    // every change of palette here, or the falling bodies would print in the screen's
+    // colour (white on the white page).
+    const auto palette = [this] {
       GrphPalette(state_.palette);
-    }
+      GrphColor(state_.palette, false, state_.upColor, state_.downColor);
+    };
+    // Colours of the user's own (the settings keys) count as much as a theme.
+    const bool recolour = ChartPrintColorSet();
+    if (recolour) palette();
     if (recolour || hollow) {
       state_.hollow = hollow;
       Redraw(7);
@@ -741,8 +749,8 @@ GrphKeyHost FormGrph::KeyHost() {
     }
     const QImage copy = grph0_->grab().toImage();
     if (recolour) {
-      ColorSet(colours.ListTheme, colours.GrphTheme);
-      GrphPalette(state_.palette);
+      Colors() = colours;
+      palette();
     }
     if (recolour || hollow) Redraw(7);
     if (!PrintImage(copy))

@@ -230,8 +230,11 @@ void Loader::MenuSetUp(int n, int choice) {
 
 bool Loader::SetUp() {
   const Environment& env = Env();
-  // 1. The speed never exceeds the host mode.
-  speed_ = std::min(speed_, ZanoFrame().HostMode);
+  // 1. The speed never exceeds the host mode, except that a shown spread (indicator 22)
+  // keeps the speed that reads every month: at a lower speed months 2 .. n read as 0 and
+  // the spread would draw every month on the nearest month's closes.
+  const bool spread = Shown(flags_, 22) && speed_ >= kSpeedNormal;
+  if (!spread) speed_ = std::min(speed_, ZanoFrame().HostMode);
   view_.ScrollReset();
   const CodeTable& codes = Codes();
   if (product_ >= 1 && static_cast<std::size_t>(product_) < codes.CodeKeys.size()) {

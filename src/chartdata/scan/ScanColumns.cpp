@@ -11,6 +11,7 @@
 #include "style/LineStyle.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <cmath>
 #include <cstddef>
@@ -306,34 +307,31 @@ const Units& VolumeUnits() {
 std::string VolumeText(double v) {
   if (v == 0) return "-";
   const double a = std::abs(v);
-  if (a < 1e9) return LeftTrim(FormatDouble("########0", v));
-  if (a < 1e11) return LeftTrim(FormatDouble("######0", std::trunc(v / 1e4))) + VolumeUnits().man;
-  return LeftTrim(FormatDouble("######0", std::trunc(v / 1e8))) + VolumeUnits().oku;
+  if (a < 1e9) return LeftTrim(ScreenDouble("########0", v));
+  if (a < 1e11) return LeftTrim(ScreenDouble("######0", std::trunc(v / 1e4))) + VolumeUnits().man;
+  return LeftTrim(ScreenDouble("######0", std::trunc(v / 1e8))) + VolumeUnits().oku;
 }
 
 // 自己玉's sell and buy cells share one scale, chosen by the larger of the two.
 void JikodamaTexts(double sell, double buy, std::string& sellText, std::string& buyText) {
-  auto small = [](double x) { return x == 0 ? std::string("       -") : FormatDouble("########0", x); };
+  auto small = [](double x) { return x == 0 ? std::string("       -") : ScreenDouble("########0", x); };
   if (sell < 1e9 && buy < 1e9) {
     sellText = small(sell), buyText = small(buy);
   } else if (sell < 1e11 && buy < 1e11) {
-    sellText = FormatDouble("######0", std::trunc(sell / 1e4)) + VolumeUnits().man;
-    buyText = FormatDouble("######0", std::trunc(buy / 1e4)) + VolumeUnits().man;
+    sellText = ScreenDouble("######0", std::trunc(sell / 1e4)) + VolumeUnits().man;
+    buyText = ScreenDouble("######0", std::trunc(buy / 1e4)) + VolumeUnits().man;
   } else {
-    sellText = FormatDouble("######0", std::trunc(sell / 1e8)) + VolumeUnits().oku;
-    buyText = FormatDouble("######0", std::trunc(buy / 1e8)) + VolumeUnits().oku;
+    sellText = ScreenDouble("######0", std::trunc(sell / 1e8)) + VolumeUnits().oku;
+    buyText = ScreenDouble("######0", std::trunc(buy / 1e8)) + VolumeUnits().oku;
   }
 }
 
+// The cell holds eight characters: what takes more digits is shown in ten-thousands with
+// its unit, never with its leading digits cut off.
 std::string InterestText(std::int32_t x) {
-  std::string text;
-  if (x > 999'999'999)
-    text = FormatLong("######0", x / 10000);
-  else if (x == 0)
-    text = "-";
-  else
-    text = FormatLong("########0", x);
-  return ByteRight(text, 8);
+  if (x == 0) return ByteRight("-", 8);
+  if (x > 99'999'999) return ScreenLong("#####0", x / 10000) + VolumeUnits().man;
+  return ScreenLong("#######0", x);
 }
 
 float At(const std::vector<float>& v, int i) {

@@ -348,6 +348,7 @@ bool LineWriteShown(int period, int product, bool overlay, int indicator, bool s
                     LineRec& working) {
   if (indicator < 0 || indicator > kLineIndicators) return false;
   const std::size_t word = (overlay ? linerec::kOverlaySet : 0) + static_cast<std::size_t>(indicator);
+  const std::span<const int> groups(ZanoFrame().IndexValue1);
   return WriteTargets(period, product, working, [&](LineRec& rec) {
     if (indicator == 0) {
       rec.LineWords[word] = monthIndex;
@@ -355,6 +356,9 @@ bool LineWriteShown(int period, int product, bool overlay, int indicator, bool s
     }
     const auto bit = static_cast<std::int32_t>(kLineShown);
     rec.LineWords[word] = (rec.LineWords[word] & ~bit) | (shown ? bit : 0);
+    // A shown indicator without a place in its panel's order is not drawn: the group is
+    // re-ordered with the switch, as the settings panel's writer does.
+    LineOrderSet(1, overlay ? 1 : 0, indicator, rec.LineWords, groups);
   });
 }
 

@@ -1,4 +1,5 @@
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include "Cp932.h"
 
@@ -178,8 +179,8 @@ std::size_t putLiteral(char* out, std::size_t o, const char* s, const Slot& slot
   return o + slot.len;
 }
 
-// `cut`, when given, tells whether the text was wider than the template and lost its
-// leading characters.
+// `cut`, when given, tells whether the text was wider than the template; the text is
+// then the template's width of "*" rather than a number that lost its leading digits.
 std::string formatPicture(std::string_view picture, const Decimal& value, bool* cut = nullptr) {
   const char* s = picture.data();
   const std::size_t n = picture.size();
@@ -308,8 +309,11 @@ std::string formatPicture(std::string_view picture, const Decimal& value, bool* 
   // Right-align in the template's width; a text too wide keeps its last characters.
   std::size_t from = 0;
   std::size_t pad = 0;
-  if (cut) *cut = chars > l.width;
   if (chars > l.width) {
+    if (cut) {
+      *cut = true;
+      return std::string(n, '*');  // as many cells as the picture takes
+    }
     for (std::size_t skip = chars - l.width; skip > 0; --skip) from += charLen(out, o, from);
   } else {
     pad = l.width - chars;
@@ -461,6 +465,27 @@ bool FormatFitsDouble(std::string_view picture, double value) {
   formatPicture(picture, decimalOf(value), &cut);
   return !cut;
 }
+
+namespace {
+
+// A value that does not fit with its thousands grouped may fit without it (a billion has
+// ten digits and three commas): its commas become digit places before the field gives up.
+std::string screenPicture(std::string_view picture, const Decimal& value) {
+  bool cut = false;
+  std::string text = formatPicture(picture, value, &cut);
+  if (!cut || picture.find(',') == std::string_view::npos) return text;
+  std::string plain(picture);
+  for (std::size_t i = 0; i < plain.size(); i += charLen(plain.data(), plain.size(), i))
+    if (plain[i] == ',') plain[i] = '#';
+  cut = false;
+  return formatPicture(plain, value, &cut);
+}
+
+}  // namespace
+
+std::string ScreenLong(std::string_view picture, std::int64_t value) { return screenPicture(picture, decimalOf(value)); }
+std::string ScreenDouble(std::string_view picture, double value) { return screenPicture(picture, decimalOf(value)); }
+std::string ScreenSingle(std::string_view picture, float value) { return screenPicture(picture, decimalOf(value)); }
 
 std::int16_t ValInt(std::string_view text, int* status) { return valWhole<std::int16_t>(text, status); }
 std::int32_t ValLong(std::string_view text, int* status) { return valWhole<std::int32_t>(text, status); }

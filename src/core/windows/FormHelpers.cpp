@@ -427,9 +427,12 @@ bool PrintLine(std::FILE* file, std::string_view text, int n) {
 bool PrintImage(const QImage& image) {
   QPainter* painter = Page();
   if (!painter) return false;
-  // The whole width of the page at most, never enlarged: a chart keeps its pixels.
+  // As wide as the page's printable width, its aspect kept (one screen pixel per printer
+  // dot would put a chart 16 mm wide on A4), and no taller than the rest of the page.
   const QRect page = painter->viewport();
-  const double scale = std::min(1.0, static_cast<double>(page.width()) / std::max(1, image.width()));
+  const double below = std::max(1.0, page.height() - Printer().CurrentY);
+  const double scale = std::min(static_cast<double>(page.width()) / std::max(1, image.width()),
+                                below / std::max(1, image.height()));
   const QSize size(static_cast<int>(image.width() * scale), static_cast<int>(image.height() * scale));
   painter->drawImage(QRect(QPoint(0, static_cast<int>(Printer().CurrentY)), size), image);
   Printer().CurrentY += size.height();

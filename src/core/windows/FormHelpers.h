@@ -253,8 +253,9 @@ bool PrintLine(std::FILE* file, std::string_view text, int n);
 // Ends the printer document, so that the page is ejected, and gives the printer the
 // orientation last chosen.
 void PrintEject();
-// Draws the image at the print position, as wide as the page at most; a document is
-// begun when none is open. False when the printer cannot be started.
+// Draws the image at the print position, scaled to the page's printable width with its
+// aspect kept (less when the rest of the page is not tall enough); a document is begun
+// when none is open. False when the printer cannot be started.
 bool PrintImage(const QImage& image);
 
 // ---- The print surface of screen copies ---------------------------------------------------------

@@ -82,6 +82,21 @@ constexpr const char* kColorKeys[] = {"ListFore", "ListBack", "GrphFore", "GrphB
 
 }  // namespace
 
+namespace {
+
+// What follows from the two back colours: the text indexes and the chart grid colour.
+void ColorIndexesSet(ColorState& c) {
+  const int list = c.ListBackColor.red();
+  c.ListTextIndex = list >= 160 ? 8 : 7;
+  c.ListColorBase = list >= 160 ? 16 : 0;
+
+  const int chart = c.GrphBackColor.red();
+  c.GrphTextIndex = chart >= 160 ? 8 : 7;
+  c.GrphGridColor = chart <= 63 ? Grey(128) : Grey(192);
+}
+
+}  // namespace
+
 void ColorSet(int listTheme, int chartTheme) {
   ColorState& c = Colors();
   if (!Reg().RegGet("ListFore").empty()) {
@@ -91,14 +106,18 @@ void ColorSet(int listTheme, int chartTheme) {
     ThemeColors(listTheme, c.ListForeColor, c.ListBackColor);
     ThemeColors(chartTheme, c.GrphForeColor, c.GrphBackColor);
   }
+  ColorIndexesSet(c);
+}
 
-  const int list = c.ListBackColor.red();
-  c.ListTextIndex = list >= 160 ? 8 : 7;
-  c.ListColorBase = list >= 160 ? 16 : 0;
-
-  const int chart = c.GrphBackColor.red();
-  c.GrphTextIndex = chart >= 160 ? 8 : 7;
-  c.GrphGridColor = chart <= 63 ? Grey(128) : Grey(192);
+bool ChartPrintColorSet() {
+  ColorState& c = Colors();
+  QColor fore, back;
+  ThemeColors(0, fore, back);
+  if (c.GrphForeColor == fore && c.GrphBackColor == back) return false;
+  c.GrphForeColor = fore;
+  c.GrphBackColor = back;
+  ColorIndexesSet(c);
+  return true;
 }
 
 void MenuLevelSet(int level) {

@@ -53,6 +53,10 @@ int ThemeOfGrey(int grey);
 // 1 white on grey, 2 white on black; another theme leaves its colours); then the text
 // indexes and the chart grid colour from the two back colours.
 void ColorSet(int listTheme, int chartTheme);
+// The chart colours of theme 0 (black on white) for a copy on paper, whatever the settings
+// keys or the chart theme say; ColorSet puts the screen's back. False when the chart
+// already has them.
+bool ChartPrintColorSet();
 
 // Enables the frame's "環境設定(&E)..." for any level but 0.
 void MenuLevelSet(int level);

@@ -14,6 +14,7 @@
 #include "store/PriceStore.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 #include "windows/FormHelpers.h"
 
 #include <algorithm>
@@ -26,9 +27,9 @@ namespace {
 
 
 // Totals and the values that follow a typed one.
-std::string Total(float v) { return LeftTrim(FormatSingle("#######0", v)); }
+std::string Total(float v) { return LeftTrim(ScreenSingle("#######0", v)); }
 // Month cells of the volume and breakdown grids: blank for 0.
-std::string Count(float v) { return LeftTrim(FormatSingle("########", v)); }
+std::string Count(float v) { return LeftTrim(ScreenSingle("########", v)); }
 
 // A count the grids can take: the value table holds single-precision floats, which keep
 // every whole number up to 2^24 exactly, and a count cell shows eight characters, so a

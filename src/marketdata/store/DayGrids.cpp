@@ -6,6 +6,7 @@
 #include "store/ListPrint.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 
@@ -66,8 +67,8 @@ void DayGrids::Fill(const CodeRec& master, const std::string& label, int date, c
   const auto V = [&](int row, int col) {
     return row < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] : 0.0f;
   };
-  const auto total = [](float v) { return LeftTrim(FormatSingle("#######0", v)); };
-  const auto count = [&](float v) { return LeftTrim(FormatSingle(blankZeros ? "########" : "#######0", v)); };
+  const auto total = [](float v) { return LeftTrim(ScreenSingle("#######0", v)); };
+  const auto count = [&](float v) { return LeftTrim(ScreenSingle(blankZeros ? "########" : "#######0", v)); };
 
   for (GridModel& m : grids) {
     m.setRows(n + 1);

@@ -7,6 +7,7 @@
 #include "settings/CodeTable.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 #include "windows/FormHelpers.h"
 
 #include <array>
@@ -159,7 +160,7 @@ struct Listing {
   }
   static std::string Count(float value) {
     if (value == 0) return std::string(kDash8);
-    return ByteRight(FormatSingle("#######0", value), 8);
+    return ByteRight(ScreenSingle("#######0", value), 8);
   }
   std::string ChangeField(int k, float price, float previous) const {
     if (!(previous > 0)) return std::string(kDash8);
@@ -243,7 +244,7 @@ struct Listing {
 
   std::string DLine(int field, int row) const {
     std::string s = Lead('D', field);
-    for (int c : {9, 11, 13, 14, 16, 17, 18}) s += ByteRight(FormatSingle("#######0", d.Value(row, c)), 8);
+    for (int c : {9, 11, 13, 14, 16, 17, 18}) s += ByteRight(ScreenSingle("#######0", d.Value(row, c)), 8);
     return s;
   }
 };
@@ -295,13 +296,13 @@ struct Breakdown {
 
   std::string Columns(int row) const {
     std::string s;
-    for (int c = 9; c <= 18; ++c) s += FormatSingle("#########0", d.Value(row, c));
+    for (int c = 9; c <= 18; ++c) s += ScreenSingle("#########0", d.Value(row, c));
     return s;
   }
   static bool Yes(std::string_view flag) { return flag.substr(0, T().ari.size()) == T().ari; }
   std::string VolumeColumns(int row) const {
-    std::string s = Yes(d.rec.volume) ? FormatSingle("#########0", d.Value(row, 7)) : std::string(kDash10);
-    s += Yes(d.rec.openInterest) ? FormatSingle("#########0", d.Value(row, 8)) : std::string(kDash10);
+    std::string s = Yes(d.rec.volume) ? ScreenSingle("#########0", d.Value(row, 7)) : std::string(kDash10);
+    s += Yes(d.rec.openInterest) ? ScreenSingle("#########0", d.Value(row, 8)) : std::string(kDash10);
     return s;
   }
 };

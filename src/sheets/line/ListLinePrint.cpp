@@ -5,6 +5,7 @@
 #include "calendar/Calendar.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 #include "windows/FormHelpers.h"
 
 #include <cmath>
@@ -32,7 +33,7 @@ std::string Right(const std::string& text, int width) {
 }
 
 // A figure in its 10 bytes; a count beyond the column keeps its last digits.
-std::string Figure(double v) { return Right(FormatLong("#########0", static_cast<std::int32_t>(std::llround(v))), kCol); }
+std::string Figure(double v) { return Right(ScreenLong("#########0", static_cast<std::int64_t>(std::llround(v))), kCol); }
 
 bool Present(const std::string& flag) { return flag.rfind("あり"_sj, 0) == 0; }
 

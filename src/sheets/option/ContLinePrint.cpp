@@ -6,6 +6,7 @@
 #include "settings/CodeTable.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 #include "windows/FormHelpers.h"
 
 #include <algorithm>
@@ -92,8 +93,8 @@ void ContLinePrint(std::FILE* file, const CodeRec& master, const std::string& la
       diff = d == 0 ? std::string("0") : LeftTrim(FormatSingle(change, d));
     }
     line += right(diff);
-    if (volume) line += FormatSingle("#######0", v[7]);
-    if (interest) line += FormatSingle("#######0", v[8]);
+    if (volume) line += ScreenSingle("#######0", v[7]);
+    if (interest) line += ScreenSingle("#######0", v[8]);
     PrintLine(file, line, 1);
   }
   PrintLine(file, "*", 1);

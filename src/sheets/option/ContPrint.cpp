@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 #include "windows/FormHelpers.h"
 
 #include <algorithm>
@@ -58,8 +59,8 @@ void ContPrint(std::FILE* file, const CodeRec& master, const std::string& label,
 
   const auto counts = [&](const ListRow& row) {
     std::string out;
-    if (volume) out += FormatSingle("#######0", row[7]);
-    if (interest) out += FormatSingle("#######0", row[8]);
+    if (volume) out += ScreenSingle("#######0", row[7]);
+    if (interest) out += ScreenSingle("#######0", row[8]);
     return out;
   };
   if (several && (volume || interest)) {

@@ -5,6 +5,7 @@
 #include "Picture.h"
 #include "analysis/ProcGOODLIST.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <cmath>
 #include <numeric>
@@ -137,7 +138,7 @@ void GrphDraw(const std::vector<GrphRow>& rows, int width, Picture& picture) {
     }
     picture.currentX = row.pl < 0 ? at(3) : at(4);
     picture.currentY = top;
-    picture.drawText(LeftTrim(FormatDouble("####,###,##0", static_cast<double>(row.pl))));
+    picture.drawText(LeftTrim(ScreenDouble("####,###,##0", static_cast<double>(row.pl))));
   }
 }
 
@@ -157,8 +158,8 @@ void ProcGOODGRPH::DataRead(int width) {
     const double d = p.kind == 1 || p.kind == 3 ? p.openPrice - p.price : p.price - p.openPrice;
     const std::int64_t total = Nearest(d * p.multiplier * static_cast<double>(p.units));
     r.texts = {"[" + p.code + "]" + PosProductName(p.code), FormatLong("0000", (p.month / 100) % 10000),
-               FormatDouble("#####0", static_cast<double>(p.units)),
-               FormatDouble("####,###,##0", static_cast<double>(total))};
+               ScreenDouble("#####0", static_cast<double>(p.units)),
+               ScreenDouble("####,###,##0", static_cast<double>(total))};
     rows.push_back(std::move(r));
   }
   GrphScale(rows, options, width);

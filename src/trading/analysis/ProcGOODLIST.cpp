@@ -6,6 +6,7 @@
 #include "screen/KeyCodes.h"
 #include "settings/CodeTable.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ namespace {
 
 const char* const kAmount = "####,###,##0";
 
-std::string Amount(std::int64_t v) { return FormatDouble(kAmount, static_cast<double>(v)); }
+std::string Amount(std::int64_t v) { return ScreenDouble(kAmount, static_cast<double>(v)); }
 
 int ColumnOf(int iX) {
   switch (iX) {

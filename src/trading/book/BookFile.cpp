@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,8 +150,10 @@ std::string BookLine(std::int32_t date, int slot, int counterpart, int column, s
   else
     line = "振替  "_sj;
   line += FormatLong("000000", date % 1000000);
-  for (int c = 1; c <= 4; ++c) line += c == column ? money("####,###,##0", amount) : std::string(12, ' ');
-  line += money("##,###,###,##0", balance);
+  // What the user reads: a billion keeps its digits (without commas) instead of its last nine.
+  for (int c = 1; c <= 4; ++c)
+    line += c == column ? ScreenDouble("####,###,##0", static_cast<double>(amount)) : std::string(12, ' ');
+  line += ScreenDouble("##,###,###,##0", static_cast<double>(balance));
   return line;
 }
 

@@ -8,6 +8,7 @@
 #include "broker/BrokerFiles.h"
 #include "settings/ProcINIT.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,7 +41,7 @@ bool Transfer(const BookRow& r) { return SlotMove(r.column, r.counterpart) && r.
 
 // Amounts reach ten digits, beyond FormatLong; a double holds them exactly.
 std::string Money(std::string_view picture, std::int64_t value) {
-  return FormatDouble(picture, static_cast<double>(value));
+  return ScreenDouble(picture, static_cast<double>(value));
 }
 
 std::string SumsRow(const std::string& caption, const std::array<std::int64_t, 5>& s) {

@@ -5,6 +5,7 @@
 #include "RecordFile.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -266,7 +267,7 @@ std::string OrderNote(const OrderTemplate& tpl, std::string_view account, int to
     f[8] = units;
     f[9] = price(buyPrice);
   }
-  if (t.closed()) f[10] = FormatDouble("####,###,##0", static_cast<double>(t.net));
+  if (t.closed()) f[10] = ScreenDouble("####,###,##0", static_cast<double>(t.net));
 
   std::string line6 = tpl.lines[5];
   for (int k = 1; k <= 10; ++k) {

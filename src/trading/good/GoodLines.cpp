@@ -6,6 +6,7 @@
 #include "settings/CodeTable.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ namespace {
 
 constexpr const char* kAmount = "####,###,##0";
 
-std::string Long(const char* picture, std::int64_t v) { return FormatDouble(picture, static_cast<double>(v)); }
+std::string Long(const char* picture, std::int64_t v) { return ScreenDouble(picture, static_cast<double>(v)); }
 
 std::string Price(const std::string& display, double price) {
   return FormatSingle(display, static_cast<float>(price + 0.001));

@@ -12,6 +12,7 @@
 #include "settings/CodeTable.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -323,7 +324,7 @@ GoodTotals GoodSumTotals(const GoodTable& table) {
 namespace {
 
 std::string Amount(std::int64_t v, const char* picture = "####,###,##0") {
-  return FormatDouble(picture, static_cast<double>(v));
+  return ScreenDouble(picture, static_cast<double>(v));
 }
 
 // The three labels of one sum: the slot of the filter, or the unified slot beside it.

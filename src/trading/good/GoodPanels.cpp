@@ -16,6 +16,7 @@
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 #include "windows/FormHelpers.h"
 
 #include <algorithm>
@@ -867,7 +868,7 @@ void ProcGOOD::MoneySlot() {
   // The summed view has no slot of its own: slot 0 is recomputed from the others, so
   // whatever a command did to it would be lost, and its book lines would name no slot.
   if (asked == 0) panel.slot = 3;
-  panel.field[MoneyBase(panel.shown) + 11] = FormatDouble("####,###,##0", static_cast<double>(MoneyBalance(a, panel.slot)));
+  panel.field[MoneyBase(panel.shown) + 11] = ScreenDouble("####,###,##0", static_cast<double>(MoneyBalance(a, panel.slot)));
 }
 
 void ProcGOOD::MoneyOpen(GoodPanel kind) {

@@ -16,6 +16,7 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 
@@ -396,7 +397,7 @@ bool ProcGOOD::CanClose() {
 
 std::string ProcGOOD::PrevCallText(int a) const {
   if (a < 1 || a > static_cast<int>(table.accounts.size())) return {};
-  std::string s = FormatDouble("####,###,##0", static_cast<double>(table.accounts[static_cast<std::size_t>(a - 1)].prevCall));
+  std::string s = ScreenDouble("####,###,##0", static_cast<double>(table.accounts[static_cast<std::size_t>(a - 1)].prevCall));
   return s.substr(std::min(s.size(), s.find_first_not_of(' ')));
 }
 

@@ -5,6 +5,7 @@
 #include "calendar/Calendar.h"
 #include "settings/CodeTable.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <cmath>
 
@@ -34,7 +35,7 @@ std::string RTrim(std::string s) {
 std::string Last(const std::string& s, std::size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }
 
 // Amounts go through the double form: exact for every sum a window can reach.
-std::string Amount(const char* picture, std::int64_t v) { return FormatDouble(picture, static_cast<double>(v)); }
+std::string Amount(const char* picture, std::int64_t v) { return ScreenDouble(picture, static_cast<double>(v)); }
 
 std::string Digits(std::int32_t v, int width) {
   std::string s = std::to_string(v);

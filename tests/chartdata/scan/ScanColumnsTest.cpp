@@ -172,8 +172,15 @@ TEST(ScanColumns, RowCellsAtTheEdges) {
        },
        100, {"1234億"}},
       {"出来高 of none", 4, [](SortState& s) { Show(s, 5, 1), s.Bars.Volume(0, 100, 0) = 0; }, 100, {"-"}},
+      // 取組高 that takes more than the cell's eight characters is shown in 万, never cut.
       {"取組高 in ten-thousands", 4, [](SortState& s) { Show(s, 7, 1), s.Bars.Interest(100, 0) = 1'234'567'890; }, 100,
-       {" 123456"}},
+       {"123456万"}},
+      {"取組高 of nine digits", 4, [](SortState& s) { Show(s, 7, 1), s.Bars.Interest(100, 0) = 999'999'999; }, 100,
+       {" 99999万"}},
+      {"取組高 of eight digits", 4, [](SortState& s) { Show(s, 7, 1), s.Bars.Interest(100, 0) = 99'999'999; }, 100,
+       {"99999999"}},
+      {"取組高 of five digits", 4, [](SortState& s) { Show(s, 7, 1), s.Bars.Interest(100, 0) = 12'345; }, 100,
+       {"   12345"}},
       {"売買 without a breakdown", 4, [](SortState& s) { Show(s, 10, 1); }, 100, {"    0.00", "    0.00"}},
       {"売買 of a breakdown", 4,
        [](SortState& s) {

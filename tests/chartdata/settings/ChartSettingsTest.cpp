@@ -269,16 +269,18 @@ TEST_F(ChartSettingsTest, SettingsEdgeCases) {
          EXPECT_EQ(v.Words[11], 0x400);
          EXPECT_EQ(v.Words[12], 0x4800);
        }},
-      {"the menus' tick changes the shown bit alone",
+      // A shown bit without a place in the panel's order would be read back as shown and
+      // not drawn: the tick stores the group re-ordered, its lines kept.
+      {"the menus' tick stores the shown bit with the group's order",
        [](ChartSettingsTest& t) {
          LineRec r;
          r.LineWords[5] = 0x302;
          t.writeLines(2, {{1, r}});
          LineRec work;
          ASSERT_TRUE(LineWriteShown(2, 1, false, 5, true, 0, work));
-         EXPECT_EQ(t.readLines(2)[0].LineWords[5], 0x382);
+         EXPECT_EQ(t.readLines(2)[0].LineWords[5], 0x381);
          ASSERT_TRUE(LineWriteShown(2, 1, false, 5, false, 0, work));
-         EXPECT_EQ(t.readLines(2)[0].LineWords[5], 0x302);
+         EXPECT_EQ(t.readLines(2)[0].LineWords[5], 0x300);
          ASSERT_TRUE(LineWriteShown(2, 1, false, 0, false, 4, work));
          EXPECT_EQ(t.readLines(2)[0].LineWords[0], 4);
        }},

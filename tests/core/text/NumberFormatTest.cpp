@@ -1,4 +1,5 @@
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include "Cp932.h"
 
@@ -120,6 +121,41 @@ TEST(FormatTest, FitsTellsWhetherAnythingWasCut) {
   }
   EXPECT_TRUE(FormatFitsDouble("00月"_sj, 12));
   EXPECT_FALSE(FormatFitsDouble("00月"_sj, 123));
+
+// What a person reads never turns a loss into a profit or a billion into a million: a value
+// that does not fit shows the overflow mark, one that fits is laid out as Format does.
+TEST(ScreenFormatTest, ShowsAnOverflowMarkInsteadOfACutNumber) {
+  struct Case {
+    std::string picture;
+    double value;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"#,###,##0", -657300, " -657,300"},
+      // Without the grouping when that fits, never cut.
+      {"#,###,##0", -6573000, " -6573000"},
+      {"#,###,##0", -12345678, "-12345678"},
+      {"#,###,##0", -123456789, "*********"},
+      {"####,###,##0", 1e9, "  1000000000"},
+      {"####,###,##0", -9999999999, " -9999999999"},
+      {"########0", 999999999, "999999999"},
+      {"########0", 1e9, "*********"},
+      {"####,###,##0", 1e12, "************"},
+      {"###,###,###,##0", 999e9, "999,000,000,000"},
+      {"###,###,###,##0", -999e9, "  -999000000000"},
+      {"##0.0", -12.5, "-12.5"},
+      {"00月"_sj, 123, "****"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScreenDouble(c.picture, c.value), c.expected) << c.picture << " " << c.value;
+    if (c.value == std::trunc(c.value)) {
+      EXPECT_EQ(ScreenLong(c.picture, static_cast<std::int64_t>(c.value)), c.expected) << c.picture << " " << c.value;
+    }
+    // The file formatter keeps its fixed width and its cut.
+    EXPECT_EQ(FormatDouble(c.picture, c.value).size(), c.picture.size());
+  }
+  EXPECT_EQ(ScreenSingle("#######0", 123456789.0f), "********");
+  EXPECT_EQ(ScreenLong("##############0", 3000000000LL), "     3000000000");
 }
 
 TEST(FormatTest, ShowsNothingForZeroWithoutAZeroPlace) {
