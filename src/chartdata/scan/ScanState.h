@@ -92,6 +92,11 @@ struct SortState {
   std::array<std::vector<float>, 3> Sto;
   std::vector<float> Macd, MacdSignal, HeikinOpen;
   std::array<std::vector<double>, 2> Obv;
+  // For each column of the column set, the value its cells show at each bar (those of
+  // the indicators the rows would otherwise work out bar by bar), computed once per
+  // product; empty for a column whose cells are texts of the bar's data or of the series
+  // above.
+  std::vector<std::vector<float>> Values;
 };
 
 // The unit character of a bar period: "日", "週", "月" or "年".
