@@ -2,6 +2,7 @@
 #include "indicators/RangeIndicators.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -14,70 +15,96 @@ namespace {
 
 float ToSingle(double x) { return static_cast<float>(x); }
 
-using Wide = __int128;
+using Wide = std::int64_t;
 
 // Window sums of an array of values, exact: every finite value is a whole number of
-// units 2^e, e the lowest bit any value sets, so prefix sums of units in 128-bit
-// integers are exact. A window whose absolute values add up to at most 2^bits units is
+// units 2^e, e the lowest bit any value sets, so prefix sums of units in 64-bit integers
+// are exact (values spread over more bits than those hold are left to the point
+// routines). A window whose absolute values add up to at most 2^bits units is
 // summed exactly in any order by a type of `bits` significant bits (every partial sum is
 // such a whole number), which is when the point routine's own loop gives that sum too.
+// Each value belongs to one of `Channels` sums (the volume ratio's rises, falls and
+// unchanged bars); the bound is taken over all of a window's values.
+template <int Channels = 1>
 class ExactSums {
  public:
-  // value(j) for j in 0 .. count - 1; 0 for a position the point routine does not add.
-  template <class Get>
-  ExactSums(int count, Get value) {
+  // value(j) for j in 0 .. count - 1, 0 for a position the point routine does not add;
+  // channel(j) its sum.
+  template <class Get, class Channel>
+  ExactSums(int count, Get value, Channel channel) {
     count = std::max(count, 0);
-    std::vector<double> v(static_cast<std::size_t>(count));
+    std::vector<std::uint64_t> v(static_cast<std::size_t>(count));
     int low = INT_MAX, high = INT_MIN;
     for (int j = 0; j < count; ++j) {
-      const double x = value(j);
-      v[static_cast<std::size_t>(j)] = x;
-      const auto bits = std::bit_cast<std::uint64_t>(x);
-      const int field = static_cast<int>((bits >> 52) & 0x7FF);
+      const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(value(j)));
+      v[static_cast<std::size_t>(j)] = bits;
+      const int field = Field(bits);
       if (field == 0x7FF) return;  // not finite: no window is summed here
-      const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (field != 0 ? std::uint64_t{1} << 52 : 0);
+      const std::uint64_t mantissa = Mantissa(bits);
       if (mantissa == 0) continue;
       const int scale = (field != 0 ? field : 1) - 1075;  // x = mantissa x 2^scale
       low = std::min(low, scale + std::countr_zero(mantissa));
       high = std::max(high, scale + 53);
     }
     e_ = low == INT_MAX ? 0 : low;
-    if (low != INT_MAX && high - e_ > 100) return;
-    sum_.assign(static_cast<std::size_t>(count) + 1, 0);
+    if (low != INT_MAX && high - e_ + std::bit_width(static_cast<unsigned>(count)) > 62) return;
+    if (e_ < -1022) return;  // a unit below the normal doubles: left to the point routines
+    unit_ = std::ldexp(1.0, e_);
+    for (auto& sum : sum_) sum.assign(static_cast<std::size_t>(count) + 1, 0);
     abs_.assign(static_cast<std::size_t>(count) + 1, 0);
     for (int j = 0; j < count; ++j) {
-      const double x = v[static_cast<std::size_t>(j)];
-      const auto bits = std::bit_cast<std::uint64_t>(x);
-      const int field = static_cast<int>((bits >> 52) & 0x7FF);
-      const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (field != 0 ? std::uint64_t{1} << 52 : 0);
+      const std::size_t k = static_cast<std::size_t>(j);
+      const std::uint64_t bits = v[k], mantissa = Mantissa(bits);
+      const int field = Field(bits);
       Wide u = 0;
-      // e_ is at most the value's lowest set bit, so a shift right drops only zeros.
+      // Within 62 bits of e_, and e_ is at most the value's lowest set bit, so a shift right drops only zeros.
       const int shift = (field != 0 ? field : 1) - 1075 - e_;
       if (mantissa != 0) u = shift >= 0 ? static_cast<Wide>(mantissa) << shift : static_cast<Wide>(mantissa >> -shift);
-      const std::size_t k = static_cast<std::size_t>(j);
-      sum_[k + 1] = sum_[k] + ((bits >> 63) != 0 ? -u : u);
+      const int c = Channels == 1 ? 0 : channel(j);
+      for (int x = 0; x < Channels; ++x)
+        sum_[static_cast<std::size_t>(x)][k + 1] = sum_[static_cast<std::size_t>(x)][k] + (x == c ? ((bits >> 63) != 0 ? -u : u) : 0);
       abs_[k + 1] = abs_[k] + u;
     }
     ok_ = true;
   }
+  template <class Get>
+  ExactSums(int count, Get value) : ExactSums(count, value, [](int) { return 0; }) {}
 
-  // The sum of positions lo .. hi (all below count) when adding them is exact in `bits`.
-  bool Sum(int lo, int hi, int bits, double& out) const {
+  // The sums of positions lo .. hi (all below count) when adding them is exact in `bits`.
+  bool Sum(int lo, int hi, int bits, double (&out)[Channels]) const {
     if (!ok_) return false;
     if (lo > hi) {
-      out = 0;
+      for (double& o : out) o = 0;
       return true;
     }
     const std::size_t a = static_cast<std::size_t>(lo), b = static_cast<std::size_t>(hi) + 1;
     if (abs_[b] - abs_[a] > (Wide{1} << bits)) return false;
-    out = std::ldexp(static_cast<double>(sum_[b] - sum_[a]), e_);
+    // At most 2^53 units: exact as a double, and scaled by a power of two into a normal
+    // double, exact again.
+    for (int x = 0; x < Channels; ++x) {
+      const auto& sum = sum_[static_cast<std::size_t>(x)];
+      out[x] = static_cast<double>(sum[b] - sum[a]) * unit_;
+    }
+    return true;
+  }
+  bool Sum(int lo, int hi, int bits, double& out) const {
+    double one[Channels];
+    if (!Sum(lo, hi, bits, one)) return false;
+    out = one[0];
     return true;
   }
 
  private:
+  static int Field(std::uint64_t bits) { return static_cast<int>((bits >> 52) & 0x7FF); }
+  static std::uint64_t Mantissa(std::uint64_t bits) {
+    return (bits & ((std::uint64_t{1} << 52) - 1)) | (Field(bits) != 0 ? std::uint64_t{1} << 52 : 0);
+  }
+
   bool ok_ = false;
   int e_ = 0;
-  std::vector<Wide> sum_, abs_;
+  double unit_ = 1;
+  std::array<std::vector<Wide>, Channels> sum_;
+  std::vector<Wide> abs_;
 };
 
 // Whether every value of v[0 .. count - 1] is a number and none is -0: then the largest
@@ -131,7 +158,7 @@ bool Clip(int& from, int& to, std::span<const float> out) {
 void AverageRange(int n, int from, int to, BarValues values, std::span<float> out) {
   if (!Clip(from, to, out)) return;
   const int size = Size(values);
-  const ExactSums sums(std::min(size, to), [&](int j) { return static_cast<double>(values[static_cast<std::size_t>(j)]); });
+  const ExactSums<> sums(std::min(size, to), [&](int j) { return static_cast<double>(values[static_cast<std::size_t>(j)]); });
   for (int i = from; i <= to; ++i) {
     double sum = 0;
     const std::size_t u = static_cast<std::size_t>(i);
@@ -153,7 +180,7 @@ void Average4Range(int n, int first, int from, int to, BarValues open, BarValues
     means[u] = ToSingle((static_cast<double>(open[u]) + high[u] + low[u] + close[u]) / 4.0);
     notPositive[u + 1] = notPositive[u] + (means[u] <= 0 ? 1 : 0);
   }
-  const ExactSums sums(inside, [&](int j) { return static_cast<double>(means[static_cast<std::size_t>(j)]); });
+  const ExactSums<> sums(inside, [&](int j) { return static_cast<double>(means[static_cast<std::size_t>(j)]); });
   for (int i = from; i <= to; ++i) {
     const std::size_t u = static_cast<std::size_t>(i);
     const int lo = i - n + 1;
@@ -178,7 +205,7 @@ void KairiRange(int n, int from, int to, BarValues values, std::span<float> out)
   std::vector<int> positive(static_cast<std::size_t>(std::max(inside, 0)) + 1, 0);
   for (int j = 0; j < inside; ++j)
     positive[static_cast<std::size_t>(j) + 1] = positive[static_cast<std::size_t>(j)] + (values[static_cast<std::size_t>(j)] > 0 ? 1 : 0);
-  const ExactSums sums(inside, [&](int j) {
+  const ExactSums<> sums(inside, [&](int j) {
     const double v = values[static_cast<std::size_t>(j)];
     return v > 0 ? v : 0.0;
   });
@@ -241,9 +268,13 @@ void PercentRRange(int n, int from, int to, BarValues high, BarValues low, BarVa
 void RciRange(int n, int from, int to, BarValues values, std::span<float> out) {
   if (!Clip(from, to, out)) return;
   const int inside = std::min(Size(values), to + 1);
-  // The window oldest first, and for each of its bars the number of its prices above it.
-  std::vector<float> window(static_cast<std::size_t>(std::max(n, 0)));
-  std::vector<int> above(window.size());
+  // The window as a ring: for each slot its price and c = the count of the window's
+  // prices above it + its bar, so that d of the point routine is c - i at bar i. A step
+  // replaces the oldest slot by bar i and moves each other count by the two prices.
+  const std::size_t slots = static_cast<std::size_t>(std::max(n, 0));
+  std::vector<float> price(slots);
+  std::vector<int> c(slots);
+  std::size_t oldest = 0;
   int positive = 0;
   bool filled = false;
   const double nn = n;
@@ -254,31 +285,30 @@ void RciRange(int n, int from, int to, BarValues values, std::span<float> out) {
       filled = false;
       continue;
     }
-    const float* w = values.data() + (i - n + 1);
     if (!filled) {
+      const float* w = values.data() + (i - n + 1);
       positive = 0;
       for (int p = 0; p < n; ++p) {
         const float v = w[p];
-        int a = 0;
-        for (int k = 0; k < n; ++k) a += w[k] > v ? 1 : 0;
-        window[static_cast<std::size_t>(p)] = v;
-        above[static_cast<std::size_t>(p)] = a;
+        int above = 0;
+        for (int k = 0; k < n; ++k) above += w[k] > v ? 1 : 0;
+        price[static_cast<std::size_t>(p)] = v;
+        c[static_cast<std::size_t>(p)] = above + (i - n + 1 + p);
         positive += v > 0 ? 1 : 0;
       }
+      oldest = 0;
       filled = true;
     } else {
-      // One bar older: the oldest leaves, bar i comes in as the newest.
-      const float leaving = window[0], coming = values[u];
-      int a = 0;
-      for (int p = 1; p < n; ++p) {
-        const float v = window[static_cast<std::size_t>(p)];
-        above[static_cast<std::size_t>(p) - 1] =
-            above[static_cast<std::size_t>(p)] - (leaving > v ? 1 : 0) + (coming > v ? 1 : 0);
-        window[static_cast<std::size_t>(p) - 1] = v;
-        a += v > coming ? 1 : 0;
+      const float leaving = price[oldest], coming = values[u];
+      int above = 0;
+      for (std::size_t k = 0; k < slots; ++k) {
+        c[k] += (coming > price[k] ? 1 : 0) - (leaving > price[k] ? 1 : 0);
+        above += price[k] > coming ? 1 : 0;
       }
-      window[static_cast<std::size_t>(n) - 1] = coming;
-      above[static_cast<std::size_t>(n) - 1] = a;
+      above -= leaving > coming ? 1 : 0;  // the leaving price was counted among them
+      price[oldest] = coming;
+      c[oldest] = above + i;
+      oldest = oldest + 1 == slots ? 0 : oldest + 1;
       positive += (coming > 0 ? 1 : 0) - (leaving > 0 ? 1 : 0);
     }
     if (positive != n) {
@@ -286,9 +316,12 @@ void RciRange(int n, int from, int to, BarValues values, std::span<float> out) {
       continue;
     }
     std::int64_t sum = 0;
-    for (int p = 0; p < n; ++p) {
-      const std::int64_t d = 1 + above[static_cast<std::size_t>(p)] - (n - p);
-      sum += d * d;
+    if (n <= 1000) {  // Σd² at most n³: an int, in a loop that vectorises
+      int small = 0;
+      for (std::size_t k = 0; k < slots; ++k) small += (c[k] - i) * (c[k] - i);
+      sum = small;
+    } else {
+      for (std::size_t k = 0; k < slots; ++k) sum += static_cast<std::int64_t>(c[k] - i) * (c[k] - i);
     }
     out[u] = ToSingle((1.0 - 6.0 * static_cast<double>(sum) / (nn * (nn * nn - 1.0))) * 100.0);
   }
@@ -351,18 +384,16 @@ void VrRange(int cell, int n, int first, int from, int to, BarValues close, cons
     const double now = close[static_cast<std::size_t>(j)], before = close[static_cast<std::size_t>(j) - 1];
     bucket[static_cast<std::size_t>(j)] = now > before ? 0 : (now == before ? 2 : 1);
   }
-  auto share = [&](int k) {
-    return [&, k](int j) { return bucket[static_cast<std::size_t>(j)] == k ? volume.At(0, j, cell) : 0.0; };
-  };
-  const ExactSums up(inside, share(0)), down(inside, share(1)), same(inside, share(2));
+  const ExactSums<3> sums(
+      inside, [&](int j) { return bucket[static_cast<std::size_t>(j)] >= 0 ? volume.At(0, j, cell) : 0.0; },
+      [&](int j) { return std::max<int>(bucket[static_cast<std::size_t>(j)], 0); });
   for (int i = from; i <= to; ++i) {
     const std::size_t u = static_cast<std::size_t>(i);
     const int lo = std::max(i - n + 1, floor + 1);
-    double sums[3] = {0, 0, 0};
-    if (n > 0 && lo <= i && i < inside && up.Sum(lo, i, 53, sums[0]) && down.Sum(lo, i, 53, sums[1]) &&
-        same.Sum(lo, i, 53, sums[2])) {
-      const double d = sums[1] + sums[2] / 2.0;
-      out[u] = d != 0 ? ToSingle((sums[0] + sums[2] / 2.0) / d * 100.0) : 0.0f;
+    double sums3[3];
+    if (n > 0 && lo <= i && i < inside && sums.Sum(lo, i, 53, sums3)) {
+      const double d = sums3[1] + sums3[2] / 2.0;
+      out[u] = d != 0 ? ToSingle((sums3[0] + sums3[2] / 2.0) / d * 100.0) : 0.0f;
       continue;
     }
     out[u] = CalcVR(cell, n, i, first, close, volume);

@@ -45,6 +45,8 @@ class ScanTable {
   void CommitRow();
   // Keeps the first `rows` rows (the two header rows at least).
   void Resize(int rows);
+  // Adds the rows of a table of the same columns after this one's.
+  void AppendRows(const ScanTable& other);
 
  private:
   std::vector<std::string> head1_, head2_;
@@ -76,6 +78,7 @@ struct SortState {
   std::string SortUnit;         // "日", "週", "月" or "年"
   int SortRowBar = 0;           // the bar of the row being written
   int Pattern = 0;              // the pattern box's entry: 0 the products' own settings
+  int SortThreads = 0;          // threads working out the products' rows; 0 one per core
 
   std::vector<std::int32_t> LineFlags = std::vector<std::int32_t>(kIndicators, 0);   // [0] month choice
   std::vector<std::int32_t> LineFlags2 = std::vector<std::int32_t>(kIndicators, 0);  // second pattern word
