@@ -3,6 +3,7 @@
 // array (a sum and a running-sum SMA), in bars per second; and the scan's arithmetic,
 // 200 products x 800 daily bars.
 #include "indicators/BarIndicators.h"
+#include "indicators/RangeIndicators.h"
 #include "indicators/SeriesIndicators.h"
 #include "NativePath.h"
 #include "RecordFile.h"
@@ -17,6 +18,7 @@
 #include "master/DateCost.h"
 #include "scan/ScanColumns.h"
 #include "scan/ScanRun.h"
+#include "scan/ScanWorkers.h"
 #include "text/NumberFormat.h"
 #include "Cp932.h"
 #include "settings/CodeTable.h"
@@ -31,10 +33,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <time.h>
 #include <unistd.h>
 #include <random>
 #include <set>
@@ -184,32 +188,111 @@ void BaibaiP(benchmark::State& s) {
 void VrP(benchmark::State& s) { Point(s, [](const Market& m, int i) { return CalcVR(0, 25, i, 1, m.close, m.table()); }); }
 
 // ---- The scan: 200 products x 800 daily bars ----
+// Every value column of the scan for each product: ScanPoint is the reference, each value
+// from its point routine bar by bar (as the scan once worked them out); Scan works the
+// same values as series, one product per task on 1 thread or on one per core (0), and
+// reports its time as a multiple of the reference's (x_reference).
 
-void Scan(benchmark::State& state) {
+std::vector<Market> ScanProducts() {
   std::vector<Market> products;
   for (unsigned p = 0; p < 200; ++p) products.push_back(Walk(801, 100 + p));
+  return products;
+}
+
+float ScanPointOf(const Market& m) {
   std::vector<float> a(802), b(802), c(802), d(802), e(802), f(802), g(802);
+  float sink = 0;
+  const int last = 800;
+  RsiSeries(14, 1, last, m.close, a);
+  RsiSeries(9, 1, last, m.close, b);
+  StoSeries(9, 3, 3, 1, last, m.high, m.low, m.close, c, d, e);
+  MacdSeries(12, 26, 9, 1, last, m.close, f, g);
+  HeikinOpenSeries(3, 1, last, m.open, m.high, m.low, m.close, f);
+  for (int i = 1; i <= last; ++i) {
+    IchimokuValues v;
+    IchimokuCalc(26, 9, 26, 52, 1, i, m.high, m.low, m.close, v);
+    sink += v.span1 + v.span2 + v.tenkan + v.kijun + v.lagging;
+    sink += Average4Calc(5, i, 1, m.open, m.high, m.low, m.close) + Average4Calc(25, i, 1, m.open, m.high, m.low, m.close);
+    sink += AverageCalc(9, i, m.close) + KairiCalc(25, i, m.close) + PercentRCalc(14, i, m.high, m.low, m.close);
+    sink += PsychoCalc(12, i, m.close) + RciCalc(9, i, m.close) + RciCalc(26, i, m.close);
+    sink += CalcVR(0, 25, i, 1, m.close, m.table()) + BaibaiCalc(0, i, m.table());
+  }
+  return sink + a[last] + b[last] + c[last] + f[last] + g[last];
+}
+
+float ScanSeriesOf(const Market& m) {
+  const int last = 800;
+  std::vector<float> a(802), b(802), c(802), d(802), e(802), f(802), g(802);
+  std::vector<std::vector<float>> v(11, std::vector<float>(802));
+  std::vector<IchimokuValues> ichimoku(802);
+  RsiSeries(14, 1, last, m.close, a);
+  RsiSeries(9, 1, last, m.close, b);
+  StoSeries(9, 3, 3, 1, last, m.high, m.low, m.close, c, d, e);
+  MacdSeries(12, 26, 9, 1, last, m.close, f, g);
+  HeikinOpenSeries(3, 1, last, m.open, m.high, m.low, m.close, f);
+  IchimokuRange(26, 9, 26, 52, 1, 1, last, m.high, m.low, m.close, ichimoku);
+  Average4Range(5, 1, 1, last, m.open, m.high, m.low, m.close, v[0]);
+  Average4Range(25, 1, 1, last, m.open, m.high, m.low, m.close, v[1]);
+  AverageRange(9, 1, last, m.close, v[2]);
+  KairiRange(25, 1, last, m.close, v[3]);
+  PercentRRange(14, 1, last, m.high, m.low, m.close, v[4]);
+  PsychoRange(12, 1, last, m.close, v[5]);
+  RciRange(9, 1, last, m.close, v[6]);
+  RciRange(26, 1, last, m.close, v[7]);
+  VrRange(0, 25, 1, 1, last, m.close, m.table(), v[8]);
+  const VolumeTable t = m.table();
+  for (int i = 1; i <= last; ++i) v[9][static_cast<std::size_t>(i)] = BaibaiCalc(0, i, t);
+  float sink = a[last] + b[last] + c[last] + f[last] + g[last] + ichimoku[last].span1;
+  for (const auto& x : v) sink += x[last];
+  return sink;
+}
+
+// Seconds of the process's CPU time, or of the wall clock: on a shared machine the CPU
+// time of a single thread is the steadier measure.
+double Now(bool cpu) {
+  if (!cpu) return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double ScanPointSeconds(const std::vector<Market>& products, int runs, bool cpu) {
+  const double t0 = Now(cpu);
+  float sink = 0;
+  for (int r = 0; r < runs; ++r)
+    for (const Market& m : products) sink += ScanPointOf(m);
+  benchmark::DoNotOptimize(sink);
+  return (Now(cpu) - t0) / runs;
+}
+
+void ScanPoint(benchmark::State& state) {
+  const std::vector<Market> products = ScanProducts();
   for (auto _ : state) {
     float sink = 0;
-    for (const Market& m : products) {
-      const int last = 800;
-      RsiSeries(14, 1, last, m.close, a);
-      RsiSeries(9, 1, last, m.close, b);
-      StoSeries(9, 3, 3, 1, last, m.high, m.low, m.close, c, d, e);
-      MacdSeries(12, 26, 9, 1, last, m.close, f, g);
-      HeikinOpenSeries(3, 1, last, m.open, m.high, m.low, m.close, f);
-      for (int i = 1; i <= last; ++i) {
-        IchimokuValues v;
-        IchimokuCalc(26, 9, 26, 52, 1, i, m.high, m.low, m.close, v);
-        sink += v.span1 + v.span2 + v.tenkan + v.kijun + v.lagging;
-        sink += Average4Calc(5, i, 1, m.open, m.high, m.low, m.close) + Average4Calc(25, i, 1, m.open, m.high, m.low, m.close);
-        sink += AverageCalc(9, i, m.close) + KairiCalc(25, i, m.close) + PercentRCalc(14, i, m.high, m.low, m.close);
-        sink += PsychoCalc(12, i, m.close) + RciCalc(9, i, m.close) + RciCalc(26, i, m.close);
-        sink += CalcVR(0, 25, i, 1, m.close, m.table()) + BaibaiCalc(0, i, m.table());
-      }
-    }
+    for (const Market& m : products) sink += ScanPointOf(m);
     benchmark::DoNotOptimize(sink);
   }
+}
+
+// state.range(0): threads, 0 one per core. One thread is timed in CPU time, several on
+// the wall clock, the reference (one thread) alike, half of it before and half after.
+void Scan(benchmark::State& state) {
+  const std::vector<Market> products = ScanProducts();
+  ScanWorkers workers(static_cast<int>(state.range(0)));
+  const bool cpu = workers.Threads() == 1;
+  double reference = ScanPointSeconds(products, 2, cpu);
+  std::vector<float> sinks(products.size());
+  const double t0 = Now(cpu);
+  for (auto _ : state) {
+    for (std::size_t p = 0; p < products.size(); ++p)
+      workers.Submit([&, p] { sinks[p] = ScanSeriesOf(products[p]); });
+    workers.Wait();
+    benchmark::DoNotOptimize(sinks.data());
+  }
+  const double each = (Now(cpu) - t0) / static_cast<double>(state.iterations());
+  reference = (reference + ScanPointSeconds(products, 2, cpu)) / 2;
+  state.counters["threads"] = workers.Threads();
+  state.counters["x_reference"] = each / reference;
 }
 
 // The scan engine over bars already loaded: 200 products x 800 daily bars, every
@@ -281,11 +364,32 @@ ScanBench& Bench() {
   return b;
 }
 
+// One FormatSingle per cell of every row: the yardstick of the texts.
+long TextsPass(const ScanBench& b, std::vector<std::string>& row) {
+  long rows = 0;
+  const int cells = b.Cells();
+  for (const Market& m : b.products) {
+    for (std::size_t i = 1; i < m.close.size(); ++i) {
+      for (int c = 0; c < cells; ++c) row[static_cast<std::size_t>(c)] = FormatSingle("  ##0.00", m.close[i] / 7);
+      benchmark::DoNotOptimize(row.data());
+      ++rows;
+    }
+  }
+  return rows;
+}
+
+// The rows with their texts, the loads of the bars left out of the time; x_reference
+// against the yardstick's time.
 void ScanRows(benchmark::State& state) {
   ScanBench& b = Bench();
+  std::vector<std::string> scratch(static_cast<std::size_t>(b.Cells()));
+  auto t0 = std::chrono::steady_clock::now();
+  TextsPass(b, scratch);
+  const double reference = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   // The window's table lives on from run to run, and so does the room it made.
   static ScanTable table;
   long rows = 0;
+  double seconds = 0;
   for (auto _ : state) {
     table.Clear();
     SortHead(b.columns, table);
@@ -293,32 +397,26 @@ void ScanRows(benchmark::State& state) {
       state.PauseTiming();
       b.Load(m);
       state.ResumeTiming();
+      t0 = std::chrono::steady_clock::now();
       SortSeries(b.s, b.columns);
       for (b.s.SortRowBar = b.s.Bars.BarLast; b.s.SortRowBar >= b.s.Bars.BarFirst; --b.s.SortRowBar) {
         SortRow(b.s, b.columns, table);
         ++rows;
       }
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     benchmark::DoNotOptimize(table.Rows());
   }
   state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
   state.counters["cells_per_row"] = b.Cells();
+  state.counters["x_reference"] = seconds / static_cast<double>(state.iterations()) / reference;
 }
 
 void ScanTexts(benchmark::State& state) {
   ScanBench& b = Bench();
-  const int cells = b.Cells();
-  std::vector<std::string> row(static_cast<std::size_t>(cells));
+  std::vector<std::string> row(static_cast<std::size_t>(b.Cells()));
   long rows = 0;
-  for (auto _ : state) {
-    for (const Market& m : b.products) {
-      for (std::size_t i = 1; i < m.close.size(); ++i) {
-        for (int c = 0; c < cells; ++c) row[static_cast<std::size_t>(c)] = FormatSingle("  ##0.00", m.close[i] / 7);
-        benchmark::DoNotOptimize(row.data());
-        ++rows;
-      }
-    }
-  }
+  for (auto _ : state) rows += TextsPass(b, row);
   state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 
@@ -341,7 +439,8 @@ BENCHMARK(RciP)->SIZES;
 BENCHMARK(IchimokuP)->SIZES;
 BENCHMARK(BaibaiP)->SIZES;
 BENCHMARK(VrP)->SIZES;
-BENCHMARK(Scan)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanPoint)->Unit(benchmark::kMillisecond);
+BENCHMARK(Scan)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ScanRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanTexts)->Unit(benchmark::kMillisecond);
 

@@ -41,6 +41,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -329,63 +330,91 @@ BENCHMARK(BM_ListRead250Days)->Unit(benchmark::kMillisecond);
 
 // ---- The exchange CSV importer -------------------------------------------------------------
 
-// An exchange history file of layout 1 as the exchange publishes it: eight years of four
-// bimonthly products, each day listing a product's six contract months from the nearest
-// to the farthest, oldest day first; about 50,000 rows. Each month is listed on the 16th
-// of its month a year before and trades to the end of the month before it.
-struct CsvHistory {
-  Folder folder;
-  std::string path = "IMPORT\\HIST.CSV";
-  ConvDefTables tables;
+// Exchange files as the exchanges publish them, in one program folder whose master lists
+// every product they name. Each contract month is listed on the 16th of its month a year
+// before and trades to the end of the month before it; rows run oldest day first.
+//   history: layout 1, eight years of four bimonthly products, each day listing a
+//            product's six months from the nearest to the farthest; about 50,000 rows.
+//   market:  layout 1, a whole market's daily file: 34 products of six months each, 204
+//            price files touched every day; about 50,000 rows.
+//   options: layout 2, one option series of 40 strikes (calls) x 6 months, 240 price
+//            files every day; about 50,000 rows.
+struct CsvShape {
+  std::string file;  // in IMPORT
+  std::string path = "IMPORT\\" + file;
+  std::vector<std::string> codes;
+  bool option = false;
   long rows = 0;
+};
+
+// As the program does at its start.
+const bool kLimitRaised = (RaiseOpenFileLimit(), true);
+
+struct CsvFiles {
+  Folder folder;
+  ConvDefTables tables;
+  CsvShape history{"HIST.CSV"}, market{"MARKET.CSV"}, options{"OPTIONS.CSV"};
 
   static int Top(int key) { return (key / 10000 - 1) * 10000 + key / 100 % 100 * 100 + 16; }
+  static int Strike(int s) { return 10000 + 250 * s; }
 
-  CsvHistory() {
-    const std::vector<std::string> codes{"HA01", "HA02", "HA03", "HA04"};
+  CsvFiles() {
+    for (int i = 1; i <= 4; ++i) history.codes.push_back("HA0" + std::to_string(i));
+    for (int i = 0; i < 34; ++i) market.codes.push_back("HW" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    options.codes.push_back("HO01");
+    options.option = true;
     std::string master;
     tables.codes.assign(1, "");
     tables.titles.assign(1, "");
     tables.classes.assign(1, "");
     tables.kinds.assign(1, "");
-    for (const std::string& code : codes) {
-      CodeRec r;
-      r.kind = "1";
-      r.trade = "1";
-      r.label = code;
-      r.code = code;
-      r.name = code;
-      r.input = "####0";
-      r.display = "####0";
-      master += CodeRecBytes(r);
-      std::vector<DateRec> months;
-      for (int y = 2015; y <= 2024; ++y)
-        for (int m = 2; m <= 12; m += 2) {
-          DateRec d;
-          d.month = y * 10000 + m * 100;
-          d.top = Top(d.month);
-          d.end = y * 10000 + (m - 1) * 100 + MonthDays(y, m - 1);
-          months.push_back(d);
-        }
-      DataDirMake(code);
-      DateSave(code, months);
-      tables.codes.push_back(code);
-      tables.titles.push_back("T" + code);
-      tables.classes.push_back("I");
-      tables.kinds.push_back("0");
-    }
-    tables.count = static_cast<int>(codes.size());
+    for (const CsvShape* shape : {&history, &market, &options})
+      for (const std::string& code : shape->codes) {
+        CodeRec r;
+        r.kind = "1";
+        r.trade = shape->option ? "2" : "1";
+        r.label = code;
+        r.code = code;
+        r.name = code;
+        r.input = "####0";
+        r.display = "####0";
+        master += CodeRecBytes(r);
+        std::vector<DateRec> months;
+        for (int y = 2015; y <= 2024; ++y)
+          for (int m = 2; m <= 12; m += 2) {
+            DateRec d;
+            d.month = y * 10000 + m * 100;
+            d.top = Top(d.month);
+            d.end = y * 10000 + (m - 1) * 100 + MonthDays(y, m - 1);
+            months.push_back(d);
+          }
+        DataDirMake(code);
+        DateSave(code, months);
+        tables.codes.push_back(code);
+        tables.titles.push_back("T" + code);
+        tables.classes.push_back("I");
+        tables.kinds.push_back(shape->option ? "2" : "0");
+      }
+    tables.count = static_cast<int>(tables.codes.size()) - 1;
     fs::create_directories(folder.path() / "DATA");
     fs::create_directories(folder.path() / "IMPORT");
     std::ofstream(folder.path() / "DATA" / "CODE0000.DEF", std::ios::binary) << master;
     CodeTableLoad(false);
+    Write(history);
+    Write(market);
+    Write(options);
+  }
 
-    std::string csv =
-        "yr_mo_dy,contract,contract_month,contract_price_m1,contract_price_m2,contract_price_m3,contract_price_a1,"
-        "contract_price_a2,contract_price_a3,sett_price,volume,open_int,net_position\r\n";
+  void Write(CsvShape& shape) {
+    std::string csv = shape.option
+                          ? "yr_mo_dy,contract,put_call,contract_month,strike_price,opening_price,high,low,close_price,"
+                            "sett_price,volume,open_int\r\n"
+                          : "yr_mo_dy,contract,contract_month,contract_price_m1,contract_price_m2,contract_price_m3,"
+                            "contract_price_a1,contract_price_a2,contract_price_a3,sett_price,volume,open_int,"
+                            "net_position\r\n";
     char line[200];
     for (int d : Weekdays(20150105, 3000)) {
-      for (const std::string& code : codes) {
+      for (const std::string& code : shape.codes) {
         int y = DateYear(d), m = DateMonth(d) + 1, listed = 0;
         for (int n = 0; n < 13 && listed < 6; ++n, ++m) {
           if (m > 12) {
@@ -396,21 +425,31 @@ struct CsvHistory {
           if (m % 2 != 0 || Top(key) > d) continue;
           ++listed;
           const int p = 5000 + (d + listed * 7) % 300;
-          std::snprintf(line, sizeof line, "%d,T%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,0\r\n", d, code.c_str(), key / 100, p,
-                        p + 10, p - 10, p + 5, p + 3, p + 2, p + 4, 100 + d % 900, 20000 + d % 5000);
-          csv += line;
-          ++rows;
+          if (!shape.option) {
+            std::snprintf(line, sizeof line, "%d,T%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,0\r\n", d, code.c_str(), key / 100, p,
+                          p + 10, p - 10, p + 5, p + 3, p + 2, p + 4, 100 + d % 900, 20000 + d % 5000);
+            csv += line;
+            ++shape.rows;
+            continue;
+          }
+          for (int s = 0; s < 40; ++s) {
+            const int q = p / 10 + s;
+            std::snprintf(line, sizeof line, "%d,T%s,C,%d,%d,%d,%d,%d,%d,%d,%d,%d\r\n", d, code.c_str(), key / 100,
+                          Strike(s), q, q + 3, q - 3, q + 1, q + 2, 10 + d % 90, 200 + d % 500);
+            csv += line;
+            ++shape.rows;
+          }
         }
       }
-      if (rows >= 50000) break;
+      if (shape.rows >= 50000) break;
     }
-    std::ofstream(folder.path() / "IMPORT" / "HIST.CSV", std::ios::binary) << csv;
+    std::ofstream(folder.path() / "IMPORT" / shape.file, std::ios::binary) << csv;
   }
 };
 
-CsvHistory& History50k() {
-  static CsvHistory h;
-  return h;
+CsvFiles& Csv() {
+  static CsvFiles files;
+  return files;
 }
 
 class QuietContext : public ConvContext {
@@ -422,74 +461,120 @@ class QuietContext : public ConvContext {
   void Yield() override {}
 };
 
-void ClearStore(const fs::path& root) {
+void ClearStore(const fs::path& root, const CsvShape& shape) {
   std::error_code ec;
-  for (const char* code : {"HA01", "HA02", "HA03", "HA04"}) fs::remove_all(root / "HOST" / "DATA" / code, ec);
+  for (const std::string& code : shape.codes) {
+    fs::remove_all(root / "HOST" / "DATA" / code, ec);
+    fs::create_directories(root / "HOST" / "DATA" / code);
+  }
 }
 
-void BM_ConvCsvHistory(benchmark::State& state) {
-  CsvHistory& h = History50k();
-  QuietContext context;
-  long opens = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    ClearStore(h.folder.path());
-    const long before = g_opens;
-    state.ResumeTiming();
-    PriceWriter writer;
-    if (ConvCsv(context, writer, h.path, 99991231, 19000101, h.tables) != 1) state.SkipWithError("not converted");
-    writer.close();
-    opens += g_opens - before;
-  }
-  state.counters["rows"] = static_cast<double>(h.rows);
-  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(h.rows), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["files_opened"] = benchmark::Counter(static_cast<double>(opens) / static_cast<double>(state.iterations()));
+// Seconds of the process's CPU time (user and system): steadier than the wall clock on
+// a shared machine, and this work runs in one thread.
+double CpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-BENCHMARK(BM_ConvCsvHistory)->Unit(benchmark::kMillisecond);
 
 // What the hardware allows: the file read in one buffer, its rows split into fields and
-// each row's record written at its record number into month files held open.
-void BM_ConvCsvReference(benchmark::State& state) {
-  CsvHistory& h = History50k();
-  const fs::path root = h.folder.path();
+// each row's record written at its record number into price files held open.
+void ReferencePass(const CsvShape& shape) {
+  const fs::path root = Csv().folder.path();
+  std::ifstream in(root / "IMPORT" / shape.file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::map<std::string, int> files;
+  std::vector<std::string_view> f;
+  std::size_t start = text.find('\n') + 1;
+  const std::size_t width = shape.option ? 12 : 13;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view row(text.data() + start, end - start);
+    start = end + 1;
+    f.clear();
+    std::size_t a = 0;
+    for (std::size_t c; (c = row.find(',', a)) != std::string_view::npos; a = c + 1) f.push_back(row.substr(a, c - a));
+    f.push_back(row.substr(a));
+    if (f.size() != width) continue;
+    const auto num = [](std::string_view s) { return std::strtod(std::string(s).c_str(), nullptr); };
+    PriceRec rec;
+    const std::size_t at = shape.option ? 5 : 3;
+    for (int i = 1; i <= (shape.option ? 4 : 6); ++i)
+      rec.Price[static_cast<std::size_t>(i)] = static_cast<float>(num(f[static_cast<std::size_t>(i) - 1 + at]));
+    rec.Dekidaka = static_cast<std::int32_t>(num(f[width - 3 + (shape.option ? 1 : 0)]));
+    rec.Torikumi = static_cast<std::int32_t>(num(f[width - 2 + (shape.option ? 1 : 0)]));
+    const int date = static_cast<int>(num(f[0]));
+    const int key = static_cast<int>(num(f[shape.option ? 3 : 2])) * 100;
+    std::string dir = "HOST/DATA/" + std::string(f[1].substr(1)) + "/";
+    if (shape.option) {
+      dir += std::string(f[4]) + "/";
+      if (files.find(dir) == files.end()) {
+        fs::create_directories(root / dir);
+        files.emplace(dir, -1);
+      }
+    }
+    const std::string name = dir + std::to_string(key / 100) + ".DBF";
+    auto it = files.find(name);
+    if (it == files.end()) it = files.emplace(name, ::open((root / name).c_str(), O_RDWR | O_CREAT, 0644)).first;
+    const std::string bytes = PriceRecBytes(rec);
+    const std::int64_t r = PriceRecordNumber(date, CsvFiles::Top(key));
+    if (::pwrite(it->second, bytes.data(), bytes.size(), (r - 1) * pricerec::Length) != pricerec::Length) std::abort();
+  }
+  for (const auto& [name, fd] : files)
+    if (fd >= 0) ::close(fd);
+}
+
+double ReferenceSeconds(const CsvShape& shape) {
+  ClearStore(Csv().folder.path(), shape);
+  const double t0 = CpuNow();
+  ReferencePass(shape);
+  return CpuNow() - t0;
+}
+
+// The conversion of a shape; x_reference: the reference pass's time over the
+// conversion's (the share of the plain loop's pace the import keeps; 1 is as fast).
+void ConvCsvShape(benchmark::State& state, const CsvShape& shape) {
+  CsvFiles& files = Csv();
+  QuietContext context;
+  long opens = 0;
+  double reference = ReferenceSeconds(shape), seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    ClearStore(root);
-    for (const char* code : {"HA01", "HA02", "HA03", "HA04"}) fs::create_directories(root / "HOST" / "DATA" / code);
+    ClearStore(files.folder.path(), shape);
+    const long before = g_opens;
     state.ResumeTiming();
-    std::ifstream in(root / "IMPORT" / "HIST.CSV", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::map<std::string, int> files;
-    std::vector<std::string_view> f;
-    std::size_t start = text.find('\n') + 1;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      const std::string_view row(text.data() + start, end - start);
-      start = end + 1;
-      f.clear();
-      std::size_t a = 0;
-      for (std::size_t c; (c = row.find(',', a)) != std::string_view::npos; a = c + 1) f.push_back(row.substr(a, c - a));
-      f.push_back(row.substr(a));
-      if (f.size() != 13) continue;
-      const auto num = [](std::string_view s) { return std::strtod(std::string(s).c_str(), nullptr); };
-      PriceRec rec;
-      for (int i = 1; i <= 6; ++i) rec.Price[static_cast<std::size_t>(i)] = static_cast<float>(num(f[static_cast<std::size_t>(i) + 2]));
-      rec.Dekidaka = static_cast<std::int32_t>(num(f[10]));
-      rec.Torikumi = static_cast<std::int32_t>(num(f[11]));
-      const int date = static_cast<int>(num(f[0]));
-      const int key = static_cast<int>(num(f[2])) * 100;
-      const std::string name = "HOST/DATA/" + std::string(f[1].substr(1)) + "/" + std::to_string(key / 100) + ".DBF";
-      auto it = files.find(name);
-      if (it == files.end()) it = files.emplace(name, ::open((root / name).c_str(), O_RDWR | O_CREAT, 0644)).first;
-      const std::string bytes = PriceRecBytes(rec);
-      const std::int64_t r = PriceRecordNumber(date, CsvHistory::Top(key));
-      if (::pwrite(it->second, bytes.data(), bytes.size(), (r - 1) * pricerec::Length) != pricerec::Length)
-        state.SkipWithError("not written");
-    }
-    for (const auto& [name, fd] : files) ::close(fd);
+    const double t0 = CpuNow();
+    PriceWriter writer;
+    if (ConvCsv(context, writer, shape.path, 99991231, 19000101, files.tables) != (shape.option ? 2 : 1))
+      state.SkipWithError("not converted");
+    writer.close();
+    seconds += CpuNow() - t0;
+    opens += g_opens - before;
   }
-  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(h.rows), benchmark::Counter::kIsIterationInvariantRate);
+  reference = (reference + ReferenceSeconds(shape)) / 2;
+  state.counters["rows"] = static_cast<double>(shape.rows);
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(shape.rows), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["files_opened"] = benchmark::Counter(static_cast<double>(opens) / static_cast<double>(state.iterations()));
+  state.counters["of_reference"] = reference / (seconds / static_cast<double>(state.iterations()));
+}
+
+void BM_ConvCsvHistory(benchmark::State& state) { ConvCsvShape(state, Csv().history); }
+BENCHMARK(BM_ConvCsvHistory)->Unit(benchmark::kMillisecond);
+void BM_ConvCsvWholeMarket(benchmark::State& state) { ConvCsvShape(state, Csv().market); }
+BENCHMARK(BM_ConvCsvWholeMarket)->Unit(benchmark::kMillisecond);
+void BM_ConvCsvOptionSeries(benchmark::State& state) { ConvCsvShape(state, Csv().options); }
+BENCHMARK(BM_ConvCsvOptionSeries)->Unit(benchmark::kMillisecond);
+
+void BM_ConvCsvReference(benchmark::State& state) {
+  CsvFiles& files = Csv();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClearStore(files.folder.path(), files.history);
+    state.ResumeTiming();
+    ReferencePass(files.history);
+  }
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(files.history.rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ConvCsvReference)->Unit(benchmark::kMillisecond);
 
@@ -507,7 +592,7 @@ class CountedConv : public FormConv {
 
 // The window run takes its conversion table from CONV.DEF in the program folder, where
 // the headless run is handed it; both get the same entries.
-void WriteConvDef(const CsvHistory& h) {
+void WriteConvDef(const CsvFiles& h) {
   std::string text, cls;
   for (int i = 1; i <= h.tables.count; ++i) {
     const auto n = static_cast<std::size_t>(i);
@@ -542,26 +627,26 @@ void BM_ConvCsvWindow(benchmark::State& state) {
     state.SkipWithError("no QApplication");
     return;
   }
-  CsvHistory& h = History50k();
+  CsvFiles& h = Csv();
   WriteConvDef(h);
   const QString done = QStringLiteral("再変換");
   QuietContext quiet;
   double headless = 0, window = 0;
   long yields = 0;
   for (auto _ : state) {
-    ClearStore(h.folder.path());
+    ClearStore(h.folder.path(), h.history);
     auto start = std::chrono::steady_clock::now();
     {
       PriceWriter writer;
-      if (ConvCsv(quiet, writer, h.path, 99991231, 19000101, h.tables) != 1) state.SkipWithError("not converted");
+      if (ConvCsv(quiet, writer, h.history.path, 99991231, 19000101, h.tables) != 1) state.SkipWithError("not converted");
       writer.close();
     }
     headless += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const auto expected = StoreSize(h.folder.path());
 
-    ClearStore(h.folder.path());
+    ClearStore(h.folder.path(), h.history);
     start = std::chrono::steady_clock::now();
-    QPointer<CountedConv> form = new CountedConv(h.path, 20241231, 99991231, 19000101, 0);
+    QPointer<CountedConv> form = new CountedConv(h.history.path, 20241231, 99991231, 19000101, 0);
     ShowChild(form);
     auto* button = form->findChild<QPushButton*>(QStringLiteral("ConvStop_0"));
     while (form && button->text() != done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -579,9 +664,9 @@ void BM_ConvCsvWindow(benchmark::State& state) {
     if (StoreSize(h.folder.path()) != expected) state.SkipWithError("window run wrote another store");
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["rows"] = static_cast<double>(h.rows);
-  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(h.rows), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["headless_rows_per_s"] = headless > 0 ? static_cast<double>(h.rows) * n / headless : 0;
+  state.counters["rows"] = static_cast<double>(h.history.rows);
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(h.history.rows), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["headless_rows_per_s"] = headless > 0 ? static_cast<double>(h.history.rows) * n / headless : 0;
   // Window time over headless time: 1.10 is the window costing a tenth more.
   state.counters["window_vs_headless"] = headless > 0 ? window / headless : 0;
   state.counters["yields"] = static_cast<double>(yields) / n;

@@ -5,6 +5,7 @@
 #include "Cp932.h"
 #include "main/MDIZano.h"
 #include "ProgramFolder.h"
+#include "RecordFile.h"
 #include "Seams.h"
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
@@ -86,6 +87,8 @@ void tell(const std::string& text, int icon) {
 
 int main(int argc, char** argv) {
   installSignalHandlers();
+  // An import keeps open a price file for each of the files a day's rows touch.
+  zano::RaiseOpenFileLimit();
   // Exceptions that escape a window are told and end that action, never the program.
   zano::Application app(argc, argv);
   QApplication::setApplicationName("zano");

@@ -10,6 +10,12 @@
 
 namespace zano {
 
+// The open-file limit: RaiseOpenFileLimit lifts the process's soft limit to its hard one
+// (done once at start, so that an import can keep a price file open for every file a
+// day's rows touch); OpenFileLimit is the soft limit now in force.
+void RaiseOpenFileLimit();
+int OpenFileLimit();
+
 enum class IoStatus {
   Ok,
   NotRead,  // the record lies (partly) past the end of the file; nothing was changed

@@ -4,6 +4,7 @@
 
 #include "Cp932.h"
 #include "indicators/BarIndicators.h"
+#include "indicators/RangeIndicators.h"
 #include "indicators/SeriesIndicators.h"
 #include "indicators/ValidBars.h"
 #include "screen/CellScreen.h"
@@ -345,6 +346,116 @@ constexpr const char* kRciPicture = " +##0.00";
 constexpr const char* kRatePicture = "  ##0.00";
 constexpr const char* kKairiPicture = "  +#0.00";
 
+constexpr Indicator kIchimokuParts[] = {Indicator::IchimokuKijun, Indicator::IchimokuTenkan, Indicator::IchimokuLagging,
+                                        Indicator::IchimokuSpan1, Indicator::IchimokuSpan2};
+
+// The bars at which column c of an indicator the rows take from SortState::Values has a
+// value; the rows show the others blank.
+BarRange ValueBars(const ScanColumn& c, int f, int last) {
+  const int n = c.n;
+  switch (c.indicator) {
+    case 9: {
+      const Indicator kind = kIchimokuParts[c.part];
+      return kind == Indicator::IchimokuLagging ? ValidBars(kind, f, last, n) : ValidBars(kind, f, last, kTenkan, kKijun, kSpan);
+    }
+    case 2:
+      return ValidBars(Indicator::Average4, f, last, n);
+    case 3:
+      return ValidBars(Indicator::NineLine, f, last, n);
+    case 12:
+      return ValidBars(Indicator::Rci, f, last, n);
+    case 8:
+      return ValidBars(Indicator::Kairi, f, last, n);
+    case 15:
+      return ValidBars(Indicator::PercentR, f, last, n);
+    case 17:
+      return ValidBars(Indicator::Psycho, f, last, n);
+    case 29:
+      return ValidBars(Indicator::Vr, f, last, n);
+    case 10:
+      return BarRange{f, last};
+    default:
+      return BarRange{};
+  }
+}
+
+// Fills the values of every column of an indicator worked out bar by bar, over the bars
+// at which it has a value, one pass over the product's bars per column.
+void ColumnValues(SortState& s, const std::vector<ScanColumn>& columns) {
+  const BarSet& b = s.Bars;
+  const int f = b.BarFirst, last = b.BarLast;
+  const VolumeTable volumes = b.Volumes();
+  s.Values.resize(columns.size());
+  std::vector<IchimokuValues> ichimoku;
+  int ichimokuLag = -1;
+  for (std::size_t x = 0; x < columns.size(); ++x) {
+    const ScanColumn& c = columns[x];
+    std::vector<float>& out = s.Values[x];
+    const BarRange valid = c.blank || f < 0 || f > last ? BarRange{} : ValueBars(c, f, last);
+    if (valid.Empty()) {
+      out.clear();
+      continue;
+    }
+    out.assign(static_cast<std::size_t>(b.size()), 0.0f);
+    const int n = c.n, from = valid.first, to = valid.last;
+    switch (c.indicator) {
+      case 9: {
+        if (ichimokuLag != n) {
+          // Every part of one lag from one pass, over the bars of all five.
+          int lo = from, hi = to;
+          for (int part = 0; part < 5; ++part) {
+            ScanColumn p = c;
+            p.part = part;
+            const BarRange r = ValueBars(p, f, last);
+            if (!r.Empty()) lo = std::min(lo, r.first), hi = std::max(hi, r.last);
+          }
+          ichimoku.assign(out.size(), IchimokuValues{});
+          IchimokuRange(n, kTenkan, kKijun, kSpan, f, lo, hi, b.BarHigh, b.BarLow, b.BarClose, ichimoku);
+          ichimokuLag = n;
+        }
+        for (int i = std::max(from, 0); i <= to && static_cast<std::size_t>(i) < out.size(); ++i) {
+          const IchimokuValues& v = ichimoku[static_cast<std::size_t>(i)];
+          const float parts[] = {v.kijun, v.tenkan, v.lagging, v.span1, v.span2};
+          out[static_cast<std::size_t>(i)] = parts[c.part];
+        }
+        break;
+      }
+      case 2:
+        Average4Range(n, f, from, to, b.BarOpen, b.BarHigh, b.BarLow, b.BarClose, out);
+        break;
+      case 3:
+        AverageRange(n, from, to, b.BarClose, out);
+        break;
+      case 12:
+        RciRange(n, from, to, b.BarClose, out);
+        break;
+      case 8:
+        KairiRange(n, from, to, b.BarClose, out);
+        for (float& k : out)
+          if (k == -100.0f) k = 0.0f;
+        break;
+      case 15:
+        PercentRRange(n, from, to, b.BarHigh, b.BarLow, b.BarClose, out);
+        break;
+      case 17:
+        PsychoRange(n, from, to, b.BarClose, out);
+        break;
+      case 29:
+        VrRange(c.cell, n, f, from, to, b.BarClose, volumes, out);
+        break;
+      case 10:
+        for (int i = std::max(from, 0); i <= to && static_cast<std::size_t>(i) < out.size(); ++i) {
+          const float r = BaibaiCalc(c.cell, i, volumes) * 100.0f;
+          out[static_cast<std::size_t>(i)] = r > 0 ? (c.part == 0 ? 100.0f - r : r) : 0.0f;
+        }
+        break;
+      default:
+        out.clear();
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<ScanColumn> SortColumns(const SortState& s) { return ColumnBuilder(s).Build(); }
@@ -422,6 +533,7 @@ void SortSeries(SortState& s, const std::vector<ScanColumn>& columns) {
     for (int i = f; i <= last; ++i) volume[static_cast<std::size_t>(i)] = b.Volume(0, i, cell);
     ObvSeries(f, last, b.BarClose, volume, out);
   }
+  ColumnValues(s, columns);
 }
 
 void SortRow(const SortState& s, const std::vector<ScanColumn>& columns, ScanTable& table) {
@@ -443,42 +555,23 @@ void SortRow(const SortState& s, const std::vector<ScanColumn>& columns, ScanTab
   const std::vector<float>* prices[] = {&b.BarOpen, &b.BarHigh, &b.BarLow, &b.BarClose};
   for (std::size_t x = 0; x < 4; ++x) put(2 + x, format(loaded, price, [&] { return At(*prices[x], bar); }));
 
-  IchimokuValues ichimoku;
-  int ichimokuLag = -1;
   const VolumeTable volumes = b.Volumes();
   std::string sellText, buyText;
   std::size_t col = 6;
-  for (const ScanColumn& c : columns) {
+  for (std::size_t x = 0; x < columns.size(); ++x) {
+    const ScanColumn& c = columns[x];
     const std::size_t at = col++;
     if (c.blank || at >= row.size()) continue;
     const int n = c.n;
+    // The value the column's series holds at the bar.
+    auto value = [&] { return x < s.Values.size() ? At(s.Values[x], bar) : 0.0f; };
     switch (c.indicator) {
-      case 9: {
-        static constexpr Indicator kinds[] = {Indicator::IchimokuKijun, Indicator::IchimokuTenkan,
-                                              Indicator::IchimokuLagging, Indicator::IchimokuSpan1,
-                                              Indicator::IchimokuSpan2};
-        const Indicator kind = kinds[c.part];
-        const BarRange valid = kind == Indicator::IchimokuLagging ? ValidBars(kind, f, last, n)
-                                                                   : ValidBars(kind, f, last, kTenkan, kKijun, kSpan);
-        put(at, format(valid, price, [&] {
-              if (ichimokuLag != n) {
-                ichimoku = {};
-                IchimokuCalc(n, kTenkan, kKijun, kSpan, f, bar, b.BarHigh, b.BarLow, b.BarClose, ichimoku);
-                ichimokuLag = n;
-              }
-              const float parts[] = {ichimoku.kijun, ichimoku.tenkan, ichimoku.lagging, ichimoku.span1,
-                                     ichimoku.span2};
-              return parts[c.part];
-            }));
+      case 9:
+        put(at, format(ValueBars(c, f, last), price, value));
         break;
-      }
       case 2:
-        put(at, format(ValidBars(Indicator::Average4, f, last, n), price,
-                       [&] { return Average4Calc(n, bar, f, b.BarOpen, b.BarHigh, b.BarLow, b.BarClose); }));
-        break;
       case 3:
-        put(at, format(ValidBars(Indicator::NineLine, f, last, n), price,
-                       [&] { return AverageCalc(n, bar, b.BarClose); }));
+        put(at, format(ValueBars(c, f, last), price, value));
         break;
       case 13:
         put(at, ByteLeft(format(ValidBars(Indicator::HeikinOpen, f, last, n), price,
@@ -490,7 +583,7 @@ void SortRow(const SortState& s, const std::vector<ScanColumn>& columns, ScanTab
         put(at, ByteLeft(PriceFormat(price, 0), 8));
         break;
       case 12:
-        put(at, format(ValidBars(Indicator::Rci, f, last, n), kRciPicture, [&] { return RciCalc(n, bar, b.BarClose); }));
+        put(at, format(ValueBars(c, f, last), kRciPicture, value));
         break;
       case 1:
         put(at, format(ValidBars(Indicator::Rsi, f, last, n), kRatePicture,
@@ -503,18 +596,11 @@ void SortRow(const SortState& s, const std::vector<ScanColumn>& columns, ScanTab
         break;
       }
       case 8:
-        put(at, format(ValidBars(Indicator::Kairi, f, last, n), kKairiPicture, [&] {
-              const float k = KairiCalc(n, bar, b.BarClose);
-              return k == -100.0f ? 0.0f : k;
-            }));
+        put(at, format(ValueBars(c, f, last), kKairiPicture, value));
         break;
       case 15:
-        put(at, format(ValidBars(Indicator::PercentR, f, last, n), kRatePicture,
-                       [&] { return PercentRCalc(n, bar, b.BarHigh, b.BarLow, b.BarClose); }));
-        break;
       case 17:
-        put(at, format(ValidBars(Indicator::Psycho, f, last, n), kRatePicture,
-                       [&] { return PsychoCalc(n, bar, b.BarClose); }));
+        put(at, format(ValueBars(c, f, last), kRatePicture, value));
         break;
       case 27:
         if (c.part == 0)
@@ -530,10 +616,7 @@ void SortRow(const SortState& s, const std::vector<ScanColumn>& columns, ScanTab
         put(at, InterestText(bar >= 0 && bar < b.size() && !b.BarInterest.empty() ? b.Interest(bar, c.cell) : 0));
         break;
       case 10:
-        put(at, format(loaded, kRatePicture, [&] {
-              const float r = BaibaiCalc(c.cell, bar, volumes) * 100.0f;
-              return r > 0 ? (c.part == 0 ? 100.0f - r : r) : 0.0f;
-            }));
+        put(at, format(loaded, kRatePicture, value));
         break;
       case 16:
         JikodamaTexts(volumes.At(5, bar, c.cell), volumes.At(6, bar, c.cell), sellText, buyText);
@@ -544,8 +627,7 @@ void SortRow(const SortState& s, const std::vector<ScanColumn>& columns, ScanTab
                                                                  : std::string("-"));
         break;
       case 29:
-        put(at, format(ValidBars(Indicator::Vr, f, last, n), kRatePicture,
-                       [&] { return CalcVR(c.cell, n, bar, f, b.BarClose, volumes); }));
+        put(at, format(ValueBars(c, f, last), kRatePicture, value));
         break;
       default:
         break;

@@ -36,7 +36,8 @@ std::vector<ScanColumn> SortColumns(const SortState& s);
 void SortHead(const std::vector<ScanColumn>& columns, ScanTable& table);
 // Fills the state's series for the product just loaded (its bars in s.Bars): the two RSI
 // lines and the stochastics the columns show, the MACD and signal lines, the 平均足 open
-// and OBV when a column shows them. Each series a column reads is sized to the bar arrays
+// and OBV when a column shows them, and the values of every other indicator column over
+// all its bars (s.Values), each the digits of its point routine. Each series a column reads is sized to the bar arrays
 // and zeroed before it is filled, every other one emptied, so no product reads the values
 // of the product before.
 void SortSeries(SortState& s, const std::vector<ScanColumn>& columns);

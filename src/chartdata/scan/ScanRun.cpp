@@ -6,12 +6,14 @@
 #include "load/FutureDates.h"
 #include "load/GrphRead.h"
 #include "scan/ScanRange.h"
+#include "scan/ScanWorkers.h"
 #include "settings/ChartSettings.h"
 #include "settings/CodeTable.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace zano {
 
@@ -26,6 +28,40 @@ bool Scannable(int record, std::int32_t date) {
   TukiArrays months;
   if (TukiList(rec, record, date, months) < 1) return false;
   return !(rec.size() > 1 && rec[1] == '2');
+}
+
+// One product's rows, worked out by a worker from the bars the run loaded for it.
+struct ProductRows {
+  SortState s;  // the bars and what the rows name; its own series
+  ScanTable table;
+};
+
+// What the rows of the product just loaded into `s` read, taken over so that the run
+// can load the next product into s.Bars meanwhile.
+std::unique_ptr<ProductRows> RowsOf(SortState& s, const std::vector<ScanColumn>& columns) {
+  auto job = std::make_unique<ProductRows>();
+  SortState& j = job->s;
+  j.Bars = s.Bars;
+  j.SortCode = s.SortCode;
+  j.SortProduct.name = s.SortProduct.name;
+  j.SortPriceFormat = s.SortPriceFormat;
+  j.SortRowBar = s.SortRowBar;
+  j.SortRangeEnd = s.SortRangeEnd;
+  j.SortRangeStart = s.SortRangeStart;
+  SortHead(columns, job->table);
+  return job;
+}
+
+// The rows of the bars from s.SortRowBar back to the range's start, newest first.
+void WriteRows(SortState& s, const std::vector<ScanColumn>& columns, ScanTable& table) {
+  const BarSet& bars = s.Bars;
+  SortSeries(s, columns);
+  for (;;) {
+    if (bars.BarDate[static_cast<std::size_t>(s.SortRowBar)] <= s.SortRangeEnd) SortRow(s, columns, table);
+    if (s.SortRowBar <= bars.BarFirst) break;
+    --s.SortRowBar;
+    if (bars.BarDate[static_cast<std::size_t>(s.SortRowBar)] < s.SortRangeStart) break;
+  }
 }
 
 }  // namespace
@@ -125,6 +161,10 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
       SortHead(columns, table);
       bool first = true;
       int place = -1;  // the first product's place in the code list: where its code first stands
+      // Products load one after another; their rows are worked out on the workers and
+      // added in the products' order once all are done.
+      ScanWorkers workers(s.SortThreads);
+      std::vector<std::unique_ptr<ProductRows>> jobs;
       for (int product = s.SortRec; product > 0;
            product = SortNextProduct(s.SortCodes, product, s.SortDate, &place)) {
         // The month list reads the product's master record; the rows take it from there.
@@ -153,13 +193,9 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
           s.SortRangeEnd = SortRangeEndOf(maxText, s.SortDate);
           s.SortRangeStart = SortRangeStartOf(minText, s.SortDate);
           if (s.SortRowBar > 0) {
-            SortSeries(s, columns);
-            for (;;) {
-              if (bars.BarDate[static_cast<std::size_t>(s.SortRowBar)] <= s.SortRangeEnd) SortRow(s, columns, table);
-              if (s.SortRowBar <= bars.BarFirst) break;
-              --s.SortRowBar;
-              if (bars.BarDate[static_cast<std::size_t>(s.SortRowBar)] < s.SortRangeStart) break;
-            }
+            jobs.push_back(RowsOf(s, columns));
+            ProductRows* job = jobs.back().get();
+            workers.Submit([job, &columns] { WriteRows(job->s, columns, job->table); });
           }
         }
         if (hooks.CloseEnabled && !hooks.CloseEnabled()) {
@@ -182,6 +218,9 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
           }
         }
       }
+      workers.Wait();
+      for (const auto& job : jobs) table.AppendRows(job->table);
+      if (!jobs.empty()) s.SortRowBar = jobs.back()->s.SortRowBar;
       if (hooks.FocusTable) hooks.FocusTable();
       s.FunRedraw = true;
       s.SortRescan = false;

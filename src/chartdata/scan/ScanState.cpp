@@ -58,6 +58,14 @@ void ScanTable::Resize(int rows) {
   text_.resize(cells == 0 ? 0 : ends_.back());
 }
 
+void ScanTable::AppendRows(const ScanTable& other) {
+  if (other.ends_.empty()) return;
+  const auto offset = static_cast<std::uint32_t>(text_.size());
+  text_ += other.text_;
+  ends_.reserve(ends_.size() + other.ends_.size());
+  for (std::uint32_t end : other.ends_) ends_.push_back(offset + end);
+}
+
 std::string SortUnitOf(int span) {
   static const char* units[] = {"日", "週", "月", "年"};
   return utf8ToCp932(units[span >= 0 && span <= 3 ? span : 0]);

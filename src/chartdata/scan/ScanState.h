@@ -45,6 +45,8 @@ class ScanTable {
   void CommitRow();
   // Keeps the first `rows` rows (the two header rows at least).
   void Resize(int rows);
+  // Adds the rows of a table of the same columns after this one's.
+  void AppendRows(const ScanTable& other);
 
  private:
   std::vector<std::string> head1_, head2_;
@@ -76,6 +78,7 @@ struct SortState {
   std::string SortUnit;         // "日", "週", "月" or "年"
   int SortRowBar = 0;           // the bar of the row being written
   int Pattern = 0;              // the pattern box's entry: 0 the products' own settings
+  int SortThreads = 0;          // threads working out the products' rows; 0 one per core
 
   std::vector<std::int32_t> LineFlags = std::vector<std::int32_t>(kIndicators, 0);   // [0] month choice
   std::vector<std::int32_t> LineFlags2 = std::vector<std::int32_t>(kIndicators, 0);  // second pattern word
@@ -92,6 +95,11 @@ struct SortState {
   std::array<std::vector<float>, 3> Sto;
   std::vector<float> Macd, MacdSignal, HeikinOpen;
   std::array<std::vector<double>, 2> Obv;
+  // For each column of the column set, the value its cells show at each bar (those of
+  // the indicators the rows would otherwise work out bar by bar), computed once per
+  // product; empty for a column whose cells are texts of the bar's data or of the series
+  // above.
+  std::vector<std::vector<float>> Values;
 };
 
 // The unit character of a bar period: "日", "週", "月" or "年".

@@ -8,17 +8,21 @@
 #include "master/DateCost.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "RecordFile.h"
 #include "text/NumberFormat.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <list>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zano {
@@ -233,41 +237,42 @@ struct Row {
 };
 
 // The price files written during one file, kept open: the rows of an exchange file
-// visit every contract month of every product each day, and reopening a file for
-// every row would cost more than the row. Each slot serves one file (product, strike,
-// month or year totals) until it is the least recently used of a full cache.
+// visit every contract month of every product (or every strike of an option series)
+// each day, and reopening a file for every row would cost more than the row. Each slot
+// serves one file (product, strike, month or year totals) until it is the least recently
+// used of a full cache. The cache holds as many files as the open-file limit leaves room
+// for, so that a whole market's day (hundreds of files, visited in turn) never closes a
+// file it needs again the next day.
 class WriterCache {
  public:
-  WriterCache(PriceWriter& caller, ConvFailures& failures) : caller_(caller), failures_(failures) {
-    slots_.reserve(kSlots);
-  }
+  WriterCache(PriceWriter& caller, ConvFailures& failures)
+      : caller_(caller), failures_(failures), capacity_(Capacity()) {}
   WriterCache(const WriterCache&) = delete;
   WriterCache& operator=(const WriterCache&) = delete;
 
   PriceWriter& at(const std::string& code, int option, float strike, std::int32_t file, int date) {
-    ++clock_;
-    Slot* lru = nullptr;
-    for (Slot& s : slots_) {
-      if (s.file == file && s.option == option && s.strike == strike && s.code == code) {
-        s.used = clock_;
-        s.date = date;
-        return s.writer;
-      }
-      if (!lru || s.used < lru->used) lru = &s;
+    // The strike by its bits, so that every key equals itself (a NaN too); -0 is 0.
+    Key key{code, option, strike == 0 ? 0u : std::bit_cast<std::uint32_t>(strike), file};
+    if (const auto found = index_.find(key); found != index_.end()) {
+      slots_.splice(slots_.begin(), slots_, found->second);
+      found->second->date = date;
+      return found->second->writer;
     }
-    if (slots_.size() < kSlots) {
-      slots_.emplace_back();
-      lru = &slots_.back();
+    if (slots_.size() >= capacity_) {
+      // The least recently used slot serves the new file.
+      Slot& lru = slots_.back();
+      close(lru);
+      index_.erase(lru.key);
+      slots_.splice(slots_.begin(), slots_, std::prev(slots_.end()));
+      slots_.front().writer = PriceWriter{};
     } else {
-      close(*lru);
+      slots_.emplace_front();
     }
-    lru->code = code;
-    lru->option = option;
-    lru->strike = strike;
-    lru->file = file;
-    lru->date = date;
-    lru->used = clock_;
-    return lru->writer;
+    Slot& s = slots_.front();
+    s.key = std::move(key);
+    s.date = date;
+    index_.emplace(s.key, slots_.begin());
+    return s.writer;
   }
 
   // Closes every file but the last one written, which the caller's writer takes over as
@@ -275,37 +280,59 @@ class WriterCache {
   void finish() {
     Slot* last = nullptr;
     for (Slot& s : slots_)
-      if (s.writer.isOpen() && (!last || s.used > last->used)) last = &s;
+      if (s.writer.isOpen()) {
+        last = &s;
+        break;
+      }
     for (Slot& s : slots_)
       if (&s != last) close(s);
     if (last) {
       if (caller_.openPath != last->writer.openPath) caller_.close();
       caller_ = std::move(last->writer);
     }
+    index_.clear();
     slots_.clear();
   }
 
  private:
-  static constexpr std::size_t kSlots = 64;
-  struct Slot {
+  struct Key {
     std::string code;
     int option = 0;
-    float strike = 0;
+    std::uint32_t strike = 0;
     std::int32_t file = 0;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      std::size_t h = std::hash<std::string>()(k.code);
+      for (std::size_t v : {static_cast<std::size_t>(k.option), static_cast<std::size_t>(k.strike), static_cast<std::size_t>(k.file)})
+        h = h * 1000003u ^ v;
+      return h;
+    }
+  };
+  struct Slot {
+    Key key;
     int date = 0;
-    std::uint64_t used = 0;
     PriceWriter writer;
   };
 
+  // Files the cache may hold open: the open-file limit less room for the rest of the
+  // program (its windows, settings store, logs), never fewer than 64.
+  static std::size_t Capacity() {
+    constexpr int kFloor = 64, kKeptFree = 128, kCeiling = 16384;
+    return static_cast<std::size_t>(std::clamp(OpenFileLimit() - kKeptFree, kFloor, kCeiling));
+  }
+
   void close(Slot& s) {
     // What the system did not take when the file was closed is a day lost.
-    if (s.writer.isOpen() && !s.writer.close()) failures_.Add(s.code, PriceWriteStatus::WriteFailed, s.date);
+    if (s.writer.isOpen() && !s.writer.close()) failures_.Add(s.key.code, PriceWriteStatus::WriteFailed, s.date);
   }
 
   PriceWriter& caller_;
   ConvFailures& failures_;
-  std::vector<Slot> slots_;
-  std::uint64_t clock_ = 0;
+  std::size_t capacity_;
+  std::list<Slot> slots_;  // most recently used first
+  std::unordered_map<Key, std::list<Slot>::iterator, KeyHash> index_;
 };
 
 class Converter {

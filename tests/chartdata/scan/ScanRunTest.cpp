@@ -97,6 +97,35 @@ TEST_F(ScanRun, WalksTheListPassingOverOptionsNewestBarFirst) {
   EXPECT_EQ(table.Rows(), 2);
 }
 
+// Rows worked out on several threads come out as from one: every cell, products in
+// the list's order.
+TEST_F(ScanRun, RowsOnWorkersEqualOneThread) {
+  s.SortCodes = "PP11PP12SI10TB41";
+  // A pattern showing 移動 over two periods, 一目 and 九重 (display mode 1, the price group).
+  std::string pattern = "テスト\r\n"_sj;
+  for (int i = 1; i <= 35; ++i) pattern += (i == 2 ? "00000681" : i == 9 ? "00000282" : i == 3 ? "00000283" : "00000000") + std::string("00000000\r\n");
+  test::writeFile(fs::path(nativePath(PatternFileName(2))), pattern);
+  s.Pattern = 1;
+  auto cells = [&] {
+    std::vector<std::string> out;
+    for (int r = 0; r < table.Rows(); ++r)
+      for (int c = 0; c < table.Cols(); ++c) out.emplace_back(table.Cell(r, c));
+    return out;
+  };
+  s.SortThreads = 1;
+  Run("今日"_sj, "去年頭"_sj);
+  const std::vector<std::string> one = cells();
+  const int rowBar = s.SortRowBar;
+  ASSERT_GT(table.Cols(), 6);  // indicator columns besides the prices
+  ASSERT_GT(table.Rows(), 300);
+  for (int threads : {2, 4, 0}) {
+    s.SortThreads = threads;
+    Run("今日"_sj, "去年頭"_sj);
+    EXPECT_EQ(cells(), one) << threads << " threads";
+    EXPECT_EQ(s.SortRowBar, rowBar);
+  }
+}
+
 TEST_F(ScanRun, RangeEndBeforeTheNewestBarAndStartAfterIt) {
   Run("先週末"_sj, "先週頭"_sj);  // the week before: Monday 16 to Sunday 22 June
   EXPECT_EQ(Rows(), (std::vector<std::string>{"PP11 20250620", "PP11 20250619", "PP11 20250618", "PP11 20250617",

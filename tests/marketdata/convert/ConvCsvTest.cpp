@@ -411,6 +411,35 @@ TEST_F(ConvCsvTest, CancelEndsTheFile) {
   EXPECT_EQ(Stored("HOST\\DATA\\PP11\\200504.DBF", 20050301, 20050104), PriceRec{});
 }
 
+// A day touching far more files than the importer held open before (100 strikes of three
+// months, calls and puts: 600 files), on three days: every record lands in its file.
+TEST_F(ConvCsvTest, AnOptionSeriesOfManyStrikesStoresEveryDay) {
+  std::vector<std::string> lines{kHead2};
+  for (int date : {20050301, 20050302, 20050303})
+    for (int month : {200504, 200506, 200508})
+      for (int s = 0; s < 100; ++s)
+        for (const char* side : {"C", "P"})
+          lines.push_back(std::to_string(date) + ",GOLD," + side + "," + std::to_string(month) + "," +
+                          std::to_string(4000 + 10 * s) + "," + std::to_string(date % 100) + "," +
+                          std::to_string(s) + ",1,2,3," + std::to_string(month % 100) + ",7");
+  std::string bytes;
+  for (const std::string& l : lines) bytes += l + "\r\n";
+  fx.write("IMPORT\\MANY.CSV", bytes);
+  PriceWriter writer;
+  ASSERT_EQ(zano::ConvCsv(context, writer, "IMPORT\\MANY.CSV", 20050331, 20050101, tables), 2);
+  writer.close();
+  for (const char* code : {"TA11", "TA12"})
+    for (int month : {200504, 200506, 200508})
+      for (int s = 0; s < 100; s += 9)
+        for (int date : {20050301, 20050302, 20050303}) {
+          const std::string file = "HOST\\DATA\\" + std::string(code) + "\\" + std::to_string(4000 + 10 * s) + "\\" +
+                                   std::to_string(month) + ".DBF";
+          EXPECT_EQ(Stored(file, date, 20050104),
+                    Rec({static_cast<float>(date % 100), static_cast<float>(s), 1, 3, 0, 0}, month % 100, 7))
+              << file << " " << date;
+        }
+}
+
 TEST_F(ConvCsvTest, TheCallersWriterHoldsTheLastFile) {
   fx.write("IMPORT\\GOLD.CSV", kHead1 + "\r\n20050301,GOLD,200504,1,1,1,1,1,1,0,1,1,0\r\n");
   PriceWriter writer;
