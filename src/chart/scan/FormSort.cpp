@@ -563,7 +563,7 @@ EditTarget::Copied FormSort::EditCopy() {
 // ---- Keyboard and mouse ---------------------------------------------------------------------------
 
 void FormSort::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   FunSet(shift);
   if (dateBox_->isVisible() || panel_->isVisible()) {
     QWidget::keyPressEvent(event);
@@ -592,7 +592,7 @@ void FormSort::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormSort::keyReleaseEvent(QKeyEvent* event) {
-  FunSet(KeyShiftState(event->modifiers()));
+  FunSet(KeyShiftState(*event));
   QWidget::keyReleaseEvent(event);
 }
 

@@ -96,6 +96,7 @@ TEST_F(FormCallTest, ConnectsFromAHostRecord) {
   ASSERT_TRUE(form);
   EXPECT_FALSE(Button(form, "CallStop")->isEnabled());
   EXPECT_FALSE(timer2->isActive());
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("接続状況"));  // no longer "... に接続中"
   form->move(30, 45);
   QTest::keyClick(form.data(), Qt::Key_Escape);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
