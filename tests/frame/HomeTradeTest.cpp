@@ -5,6 +5,7 @@
 #include "main/MDIZano.h"
 
 #include "broker/BrokerFiles.h"
+#include "calc/ProcCALCMODE.h"
 #include "Seams.h"
 
 #include <QAction>
@@ -232,12 +233,12 @@ TEST_F(HomeTrade, FrameMenuAndButtonThirteen) {
 // is told at once.
 TEST_F(HomeTrade, TheMenuFollowsTheBrokerSettings) {
   Kind("$$13\\", {{"口座一"_sj, ""}});
-  Openers().Parts.HomeTradeMenu();
+  auto frame = Make<MDIZano>();
   QAction* first = frame->Item("MenuTermHomeGet_0");
   EXPECT_TRUE(first->text().isEmpty());
 
   Zano().RightsLevel = Zano().LoginLevel = 5;
-  Openers().Trading.CalcModeShow(Env().DataDir + "$$13\\", 5, 1, Zano().TradeDate);
+  CalcModeShow(Env().DataDir + "$$13\\", 5, 1, Zano().TradeDate);
   QWidget* form = nullptr;
   for (QWidget* w : QApplication::allWidgets())
     if (w->objectName() == "FormCalcMode") form = w;

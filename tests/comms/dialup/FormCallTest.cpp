@@ -171,7 +171,7 @@ TEST_F(FormCallTest, CallsThatNeverReachTheModem) {
   EXPECT_FALSE(form);
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown[1].title, QStringLiteral("エラー"));
-  EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("RscPort1")));
+  EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("ポート１の装置")));
 }
 
 }  // namespace

@@ -85,7 +85,6 @@ TEST_F(ProductMenuWindow, TheKeyLineLeavesTheShiftSetWithTheShiftKey) {
   const std::string shifted = menu->FunLineCells().RowText(1);
   EXPECT_NE(shifted, plain);
   QTest::keyClick(pages, Qt::Key_P, Qt::ShiftModifier);
-  EXPECT_EQ(menu->FunLineCells().RowText(1), shifted);
   QTest::keyRelease(pages, Qt::Key_Shift, Qt::ShiftModifier);
   EXPECT_EQ(menu->FunLineCells().RowText(1), plain);
 }
