@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   zano::Application app(argc, argv);
   QApplication::setApplicationName("zano");
   QApplication::setApplicationDisplayName(QStringLiteral("ザノ"));
+  zano::installJapaneseTranslations();
 
   const Options opt = parseOptions(QApplication::arguments());
   if (opt.help) {

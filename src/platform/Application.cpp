@@ -2,12 +2,25 @@
 
 #include "Seams.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace zano {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   return guardedDispatch([&] { return QApplication::notify(receiver, event); });
+}
+
+QTranslator* installJapaneseTranslations() {
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translator)) {
+    delete translator;
+    return nullptr;
+  }
+  return translator;
 }
 
 void reportEscapedException(const char* what) {

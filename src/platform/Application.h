@@ -4,6 +4,7 @@
 // and the action ends there; the event loop, and with it the program and every unsaved
 // window, goes on.
 #include <QApplication>
+#include <QTranslator>
 #include <exception>
 #include <new>
 
@@ -14,6 +15,12 @@ class Application : public QApplication {
   Application(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Makes Qt's own dialogs and buttons (Yes/No/Cancel, the print and file dialogs) speak
+// Japanese, as the program's own texts do: installs Qt's translation of its base module
+// into the running application. The translator installed, or null when the system has
+// no such translation (the dialogs then stay in English).
+QTranslator* installJapaneseTranslations();
 
 // Tells the user of an exception that escaped a dispatch (`what`: its text, or nothing).
 void reportEscapedException(const char* what);

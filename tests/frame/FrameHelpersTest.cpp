@@ -65,16 +65,6 @@ TEST(FrameValues, CaptionsOfTheDateBar) {
   EXPECT_EQ(BarSpanCaption(3), "年足"_sj);
 }
 
-TEST(FrameValues, BooleanSettings) {
-  EXPECT_TRUE(SettingBool("True", false));
-  EXPECT_TRUE(SettingBool("1", false));
-  EXPECT_TRUE(SettingBool("-1", false));
-  EXPECT_FALSE(SettingBool("False", true));
-  EXPECT_FALSE(SettingBool("0", true));
-  EXPECT_TRUE(SettingBool("", true));
-  EXPECT_FALSE(SettingBool("maybe", false));
-}
-
 TEST(FrameValues, StockGroupsJoinTheirCells) {
   const StockMenuTable f = StockMenuCodes();
   EXPECT_EQ(StockGroup(f, 6), "GR01GR04GR02GR05GB51GR08GR13GR66GR03GR12GR19GR63");

@@ -5,9 +5,13 @@
 #include "main/MDIZano.h"
 
 #include "broker/BrokerFiles.h"
+#include "calc/ProcCALCMODE.h"
 #include "Seams.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QToolButton>
 #include <QUrl>
@@ -221,5 +225,44 @@ TEST_F(HomeTrade, FrameMenuAndButtonThirteen) {
   calls.clear();
   button->click();
   EXPECT_TRUE(calls.empty());
+  frame.reset();
+}
+
+// An account given a route in the broker settings window is in the menu as soon as the
+// window saves it; a host route the menu cannot offer (the host has no telephone number)
+// is told at once.
+TEST_F(HomeTrade, TheMenuFollowsTheBrokerSettings) {
+  Kind("$$13\\", {{"口座一"_sj, ""}});
+  auto frame = Make<MDIZano>();
+  QAction* first = frame->Item("MenuTermHomeGet_0");
+  EXPECT_TRUE(first->text().isEmpty());
+
+  Zano().RightsLevel = Zano().LoginLevel = 5;
+  CalcModeShow(Env().DataDir + "$$13\\", 5, 1, Zano().TradeDate);
+  QWidget* form = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->objectName() == "FormCalcMode") form = w;
+  ASSERT_NE(form, nullptr);
+  auto* route = form->findChild<QComboBox*>("s2FXW_38");
+  auto* save = form->findChild<QPushButton*>("CommandEsc_2");
+  ASSERT_NE(route, nullptr);
+  ASSERT_NE(save, nullptr);
+  // The list: web, telephone, then the hosts by number.
+  const auto choose = [&](int host) {
+    route->setCurrentIndex(host + 1);
+    route->activated(host + 1);
+    save->click();
+  };
+  ScriptedMessages messages({AnsOk});
+  choose(3);
+  EXPECT_EQ(cp932ToUtf8(qStringToCp932(first->text())), "口座一(商品先物をホスト三で注文) #TermCall CALC,01");
+  EXPECT_TRUE(messages.shown.empty());
+
+  choose(4);
+  EXPECT_TRUE(first->text().isEmpty());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("ホスト四"))) << messages.shown[0].text.toStdString();
+  EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("電話番号がない")));
+  form->close();
   frame.reset();
 }

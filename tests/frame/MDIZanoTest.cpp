@@ -7,6 +7,7 @@
 #include "windows/FormHelpers.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -137,6 +138,13 @@ TEST_F(FrameWindow, FirstStartWithAnEmptyStore) {
   EXPECT_TRUE(f.Item("MenuFileExit")->isEnabled());
   EXPECT_TRUE(f.Item("MenuFileTermIntGet_2")->isEnabled());
   EXPECT_FALSE(f.Item("MenuFileTermIntGet_0")->isEnabled());
+  // The dial-up hosts' fetch menus stay shut, their items out of reach of the keyboard too.
+  for (const char* host : {"MenuFileTermPcv", "MenuFileTermPeo", "MenuFileTermNif", "MenuFileTermAbc"}) {
+    QAction* menu = f.Item(host);
+    ASSERT_NE(menu, nullptr) << host;
+    EXPECT_FALSE(menu->isEnabled()) << host;
+    for (QAction* item : menu->menu()->actions()) EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+  }
 }
 
 TEST_F(FrameWindow, StoredSettingsAndThemes) {

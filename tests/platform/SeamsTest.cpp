@@ -2,7 +2,10 @@
 #include "Seams.h"
 #include "TestSupport.h"
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QMessageBox>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 using namespace zano;
@@ -52,4 +55,20 @@ TEST(Application, AnEscapedExceptionIsToldAndTheLoopGoesOn) {
   EXPECT_EQ(messages.shown[0].title, QStringLiteral("エラー"));
   EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("vector::_M_default_append")));
   EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("メモリが足りません")));
+}
+
+// The standard buttons of a message box read in Japanese once the program's translations
+// are in; scripts/setup installs them, so their absence is a broken install.
+TEST(Seams, StandardButtonsSpeakJapanese) {
+  QTranslator* translator = installJapaneseTranslations();
+  ASSERT_NE(translator, nullptr) << "qtbase_ja.qm not found";
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  const QString yes = box.button(QMessageBox::Yes)->text(), no = box.button(QMessageBox::No)->text(),
+                cancel = box.button(QMessageBox::Cancel)->text();
+  QCoreApplication::removeTranslator(translator);
+  delete translator;
+  EXPECT_TRUE(yes.startsWith(QStringLiteral("はい"))) << yes.toStdString();
+  EXPECT_TRUE(no.startsWith(QStringLiteral("いいえ"))) << no.toStdString();
+  EXPECT_TRUE(cancel.startsWith(QStringLiteral("キャンセル"))) << cancel.toStdString();
 }

@@ -1,7 +1,8 @@
 // The host list the program is shipped with: DATA\CONV0000.DEF and its initial copy
 // DATA\INIT\CONV0000.DEF, one host record per dedicated environment (record n is
-// environment n of the host menu). The telephone numbers are left blank: nothing is
-// dialled until the user enters a number of his own.
+// environment n of the host menu). One host carries a sample number, so that its ordering
+// route can be chosen and seen in the home-trade menu; the number is one no line answers
+// (the subscriber part 0000-0000 is never assigned): the user enters the host's own.
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
@@ -20,11 +21,12 @@ struct Host {
   const char* name;     // UTF-8; the company or exchange the environment was made for
   const char* service;  // the dial-up service its home-trade macros are written for
   const char* marker;   // "MENU_QRV": its home-trade menu is the companion's
+  const char* phone = "";
 };
 
 // By environment 1 .. 12; those without a company of their own carry their name.
 const Host kHosts[] = {{"ZANO-QRV", "ミルダ商会", "PEOPLE", "MENU_QRV"},
-                       {"ZANO-WBL", "ZANO-WBL", "PCVAN", ""},
+                       {"ZANO-WBL", "ZANO-WBL", "PCVAN", "", "03-0000-0000"},
                        {"ZANO-HZP", "ZANO-HZP", "PEOPLE", ""},
                        {"ZANO-JDW", "ZANO-JDW", "PEOPLE", ""},
                        {"ZANO-XVR", "ZANO-XVR", "PEOPLE", ""},
@@ -60,6 +62,7 @@ int WriteHostList() {
     // The session logs, one a day, named after the environment ("QRVmmdd.LOG").
     r.logTemplate = std::string(h.code).substr(5) + "mmdd.LOG";
     r.service = h.service;
+    r.phone = h.phone;
     r.modemIndex = "0";
     r.marker = h.marker;
     list += ConvRecBytes(r);

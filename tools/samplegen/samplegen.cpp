@@ -57,6 +57,9 @@ bool SampleAccount(int last) {
   rec.name = "見本口座"_sj;
   rec.staff = "見本"_sj;
   rec.fiscalStart = "0401";
+  // Orders go through host 2 of the shipped host list, the one with a (sample) number:
+  // the home-trade menu offers the account from the first start.
+  rec.orderLink = "2";
   if (zano::DataRecWrite(folder, 1, rec) != zano::BrokerStatus::Ok) return false;
 
   std::string master;

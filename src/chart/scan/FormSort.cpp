@@ -567,7 +567,7 @@ EditTarget::Copied FormSort::EditCopy() {
 // ---- Keyboard and mouse ---------------------------------------------------------------------------
 
 void FormSort::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   FunSet(shift);
   if (dateBox_->isVisible() || panel_->isVisible()) {
     QWidget::keyPressEvent(event);
@@ -596,7 +596,7 @@ void FormSort::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormSort::keyReleaseEvent(QKeyEvent* event) {
-  FunSet(KeyShiftState(event->modifiers()));
+  FunSet(KeyShiftState(*event));
   QWidget::keyReleaseEvent(event);
 }
 

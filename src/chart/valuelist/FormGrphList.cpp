@@ -199,7 +199,7 @@ FormGrphList::FormGrphList(const GrphOpenArgs& a, QWidget* parent) : QWidget(par
   // Linked unless the user unlinked it with a placement kept: an unlinked list would untick
   // 指数 at the very pass that opened it.
   Registry& reg = Reg();
-  checkGrph_->setChecked(reg.RegGet(stem_ + ".Top").empty() || ValInt(reg.RegGet(kGrphKey)) == 1);
+  checkGrph_->setChecked(reg.RegGet(stem_ + ".Top").empty() || RegFlag(kGrphKey));
   outFile_ = PathExpand(baseDate_, TakeRead(9));
   const FormState& forms = Forms();
   resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
@@ -321,7 +321,7 @@ void FormGrphList::GrphListKey(int code, int shift) {
 }
 
 void FormGrphList::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   FunSet(shift);
   if (event->key() == Qt::Key_Escape) {
     commandEsc_[1]->click();
@@ -342,7 +342,7 @@ void FormGrphList::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormGrphList::keyReleaseEvent(QKeyEvent* event) {
-  FunSet(KeyShiftState(event->modifiers()));
+  FunSet(KeyShiftState(*event));
   QWidget::keyReleaseEvent(event);
 }
 

@@ -316,7 +316,7 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
     stem_ = "Grph-" + s.code;
     s.codes.clear();
   }
-  checkLine_->setChecked(Reg().RegGet(stem_ + ".CheckLine") == "1");
+  checkLine_->setChecked(RegFlag(stem_ + ".CheckLine"));
 
   // Bars and the first load.
   s.loadAsked = true;
@@ -482,7 +482,7 @@ void FormGrph::keyPressEvent(QKeyEvent* event) {
     FunSet(state_);
     return;
   }
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   const int vk = VirtualKey(event->key(), (event->modifiers() & Qt::KeypadModifier) != 0);
   int code = vk > 0 && vk < 256 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
   if (code == 0) {
@@ -753,8 +753,7 @@ GrphKeyHost FormGrph::KeyHost() {
       palette();
     }
     if (recolour || hollow) Redraw(7);
-    if (!PrintImage(copy))
-      tellUser(QStringLiteral("チャート表示"), QStringLiteral("印刷できませんでした。"), MbExclamation);
+    PrintImage(copy);  // a printer that cannot start is told there
     PrintEject();
     state_.funRefresh = true;
     FunSet(state_);

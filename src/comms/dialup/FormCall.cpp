@@ -151,6 +151,7 @@ void FormCall::Stop() {
   Timer2->stop();
   Tick();
   Label1[4]->setText(QStringLiteral("切断しました"));
+  setWindowTitle(QStringLiteral("接続状況"));
 }
 
 void FormCall::AskClose() { OuterWindow(this)->close(); }

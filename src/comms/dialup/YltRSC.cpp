@@ -42,6 +42,14 @@ std::string RscSettingsText(int bits, int entry) {
 
 std::string RscPortKey(int port) { return "RscPort" + std::to_string(port); }
 
+std::string RscPortCaption(int port) {
+  // Full-width digits, as the dialog writes them; each is two bytes in CP932.
+  static const std::string digits = "０１２３４５６７８９"_sj;
+  std::string number;
+  for (const char c : std::to_string(port)) number += digits.substr(static_cast<std::size_t>(c - '0') * 2, 2);
+  return "ポート"_sj + number + "の装置"_sj;
+}
+
 int RscOpen(int bits, int entry, int, int, int port, RscComm& comm) {
   comm.port.Close();
   comm.portNumber = port;
@@ -53,8 +61,8 @@ int RscOpen(int bits, int entry, int, int, int port, RscComm& comm) {
   }
   const std::string device = Reg().RegGet(RscPortKey(port));
   if (device.empty()) {
-    comm.error = "ポート"_sj + std::to_string(port) + "の装置が設定されていません。「接続先の設定」の "_sj +
-                 RscPortKey(port) + " に装置のパス（例 /dev/ttyUSB0）を設定してください。"_sj;
+    comm.error = RscPortCaption(port) + "が設定されていません。ｵﾌﾟｼｮﾝ → 接続先の設定 の「"_sj + RscPortCaption(port) +
+                 "」に装置のパス（例 /dev/ttyUSB0）を設定してください。"_sj;
     return -1;
   }
   // The settings hold CP932 text; the system names files in UTF-8, and so does its reason.

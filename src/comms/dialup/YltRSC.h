@@ -32,6 +32,8 @@ int RscSpeed(int entry);
 std::string RscSettingsText(int bits, int entry);
 // The settings key of port n.
 std::string RscPortKey(int port);
+// The caption of that key in the address dialog (接続先の設定): "ポート１の装置" ...
+std::string RscPortCaption(int port);
 
 // Closes the port when open, then opens port `port` with the settings and RTS/CTS
 // handshaking. 0, or -1 with comm.error telling why (no device set, a device that cannot

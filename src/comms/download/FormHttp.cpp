@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <cmath>
@@ -104,6 +105,26 @@ FormHttp::~FormHttp() {
 }
 
 void FormHttp::Load() {
+  // Every control made so far moves onto the scrolling page, where it keeps its place.
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("Page"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  page_ = new QWidget;
+  int bottom = 0;
+  const QObjectList controls = children();  // a copy: moving a child changes the list
+  for (QObject* child : controls) {
+    auto* control = qobject_cast<QWidget*>(child);
+    if (!control || control == scroll_) continue;
+    const bool hidden = control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    control->setParent(page_);
+    control->setVisible(!hidden);
+    if (control != LabelInfo && control != CheckUPDATE && control != Command1 && control != Command2)
+      bottom = std::max(bottom, control->geometry().bottom());
+  }
+  pageHeight_ = std::max(bottom + 1 + 78, height());
+  scroll_->setWidget(page_);
+  Arrange();
   WindowAdd(utf8ToCp932(kind_.listText), this);
   SettingsRead();
   for (int i = 0; i < 2; ++i) Section(i, Check4[static_cast<std::size_t>(i)]->isChecked());
@@ -140,14 +161,14 @@ void FormHttp::SettingsRead() {
   for (int i = 0; i < 2; ++i) {
     const auto s = static_cast<std::size_t>(i);
     const std::string n = std::to_string(i + 1);
-    Check4[s]->setChecked(ValLong(reg.RegGet(Key(n))) == 1);
+    Check4[s]->setChecked(RegFlag(Key(n)));
     TextDate1[s]->setText(cp932ToQString(reg.RegGet(Key(n + "Top"))));
     TextDate2[s]->setText(cp932ToQString(reg.RegGet(Key(n + "End"))));
     const std::vector<QCheckBox*> items = ItemBoxes(i);
     for (std::size_t k = 0; k < items.size(); ++k) {
       std::string value;
       if (reg.RegRead(Key(n + "-" + std::to_string(k)), value) && !value.empty())
-        items[k]->setChecked(ValLong(value) == 1);
+        items[k]->setChecked(SettingBool(value, false));
     }
   }
 }
@@ -242,7 +263,16 @@ void FormHttp::showEvent(QShowEvent* event) {
 
 void FormHttp::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int w = width(), h = height();
+  Arrange();
+}
+
+void FormHttp::Arrange() {
+  if (!scroll_) return;
+  scroll_->setGeometry(rect());
+  const bool scrolls = height() < pageHeight_;
+  const int w = width() - (scrolls ? scroll_->verticalScrollBar()->sizeHint().width() : 0);
+  const int h = std::max(height(), pageHeight_);
+  page_->resize(w, h);
   LabelInfo->setGeometry(12, h - 70, w - 24, 20);
   CheckUPDATE->move(12, h - 38);
   Command1->move(w - 238, h - 42);

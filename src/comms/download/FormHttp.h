@@ -19,6 +19,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QScrollBar;
 
 namespace zano {
@@ -96,8 +97,15 @@ class FormHttp : public QWidget, public ListedWindow, public DownWindow {
   void Roll(QScrollBar* bar, QLineEdit* box, int value, bool first, int section);
   void ShowWeekday(QLineEdit* box, QLabel* label);
   QWidget* Outer() const;
+  // Lays the controls out over the room they need, at least the window's.
+  void Arrange();
 
   Kind kind_;
+  // The controls sit on a page that scrolls when the window is smaller than they need
+  // (the frame's first size holds less than the longest lists of boxes).
+  QScrollArea* scroll_ = nullptr;
+  QWidget* page_ = nullptr;
+  int pageHeight_ = 0;  // the room the controls need, their bottom bar included
   Inet* inet1_;
   bool closeAfterRun_ = false;
   bool unloaded_ = false;

@@ -87,9 +87,9 @@ void FormHttpCorp::SettingsRead() {
   }
   FormHttp::SettingsRead();
   for (std::size_t s = 0; s < 2; ++s) SetDate(TextDate2[s], std::max(Date(TextDate1[s]), today));
-  const bool chosen = Reg().RegGet("HttpCorp2-Mode") == "True";
+  const bool chosen = RegFlag("HttpCorp2-Mode");
   Option1[chosen ? 1 : 0]->setChecked(true);
-  for (int i = 0; i < kCorpTypes; ++i) Check3[static_cast<std::size_t>(i)]->setChecked(Reg().RegGet(TypeKey(i)) == "1");
+  for (int i = 0; i < kCorpTypes; ++i) Check3[static_cast<std::size_t>(i)]->setChecked(RegFlag(TypeKey(i)));
 }
 
 void FormHttpCorp::SettingsWrite() {

@@ -77,7 +77,7 @@ void FormHttpData::SettingsRead() {
   }
   FormHttp::SettingsRead();
   for (std::size_t s = 0; s < 2; ++s) SetDate(TextDate2[s], std::max(Date(TextDate1[s]), today));
-  CheckUPDATE->setChecked(Reg().RegGet(kUpdateKey) == "1");
+  CheckUPDATE->setChecked(RegFlag(kUpdateKey));
 }
 
 void FormHttpData::SettingsWrite() {

@@ -98,19 +98,19 @@ void FormHttpGrph::SettingsRead() {
   if (reg.RegGet("HttpGrph1").empty()) return;
   for (int i = 0; i < 2; ++i) {
     const std::string n = std::to_string(i + 1);
-    Check4[static_cast<std::size_t>(i)]->setChecked(ValLong(reg.RegGet(Key(n))) == 1);
+    Check4[static_cast<std::size_t>(i)]->setChecked(RegFlag(Key(n)));
     const auto& decadeBoxes = i == 0 ? Check5 : Check6;
     for (std::size_t d = 0; d < decadeBoxes.size(); ++d) {
       std::string value;
       if (reg.RegRead(Key(n + "-" + std::to_string(kGrphDecades[d])), value) && !value.empty())
-        decadeBoxes[d]->setChecked(ValLong(value) == 1);
+        decadeBoxes[d]->setChecked(SettingBool(value, false));
     }
     const auto& groupBoxes = i == 0 ? Check1 : Check2;
     for (std::size_t g = 0; g < groupBoxes.size(); ++g) {
       std::string value;
       if (Grey(groupBoxes[g])) continue;
       if (reg.RegRead(Key(n + "-" + std::to_string(g)), value) && !value.empty())
-        groupBoxes[g]->setChecked(ValLong(value) == 1);
+        groupBoxes[g]->setChecked(SettingBool(value, false));
     }
   }
 }

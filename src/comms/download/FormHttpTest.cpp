@@ -47,7 +47,7 @@ FormHttpTest::FormHttpTest(QWidget* parent) : FormHttp(kTest, parent) {
   Load();
 }
 
-void FormHttpTest::SettingsRead() { CheckUPDATE->setChecked(Reg().RegGet(kUpdateKey) == "1"); }
+void FormHttpTest::SettingsRead() { CheckUPDATE->setChecked(RegFlag(kUpdateKey)); }
 
 void FormHttpTest::SettingsWrite() { KeyStore(kUpdateKey, CheckUPDATE->isChecked() ? "1" : "0"); }
 

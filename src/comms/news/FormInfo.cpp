@@ -352,7 +352,7 @@ void FormInfo::CloseClicked() {
 }
 
 void FormInfo::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   FunSet(shift);
   if (event->key() == Qt::Key_Escape) {
     CloseClicked();
@@ -383,7 +383,7 @@ void FormInfo::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormInfo::keyReleaseEvent(QKeyEvent* event) {
-  FunSet(KeyShiftState(event->modifiers()));
+  FunSet(KeyShiftState(*event));
   QWidget::keyReleaseEvent(event);
 }
 

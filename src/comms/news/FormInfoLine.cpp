@@ -155,7 +155,7 @@ void FormInfoLine::Output(bool toFile, int shift) {
 EditTarget::Copied FormInfoLine::EditCopy() { return {ListCopy(*info2_, false), {}, false}; }
 
 void FormInfoLine::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   FunSet(shift);
   if (event->key() == Qt::Key_Escape) {
     Outer()->close();

@@ -173,7 +173,7 @@ void FormHttpReal::Load() {
   const bool saved = !reg.RegGet("Real.Code").empty();
   for (std::size_t i = 0; i < 5; ++i)
     TextSetInt(TextTime[i], static_cast<std::int16_t>(saved ? ValInt(reg.RegGet(kTimeKeys[i])) : kTimeDefaults[i]));
-  const bool automatic = ValInt(reg.RegGet("Real.Time")) != 0;
+  const bool automatic = SettingBool(reg.RegGet("Real.Time"), false);
   OptionTime[automatic ? 1 : 0]->setChecked(true);
   OptionClick(automatic);
   const std::string line = reg.RegGet("Real.CheckLine");

@@ -83,7 +83,8 @@ void ResetWindowList() { WinList() = FreshState(); }
 void WindowAdd(const std::string& text, ListedWindow* form) {
   if (!form) return;
   WindowListState& s = WinList();
-  Status(s, "reading");
+  // The status bar speaks the user's language: "読込中" until the window's first activation.
+  Status(s, "読込中"_sj);
   form->Tag = "True";
   s.WindowForms.insert(s.WindowForms.begin(), form);
   s.WindowTitles.insert(s.WindowTitles.begin(), text);

@@ -2,6 +2,9 @@
 
 #include "Seams.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace zano {
 
 bool Registry::Open(const std::filesystem::path& file) {
@@ -72,5 +75,24 @@ Registry& Reg() {
   static Registry registry;
   return registry;
 }
+
+bool SettingBool(const std::string& value, bool defaultValue) {
+  std::size_t first = 0, last = value.size();
+  while (first < last && std::isspace(static_cast<unsigned char>(value[first]))) ++first;
+  while (last > first && std::isspace(static_cast<unsigned char>(value[last - 1]))) --last;
+  const std::string_view v(value.data() + first, last - first);
+  const auto is = [v](std::string_view word) {
+    return v.size() == word.size() && std::equal(v.begin(), v.end(), word.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+  };
+  if (is("true") || v == "-1" || v == "1") return true;
+  if (is("false") || v == "0") return false;
+  return defaultValue;
+}
+
+std::string BoolText(bool value) { return value ? "True" : "False"; }
+
+bool RegFlag(const std::string& key, bool defaultValue) { return SettingBool(Reg().RegGet(key), defaultValue); }
 
 }  // namespace zano

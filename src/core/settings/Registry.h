@@ -57,4 +57,13 @@ class Registry {
 // The program's one settings store.
 Registry& Reg();
 
+// How every on/off switch of the store is read, whichever window wrote it: "True"
+// (any case), "-1" or "1" is on, "False" or "0" off, anything else (an absent key) the
+// default. Windows that read a switch their own way would show it off while another
+// part of the program acts on it.
+bool SettingBool(const std::string& value, bool defaultValue);
+std::string BoolText(bool value);
+// The switch stored under `key`.
+bool RegFlag(const std::string& key, bool defaultValue = false);
+
 }  // namespace zano

@@ -316,7 +316,7 @@ int StartActivate(const StartHooks& hooks) {
 OpenSettings OpenSettingsRead() {
   Registry& reg = Reg();
   OpenSettings s;
-  s.remember = reg.RegGet("Open.Flag") == "1";
+  s.remember = RegFlag("Open.Flag");
   const std::string code = reg.RegGet("Open.Code");
   if (code.empty()) return s;
   if (s.remember && RememberLevel(PassRead(), code) >= 0) s.token = code;

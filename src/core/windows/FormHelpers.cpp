@@ -1,6 +1,7 @@
 #include "windows/FormHelpers.h"
 
 #include "Cp932.h"
+#include "Seams.h"
 #include "settings/Registry.h"
 #include "text/NumberFormat.h"
 
@@ -9,17 +10,20 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace zano {
@@ -323,6 +327,14 @@ int KeyShiftState(Qt::KeyboardModifiers modifiers) {
 
 int KeyShiftState() { return KeyShiftState(QGuiApplication::queryKeyboardModifiers()); }
 
+int KeyShiftState(const QKeyEvent& event) {
+  Qt::KeyboardModifiers modifiers = event.modifiers();
+  const bool down = event.type() != QEvent::KeyRelease;
+  if (event.key() == Qt::Key_Shift) modifiers.setFlag(Qt::ShiftModifier, down);
+  if (event.key() == Qt::Key_Control) modifiers.setFlag(Qt::ControlModifier, down);
+  return KeyShiftState(modifiers);
+}
+
 // ---- The printer -------------------------------------------------------------------------------
 
 PrinterState::PrinterState() = default;
@@ -353,20 +365,30 @@ QPrinter& Device() {
 }
 
 // The painter of the open document; a document is begun when none is open. Null when
-// the printer cannot be started.
+// the printer cannot be started: the user is told once a document, and the report's
+// lines that follow are dropped without another word.
 QPainter* Page() {
   PrinterState& p = Printer();
   if (p.Painter && p.Painter->isActive()) return p.Painter.get();
+  if (p.Refused) return nullptr;
   QPrinter& printer = Device();
+  // Otherwise the printer, or the PDF file, chosen in the frame's printer dialog.
   if (!p.OutputFile.empty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(p.OutputFile));
-  } else {
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setOutputFileName(QString());
   }
   if (!p.Painter) p.Painter = std::make_unique<QPainter>();
-  if (!p.Painter->begin(&printer)) return nullptr;
+  if (!p.Painter->begin(&printer)) {
+    p.Refused = true;
+    const QString where = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
+                              ? QStringLiteral("ファイル %1 に書き込めません。").arg(printer.outputFileName())
+                              : QStringLiteral("プリンタが見つからないか、使用できません。");
+    tellUser(QStringLiteral("印刷"),
+             QStringLiteral("印刷を開始できませんでした。") + where +
+                 QStringLiteral("\nﾌｧｲﾙ → プリンタの設定 で、プリンタまたは PDF ファイルへの出力を選んでください。"),
+             MbExclamation);
+    return nullptr;
+  }
   p.Painter->setFont(p.Font);
   p.Painter->setPen(Qt::black);
   p.CurrentX = 0;
@@ -376,16 +398,38 @@ QPainter* Page() {
 
 }  // namespace
 
+namespace {
+
+// True when the font sets text in columns by its CP932 bytes: every half-width character
+// as wide as any other, and a full-width one twice as wide. Printed reports line their
+// columns up by byte counts; a proportional font would scatter them.
+bool ColumnsByBytes(const QString& family) {
+  QFont font(family);
+  font.setPointSizeF(9);
+  if (QFontInfo(font).family() != family) return false;  // not installed: a stand-in answers
+  const QFontMetricsF m(font);
+  const double half = m.horizontalAdvance(QLatin1Char('W'));
+  const auto near = [](double a, double b) { return std::abs(a - b) < 0.01; };
+  return half > 0 && near(m.horizontalAdvance(QLatin1Char('i')), half) &&
+         near(m.horizontalAdvance(QLatin1Char('1')), half) && near(m.horizontalAdvance(QChar(0x6F22)), 2 * half) &&
+         near(m.horizontalAdvance(QChar(0xFF71)), half);  // ｱ: half-width kana
+}
+
+QString PrintFamily() {
+  QStringList candidates;
+  for (const std::string& gothic : GothicFonts()) candidates << cp932ToQString(gothic);
+  candidates << QFontDatabase::families(QFontDatabase::Japanese);
+  for (const QString& family : candidates)
+    if (ColumnsByBytes(family)) return family;
+  return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
+}  // namespace
+
 void PrintFont() {
   PrinterState& p = Printer();
   if (!p.PrintFontArmed) return;
-  const std::vector<std::string> installed = InstalledFonts();
-  for (const std::string& gothic : GothicFonts()) {
-    if (std::find(installed.begin(), installed.end(), gothic) != installed.end()) {
-      p.Font.setFamily(cp932ToQString(gothic));
-      break;
-    }
-  }
+  p.Font.setFamily(PrintFamily());
   p.Font.setPointSizeF(9);
   if (p.Painter && p.Painter->isActive()) p.Painter->setFont(p.Font);
   p.PrintFontArmed = false;
@@ -441,6 +485,7 @@ bool PrintImage(const QImage& image) {
 
 void PrintEject() {
   PrinterState& p = Printer();
+  p.Refused = false;
   if (p.Painter && p.Painter->isActive()) p.Painter->end();
   p.CurrentX = 0;
   p.CurrentY = 0;

@@ -26,6 +26,7 @@ class QComboBox;
 class QLineEdit;
 class QPainter;
 class QImage;
+class QKeyEvent;
 class QPrinter;
 
 namespace zano {
@@ -211,6 +212,10 @@ void InitFont(const std::string& choice);
 // 1 when a Shift key is down, plus 16 when a Ctrl key is down.
 int KeyShiftState(Qt::KeyboardModifiers modifiers);
 int KeyShiftState();
+// The same as it stands after a key event: the system reports the modifiers as they were
+// before the event, so the release of Shift itself still says Shift is down, and a window
+// refreshing its function-key line on that release would stay in the Shift set.
+int KeyShiftState(const QKeyEvent& event);
 
 // ---- The printer -------------------------------------------------------------------------------
 
@@ -223,6 +228,7 @@ struct PrinterState {
   // The orientation last chosen in the frame's printer dialog; each new document gets it.
   QPageLayout::Orientation Orientation = QPageLayout::Portrait;
   QFont Font;                   // the printer font
+  bool Refused = false;         // the open document could not be started; PrintEject ends it
   double CurrentX = 0;          // print position in device pixels, inside the margins
   double CurrentY = 0;
   std::unique_ptr<QPrinter> Device;   // made on first use
@@ -238,8 +244,10 @@ PrinterState& Printer();
 // Ends an open document (it is written out) and forgets the printer.
 void ResetPrinter();
 
-// When armed: the first gothic font the printer has becomes the printer font at 9 points
-// (only the size when it has none), and the flag is cleared. Otherwise nothing.
+// When armed: the first gothic font installed that sets text in columns by its bytes
+// (half-width characters of one width, full-width ones twice that) becomes the printer
+// font at 9 points, else another Japanese font that does, else the system's fixed font;
+// the flag is cleared. Otherwise nothing.
 void PrintFont();
 // Hooks of the printing routines that have nothing to do here.
 int PrintStart(int kind, int a, int b, int c, int d);

@@ -181,7 +181,7 @@ QCheckBox* CheckFileMake(QWidget* parent, const std::string& key) {
   auto* box = new QCheckBox(QStringLiteral("印刷・出力の範囲やファイル名を選択する"), parent);
   box->setObjectName(QStringLiteral("CheckFile"));
   box->setFocusPolicy(Qt::NoFocus);  // the keys stay with the list
-  box->setChecked(ValInt(Reg().RegGet(key)) == 1);
+  box->setChecked(RegFlag(key));
   box->adjustSize();
   return box;
 }

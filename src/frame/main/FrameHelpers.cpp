@@ -278,13 +278,4 @@ std::vector<std::string> GuideLines(bool info) {
   return lines;
 }
 
-bool SettingBool(const std::string& value, bool defaultValue) {
-  const QString v = QString::fromStdString(value).trimmed();
-  if (v.compare("True", Qt::CaseInsensitive) == 0 || v == "-1" || v == "1") return true;
-  if (v.compare("False", Qt::CaseInsensitive) == 0 || v == "0") return false;
-  return defaultValue;
-}
-
-std::string BoolText(bool value) { return value ? "True" : "False"; }
-
 }  // namespace zano

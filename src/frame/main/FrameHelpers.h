@@ -128,9 +128,5 @@ std::string GuideTitle(int hostIndex, bool info);
 // when the file is missing.
 std::vector<std::string> GuideLines(bool info);
 
-// Boolean settings text: "True", "-1" or "1" is true, "False" or "0" false, anything else
-// (an absent key) the default.
-bool SettingBool(const std::string& value, bool defaultValue);
-std::string BoolText(bool value);
 
 }  // namespace zano

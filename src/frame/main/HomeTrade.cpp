@@ -1,6 +1,7 @@
 #include "main/HomeTrade.h"
 
 #include "broker/BrokerFiles.h"
+#include "broker/OrderRoute.h"
 #include "main/ProcLEAD.h"
 
 #include "Cp932.h"
@@ -29,17 +30,9 @@ std::string TrimRight(std::string text) {
 
 // The route text of an account, empty when it has none.
 std::string Route(const DataRec& rec, int n, const RecordFile& addr) {
-  if (!Blank(rec.orderLink)) {
-    const int host = FieldNumber(rec.orderLink);
-    if (host != 0) {
-      const ConvRec h = ConvRecParse(ConvRecRead(ZanoFrame(), host));
-      return Blank(h.phone) ? std::string() : TrimRight(h.name) + "で注文"_sj;
-    }
-    return Blank(rec.tel1) && Blank(rec.tel2) ? std::string() : "電話で注文"_sj;
-  }
   std::string bytes = AddrRecBlank();
-  if (addr.isOpen()) addr.read(n, bytes);
-  return Blank(AddrRecParse(bytes).orderAddress) ? std::string() : "httpで注文"_sj;
+  if (Blank(rec.orderLink) && addr.isOpen()) addr.read(n, bytes);
+  return OrderRoute(rec, AddrRecParse(bytes));
 }
 
 // The kind and account an entry names: the digits after its last ",", and the kind code

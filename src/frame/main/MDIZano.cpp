@@ -37,7 +37,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QFrame>
 #include <QGuiApplication>
@@ -361,8 +361,13 @@ void MDIZano::BuildMenus() {
   // What the items show before the load.
   SetWanted("MenuFileTermIntGet_0", false);
   SetWanted("MenuFileTermIntGet_1", false);
-  for (const char* host : {"MenuFileTermPcv", "MenuFileTermPeo", "MenuFileTermNif", "MenuFileTermAbc"})
+  // The dial-up hosts' fetch menus are shut, and so are their items: a keyboard that walks
+  // into a shut menu must find nothing to run there.
+  for (const char* host : {"MenuFileTermPcv", "MenuFileTermPeo", "MenuFileTermNif", "MenuFileTermAbc"}) {
     SetWanted(host, false);
+    if (QMenu* menu = Item(host)->menu())
+      for (QAction* item : menu->actions()) SetWanted(item, false);
+  }
   for (int i = 0; i <= HostLast; ++i) Item(Indexed("MenuWindow", i))->setText(Q(HostMenuCaption(i)));
   SetChecked("MenuLineBox", true);
   SetChecked("MenuLineMsg", true);
@@ -1443,7 +1448,11 @@ void MDIZano::PrinterSetup() {
   PrinterState& p = Printer();
   if (!p.Device) p.Device = std::make_unique<QPrinter>();
   p.Device->setPageOrientation(p.Orientation);
-  QPageSetupDialog dialog(p.Device.get(), this);
+  // The system's print dialog: the printer, its paper and orientation, or printing into
+  // a PDF file instead; what is chosen holds for every report and chart copy after it.
+  QPrintDialog dialog(p.Device.get(), this);
+  dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
   if (runDialog(dialog) != QDialog::Accepted) return;
   p.Orientation = p.Device->pageLayout().orientation();
   p.PrintFontArmed = true;

@@ -57,7 +57,7 @@ FormMemo::FormMemo(QWidget* parent) : QDialog(parent) {
   Zano().RightsLevel = std::min(Zano().RightsLevel, Zano().LoginLevel);
 
   bool options[2];
-  for (int i = 0; i < 2; ++i) options[i] = Reg().RegGet(kOptionKeys[i]) != "0";
+  for (int i = 0; i < 2; ++i) options[i] = RegFlag(kOptionKeys[i], true);
 
   const QFont labelFont = ScreenFontAt(12);
   Menu1 = new QListWidget(this);

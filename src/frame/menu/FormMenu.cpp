@@ -331,8 +331,21 @@ void FormMenu::ShowPages() {
   filling_ = false;
 }
 
+namespace {
+
+// True when the list shows exactly these lines: a page renamed in the editor has the same
+// count but another name.
+bool Shows(const QListWidget& list, const std::vector<std::string>& lines) {
+  if (list.count() != static_cast<int>(lines.size())) return false;
+  for (int i = 0; i < list.count(); ++i)
+    if (list.item(i)->text() != Q(lines[static_cast<std::size_t>(i)])) return false;
+  return true;
+}
+
+}  // namespace
+
 void FormMenu::Refresh() {
-  if (menu1_->count() != static_cast<int>(model_->pages.size())) ShowPages();
+  if (!Shows(*menu1_, model_->pages)) ShowPages();
   filling_ = true;
   if (model_->page >= 0 && model_->page < menu1_->count()) {
     menu1_->setCurrentRow(model_->page);
@@ -363,12 +376,7 @@ void FormMenu::ShowItems() {
 
 void FormMenu::ShowLists() {
   filling_ = true;
-  const bool sameMemo = menu3_->count() == static_cast<int>(model_->memo.size()) && [this] {
-    for (int i = 0; i < menu3_->count(); ++i)
-      if (menu3_->item(i)->text() != Q(model_->memo[static_cast<std::size_t>(i)])) return false;
-    return true;
-  }();
-  if (!sameMemo) {
+  if (!Shows(*menu3_, model_->memo)) {
     menu3_->clear();
     for (const std::string& line : model_->memo) menu3_->addItem(Q(line));
     model_->list1.clear();
@@ -396,7 +404,7 @@ EditTarget::Copied FormMenu::EditCopy() {
 // ---- Keys and the mouse --------------------------------------------------------------------------
 
 bool FormMenu::Key(QKeyEvent* event, bool fromCombo) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   model_->FunSet(shift);
   funLine_->update();
   const int key = event->key();
@@ -445,7 +453,7 @@ void FormMenu::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormMenu::keyReleaseEvent(QKeyEvent* event) {
-  model_->FunSet(KeyShiftState(event->modifiers()));
+  model_->FunSet(KeyShiftState(*event));
   funLine_->update();
   QWidget::keyReleaseEvent(event);
 }
@@ -466,7 +474,7 @@ bool FormMenu::eventFilter(QObject* watched, QEvent* event) {
     return Key(static_cast<QKeyEvent*>(event), combo);
   }
   if (type == QEvent::KeyRelease) {
-    model_->FunSet(KeyShiftState(static_cast<QKeyEvent*>(event)->modifiers()));
+    model_->FunSet(KeyShiftState(*static_cast<QKeyEvent*>(event)));
     funLine_->update();
     return false;
   }

@@ -314,7 +314,7 @@ void FormRegs::Escape() {
 }
 
 void FormRegs::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   FunSet(shift);
   const int key = event->key();
   if (key == Qt::Key_Escape) {
@@ -345,7 +345,7 @@ void FormRegs::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormRegs::keyReleaseEvent(QKeyEvent* event) {
-  FunSet(KeyShiftState(event->modifiers()));
+  FunSet(KeyShiftState(*event));
   QWidget::keyReleaseEvent(event);
 }
 

@@ -496,7 +496,7 @@ void FormRate::Run(int code, int shift) {
 }
 
 void FormRate::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   const int mapped = ListKeyCode(*event);
   if (CommandKey(mapped)) {
     Run(mapped, shift);

@@ -273,7 +273,7 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   setWindowTitle(Q(model_->caption));
   WindowAdd("帳票("_sj + model_->caption + ") #ListLine " + label + "," + std::to_string(model_->choice), this);
   model_->checkFile = checkFile_->isChecked();
-  model_->linesHidden = ValInt(Reg().RegGet(stem_ + ".CheckLine")) == 1;
+  model_->linesHidden = RegFlag(stem_ + ".CheckLine");
   const FormState& forms = Forms();
   resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
   if (model_->linesHidden) {
@@ -451,7 +451,7 @@ int FormListLine::FocusedGrid() const {
 }
 
 void FormListLine::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   model_->FunSet(shift);
   funLine_->update();
   if (dateBox_->isVisible()) {
@@ -492,7 +492,7 @@ void FormListLine::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormListLine::keyReleaseEvent(QKeyEvent* event) {
-  model_->FunSet(KeyShiftState(event->modifiers()));
+  model_->FunSet(KeyShiftState(*event));
   funLine_->update();
   QWidget::keyReleaseEvent(event);
 }

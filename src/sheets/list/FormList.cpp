@@ -249,7 +249,7 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   WindowAdd(entry, this);
   model_->Load(level, codeList, record, date, tuki);
   model_->checkFile = checkFile_->isChecked();
-  model_->linesHidden = ValInt(Reg().RegGet(stem_ + ".CheckLine")) == 1;
+  model_->linesHidden = RegFlag(stem_ + ".CheckLine");
   const FormState& forms = Forms();
   resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
   if (model_->linesHidden) {
@@ -375,7 +375,7 @@ int FormList::FocusedGrid() const {
 }
 
 void FormList::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   model_->FunSet(shift);
   funLine_->update();
   if (dateBox_->isVisible()) {
@@ -403,7 +403,7 @@ void FormList::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormList::keyReleaseEvent(QKeyEvent* event) {
-  model_->FunSet(KeyShiftState(event->modifiers()));
+  model_->FunSet(KeyShiftState(*event));
   funLine_->update();
   QWidget::keyReleaseEvent(event);
 }

@@ -313,7 +313,7 @@ void FormCont::Layout() {
 }
 
 void FormCont::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   model_.FunSet(shift);
   funLine_->update();
   if (dateBox_->isVisible()) {
@@ -344,7 +344,7 @@ void FormCont::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormCont::keyReleaseEvent(QKeyEvent* event) {
-  model_.FunSet(KeyShiftState(event->modifiers()));
+  model_.FunSet(KeyShiftState(*event));
   funLine_->update();
   QWidget::keyReleaseEvent(event);
 }

@@ -239,7 +239,7 @@ void FormContLine::Layout() {
 }
 
 void FormContLine::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   model_.FunSet(shift);
   funLine_->update();
   if (dateBox_->isVisible()) {
@@ -265,7 +265,7 @@ void FormContLine::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormContLine::keyReleaseEvent(QKeyEvent* event) {
-  model_.FunSet(KeyShiftState(event->modifiers()));
+  model_.FunSet(KeyShiftState(*event));
   funLine_->update();
   QWidget::keyReleaseEvent(event);
 }

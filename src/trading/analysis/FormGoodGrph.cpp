@@ -39,8 +39,6 @@ int ColumnsWidth() {
   return w;
 }
 
-bool Truth(const std::string& v) { return v == "True" || v == "true" || ValLong(v) != 0; }
-
 }  // namespace
 
 void GoodGrphShow(const PosList& list) {
@@ -168,11 +166,11 @@ FormGoodGrph::FormGoodGrph(PosList list, QWidget* parent) : QWidget(parent), mod
   if (!reg.RegGet("GoodGrph.Top").empty()) {
     for (int i = 0; i < 6; ++i) {
       const std::string v = reg.RegGet("GoodGrph.Check" + std::to_string(i));
-      if (!v.empty()) check1_[static_cast<std::size_t>(i)]->setChecked(Truth(v));
+      if (!v.empty()) check1_[static_cast<std::size_t>(i)]->setChecked(SettingBool(v, false));
     }
   }
   const std::string option = reg.RegGet("GoodGrph.Option1");
-  const bool ratio = option.empty() || Truth(option);
+  const bool ratio = SettingBool(option, true);
   option1_[ratio ? 0 : 1]->setChecked(true);
   OptionClick();
 

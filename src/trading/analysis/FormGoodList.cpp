@@ -179,7 +179,7 @@ void FormGoodList::changeEvent(QEvent* event) {
 }
 
 void FormGoodList::keyPressEvent(QKeyEvent* event) {
-  FunSet(KeyShiftState(event->modifiers()));
+  FunSet(KeyShiftState(*event));
   if (event->key() == Qt::Key_Escape) {
     close();
     return;
@@ -197,7 +197,7 @@ void FormGoodList::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormGoodList::keyReleaseEvent(QKeyEvent* event) {
-  FunSet(KeyShiftState(event->modifiers()));
+  FunSet(KeyShiftState(*event));
   QWidget::keyReleaseEvent(event);
 }
 

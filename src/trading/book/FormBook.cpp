@@ -444,7 +444,7 @@ void FormBook::PanelClick(int index) {
 // ---- Keys ------------------------------------------------------------------------------------
 
 bool FormBook::Key(QKeyEvent* event) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   const int key = event->key();
   const int vk = VirtualKey(key, event->modifiers() & Qt::KeypadModifier);
   const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
@@ -494,7 +494,7 @@ bool FormBook::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
   if (type == QEvent::KeyRelease) {
-    FunLineShow(model_.FunEntry(KeyShiftState(static_cast<QKeyEvent*>(event)->modifiers())), *funCells_);
+    FunLineShow(model_.FunEntry(KeyShiftState(*static_cast<QKeyEvent*>(event))), *funCells_);
     funLine_->update();
     return false;
   }

@@ -233,7 +233,7 @@ void FormCalc::Layout() {
 }
 
 bool FormCalc::Key(QKeyEvent* event) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   model_.SetShift(shift);
   model_.Draw(*funCells_, *msgCells_, Columns());
   funLine_->update();
@@ -275,7 +275,7 @@ bool FormCalc::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
   if (type == QEvent::KeyRelease) {
-    model_.SetShift(KeyShiftState(static_cast<QKeyEvent*>(event)->modifiers()));
+    model_.SetShift(KeyShiftState(*static_cast<QKeyEvent*>(event)));
     model_.Draw(*funCells_, *msgCells_, Columns());
     funLine_->update();
     return false;

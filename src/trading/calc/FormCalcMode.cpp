@@ -3,6 +3,8 @@
 
 #include "Cp932.h"
 #include "Picture.h"
+#include "Seams.h"
+#include "broker/OrderRoute.h"
 #include "calc/FormCodeInit.h"
 #include "calc/FormDisc.h"
 #include "program/Openers.h"
@@ -356,6 +358,16 @@ void FormCalcMode::Save() {
   Take();
   model_.Write();
   Show();
+  // The frame's home-trade menu lists the accounts as they now stand; a route that the
+  // menu cannot offer is told at once, not left for the user to miss in the menu.
+  Openers().Parts.HomeTradeMenu();
+  DataRec rec;
+  AddrRec addr;
+  DataRecRead(model_.folder, model_.n, rec);
+  AddrRecRead(model_.folder, model_.n, addr);
+  std::string why;
+  if (OrderRoute(rec, addr, &why).empty() && !why.empty())
+    tellUser(QStringLiteral("取引先設定"), cp932ToQString(why), MbInformation);
 }
 
 void FormCalcMode::Ok() {

@@ -328,7 +328,7 @@ bool FormGood::PanelKey(QKeyEvent* event) {
 }
 
 bool FormGood::Key(QKeyEvent* event) {
-  model_.SetShift(KeyShiftState(event->modifiers()));
+  model_.SetShift(KeyShiftState(*event));
   model_.DrawLines(*funCells_, *msgCells_, Columns());
   funLine_->update();
   if (model_.panel.shown != GoodPanel::None) return PanelKey(event);
@@ -371,7 +371,7 @@ bool FormGood::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::FocusIn || type == QEvent::FocusOut) return PanelFocusEvent(watched, event);
   if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
   if (type == QEvent::KeyRelease) {
-    model_.SetShift(KeyShiftState(static_cast<QKeyEvent*>(event)->modifiers()));
+    model_.SetShift(KeyShiftState(*static_cast<QKeyEvent*>(event)));
     model_.DrawLines(*funCells_, *msgCells_, Columns());
     funLine_->update();
     return false;

@@ -469,7 +469,7 @@ void FormHist::PanelCommit(int index) {
 // ---- Keys ------------------------------------------------------------------------------------
 
 bool FormHist::Key(QKeyEvent* event) {
-  const int shift = KeyShiftState(event->modifiers());
+  const int shift = KeyShiftState(*event);
   FunLineShow(model_.FunEntry(shift), *funCells_);
   funLine_->update();
   const int key = event->key();
@@ -527,7 +527,7 @@ bool FormHist::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
   if (type == QEvent::KeyRelease) {
-    FunLineShow(model_.FunEntry(KeyShiftState(static_cast<QKeyEvent*>(event)->modifiers())), *funCells_);
+    FunLineShow(model_.FunEntry(KeyShiftState(*static_cast<QKeyEvent*>(event))), *funCells_);
     funLine_->update();
     return false;
   }

@@ -69,7 +69,9 @@ TEST_F(CallModemTest, PortTakesItsSettings) {
 
 TEST_F(CallModemTest, PortErrorsSayWhy) {
   EXPECT_EQ(RscOpen(49, 7, 0, 0, 2, comm), -1);
-  EXPECT_NE(comm.error.find("RscPort2"), std::string::npos);
+  // The user is sent to the row by the caption the dialog shows, not by the stored key.
+  EXPECT_NE(comm.error.find("「ポート２の装置」"_sj), std::string::npos) << cp932ToUtf8(comm.error);
+  EXPECT_EQ(comm.error.find("RscPort"), std::string::npos);
   keep("RscPort2", (dir / "no-such-tty").string());
   EXPECT_EQ(RscOpen(49, 7, 0, 0, 2, comm), -1);
   EXPECT_NE(comm.error.find("No such file"), std::string::npos) << comm.error;

@@ -96,6 +96,7 @@ TEST_F(FormCallTest, ConnectsFromAHostRecord) {
   ASSERT_TRUE(form);
   EXPECT_FALSE(Button(form, "CallStop")->isEnabled());
   EXPECT_FALSE(timer2->isActive());
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("接続状況"));  // no longer "... に接続中"
   form->move(30, 45);
   QTest::keyClick(form.data(), Qt::Key_Escape);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -170,7 +171,7 @@ TEST_F(FormCallTest, CallsThatNeverReachTheModem) {
   EXPECT_FALSE(form);
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown[1].title, QStringLiteral("エラー"));
-  EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("RscPort1")));
+  EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("ポート１の装置")));
 }
 
 }  // namespace

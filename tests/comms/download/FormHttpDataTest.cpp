@@ -150,6 +150,23 @@ TEST_F(DataWindows, SavedSettingsComeBackAndAreWhatTheAutomaticCheckReads) {
   for (const auto& [key, value] : keys) EXPECT_EQ(Reg().RegGet(key), value) << key;
 }
 
+// A switch written "True" (the frame's way of writing switches) is on here as it is for
+// the automatic check, and saving the window without touching it keeps it on.
+TEST_F(DataWindows, SwitchesReadAsTheAutomaticCheckReadsThem) {
+  keep("HttpDataUPDATE", "True");
+  keep("HttpData2", "-1");
+  keep("HttpData2-3", "True");
+  HttpDataShow();
+  QWidget* w = Open("FormHttpData");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(Control<QCheckBox>(w, "CheckUPDATE")->isChecked());
+  EXPECT_TRUE(Control<QCheckBox>(w, "Check4_1")->isChecked());
+  EXPECT_TRUE(Control<QCheckBox>(w, "Check2_3")->isChecked());
+  Control<QPushButton>(w, "Command2")->click();
+  for (const char* key : {"HttpDataUPDATE", "HttpData2", "HttpData2-3"})
+    EXPECT_TRUE(RegFlag(key)) << key << " = " << Reg().RegGet(key);
+}
+
 TEST_F(DataWindows, ARunMovesTheDateBoxes) {
   server.serve("/~zano/path", server.base() + "area/\r\nmember/\r\n");
   server.serve("/area/data/d/D070315.LZH", "-lh5-");

@@ -107,7 +107,8 @@ TEST(ConvRecCodec, ShippedHostList) {
     const ConvRec r = ConvRecParse(bytes);
     EXPECT_EQ(r.code, Zano().HostNames[static_cast<std::size_t>(n)]);
     EXPECT_FALSE(r.name.empty());
-    EXPECT_TRUE(r.phone.empty());
+    // Host 2 carries a sample number no line answers, so its ordering route can be seen.
+    EXPECT_EQ(r.phone, n == 2 ? "03-0000-0000" : "");
     EXPECT_EQ(r.level, "0");
     EXPECT_EQ(bytes.substr(206), "\r\n");
     EXPECT_EQ(ConvRecBytes(r), bytes);

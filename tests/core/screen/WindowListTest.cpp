@@ -87,7 +87,7 @@ TEST_F(WindowMenu, ActivationMovesToHeadAndEndsLoading) {
 
   for (int k = 0; k < 12; ++k) WindowAdd(Title(k), &w[k]);
   EXPECT_EQ(changes, 12);
-  EXPECT_EQ(status, std::vector<std::string>(12, "reading"));
+  EXPECT_EQ(status, std::vector<std::string>(12, "読込中"_sj));
   for (const FakeWindow& f : w) {
     EXPECT_EQ(f.Tag, "True");
     EXPECT_TRUE(f.Loading());

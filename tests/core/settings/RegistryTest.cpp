@@ -43,6 +43,22 @@ TEST(Registry, CallingPatternOfTheProgram) {
   EXPECT_TRUE(reg.RegAllGet().empty());
 }
 
+// Every on/off switch is read one way, whichever window wrote it.
+TEST(Registry, SwitchesReadOneWay) {
+  const struct {
+    const char* text;
+    bool fallback;
+    bool on;
+  } cases[] = {
+      {"True", false, true}, {"true", false, true}, {" TRUE ", false, true}, {"1", false, true},
+      {"-1", false, true},   {"False", true, false}, {"false", true, false}, {"0", true, false},
+      {"", true, true},      {"", false, false},     {"maybe", false, false}, {"2", true, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SettingBool(c.text, c.fallback), c.on) << '"' << c.text << '"';
+  EXPECT_EQ(BoolText(true), "True");
+  EXPECT_EQ(BoolText(false), "False");
+}
+
 TEST(Registry, TwoInstancesShareOneStore) {
   test::TempDir dir;
   Registry a, b;

@@ -1,4 +1,5 @@
 #include "Cp932.h"
+#include "Seams.h"
 #include "TestSupport.h"
 #include "screen/CellScreen.h"
 #include "windows/FormHelpers.h"
@@ -7,6 +8,8 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -203,6 +206,58 @@ TEST_F(FormHelpers, KeyShiftState) {
   EXPECT_EQ(KeyShiftState(Qt::ShiftModifier), 1);
   EXPECT_EQ(KeyShiftState(Qt::ControlModifier), 16);
   EXPECT_EQ(KeyShiftState(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier), 17);
+  // A key event says how things stand after it, whatever the system reported as held.
+  const struct {
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers reported;
+    int state;
+  } events[] = {
+      {QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier, 0},
+      {QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier, 1},
+      {QEvent::KeyRelease, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier, 1},
+      {QEvent::KeyPress, Qt::Key_P, Qt::ShiftModifier, 1},
+      {QEvent::KeyRelease, Qt::Key_P, Qt::NoModifier, 0},
+  };
+  for (const auto& e : events) {
+    const QKeyEvent event(e.type, e.key, e.reported);
+    EXPECT_EQ(KeyShiftState(event), e.state) << e.key << " " << e.type;
+  }
+}
+
+// Printed reports line their columns up by bytes: the printer font gives every
+// half-width character one width and a full-width one twice that.
+TEST_F(FormHelpers, ThePrinterFontSetsColumnsByBytes) {
+  PrinterState& p = Printer();
+  p.PrintFontArmed = true;
+  PrintFont();
+  const QFontMetricsF m(p.Font);
+  const double half = m.horizontalAdvance(QLatin1Char('W'));
+  EXPECT_GT(half, 0);
+  for (const QString text : {QStringLiteral("i"), QStringLiteral("1"), QStringLiteral(" "), QStringLiteral("ｱ")})
+    EXPECT_NEAR(m.horizontalAdvance(text), half, 0.01) << text.toStdString() << " in " << p.Font.family().toStdString();
+  for (const QString text : {QStringLiteral("売"), QStringLiteral("あ"), QStringLiteral("Ａ")})
+    EXPECT_NEAR(m.horizontalAdvance(text), 2 * half, 0.01) << text.toStdString() << " in " << p.Font.family().toStdString();
+}
+
+// A printer that cannot start is told once for the whole report, and printing ends there.
+TEST_F(FormHelpers, APrinterThatCannotStartIsToldOnce) {
+  test::TempDir dir;
+  Printer().OutputFile = (dir / "no-such-folder" / "print.pdf").string();
+  test::ScriptedMessages messages({AnsOk});
+  EXPECT_FALSE(PrintLine(nullptr, "一行目"_sj, 1));
+  EXPECT_FALSE(PrintLine(nullptr, "二行目"_sj, 1));
+  EXPECT_FALSE(PrintImage(QImage(20, 10, QImage::Format_RGB32)));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("印刷を開始できませんでした"))) << messages.shown[0].text.toStdString();
+  EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("プリンタの設定")));
+  PrintEject();
+  // The next report tries again: now into a folder that exists.
+  Printer().OutputFile = (dir / "print.pdf").string();
+  EXPECT_TRUE(PrintLine(nullptr, "三行目"_sj, 1));
+  PrintEject();
+  EXPECT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(fs::exists(dir / "print.pdf"));
 }
 
 TEST_F(FormHelpers, PrintLineToAFileEndsLinesAsAsked) {

@@ -73,6 +73,41 @@ TEST_F(ProductMenuWindow, KeysReachTheMenuWhicheverControlHasTheFocus) {
   EXPECT_FALSE(m.items[0].cursor);
 }
 
+// A capital letter: the key line shows the Shift set while Shift is down and the plain set
+// once it is let go, although the system reports the release of Shift with Shift still down.
+TEST_F(ProductMenuWindow, TheKeyLineLeavesTheShiftSetWithTheShiftKey) {
+  FormMenu* menu = Menu();
+  ASSERT_NE(menu, nullptr);
+  QWidget* pages = menu->findChild<QListWidget*>("Menu1");
+  pages->setFocus();
+  const std::string plain = menu->FunLineCells().RowText(1);
+  QTest::keyPress(pages, Qt::Key_Shift, Qt::ShiftModifier);
+  const std::string shifted = menu->FunLineCells().RowText(1);
+  EXPECT_NE(shifted, plain);
+  QTest::keyClick(pages, Qt::Key_P, Qt::ShiftModifier);
+  QTest::keyRelease(pages, Qt::Key_Shift, Qt::ShiftModifier);
+  EXPECT_EQ(menu->FunLineCells().RowText(1), plain);
+}
+
+// A page renamed in the editor shows its new name in the menu, though the count of pages
+// stays the same.
+TEST_F(ProductMenuWindow, ARenamedPageShowsItsNewName) {
+  FormMenu* menu = Menu();
+  ASSERT_NE(menu, nullptr);
+  auto* pages = menu->findChild<QListWidget*>("Menu1");
+  ASSERT_EQ(pages->count(), 1);
+  EXPECT_TRUE(pages->item(0)->text().startsWith(QStringLiteral("貴金属")));
+  Zano().RightsLevel = Zano().LoginLevel = 5;
+  // The editor (F10, F7) saves the page under another name.
+  menu->model().hooks.Editor = [this](int, int, int) {
+    store->write(Env().MenuDir + "MENU0000.DEF", "非鉄金属            \r\n"_sj);
+    return 1;
+  };
+  QTest::keyClick(pages, Qt::Key_F10);
+  QTest::keyClick(pages, Qt::Key_F7);
+  EXPECT_TRUE(pages->item(0)->text().startsWith(QStringLiteral("非鉄金属")));
+}
+
 TEST_F(ProductMenuWindow, CloseClearsMarksFirstThenHandsTheFrameItsDateBarBack) {
   FormMenu* menu = Menu();
   ASSERT_NE(menu, nullptr);
