@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "Picture.h"
+#include "Seams.h"
 #include "calc/FormCodeInit.h"
 #include "calc/FormDisc.h"
 #include "program/Openers.h"
@@ -351,16 +352,22 @@ void FormCalcMode::Changed() {
   commandEsc_[2]->setEnabled(true);
 }
 
-void FormCalcMode::Save() {
-  if (!commandEsc_[2]->isEnabled()) return;
+bool FormCalcMode::Save() {
+  if (!commandEsc_[2]->isEnabled()) return true;
   Take();
-  model_.Write();
+  if (model_.Write() != BrokerStatus::Ok) {
+    // The settings stay in the boxes and 保存 stays enabled, so the user can try again.
+    model_.dirty = true;
+    tellUser(QStringLiteral("ザノ"), QStringLiteral("取引先を保存できませんでした。"), MbExclamation);
+    commandEsc_[2]->setEnabled(true);
+    return false;
+  }
   Show();
+  return true;
 }
 
 void FormCalcMode::Ok() {
-  Save();
-  close();
+  if (Save()) close();
 }
 
 void FormCalcMode::Run(int code) {

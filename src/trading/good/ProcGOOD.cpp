@@ -93,6 +93,12 @@ void ProcGOOD::Got() {
       message = "建玉が多すぎるため、一部の取引を表示していません。"_sj;
       Tell(message);
     }
+    for (const GoodAccount& a : table.accounts)
+      if (!a.readable) {
+        message = AccountUnreadableText(a.record);
+        Tell(message);
+        break;
+      }
     saveEnabled = false;
     cursor = 0;
     topRow = 1;
@@ -112,6 +118,12 @@ void ProcGOOD::Scroll() { Keep(static_cast<int>(rows.size())); }
 
 void ProcGOOD::Recompute() {
   run = GoodCosts(table, date, filter);
+  // Every price step runs again: the user hears of a damaged schedule once.
+  if (!run.damaged.empty() && run.damaged != damagedTold) {
+    damagedTold = run.damaged;
+    message = DamagedScheduleText(run.damaged);
+    Tell(message);
+  }
   summary = GoodSummaryTexts(GoodSumTotals(table), run, filter, date, accountKind,
                              static_cast<int>(table.accounts.size()));
 }
