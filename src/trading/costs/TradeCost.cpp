@@ -29,7 +29,9 @@ constexpr std::int64_t kMaxBands = 1000000;
 // says so.
 std::int64_t Band(float low, float step, int count, double price, bool open, bool& damaged) {
   if (count <= 0) {
-    if (!open || !(step > 0)) return 0;
+    if (!open) return 0;
+    if (std::isnan(step)) damaged = true;
+    if (!(step > 0)) return 0;
     const auto at = [&](std::int64_t k) { return static_cast<double>(low + step * static_cast<float>(k)); };
     if (at(0) > price) return 0;
     const double quotient = std::floor((price - low) / step);
