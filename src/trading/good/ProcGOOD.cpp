@@ -379,6 +379,10 @@ int ProcGOOD::Click(int row, int c) {
 
 bool ProcGOOD::Save() {
   if (ChkMsgBox(106, 1) != 1) return false;
+  return Write();
+}
+
+bool ProcGOOD::Write() {
   std::vector<PositionEntry> saved = GoodSaveTable(table);
   std::vector<AccountSave> acc = GoodSaveAccounts(table);
   const SaveResult r = PositionsWrite(folder, acc, saved, true);
@@ -402,7 +406,8 @@ bool ProcGOOD::Save() {
 bool ProcGOOD::CanClose() {
   if (!saveEnabled) return true;
   const int answer = ChkMsgBox(108, 1);
-  if (answer == 1) return Save();
+  // The closing question was the question: its answer 1 saves without asking 106 too.
+  if (answer == 1) return Write();
   return answer == 2;
 }
 
