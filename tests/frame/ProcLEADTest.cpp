@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "ReadFile.h"
 #include "main/ProcLEAD.h"
 #include "text/ByteStrings.h"
 
@@ -146,6 +147,36 @@ TEST_F(Targets, HomeAutoLogAssemblesPiecesInOrder) {
 
   calls.clear();
   HomeAutoLog(0, 2);  // selection 0: nothing
+  EXPECT_TRUE(calls.empty());
+}
+
+// A macro that cannot be made whole, or written, is no call: the dial-up would run the
+// previous macro.
+TEST_F(Targets, HomeAutoLogMakesNoCallWithoutItsWholeMacro) {
+  const std::string s = "AUTO\\QRV\\PC-VAN\\";
+  for (const char* piece : {"QRV_JQRV", "QRV_25", "QRV_QUIT"})
+    store->write(s + piece + ".MAC", std::string(piece) + "\r\n");
+  store->write("AUTO\\AUTO.MAC", "previous\r\n");
+  {
+    ScriptedMessages boxes;
+    const ReadFaultHook old = SetReadFault([](const std::filesystem::path& p) {
+      return p.filename() == "QRV_25.MAC" ? ReadFault::Short : ReadFault::None;
+    });
+    HomeAutoLog(5, 2);
+    SetReadFault(old);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+  }
+  EXPECT_EQ(store->read("AUTO\\AUTO.MAC"), "previous\r\n");
+  EXPECT_TRUE(calls.empty());
+
+  // AUTO.MAC that is no plain file cannot be replaced.
+  std::filesystem::remove(store->path("AUTO\\AUTO.MAC"));
+  std::filesystem::create_directory(store->path("AUTO\\AUTO.MAC"));
+  {
+    ScriptedMessages boxes;
+    HomeAutoLog(5, 2);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+  }
   EXPECT_TRUE(calls.empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "Seams.h"
 #include "settings/ProcINIT.h"
 
@@ -38,8 +39,9 @@ bool PlainName(const std::string& name) {
 }
 
 std::string ReadText(const std::string& local) {
-  std::ifstream in(nativePath(local), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  ReadFileWhole(nativePath(local), bytes);
+  return bytes;
 }
 
 }  // namespace

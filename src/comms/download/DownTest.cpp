@@ -4,6 +4,7 @@
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "Seams.h"
 #include "UpdateSign.h"
 #include "screen/Messages.h"
@@ -47,10 +48,7 @@ void NameLines(const std::string& text, std::string& full, std::string& delta) {
 }
 
 bool ReadWhole(const std::string& name, std::string& bytes) {
-  std::ifstream in(nativePath(name), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return ReadFileWhole(nativePath(name), bytes) == ReadStatus::Ok;
 }
 
 void Remove(const std::string& name) {

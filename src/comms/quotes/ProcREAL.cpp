@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "Seams.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
@@ -37,10 +38,12 @@ using namespace literals;
 
 namespace {
 
+// The whole file, or nothing when it is missing or cannot be read whole: a part of a
+// price file would show the wrong days.
 std::string ReadAll(const std::string& name) {
-  std::ifstream in(nativePath(name), std::ios::binary);
-  if (!in) return {};
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes;
+  ReadFileWhole(nativePath(name), bytes);
+  return bytes;
 }
 
 std::string Two(int n) { return FormatInt("00", static_cast<std::int16_t>(n)); }

@@ -1512,7 +1512,15 @@ void MDIZano::SwitchHost(int index) {
   SetWanted("MenuLineMenu_1", index != 0);
   SetCompanionWanted(index != 0);
 
-  EnvSwitch(index != 0 ? z.HostNames[static_cast<std::size_t>(index)] + ".DEF" : std::string("ZANO-WIN.DEF"));
+  const std::string envFile =
+      index != 0 ? z.HostNames[static_cast<std::size_t>(index)] + ".DEF" : std::string("ZANO-WIN.DEF");
+  EnvSwitch(envFile);
+  // The switch goes on when INFO-WIN.DEF cannot be written, but the user hears that the
+  // next start will not come up in this environment.
+  if (InfoWinRead() != envFile)
+    tellUser(QStringLiteral("ザノ"),
+             QStringLiteral("INFO-WIN.DEF を書けませんでした。次の起動では %1 にはなりません。").arg(Q(envFile)),
+             MbExclamation);
   panels_[0]->setText(Q(Env().Title));
   // The host list and the broker accounts are the new environment's: a host or account
   // number must not read the old environment's record.

@@ -7,6 +7,7 @@
 #include "windows/FormHelpers.h"
 #include "main/FrameHelpers.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "RecordFile.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
@@ -131,11 +132,23 @@ void CallSetup(int host, int top, int end, const std::string& log, const Account
 }
 
 // Appends the lines of a macro piece, each with CR LF; a missing piece adds nothing.
-void AppendPiece(std::string& macro, const std::string& piece) {
-  LineReader in;
-  if (!in.open(nativePath(piece))) return;
-  std::string line;
-  while (in.next(line)) macro += line + "\r\n";
+// Adds a macro piece line by line (every line ended by CR LF). A missing piece adds
+// nothing; false when the piece is there but could not be read whole.
+bool AppendPiece(std::string& macro, const std::string& piece) {
+  std::string text;
+  const ReadStatus status = ReadFileWhole(nativePath(piece), text);
+  if (status != ReadStatus::Ok) return status == ReadStatus::Missing;
+  // Lines end in CR LF, a bare LF or a bare CR.
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos) {
+      macro.append(text, at) += "\r\n";
+      break;
+    }
+    macro.append(text, at, end - at) += "\r\n";
+    at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return true;
 }
 
 }  // namespace
@@ -388,24 +401,30 @@ void HomeAutoLog(int selection, int account) {
     return false;
   };
   std::string macro;
-  AppendPiece(macro, s + "QRV_JQRV.MAC");
-  if (among({1, 2, 3, 4})) AppendPiece(macro, s + "QRV_22.MAC");
-  if (among({2, 4, 5, 6})) AppendPiece(macro, s + "QRV_25.MAC");
-  if (among({3, 4, 6, 7})) AppendPiece(macro, s + "QRV_231.MAC");
+  bool whole = true;
+  const auto piece = [&](const std::string& name) { whole = AppendPiece(macro, name) && whole; };
+  piece(s + "QRV_JQRV.MAC");
+  if (among({1, 2, 3, 4})) piece(s + "QRV_22.MAC");
+  if (among({2, 4, 5, 6})) piece(s + "QRV_25.MAC");
+  if (among({3, 4, 6, 7})) piece(s + "QRV_231.MAC");
   if (m == 8) {
-    AppendPiece(macro, s + "QRV_HOME.MAC");
-    AppendPiece(macro, q + "QRV_480.MAC");
+    piece(s + "QRV_HOME.MAC");
+    piece(q + "QRV_480.MAC");
     for (int j = 1; j <= 9; ++j) {
-      AppendPiece(macro, q + "QRV_48" + std::to_string(j) + ".MAC");
-      for (int i = 1; i <= 9; ++i)
-        AppendPiece(macro, q + "QRV_48" + std::to_string(j) + std::to_string(i) + ".MAC");
+      piece(q + "QRV_48" + std::to_string(j) + ".MAC");
+      for (int i = 1; i <= 9; ++i) piece(q + "QRV_48" + std::to_string(j) + std::to_string(i) + ".MAC");
     }
-    AppendPiece(macro, q + "QRV_48F.MAC");
-    AppendPiece(macro, s + "QRV_EXIT.MAC");
+    piece(q + "QRV_48F.MAC");
+    piece(s + "QRV_EXIT.MAC");
   }
-  AppendPiece(macro, s + "QRV_QUIT.MAC");
-  // The macro is written whole, so a failure leaves the previous one, never half of one.
-  replaceFile(nativePath(Env().AutoDir + "AUTO.MAC"), macro);
+  piece(s + "QRV_QUIT.MAC");
+  // The macro is written whole, so a failure leaves the previous one, never half of one;
+  // the call would then run that previous macro, so it is not made.
+  if (!whole || !replaceFile(nativePath(Env().AutoDir + "AUTO.MAC"), macro)) {
+    tellUser(QStringLiteral("エラー"),
+             QStringLiteral("自動操作のマクロ (AUTO.MAC) を作れませんでした。接続しません。"), MbCritical);
+    return;
+  }
 
   ShowFrame();
   const int date = Zano().TradeDate;

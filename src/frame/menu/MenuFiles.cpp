@@ -3,6 +3,7 @@
 
 #include "AtomicFile.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "RecordFile.h"
 #include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
@@ -18,13 +19,6 @@
 namespace zano {
 
 namespace {
-
-bool ReadWhole(const std::string& name, std::string& bytes) {
-  std::ifstream in(nativePath(name), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 std::vector<std::string> ReadLines(const std::string& name, int maxLines) {
   std::vector<std::string> lines;
@@ -79,7 +73,7 @@ MenuPlace MenuPlaceOf(int slot) {
 std::vector<std::string> MenuPagesRead() {
   std::vector<std::string> names;
   std::string bytes;
-  if (!ReadWhole(Env().MenuDir + "MENU0000.DEF", bytes)) return names;
+  if (ReadFileWhole(nativePath(Env().MenuDir + "MENU0000.DEF"), bytes) != ReadStatus::Ok) return names;
   const std::size_t n = bytes.size() / kMenuPageRecLen;
   names.reserve(n);
   for (std::size_t i = 0; i < n; ++i) names.push_back(bytes.substr(i * kMenuPageRecLen, kMenuPageNameLen));
@@ -103,7 +97,8 @@ std::string MenuPagesBytes(const std::string& old, const std::vector<std::string
 bool MenuPagesWrite(const std::vector<std::string>& names) {
   const std::string file = Env().MenuDir + "MENU0000.DEF";
   std::string old;
-  if (FileExists(file) && !ReadWhole(file, old)) return false;
+  // A file that is there but cannot be read whole is not rewritten from nothing.
+  if (ReadFileWhole(nativePath(file), old) == ReadStatus::Failed) return false;
   return replaceFile(nativePath(file), MenuPagesBytes(old, names));
 }
 

@@ -4,6 +4,7 @@
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "RecordFile.h"
 #include "Seams.h"
 #include "menu/MenuFiles.h"
@@ -38,15 +39,9 @@ bool Blank(const std::string& text) {
 
 // The whole file; `exists` false (and true returned) when there is none.
 bool ReadAll(const std::filesystem::path& path, std::string& bytes, bool& exists) {
-  bytes.clear();
-  std::error_code ec;
-  exists = std::filesystem::exists(path, ec);
-  if (!exists) return !ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  const ReadStatus status = ReadFileWhole(path, bytes);
+  exists = status != ReadStatus::Missing;
+  return status != ReadStatus::Failed;
 }
 
 // A chart-settings row that was never written: display word 129, zeros elsewhere.

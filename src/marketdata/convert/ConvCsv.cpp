@@ -4,6 +4,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "calendar/TukiList.h"
 #include "master/DateCost.h"
 #include "settings/CodeTable.h"
@@ -845,10 +846,7 @@ int ConvCsv(ConvContext& context, PriceWriter& writer, const std::string& path, 
             const ConvDefTables& tables, bool exitBeyond) {
   std::string text;
   {
-    std::ifstream in(nativePath(path), std::ios::binary);
-    if (!in) return -1;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return -1;
+    if (ReadFileWhole(nativePath(path), text) != ReadStatus::Ok) return -1;
   }
   std::size_t end = 0;
   while (end < text.size() && !LineEnd(text[end])) ++end;

@@ -5,6 +5,7 @@
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "calendar/TukiList.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -204,13 +205,7 @@ void ConvHtm(ConvContext& context, ConvState& state, const std::string& path) {
 void ConvCorpPage(ConvContext& context, ConvState& state, const std::string& path, int kind, int page) {
   std::string text;
   {
-    std::ifstream in(nativePath(path), std::ios::binary);
-    if (!in) {
-      context.Log("ファイルを読めません。"_sj);
-      return;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    if (ReadFileWhole(nativePath(path), text) != ReadStatus::Ok) {
       context.Log("ファイルを読めません。"_sj);
       return;
     }

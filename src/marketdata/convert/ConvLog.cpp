@@ -12,6 +12,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
 #include "convert/ConvLogRun.h"
@@ -422,10 +423,7 @@ void LogDateLine(LogRun& run, std::string& line) {
 void ConvLog(ConvContext& context, ConvState& state, const std::string& path) {
   std::string text;
   {
-    std::ifstream in(nativePath(path), std::ios::binary);
-    if (!in) return;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return;
+    if (ReadFileWhole(nativePath(path), text) != ReadStatus::Ok) return;
   }
   if (!state.hostLog) state.hostLog = std::make_shared<ConvLogState>();
   LogLines file(text);

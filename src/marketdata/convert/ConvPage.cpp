@@ -4,6 +4,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "calendar/TukiList.h"
 #include "convert/ConvContext.h"
 #include "convert/ProcCONV.h"
@@ -678,12 +679,10 @@ std::vector<std::string> ConvPageCodes(int kind, int page) {
 void ConvPage(ConvContext& context, ConvState& state, const std::string& path, int kind, int page) {
   std::string text;
   {
-    std::ifstream in(nativePath(path), std::ios::binary);
-    if (!in) {
+    if (ReadFileWhole(nativePath(path), text) != ReadStatus::Ok) {
       context.Log("ページを開けません: "_sj + path);
       return;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   const std::string reportName = Env().ConvDir + "PAGE" + TwoDigits(kind) + TwoDigits(page) + ".DAT";
   std::ofstream report(nativePath(reportName), std::ios::binary | std::ios::trunc);

@@ -4,6 +4,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "calendar/TukiList.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -74,10 +75,7 @@ int ConvTxtKind(const std::string& firstLine) {
 void ConvTxt(ConvContext& context, ConvState& state, const std::string& path) {
   std::string text;
   {
-    std::ifstream in(nativePath(path), std::ios::binary);
-    if (!in) return;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return;
+    if (ReadFileWhole(nativePath(path), text) != ReadStatus::Ok) return;
   }
   std::size_t head = 0;
   while (head < text.size() && !LineEnd(text[head])) ++head;

@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "master/CodeRec.h"
 #include "master/DateCost.h"
 #include "settings/CodeTable.h"
@@ -273,7 +274,7 @@ class Walk {
     }
 
     std::string bytes;
-    if (!ReadWhole(nativeFolder / fs::path(cp932ToUtf8(file)), bytes)) {
+    if (ReadFileWhole(nativeFolder / fs::path(cp932ToUtf8(file)), bytes) != ReadStatus::Ok) {
       Trouble(source);
       return;
     }
@@ -356,20 +357,6 @@ class Walk {
       it = folderPaths_.emplace(folder, p).first;
     }
     return it->second / fs::path(cp932ToUtf8(name.substr(folder.size())));
-  }
-
-  static bool ReadWhole(const fs::path& path, std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-      bytes.resize(static_cast<std::size_t>(size));
-      ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    }
-    std::fclose(f);
-    return ok;
   }
 
   void CloseOutput() {

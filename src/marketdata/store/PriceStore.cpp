@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "calendar/Calendar.h"
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
@@ -75,10 +76,9 @@ bool PriceFileFromCd(const std::string& cd, const std::string& local) {
   const fs::path from = nativePath(cd);
   std::error_code ec;
   if (!fs::is_regular_file(from, ec)) return false;
-  std::ifstream in(from, std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  // A disc that stops reading halfway gives no file rather than a shorter one.
+  std::string bytes;
+  if (ReadFileWhole(from, bytes) != ReadStatus::Ok) return false;
   return replaceFile(nativePath(local), bytes);
 }
 

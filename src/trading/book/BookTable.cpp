@@ -3,7 +3,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
-#include "RecordFile.h"
+#include "ReadFile.h"
 #include "book/BookFile.h"
 #include "broker/BrokerFiles.h"
 #include "settings/ProcINIT.h"
@@ -19,16 +19,10 @@ using namespace literals;
 
 namespace {
 
-std::string ReadAll(const std::string& systemName) {
-  std::string bytes;
-  RecordFile f;
-  if (f.open(nativePath(systemName), RecordFile::Mode::Read, 1)) f.readAt(0, static_cast<std::size_t>(f.size()), bytes);
-  return bytes;
-}
-
-bool FileThere(const std::string& systemName) {
-  RecordFile f;
-  return f.open(nativePath(systemName), RecordFile::Mode::Read, 1);
+// A file of the account; false when it is there but could not be read whole (a missing
+// file reads as empty).
+bool ReadAll(const std::string& systemName, std::string& bytes) {
+  return ReadFileWhole(nativePath(systemName), bytes) != ReadStatus::Failed;
 }
 
 // A deposit or withdrawal with another slot or with its own slot as counterpart: the
@@ -108,13 +102,21 @@ void BookTable::Load(int limit) {
   marked_.fill(0);
   overflow_ = false;
   const auto n = static_cast<std::size_t>(bookrec::Length);
+  // A save stopped halfway is finished (or thrown away) before anything is read, so the
+  // sums and the lines come from the same save.
+  const bool recovered = FolderRecover(folder_);
   for (std::size_t k = 0; k < records_.size(); ++k) {
     BookAccount a;
     a.record = records_[k];
-    const std::string data = AccountFile(folder_, "DATA", a.record, ".DAT");
-    if (FileThere(data)) a.sums = SumsParse(ReadAll(data));
     a.seen = AccountIdentityOf(folder_, a.record);
-    const std::string bytes = ReadAll(AccountFile(folder_, "BOOK", a.record, ".DAT"));
+    std::string data, bytes;
+    a.readable = recovered && ReadAll(AccountFile(folder_, "DATA", a.record, ".DAT"), data) &&
+                 ReadAll(AccountFile(folder_, "BOOK", a.record, ".DAT"), bytes);
+    if (!a.readable) {
+      data.clear();
+      bytes.clear();
+    }
+    a.sums = SumsParse(data);
     for (std::size_t i = bytes.size() / n; i-- > 0;) {
       const BookEntry e = BookEntryParse(std::string_view(bytes).substr(i * n, n));
       // Free slots, and damaged lines that name no slot, move no balance.
@@ -304,6 +306,7 @@ SaveResult BookTable::Save() {
     BookAccountSave s;
     s.account.record = a.record;
     s.account.seen = a.seen;
+    s.account.readable = a.readable;
     for (std::size_t slot = 0; slot < 4; ++slot) {
       s.account.sums.cash[slot] = a.sums.cash[slot] + a.after.cash[slot];
       s.account.sums.pl[slot] = a.sums.pl[slot] + a.after.pl[slot];

@@ -38,6 +38,9 @@ struct BookAccount {
   AccountSums sums;
   AccountSums after;
   AccountIdentity seen{};
+  // False when its DATA or BOOK file could not be read whole: it shows nothing, and the
+  // window's save fails rather than write what it did not read.
+  bool readable = true;
 };
 
 // The transfer's partner of a deposit or withdrawal line whose counterpart is another
@@ -88,6 +91,12 @@ class BookTable : public FiscalPeriod {
   // read for the sums; Overflow() then says so.
   void Load(int limit = 0);
   bool Overflow() const { return overflow_; }
+  // The record of the first account whose files could not be read whole, 0 when none.
+  int Unreadable() const {
+    for (const BookAccount& a : accounts_)
+      if (!a.readable) return a.record;
+    return 0;
+  }
   const std::vector<int>& AccountRecords() const { return records_; }
   const std::vector<BookAccount>& Accounts() const { return accounts_; }
   std::vector<BookAccount>& Accounts() { return accounts_; }

@@ -60,6 +60,7 @@ void ProcBOOK::Reload() {
   topRow = 1;
   saveEnabled = false;
   message = table.Overflow() ? "帳簿の行が多すぎるため、一部を表示していません"_sj : std::string();
+  if (const int account = table.Unreadable()) message = AccountUnreadableText(account);
   Relist();
   cursor = Rows() > 0 ? 1 : 0;
 }

@@ -3,6 +3,8 @@
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
+#include "files/AccountCommit.h"
 #include "program/FrameState.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -53,14 +55,11 @@ std::string FileOf(const std::string& folder, const char* prefix, int n, const c
 bool AccountNumber(int n) { return n >= 1 && n <= kAccountMax; }
 
 BrokerStatus ReadWhole(const std::string& name, std::string& bytes) {
-  bytes.clear();
-  const std::filesystem::path path = nativePath(name);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return ec ? BrokerStatus::Failed : BrokerStatus::Missing;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return BrokerStatus::Failed;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return in.bad() ? BrokerStatus::Failed : BrokerStatus::Ok;
+  switch (ReadFileWhole(nativePath(name), bytes)) {
+    case ReadStatus::Ok: return BrokerStatus::Ok;
+    case ReadStatus::Missing: return BrokerStatus::Missing;
+    default: return BrokerStatus::Failed;
+  }
 }
 
 BrokerStatus Replace(const std::string& name, std::string_view bytes) {
@@ -309,8 +308,14 @@ BrokerStatus DataRecDelete(const std::string& folder, int n) {
   const std::pair<const char*, const char*> files[] = {
       {"MEMO", ".DEF"}, {"DATA", ".DAT"}, {"HIST", ".DAT"}, {"GIVE", ".DAT"},
       {"BOOK", ".DAT"}, {"DISC", ".DAT"}, {"CODE", ".DEF"}};
-  for (const auto& [prefix, ext] : files)
-    if (Remove(FileOf(folder, prefix, n, ext)) != BrokerStatus::Ok) status = BrokerStatus::Failed;
+  // One commit under the folder's lock: a crash removes all of them or none, and a save
+  // of the account stopped halfway cannot put one of them back afterwards.
+  FolderLock lock(folder);
+  if (!FolderRecoverLocked(folder)) return BrokerStatus::Failed;
+  FolderSave save(folder);
+  for (const auto& [prefix, ext] : files) save.remove(FileOf("", prefix, n, ext));
+  const CommitStatus removed = save.commit();
+  if (removed != CommitStatus::Ok && removed != CommitStatus::Incomplete) status = BrokerStatus::Failed;
   return status;
 }
 
@@ -424,6 +429,9 @@ BrokerStatus MemoWrite(const std::string& folder, int n, std::string_view text) 
 std::vector<std::string> CodeListRead(const std::string& folder, int n, bool* usedInitial) {
   std::vector<std::string> codes;
   if (usedInitial) *usedInitial = true;
+  // A take-over brings the list in with the account's other files: one stopped halfway is
+  // finished first.
+  if (AccountNumber(n) && !FolderRecover(folder)) return codes;
   LineReader in;
   if (AccountNumber(n) && in.open(nativePath(FileOf(folder, "CODE", n, ".DEF")))) {
     if (usedInitial) *usedInitial = false;
@@ -485,7 +493,10 @@ struct DiscCache {
 
 std::vector<DiscStep> DiscRead(const std::string& folder, int n) {
   std::string file;
-  if (!AccountNumber(n) || ReadWhole(FileOf(folder, "DISC", n, ".DAT"), file) != BrokerStatus::Ok) return {};
+  // As the product list: a take-over stopped halfway is finished before the steps are read.
+  if (!AccountNumber(n) || !FolderRecover(folder) ||
+      ReadWhole(FileOf(folder, "DISC", n, ".DAT"), file) != BrokerStatus::Ok)
+    return {};
   return DiscParse(file);
 }
 
@@ -517,13 +528,15 @@ int DiscTenthsAt(const std::string& folder, int n, std::int32_t date) {
   if (entry.dev != st.st_dev || entry.ino != st.st_ino || entry.size != st.st_size ||
       entry.mtime.tv_sec != st.st_mtim.tv_sec || entry.mtime.tv_nsec != st.st_mtim.tv_nsec) {
     std::string file;
-    std::ifstream in(path, std::ios::binary);
-    file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    entry.steps = DiscParse(file);
-    entry.dev = st.st_dev;
-    entry.ino = st.st_ino;
-    entry.size = st.st_size;
-    entry.mtime = st.st_mtim;
+    // A read that fails leaves the file unseen (and the steps as last read), so the next
+    // look reads it again.
+    if (ReadFileWhole(path, file) == ReadStatus::Ok) {
+      entry.steps = DiscParse(file);
+      entry.dev = st.st_dev;
+      entry.ino = st.st_ino;
+      entry.size = st.st_size;
+      entry.mtime = st.st_mtim;
+    }
   }
   const DiscStep* inForce = nullptr;
   for (const DiscStep& s : entry.steps)

@@ -353,10 +353,16 @@ void FormCalcMode::Changed() {
   commandEsc_[2]->setEnabled(true);
 }
 
-void FormCalcMode::Save() {
-  if (!commandEsc_[2]->isEnabled()) return;
+bool FormCalcMode::Save() {
+  if (!commandEsc_[2]->isEnabled()) return true;
   Take();
-  model_.Write();
+  if (model_.Write() != BrokerStatus::Ok) {
+    // The settings stay in the boxes and 保存 stays enabled, so the user can try again.
+    model_.dirty = true;
+    tellUser(QStringLiteral("ザノ"), QStringLiteral("取引先を保存できませんでした。"), MbExclamation);
+    commandEsc_[2]->setEnabled(true);
+    return false;
+  }
   Show();
   // The frame's home-trade menu lists the accounts as they now stand; a route that the
   // menu cannot offer is told at once, not left for the user to miss in the menu.
@@ -368,11 +374,11 @@ void FormCalcMode::Save() {
   std::string why;
   if (OrderRoute(rec, addr, &why).empty() && !why.empty())
     tellUser(QStringLiteral("取引先設定"), cp932ToQString(why), MbInformation);
+  return true;
 }
 
 void FormCalcMode::Ok() {
-  Save();
-  close();
+  if (Save()) close();
 }
 
 void FormCalcMode::Run(int code) {

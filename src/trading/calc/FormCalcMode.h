@@ -37,7 +37,7 @@ class FormCalcMode : public QWidget, public ListedWindow {
   void Run(int code);
   // OK, 閉じる, 保存(&A).
   void Ok();
-  void Save();
+  bool Save();  // false: not saved, the user was told
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

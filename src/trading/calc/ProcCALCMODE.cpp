@@ -1,8 +1,9 @@
 #include "calc/ProcCALCMODE.h"
 
-#include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
+#include "files/AccountCommit.h"
 #include "program/FrameState.h"
 #include "screen/KeyCodes.h"
 #include "screen/Messages.h"
@@ -11,8 +12,6 @@
 #include "text/NumberFormat.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace zano {
 
@@ -121,6 +120,9 @@ void ProcCALCMODE::PasswordEdited(const std::string& text) {
 }
 
 BrokerStatus ProcCALCMODE::Write() {
+  // A take-over's files go first: when they cannot be put in place, nothing of the save
+  // is done and the next save tries again.
+  if (s != n && CopyFiles() != BrokerStatus::Ok) return BrokerStatus::Failed;
   AddrRec addr;
   AddrRecRead(folder, n, addr);
   DataRec rec;
@@ -153,10 +155,7 @@ BrokerStatus ProcCALCMODE::Write() {
     // A password belongs to the login ID it was given for.
     if (RightTrim(f.loginId) != shownLoginId_) SecretRemove(folder, n);
   }
-  if (s != n) {
-    CopyFiles();
-    s = n;
-  }
+  s = n;
   shownLoginId_ = RightTrim(f.loginId);
   passwordStored = SecretStored(folder, n, shownLoginId_);
   passwordEdited = false;
@@ -166,22 +165,34 @@ BrokerStatus ProcCALCMODE::Write() {
 }
 
 // The account files of the take-over's source become those of n: trades with their
-// extensions (GIVE holds what HIST cannot), book, sums, discounts and product list.
-void ProcCALCMODE::CopyFiles() {
+// extensions (GIVE holds what HIST cannot), book, sums, discounts and product list. They
+// go in as one save of the folder, so n is wholly its old account or wholly the source's;
+// a source file that cannot be read whole stops the take-over before anything changes.
+BrokerStatus ProcCALCMODE::CopyFiles() {
   const std::pair<const char*, const char*> files[] = {{"HIST", ".DAT"}, {"GIVE", ".DAT"}, {"BOOK", ".DAT"},
                                                        {"DATA", ".DAT"}, {"DISC", ".DAT"}, {"CODE", ".DEF"}};
+  FolderLock lock(folder);
+  if (!FolderRecoverLocked(folder)) return BrokerStatus::Failed;
+  FolderSave save(folder);
   for (const auto& [prefix, ext] : files) {
-    const auto from = nativePath(FileOf(folder, prefix, s, ext));
-    const auto to = nativePath(FileOf(folder, prefix, n, ext));
-    std::error_code ec;
-    if (!std::filesystem::exists(from, ec)) {
-      std::filesystem::remove(to, ec);
-      continue;
+    std::string bytes;
+    switch (ReadFileWhole(nativePath(FileOf(folder, prefix, s, ext)), bytes)) {
+      case ReadStatus::Ok:
+        save.replace(FileOf("", prefix, n, ext), std::move(bytes));
+        break;
+      case ReadStatus::Missing:
+        save.remove(FileOf("", prefix, n, ext));
+        break;
+      case ReadStatus::Failed:
+        return BrokerStatus::Failed;
     }
-    std::ifstream in(from, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) continue;
-    replaceFile(to, bytes);
+  }
+  switch (save.commit()) {
+    case CommitStatus::Ok:
+    case CommitStatus::Incomplete:  // the list stands: the next reader puts the rest in place
+      return BrokerStatus::Ok;
+    default:
+      return BrokerStatus::Failed;
   }
 }
 

@@ -51,7 +51,7 @@ class ProcCALCMODE {
   // Shows account k (n, or the source of a take-over).
   void Read(int k);
   // Saves into record n: addresses, account, memo, password; the first save after a
-  // take-over copies the source's files.
+  // take-over copies the source's files, all of them or, Failed, none and nothing else.
   BrokerStatus Write();
   // Blanks account n and removes its files and its password.
   BrokerStatus Delete();
@@ -78,7 +78,7 @@ class ProcCALCMODE {
   std::function<void()> DiscDialog, CodeDialog;
 
  private:
-  void CopyFiles();
+  BrokerStatus CopyFiles();
   std::string shownLoginId_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "broker/BrokerFiles.h"
 #include "files/TradeFiles.h"
+#include "Cp932.h"
 #include "NativePath.h"
 
 #include "costs/ExactMoney.h"
@@ -17,18 +18,35 @@ namespace {
 
 using Wide = WideMoney;
 
+// More bands than this is no schedule: even a rise of one yen a band would make the
+// commission of one unit a million yen.
+constexpr std::int64_t kMaxBands = 1000000;
+
 // The number of thresholds low + step x (j - 1), j = 1 .. count, at or below the price;
 // without thresholds (count 0) and with `open` set, the steps k = 0, 1, .. with a
-// threshold low + step x k at or below the price, without limit.
-std::int64_t Band(float low, float step, int count, double price, bool open) {
+// threshold low + step x k at or below the price, without limit. A row whose step cannot
+// give a sane count (a damaged file: a step of 1e-30, a NaN) has no bands, and `damaged`
+// says so.
+std::int64_t Band(float low, float step, int count, double price, bool open, bool& damaged) {
   if (count <= 0) {
-    if (!open || !(step > 0)) return 0;
+    if (!open) return 0;
+    if (std::isnan(step)) damaged = true;
+    if (!(step > 0)) return 0;
     const auto at = [&](std::int64_t k) { return static_cast<double>(low + step * static_cast<float>(k)); };
     if (at(0) > price) return 0;
+    const double quotient = std::floor((price - low) / step);
+    if (!(quotient >= 0 && quotient < static_cast<double>(kMaxBands))) {
+      damaged = true;
+      return 0;
+    }
     // Counted from the quotient, then set right where single precision rounds the edge.
-    std::int64_t k = static_cast<std::int64_t>(std::floor((price - low) / step)) + 1;
+    std::int64_t k = static_cast<std::int64_t>(quotient) + 1;
     while (k > 0 && at(k - 1) > price) --k;
-    while (at(k) <= price) ++k;
+    while (k <= kMaxBands && at(k) <= price) ++k;
+    if (k > kMaxBands) {
+      damaged = true;
+      return 0;
+    }
     return k;
   }
   std::int64_t passed = 0;
@@ -51,10 +69,16 @@ int AccountKindOf(int tradeKind) {
 }
 
 int ConsumptionTaxPercent(std::int32_t date) {
+  if (date < 19890401) return 0;
   if (date < 19970401) return 3;
   if (date < 20140401) return 5;
   if (date < 20191001) return 8;
   return 10;
+}
+
+std::string DamagedScheduleText(const std::string& code) {
+  using namespace literals;
+  return code + " の証拠金・手数料表 (COST.DBF) が壊れています。手数料の段階を数えずに計算しています。"_sj;
 }
 
 std::int64_t Hundredths(double price) { return static_cast<std::int64_t>(std::floor((price + 0.001) * 100.0)); }
@@ -170,7 +194,7 @@ CostOutput TradeCostCalc(const CostInput& in, CostSchedules& schedules, const Co
       if (row.commBand >= 1 && row.commBand <= 4)
         band = row.commCount - row.commBand + 1;
       else
-        band = Band(row.commLow, row.commStep, row.commCount, in.b, row.commRise > 0);
+        band = Band(row.commLow, row.commStep, row.commCount, in.b, row.commRise > 0, out.damagedSchedule);
       co = cc = row.commBase + std::int64_t{row.commRise} * band;
     }
     if (row.dayTrade == 1 && t1 >= t2) cc = 0;
@@ -180,7 +204,7 @@ CostOutput TradeCostCalc(const CostInput& in, CostSchedules& schedules, const Co
       if (row.marginBand >= 1 && row.marginBand <= 4)
         band = row.marginCount - row.marginBand + 1;
       else
-        band = Band(row.marginLow, row.marginStep, row.marginCount, in.b, false);
+        band = Band(row.marginLow, row.marginStep, row.marginCount, in.b, false, out.damagedSchedule);
       out.margin = (row.marginBase + std::int64_t{row.marginRise} * band) * L;
     }
     const int k = in.selector & 0x7FFF;

@@ -63,6 +63,9 @@ struct CostOutput {
   std::int64_t net = 0;        // 差引損益金
   std::int64_t openCommission = 0, openTransTax = 0, openConsTax = 0;
   std::int64_t closeCommission = 0, closeTransTax = 0, closeConsTax = 0;
+  // The schedule row in force has a band step no band count can come from (a damaged
+  // COST.DBF): it was taken as a row without bands.
+  bool damagedSchedule = false;
   bool operator==(const CostOutput&) const = default;
 };
 
@@ -113,9 +116,12 @@ CostOutput TradeCostCalc(const CostInput& in, CostSchedules& schedules, const Co
 // The same with the files read afresh.
 CostOutput TradeCostCalc(const CostInput& in);
 
-// Consumption tax in per cent on a date: 3, 5 from 1997-04-01, 8 from 2014-04-01, 10 from
-// 2019-10-01.
+// Consumption tax in per cent on a date: none before it began on 1989-04-01, then 3, 5
+// from 1997-04-01, 8 from 2014-04-01, 10 from 2019-10-01.
 int ConsumptionTaxPercent(std::int32_t date);
+
+// What a window says of a product whose schedule is damaged.
+std::string DamagedScheduleText(const std::string& code);
 
 // A price in whole hundredths: floor((p + 0.001) x 100).
 std::int64_t Hundredths(double price);

@@ -2,7 +2,7 @@
 #include "files/AccountCommit.h"
 
 #include "NativePath.h"
-#include "RecordFile.h"
+#include "ReadFile.h"
 #include "files/TradeFiles.h"
 
 #include <cerrno>
@@ -76,10 +76,7 @@ bool Apply(const std::string& folder, const std::string& line) {
       // and finished again writes its notes once.
       if (fs::exists(target, ec) && fs::file_size(target, ec) > before) fs::resize_file(target, before, ec);
       std::string bytes;
-      RecordFile t;
-      if (t.open(temp, RecordFile::Mode::Read, 1) && t.readAt(0, static_cast<std::size_t>(t.size()), bytes) != IoStatus::Ok)
-        return false;
-      t.close();
+      if (ReadFileWhole(temp, bytes) != ReadStatus::Ok) return false;
       if (!WriteFlushed(target, bytes, O_CREAT | O_APPEND)) return false;
       fs::remove(temp, ec);
       return true;
@@ -189,33 +186,39 @@ CommitStatus FolderSave::commit() {
   return CommitStatus::Ok;
 }
 
-void FolderRecoverLocked(const std::string& folder) {
+bool FolderRecoverLocked(const std::string& folder) {
   const fs::path dir = nativePath(folder);
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return;
+  if (!fs::is_directory(dir, ec)) return true;
   const fs::path list = PathOf(folder, kList);
-  if (fs::exists(list, ec)) {
-    std::string text;
-    RecordFile f;
-    if (f.open(list, RecordFile::Mode::Read, 1)) f.readAt(0, static_cast<std::size_t>(f.size()), text);
-    f.close();
-    bool done = true;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) done = Apply(folder, line) && done;
-    SyncFolder(dir);
-    if (done) fs::remove(list, ec);
-    return;
+  std::string text;
+  switch (ReadFileWhole(list, text)) {
+    case ReadStatus::Failed:
+      // The list stands but says nothing now: its temporaries are the only copy of the
+      // new account, so everything stays for a later reader.
+      return false;
+    case ReadStatus::Ok: {
+      bool done = true;
+      std::istringstream lines(text);
+      for (std::string line; std::getline(lines, line);) done = Apply(folder, line) && done;
+      SyncFolder(dir);
+      if (done) fs::remove(list, ec);
+      return done;
+    }
+    case ReadStatus::Missing:
+      break;
   }
   // No list: a save stopped before it; its temporaries are thrown away.
   for (const auto& e : fs::directory_iterator(dir, ec)) {
     const std::string name = e.path().filename().string();
     if (name.size() > 4 && name.ends_with(kTempSuffix)) fs::remove(e.path(), ec);
   }
+  return true;
 }
 
-void FolderRecover(const std::string& folder) {
+bool FolderRecover(const std::string& folder) {
   FolderLock lock(folder);
-  FolderRecoverLocked(folder);
+  return FolderRecoverLocked(folder);
 }
 
 }  // namespace zano

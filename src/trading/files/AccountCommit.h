@@ -67,9 +67,11 @@ class FolderSave {
 
 // Finishes or throws away what an interrupted save left in the folder. Every reader of
 // an account calls it first; it is cheap when there is nothing to do. It takes the
-// folder's lock; FolderRecoverLocked is for a caller that already holds it.
-void FolderRecover(const std::string& folder);
-void FolderRecoverLocked(const std::string& folder);
+// folder's lock; FolderRecoverLocked is for a caller that already holds it. False when a
+// list stands that could not be read or finished: the account files may then be of two
+// saves, and neither a read nor a save of them may go on.
+[[nodiscard]] bool FolderRecover(const std::string& folder);
+[[nodiscard]] bool FolderRecoverLocked(const std::string& folder);
 
 // Where a test makes a save stop as a crash would.
 enum class SaveStage { Temporaries, List, FirstRename };

@@ -1,8 +1,9 @@
 // The save of a position window's table into its accounts' files.
 #include "files/PositionSave.h"
 
+#include "Cp932.h"
 #include "NativePath.h"
-#include "RecordFile.h"
+#include "ReadFile.h"
 #include "Seams.h"
 #include "program/FrameState.h"
 #include "text/NumberFormat.h"
@@ -13,11 +14,10 @@ namespace zano {
 
 namespace {
 
-std::string ReadAll(const std::string& systemName) {
-  std::string bytes;
-  RecordFile f;
-  if (f.open(nativePath(systemName), RecordFile::Mode::Read, 1)) f.readAt(0, static_cast<std::size_t>(f.size()), bytes);
-  return bytes;
+// A file of the folder; false when it is there but could not be read whole (a missing
+// file reads as empty).
+bool ReadAll(const std::string& systemName, std::string& bytes) {
+  return ReadFileWhole(nativePath(systemName), bytes) != ReadStatus::Failed;
 }
 
 std::vector<std::string> Records(const std::string& bytes, int length) {
@@ -61,11 +61,25 @@ struct AccountWork {
 
 }  // namespace
 
+std::string AccountUnreadableText(int record) {
+  using namespace literals;
+  return "取引先 "_sj + std::to_string(record) + " のファイルを読めませんでした。この画面からは保存できません。"_sj;
+}
+
 StoredTrades AccountTradesRead(const std::string& folder, int account) {
-  FolderRecover(folder);
   StoredTrades s;
-  const std::string hist = ReadAll(AccountFile(folder, "HIST", account, ".DAT"));
-  const std::string give = ReadAll(AccountFile(folder, "GIVE", account, ".DAT"));
+  if (!FolderRecover(folder)) {
+    s.readable = false;
+    return s;
+  }
+  // The identity is taken before the reads: a file written in between then counts as
+  // changed at the save, never the other way round.
+  s.identity = AccountIdentityOf(folder, account);
+  std::string hist, give, data;
+  s.readable = ReadAll(AccountFile(folder, "HIST", account, ".DAT"), hist) &&
+               ReadAll(AccountFile(folder, "GIVE", account, ".DAT"), give) &&
+               ReadAll(AccountFile(folder, "DATA", account, ".DAT"), data);
+  if (!s.readable) return s;
   const auto h = static_cast<std::size_t>(histrec::Length), g = static_cast<std::size_t>(giverec::Length);
   s.records = static_cast<std::int64_t>(hist.size() / h);
   for (std::int64_t r = 1; r <= s.records; ++r) {
@@ -79,8 +93,7 @@ StoredTrades AccountTradesRead(const std::string& folder, int account) {
       e.pair = std::move(pair);
     }
   }
-  s.sums = SumsParse(ReadAll(AccountFile(folder, "DATA", account, ".DAT")));
-  s.identity = AccountIdentityOf(folder, account);
+  s.sums = SumsParse(data);
   return s;
 }
 
@@ -107,8 +120,13 @@ SaveResult Committed(FolderSave& save) {
 SaveResult BookWrite(const std::string& folder, std::vector<BookAccountSave>& accounts) {
   SaveResult result;
   FolderLock lock(folder);
-  FolderRecoverLocked(folder);
+  if (!FolderRecoverLocked(folder)) return {SaveStatus::Failed};
   for (const BookAccountSave& a : accounts) {
+    if (!a.account.readable) {
+      result.status = SaveStatus::Failed;
+      result.account = a.account.record;
+      return result;
+    }
     if (AccountIdentityOf(folder, a.account.record) != a.account.seen) {
       result.status = SaveStatus::Conflict;
       result.account = a.account.record;
@@ -119,7 +137,13 @@ SaveResult BookWrite(const std::string& folder, std::vector<BookAccountSave>& ac
   std::vector<std::vector<BookEdit>> lines;
   for (const BookAccountSave& a : accounts) {
     const int n = a.account.record;
-    std::vector<std::string> book = Records(ReadAll(AccountFile(folder, "BOOK", n, ".DAT")), bookrec::Length);
+    std::string bytes;
+    if (!ReadAll(AccountFile(folder, "BOOK", n, ".DAT"), bytes)) {
+      result.status = SaveStatus::Failed;
+      result.account = n;
+      return result;
+    }
+    std::vector<std::string> book = Records(bytes, bookrec::Length);
     std::vector<BookEdit> edited = a.lines;
     const BookEditResult r = BookApplyEdits(book, edited);
     if (r.status != BookEditStatus::Ok) {
@@ -145,8 +169,13 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
                           std::vector<PositionEntry>& table, bool openWindow) {
   SaveResult result;
   FolderLock lock(folder);
-  FolderRecoverLocked(folder);
+  if (!FolderRecoverLocked(folder)) return {SaveStatus::Failed};
   for (const AccountSave& a : accounts) {
+    if (!a.readable) {
+      result.status = SaveStatus::Failed;
+      result.account = a.record;
+      return result;
+    }
     if (AccountIdentityOf(folder, a.record) != a.seen) {
       result.status = SaveStatus::Conflict;
       result.account = a.record;
@@ -154,8 +183,18 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
     }
   }
 
+  // Each file is read whole or the save stops: a read that failed is no empty file.
+  const auto unreadable = [&](int account) {
+    result.status = SaveStatus::Failed;
+    result.account = account;
+    return result;
+  };
   OrderTemplate tpl;
-  if (openWindow) tpl = OrderTemplateParse(ReadAll("GOOD.PRN"));
+  if (openWindow) {
+    std::string text;
+    if (!ReadAll("GOOD.PRN", text)) return unreadable(0);
+    tpl = OrderTemplateParse(text);
+  }
   const int today = todayYmd();
 
   // The table ends at its first entry without a kind.
@@ -168,8 +207,11 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
   for (std::size_t a = 1; a <= accounts.size(); ++a) {
     const int n = accounts[a - 1].record;
     AccountWork w;
-    w.hist = Records(ReadAll(AccountFile(folder, "HIST", n, ".DAT")), histrec::Length);
-    w.give = Records(ReadAll(AccountFile(folder, "GIVE", n, ".DAT")), giverec::Length);
+    std::string hist, give;
+    if (!ReadAll(AccountFile(folder, "HIST", n, ".DAT"), hist) || !ReadAll(AccountFile(folder, "GIVE", n, ".DAT"), give))
+      return unreadable(n);
+    w.hist = Records(hist, histrec::Length);
+    w.give = Records(give, giverec::Length);
     w.give.resize(w.hist.size(), EmptyGive());
     w.count = static_cast<std::int64_t>(w.hist.size());
     const std::string account = openWindow ? DataRecRead(ZanoFrame(), folder, n) : std::string();
@@ -245,7 +287,9 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
     if (openWindow) {
       const std::vector<std::string>& pending = accounts[a - 1].pendingBook;
       if (!pending.empty()) {
-        std::vector<std::string> book = Records(ReadAll(AccountFile(folder, "BOOK", n, ".DAT")), bookrec::Length);
+        std::string bytes;
+        if (!ReadAll(AccountFile(folder, "BOOK", n, ".DAT"), bytes)) return unreadable(n);
+        std::vector<std::string> book = Records(bytes, bookrec::Length);
         BookMerge(book, pending);
         save.replace(AccountFile("", "BOOK", n, ".DAT"), Joined(book));
       }

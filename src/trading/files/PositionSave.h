@@ -46,6 +46,9 @@ struct AccountSave {
   // Book lines (99-byte records) the window's panels wrote and the save merges into the
   // book by date; the open-position window's save only.
   std::vector<std::string> pendingBook;
+  // False when the window could not read the account's files whole: what it holds is not
+  // the account, and a save of it fails with nothing written.
+  bool readable = true;
 };
 
 // The stored trades of an account in record order (empty records left out) with their
@@ -55,14 +58,20 @@ struct StoredTrades {
   std::int64_t records = 0;           // records of HIST, empty ones included
   AccountSums sums;
   AccountIdentity identity{};
+  // False when HIST, GIVE or DATA is there but could not be read whole (or an interrupted
+  // save could not be finished): nothing else is filled in.
+  bool readable = true;
 };
 StoredTrades AccountTradesRead(const std::string& folder, int account);
+
+// What a window says when the files of account `record` could not be read whole.
+std::string AccountUnreadableText(int record);
 
 enum class SaveStatus {
   Ok,
   Conflict,  // an account's files changed since they were read: nothing written
   Value,     // an entry holds a value its field cannot hold: nothing written
-  Failed,    // a file could not be written: nothing changed
+  Failed,    // a file could not be read whole or written: nothing changed
   Interrupted,
 };
 

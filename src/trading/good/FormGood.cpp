@@ -85,7 +85,15 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   roll_->installEventFilter(this);
   rollCells_ = std::make_unique<CellScreen>(roll_->picture());
 
-  for (int i = 0; i < 3; ++i) labelHead_[i] = Label(this, QStringLiteral("LabelHead_%1").arg(9 + i), 9);
+  // The account heading stands over Calc1 in its font; the column headings over the list's
+  // text cells in the cells' font, so each heading sits over its column.
+  labelHead_[0] = Label(this, QStringLiteral("LabelHead_9"));
+  for (int i = 1; i < 3; ++i) {
+    labelHead_[i] = Label(this, QStringLiteral("LabelHead_%1").arg(9 + i));
+    labelHead_[i]->setFont(CellFont());
+    labelHead_[i]->setMargin(0);
+    labelHead_[i]->setIndent(0);
+  }
   sumsHead_ = Label(this, QStringLiteral("LabelHead_8"), 9);
   sums_ = Label(this, QStringLiteral("HAND"), 9);
   labelMode_ = Label(this, QStringLiteral("LabelMODE"));
@@ -284,7 +292,8 @@ void FormGood::Layout() {
   command2_->setGeometry(w - 44, hand + 16, 38, 20);
   labelName_->setGeometry(w - 170, hand + 36, 164, 16);
   const int listTop = hand + 56;
-  labelHead_[2]->setGeometry(6, listTop, w - 12, 14);
+  // The legs' band over the sell leg's date and price (cells 20 ..) and the buy leg's.
+  labelHead_[2]->setGeometry(6 + 20 * CellWidth, listTop, 30 * CellWidth, 14);
   labelHead_[1]->setGeometry(6, listTop + 14, w - 12, 16);
   const int buttons = h - 34;
   const int listHeight = std::max(CellHeight, buttons - 20 - (listTop + 32));

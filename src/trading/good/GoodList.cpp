@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "RecordFile.h"
 #include "book/BookFile.h"
 #include "broker/BrokerFiles.h"
@@ -26,16 +27,11 @@ namespace {
 
 constexpr std::int32_t kUnified = 19961000;  // the unified account's slot 3 from 1996-10 on
 
-std::string ReadAll(const std::string& systemName) {
+// Backs the book lines dated after `date` out of the account's sums; false when the
+// book is there but could not be read whole.
+bool BookBackOut(const std::string& folder, GoodAccount& a, std::int32_t date) {
   std::string bytes;
-  RecordFile f;
-  if (f.open(nativePath(systemName), RecordFile::Mode::Read, 1)) f.readAt(0, static_cast<std::size_t>(f.size()), bytes);
-  return bytes;
-}
-
-// Backs the book lines dated after `date` out of the account's sums.
-void BookBackOut(const std::string& folder, GoodAccount& a, std::int32_t date) {
-  const std::string bytes = ReadAll(AccountFile(folder, "BOOK", a.record, ".DAT"));
+  if (ReadFileWhole(nativePath(AccountFile(folder, "BOOK", a.record, ".DAT")), bytes) == ReadStatus::Failed) return false;
   const auto n = static_cast<std::size_t>(bookrec::Length);
   for (std::size_t i = bytes.size() / n; i-- > 0;) {
     const BookEntry e = BookEntryParse(std::string_view(bytes).substr(i * n, n));
@@ -49,6 +45,7 @@ void BookBackOut(const std::string& folder, GoodAccount& a, std::int32_t date) {
     a.sums.pl[s] -= d.balance;
     a.plAfter[s] += d.balance;
   }
+  return true;
 }
 
 }  // namespace
@@ -129,6 +126,7 @@ GoodTable GoodLoad(const std::string& folder, const std::vector<int>& records, s
     StoredTrades stored = AccountTradesRead(folder, acc.record);
     acc.sums = stored.sums;
     acc.seen = stored.identity;
+    acc.readable = stored.readable;
     DataRec rec;
     if (DataRecRead(folder, acc.record, rec) == BrokerStatus::Ok) acc.prevCall = std::llabs(ValLong(rec.prevMargin));
 
@@ -191,7 +189,13 @@ GoodTable GoodLoad(const std::string& folder, const std::vector<int>& records, s
       e.diff = t.diff;
       table.entries.push_back(std::move(e));
     }
-    BookBackOut(folder, acc, date);
+    if (acc.readable && !BookBackOut(folder, acc, date)) acc.readable = false;
+    if (!acc.readable) {
+      // What could be read is no account: nothing of it is shown, and its save fails.
+      acc.sums = {};
+      acc.cashAfter = acc.plAfter = {};
+      std::erase_if(table.entries, [a](const GoodEntry& e) { return e.pos.account == a; });
+    }
     for (auto* v : {&acc.sums.cash, &acc.sums.pl, &acc.sums.securities}) (*v)[0] = (*v)[1] + (*v)[2] + (*v)[3];
     table.accounts.push_back(std::move(acc));
   }
@@ -296,6 +300,7 @@ std::vector<AccountSave> GoodSaveAccounts(const GoodTable& table) {
     }
     s.sums.cash[0] = s.sums.pl[0] = s.sums.securities[0] = 0;
     s.seen = a.seen;
+    s.readable = a.readable;
     s.pendingBook = a.pendingBook;
     out.push_back(std::move(s));
   }

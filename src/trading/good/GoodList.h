@@ -41,6 +41,9 @@ struct GoodAccount {
   std::array<std::int64_t, 4> cashAfter{}, plAfter{};  // amounts dated after it
   std::int64_t prevCall = 0;  // l2TUIZEN, previous day's additional margin, >= 0
   AccountIdentity seen{};
+  // False when a file of the account could not be read whole: none of its trades are
+  // listed, its sums are 0, and a save of the window fails with nothing written.
+  bool readable = true;
   // Book lines (99-byte records) the panels wrote since the last save, in their order.
   // They live here rather than in a file beside the book, so a second window on the
   // account never drops or merges another window's lines.

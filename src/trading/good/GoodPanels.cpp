@@ -298,7 +298,7 @@ void ProcGOOD::ShinkiOpen() {
   panel.heading = accountKind == 1 ? "購入日　商品"_sj : "建玉日　商品"_sj;
   panel.hidden = {kMonth, kSell, kBuy, kPrice, kMemo, kAmount, kStrike, kGross};
   panel.strikeShown = false;
-  panel.caption[0] = "建玉(&0)"_sj;
+  panel.caption[0] = accountKind == 1 ? "購入(&0)"_sj : "建玉(&0)"_sj;
   panel.caption[1] = "注文(&1)"_sj;
   for (int i = 2; i <= 9; ++i) panel.caption[static_cast<std::size_t>(i)] = "－－(&"_sj + std::to_string(i) + ")";
   panel.enabled.fill(false);

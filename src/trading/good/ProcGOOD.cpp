@@ -94,6 +94,12 @@ void ProcGOOD::Got() {
       message = "建玉が多すぎるため、一部の取引を表示していません。"_sj;
       Tell(message);
     }
+    for (const GoodAccount& a : table.accounts)
+      if (!a.readable) {
+        message = AccountUnreadableText(a.record);
+        Tell(message);
+        break;
+      }
     saveEnabled = false;
     cursor = 0;
     topRow = 1;
@@ -113,6 +119,12 @@ void ProcGOOD::Scroll() { Keep(static_cast<int>(rows.size())); }
 
 void ProcGOOD::Recompute() {
   run = GoodCosts(table, date, filter);
+  // Every price step runs again: the user hears of a damaged schedule once.
+  if (!run.damaged.empty() && run.damaged != damagedTold) {
+    damagedTold = run.damaged;
+    message = DamagedScheduleText(run.damaged);
+    Tell(message);
+  }
   summary = GoodSummaryTexts(GoodSumTotals(table), run, filter, date, accountKind,
                              static_cast<int>(table.accounts.size()));
 }
@@ -368,6 +380,10 @@ int ProcGOOD::Click(int row, int c) {
 
 bool ProcGOOD::Save() {
   if (ChkMsgBox(106, 1) != 1) return false;
+  return Write();
+}
+
+bool ProcGOOD::Write() {
   std::vector<PositionEntry> saved = GoodSaveTable(table);
   std::vector<AccountSave> acc = GoodSaveAccounts(table);
   const SaveResult r = PositionsWrite(folder, acc, saved, true);
@@ -391,7 +407,8 @@ bool ProcGOOD::Save() {
 bool ProcGOOD::CanClose() {
   if (!saveEnabled) return true;
   const int answer = ChkMsgBox(108, 1);
-  if (answer == 1) return Save();
+  // The closing question was the question: its answer 1 saves without asking 106 too.
+  if (answer == 1) return Write();
   return answer == 2;
 }
 

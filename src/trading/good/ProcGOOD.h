@@ -53,6 +53,8 @@ class ProcGOOD : public ListScroll {
 
   // Saving: message 106, then the save; false when nothing was saved.
   bool Save();
+  // The save itself, without asking (the closing question asked already).
+  bool Write();
   // Closing: true when the window may close (message 108 when there are changes).
   bool CanClose();
 
@@ -129,6 +131,7 @@ class ProcGOOD : public ListScroll {
   OpenRunResult run;
   GoodSummary summary;
   std::string message;  // the last refusal or failure shown
+  std::string damagedTold;  // the product whose damaged schedule the user was last told of
 
  private:
   void Rebuild();

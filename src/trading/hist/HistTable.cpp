@@ -95,7 +95,11 @@ void HistTable::Load(int limit) {
   sums_ = {};
   for (std::size_t k = 0; k < records_.size(); ++k) {
     StoredTrades stored = AccountTradesRead(folder_, records_[k]);
-    accounts_.push_back({records_[k], stored.sums, stored.identity, {}});
+    AccountSave& account = accounts_.emplace_back();
+    account.record = records_[k];
+    account.sums = stored.sums;
+    account.seen = stored.identity;
+    account.readable = stored.readable;
     // From the last record down: the newest closings first.
     for (auto it = stored.trades.rbegin(); it != stored.trades.rend(); ++it) {
       const Trade& t = it->trade;

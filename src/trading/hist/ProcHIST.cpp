@@ -54,6 +54,7 @@ void ProcHIST::Reload() {
   topRow = 1;
   saveEnabled = false;
   message = table.Overflow() ? "落玉が多すぎるため、一部を表示していません"_sj : std::string();
+  if (const int account = table.Unreadable()) message = AccountUnreadableText(account);
   Relist();
   cursor = Rows() > 0 ? 1 : 0;
 }
@@ -61,6 +62,7 @@ void ProcHIST::Reload() {
 void ProcHIST::Relist() {
   table.BuildList();
   table.Run();
+  if (!table.Sums().damaged.empty()) message = DamagedScheduleText(table.Sums().damaged);
   Fit();
 }
 

@@ -221,6 +221,15 @@ TEST_F(EnvironmentFile, SwitchRecordsTheEnvironmentAndRestoresMenuFiles) {
   EXPECT_EQ(e.DataDir, "DATA\\");
   EXPECT_EQ(e.MenuDir, "DATA\\");
   EXPECT_EQ(e.Title, "");
+
+  // INFO-WIN.DEF that cannot be replaced: the switch is made, and what the next start
+  // would read tells the caller that it was not remembered.
+  fs::remove(dir / "INFO-WIN.DEF");
+  fs::create_directory(dir / "INFO-WIN.DEF");
+  EXPECT_EQ(EnvSwitch("ZANO-QRV.DEF"), 0);
+  EXPECT_EQ(e.DataDir, "QD\\");
+  EXPECT_NE(InfoWinRead(), "ZANO-QRV.DEF");
+  fs::remove(dir / "INFO-WIN.DEF");
 }
 
 TEST_F(EnvironmentFile, RestoreInitCopiesNeverOverwrites) {

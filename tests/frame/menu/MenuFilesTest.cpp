@@ -2,6 +2,7 @@
 // a news item laid out as list lines.
 #include "../FrameFixture.h"
 
+#include "ReadFile.h"
 #include "menu/MenuFiles.h"
 #include "program/InfoRead.h"
 
@@ -114,6 +115,16 @@ TEST_F(MenuFiles, PageNamesAreReadAndWrittenAsRecords) {
   ASSERT_TRUE(MenuPagesWrite({"新"_sj, "Aあいうえおかきくけこ"_sj}));
   EXPECT_EQ(store->read(Env().MenuDir + "MENU0000.DEF"),
             rec("新"_sj) + rec("Aあいうえおかきくけ"_sj) + rec("C") + rec("D"));
+
+  // A page file that fails or comes back short on reading is no empty file: the names
+  // are not written over it.
+  const std::string before = store->read(Env().MenuDir + "MENU0000.DEF");
+  for (const ReadFault fault : {ReadFault::Error, ReadFault::Short}) {
+    const ReadFaultHook old = SetReadFault([fault](const std::filesystem::path&) { return fault; });
+    EXPECT_FALSE(MenuPagesWrite({"X"}));
+    SetReadFault(old);
+    EXPECT_EQ(store->read(Env().MenuDir + "MENU0000.DEF"), before);
+  }
 }
 
 TEST_F(MenuFiles, NewsListsTheTenNewestTextsUpToTheWorkingDate) {

@@ -4,6 +4,7 @@
 #include "book/FormBook.h"
 
 #include "BookFixture.h"
+#include "files/PositionSave.h"
 #include "program/Openers.h"
 #include "screen/CellScreen.h"
 #include "screen/KeyCodes.h"
@@ -70,6 +71,46 @@ TEST_F(FormBookTest, OpensWithItsLinesCursorAndAccount) {
   form->Run('/');
   EXPECT_TRUE(form->SummaryText(3).endsWith(QStringLiteral("             0 ")));
   EXPECT_EQ(form->SummaryText(0).mid(2), form->SummaryText(1).mid(2));
+}
+
+// A position window's save (a deposit from its cash panel and the new cash) stopped where
+// a crash could stop it: the book window opened next shows the account a position window
+// shows, its cash and its lines from the same save.
+TEST_F(FormBookTest, AfterASaveStoppedAtEachStageTheBookShowsWhatAPositionWindowShows) {
+  const std::string book = readFile(nativePath(AccountFile(folder, "BOOK", 1, ".DAT")));
+  const std::string sums = readFile(nativePath(AccountFile(folder, "DATA", 1, ".DAT")));
+  const auto deposit = BookRecBytes({20070310, 3, 0, 1, 9000, "stage"});
+  ASSERT_TRUE(deposit.has_value());
+  for (const SaveStage stage : {SaveStage::Temporaries, SaveStage::List, SaveStage::FirstRename}) {
+    SCOPED_TRACE(static_cast<int>(stage));
+    writeFile(nativePath(AccountFile(folder, "BOOK", 1, ".DAT")), book);
+    writeFile(nativePath(AccountFile(folder, "DATA", 1, ".DAT")), sums);
+    const StoredTrades before = AccountTradesRead(folder, 1);
+    std::vector<AccountSave> accounts(1);
+    accounts[0].record = 1;
+    accounts[0].sums = before.sums;
+    accounts[0].sums.cash[3] += 9000;
+    accounts[0].seen = before.identity;
+    accounts[0].pendingBook = {*deposit};
+    std::vector<PositionEntry> table;
+    SetSaveInterrupt([stage](SaveStage s) { return s == stage; });
+    ASSERT_EQ(PositionsWrite(folder, accounts, table, true).status, SaveStatus::Interrupted);
+    SetSaveInterrupt(nullptr);
+
+    FormBook* form = Open(1, {1, 1});
+    ASSERT_NE(form, nullptr);
+    const BookTable& shown = form->model().table;
+    const StoredTrades position = AccountTradesRead(folder, 1);
+    const BookAccount& a = shown.Accounts()[0];
+    EXPECT_EQ(a.sums.cash[3] + a.after.cash[3], position.sums.cash[3]);
+    const bool saved = position.sums.cash[3] == before.sums.cash[3] + 9000;
+    EXPECT_EQ(saved, stage != SaveStage::Temporaries);
+    const bool lineShown = std::any_of(shown.Rows().begin(), shown.Rows().end(),
+                                       [](const BookRow& r) { return r.amount == 9000 && r.memo == "stage"; });
+    EXPECT_EQ(lineShown, saved);
+    form->close();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(FormBookTest, AnyAccountAboveTheLevelIsRefused) {

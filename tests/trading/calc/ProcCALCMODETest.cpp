@@ -1,7 +1,10 @@
 #include "calc/ProcCALCMODE.h"
 
 #include "CalcFixture.h"
+#include "ReadFile.h"
+#include "files/AccountCommit.h"
 #include "screen/KeyCodes.h"
+#include "text/ByteStrings.h"
 #include "settings/Registry.h"
 #include "settings/SecretStore.h"
 
@@ -118,6 +121,77 @@ TEST_F(ProcCALCMODETest, TakeOverCopiesTheSourcesFilesOnceAtTheFirstSave) {
   Touch("GIVE0005.DAT", "entered since");
   ASSERT_EQ(m.Write(), BrokerStatus::Ok);
   EXPECT_EQ(File("GIVE0005.DAT"), "entered since");
+}
+
+// The take-over stopped by a failed or short read of each file it copies, or by a crash
+// at each stage of its commit: account 5 is wholly its old self (and the save says Failed)
+// or wholly account 3's, never HIST of one and GIVE of the other.
+TEST_F(ProcCALCMODETest, ATakeOverFailedOrKilledAtEachFileLeavesTheOldOrTheNewAccount) {
+  const char* names[] = {"HIST", "GIVE", "BOOK", "DATA", "DISC", "CODE"};
+  const auto name = [](const char* prefix, int n) {
+    return std::string(prefix) + "000" + std::to_string(n) + (std::string(prefix) == "CODE" ? ".DEF" : ".DAT");
+  };
+  // Account 3 has no discounts: the take-over leaves 5 without them too.
+  const auto account = [&](int n) {
+    std::vector<std::string> out;
+    for (const char* p : names) out.push_back(Exists(name(p, n)) ? File(name(p, n)) : "(none)");
+    return out;
+  };
+  const auto prepare = [&] {
+    Put(5, Account("DST"));
+    for (const char* p : names) {
+      Touch(name(p, 5), "old " + name(p, 5));
+      if (std::string(p) != "DISC") Touch(name(p, 3), std::string(200, 'n') + name(p, 3));
+    }
+    fs::remove(nativePath(folder + "DISC0003.DAT"));
+  };
+  Put(3, Account("SRC"));
+  prepare();
+  const std::vector<std::string> oldAccount = account(5), newAccount = account(3);
+  ScriptedMessages boxes(std::vector<int>(40, AnsYes));
+  const auto takeOver = [&] {
+    prepare();
+    ProcCALCMODE& m = Open(5);
+    m.f.code = "SRC";
+    m.Key(K.F1);
+    return m.Write();
+  };
+
+  // A read of the take-over's own files: the list, then each of account 3's.
+  for (const ReadFault fault : {ReadFault::Error, ReadFault::Short})
+    for (int n = 1; n <= 7; ++n) {
+      SCOPED_TRACE(testing::Message() << (fault == ReadFault::Error ? "EIO" : "short") << " at read " << n);
+      int reads = 0;
+      const ReadFaultHook old = SetReadFault([&](const fs::path& p) {
+        const std::string file = p.filename().string();
+        if (file != "SAVE.LST" && file.find("0003.") == std::string::npos) return ReadFault::None;
+        return ++reads == n ? fault : ReadFault::None;
+      });
+      const BrokerStatus status = takeOver();
+      SetReadFault(old);
+      ASSERT_TRUE(FolderRecover(folder));
+      const auto now = account(5);
+      if (status == BrokerStatus::Ok) {
+        EXPECT_EQ(now, newAccount);
+      } else {
+        EXPECT_EQ(now, oldAccount);
+        DataRec rec;
+        DataRecRead(folder, 5, rec);
+        EXPECT_EQ(RightTrim(rec.code), "DST");  // nothing of the save was done
+      }
+    }
+
+  // Killed at each stage of the commit: the next reader finds one account or the other.
+  for (const SaveStage stage : {SaveStage::Temporaries, SaveStage::List, SaveStage::FirstRename}) {
+    SCOPED_TRACE(static_cast<int>(stage));
+    SetSaveInterrupt([stage](SaveStage s) { return s == stage; });
+    EXPECT_EQ(takeOver(), BrokerStatus::Failed);
+    SetSaveInterrupt(nullptr);
+    ASSERT_TRUE(FolderRecover(folder));
+    EXPECT_EQ(account(5), stage == SaveStage::Temporaries ? oldAccount : newAccount);
+  }
+  EXPECT_EQ(takeOver(), BrokerStatus::Ok);
+  EXPECT_EQ(account(5), newAccount);
 }
 
 TEST_F(ProcCALCMODETest, DeleteLeavesABlankRecordAndNothingOfTheAccount) {

@@ -161,4 +161,26 @@ TEST_F(CostRunsTest, EveryClosedRowsColumnsAddUpToItsNet) {
   for (const CostRow& r : rows) EXPECT_EQ(r.diff - r.commission - r.consTax - r.transTax, r.net);
 }
 
+// Every row of a window runs the engine: a damaged band row of one product is valued
+// without bands and the run names that product.
+TEST_F(CostRunsTest, ARunNamesTheProductWhoseScheduleIsDamaged) {
+  CostRec r;
+  r.from = 19900100;
+  r.multiplier = 1000;
+  r.commLow = 100;
+  r.commStep = 1e-30f;
+  r.commBase = 1000;
+  r.commRise = 100;
+  ASSERT_EQ(CostSave("PP11", {r}), StoreStatus::Ok);
+  std::vector<CostRow> rows = {Long(1, 1000, 1100), Long(1, 1000, 1200), {}};
+  const OpenRunResult run = Open(20050105, rows);
+  EXPECT_EQ(run.damaged, "PP11");
+  EXPECT_EQ(run.totals.commission, 2 * 2 * 1000);
+  std::vector<CostRow> closed = {Long(1, 1000, 1100), {}};
+  closed[0].kind = 4;
+  closed[0].close = 20050110;
+  closed[0].counted = true;
+  EXPECT_EQ(HistCostCalc(folder, kFuturesAccount, 0, {1}, closed).damaged, "PP11");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace zano;
 using namespace zano::test;
@@ -107,6 +108,18 @@ std::vector<Case> Cases() {
          in.date = 19970401;
        },
        {{&O::openConsTax, 30}, {&O::closeConsTax, 50}}},
+      {"no consumption tax before 1989-04-01", commission(1000),
+       [](CostInput& in) {
+         in.open = 19890330;
+         in.date = 19890331;
+       },
+       {{&O::openConsTax, 0}, {&O::closeConsTax, 0}}},
+      {"consumption tax across 1989-04-01", commission(1000),
+       [](CostInput& in) {
+         in.open = 19890331;
+         in.date = 19890401;
+       },
+       {{&O::openConsTax, 0}, {&O::closeConsTax, 30}}},
       {"transaction tax 1998-03-31", [](CostRec&) {}, tax(19980331, false), {{&O::closeTransTax, 150}}},
       {"transaction tax 1998-04-01", [](CostRec&) {}, tax(19980401, false), {{&O::closeTransTax, 75}}},
       {"transaction tax 1999-04-01", [](CostRec&) {}, tax(19990401, false), {{&O::closeTransTax, 0}}},
@@ -254,6 +267,48 @@ TEST_F(TradeCostTest, MissingFilesAndAClosedTradesStoredNet) {
   out = TradeCostCalc(in);
   EXPECT_EQ(out.net, 95000);
   EXPECT_EQ(out.commission + out.consTax + out.transTax + out.net, out.diff);
+}
+
+TEST(ConsumptionTax, ByDateFromItsStartIn1989) {
+  const std::pair<std::int32_t, int> dates[] = {{19800105, 0}, {19890331, 0}, {19890401, 3}, {19970331, 3},
+                                                {19970401, 5}, {20140331, 5}, {20140401, 8}, {20190930, 8},
+                                                {20191001, 10}};
+  for (const auto& [date, percent] : dates) EXPECT_EQ(ConsumptionTaxPercent(date), percent) << date;
+}
+
+// A damaged COST.DBF: a commission band step no count can come from and no band count.
+// The row is taken as one without bands, the output says the schedule is damaged, and
+// the run names the product.
+TEST_F(TradeCostTest, ABandStepThatCannotGiveACountMeansNoBands) {
+  const float steps[] = {1e-30f, 1e-9f, std::numeric_limits<float>::denorm_min(),
+                         std::numeric_limits<float>::quiet_NaN()};
+  for (const float step : steps) {
+    SCOPED_TRACE(step);
+    Row([step](CostRec& r) {
+      r.commLow = 1000;
+      r.commStep = step;
+      r.commBase = 3000;
+      r.commRise = 500;
+      r.commCount = 0;
+    });
+    CostInput in = Position();
+    in.b = 3000;
+    const CostOutput out = TradeCostCalc(in);
+    EXPECT_EQ(out.openCommission, 3000);
+    EXPECT_EQ(out.closeCommission, 3000);
+    EXPECT_TRUE(out.damagedSchedule);
+  }
+  // A sound row says nothing.
+  Row([](CostRec& r) {
+    r.commLow = 1000;
+    r.commStep = 500;
+    r.commBase = 3000;
+    r.commRise = 500;
+  });
+  CostInput in = Position();
+  in.b = 3000;
+  EXPECT_FALSE(TradeCostCalc(in).damagedSchedule);
+  EXPECT_EQ(TradeCostCalc(in).openCommission, 5500);
 }
 
 }  // namespace

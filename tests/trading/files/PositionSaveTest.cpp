@@ -3,6 +3,7 @@
 #include "files/PositionSave.h"
 
 #include "Cp932.h"
+#include "ReadFile.h"
 #include "Seams.h"
 #include "StoreFixture.h"
 #include "book/BookFile.h"
@@ -12,6 +13,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <map>
 
 using namespace zano;
 using namespace zano::test;
@@ -75,6 +77,7 @@ class PositionSaveTest : public testing::Test {
       table.push_back(e);
     }
     accounts.push_back({n, s.sums, s.identity, {}});
+    accounts.back().readable = s.readable;
   }
 
   // The stored trades as "kind:open-close@record", empty records as "-".
@@ -344,6 +347,153 @@ TEST_F(PositionSaveTest, ACrashLeavesTheOldOrTheNewAccount) {
       EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 10);
     }
   }
+}
+
+// Every file of the broker folder (the save lock aside) and the order-note template.
+std::map<std::string, std::string> Snapshot(const StoreFixture& fx, const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(fx.path(folder)))
+    if (e.path().filename() != "SAVE.LCK") out[e.path().filename().string()] = readFile(e.path());
+  out["GOOD.PRN"] = fx.read("GOOD.PRN");
+  return out;
+}
+
+void Restore(const StoreFixture& fx, const std::string& folder, const std::map<std::string, std::string>& files) {
+  for (const auto& e : fs::directory_iterator(fx.path(folder)))
+    if (e.path().filename() != "SAVE.LCK") fs::remove(e.path());
+  for (const auto& [name, bytes] : files)
+    fx.write(name == "GOOD.PRN" ? name : folder + name, bytes);
+}
+
+// Makes the n-th whole-file read from now on fail as `fault` says; counts them all.
+struct ReadFaults {
+  explicit ReadFaults(int n, ReadFault fault) {
+    old = SetReadFault([this, n, fault](const fs::path&) { return ++reads == n ? fault : ReadFault::None; });
+  }
+  ~ReadFaults() { SetReadFault(old); }
+  int reads = 0;
+  ReadFaultHook old;
+};
+
+// One read of the save failing (EIO) or coming back short, at every read the save makes:
+// the save fails with every file as it was, or (a read of the commit itself, which the next
+// reader finishes) the whole new account stands. Never a save reported done with a file
+// shortened.
+TEST_F(PositionSaveTest, AReadThatFailsOrComesBackShortNeverSavesPartOfTheAccount) {
+  std::vector<Trade> trades;
+  for (int i = 0; i < 20; ++i) trades.push_back(T(1, "PP11", 1, 20070201 + i));
+  Store(1, trades);
+  std::string book;
+  for (int i = 0; i < 20; ++i) book += BookRecord(("200701" + std::to_string(10 + i)).c_str(), "    100000", "B");
+  fx.write(AccountFile(folder, "BOOK", 1, ".DAT"), book);
+  fx.write(folder + "DATA.LOG", "earlier notes\r\n");
+  std::string pending = BookRecord("20070215", "     50000", "P");
+  const auto edit = [&] {
+    table.clear();
+    accounts.clear();
+    Load(1);
+    accounts[0].sums.cash[3] = 777000;
+    accounts[0].pendingBook = {pending};
+    table[3].trade.kind = kRemoveSold;
+    table.push_back({1, 0, T(3, "PP11", 1, 20070204, 20070305)});
+  };
+  const auto before = Snapshot(fx, folder);
+  edit();
+  int total = 0;
+  {
+    ReadFaults count(0, ReadFault::None);
+    ASSERT_EQ(Save().status, SaveStatus::Ok);
+    total = count.reads;
+  }
+  const auto after = Snapshot(fx, folder);
+  ASSERT_NE(after, before);
+  ASSERT_GE(total, 5);  // the list, GOOD.PRN, HIST, GIVE, BOOK and the notes' temporary
+
+  for (const ReadFault fault : {ReadFault::Error, ReadFault::Short}) {
+    for (int n = 1; n <= total; ++n) {
+      SCOPED_TRACE(testing::Message() << (fault == ReadFault::Error ? "EIO" : "short") << " at read " << n);
+      Restore(fx, folder, before);
+      edit();
+      SaveStatus status;
+      {
+        ReadFaults faults(n, fault);
+        status = Save().status;
+      }
+      ASSERT_TRUE(FolderRecover(folder));  // the next reader
+      const auto now = Snapshot(fx, folder);
+      if (status == SaveStatus::Ok)
+        EXPECT_EQ(now, after);
+      else
+        EXPECT_TRUE(status == SaveStatus::Failed && now == before) << static_cast<int>(status);
+    }
+  }
+}
+
+// A window that could not read an account whole holds no account: its save fails and
+// writes nothing, however the files read now.
+TEST_F(PositionSaveTest, AnAccountTheWindowCouldNotReadIsNeverSaved) {
+  Store(1, {T(1, "PP11", 1, 20070201), T(2, "PP11", 1, 20070202)});
+  fx.write(AccountFile(folder, "DATA", 1, ".DAT"), " 500000 \r\n 0 \r\n 0 \r\n");
+  const auto before = Snapshot(fx, folder);
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    table.clear();
+    accounts.clear();
+    {
+      ReadFaults faults(n, ReadFault::Error);
+      Load(1);
+    }
+    if (accounts[0].readable) continue;  // the n-th read was no read of the account
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(Save().status, SaveStatus::Failed);
+    EXPECT_EQ(Snapshot(fx, folder), before);
+  }
+}
+
+// The book window's save under the same faults: the edited amount is saved with the whole
+// book, or nothing is.
+TEST_F(PositionSaveTest, TheBookSaveUnderAFailedOrShortReadIsWholeOrNothing) {
+  std::string book;
+  std::vector<BookEdit> lines;
+  for (int i = 0; i < 20; ++i) {
+    book += BookRecord(("200701" + std::to_string(10 + i)).c_str(), "    100000", "B");
+    lines.push_back({i + 1, 20070110 + i, 1, 100000, "B"});
+  }
+  lines[5].amount = 123456;
+  fx.write(AccountFile(folder, "BOOK", 1, ".DAT"), book);
+  fx.write(AccountFile(folder, "DATA", 1, ".DAT"), " 500000 \r\n 0 \r\n 0 \r\n");
+  const auto save = [&] {
+    std::vector<BookAccountSave> accounts(1);
+    accounts[0].account = {1, {}, AccountIdentityOf(folder, 1), {}};
+    accounts[0].account.sums.cash[3] = 400000;
+    accounts[0].lines = lines;
+    return BookWrite(folder, accounts).status;
+  };
+  const auto before = Snapshot(fx, folder);
+  int total = 0;
+  {
+    ReadFaults count(0, ReadFault::None);
+    ASSERT_EQ(save(), SaveStatus::Ok);
+    total = count.reads;
+  }
+  const auto after = Snapshot(fx, folder);
+  ASSERT_NE(after.at("BOOK0001.DAT"), before.at("BOOK0001.DAT"));
+  for (const ReadFault fault : {ReadFault::Error, ReadFault::Short})
+    for (int n = 1; n <= total; ++n) {
+      SCOPED_TRACE(testing::Message() << (fault == ReadFault::Error ? "EIO" : "short") << " at read " << n);
+      Restore(fx, folder, before);
+      SaveStatus status;
+      {
+        ReadFaults faults(n, fault);
+        status = save();
+      }
+      ASSERT_TRUE(FolderRecover(folder));
+      const auto now = Snapshot(fx, folder);
+      if (status == SaveStatus::Ok)
+        EXPECT_EQ(now, after);
+      else
+        EXPECT_TRUE(status == SaveStatus::Failed && now == before) << static_cast<int>(status);
+    }
 }
 
 }  // namespace

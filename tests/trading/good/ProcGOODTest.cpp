@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -247,6 +248,33 @@ TEST_F(ProcGOODTest, ClosingAsksWhenThereAreChanges) {
   EXPECT_TRUE(p.CanClose());
 }
 
+// The closing question is the only one: its answer 1 saves without asking 106 again.
+TEST_F(ProcGOODTest, ClosingWithChangesAsksOnceAndItsYesSaves) {
+  ProcGOOD p = Open({1, 1});
+  const std::string before = fx.read(AccountFile(folder, "HIST", 1, ".DAT"));
+  p.column = 2;
+  p.Key('+');
+  ASSERT_TRUE(p.saveEnabled);
+  ScriptedMessages boxes({AnsYes, AnsYes});
+  EXPECT_TRUE(p.CanClose());
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_FALSE(p.saveEnabled);
+  EXPECT_NE(fx.read(AccountFile(folder, "HIST", 1, ".DAT")), before);
+}
+
+// A spot account buys: the new-position panel's first button says so.
+TEST_F(ProcGOODTest, TheSpotAccountsNewPositionButtonBuys) {
+  for (const char* kind : {"$$13", "$$14"}) {
+    SCOPED_TRACE(kind);
+    const std::string f = Env().DataDir + kind + "\\";
+    if (!fs::exists(fx.path(f + "DATA0000.DEF"))) fx.write(f + "DATA0000.DEF", fx.read(folder + "DATA0000.DEF"));
+    ProcGOOD p(f, 2, {1, 1}, 2, kDate);
+    p.Got();
+    p.ShinkiOpen();
+    EXPECT_EQ(p.panel.caption[0], std::string(kind) == "$$14" ? "購入(&0)"_sj : "建玉(&0)"_sj);
+  }
+}
+
 TEST_F(ProcGOODTest, TheOutputFileAndThePrevMargin) {
   ProcGOOD p = Open({1, 1});
   p.outputPath = "GOOD.TXT";
@@ -277,6 +305,99 @@ namespace {
 // The window over the same folder: reached through the opener, its list read back as
 // text cells, and its print going to a PDF file.
 class FormGoodTest : public ProcGOODTest {};
+
+// Where each word of a heading label is inked, in text cells from the label's left edge:
+// (first cell, last cell) per word.
+std::vector<std::pair<int, int>> InkedWords(QLabel& label) {
+  const QImage image = label.grab().toImage();
+  const QColor back = image.pixelColor(image.width() - 1, image.height() - 1);
+  std::vector<bool> ink(static_cast<std::size_t>(image.width()), false);
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixelColor(x, y) != back) ink[static_cast<std::size_t>(x)] = true;
+  // Words are a cell or more apart; a gap of less than a cell lies inside a word.
+  std::vector<std::pair<int, int>> words;
+  int start = -1, last = -1;
+  for (int x = 0; x <= image.width(); ++x) {
+    const bool on = x < image.width() && ink[static_cast<std::size_t>(x)];
+    if (on) {
+      if (start < 0 || x - last > CellWidth) {
+        if (start >= 0) words.emplace_back(start / CellWidth, last / CellWidth);
+        start = x;
+      }
+      last = x;
+    }
+  }
+  if (start >= 0) words.emplace_back(start / CellWidth, last / CellWidth);
+  return words;
+}
+
+// The same for the text the label holds, as the list lays it out in cells.
+std::vector<std::pair<int, int>> TextWords(const std::string& cp932) {
+  // A full-width blank (0x81 0x40) is two blank cells.
+  std::string cells = cp932;
+  for (std::size_t at = cells.find("\x81\x40"); at != std::string::npos; at = cells.find("\x81\x40", at))
+    cells.replace(at, 2, "  ");
+  std::vector<std::pair<int, int>> words;
+  int start = -1;
+  for (int i = 0; i <= static_cast<int>(cells.size()); ++i) {
+    const bool on = i < static_cast<int>(cells.size()) && cells[static_cast<std::size_t>(i)] != ' ';
+    if (on && start < 0) start = i;
+    if (!on && start >= 0) {
+      words.emplace_back(start, i - 1);
+      start = -1;
+    }
+  }
+  return words;
+}
+
+// The column headings stand over their columns in every layout: each word's ink begins
+// and ends in the cells the list gives its column (short units under 売, not 買).
+TEST_F(FormGoodTest, TheHeadingsStandOverTheirColumns) {
+  GoodShow(folder, 2, {2, 1, 2}, 2, kDate);
+  FormGood* form = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<FormGood*>(w)) form = f;
+  ASSERT_NE(form, nullptr);
+  QApplication::processEvents();
+  auto* head = form->findChild<QLabel*>("LabelHead_10");
+  auto* legs = form->findChild<QLabel*>("LabelHead_11");
+  auto* roll = form->findChild<QWidget*>("ROLL");
+  ASSERT_TRUE(head && legs && roll);
+  EXPECT_EQ(head->x(), roll->x());
+  for (int layout = 0; layout < 3; ++layout) {
+    SCOPED_TRACE(layout);
+    form->model().layout = layout;
+    form->model().redrawHead = true;
+    form->Refresh();
+    QApplication::processEvents();
+    const std::string text = utf8ToCp932(head->text().toStdString());
+    // What lies past the label's right edge is cut off, as the list's cells are.
+    auto expected = TextWords(text);
+    std::erase_if(expected, [&](const auto& w) { return (w.second + 1) * CellWidth > head->width(); });
+    auto inked = InkedWords(*head);
+    inked.resize(std::min(inked.size(), expected.size()));
+    ASSERT_EQ(inked.size(), expected.size());
+    ASSERT_GE(expected.size(), 8u);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      // A glyph may stop a pixel short of its cell's edge or reach a pixel past it.
+      EXPECT_NEAR(inked[i].first, expected[i].first, 0) << i;
+      EXPECT_NEAR(inked[i].second, expected[i].second, 1) << i;
+    }
+    if (layout != 1) continue;
+    // The legs' band over the legs: 売付 over the first 成立日 .. 成立値, 買付 over the second.
+    const int bandCell = (legs->x() - roll->x()) / CellWidth;
+    const auto band = InkedWords(*legs);
+    ASSERT_EQ(band.size(), 2u);
+    EXPECT_GE(bandCell + band[0].first, static_cast<int>(text.find("成立日"_sj)));
+    EXPECT_LE(bandCell + band[0].second, static_cast<int>(text.find("成立値"_sj)) + 5);
+    const std::size_t second = text.find("成立日"_sj, text.find("成立値"_sj));
+    EXPECT_GE(bandCell + band[1].first, static_cast<int>(second));
+    EXPECT_LE(bandCell + band[1].second, static_cast<int>(text.find("成立値"_sj, second)) + 5);
+  }
+  form->model().saveEnabled = false;
+  form->close();
+}
 
 TEST_F(FormGoodTest, TheListOnItsCellsAndThePrintAsAPdf) {
   GoodShow(folder, 2, {2, 1, 2}, 2, kDate);
