@@ -1,6 +1,7 @@
 #include "maintenance/ProcFILE.h"
 
 #include "AtomicFile.h"
+#include "ReadFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "master/CodeRec.h"
@@ -72,27 +73,6 @@ bool Inside(const fs::path& inner, const fs::path& outer) {
     if (a == inner.end() || *a != *b) return false;
   }
   return true;
-}
-
-// The whole content of a file, read to its end whatever size it claims; false when it
-// cannot be opened or a read fails (a bad sector, a folder in its place).
-bool ReadWhole(const fs::path& path, std::string& bytes) {
-  bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return ok;
 }
 
 }  // namespace
@@ -171,7 +151,7 @@ bool FileCopyOver(const std::string& from, const std::string& to) {
     if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) return false;
   }
   std::string bytes;
-  if (!ReadWhole(source, bytes)) return false;
+  if (ReadFileWhole(source, bytes) != ReadStatus::Ok) return false;
   const fs::file_time_type stamp = fs::last_write_time(source, ec);
   if (ec) return false;
   const fs::path temp = target.parent_path() / saveTempName(target.filename().string());
