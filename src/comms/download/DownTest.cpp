@@ -10,18 +10,17 @@
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zano {
 
 using namespace literals;
 
 namespace {
-
-// The release this build is: the delta name of the server compares with it.
-constexpr const char* kReleaseDigits = "66";
 
 void Box(const QString& text, int icon, const QString& title = QStringLiteral("ザノ")) {
   MessageRequest box;
@@ -46,11 +45,25 @@ void NameLines(const std::string& text, std::string& full, std::string& delta) {
   delta = lf == std::string::npos ? std::string() : line(lf + 1);
 }
 
+// The whole of a plain file; false when it is none or any read fails.
 bool ReadWhole(const std::string& name, std::string& bytes) {
-  std::ifstream in(nativePath(name), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  bytes.clear();
+  const int fd = ::open(nativePath(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buffer[1 << 16];
+  while (ok) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return ok;
 }
 
 void Remove(const std::string& name) {
@@ -96,7 +109,7 @@ struct Pair {
 
 }  // namespace
 
-std::string UpdateDeltaName() { return std::string("ZANO3") + kReleaseDigits + "V.LZH"; }
+std::string UpdateDeltaName() { return "ZANO3" + std::to_string(kBuildRelease) + "V.LZH"; }
 
 std::string UpdateSigName(const std::string& archive) {
   return archive.size() >= 4 ? archive.substr(0, archive.size() - 4) + ".SIG" : archive + ".SIG";
@@ -161,13 +174,25 @@ TestEnd HttpTestRun(DownWindow& window, const TestRequest& request) {
   if (FileExists(conv + delta)) pairs.push_back({delta, "ZANO-NEW", {}, {}});
 
   // Every pair is checked before any is staged: a start-up must never find half of a
-  // set it would install.
+  // set it would install. An update only ever goes forward: a release that is not
+  // above this build's, however well signed, would take the user back to an older
+  // program (and its old faults), whatever name it was offered under.
   for (Pair& p : pairs) {
     std::string sigText;
-    if (!ReadWhole(conv + p.name, p.archive) || !ReadWhole(conv + UpdateSigName(p.name), sigText) ||
-        !UpdateVerify(p.name, p.archive, sigText, request.publicKey)) {
+    const bool read = ReadWhole(conv + p.name, p.archive) && ReadWhole(conv + UpdateSigName(p.name), sigText);
+    const int release = read ? UpdateSignedRelease(p.name, p.archive, sigText, request.publicKey) : 0;
+    if (release == 0) {
       Box(QStringLiteral("%1 の署名を確認できませんでした。更新ファイルは保存していません。")
               .arg(cp932ToQString(p.name)),
+          MbCritical, QStringLiteral("エラー"));
+      return TestEnd::Refused;
+    }
+    if (release <= kBuildRelease) {
+      Box(QStringLiteral("%1 はこのザノ（リリース %2）より新しい版ではありません（リリース %3）。"
+                         "更新ファイルは保存していません。")
+              .arg(cp932ToQString(p.name))
+              .arg(kBuildRelease)
+              .arg(release),
           MbCritical, QStringLiteral("エラー"));
       return TestEnd::Refused;
     }

@@ -351,7 +351,7 @@ TEST_F(StartUp, UpdateOffer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(home() / "ZANO-NEW.LZH", "downloaded");
-    writeFile(home() / "ZANO-NEW.SIG", UpdateSign("ZANO367V.LZH", "downloaded", sec));
+    writeFile(home() / "ZANO-NEW.SIG", UpdateSign("ZANO367V.LZH", 67, "downloaded", sec));
     fs::remove(home() / "ZANO-NEW");
     if (c.updater) {
       writeFile(home() / "ZANO-NEW", "#!/bin/sh\n");
@@ -369,8 +369,11 @@ TEST_F(StartUp, UpdateOffer) {
     EXPECT_TRUE(fs::exists(home() / "ZANO-NEW.LZH"));
   }
 
-  // A staged archive whose signature does not hold is never offered.
-  for (const char* sig : {"", "ZANO367V.LZH\nAAAA\n"}) {
+  // A staged archive whose signature does not hold is never offered, nor one signed for
+  // this build's release or an older one: an update only goes forward.
+  const std::string sameRelease = UpdateSign("ZANO367V.LZH", kBuildRelease, "downloaded", sec);
+  const std::string older = UpdateSign("ZANO365V.LZH", kBuildRelease - 1, "downloaded", sec);
+  for (const std::string& sig : {std::string(), std::string("ZANO367V.LZH\nAAAA\n"), sameRelease, older}) {
     writeFile(home() / "ZANO-NEW.SIG", sig);
     ScriptedMessages unsigned_;
     EXPECT_EQ(StartActivate(hooks), StartContinue);
