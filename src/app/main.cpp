@@ -85,6 +85,9 @@ void tell(const std::string& text, int icon) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A broker's password can be in memory from the first dialog on (typed, or read from
+  // the secret store or from an older broker file).
+  zano::KeepMemoryPrivate();
   installSignalHandlers();
   // Exceptions that escape a window are told and end that action, never the program.
   zano::Application app(argc, argv);

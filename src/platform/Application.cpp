@@ -2,12 +2,21 @@
 
 #include "Seams.h"
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 namespace zano {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   return guardedDispatch([&] { return QApplication::notify(receiver, event); });
+}
+
+void KeepMemoryPrivate() {
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  const struct rlimit none {0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
 }
 
 void reportEscapedException(const char* what) {

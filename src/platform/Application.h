@@ -15,6 +15,11 @@ class Application : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// From here on the process's memory goes into no core file and cannot be read by another
+// process of the user (a debugger, /proc/<pid>/mem): a broker's password may be in it.
+// Costs nothing and lasts for the life of the process; calling it again does no harm.
+void KeepMemoryPrivate();
+
 // Tells the user of an exception that escaped a dispatch (`what`: its text, or nothing).
 void reportEscapedException(const char* what);
 
