@@ -86,6 +86,9 @@ void tell(const std::string& text, int icon) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A broker's password can be in memory from the first dialog on (typed, or read from
+  // the secret store or from an older broker file).
+  zano::KeepMemoryPrivate();
   installSignalHandlers();
   // An import keeps open a price file for each of the files a day's rows touch.
   zano::RaiseOpenFileLimit();

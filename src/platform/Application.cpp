@@ -4,6 +4,8 @@
 
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace zano {
 
@@ -21,6 +23,12 @@ QTranslator* installJapaneseTranslations() {
     return nullptr;
   }
   return translator;
+}
+
+void KeepMemoryPrivate() {
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  const struct rlimit none {0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
 }
 
 void reportEscapedException(const char* what) {

@@ -21,6 +21,10 @@ class Application : public QApplication {
 // into the running application. The translator installed, or null when the system has
 // no such translation (the dialogs then stay in English).
 QTranslator* installJapaneseTranslations();
+// From here on the process's memory goes into no core file and cannot be read by another
+// process of the user (a debugger, /proc/<pid>/mem): a broker's password may be in it.
+// Costs nothing and lasts for the life of the process; calling it again does no harm.
+void KeepMemoryPrivate();
 
 // Tells the user of an exception that escaped a dispatch (`what`: its text, or nothing).
 void reportEscapedException(const char* what);

@@ -2,6 +2,7 @@
 
 #include <QStandardPaths>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -108,8 +109,11 @@ bool copyThroughTemp(const fs::path& from, const fs::path& to) {
     }
   }
   // The seed's permissions, but always the user's to read and write: a seed installed
-  // read-only must not make the user's data read-only.
-  ok = ok && ::fchmod(out, (source.st_mode & 0777) | S_IRUSR | S_IWUSR) == 0;
+  // read-only must not make the user's data read-only. A file that holds a hash is the
+  // user's alone whatever the seed allowed (the temporary was made 0600 already).
+  const mode_t mode =
+      HoldsSecret(to.filename().string()) ? (S_IRUSR | S_IWUSR) : ((source.st_mode & 0777) | S_IRUSR | S_IWUSR);
+  ok = ok && ::fchmod(out, mode) == 0;
   ok = (::close(out) == 0) && ok;
   ::close(in);
   if (ok) ok = std::rename(tmp.c_str(), to.c_str()) == 0;
@@ -215,6 +219,16 @@ Seeding seedFolder(const fs::path& seed, const fs::path& home) {
 }
 
 }  // namespace
+
+bool HoldsSecret(const std::string& fileName) {
+  if (fileName.size() != 12) return false;
+  const auto same = [&fileName](std::size_t at, const char* upper) {
+    for (std::size_t i = 0; upper[i]; ++i)
+      if (std::toupper(static_cast<unsigned char>(fileName[at + i])) != upper[i]) return false;
+    return true;
+  };
+  return same(0, "PASS") && same(8, ".DEF");
+}
 
 fs::path defaultProgramFolder() {
   QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

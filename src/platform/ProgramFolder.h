@@ -30,9 +30,15 @@ inline constexpr char kSeedPartPrefix[] = ".zano-part.";
 // `seed` is copied into it. When an earlier start was stopped while seeding, what it
 // did not finish is done now: missing files are copied and files it left cut short are
 // replaced; any other file stays as it is. Otherwise the folder is not touched. A
-// missing seed is not an error: the folder simply starts empty.
+// missing seed is not an error: the folder simply starts empty. Copies keep the seed's
+// permissions, always the user's to read and write, and a file that HoldsSecret is 0600.
 ProgramFolderState prepareProgramFolder(const std::filesystem::path& home,
                                         const std::filesystem::path& seed);
+
+// Whether a file of the program folder holds a password hash or another secret, by its
+// name (in any folder, any letter case): the user-rights passwords "PASS????.DEF" and
+// their initial copies. Such a file is the user's alone (0600) from the moment it is made.
+bool HoldsSecret(const std::string& fileName);
 
 // The default program folder: <user data folder>/zano.
 std::filesystem::path defaultProgramFolder();

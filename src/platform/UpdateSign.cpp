@@ -4,8 +4,10 @@
 #include <sodium.h>
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zano {
 
@@ -20,11 +22,41 @@ constexpr unsigned char kMakerKey[kUpdateKeyBytes] = {
 
 bool Ready() { return sodium_init() >= 0; }
 
+// The whole of a plain file; false when it is none or any read fails, so that a read
+// error never passes for a shorter file.
 bool ReadWhole(const std::filesystem::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buffer[1 << 16];
+  while (ok) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (!ok) bytes.clear();
+  return ok;
+}
+
+constexpr std::string_view kSignedTag = "ZANO-UPDATE";
+
+// A release as the ".SIG" file writes it: decimal digits without a leading zero, in range;
+// 0 for anything else.
+int ParseRelease(std::string_view text) {
+  if (text.empty() || text.size() > 6 || text[0] == '0') return 0;
+  int release = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    release = release * 10 + (c - '0');
+  }
+  return release <= kUpdateReleaseMax ? release : 0;
 }
 
 // The next line of `text` from `pos`, without its LF or CR LF.
@@ -40,8 +72,12 @@ std::string_view Line(std::string_view text, std::size_t& pos) {
 
 std::string UpdatePublicKey() { return std::string(reinterpret_cast<const char*>(kMakerKey), kUpdateKeyBytes); }
 
-std::string UpdateSignedText(std::string_view name, std::string_view archive) {
-  std::string text(name);
+std::string UpdateSignedText(std::string_view name, int release, std::string_view archive) {
+  std::string text(kSignedTag);
+  text += '\n';
+  text += name;
+  text += '\n';
+  text += std::to_string(release);
   text += '\n';
   text += archive;
   return text;
@@ -79,43 +115,55 @@ bool UpdateKeyPair(std::string& publicKey, std::string& secretKey) {
   return true;
 }
 
-std::string UpdateSign(std::string_view name, std::string_view archive, std::string_view secretKey) {
-  if (!Ready() || secretKey.size() != crypto_sign_SECRETKEYBYTES) return {};
-  const std::string text = UpdateSignedText(name, archive);
+std::string UpdateSign(std::string_view name, int release, std::string_view archive, std::string_view secretKey) {
+  if (!Ready() || secretKey.size() != crypto_sign_SECRETKEYBYTES || release < 1 || release > kUpdateReleaseMax)
+    return {};
+  const std::string text = UpdateSignedText(name, release, archive);
   unsigned char signature[crypto_sign_BYTES];
   crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                        reinterpret_cast<const unsigned char*>(secretKey.data()));
-  return std::string(name) + "\n" + UpdateBase64({reinterpret_cast<const char*>(signature), sizeof signature}) + "\n";
+  return std::string(name) + "\n" + std::to_string(release) + "\n" +
+         UpdateBase64({reinterpret_cast<const char*>(signature), sizeof signature}) + "\n";
+}
+
+int UpdateSignedRelease(std::string_view name, std::string_view archive, std::string_view sigText,
+                        std::string_view publicKey) {
+  const std::string builtIn = publicKey.empty() ? UpdatePublicKey() : std::string();
+  if (publicKey.empty()) publicKey = builtIn;
+  if (!Ready() || publicKey.size() != crypto_sign_PUBLICKEYBYTES || name.empty()) return 0;
+  std::size_t pos = 0;
+  if (Line(sigText, pos) != name) return 0;
+  const int release = ParseRelease(Line(sigText, pos));
+  std::string signature;
+  if (release == 0 || !UpdateBase64Decode(Line(sigText, pos), signature) || signature.size() != crypto_sign_BYTES)
+    return 0;
+  const std::string text = UpdateSignedText(name, release, archive);
+  return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()),
+                                     reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                     reinterpret_cast<const unsigned char*>(publicKey.data())) == 0
+             ? release
+             : 0;
 }
 
 bool UpdateVerify(std::string_view name, std::string_view archive, std::string_view sigText,
-                  std::string_view publicKey) {
-  const std::string builtIn = publicKey.empty() ? UpdatePublicKey() : std::string();
-  if (publicKey.empty()) publicKey = builtIn;
-  if (!Ready() || publicKey.size() != crypto_sign_PUBLICKEYBYTES || name.empty()) return false;
-  std::size_t pos = 0;
-  if (Line(sigText, pos) != name) return false;
-  std::string signature;
-  if (!UpdateBase64Decode(Line(sigText, pos), signature) || signature.size() != crypto_sign_BYTES) return false;
-  const std::string text = UpdateSignedText(name, archive);
-  return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()),
-                                     reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                                     reinterpret_cast<const unsigned char*>(publicKey.data())) == 0;
+                  std::string_view publicKey, int above) {
+  const int release = UpdateSignedRelease(name, archive, sigText, publicKey);
+  return release > 0 && release > above;
 }
 
 bool UpdateVerifyFiles(const std::filesystem::path& archive, const std::filesystem::path& sig, std::string_view name,
-                       std::string_view publicKey) {
+                       std::string_view publicKey, int above) {
   std::string bytes, sigText;
-  return ReadWhole(archive, bytes) && ReadWhole(sig, sigText) && UpdateVerify(name, bytes, sigText, publicKey);
+  return ReadWhole(archive, bytes) && ReadWhole(sig, sigText) && UpdateVerify(name, bytes, sigText, publicKey, above);
 }
 
 bool UpdateVerifyStaged(const std::filesystem::path& archive, const std::filesystem::path& sig,
-                        std::string_view publicKey) {
+                        std::string_view publicKey, int above) {
   std::string bytes, sigText;
   if (!ReadWhole(archive, bytes) || !ReadWhole(sig, sigText)) return false;
   std::size_t pos = 0;
   const std::string name(Line(sigText, pos));
-  return UpdateNamePlain(name) && UpdateVerify(name, bytes, sigText, publicKey);
+  return UpdateNamePlain(name) && UpdateVerify(name, bytes, sigText, publicKey, above);
 }
 
 bool UpdateNamePlain(std::string_view name) {

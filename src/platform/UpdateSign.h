@@ -1,9 +1,13 @@
 #pragma once
 // Signed program updates: beside each update archive the maker's server keeps a ".SIG"
-// file of two lines, the archive's file name and the base64 of an Ed25519 signature over
-// that name, a LF and the archive's bytes. Binding the name into the signature keeps the
-// pair checkable after it has been copied under another name, and stops one signed
-// archive from standing in for another.
+// file of three lines: the archive's file name, the release the archive brings (a
+// decimal number) and the base64 of an Ed25519 signature over "ZANO-UPDATE", the name,
+// the release and the archive's bytes, each of the first three closed by a LF. Binding
+// the name into the signature keeps the pair checkable after it has been copied under
+// another name and stops one signed archive from standing in for another; binding the
+// release lets the program refuse any archive that is not newer than itself, so that
+// whoever answers for the server cannot bring back an older signed release, under its
+// own name or another.
 //
 // Names are file names only (bytes as they stand); keys are raw 32-byte Ed25519 keys.
 #include <filesystem>
@@ -12,36 +16,50 @@
 
 namespace zano {
 
+// The release this build is. An update is only ever forward: an archive is staged and
+// offered only when its signed release is above this one.
+inline constexpr int kBuildRelease = 66;
+// Releases are 1 .. kUpdateReleaseMax.
+inline constexpr int kUpdateReleaseMax = 999999;
+
 inline constexpr std::size_t kUpdateKeyBytes = 32;
 inline constexpr std::size_t kUpdateSecretBytes = 64;
 
 // The maker's public key, built into the program.
 std::string UpdatePublicKey();
 
-// What is signed: name, LF, the archive's bytes.
-std::string UpdateSignedText(std::string_view name, std::string_view archive);
+// What is signed: "ZANO-UPDATE", LF, the name, LF, the release in decimal, LF, the
+// archive's bytes.
+std::string UpdateSignedText(std::string_view name, int release, std::string_view archive);
 
-// The ".SIG" text of an archive: name LF base64 LF. Empty when the secret key is not one.
-std::string UpdateSign(std::string_view name, std::string_view archive, std::string_view secretKey);
+// The ".SIG" text of an archive: name LF release LF base64 LF. Empty when the secret key
+// is not one or the release is out of range.
+std::string UpdateSign(std::string_view name, int release, std::string_view archive, std::string_view secretKey);
 
 // A new key pair (raw bytes): false when the library cannot start.
 bool UpdateKeyPair(std::string& publicKey, std::string& secretKey);
 
-// True when `sigText` (a ".SIG" file's text, lines closed by LF or CR LF) names `name`
-// and holds a valid signature of `name` and `archive` under `publicKey`.
+// The release `sigText` (a ".SIG" file's text, lines closed by LF or CR LF) signs for when
+// it names `name` and holds a valid signature of `name`, that release and `archive` under
+// `publicKey` (empty: the built-in key); 0 when it does not.
+int UpdateSignedRelease(std::string_view name, std::string_view archive, std::string_view sigText,
+                        std::string_view publicKey = {});
+
+// True when the signature holds (UpdateSignedRelease) for a release above `above`, which
+// is this build's own unless a caller says otherwise.
 bool UpdateVerify(std::string_view name, std::string_view archive, std::string_view sigText,
-                  std::string_view publicKey = {});
+                  std::string_view publicKey = {}, int above = kBuildRelease);
 
 // The same for a pair of files: the archive and its ".SIG" beside it (the archive's path
 // with ".SIG" for ".LZH"), both read whole. `name` is the name the signature must carry
 // (the name the server gave, before any copy). An empty `publicKey` is the built-in one.
 bool UpdateVerifyFiles(const std::filesystem::path& archive, const std::filesystem::path& sig, std::string_view name,
-                       std::string_view publicKey = {});
+                       std::string_view publicKey = {}, int above = kBuildRelease);
 
 // A staged pair, copied under names of its own: the name the signature must carry is the
 // ".SIG" file's first line, which must itself be a plain update name (UpdateNamePlain).
 bool UpdateVerifyStaged(const std::filesystem::path& archive, const std::filesystem::path& sig,
-                        std::string_view publicKey = {});
+                        std::string_view publicKey = {}, int above = kBuildRelease);
 
 // A plain update archive name: letters, digits, "_" and "-", ending in ".LZH" (any case
 // of the letters), nothing before it empty. Nothing else may name a local file or a URL.

@@ -239,6 +239,10 @@ TEST_F(Fetch, PathFileLines) {
       {"file:///etc/\r\nk7/\r\n", false, ""},
       {"http://u:p@127.0.0.1/area/\r\nk7/\r\n", false, ""},
       {"<HTML>error</HTML>\r\n", false, ""},
+      // Without its closing "/" the names put behind the base would run into it, into
+      // the host itself for a bare host ("http://127.0.0.1:80data/...").
+      {server.base() + "area\r\nk7/\r\n", false, ""},
+      {server.base().substr(0, server.base().size() - 1) + "\r\nk7/\r\n", false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -270,6 +274,7 @@ TEST_F(Fetch, SessionYieldsTheAreaOrSays) {
   const Case cases[] = {
       {"no path file", "", false},
       {"a path file naming another host", "http://elsewhere.example/\r\n\r\n", false},
+      {"a path file whose base lacks its closing /", server.base() + "area\r\nk7/\r\n", false},
       {"stopped", server.base() + "area/\r\nk7/\r\n", true},
   };
   for (const Case& c : cases) {

@@ -1,36 +1,43 @@
 // The maker's side of signed program updates: a key pair, and the ".SIG" file that goes
-// beside each update archive on the server. Keys are written as base64 text; the public
-// key's bytes are what the program builds in.
+// beside each update archive on the server, binding the archive's name and the release
+// it brings. Keys are written as base64 text, the secret one readable by its owner alone
+// whatever the umask; the public key's bytes are what the program builds in.
+#include "AtomicFile.h"
 #include "UpdateSign.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The whole of a plain file; false when it is none or any read fails, so that a read
+// error never passes for a shorter archive or key.
 bool ReadWhole(const fs::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-// Written whole under a temporary name and renamed, so a failure leaves no half key.
-bool WriteWhole(const fs::path& path, const std::string& bytes) {
-  const fs::path temp = path.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return false;
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buffer[1 << 16];
+  while (ok) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  return !ec;
+  ::close(fd);
+  return ok;
 }
 
 std::string Trim(std::string text) {
@@ -38,21 +45,35 @@ std::string Trim(std::string text) {
   return text;
 }
 
+// A release as the ".SIG" file carries it: 1 .. kUpdateReleaseMax, plain digits.
+int Release(const std::string& text) {
+  if (text.empty() || text.size() > 6 || text[0] == '0') return 0;
+  for (char c : text)
+    if (c < '0' || c > '9') return 0;
+  const int release = std::stoi(text);
+  return release <= zano::kUpdateReleaseMax ? release : 0;
+}
+
 int Usage() {
   std::cerr << "usage: updatesign keygen <public-key-file> <secret-key-file>\n"
-               "       updatesign sign <secret-key-file> <archive.LZH>\n";
+               "       updatesign sign <secret-key-file> <release> <archive.LZH>\n"
+               "  <release>: the release the archive brings the program to (this build: "
+            << zano::kBuildRelease << "); the program takes only releases above its own\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return Usage();
+  if (argc < 2) return Usage();
   const std::string command = argv[1];
-  if (command == "keygen") {
+  if (command == "keygen" && argc == 4) {
     std::string pub, sec;
     if (!zano::UpdateKeyPair(pub, sec)) return 1;
-    if (!WriteWhole(argv[3], zano::UpdateBase64(sec) + "\n") || !WriteWhole(argv[2], zano::UpdateBase64(pub) + "\n")) {
+    // Each written whole under a temporary name and renamed, so a failure leaves no half
+    // key; the secret one is 0600 from its first byte on.
+    if (!zano::replaceFile(argv[3], zano::UpdateBase64(sec) + "\n", zano::FileAccess::OwnerOnly) ||
+        !zano::replaceFile(argv[2], zano::UpdateBase64(pub) + "\n")) {
       std::cerr << "updatesign: cannot write the keys\n";
       return 1;
     }
@@ -61,22 +82,31 @@ int main(int argc, char** argv) {
       std::printf("0x%02x,%s", static_cast<unsigned char>(pub[i]), i % 8 == 7 ? "\n" : " ");
     return 0;
   }
-  if (command == "sign") {
+  if (command == "sign" && argc == 5) {
     std::string secText, secret, archive;
     if (!ReadWhole(argv[2], secText) || !zano::UpdateBase64Decode(Trim(secText), secret)) {
       std::cerr << "updatesign: cannot read the secret key\n";
       return 1;
     }
-    const fs::path path = argv[3];
+    const int release = Release(argv[3]);
+    if (release == 0) {
+      std::cerr << "updatesign: " << argv[3] << " is no release (1 .. " << zano::kUpdateReleaseMax << ")\n";
+      return 2;
+    }
+    const fs::path path = argv[4];
     if (!ReadWhole(path, archive)) {
       std::cerr << "updatesign: cannot read " << path << "\n";
       return 1;
     }
     const std::string name = path.filename().string();
-    const std::string sig = zano::UpdateSign(name, archive, secret);
+    if (!zano::UpdateNamePlain(name)) {
+      std::cerr << "updatesign: " << name << " is no update archive name (letters, digits, _ and -, then .LZH)\n";
+      return 1;
+    }
+    const std::string sig = zano::UpdateSign(name, release, archive, secret);
     fs::path sigPath = path;
     sigPath.replace_extension(".SIG");
-    if (sig.empty() || !WriteWhole(sigPath, sig)) {
+    if (sig.empty() || !zano::replaceFile(sigPath, sig)) {
       std::cerr << "updatesign: cannot sign " << path << "\n";
       return 1;
     }

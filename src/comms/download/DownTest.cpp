@@ -11,18 +11,17 @@
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zano {
 
 using namespace literals;
 
 namespace {
-
-// The release this build is: the delta name of the server compares with it.
-constexpr const char* kReleaseDigits = "66";
 
 void Box(const QString& text, int icon, const QString& title = QStringLiteral("ザノ")) {
   MessageRequest box;
@@ -47,6 +46,7 @@ void NameLines(const std::string& text, std::string& full, std::string& delta) {
   delta = lf == std::string::npos ? std::string() : line(lf + 1);
 }
 
+// The whole of a plain file; false when it is none or any read fails.
 bool ReadWhole(const std::string& name, std::string& bytes) {
   return ReadFileWhole(nativePath(name), bytes) == ReadStatus::Ok;
 }
@@ -94,7 +94,7 @@ struct Pair {
 
 }  // namespace
 
-std::string UpdateDeltaName() { return std::string("ZANO3") + kReleaseDigits + "V.LZH"; }
+std::string UpdateDeltaName() { return "ZANO3" + std::to_string(kBuildRelease) + "V.LZH"; }
 
 std::string UpdateSigName(const std::string& archive) {
   return archive.size() >= 4 ? archive.substr(0, archive.size() - 4) + ".SIG" : archive + ".SIG";
@@ -159,13 +159,25 @@ TestEnd HttpTestRun(DownWindow& window, const TestRequest& request) {
   if (FileExists(conv + delta)) pairs.push_back({delta, "ZANO-NEW", {}, {}});
 
   // Every pair is checked before any is staged: a start-up must never find half of a
-  // set it would install.
+  // set it would install. An update only ever goes forward: a release that is not
+  // above this build's, however well signed, would take the user back to an older
+  // program (and its old faults), whatever name it was offered under.
   for (Pair& p : pairs) {
     std::string sigText;
-    if (!ReadWhole(conv + p.name, p.archive) || !ReadWhole(conv + UpdateSigName(p.name), sigText) ||
-        !UpdateVerify(p.name, p.archive, sigText, request.publicKey)) {
+    const bool read = ReadWhole(conv + p.name, p.archive) && ReadWhole(conv + UpdateSigName(p.name), sigText);
+    const int release = read ? UpdateSignedRelease(p.name, p.archive, sigText, request.publicKey) : 0;
+    if (release == 0) {
       Box(QStringLiteral("%1 の署名を確認できませんでした。更新ファイルは保存していません。")
               .arg(cp932ToQString(p.name)),
+          MbCritical, QStringLiteral("エラー"));
+      return TestEnd::Refused;
+    }
+    if (release <= kBuildRelease) {
+      Box(QStringLiteral("%1 はこのザノ（リリース %2）より新しい版ではありません（リリース %3）。"
+                         "更新ファイルは保存していません。")
+              .arg(cp932ToQString(p.name))
+              .arg(kBuildRelease)
+              .arg(release),
           MbCritical, QStringLiteral("エラー"));
       return TestEnd::Refused;
     }

@@ -3,8 +3,9 @@
 // full set (line 1) and delta (line 2); the window fetches them with their ".SIG" files
 // into ConvDir and stages the pairs whose signatures hold in the program folder as
 // "ZANO-NEW.LZH"/"ZANO-NEW.SIG" (the delta) and "ZANO-INI.LZH"/"ZANO-INI.SIG" (the full
-// set), where the next start-up offers them. An update is staged only signed: a download
-// over plain HTTP says nothing about who made it.
+// set), where the next start-up offers them. An update is staged only signed, and only
+// forward: a download over plain HTTP says nothing about who made it, and a signed older
+// release (kBuildRelease or below, whatever its name) would take the program back.
 //
 // Names from the server must be plain update names (UpdateNamePlain) before anything is
 // asked for them.
@@ -14,7 +15,7 @@
 
 namespace zano {
 
-// This build's own delta archive: "ZANO3", the release's two digits, "V.LZH". A newer
+// This build's own delta archive: "ZANO3", the release (kBuildRelease), "V.LZH". A newer
 // build's name sorts after it.
 std::string UpdateDeltaName();
 
@@ -35,7 +36,8 @@ struct TestRequest {
 enum class TestEnd {
   Failed,     // a connection, the "name" file or a fetch failed: its box was shown
   Cancelled,  // the user stopped it or declined: "ダウンロードをキャンセルしました。"
-  Refused,    // a signature did not hold: nothing staged, an "エラー" box said so
+  Refused,    // a signature did not hold or its release is not newer: nothing staged, an
+              // "エラー" box said so
   Nothing,    // nothing to stage: a box said no update was stored
   Staged,     // "ダウンロードが完了しました。ザノを再起動してください。"
 };

@@ -13,6 +13,33 @@ constexpr int kMaxHops = 8;
 
 }  // namespace
 
+bool RedirectKeepsConnection(const QUrl& from, const QUrl& target) {
+  const bool fromHttps = from.scheme() == QLatin1String("https");
+  const bool toHttps = target.scheme() == QLatin1String("https");
+  if (fromHttps && !toHttps) return false;
+  const int fromPort = from.port(fromHttps ? 443 : 80);
+  const int toPort = target.port(toHttps ? 443 : 80);
+  return toPort == fromPort || (toHttps != fromHttps && toPort == 443);
+}
+
+bool AnnouncedLength(const QByteArray& header, qint64& length) {
+  length = -1;
+  if (header.isEmpty()) return true;
+  // Qt joins the values of repeated headers with ", ".
+  for (const QByteArray& part : header.split(',')) {
+    const QByteArray digits = part.trimmed();
+    bool ok = !digits.isEmpty();
+    for (char c : digits) ok = ok && c >= '0' && c <= '9';
+    const qint64 value = ok && digits.size() <= 18 ? digits.toLongLong(&ok) : -1;
+    if (!ok || (length >= 0 && value != length)) {
+      length = -1;
+      return false;
+    }
+    length = value;
+  }
+  return true;
+}
+
 bool WebAddress(const QUrl& url) {
   return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
          !url.host().isEmpty() && url.userInfo().isEmpty();
@@ -28,7 +55,7 @@ Inet::~Inet() { Detach(); }
 bool Inet::Execute(const QUrl& url, Sink sink) {
   if (reply_ || !WebAddress(url)) return false;
   sink_ = std::move(sink);
-  firstHost_ = url.host();
+  first_ = url;
   hops_ = 0;
   status_ = 0;
   received_ = 0;
@@ -71,10 +98,11 @@ void Inet::Headers() {
     QUrl target = reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
     if (target.isEmpty()) target = QUrl::fromEncoded(reply_->rawHeader("Location"), QUrl::StrictMode);
     if (!target.isEmpty()) {
-      target = reply_->url().resolved(target);
+      const QUrl from = reply_->url();
+      target = from.resolved(target);
       Sink sink = std::move(sink_);
       Detach();
-      if (++hops_ > kMaxHops || !Hop(target)) {
+      if (++hops_ > kMaxHops || !Hop(from, target)) {
         SetState(icError);
         return;
       }
@@ -83,15 +111,14 @@ void Inet::Headers() {
       return;
     }
   }
-  if (status < 200 || status >= 300) {
-    // Nothing of an answer other than the file is kept: its body is read and dropped.
-    // Cutting it off would have Qt report the answer's error on top of the cut.
+  if (status != 200) {
+    // Nothing of an answer other than the whole file is kept (a 206 is a piece of it):
+    // its body is read and dropped. Cutting it off would have Qt report the answer's
+    // error on top of the cut.
     discard_ = status;
     return;
   }
-  const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-  if (length.isValid()) expected_ = length.toLongLong();
-  if (expected_ > Limit) {
+  if (!AnnouncedLength(reply_->rawHeader("Content-Length"), expected_) || expected_ > Limit) {
     Fail();
     return;
   }
@@ -166,10 +193,16 @@ void Inet::SetState(int state) {
   emit StateChanged(state);
 }
 
-bool Inet::Hop(const QUrl& target) const {
+bool Inet::Hop(const QUrl& from, const QUrl& target) const {
   if (!WebAddress(target)) return false;
-  const QString host = target.host();
-  return host == firstHost_ || RedirectHosts.contains(host, Qt::CaseInsensitive);
+  // Whichever host it leads to, a hop never goes from https down to http.
+  if (from.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https")) return false;
+  if (target.host() == from.host()) return RedirectKeepsConnection(from, target);
+  // Another host: one the caller named, on the scheme and port it was named with.
+  if (target.host() == first_.host() && RedirectKeepsConnection(first_, target)) return true;
+  for (const QUrl& site : RedirectSites)
+    if (target.host() == site.host() && RedirectKeepsConnection(site, target)) return true;
+  return false;
 }
 
 }  // namespace zano

@@ -4,13 +4,17 @@
 // callers test 12 (response completed) and 11 (error).
 //
 // The control never follows a redirect by itself: each hop is checked here, and may lead
-// only to http or https on the first request's host or on one of `RedirectHosts`. Every
-// wait has a deadline (`ConnectTimeout` until the answer's headers, `IdleTimeout` between
-// two pieces of its body), an answer longer than `Limit` fails instead of being cut, and
-// an answer whose connection closed before its announced length fails too. Bytes travel
-// as they are sent (no transfer compression), so what is stored is what the server holds.
+// only to http or https on the host it comes from, on the first request's or on one of
+// `RedirectSites`, and never to a weaker connection (RedirectKeepsConnection) than the
+// hop it comes from or the address that names the host. Only a 200 answer is a file:
+// the body of any other (a 206 piece of one included) is dropped. Every wait has a
+// deadline (`ConnectTimeout` until the answer's headers, `IdleTimeout` between two pieces
+// of its body), an answer longer than `Limit` fails instead of being cut, and an answer
+// whose connection closed before its announced length, or that announces two lengths,
+// fails too. Bytes travel as they are sent (no transfer compression), so what is stored
+// is what the server holds.
 #include <QObject>
-#include <QStringList>
+#include <QList>
 #include <QTimer>
 #include <QUrl>
 
@@ -35,6 +39,16 @@ enum InetStateCode {
 // password.
 bool WebAddress(const QUrl& url);
 
+// Whether a redirect from `from` to `target` (both web addresses) keeps the connection at
+// least as safe: the scheme stays or goes from http to https, and the port stays unless
+// the scheme goes to https and the port to https's own (443). The host is checked apart.
+bool RedirectKeepsConnection(const QUrl& from, const QUrl& target);
+
+// The length a Content-Length header announces, as QNetworkReply::rawHeader gives it
+// (repeated headers joined by ","): -1 for no header. False for a value that is no
+// length, or for two different lengths: such an answer cannot be told from a cut one.
+bool AnnouncedLength(const QByteArray& header, qint64& length);
+
 class Inet : public QObject {
   Q_OBJECT
 
@@ -46,11 +60,11 @@ class Inet : public QObject {
   std::chrono::milliseconds IdleTimeout = std::chrono::seconds(60);
   // Far above any file the program fetches; a longer answer is an error.
   qint64 Limit = qint64(256) << 20;
-  // Hosts (as QUrl spells them: lower case) besides the first request's own that a
-  // redirect may lead to.
-  QStringList RedirectHosts;
+  // Addresses besides the first request's own whose hosts a redirect may lead to, on
+  // the scheme and port each names (or https on 443).
+  QList<QUrl> RedirectSites;
 
-  // Receives the body of a 2xx answer piece by piece; false stops the transfer with an
+  // Receives the body of a 200 answer piece by piece; false stops the transfer with an
   // error (the piece could not be kept). The bodies of other answers are not passed on.
   using Sink = std::function<bool(const char* data, qint64 size)>;
 
@@ -80,13 +94,13 @@ class Inet : public QObject {
   void Complete(int status);
   void Detach();
   void SetState(int state);
-  bool Hop(const QUrl& target) const;
+  bool Hop(const QUrl& from, const QUrl& target) const;
 
   QNetworkAccessManager* manager_;
   QNetworkReply* reply_ = nullptr;  // the running transfer, owned until Detach
   QTimer deadline_;
   Sink sink_;
-  QString firstHost_;
+  QUrl first_;
   int hops_ = 0;
   bool headers_ = false;
   int discard_ = 0;  // the status of an answer whose body is dropped

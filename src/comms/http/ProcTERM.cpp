@@ -47,19 +47,21 @@ QUrl FetchUrl(const std::string& address) {
   return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
-// The hosts of every site address in the settings store.
-QStringList SiteHosts() {
-  QStringList hosts;
+// Every site address in the settings store.
+QList<QUrl> SiteAddresses() {
+  QList<QUrl> sites;
   const std::size_t prefix = std::strlen(kHostKeyPrefix);
   for (const auto& [key, value] : Reg().RegAllGet()) {
     if (key.size() < prefix || strncasecmp(key.c_str(), kHostKeyPrefix, prefix) != 0) continue;
     const QUrl url(cp932ToQString(value), QUrl::StrictMode);
-    if (WebAddress(url)) hosts << url.host();
+    if (WebAddress(url)) sites << url;
   }
-  return hosts;
+  return sites;
 }
 
-bool Success(int status) { return status >= 200 && status < 300; }
+// Only a whole answer is the text or file asked for: a 206 is a piece of it, and the
+// other 2xx answers carry none of it.
+bool Success(int status) { return status == 200; }
 
 bool IsCounterName(const std::string& local) { return local.size() >= 3 && local.ends_with("$$$"); }
 
@@ -196,7 +198,7 @@ int HttpOpenUrl(const std::string& base, const std::string& name, std::string& t
   state = icNone;
   text.clear();
   std::string body;
-  control.RedirectHosts = SiteHosts();
+  control.RedirectSites = SiteAddresses();
   const bool started = control.Execute(FetchUrl(base + name), [&body](const char* data, qint64 size) {
     if (body.size() + static_cast<std::size_t>(size) > kTextLimit) return false;
     body.append(data, static_cast<std::size_t>(size));
@@ -231,7 +233,7 @@ int HttpGetFile(const std::string& base, const std::string& name, const std::str
       return file.Write(data, size);
     };
   }
-  control.RedirectHosts = SiteHosts();
+  control.RedirectSites = SiteAddresses();
   if (!control.Execute(FetchUrl(base + name), std::move(sink))) {
     state = icError;
     return -1;
@@ -276,8 +278,10 @@ bool PathFileRead(const std::string& text, std::string& base, std::string& sub) 
     if (c <= 0x20 || c >= 0x7F) return false;
   const QUrl area = QUrl::fromEncoded(QByteArray::fromStdString(first), QUrl::StrictMode);
   const QUrl server(QString::fromStdString(ServerBase()));
-  if (!WebAddress(area) || area.hasQuery() || area.hasFragment() || !WebAddress(server) ||
-      area.host() != server.host() || !PlainSubPath(second))
+  // Every address of the area is this base followed directly by a name: without its
+  // closing "/" the name would run into the host ("www.example.comdata/...").
+  if (first.empty() || first.back() != '/' || !WebAddress(area) || area.hasQuery() || area.hasFragment() ||
+      !WebAddress(server) || area.host() != server.host() || !PlainSubPath(second))
     return false;
   base = first;
   sub = second;

@@ -7,7 +7,9 @@
 // The address fetched is always the base followed directly by the name (CP932 text; its
 // bytes outside printable ASCII travel percent-encoded). A redirect may lead to the
 // request's own host or to a host the settings store names under a key beginning with
-// "HttpHost" (the maker's web root, the exchanges' and the stock site's addresses).
+// "HttpHost" (the maker's web root, the exchanges' and the stock site's addresses), and
+// never to a weaker connection: not from https to http, nor to another port (Inet.h).
+// Only a 200 answer is the text or file asked for.
 //
 // Files are fetched into the local name followed by "$", the whole answer streamed, and
 // take the local name only when complete: a failed, cut or cancelled fetch leaves neither
@@ -67,7 +69,7 @@ int HttpGetFile(const std::string& base, const std::string& name, const std::str
 // Reads the data server's "path" file: line 1 the base address of the current data area,
 // line 2 the sub-path of the contract area, each closed by CR LF (a missing last CR LF
 // loses nothing). False, with both outs empty, unless the base is an http or https address
-// on the data server's configured host (no user, password, query or fragment) and the
+// closed by "/" on the data server's configured host (no user, password, query or fragment) and the
 // sub-path is empty or plain segments ("abc/" or "abc/def/": letters, digits, "-", "_",
 // ".", "~", never "." or "..").
 bool PathFileRead(const std::string& text, std::string& base, std::string& sub);

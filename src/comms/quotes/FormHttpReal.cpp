@@ -520,9 +520,12 @@ bool FormHttpReal::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::MouseButtonPress && qobject_cast<Grid*>(watched)) ROLL->setFocus();
   if (type == QEvent::MouseMove && (watched == ROLL || qobject_cast<Grid*>(watched)) && CheckLine->isChecked())
     HideLines();
-  if (watched == funLine_ || watched == msgLine_) {
+  // Only a press or a release is a mouse event: every other event of the two lines
+  // (paint, resize, enter ...) is of another class and must not be taken for one.
+  if ((watched == funLine_ || watched == msgLine_) &&
+      (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) && mouse->button() == Qt::LeftButton) {
+    if (mouse->button() == Qt::LeftButton) {
       const double x = mouse->position().x(), y = mouse->position().y();
       if (watched == msgLine_) {
         if (type == QEvent::MouseButtonPress) MsgLineHit(y, x, 0, *msgCells_);

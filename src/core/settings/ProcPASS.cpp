@@ -4,11 +4,16 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "PassHash.h"
+#include "ProgramFolder.h"
 #include "Seams.h"
 #include "settings/ProcINIT.h"
 #include "settings/Registry.h"
+#include "text/FileUtils.h"
+
+#include <QDebug>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,6 +76,30 @@ bool PassWrite(const PassSlots& stored) {
     record += slot;
   }
   return replaceFile(nativePath(passPath()), record, FileAccess::OwnerOnly);
+}
+
+int PassFilesMend() {
+  int mended = 0;
+  const std::string data = Env().DataDir;
+  for (const std::string& folder : {data, data + "INIT\\"}) {
+    for (const DirEntry& entry : DirList(0, folder + "*.*")) {
+      if (!HoldsSecret(entry.name)) continue;
+      const std::filesystem::path path = nativePath(folder + entry.name);
+      struct stat st {};
+      // A link is not followed: its target is no file of the program folder.
+      if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 077) == 0) continue;
+      const bool done = ::chmod(path.c_str(), st.st_mode & 07700) == 0;
+      qWarning().noquote() << QStringLiteral("%1: group or others could read it (mode %2); %3")
+                                  .arg(QString::fromStdString(path.string()))
+                                  .arg(st.st_mode & 07777, 4, 8, QChar('0'))
+                                  .arg(done ? QStringLiteral("now readable by its owner alone (mode %1)")
+                                                  .arg(st.st_mode & 07700, 4, 8, QChar('0'))
+                                            : QStringLiteral("its mode could not be changed: ") +
+                                                  QString::fromLocal8Bit(std::strerror(errno)));
+      if (done) ++mended;
+    }
+  }
+  return mended;
 }
 
 std::string PassTrim(std::string_view typed) {

@@ -28,6 +28,12 @@ bool PassReadWhole(PassSlots& stored);
 // one step, readable by its owner alone. False when it could not be written.
 bool PassWrite(const PassSlots& stored);
 
+// Makes every file of DataDir and of its INIT folder that holds a password hash or a
+// secret (HoldsSecret) readable by its owner alone where group or others may read or
+// write it (a folder seeded by an older build, a set-up archive, a copy), each with a line
+// in the log. Run at every start; returns the number of files mended.
+int PassFilesMend();
+
 // The typed text as the password routines take it: leading blanks removed.
 std::string PassTrim(std::string_view typed);
 

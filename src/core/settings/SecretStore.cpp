@@ -1,5 +1,6 @@
 #include "settings/SecretStore.h"
 
+#include "Application.h"
 #include "NativePath.h"
 #include "settings/ProcPASS.h"
 #include "settings/Registry.h"
@@ -113,11 +114,13 @@ bool SecretSave(const std::string& folder, int account, const std::string& login
     SecretRemove(folder, account);
     return true;
   }
+  KeepMemoryPrivate();
   const std::string name = KeyName(folder, account, true);
   return !name.empty() && Seal(name, loginId, password);
 }
 
 std::string SecretRead(const std::string& folder, int account, const std::string& loginId) {
+  KeepMemoryPrivate();
   std::string id, password;
   if (!Open(Stored(KeyName(folder, account, false)), id, password) || id != loginId) return {};
   return password;

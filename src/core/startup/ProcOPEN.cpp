@@ -303,6 +303,8 @@ int StartActivate(const StartHooks& hooks) {
   EnvRead();
   // Only now are the environment's folders known, and nothing has read them yet.
   SaveLeftoversRemove();
+  // Before any copy is made of them: a copy takes its source's mode.
+  PassFilesMend();
   say(hooks, "Making InitFiles");
   InitCopiesRestore();
   BrokerBackup();

@@ -78,7 +78,8 @@ int SetupArchives(const StartHooks& hooks);
 std::filesystem::path UpdaterPath();
 
 // True when the program folder holds staged updates "ZANO-???.LZH" and each has its
-// ".SIG" beside it with a signature under `publicKey` (empty: the built-in key) that holds.
+// ".SIG" beside it with a signature under `publicKey` (empty: the built-in key) that holds
+// for a release above this build's (an update only ever goes forward).
 bool UpdateStagedSigned(std::string_view publicKey = {});
 
 // Offers a downloaded update "ZANO-???.LZH" whose signatures hold. StartUpdate when the user accepts and the

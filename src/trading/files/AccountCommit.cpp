@@ -1,9 +1,13 @@
 // The commit list of an account save, its temporaries and their recovery.
 #include "files/AccountCommit.h"
 
+#include "Cp932.h"
 #include "NativePath.h"
 #include "ReadFile.h"
 #include "files/TradeFiles.h"
+#include "text/FileUtils.h"
+
+#include <QDebug>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,6 +24,8 @@ namespace zano {
 namespace {
 
 constexpr const char* kList = "SAVE.LST";
+// Where a list that names anything but a file of its folder is put, untouched.
+constexpr const char* kRefusedList = "SAVE.LST.BAD";
 constexpr const char* kTempSuffix = ".NEW";
 
 SaveInterrupt& Interrupt() {
@@ -53,8 +59,39 @@ void SyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
+// The operation and file name of one line of the list.
+void LineParts(const std::string& line, char& what, std::string& name) {
+  std::istringstream in(line);
+  what = 0;
+  name.clear();
+  in >> what >> name;
+}
+
+// The name of the first line of `list` that is not a file of `folder`, or the empty text
+// when every line names one. The list may have come from elsewhere (a set-up archive, a
+// folder copied from another machine), so its names are outside input: a name that
+// leaves the folder, or one that stands for a subfolder or a link there, would have a
+// replace, append or delete act on something other than the account's files.
+std::string ForeignName(const std::string& folder, const std::string& list) {
+  std::istringstream lines(list);
+  for (std::string line; std::getline(lines, line);) {
+    char what = 0;
+    std::string name;
+    LineParts(line, what, name);
+    if (what != 'R' && what != 'A' && what != 'D') continue;
+    if (!IsPlainFileName(name)) return name.empty() ? line : name;
+    for (const fs::path& p : {PathOf(folder, name), PathOf(folder, name + kTempSuffix)}) {
+      std::error_code ec;
+      const fs::file_type type = fs::symlink_status(p, ec).type();
+      if (type != fs::file_type::not_found && type != fs::file_type::regular) return name;
+    }
+  }
+  return {};
+}
+
 // Puts one line of the list in place; true when it is done (also when it was done
-// before the crash that left the list).
+// before the crash that left the list). The line's name is a file of the folder
+// (ForeignName).
 bool Apply(const std::string& folder, const std::string& line) {
   std::istringstream in(line);
   char what = 0;
@@ -198,6 +235,18 @@ bool FolderRecoverLocked(const std::string& folder) {
       // new account, so everything stays for a later reader.
       return false;
     case ReadStatus::Ok: {
+      const std::string foreign = ForeignName(folder, text);
+      if (!foreign.empty()) {
+        // Not one line is carried out: the account is read as it stands, and the list is
+        // kept for whoever looks into where it came from.
+        fs::rename(list, PathOf(folder, kRefusedList), ec);
+        qWarning().noquote() << QStringLiteral("%1%2 names \"%3\", which is no file of that folder: nothing of it "
+                                               "was done, the account is read as it stands%4")
+                                    .arg(cp932ToQString(folder), QString::fromLatin1(kList), cp932ToQString(foreign),
+                                         ec ? QStringLiteral(" (the list could not be set aside)")
+                                            : QStringLiteral(" (the list is kept as %1)").arg(QString::fromLatin1(kRefusedList)));
+        return true;
+      }
       bool done = true;
       std::istringstream lines(text);
       for (std::string line; std::getline(lines, line);) done = Apply(folder, line) && done;

@@ -49,9 +49,10 @@ class UpdateRunTest : public DownFixture {
   void Names(const std::string& full, const std::string& delta) {
     server.serve("/~zano/name", full + "\r\n" + delta + "\r\n");
   }
-  void Publish(const std::string& name, const std::string& bytes) {
+  // An archive as the maker's tool signs it, for the release it brings.
+  void Publish(const std::string& name, const std::string& bytes, int release = 67) {
     server.serve("/area/test/" + name, bytes);
-    server.serve("/area/test/" + UpdateSigName(name), UpdateSign(name, bytes, sec));
+    server.serve("/area/test/" + UpdateSigName(name), UpdateSign(name, release, bytes, sec));
   }
   TestEnd Run(bool full = true) { return HttpTestRun(window, TestRequest{full, pub}); }
   bool Staged(const char* stem) const {
@@ -102,7 +103,7 @@ TEST_F(UpdateRunTest, ThisBuildsOwnDeltaAsksFirst) {
 TEST_F(UpdateRunTest, ADeclinedRefetchWithTheFullSetPresentFetchesNothing) {
   for (const std::string& name : {kFull, kDelta}) {
     std::ofstream(home() / "CONV" / name, std::ios::binary) << Bytes(name);
-    std::ofstream(home() / "CONV" / UpdateSigName(name), std::ios::binary) << UpdateSign(name, Bytes(name), sec);
+    std::ofstream(home() / "CONV" / UpdateSigName(name), std::ios::binary) << UpdateSign(name, 67, Bytes(name), sec);
   }
   ScriptedMessages box({AnsNo});
   EXPECT_EQ(Run(), TestEnd::Staged);
@@ -122,8 +123,8 @@ TEST_F(UpdateRunTest, WhatDoesNotHoldStagesNothing) {
     std::string bytes, sig;  // the delta as served; an empty signature is a 404
   };
   const Case cases[] = {
-      {"a flipped byte", flipped, UpdateSign(kDelta, Bytes(kDelta), sec)},
-      {"the other archive's signature", Bytes(kDelta), UpdateSign(kFull, Bytes(kFull), sec)},
+      {"a flipped byte", flipped, UpdateSign(kDelta, 67, Bytes(kDelta), sec)},
+      {"the other archive's signature", Bytes(kDelta), UpdateSign(kFull, 67, Bytes(kFull), sec)},
       {"no .SIG", Bytes(kDelta), ""},
   };
   for (const Case& c : cases) {
@@ -142,6 +143,90 @@ TEST_F(UpdateRunTest, WhatDoesNotHoldStagesNothing) {
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].title, QStringLiteral("エラー"));
   }
+}
+
+// Whoever answers for the server (plain http is allowed) has every older signed release
+// at hand: none of them is staged, under its own name or a newer one; only a newer
+// release is.
+TEST_F(UpdateRunTest, OnlyANewerReleaseIsStaged) {
+  const std::string older = "ZANO365V.LZH", newer = "ZANO368V.LZH";
+  const std::string olderSig = UpdateSign(older, 65, Bytes(older), sec);
+  std::string renamedSig = olderSig;
+  renamedSig.replace(0, older.size(), newer);
+  std::string raisedSig = renamedSig;
+  raisedSig.replace(newer.size() + 1, 2, "68");
+  struct Case {
+    const char* what;
+    std::string delta, bytes, sig;  // as the server offers them
+    int fullRelease;
+    std::vector<int> answers;  // to the questions asked
+    TestEnd end;
+  };
+  const Case cases[] = {
+      {"an older release, signed with the right key", older, Bytes(older), olderSig, 67, {}, TestEnd::Refused},
+      {"this build's release again", UpdateDeltaName(), Bytes(UpdateDeltaName()),
+       UpdateSign(UpdateDeltaName(), kBuildRelease, Bytes(UpdateDeltaName()), sec), 67, {AnsYes}, TestEnd::Refused},
+      {"an older archive renamed, with its signature", newer, Bytes(older), olderSig, 67, {}, TestEnd::Refused},
+      {"the same with its name line changed", newer, Bytes(older), renamedSig, 67, {}, TestEnd::Refused},
+      {"the same with its release line raised too", newer, Bytes(older), raisedSig, 67, {}, TestEnd::Refused},
+      {"a full set of this build's release beside a newer delta", newer, Bytes(newer),
+       UpdateSign(newer, 68, Bytes(newer), sec), kBuildRelease, {}, TestEnd::Refused},
+      {"a newer release", newer, Bytes(newer), UpdateSign(newer, 68, Bytes(newer), sec), 68, {}, TestEnd::Staged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home() / "CONV");
+    fs::create_directories(home() / "CONV");
+    for (const char* staged : {"ZANO-NEW.LZH", "ZANO-NEW.SIG", "ZANO-INI.LZH", "ZANO-INI.SIG"})
+      fs::remove(home() / staged);
+    Names(kFull, c.delta);
+    Publish(kFull, Bytes(kFull), c.fullRelease);
+    server.serve("/area/test/" + c.delta, c.bytes);
+    server.serve("/area/test/" + UpdateSigName(c.delta), c.sig);
+    ScriptedMessages box(c.answers);
+    EXPECT_EQ(Run(), c.end);
+    const bool staged = c.end == TestEnd::Staged;
+    EXPECT_EQ(Staged("ZANO-NEW"), staged);
+    EXPECT_EQ(Staged("ZANO-INI"), staged);
+    EXPECT_EQ(fs::exists(home() / "ZANO-NEW.LZH"), staged);
+    EXPECT_EQ(fs::exists(home() / "ZANO-INI.LZH"), staged);
+    ASSERT_FALSE(box.shown.empty());
+    EXPECT_EQ(box.shown.back().text == kDone, staged) << box.shown.back().text.toStdString();
+    if (!staged) {
+      EXPECT_EQ(box.shown.back().title, QStringLiteral("エラー"));
+    }
+  }
+}
+
+// The names would run into the base ("http://host:port/areatest/..."), or into the host
+// itself: nothing is asked for below it.
+TEST_F(UpdateRunTest, APathFileWhoseBaseLacksItsClosingSlashFetchesNothing) {
+  const std::string bare = server.base().substr(0, server.base().size() - 1);
+  for (const std::string& base : {server.base() + "area", bare}) {
+    SCOPED_TRACE(base);
+    server.serve("/~zano/path", base + "\r\n\r\n");
+    ScriptedMessages box;
+    EXPECT_EQ(Run(), TestEnd::Failed);
+    EXPECT_TRUE(Fetched().empty());
+    EXPECT_TRUE(Asked("/~zano/cgi-bin/").empty());
+    EXPECT_TRUE(fs::is_empty(home() / "CONV"));
+    EXPECT_FALSE(fs::exists(home() / "ZANO-NEW.LZH"));
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, QStringLiteral("インターネットへの接続に失敗しました。"));
+  }
+}
+
+// A piece of the archive (206) is no download of it: nothing is kept, and the run says
+// the download failed.
+TEST_F(UpdateRunTest, APartialAnswerIsNoDownload) {
+  server.answer("/area/test/" + kDelta, Answer{206, Bytes(kDelta).substr(0, 40)});
+  ScriptedMessages box;
+  EXPECT_EQ(Run(false), TestEnd::Failed);
+  EXPECT_FALSE(fs::exists(home() / "CONV" / kDelta));
+  EXPECT_FALSE(fs::exists(home() / "CONV" / (kDelta + "$")));
+  EXPECT_FALSE(fs::exists(home() / "ZANO-NEW.LZH"));
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text, QStringLiteral("ダウンロードに失敗しました。"));
 }
 
 TEST_F(UpdateRunTest, NamesThatAreNotPlainAreNeverAskedFor) {

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 using namespace zano;
 using namespace zano::test;
@@ -38,6 +42,21 @@ TEST_F(SecretStoreTest, APasswordIsSealedUnderTheUsersKeyAndBoundToItsLogin) {
   for (const auto& [name, value] : Reg().RegAllGet()) {
     EXPECT_EQ(value.find("pass-word"), std::string::npos);
     EXPECT_EQ(name.find("$$13"), std::string::npos);
+  }
+}
+
+// Once a password has passed through the store, the process's memory goes into no core
+// file and no other process of the user may read it.
+TEST_F(SecretStoreTest, APasswordInMemoryKeepsTheProcessFromDumps) {
+  for (const auto& use : std::vector<std::function<void()>>{[] { SecretRead(kFolder, 1, "id"); },
+                                                            [] { SecretSave(kFolder, 1, "id", "pw"); }}) {
+    ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+    use();
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+    struct rlimit core {};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+    EXPECT_EQ(core.rlim_cur, 0u);
+    EXPECT_EQ(core.rlim_max, 0u);
   }
 }
 

@@ -3,6 +3,8 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "ProgramFixture.h"
+#include "ProgramFolder.h"
+#include "settings/ProcPASS.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,6 +198,60 @@ TEST_F(StartUp, MissingSettingsFilesAreRestoredAndPresentOnesKept) {
   EXPECT_EQ(said, (std::vector<std::string>{"Making InitFiles", "Loading InitFiles"}));
 }
 
+// A new program folder from the shipped seed, started and logged into with a remembered
+// password, under the common umask: every file that holds a password hash or a secret
+// is the user's alone from the first start on.
+TEST_F(StartUp, FilesHoldingAHashOrASecretAreTheUsersAloneFromTheFirstStart) {
+  const mode_t oldMask = ::umask(022);
+  const ProgramFolderState seeded = prepareProgramFolder(home(), ZANO_DATA_DIR);
+  ::umask(oldMask);
+  ASSERT_TRUE(seeded.seeded);
+  ASSERT_EQ(StartActivate({}), StartContinue);
+  ASSERT_FALSE(RememberMake(PassRead(), PassMatch(PassRead(), "8593")).empty());
+  const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
+  int secrets = 0;
+  for (const auto& e : fs::recursive_directory_iterator(home())) {
+    if (!e.is_regular_file()) continue;
+    const bool secret = HoldsSecret(e.path().filename().string());
+    secrets += secret;
+    if (secret) {
+      EXPECT_EQ(mode(e.path()), owner) << e.path();
+    }
+  }
+  EXPECT_EQ(secrets, 2);  // DATA/PASS0000.DEF and its initial copy
+  EXPECT_EQ(mode(Reg().StoreFile()), owner);
+  EXPECT_EQ(mode(Reg().StoreFile().parent_path() / "remember.key"), owner);
+}
+
+// A folder seeded before, or a password file brought in by a copy: mended at the next
+// start, with a line in the log, and nothing else of the folder touched.
+TEST_F(StartUp, APasswordFileOthersCanReadIsMadeTheUsersAtStart) {
+  writeFile(home() / "DATA/PASS0000.DEF", std::string(120, ' '));
+  writeFile(home() / "DATA/INIT/PASS0000.DEF", std::string(120, ' '));
+  writeFile(home() / "DATA/TAKE0000.DEF", "take");
+  fs::permissions(home() / "DATA/PASS0000.DEF", fs::perms(0644));
+  fs::permissions(home() / "DATA/INIT/PASS0000.DEF", fs::perms(0660));
+  fs::permissions(home() / "DATA/TAKE0000.DEF", fs::perms(0644));
+  static QStringList log;
+  log.clear();
+  const QtMessageHandler old = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { log.append(text); });
+  ASSERT_EQ(StartActivate({}), StartContinue);
+  qInstallMessageHandler(old);
+  EXPECT_EQ(fs::status(home() / "DATA/PASS0000.DEF").permissions(), fs::perms(0600));
+  EXPECT_EQ(fs::status(home() / "DATA/INIT/PASS0000.DEF").permissions(), fs::perms(0600));
+  EXPECT_EQ(fs::status(home() / "DATA/TAKE0000.DEF").permissions(), fs::perms(0644));
+  ASSERT_EQ(log.size(), 2);
+  for (const QString& line : log) EXPECT_TRUE(line.contains("PASS0000.DEF")) << line.toStdString();
+  // Once mended, the next start has nothing to say.
+  log.clear();
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { log.append(text); });
+  ASSERT_EQ(StartActivate({}), StartContinue);
+  qInstallMessageHandler(old);
+  EXPECT_TRUE(log.isEmpty());
+}
+
 TEST_F(StartUp, BrokerFilesAreBackedUpOnceByteForByte) {
   const std::string bytes = "line 1\r\nlone LF\nno end";
   writeFile(home() / "DATA/$$13/12345678.DAT", bytes);
@@ -355,7 +412,7 @@ TEST_F(StartUp, UpdateOffer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(home() / "ZANO-NEW.LZH", "downloaded");
-    writeFile(home() / "ZANO-NEW.SIG", UpdateSign("ZANO367V.LZH", "downloaded", sec));
+    writeFile(home() / "ZANO-NEW.SIG", UpdateSign("ZANO367V.LZH", 67, "downloaded", sec));
     fs::remove(home() / "ZANO-NEW");
     if (c.updater) {
       writeFile(home() / "ZANO-NEW", "#!/bin/sh\n");
@@ -373,8 +430,11 @@ TEST_F(StartUp, UpdateOffer) {
     EXPECT_TRUE(fs::exists(home() / "ZANO-NEW.LZH"));
   }
 
-  // A staged archive whose signature does not hold is never offered.
-  for (const char* sig : {"", "ZANO367V.LZH\nAAAA\n"}) {
+  // A staged archive whose signature does not hold is never offered, nor one signed for
+  // this build's release or an older one: an update only goes forward.
+  const std::string sameRelease = UpdateSign("ZANO367V.LZH", kBuildRelease, "downloaded", sec);
+  const std::string older = UpdateSign("ZANO365V.LZH", kBuildRelease - 1, "downloaded", sec);
+  for (const std::string& sig : {std::string(), std::string("ZANO367V.LZH\nAAAA\n"), sameRelease, older}) {
     writeFile(home() / "ZANO-NEW.SIG", sig);
     ScriptedMessages unsigned_;
     EXPECT_EQ(StartActivate(hooks), StartContinue);

@@ -1,0 +1,121 @@
+// The commit list of a broker folder as the next reader of an account finds it: a list
+// that names anything but a file of its own folder is carried out in no part.
+#include "files/AccountCommit.h"
+
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "files/PositionSave.h"
+#include "settings/ProcINIT.h"
+
+#include <QtGlobal>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace zano;
+using namespace zano::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+QStringList* gLog = nullptr;
+
+void Capture(QtMsgType, const QMessageLogContext&, const QString& text) {
+  if (gLog) gLog->append(text);
+}
+
+class AccountCommitTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fx.write(folder + "HIST0001.DAT", "old hist");
+    fx.write(folder + "GIVE0001.DAT", "old give");
+    fx.write(other + "HIST0001.DAT", "other hist");
+    fx.write("VICTIM.TXT", "victim");
+    std::ofstream(outside.path() / "VICTIM.TXT", std::ios::binary) << "far victim";
+    fs::create_directories(fx.path(folder + "SUB"));
+    fs::create_symlink(fx.path("VICTIM.TXT"), fx.path(folder + "LINK"));
+    gLog = &log;
+    oldHandler = qInstallMessageHandler(Capture);
+  }
+  void TearDown() override {
+    qInstallMessageHandler(oldHandler);
+    gLog = nullptr;
+  }
+
+  // Everything a list could reach, as it stands.
+  std::vector<std::string> Reachable() {
+    return {fx.read(folder + "HIST0001.DAT"), fx.read(folder + "GIVE0001.DAT"), fx.read(other + "HIST0001.DAT"),
+            fx.read("VICTIM.TXT"), ReadFile(outside.path() / "VICTIM.TXT"),
+            fs::is_directory(fx.path(folder + "SUB")) ? "SUB" : "no SUB",
+            fs::is_symlink(fx.path(folder + "LINK")) ? "LINK" : "no LINK"};
+  }
+
+  static std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  StoreFixture fx;
+  TempDir outside;
+  const std::string folder = Env().DataDir + "$$13\\";
+  const std::string other = Env().DataDir + "$$14\\";
+  QStringList log;
+  QtMessageHandler oldHandler = nullptr;
+};
+
+TEST_F(AccountCommitTest, AListNamingAnythingButAFileOfItsFolderIsSetAsideUntouched) {
+  const std::string far = (outside.path() / "VICTIM.TXT").string();
+  const struct {
+    const char* what;
+    std::string list;
+  } cases[] = {
+      {"a parent folder's file", "D ../../VICTIM.TXT\n"},
+      {"the same with the system's separator", "D ..\\..\\VICTIM.TXT\n"},
+      {"an absolute path", "D " + far + "\n"},
+      {"another broker folder's file", "R ..\\$$14\\HIST0001.DAT\n"},
+      {"a separator inside the folder", "A SUB/X.DAT 0\n"},
+      {"a subfolder", "D SUB\n"},
+      {"a link to a file outside", "A LINK 0\n"},
+      {"\"..\" alone", "D ..\n"},
+      // Even the lines before the bad one are not carried out.
+      {"a good line first", "R HIST0001.DAT\nA GIVE0001.DAT 0\nD ../../VICTIM.TXT\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The temporaries a real save would have left beside the names.
+    fx.write(folder + "HIST0001.DAT.NEW", "new hist");
+    fx.write(folder + "GIVE0001.DAT.NEW", "appended");
+    fx.write(other + "HIST0001.DAT.NEW", "new other");
+    fx.write(folder + "LINK.NEW", "appended");
+    fs::remove(fx.path(folder + "SAVE.LST.BAD"));
+    fx.write(folder + "SAVE.LST", c.list);
+    const std::vector<std::string> before = Reachable();
+    log.clear();
+
+    AccountTradesRead(folder, 1);
+
+    EXPECT_EQ(Reachable(), before);
+    EXPECT_FALSE(fs::exists(fx.path(folder + "SAVE.LST")));
+    EXPECT_EQ(fx.read(folder + "SAVE.LST.BAD"), c.list);
+    EXPECT_TRUE(fs::exists(fx.path(other + "HIST0001.DAT.NEW")));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains("SAVE.LST")) << log[0].toStdString();
+  }
+}
+
+TEST_F(AccountCommitTest, AListOfTheFoldersOwnFilesIsFinished) {
+  fx.write(folder + "HIST0001.DAT.NEW", "new hist");
+  fx.write(folder + "GIVE0001.DAT.NEW", " appended");
+  fx.write(folder + "SAVE.LST", "R HIST0001.DAT\nA GIVE0001.DAT 8\nD GIVE0002.DAT\n");
+  fx.write(folder + "GIVE0002.DAT", "gone");
+  FolderRecover(folder);
+  EXPECT_EQ(fx.read(folder + "HIST0001.DAT"), "new hist");
+  EXPECT_EQ(fx.read(folder + "GIVE0001.DAT"), "old give appended");
+  EXPECT_FALSE(fs::exists(fx.path(folder + "GIVE0002.DAT")));
+  EXPECT_FALSE(fs::exists(fx.path(folder + "SAVE.LST")));
+  EXPECT_FALSE(fs::exists(fx.path(folder + "SAVE.LST.BAD")));
+  EXPECT_TRUE(log.isEmpty());
+}
+
+}  // namespace
