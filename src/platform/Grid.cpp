@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace zano {
@@ -408,6 +410,12 @@ void Grid::setCellBackColor(const QColor& color) {
   change([&] { model_.setCellBackColor(model_.row(), model_.col(), color); });
 }
 
+void Grid::setCellBackColor(int row, int col, const QColor& color) {
+  const QColor now = model_.cellBackColor(row, col);
+  if (now.isValid() == color.isValid() && (!now.isValid() || now.rgb() == color.rgb())) return;
+  change([&] { model_.setCellBackColor(row, col, color); });
+}
+
 void Grid::setColAlignment(int col, int align) { change([&] { model_.setColAlignment(col, align); }); }
 void Grid::setColWidth(int col, int twips) { change([&] { model_.setColWidth(col, twips); }); }
 void Grid::setRowHeight(int row, int twips) { change([&] { model_.setRowHeight(row, twips); }); }
@@ -612,7 +620,7 @@ void Grid::keyPressEvent(QKeyEvent* event) {
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter: ch = 13; break;
-    case Qt::Key_Escape: ch = 27; break;
+    case Qt::Key_Escape: break;
     case Qt::Key_Backspace: ch = 8; break;
     default: {
       const std::string bytes = qStringToCp932(event->text());
@@ -695,6 +703,20 @@ void Grid::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   dragging_ = false;
   if (LostFocus) LostFocus();
+}
+
+void Grid::wheelEvent(QWheelEvent* event) {
+  const QPoint turn = event->angleDelta();
+  if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff || std::abs(turn.x()) > std::abs(turn.y())) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  wheelRest_ += turn.y();
+  const int notches = wheelRest_ / 120;
+  wheelRest_ -= notches * 120;
+  if (notches != 0)
+    change([&] { model_.setTopRow(model_.topRow() - notches * QApplication::wheelScrollLines()); });
+  event->accept();
 }
 
 void Grid::changeEvent(QEvent* event) {

@@ -215,6 +215,9 @@ class Grid : public QAbstractScrollArea {
   // has none of its own); setting it colours the current cell only.
   QColor cellBackColor() const;
   void setCellBackColor(const QColor& color);
+  // One cell's own back colour, the current cell staying where it is; an invalid colour
+  // gives the cell the grid's colour back.
+  void setCellBackColor(int row, int col, const QColor& color);
 
   int colAlignment(int col) const { return model_.colAlignment(col); }
   void setColAlignment(int col, int align);
@@ -266,7 +269,9 @@ class Grid : public QAbstractScrollArea {
   std::function<bool(int key, int shift)> KeyDown;
   std::function<void(int key, int shift)> KeyUp;
   // A typed character: its CP932 code (a double-byte character as lead * 256 + trail);
-  // Enter gives 13, Escape 27, Backspace 8. Comes after KeyDown, swallowed or not.
+  // Enter gives 13, Backspace 8. Comes after KeyDown, swallowed or not. Escape is no
+  // character here: unless KeyDown swallows it, it goes on to the window, so that the
+  // window's cancel button takes it from any grid.
   std::function<void(int ch)> KeyPress;
   std::function<void(int button, int shift, int x, int y)> MouseDown;
   std::function<void(int button, int shift, int x, int y)> MouseUp;
@@ -285,6 +290,9 @@ class Grid : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // A grid without a vertical bar (one that scrolls beside another that has it) still
+  // scrolls under the wheel.
+  void wheelEvent(QWheelEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -303,6 +311,7 @@ class Grid : public QAbstractScrollArea {
   bool dirty_ = true;
   bool syncing_ = false;     // the scroll bars are being set from the model
   bool inScroll_ = false;    // inside this grid's Scroll handler
+  int wheelRest_ = 0;        // wheel turn not yet a whole notch
   bool dragging_ = false;
   int mousePointer_ = 0;
   QColor back_ = Qt::white, fore_ = Qt::black;

@@ -279,6 +279,48 @@ TEST(Grid, KeyPressKeyUpAndRowColChange) {
   EXPECT_EQ(g->col(), 2);
 }
 
+// Escape is the window's: it goes past the grid (and its typed-key handler) to the
+// window around it, whose cancel button closes it.
+TEST(Grid, EscapeGoesOnToTheWindow) {
+  struct Window : QWidget {
+    std::vector<int> keys;
+    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+  } window;
+  window.resize(300, 200);
+  auto* g = new Grid(&window);
+  g->resize(300, 200);
+  g->setCols(3);
+  g->setRows(4);
+  std::vector<int> pressed;
+  g->KeyPress = [&](int ch) { pressed.push_back(ch); };
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  g->setFocus();
+  QTest::keyClick(g, Qt::Key_Escape);
+  QTest::keyClick(g, Qt::Key_Return);
+  EXPECT_EQ(window.keys, std::vector<int>{Qt::Key_Escape});
+  EXPECT_EQ(pressed, std::vector<int>{13});
+}
+
+// A grid that scrolls beside a partner carrying the bar has none of its own: the wheel
+// over it still scrolls, one notch a few lines, and tells the partner.
+TEST(Grid, TheWheelScrollsAGridWithoutABar) {
+  auto g = shownGrid(60, 3);
+  g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  int scrolls = 0;
+  g->Scroll = [&] { ++scrolls; };
+  QWheelEvent down(QPointF(20, 20), g->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(g->viewport(), &down);
+  EXPECT_EQ(g->topRow(), 1 + QApplication::wheelScrollLines());
+  EXPECT_EQ(scrolls, 1);
+  QWheelEvent up(QPointF(20, 20), g->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(g->viewport(), &up);
+  EXPECT_EQ(g->topRow(), 1);
+}
+
 TEST(Grid, MouseSelectsAndReportsItsButtons) {
   auto g = shownGrid(10, 5);
   QWidget* vp = g->viewport();

@@ -78,6 +78,10 @@ TEST_F(ContDrawTest, LowerGridsScrollOneRowApart) {
   grids.grid(GridOptionVolume).setTopRow(20);
   grids.Scrolled(GridOptionVolume);
   EXPECT_EQ(grids.grid(GridOptions).topRow(), 21);
+  // Back at the very top (the price grid's row 0 has no height): both start with line 1.
+  grids.grid(GridOptions).setTopRow(0);
+  grids.Scrolled(GridOptions);
+  EXPECT_EQ(grids.grid(GridOptionVolume).topRow(), 0);
 }
 
 }  // namespace

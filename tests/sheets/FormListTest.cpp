@@ -4,6 +4,7 @@
 #include "Panel3D.h"
 #include "GridReadBack.h"
 #include "SheetFixture.h"
+#include "ChildFrame.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
 #include "screen/KeyCodes.h"
@@ -14,6 +15,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -192,6 +196,39 @@ TEST_F(FormListTest, HiddenLinesComeBackNearTheEdges) {
   FormList* again = Make();
   again->show();
   EXPECT_FALSE(again->findChild<QWidget*>(QStringLiteral("FunLine"))->isVisible());
+}
+
+// Opened from the frame into its child area (the frame having the focus), the sheet and
+// the contract-month list its Enter opens come up whole at their first size, centred, and
+// each is activated by the frame alone: it heads the window list, with its figures read.
+TEST_F(FormListTest, InTheFrameSheetAndMonthListOpenAtTheirFirstSize) {
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  ChildFrame frame;
+  auto* sheet = Make();
+  ChildFrame::Settle();
+  QMdiSubWindow* sub = ChildFrame::SubOf(sheet);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->size(), QSize(568, 378));
+  const QSize area = frame.area()->viewport()->size();
+  EXPECT_EQ(sub->pos(), QPoint((area.width() - 568) / 2, (area.height() - 378) / 2));
+  EXPECT_EQ(dynamic_cast<QWidget*>(WinList().WindowForms.front()), sheet);
+  EXPECT_EQ(ReadGrids(*sheet)[2], "2504|6995|7045|6985|7015|+5");
+
+  QTest::keyClick(GridOf(sheet, 0), Qt::Key_Return);
+  ChildFrame::Settle();
+  QWidget* list = frame.ActiveForm();
+  ASSERT_NE(list, sheet);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ChildFrame::SubOf(list)->size(), QSize(568, 378));
+  EXPECT_EQ(dynamic_cast<QWidget*>(WinList().WindowForms.front()), list);
+  // Escape from the list's grid closes it, as its 閉じる does; the sheet is active again.
+  QPointer<QWidget> gone(list);
+  QTest::keyClick(list->findChild<Grid*>(QStringLiteral("Grid1_0")), Qt::Key_Escape);
+  ChildFrame::Settle();
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(frame.ActiveForm(), sheet);
+  ResetForms();
 }
 
 TEST_F(FormListTest, OnlineTheMonthListStandsIn) {

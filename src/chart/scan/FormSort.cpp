@@ -22,6 +22,7 @@
 #include "settings/Registry.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/ListWidgets.h"
 #include "windows/ListWindow.h"
@@ -245,6 +246,11 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   PresetsFill();
   const FormState& forms = Forms();
   resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
+  OnActivation(this, [this] {
+    WindowActivate(this, false, true, false);
+    SortMenuList();
+    Run();
+  });
 }
 
 FormSort::~FormSort() {
@@ -644,14 +650,6 @@ void FormSort::showEvent(QShowEvent* event) {
   QMetaObject::invokeMethod(this, [self] {
     if (self) self->Run();
   }, Qt::QueuedConnection);
-}
-
-void FormSort::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
-  WindowActivate(this, false, true, false);
-  SortMenuList();
-  Run();
 }
 
 void FormSort::resizeEvent(QResizeEvent* event) {

@@ -80,7 +80,6 @@ class FormSort : public QWidget, public ListedWindow, public EditTarget, public 
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   void Step(int direction);

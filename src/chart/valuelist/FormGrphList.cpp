@@ -16,6 +16,7 @@
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 #include "windows/FormFileDate.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/ListWidgets.h"
 #include "windows/ListWindow.h"
@@ -203,6 +204,10 @@ FormGrphList::FormGrphList(const GrphOpenArgs& a, QWidget* parent) : QWidget(par
   outFile_ = PathExpand(baseDate_, TakeRead(9));
   const FormState& forms = Forms();
   resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
+  OnActivation(this, [this] {
+    WindowActivate(this, false, true, false);
+    GrphListGot();
+  });
 }
 
 FormGrphList::~FormGrphList() {
@@ -484,13 +489,6 @@ void FormGrphList::showEvent(QShowEvent* event) {
   placed_ = true;
   QWidget* outer = Outer();
   if (!PlaceRestore(outer, stem_, QSize(500, 200), false)) outer->move(0, 0);
-}
-
-void FormGrphList::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
-  WindowActivate(this, false, true, false);
-  GrphListGot();
 }
 
 void FormGrphList::closeEvent(QCloseEvent* event) {

@@ -82,7 +82,6 @@ class FormGrphList : public QWidget, public ListedWindow, public EditTarget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   void Output(bool toFile, int shift);

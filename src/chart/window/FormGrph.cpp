@@ -20,6 +20,7 @@
 #include "settings/Registry.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWindow.h"
@@ -354,8 +355,15 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   }
 
   const FormState& forms = Forms();
-  resize(TwipsToPixels(forms.FormAddWidth + 9240), TwipsToPixels(forms.FormAddHeight + CellHeight * 60 + 5250));
+  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 9240), TwipsToPixels(forms.FormAddHeight + CellHeight * 60 + 5250)));
   LinesShown(!checkLine_->isChecked());
+  OnActivation(
+      this, [this] { Activate(); },
+      [] {
+        // The chart group stays while another chart takes over, whichever of the two
+        // events comes first: ask once both have run.
+        QMetaObject::invokeMethod(qApp, [] { GrphMenuHideUnlessChart(); }, Qt::QueuedConnection);
+      });
 }
 
 FormGrph::~FormGrph() {
@@ -442,18 +450,6 @@ void FormGrph::showEvent(QShowEvent* event) {
 void FormGrph::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   Layout();
-}
-
-void FormGrph::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange) return;
-  if (isActiveWindow()) {
-    Activate();
-    return;
-  }
-  // The chart group stays while another chart takes over, whichever of the two events
-  // comes first: ask once both have run.
-  QMetaObject::invokeMethod(qApp, [] { GrphMenuHideUnlessChart(); }, Qt::QueuedConnection);
 }
 
 void FormGrph::keyPressEvent(QKeyEvent* event) {

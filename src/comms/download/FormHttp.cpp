@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "settings/Registry.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 
 #include <QApplication>
@@ -98,6 +99,7 @@ FormHttp::FormHttp(const Kind& kind, QWidget* parent) : QWidget(parent), kind_(k
   Command2->setGeometry(kWidth - 100, kHeight - 42, 88, 28);
   connect(Command1, &QPushButton::clicked, this, [this] { Start(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Cancel(); });
+  OnActivation(this, [this] { WindowActivate(this, false, false, false); });
 }
 
 FormHttp::~FormHttp() {
@@ -291,11 +293,6 @@ void FormHttp::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
-}
-
-void FormHttp::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) WindowActivate(this, false, false, false);
 }
 
 void FormHttp::closeEvent(QCloseEvent* event) {

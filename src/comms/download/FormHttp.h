@@ -75,7 +75,6 @@ class FormHttp : public QWidget, public ListedWindow, public DownWindow {
   int ItemTop() const { return 128; }
   void Section(int section, bool ticked);
 
-  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -6,6 +6,7 @@
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 
 #include <QCloseEvent>
@@ -53,6 +54,7 @@ FormTermHttp::FormTermHttp(int first, int last, QWidget* parent)
   connect(Command2, &QPushButton::clicked, this, [this] { Stop(); });
   RecentAdd(utf8ToCp932(kListText));
   WindowAdd(utf8ToCp932(kListText), this);
+  OnActivation(this, [this] { Activated(); });
 }
 
 FormTermHttp::~FormTermHttp() {
@@ -91,9 +93,7 @@ void FormTermHttp::showEvent(QShowEvent* event) {
   }
 }
 
-void FormTermHttp::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+void FormTermHttp::Activated() {
   WindowActivate(this, false, true, false);
   if (started_) return;
   started_ = true;

@@ -36,12 +36,13 @@ class FormTermHttp : public QWidget, public ListedWindow, public DownWindow {
   void ShowCancel() override;
 
  protected:
-  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Every activation; the first one starts the run.
+  void Activated();
   void Run();
 
   int first_, last_;

@@ -7,6 +7,7 @@
 #include "mail/MailSend.h"
 #include "program/Openers.h"
 #include "settings/Registry.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 
 #include <QCloseEvent>
@@ -105,6 +106,7 @@ FormMail::FormMail(QWidget* parent) : QWidget(parent) {
   WindowAdd("作者とのメール("_sj + "K.Morvane) #Mail K.Morvane", this);
   resize(TwipsToPixels(8400), TwipsToPixels(5250));
   MailDown(false);
+  OnActivation(this, [this] { Activated(); });
 }
 
 FormMail::~FormMail() {
@@ -210,11 +212,6 @@ void FormMail::showEvent(QShowEvent* event) {
   // A window of the frame's child area is activated without an activation change of its
   // own when the frame already has the focus: the first one is made here.
   QTimer::singleShot(0, this, [this] { Activated(); });
-}
-
-void FormMail::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activated();
 }
 
 void FormMail::Activated() {

@@ -13,6 +13,7 @@
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
 #include "windows/FormFileDate.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
@@ -136,6 +137,7 @@ FormInfo::FormInfo(int level, const std::string& codes, int date, QWidget* paren
   WindowAdd(entry, this);
   labelHead_->setText(Q(list_.heading));
   resize(TwipsToPixels(8400), TwipsToPixels(5250));
+  OnActivation(this, [this] { Activated(); });
 }
 
 FormInfo::~FormInfo() {
@@ -421,9 +423,6 @@ void FormInfo::showEvent(QShowEvent* event) {
   if (placed_) return;
   placed_ = true;
   PlaceOrCentre(Outer(), stem_, false);
-  // A window of the frame's child area is activated without an activation change of
-  // its own when the frame already has the focus: the first one is made here.
-  QTimer::singleShot(0, this, [this] { Activated(); });
 }
 
 void FormInfo::resizeEvent(QResizeEvent* event) {
@@ -439,12 +438,6 @@ void FormInfo::resizeEvent(QResizeEvent* event) {
   if (!info1_->isHidden()) Layout();
   funShift_ = -1;
   FunSet(KeyShiftState());
-}
-
-void FormInfo::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
-  Activated();
 }
 
 void FormInfo::Activated() {

@@ -49,7 +49,6 @@ class FormInfo : public QWidget, public ListedWindow, public EditTarget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void Activated();
 
  private:
@@ -104,7 +103,6 @@ class FormInfoLine : public QWidget, public ListedWindow, public EditTarget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void Activated();
 
  private:

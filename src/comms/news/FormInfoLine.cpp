@@ -6,6 +6,7 @@
 #include "screen/KeyCodes.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
@@ -88,6 +89,7 @@ FormInfoLine::FormInfoLine(const InfoLineArgs& args, QWidget* parent) : QWidget(
   WindowAdd(entry, this);
   resize(TwipsToPixels(8400), TwipsToPixels(5250));
   InfoLineGot();
+  OnActivation(this, [this] { Activated(); });
 }
 
 FormInfoLine::~FormInfoLine() {
@@ -211,8 +213,6 @@ void FormInfoLine::showEvent(QShowEvent* event) {
   if (placed_) return;
   placed_ = true;
   PlaceOrCentre(Outer(), "InfoLine" + label_, false);
-  // As the list: the first activation is made here when the frame has the focus already.
-  QTimer::singleShot(0, this, [this] { Activated(); });
 }
 
 void FormInfoLine::resizeEvent(QResizeEvent* event) {
@@ -228,12 +228,6 @@ void FormInfoLine::resizeEvent(QResizeEvent* event) {
   toDraw_ = true;
   funShift_ = -1;
   InfoLineGot();
-}
-
-void FormInfoLine::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
-  Activated();
 }
 
 void FormInfoLine::Activated() {

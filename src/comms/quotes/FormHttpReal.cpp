@@ -11,6 +11,7 @@
 #include "settings/Registry.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/ListWindow.h"
 
@@ -160,6 +161,16 @@ FormHttpReal::FormHttpReal(QWidget* parent) : QWidget(parent), inet1_(new Inet(t
 
   Panel(0);
   Load();
+  OnActivation(
+      this,
+      [this] {
+        WindowActivate(this, false, false, false);
+        RealGot(Zano().TradeDate);
+        if (CheckLine->isChecked()) HideLines();
+      },
+      [this] {
+        if (CheckLine->isChecked()) HideLines();
+      });
 }
 
 FormHttpReal::~FormHttpReal() = default;
@@ -213,16 +224,6 @@ void FormHttpReal::closeEvent(QCloseEvent* event) {
     WindowRemove(this);
   }
   QWidget::closeEvent(event);
-}
-
-void FormHttpReal::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange) return;
-  if (isActiveWindow()) {
-    WindowActivate(this, false, false, false);
-    RealGot(Zano().TradeDate);
-  }
-  if (CheckLine->isChecked()) HideLines();
 }
 
 // ---- Broker list and panels --------------------------------------------------------------------

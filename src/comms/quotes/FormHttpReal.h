@@ -67,7 +67,6 @@ class FormHttpReal : public QWidget, public ListedWindow, public RealWindow {
   void Yield() override;
 
  protected:
-  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -61,30 +61,40 @@ void HeadGrid::AddRowPanel() {
   rows_.push_back(p);
 }
 
-void HeadGrid::Push(const GridModel& m) {
-  Grid* w = grid_;
-  w->setRows(m.rows());
-  w->setCols(m.cols());
+void GridPush(Grid& w, const GridModel& m) {
+  w.setFixedRows(0);
+  w.setFixedCols(0);
+  w.setRows(m.rows());
+  w.setCols(m.cols());
   for (int c = 0; c < m.cols(); ++c) {
-    w->setColWidth(c, m.colWidth(c));
-    w->setColAlignment(c, m.colAlignment(c));
+    w.setColWidth(c, m.colWidth(c));
+    w.setColAlignment(c, m.colAlignment(c));
   }
   for (int r = 0; r < m.rows(); ++r) {
-    w->setRowHeight(r, m.rowHeight(r));
+    w.setRowHeight(r, m.rowHeight(r));
     for (int c = 0; c < m.cols(); ++c) {
-      if (w->textMatrix(r, c) != m.textMatrix(r, c)) w->setTextMatrix(r, c, m.textMatrix(r, c));
-      const QColor back = m.cellBackColor(r, c);
-      if (back.isValid()) {
-        w->setRow(r);
-        w->setCol(c);
-        w->setCellBackColor(back);
-      }
+      if (w.textMatrix(r, c) != m.textMatrix(r, c)) w.setTextMatrix(r, c, m.textMatrix(r, c));
+      w.setCellBackColor(r, c, m.cellBackColor(r, c));
     }
   }
-  w->setRow(m.row());
-  w->setCol(m.col());
-  w->setRowSel(m.rowSel());
-  w->setColSel(m.colSel());
+  if (m.rows() > 0 && m.cols() > 0) {
+    w.setRow(m.row());
+    w.setCol(m.col());
+    w.setRowSel(m.rowSel());
+    w.setColSel(m.colSel());
+  }
+}
+
+void HeadGrid::SetScrolling(bool bar) {
+  if (!scrolling_)
+    connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { LayOut(); });
+  scrolling_ = true;
+  bar_ = bar;
+  grid_->setVerticalScrollBarPolicy(bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void HeadGrid::Push(const GridModel& m) {
+  GridPush(*grid_, m);
 
   int x = kHeadWidth;
   for (int c = 0; c < static_cast<int>(cols_.size()); ++c) {
@@ -96,20 +106,43 @@ void HeadGrid::Push(const GridModel& m) {
     p->setGeometry(x, 0, width, kRowHeight);
     x += width;
   }
+  colsWidth_ = x - kHeadWidth;
   // A day of more contract months than the heads made so far gets heads for them too.
   while (static_cast<int>(rows_.size()) < m.rows()) AddRowPanel();
   int y = kRowHeight;
+  for (int r = 0; r < m.rows(); ++r)
+    if (m.rowHeight(r) > 0) y += kRowHeight;
+  corner_->setGeometry(0, 0, kHeadWidth, kRowHeight);
+  if (bar_) x += grid_->verticalScrollBar()->sizeHint().width();
+  // A scrolling area keeps its height: sized to every line for a moment, its grid would
+  // lose its scroll position.
+  if (scrolling_) y = height();
+  if (size() == QSize(x, y))
+    LayOut();
+  else
+    resize(x, y);
+}
+
+void HeadGrid::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
+}
+
+void HeadGrid::LayOut() {
+  const int gridHeight = std::max(0, height() - kRowHeight);
+  grid_->setGeometry(kHeadWidth, kRowHeight, std::max(0, width() - kHeadWidth), gridHeight);
+  // Row heads beside the rows that show, from the grid's top row on.
+  const GridModel& m = grid_->model();
+  int y = kRowHeight;
   for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
     Panel3D* p = rows_[static_cast<std::size_t>(r)];
-    const bool shows = r < m.rows() && m.rowHeight(r) > 0;
+    const bool shows = r < m.rows() && m.rowHeight(r) > 0 && (r < m.fixedRows() || r >= m.topRow()) &&
+                       y + kRowHeight <= height();
     p->setVisible(shows);
     if (!shows) continue;
     p->setGeometry(0, y, kHeadWidth, kRowHeight);
     y += kRowHeight;
   }
-  corner_->setGeometry(0, 0, kHeadWidth, kRowHeight);
-  grid_->setGeometry(kHeadWidth, kRowHeight, x - kHeadWidth, y - kRowHeight);
-  resize(x, y);
 }
 
 void HeadGrid::Pull(GridModel& m) const {

@@ -13,6 +13,7 @@
 
 class QKeyEvent;
 class QMouseEvent;
+class QResizeEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,12 +25,20 @@ class Grid;
 class Panel3D;
 class PictureWidget;
 
+// The model's grid into the widget, the one way every list window shows its grids:
+// lines, column widths and alignments, row heights, texts, every cell's back colour (a
+// colour the model no longer has is cleared on screen) and the cursor and selection.
+// The fixed lines are none; the scroll position stays the widget's.
+void GridPush(Grid& w, const GridModel& m);
+
 // A grid in an area of its own with the head panels laid over its edges: the corner
 // "限月", one panel over each column and one before each row (23 made at first, more as
 // a day of more contract months needs them). Heads are 480 twips wide and
-// a row high; the area is exactly as large as the heads and the shown cells, so areas
-// put side by side show their grids whole. Names: "Area_<i>", "Grid1_<i>",
-// "PanelCorner_<i>", "PanelCol<i>_<c>", "PanelRow<i>_<r>".
+// a row high; Push sizes the area exactly as large as the heads and the shown cells, so
+// areas put side by side show their grids whole. A scrolling area (SetScrolling) keeps
+// the height its window gives it: its grid takes that height and scrolls (the wheel and
+// the arrows, and a vertical bar when it has one), and the row heads follow its top row. Names:
+// "Area_<i>", "Grid1_<i>", "PanelCorner_<i>", "PanelCol<i>_<c>", "PanelRow<i>_<r>".
 class HeadGrid : public QWidget {
  public:
   static constexpr int kRowPanels = 23;
@@ -48,10 +57,12 @@ class HeadGrid : public QWidget {
   std::function<void(int col)> ColumnClick;
   std::function<void(int row)> RowClick;
 
-  // The model's lines, widths, texts, back colours and cursor into the grid, and the
-  // panels and the area laid out to it: a column head over each shown column, a row
-  // head before each shown row.
+  // The model into the grid (GridPush), and the panels and the area laid out to it: a
+  // column head over each shown column, a row head before each shown row.
   void Push(const GridModel& model);
+  // The area scrolls in the height its window gives it; with `bar` its grid keeps a
+  // vertical scroll bar at its right, which the area's width takes in.
+  void SetScrolling(bool bar);
   // The user's cursor and selection back into the model.
   void Pull(GridModel& model) const;
   // Head captions (CP932); panels beyond the lists go blank.
@@ -61,8 +72,16 @@ class HeadGrid : public QWidget {
   // The row heads in the button face, `row` (if any, -1 for none) in grey.
   void Mark(int row);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  // The grid and the row heads fitted to the area's height and the grid's top row.
+  void LayOut();
+
   int index_;
+  bool scrolling_ = false, bar_ = false;
+  int colsWidth_ = 0;  // pixels of the shown columns
   Grid* grid_;
   Panel3D* corner_;
   std::vector<Panel3D*> cols_;

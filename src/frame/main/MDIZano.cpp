@@ -25,6 +25,7 @@
 #include "startup/ProcOPEN.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/FormInitCorp.h"
@@ -1331,11 +1332,9 @@ void MDIZano::CaptionFollow(QWidget* form, QMdiSubWindow* sub) {
 }
 
 void MDIZano::AddChild(QWidget* form) {
-  QMdiSubWindow* sub = mdi_->addSubWindow(form);
+  QMdiSubWindow* sub = AddChildWindow(mdi_, form);
   CaptionFollow(form, sub);
   sub->setWindowIcon(windowIcon());
-  sub->show();
-  form->setFocus();
 }
 
 void MDIZano::ShowProductMenu() {

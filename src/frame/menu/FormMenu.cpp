@@ -11,6 +11,7 @@
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
@@ -224,6 +225,7 @@ FormMenu::FormMenu(QWidget* parent) : QWidget(parent) {
   model_->Load();
   ShowPages();
   resize(std::lround(kInnerWidth / double(kTwips)), std::lround(kInnerHeight / double(kTwips)));
+  OnActivation(this, [this] { Activate(); });
 }
 
 FormMenu::~FormMenu() {
@@ -274,11 +276,6 @@ void FormMenu::ToggleMaximised() {
 void FormMenu::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   Activate();
-}
-
-void FormMenu::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
 }
 
 void FormMenu::Activate() {

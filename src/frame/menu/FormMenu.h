@@ -56,7 +56,6 @@ class FormMenu : public QWidget, public ListedWindow, public EditTarget {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   bool Key(QKeyEvent* event, bool fromCombo);

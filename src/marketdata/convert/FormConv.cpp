@@ -9,6 +9,7 @@
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
 #include "screen/CellScreen.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/ProcDIALOG.h"
 
@@ -117,6 +118,7 @@ FormConv::FormConv(const std::string& files, int date, int top, int end, int exi
   resize(static_cast<int>(std::lround(8400.0 / kTwips)), static_cast<int>(std::lround(3510.0 / kTwips)));
   stop_[1]->setEnabled(true);
   timer1_->start();
+  OnActivation(this, [this] { WindowActivate(this, false, true, false); });
 }
 
 FormConv::~FormConv() {
@@ -140,11 +142,6 @@ void FormConv::showEvent(QShowEvent* event) {
   } else if (QWidget* area = outer->parentWidget()) {
     outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
   }
-}
-
-void FormConv::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) WindowActivate(this, false, true, false);
 }
 
 void FormConv::resizeEvent(QResizeEvent* event) {

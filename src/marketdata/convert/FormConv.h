@@ -40,7 +40,6 @@ class FormConv : public QWidget, public ListedWindow, public EditTarget, public 
   Copied EditCopy() override;
 
  protected:
-  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

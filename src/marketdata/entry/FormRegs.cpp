@@ -11,6 +11,7 @@
 #include "screen/Messages.h"
 #include "settings/Registry.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
@@ -192,6 +193,10 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
   model_->RegsGot(model_->baseDate);
   Sync();
   Blink();
+  OnActivation(this, [this] {
+    WindowActivate(this, FocusedGrid() >= 0, true, !clipboardText().isEmpty());
+    RegsMenuList();
+  });
 }
 
 FormRegs::~FormRegs() {
@@ -296,10 +301,6 @@ bool FormRegs::GridKeyDown(int g, int key, int shift) {
 }
 
 void FormRegs::GridKeyPress(int g, int ch) {
-  if (ch == 27) {
-    Escape();
-    return;
-  }
   Pull(g);
   QPointer<FormRegs> self(this);
   model_->GridChar(g, ch);
@@ -404,14 +405,6 @@ void FormRegs::showEvent(QShowEvent* event) {
   placed_ = true;
   Place();
   model_->hooks.FocusGrid(model_->activeGrid);
-}
-
-void FormRegs::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    WindowActivate(this, FocusedGrid() >= 0, true, !clipboardText().isEmpty());
-    RegsMenuList();
-  }
 }
 
 void FormRegs::resizeEvent(QResizeEvent* event) {

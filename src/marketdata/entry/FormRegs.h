@@ -55,7 +55,6 @@ class FormRegs : public QWidget, public ListedWindow, public EditTarget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   // Model -> widgets, and the user's cursor moves back.

@@ -7,6 +7,7 @@
 #include "screen/KeyCodes.h"
 #include "settings/CodeTable.h"
 #include "text/ByteStrings.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/ListWidgets.h"
 #include "windows/ListWindow.h"
@@ -109,7 +110,8 @@ FormRate::FormRate(const std::string& codes, int record, int date, QWidget* pare
   model_->Load(codeList, record, date);
   model_->checkFile = checkFile_->isChecked();
   const FormState& forms = Forms();
-  resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
+  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
+  OnActivation(this, [this] { Activated(); });
 }
 
 FormRate::~FormRate() {
@@ -551,9 +553,7 @@ void FormRate::showEvent(QShowEvent* event) {
   kind_->setFocus();
 }
 
-void FormRate::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+void FormRate::Activated() {
   WindowActivate(this, false, false, false);
   RateMenuList();
   Pull();

@@ -48,9 +48,10 @@ class FormRate : public QWidget, public ListedWindow {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
+  // The window became the one the user works in.
+  void Activated();
   struct BandBoxes {
     std::array<QLineEdit*, 4> threshold{};  // [0] unused: row 0 is "以上"
     std::array<QLabel*, 4> below{};

@@ -14,6 +14,7 @@
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 
 #include <QApplication>
@@ -364,6 +365,7 @@ FormSeekCorp::FormSeekCorp(QWidget* parent) : QWidget(parent), group_(Seek().See
   WindowAdd(utf8ToCp932(kCorpTitle), this);
   adjustSize();
   TextSetStr(c_.TextCODE, Seek().SeekCorpCode);
+  OnActivation(this, [this] { Activated(); });
 }
 
 FormSeekCorp::~FormSeekCorp() {
@@ -387,13 +389,6 @@ void FormSeekCorp::showEvent(QShowEvent* event) {
   if (placed_) return;
   placed_ = true;
   QWidget* outer = Outer();
-  // Inside the frame a child's activation is its sub-window's, which the frame's own
-  // activation does not change.
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(outer)) {
-    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-      if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) Search();
-    });
-  }
   // Placement as stored, else centred on the frame's area.
   const std::string top = Reg().RegGet("SeekCorp.Top");
   if (!top.empty()) {
@@ -403,16 +398,14 @@ void FormSeekCorp::showEvent(QShowEvent* event) {
   } else if (QWidget* area = outer->parentWidget()) {
     outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
   }
-  if (qobject_cast<QMdiSubWindow*>(outer) && outer->windowState() & Qt::WindowActive) Search();
   // A search that found nothing leaves the list without the keyboard: the code box takes it.
   if (!focusWidget()) c_.TextCODE->setFocus();
 }
 
-void FormSeekCorp::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  // A window of its own (no frame) is activated as a top-level window. It keeps its place
-  // in the window list: the search is all its activation does.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && Outer() == this) Search();
+void FormSeekCorp::Activated() {
+  // The window keeps its place in the window list: the search is all its activation does.
+  Search();
+  if (!focusWidget()) c_.TextCODE->setFocus();
 }
 
 void FormSeekCorp::keyPressEvent(QKeyEvent* event) {

@@ -119,11 +119,12 @@ class FormSeekCorp : public QWidget, public ListedWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The window became the one the user works in.
+  void Activated();
   void Chosen(int row);
   QWidget* Outer() const;
 

@@ -12,6 +12,7 @@
 #include "settings/Registry.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/ListWidgets.h"
 #include "windows/ListWindow.h"
@@ -38,33 +39,6 @@ constexpr int kHeadHeight = 15;  // pixels
 const char* const kVolumeHeads[] = {"出来高", "取組高"};
 const char* const kBreakdownHeads[] = {"新規売", "転売", "新規買", "買戻", "自己売", "自己買",
                                        "取組高", "片建玉", "店売", "店買"};
-
-// The model's grid into the widget: lines, widths, texts, colours and cursor.
-void Push(Grid& w, const GridModel& m) {
-  w.setFixedRows(0);
-  w.setFixedCols(0);
-  w.setRows(m.rows());
-  w.setCols(m.cols());
-  for (int c = 0; c < m.cols(); ++c) {
-    w.setColWidth(c, m.colWidth(c));
-    w.setColAlignment(c, m.colAlignment(c));
-  }
-  for (int r = 0; r < m.rows(); ++r)
-    for (int c = 0; c < m.cols(); ++c) {
-      if (w.textMatrix(r, c) != m.textMatrix(r, c)) w.setTextMatrix(r, c, m.textMatrix(r, c));
-    }
-  for (int r = 0; r < m.rows(); ++r) {
-    w.setRow(r);
-    w.setCol(0);
-    w.setCellBackColor(m.cellBackColor(r, 0));
-  }
-  if (m.rows() > 0) {
-    w.setRow(m.row());
-    w.setCol(m.col());
-    w.setRowSel(m.rowSel());
-    w.setColSel(m.colSel());
-  }
-}
 
 }  // namespace
 
@@ -275,12 +249,13 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   model_->checkFile = checkFile_->isChecked();
   model_->linesHidden = RegFlag(stem_ + ".CheckLine");
   const FormState& forms = Forms();
-  resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
+  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
   if (model_->linesHidden) {
     ModeFun(false);
     ModeMsg(false);
   }
   if (WinList().ShowStatus) WinList().ShowStatus("");
+  OnActivation(this, [this] { Activated(); }, [this] { HideLinesIfSet(); });
 }
 
 FormListLine::~FormListLine() {
@@ -338,7 +313,7 @@ void FormListLine::Pull(int g) {
 void FormListLine::Sync() {
   const ProcLINE& m = *model_;
   syncing_ = true;
-  for (int g = 0; g < 3; ++g) Push(*grids_[static_cast<std::size_t>(g)], m.grids[static_cast<std::size_t>(g)]);
+  for (int g = 0; g < 3; ++g) GridPush(*grids_[static_cast<std::size_t>(g)], m.grids[static_cast<std::size_t>(g)]);
   syncing_ = false;
   labelName_[1]->setText(Q(m.labelName1));
   commands_[0]->setEnabled(m.okEnabled);
@@ -558,10 +533,8 @@ void FormListLine::showEvent(QShowEvent* event) {
   Got();
 }
 
-void FormListLine::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange) return;
-  if (isActiveWindow() && !model_->Loading()) {
+void FormListLine::Activated() {
+  if (!model_->Loading()) {
     WindowActivate(this, false, true, false);
     MenuListSet(2);
     Got();

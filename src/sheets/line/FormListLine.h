@@ -63,9 +63,10 @@ class FormListLine : public QWidget, public ListedWindow, public LineView, publi
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
+  // The window became the one the user works in.
+  void Activated();
   void Sync();
   void Pull(int grid);
   void Layout();

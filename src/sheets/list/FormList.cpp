@@ -15,6 +15,7 @@
 #include "settings/Registry.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
@@ -251,12 +252,13 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   model_->checkFile = checkFile_->isChecked();
   model_->linesHidden = RegFlag(stem_ + ".CheckLine");
   const FormState& forms = Forms();
-  resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
+  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
   if (model_->linesHidden) {
     ModeFun(false);
     ModeMsg(false);
   }
   if (WinList().ShowStatus) WinList().ShowStatus("");
+  OnActivation(this, [this] { Activated(); }, [this] { HideLinesIfSet(); });
 }
 
 FormList::~FormList() {
@@ -468,15 +470,11 @@ void FormList::showEvent(QShowEvent* event) {
   Sync();
 }
 
-void FormList::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange) return;
-  if (isActiveWindow()) {
-    WindowActivate(this, false, true, false);
-    ListMenuList();
-    model_->ListGot();
-    Sync();
-  }
+void FormList::Activated() {
+  WindowActivate(this, false, true, false);
+  ListMenuList();
+  model_->ListGot();
+  Sync();
   HideLinesIfSet();
 }
 

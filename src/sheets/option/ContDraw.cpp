@@ -132,7 +132,8 @@ bool ContGrids::Click(int g, int row, int col, ContBoard& board) {
 
 void ContGrids::Scrolled(int g) {
   if (g == GridOptions) {
-    if (options.topRow() > 0) optionVolume.setTopRow(options.topRow() - 1);
+    // Row 0 of the price grid has no height: at top row 0 it shows row 1 first, as at 1.
+    optionVolume.setTopRow(std::max(0, options.topRow() - 1));
   } else if (g == GridOptionVolume) {
     options.setTopRow(optionVolume.topRow() + 1);
   }

@@ -9,6 +9,7 @@
 #include "screen/KeyCodes.h"
 #include "settings/CodeTable.h"
 #include "text/ByteStrings.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/ListWidgets.h"
 #include "windows/ListWindow.h"
@@ -127,6 +128,11 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
       grid->setFocus();
     };
   }
+  // The option lines take the height left below the months and scroll together. The
+  // price grid carries the bar, which shows at the first size, where the volume grid
+  // beside it runs past the window's edge; the wheel works over either.
+  grids_[2]->SetScrolling(true);
+  grids_[3]->SetScrolling(false);
   // The volume grid follows the price grid one row behind, and back.
   grids_[2]->grid()->Scroll = [this] {
     if (syncing_) return;
@@ -217,7 +223,8 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
   setWindowTitle(Q("オプション価格("_sj + caption + ")"));
   WindowAdd("オプション価格("_sj + caption + ") #Cont" + std::to_string(choice) + "," + model_.label, this);
   const FormState& forms = Forms();
-  resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
+  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
+  OnActivation(this, [this] { Activated(); });
 }
 
 FormCont::~FormCont() {
@@ -285,6 +292,8 @@ void FormCont::Sync() {
   grids_[2]->SetHeads(optionHeads, none);
   grids_[3]->Push(*models[3]);
   grids_[3]->SetHeads({"限月"_sj, "出来高"_sj, "取組高"_sj}, none);
+  grids_[2]->grid()->setTopRow(models[2]->topRow());
+  grids_[3]->grid()->setTopRow(models[3]->topRow());
   grids_[0]->Mark(model_.Marked());
   grids_[1]->Mark(model_.Marked());
   grids_[0]->Press(HeadsPressed(*models[0]));
@@ -368,14 +377,11 @@ void FormCont::showEvent(QShowEvent* event) {
   Sync();
 }
 
-void FormCont::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    WindowActivate(this, true, false, false);
-    if (running_) return;
-    model_.ContGot();
-    Sync();
-  }
+void FormCont::Activated() {
+  WindowActivate(this, true, false, false);
+  if (running_) return;
+  model_.ContGot();
+  Sync();
 }
 
 void FormCont::resizeEvent(QResizeEvent* event) {

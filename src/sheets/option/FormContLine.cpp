@@ -9,6 +9,7 @@
 #include "screen/KeyCodes.h"
 #include "settings/CodeTable.h"
 #include "text/ByteStrings.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
@@ -124,6 +125,9 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent) : QWidget(
       if (button == 2 && Frame().MenuPop) Frame().MenuPop();
     };
   }
+  // The days take the height left and scroll together: the volume grid carries the bar.
+  grids_[0]->SetScrolling(false);
+  grids_[1]->SetScrolling(true);
 
   for (int i = 0; i < 3; ++i) {
     auto* strip = new QFrame(this);
@@ -178,7 +182,8 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent) : QWidget(
   setWindowTitle(Q("オプション価格一覧("_sj + caption + ")"));
   WindowAdd("権利行使価格("_sj + caption + ") #ContLine" + std::to_string(args.choice) + "," + model_.label, this);
   const FormState& forms = Forms();
-  resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
+  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
+  OnActivation(this, [this] { Activated(); });
 }
 
 FormContLine::~FormContLine() {
@@ -289,13 +294,10 @@ void FormContLine::showEvent(QShowEvent* event) {
   Sync();
 }
 
-void FormContLine::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    WindowActivate(this, true, false, false);
-    model_.ContLineGot();
-    Sync();
-  }
+void FormContLine::Activated() {
+  WindowActivate(this, true, false, false);
+  model_.ContLineGot();
+  Sync();
 }
 
 void FormContLine::resizeEvent(QResizeEvent* event) {

@@ -48,9 +48,10 @@ class FormContLine : public QWidget, public ListedWindow, public EditTarget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
+  // The window became the one the user works in.
+  void Activated();
   void Sync();
   void Pull(int slot);
   void Layout();

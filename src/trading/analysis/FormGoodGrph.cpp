@@ -8,6 +8,7 @@
 #include "screen/CellScreen.h"
 #include "settings/Registry.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
@@ -149,13 +150,8 @@ FormGoodGrph::FormGoodGrph(PosList list, QWidget* parent) : QWidget(parent), mod
   };
   grid1_->Scroll = [this] { Scrolled(); };
   grid1_->viewport()->installEventFilter(this);
-  // The grid takes every typed key: Escape closes the window as the cancel button does.
-  grid1_->KeyPress = [this](int ch) {
-    if (ch == 27)
-      close();
-    else
-      Run(ch);
-  };
+  // The grid takes every typed key; Escape goes on to the window, which closes.
+  grid1_->KeyPress = [this](int ch) { Run(ch); };
 
   // The load.
   const std::string title = "建玉分析グラフ"_sj;
@@ -192,6 +188,7 @@ FormGoodGrph::FormGoodGrph(PosList list, QWidget* parent) : QWidget(parent), mod
   resize(760, 420);
   DataRead();
   MsgLineShow(64, *msgCells_);
+  OnActivation(this, [this] { WindowActivate(this, false, true, false); });
 }
 
 FormGoodGrph::~FormGoodGrph() {
@@ -277,11 +274,6 @@ void FormGoodGrph::PlaceRoll() {
   GrphScale(model_.rows, model_.options, rollWidth);
   GrphDraw(model_.rows, rollWidth, pictureGrph_->picture());
   pictureGrph_->update();
-}
-
-void FormGoodGrph::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) WindowActivate(this, false, true, false);
 }
 
 void FormGoodGrph::keyPressEvent(QKeyEvent* event) {

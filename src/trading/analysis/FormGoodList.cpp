@@ -8,6 +8,7 @@
 #include "screen/KeyCodes.h"
 #include "settings/Registry.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
@@ -129,6 +130,7 @@ FormGoodList::FormGoodList(PosList list, QWidget* parent) : QWidget(parent), mod
   model_.GoodListGot();
   Refresh();
   MsgLineShow(msg_ = 65, *msgCells_);
+  OnActivation(this, [this] { WindowActivate(this, false, true, false); });
 }
 
 FormGoodList::~FormGoodList() {
@@ -171,11 +173,6 @@ void FormGoodList::resizeEvent(QResizeEvent* event) {
   if (FormTooSmall(this)) return;
   hand_->move(6, 2 * CellHeight + 8);
   CommandEscPlace(this, false);
-}
-
-void FormGoodList::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) WindowActivate(this, false, true, false);
 }
 
 void FormGoodList::keyPressEvent(QKeyEvent* event) {

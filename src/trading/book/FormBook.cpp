@@ -11,6 +11,7 @@
 #include "screen/KeyCodes.h"
 #include "screen/Messages.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
@@ -209,6 +210,7 @@ FormBook::FormBook(const std::string& folder, int level, std::vector<int> accoun
   for (const std::string& line : model_.AccountLines()) calc1_->addItem(Q(line));
   model_.Load();
   resize(TwipsToPixels(8400), TwipsToPixels(5250));
+  OnActivation(this, [this] { Activate(); });
 }
 
 FormBook::~FormBook() {
@@ -226,11 +228,6 @@ bool FormBook::PanelShown() const { return genkin_->isVisible(); }
 void FormBook::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   Activate();
-}
-
-void FormBook::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
 }
 
 void FormBook::Activate() {

@@ -13,6 +13,7 @@
 #include "screen/CellScreen.h"
 #include "screen/KeyCodes.h"
 #include "startup/FormPass.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
@@ -143,6 +144,7 @@ FormCalc::FormCalc(int kind, int level, int date, QWidget* parent) : QWidget(par
   WindowAdd(CalcWindowText(kind), this);
   setWindowTitle(Q("取引"_sj + CalcKindName(kind)));
   resize(TwipsToPixels(8400), TwipsToPixels(5250));
+  OnActivation(this, [this] { Activate(); });
 }
 
 FormCalc::~FormCalc() {
@@ -190,11 +192,6 @@ void FormCalc::Run(int code) {
 void FormCalc::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   Activate();
-}
-
-void FormCalc::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
 }
 
 void FormCalc::Activate() {

@@ -14,6 +14,7 @@
 #include "settings/Registry.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/ListWidgets.h"
 
@@ -262,6 +263,11 @@ FormCalcMode::FormCalcMode(const std::string& folder, int level, int account, in
   MsgLineShow(9, *msgCells_);
   Show();
   resize(TwipsToPixels(kInnerWidth), TwipsToPixels(kInnerHeight));
+  OnActivation(this, [this] {
+    WindowActivate(this, true, true, true);
+    FunLineShow(26, *funCells_);
+    funLine_->update();
+  });
 }
 
 FormCalcMode::~FormCalcMode() {
@@ -401,15 +407,6 @@ void FormCalcMode::showEvent(QShowEvent* event) {
   WindowActivate(this, true, true, true);
   FunLineShow(26, *funCells_);
   MsgLineShow(9, *msgCells_);
-}
-
-void FormCalcMode::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    WindowActivate(this, true, true, true);
-    FunLineShow(26, *funCells_);
-    funLine_->update();
-  }
 }
 
 void FormCalcMode::resizeEvent(QResizeEvent* event) {

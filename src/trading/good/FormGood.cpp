@@ -11,6 +11,7 @@
 #include "screen/Messages.h"
 #include "windows/FormDate.h"
 #include "windows/FormFileDate.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
@@ -180,6 +181,7 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   setWindowTitle(Q("建玉一覧"_sj));
   sumsHead_->setText(Q(GoodSumsHeading(model_.accountKind == 1)));
   resize(TwipsToPixels(9240), TwipsToPixels(5250));
+  OnActivation(this, [this] { Activate(); });
 }
 
 FormGood::~FormGood() {
@@ -251,11 +253,6 @@ void FormGood::Run(int code) {
 void FormGood::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   Activate();
-}
-
-void FormGood::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
 }
 
 void FormGood::Activate() {

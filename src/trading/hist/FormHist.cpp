@@ -11,6 +11,7 @@
 #include "screen/KeyCodes.h"
 #include "screen/Messages.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
@@ -198,6 +199,7 @@ FormHist::FormHist(const std::string& folder, int level, std::vector<int> accoun
   for (const std::string& line : model_.AccountLines()) calc1_->addItem(Q(line));
   model_.Load();
   resize(TwipsToPixels(9240), TwipsToPixels(5250));
+  OnActivation(this, [this] { Activate(); });
 }
 
 FormHist::~FormHist() {
@@ -213,11 +215,6 @@ bool FormHist::PanelShown() const { return seisan_->isVisible(); }
 void FormHist::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   Activate();
-}
-
-void FormHist::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
 }
 
 void FormHist::Activate() {

@@ -3,6 +3,7 @@
 // boxes, the progress window's one run per window, its stop and its closing, and one daily
 // archive end to end through the real conversion window into the price store.
 #include "../DownFixture.h"
+#include "ChildFrame.h"
 #include "Cp932.h"
 #include "StoreFixture.h"
 #include "convert/FormConv.h"
@@ -20,6 +21,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -55,6 +58,7 @@ class DataWindows : public DownFixture {
     previous = setClock([noon] { return noon; });
   }
   void TearDown() override {
+    frame.reset();
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == "FormHttpData" || w->objectName() == "FormTermHttp" || w->objectName() == "FormConv")
         delete w;
@@ -77,17 +81,15 @@ class DataWindows : public DownFixture {
     }
     return done();
   }
-  // Opens a progress window and activates it, as the frame's child area does.
-  static QPointer<QWidget> Progress(int first, int last) {
+  // Opens a progress window through the frame's opener, as a child of the active frame:
+  // nothing but the frame makes it active.
+  QPointer<QWidget> Progress(int first, int last) {
+    frame = std::make_unique<ChildFrame>();
     TermHttpShow(first, last);
-    QPointer<QWidget> w = Open("FormTermHttp");
-    if (w) {
-      w->activateWindow();
-      QApplication::setActiveWindow(w);
-    }
-    return w;
+    return frame->area()->findChild<QWidget*>(QStringLiteral("FormTermHttp"));
   }
   Clock previous;
+  std::unique_ptr<ChildFrame> frame;
 };
 
 }  // namespace
@@ -207,12 +209,18 @@ TEST_F(DataWindows, ProgressWindowRunsOnceAndClosesItself) {
   EXPECT_EQ(w->windowTitle(), QStringLiteral("データの取得中"));
   EXPECT_EQ(WinList().RecentList.front(), "データ取得 #TermHttp 0"_sj);
   EXPECT_EQ(WinList().WindowTitles.front(), "データ取得 #TermHttp 0"_sj);
-  // Activations during the run start nothing more.
+  // Activations during the run (the user clicking another child window and this one
+  // again) start nothing more.
   QTimer again;
-  QObject::connect(&again, &QTimer::timeout, [&w] {
+  QObject::connect(&again, &QTimer::timeout, [&w, this] {
     if (!w) return;
-    QEvent change(QEvent::ActivationChange);
-    QApplication::sendEvent(w, &change);
+    QMdiArea* area = frame->area();
+    if (area->subWindowList().size() < 2) area->addSubWindow(new QWidget)->show();
+    for (QMdiSubWindow* sub : area->subWindowList())
+      if (sub != area->activeSubWindow()) {
+        area->setActiveSubWindow(sub);
+        break;
+      }
   });
   again.start(3);
   ASSERT_TRUE(Until([&w] { return !w; })) << "the window did not close";

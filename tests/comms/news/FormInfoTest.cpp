@@ -1,5 +1,6 @@
 // The news windows offscreen: the list window's keys and its closing while it reads, and
 // the item window's texts and output.
+#include "ChildFrame.h"
 #include "NewsFixture.h"
 #include "news/FormInfo.h"
 #include "screen/KeyCodes.h"
@@ -65,16 +66,18 @@ TEST_F(FormInfoTest, ListsAndRegisters) {
   EXPECT_EQ(form->OutputFile(), "CONV\\INFO070315.TXT");
 }
 
-// In the frame's child area a window can come up without an activation change of its
-// own: showing it is enough to read the list.
-TEST_F(FormInfoTest, ShowingTheWindowReadsTheList) {
-  auto form = std::make_unique<FormInfo>(5, "CN07", 20070315);
-  form->setAttribute(Qt::WA_DeleteOnClose, false);
-  form->resize(600, 400);
-  form->show();
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+// Opened through the frame's opener inside the frame that has the focus already, the
+// window reads its list on its first activation, at its first size.
+TEST_F(FormInfoTest, OpeningInTheFrameReadsTheList) {
+  Zano().RightsLevel = 5;
+  ChildFrame frame;
+  InfoShow(5, "CN07", 20070315);
+  ChildFrame::Settle();
+  auto* form = dynamic_cast<FormInfo*>(frame.ActiveForm());
+  ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->findChild<QListWidget*>("Info1")->count(), 4);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("貴金属市況"));
+  EXPECT_EQ(form->size(), QSize(560, 350));
 }
 
 TEST_F(FormInfoTest, RightsAndConfirmationGateDeleting) {

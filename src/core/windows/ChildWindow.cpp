@@ -1,0 +1,117 @@
+// Child windows in the frame's child area: their first size and their activation.
+#include "windows/ChildWindow.h"
+
+#include "windows/FormHelpers.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
+
+namespace zano {
+
+namespace {
+
+constexpr const char* kFirstSize = "zanoFirstSize";
+
+// Follows one form: the sub-window it sits in (it may be moved into one after it is
+// made) and the activation of its top-level window while it has none.
+class ActivationWatch : public QObject {
+ public:
+  ActivationWatch(QWidget* form, std::function<void()> activated, std::function<void()> deactivated)
+      : QObject(form), form_(form), activated_(std::move(activated)), deactivated_(std::move(deactivated)) {
+    form->installEventFilter(this);
+    Attach();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != form_) return false;
+    if (event->type() == QEvent::ParentChange) {
+      Attach();
+    } else if (event->type() == QEvent::ActivationChange && !sub_) {
+      Report(form_->isActiveWindow());
+    }
+    return false;
+  }
+
+ private:
+  void Attach() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(form_->parentWidget());
+    if (sub == sub_) return;
+    if (sub_) disconnect(sub_, nullptr, this, nullptr);
+    sub_ = sub;
+    if (!sub) return;
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
+      if ((was & Qt::WindowActive) == (now & Qt::WindowActive)) return;
+      // The sub-window turns active inside its show, before the form is shown and
+      // placed, and turns over again while a window opens another: what counts is
+      // where the activation stands once those events have run.
+      if (queued_) return;
+      queued_ = true;
+      QTimer::singleShot(0, this, [this] {
+        queued_ = false;
+        if (sub_) Report((sub_->windowState() & Qt::WindowActive) && form_->isVisible());
+      });
+    });
+  }
+
+  void Report(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    if (active) {
+      if (activated_) activated_();
+    } else if (deactivated_) {
+      deactivated_();
+    }
+  }
+
+  QWidget* form_;
+  QPointer<QMdiSubWindow> sub_;
+  std::function<void()> activated_, deactivated_;
+  bool active_ = false, queued_ = false;
+};
+
+}  // namespace
+
+void SetFirstSize(QWidget* form, QSize outer) {
+  if (!form) return;
+  form->setProperty(kFirstSize, outer);
+  const FormState& forms = Forms();
+  form->resize(std::max(1, outer.width() - TwipsToPixels(forms.FormAddWidth)),
+               std::max(1, outer.height() - TwipsToPixels(forms.FormAddHeight)));
+}
+
+QSize FirstSize(const QWidget* form) {
+  if (!form) return {};
+  const QVariant v = form->property(kFirstSize);
+  return v.isValid() ? v.toSize() : QSize();
+}
+
+QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
+  QSize first = FirstSize(form);
+  const QSize inner = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint();
+  QMdiSubWindow* sub = area->addSubWindow(form);
+  if (!first.isValid() && inner.isValid()) {
+    const QMargins m = sub->contentsMargins();
+    first = inner + QSize(m.left() + m.right(), m.top() + m.bottom());
+  }
+  if (first.isValid()) {
+    const QSize room = area->viewport()->size();
+    if (area->isVisible() && !room.isEmpty()) first = first.boundedTo(room);
+    sub->resize(first);
+  }
+  sub->show();
+  form->setFocus();
+  return sub;
+}
+
+void OnActivation(QWidget* form, std::function<void()> activated, std::function<void()> deactivated) {
+  if (form) new ActivationWatch(form, std::move(activated), std::move(deactivated));
+}
+
+}  // namespace zano

@@ -1,0 +1,38 @@
+#pragma once
+// How a window lives in the frame's child area: put there at the size it gave itself,
+// and told when it becomes the window the user works in, the same way whether it is a
+// child of the frame or a window of its own.
+#include <QSize>
+#include <functional>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+namespace zano {
+
+// The window's first size, frame included, in pixels: what its load sets when nothing
+// is stored (for most list windows FormAddWidth + 8400 by FormAddHeight + 5250 twips).
+// The form takes that size less the frame's FormAddWidth and FormAddHeight; the child
+// area gives its sub-window exactly this size when it adds the form.
+void SetFirstSize(QWidget* form, QSize outer);
+// The size SetFirstSize kept, or an invalid size.
+QSize FirstSize(const QWidget* form);
+
+// Puts `form` into `area` as a child window and shows it with the focus. The sub-window
+// takes the form's first size once, before it is shown: the size kept by SetFirstSize,
+// else the size the form gave itself (or its size hint) with the sub-window's frame
+// around it; never more than the area shows. A stored placement, applied when the form
+// is shown, still wins.
+QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form);
+
+// Calls `activated` each time the window becomes the one the user works in, and
+// `deactivated` (when given) each time it stops being it. A child of the frame's child
+// area is active when its sub-window is the area's active one: it gets no activation
+// change of its own, neither when it opens inside the frame that has the focus already
+// nor when the user clicks it. A window of its own is active with its top-level window.
+// A child's calls come after the events that made it active (its first one after its
+// show and placement), and only while it still is (or is no longer) active.
+void OnActivation(QWidget* form, std::function<void()> activated, std::function<void()> deactivated = {});
+
+}  // namespace zano

@@ -1,0 +1,132 @@
+// Child windows opened the way the program opens them: through ShowChild into the child
+// area of a frame that is active already.
+#include "windows/ChildWindow.h"
+
+#include "ChildFrame.h"
+#include "ProgramFixture.h"
+#include "windows/FormHelpers.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zano;
+using namespace zano::test;
+
+namespace {
+
+// A window whose activations are written down, with the placement every list window
+// makes when it is shown.
+class Probe : public QWidget {
+ public:
+  explicit Probe(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {
+    OnActivation(
+        this, [this] { log_.push_back(name_ + " on" + (placed_ ? "" : " unplaced")); },
+        [this] { log_.push_back(name_ + " off"); });
+  }
+  bool placed_ = false;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    PlaceOrCentre(OuterWindow(this), "Probe" + name_, false);
+  }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+class ChildWindowTest : public ProgramFixture {
+ protected:
+  std::vector<std::string> log;
+};
+
+TEST_F(ChildWindowTest, FirstActivationComesInsideAnActiveFrameAfterThePlacement) {
+  ChildFrame frame;
+  ASSERT_TRUE(frame.window()->isActiveWindow());
+  auto* a = new Probe("a", log);
+  ShowChild(a);
+  ChildFrame::Settle();
+  EXPECT_EQ(log, std::vector<std::string>({"a on"}));
+  EXPECT_EQ(frame.ActiveForm(), a);
+
+  // A second window takes over; a click on the first (its sub-window made the area's
+  // active one) brings its activation back. Each change is told once.
+  auto* b = new Probe("b", log);
+  ShowChild(b);
+  ChildFrame::Settle();
+  frame.area()->setActiveSubWindow(ChildFrame::SubOf(a));
+  ChildFrame::Settle();
+  EXPECT_EQ(log, std::vector<std::string>({"a on", "a off", "b on", "b off", "a on"}));
+}
+
+TEST_F(ChildWindowTest, AWindowThatClosesBeforeItsActivationIsNotCalled) {
+  ChildFrame frame;
+  QPointer<Probe> a = new Probe("a", log);
+  a->setAttribute(Qt::WA_DeleteOnClose);
+  ShowChild(a);
+  ChildFrame::SubOf(a)->close();
+  ChildFrame::Settle();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ChildWindowTest, AWindowOfItsOwnFollowsItsTopLevelWindow) {
+  Probe a("a", log);
+  ShowChild(&a);  // no frame: a window of its own
+  a.activateWindow();
+  QApplication::setActiveWindow(&a);
+  ChildFrame::Settle();
+  EXPECT_EQ(log, std::vector<std::string>({"a on"}));
+}
+
+// The sub-window gets the form's first size, frame included, centred in the area; a
+// form that only sized itself gets that inside; a stored placement wins.
+TEST_F(ChildWindowTest, SubWindowsOpenAtTheFormsFirstSize) {
+  ChildFrame frame;
+  const QSize area = frame.area()->viewport()->size();
+
+  auto* sheet = new Probe("sheet", log);
+  SetFirstSize(sheet, QSize(568, 378));
+  ShowChild(sheet);
+  ChildFrame::Settle();
+  QMdiSubWindow* sub = ChildFrame::SubOf(sheet);
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(sub->size(), QSize(568, 378));
+  EXPECT_EQ(sub->pos(), QPoint((area.width() - 568) / 2, (area.height() - 378) / 2));
+  const QMargins m = sub->contentsMargins();
+  EXPECT_EQ(sheet->size(), QSize(568 - m.left() - m.right(), 378 - m.top() - m.bottom()));
+
+  auto* small = new Probe("small", log);
+  small->resize(420, 150);
+  ShowChild(small);
+  ChildFrame::Settle();
+  EXPECT_EQ(small->size(), QSize(420, 150));
+
+  // Never larger than the area shows.
+  auto* big = new Probe("big", log);
+  SetFirstSize(big, QSize(2000, 2000));
+  ShowChild(big);
+  ChildFrame::Settle();
+  EXPECT_EQ(ChildFrame::SubOf(big)->size(), area);
+
+  keep("Probestored.Top", "1500");
+  keep("Probestored.Left", "3000");
+  keep("Probestored.Width", "6000");
+  keep("Probestored.Height", "4500");
+  auto* stored = new Probe("stored", log);
+  SetFirstSize(stored, QSize(568, 378));
+  ShowChild(stored);
+  ChildFrame::Settle();
+  EXPECT_EQ(ChildFrame::SubOf(stored)->geometry(), QRect(200, 100, 400, 300));
+}
+
+}  // namespace

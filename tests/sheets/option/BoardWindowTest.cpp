@@ -1,0 +1,173 @@
+// The option board and the option list as the user meets them: opened through the
+// opener table into the child area of the active frame, at their first size.
+#include "ChildFrame.h"
+#include "Grid.h"
+#include "../OptionFixture.h"
+#include "list/FormList.h"
+#include "option/FormCont.h"
+#include "option/FormContLine.h"
+#include "program/Openers.h"
+#include "screen/KeyCodes.h"
+#include "screen/WindowList.h"
+#include "windows/FormHelpers.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace zano;
+using namespace zano::test;
+
+namespace {
+
+const QColor kGrey(128, 128, 128);
+
+class BoardWindowTest : public OptionFixture {
+ public:
+  void SetUp() override {
+    OptionFixture::SetUp();
+    // The frame metrics of the style the sub-windows are drawn in: 4-pixel borders and a
+    // 24-pixel caption.
+    Forms().FormAddWidth = 8 * 15;
+    Forms().FormAddHeight = 28 * 15;
+    SheetsInstall();
+    Strike(1200, 1, 30);
+  }
+  void TearDown() override {
+    frame.reset();
+    ResetOpeners();
+    ResetWindowList();
+    ResetForms();
+    OptionFixture::TearDown();
+  }
+  FormCont* OpenBoard() {
+    frame = std::make_unique<ChildFrame>();
+    auto* form = dynamic_cast<FormCont*>(ContShow(1, option::kOption, option::kDay, 3, -1));
+    ChildFrame::Settle();
+    return form;
+  }
+  // The colour column 0 of row `row` shows on screen, read from the window's own pixels.
+  static QColor MarkOnScreen(FormCont* form, Grid* grid, int row) {
+    const QRect cell = CellRect(grid, row, 0);
+    const QImage shot = form->grab().toImage();
+    const QPoint at = grid->viewport()->mapTo(form, cell.center() + QPoint(0, 0));
+    return shot.pixelColor(at.x() - cell.width() / 2 + 2, at.y());
+  }
+  // Pixels of a cell in the grid's view, from its shown lines.
+  static QRect CellRect(Grid* grid, int row, int col) {
+    int y = -1, x = -1, h = 0, w = 0;
+    for (const auto& l : grid->model().shownRows())
+      if (l.index == row) y = l.pos, h = l.size;
+    for (const auto& l : grid->model().shownCols())
+      if (l.index == col) x = l.pos, w = l.size;
+    return y < 0 || x < 0 ? QRect() : QRect(x, y, w, h);
+  }
+  std::unique_ptr<ChildFrame> frame;
+};
+
+TEST_F(BoardWindowTest, OpensAtItsFirstSizeCentredInTheFrame) {
+  FormCont* form = OpenBoard();
+  ASSERT_NE(form, nullptr);
+  QMdiSubWindow* sub = ChildFrame::SubOf(form);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->size(), QSize(560 + 8, 350 + 28));
+  const QSize area = frame->area()->viewport()->size();
+  EXPECT_EQ(sub->pos(), QPoint((area.width() - sub->width()) / 2, (area.height() - sub->height()) / 2));
+  // Its activation ran inside the frame: it heads the window list.
+  EXPECT_EQ(frame->ActiveForm(), form);
+  EXPECT_EQ(dynamic_cast<QWidget*>(WinList().WindowForms.front()), form);
+}
+
+// 21 option lines do not fit below the months at the first size: the wheel and the bar
+// bring the last one into the window, both grids together, and its mark shows there.
+// (Before, the grids were cut at the window's edge with every line laid out, and
+// nothing scrolled.)
+TEST_F(BoardWindowTest, TheLastOptionLineCanBeReachedAndMarked) {
+  FormCont* form = OpenBoard();
+  ASSERT_NE(form, nullptr);
+  Grid* options = form->GridAt(GridOptions);
+  Grid* volume = form->GridAt(GridOptionVolume);
+  const int last = options->rows() - 1;
+  ASSERT_EQ(last, 21);
+  const auto shows = [](Grid* g, int row) {
+    for (const auto& l : g->model().shownRows())
+      if (l.index == row && l.pos + l.size <= g->viewport()->height()) return true;
+    return false;
+  };
+  ASSERT_FALSE(shows(options, last));
+  // The price grid and its bar lie inside the window.
+  QScrollBar* bar = options->verticalScrollBar();
+  const QRect inForm(options->mapTo(form, QPoint(0, 0)), options->size());
+  EXPECT_TRUE(form->rect().contains(inForm));
+  EXPECT_TRUE(bar->isVisible());
+
+  for (int i = 0; i < 30 && !shows(options, last); ++i) {
+    QWheelEvent wheel(QPointF(10, 10), options->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(options->viewport(), &wheel);
+  }
+  EXPECT_TRUE(shows(options, last));
+  EXPECT_TRUE(shows(volume, last));
+  EXPECT_EQ(volume->topRow(), options->topRow() - 1);
+
+  // The bar goes back to the top, the volume grid with it, and down again.
+  bar->setValue(bar->minimum());
+  EXPECT_FALSE(shows(options, last));
+  EXPECT_FALSE(shows(volume, last));
+  bar->setValue(bar->maximum());
+  ASSERT_TRUE(shows(options, last));
+  EXPECT_TRUE(shows(volume, last));
+
+  // A click on the last line's month marks it, and only it, on screen.
+  const QRect cell = CellRect(options, last, 0);
+  QTest::mouseClick(options->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  ChildFrame::Settle();
+  EXPECT_EQ(MarkOnScreen(form, options, last), kGrey);
+  int greys = 0;
+  for (int r = 1; r <= last; ++r)
+    if (options->model().cellBackColor(r, 0) == kGrey) ++greys;
+  EXPECT_EQ(greys, 1);
+}
+
+// A mark the board moves is cleared where it was, on screen: a click on another line's
+// month leaves one grey line.
+TEST_F(BoardWindowTest, AMovedMarkIsClearedOnScreen) {
+  FormCont* form = OpenBoard();
+  ASSERT_NE(form, nullptr);
+  Grid* options = form->GridAt(GridOptions);
+  int marked = -1;
+  for (int r = 1; r < options->rows(); ++r)
+    if (options->model().cellBackColor(r, 0) == kGrey) marked = r;
+  ASSERT_GT(marked, 0);
+  options->setTopRow(marked);
+  ChildFrame::Settle();
+  ASSERT_EQ(MarkOnScreen(form, options, marked), kGrey);
+  const int other = marked + 1;
+  QTest::mouseClick(options->viewport(), Qt::LeftButton, Qt::NoModifier, CellRect(options, other, 0).center());
+  ChildFrame::Settle();
+  EXPECT_EQ(MarkOnScreen(form, options, other), kGrey);
+  EXPECT_NE(MarkOnScreen(form, options, marked), kGrey);
+}
+
+// Escape in a grid of the option list closes it, as its 閉じる does.
+TEST_F(BoardWindowTest, EscapeInTheOptionListsGridCloses) {
+  frame = std::make_unique<ChildFrame>();
+  Openers().Sheets.ContLineShow(1, option::kOption, option::kDay, 3, 1, 2, {"    1200", "    1250"}, 0);
+  ChildFrame::Settle();
+  QPointer<QWidget> list = frame->ActiveForm();
+  ASSERT_TRUE(list);
+  auto* grid = list->findChild<Grid*>(QStringLiteral("Grid1_0"));
+  ASSERT_NE(grid, nullptr);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  ASSERT_TRUE(grid->hasFocus());
+  QTest::keyClick(grid, Qt::Key_Escape);
+  ChildFrame::Settle();
+  EXPECT_FALSE(list);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// The main frame as the windows below it meet it: a top-level window whose child area has
+// the size the frame gives it at its first start, registered as the main frame and as
+// the opener of child windows (the child area of the real frame, AddChildWindow), shown
+// and active. A window opened through the opener table while it lives becomes a child
+// of the active frame, as in the program: nothing is made active by hand.
+#include <QMainWindow>
+#include <QPointer>
+#include <QSize>
+#include <functional>
+#include <memory>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace zano::test {
+
+class ChildFrame {
+ public:
+  // The frame's child area at the frame's first size on a screen higher than 480
+  // pixels: 9300 twips wide, 5310 twips and sixty 14-pixel text rows high.
+  static constexpr QSize kFirstArea{620, 410};
+
+  explicit ChildFrame(QSize area = kFirstArea);
+  ~ChildFrame();
+  ChildFrame(const ChildFrame&) = delete;
+  ChildFrame& operator=(const ChildFrame&) = delete;
+
+  QMainWindow* window() const { return window_.get(); }
+  QMdiArea* area() const { return area_; }
+  // The sub-window that holds the form, or null.
+  static QMdiSubWindow* SubOf(const QWidget* form);
+  // The frame's active child, or null.
+  QWidget* ActiveForm() const;
+  // Lets the events run until `done` is true (at most `rounds` passes); true when done.
+  static bool RunUntil(const std::function<bool()>& done, int rounds = 200);
+  // Lets the events run, so that what a show or a click queued has happened.
+  static void Settle();
+
+ private:
+  std::unique_ptr<QMainWindow> window_;
+  QMdiArea* area_;
+};
+
+}  // namespace zano::test
