@@ -1,5 +1,6 @@
 // Ed25519 signatures of the program's update archives, over libsodium.
 #include "UpdateSign.h"
+#include "ReadFile.h"
 
 #include <sodium.h>
 
@@ -22,27 +23,10 @@ constexpr unsigned char kMakerKey[kUpdateKeyBytes] = {
 
 bool Ready() { return sodium_init() >= 0; }
 
-// The whole of a plain file; false when it is none or any read fails, so that a read
+// The whole of a file; false when it is none or could not be read whole, so that a read
 // error never passes for a shorter file.
 bool ReadWhole(const std::filesystem::path& path, std::string& bytes) {
-  bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  char buffer[1 << 16];
-  while (ok) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (!ok) bytes.clear();
-  return ok;
+  return ReadFileWhole(path, bytes) == ReadStatus::Ok;
 }
 
 constexpr std::string_view kSignedTag = "ZANO-UPDATE";

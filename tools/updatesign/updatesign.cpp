@@ -3,6 +3,7 @@
 // it brings. Keys are written as base64 text, the secret one readable by its owner alone
 // whatever the umask; the public key's bytes are what the program builds in.
 #include "AtomicFile.h"
+#include "ReadFile.h"
 #include "UpdateSign.h"
 
 #include <cerrno>
@@ -18,26 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The whole of a plain file; false when it is none or any read fails, so that a read
-// error never passes for a shorter archive or key.
+// The whole of a file; false when it is none or could not be read whole, so that a read
+// error never passes for a shorter file.
 bool ReadWhole(const fs::path& path, std::string& bytes) {
-  bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  char buffer[1 << 16];
-  while (ok) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return ok;
+  return zano::ReadFileWhole(path, bytes) == zano::ReadStatus::Ok;
 }
 
 std::string Trim(std::string text) {
