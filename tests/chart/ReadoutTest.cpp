@@ -234,4 +234,33 @@ TEST_F(ReadoutTest, AverageUnderlinesInTheLineColours) {
   EXPECT_EQ(grph0.pixel(x2 + 2, y), second.rgb());
 }
 
+// Every value of the trading panel has the short line under it in its line's colour:
+// 出来高 and both of 自己玉's as well as 取組高 and OBV.
+TEST_F(ReadoutTest, TradingValuesUnderlinedInTheLineColours) {
+  s.layout = 5;
+  const LineColors& colours = GrphColors();
+  struct Case {
+    int n;
+    std::vector<std::pair<int, int>> underlines;  // value column, Palette16 entry
+  };
+  const Case cases[] = {
+      {5, {{17, 6}}},
+      {7, {{17, 4}}},
+      {16, {{19, colours.Jikodama[1]}, {32, colours.Jikodama[2]}}},
+      {28, {{17, 6}}},
+  };
+  const int y = 14 * 33 + 13;
+  for (const Case& c : cases) {
+    s.words = {};
+    Show(c.n, 1);
+    Pass();
+    for (const auto& [column, entry] : c.underlines) {
+      const QRgb want = Palette(entry).rgb();
+      int wrong = 0;
+      for (int x = 7 * (column - 1) + 1; x <= 7 * (column + 5) - 1; ++x) wrong += grph0.pixel(x, y) != want;
+      EXPECT_EQ(wrong, 0) << "indicator " << c.n << " column " << column;
+    }
+  }
+}
+
 }  // namespace

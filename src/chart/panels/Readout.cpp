@@ -375,6 +375,7 @@ void TradeValues(const Readout& r, int n, int y, int a) {
     }
     case kVolume:
       lots(VolumeLots(Volume(b, 0, r.u, cell)), a + 2);
+      r.Underline(y, a + 2, r.Palette(6));
       break;
     case kBaibai: {
       float share = static_cast<float>(BaibaiCalc(cell, r.u, b.Volumes()) * 100);
@@ -392,6 +393,9 @@ void TradeValues(const Readout& r, int n, int y, int a) {
       const Lots first = LotsOf(sells, scale), second = LotsOf(buys, scale);
       lots(first, a + 2);
       r.Field(y, a + 15, second.text);
+      const LineColorTable& c = GrphColors().Jikodama;
+      r.Underline(y, a + 2, r.Palette(c[1]));
+      r.Underline(y, a + 15, r.Palette(c[2]));
       break;
     }
     case kObv:
