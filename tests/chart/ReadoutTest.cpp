@@ -263,4 +263,51 @@ TEST_F(ReadoutTest, TradingValuesUnderlinedInTheLineColours) {
   }
 }
 
+// The period digits of every legend with periods, as they are drawn alone, are whole after
+// the pass and the readout: neither the text beside them nor a value's box covers them.
+TEST_F(ReadoutTest, ThePeriodDigitsStayWholeUnderTheReadout) {
+  struct Case {
+    int n, order;
+    std::vector<std::pair<int, int>> lines;  // (k, period)
+    int y;                                   // the legend's pixel row
+    std::vector<int> columns;                // where each period's digits start
+    std::uint32_t extra = 0;
+  };
+  const int index = 14 * 27, trade = 14 * 33;
+  const Case cases[] = {
+      {2, 1, {{2, 5}, {3, 25}, {4, 75}}, kP2, {15, 28, 41}},
+      {1, 1, {{2, 14}, {3, 99}}, index, {15, 27}},
+      {11, 1, {{2, 5}, {3, 95}, {4, 3}}, index, {15, 27, 39}},
+      {29, 1, {{3, 10}, {4, 25}}, trade, {15, 27}},
+      {29, 2, {{3, 10}, {4, 25}}, trade, {120 - 46 + 15, 120 - 46 + 27}},
+      {29, 1, {{3, 10}, {4, 25}}, trade, {15, 27}, 0x200},  // 計: the total over the months
+  };
+  const QColor back = grph0.backColor();
+  for (const Case& c : cases) {
+    s.words = {};
+    s.layout = 7;
+    Show(c.n, c.order, c.lines, c.extra);
+    Pass();
+    for (std::size_t l = 0; l < c.columns.size(); ++l) {
+      const int period = c.lines[l].second, x = CellWidth * (c.columns[l] - 1);
+      Picture alone(grph0.width(), grph0.height());
+      alone.setFont(grph0.font());
+      alone.setBackColor(back);
+      alone.clear();
+      DrawNarrowText(c.y, x, 1, s.palette.TextIndex, 0, FormatInt("##0", static_cast<std::int16_t>(period)), alone);
+      int inked = 0, lost = 0;
+      for (int py = c.y; py < c.y + 14; ++py)
+        for (int px = x; px < x + 4 * CellWidth; ++px) {
+          // The strokes, not their soft edges, which blend with what lies beside them.
+          if (std::abs(qGray(alone.pixel(px, py)) - qGray(back.rgb())) < 160) continue;
+          ++inked;
+          // A stroke stays a stroke; a neighbour's stroke touching it only darkens it.
+          lost += std::abs(qGray(grph0.pixel(px, py)) - qGray(back.rgb())) < 160;
+        }
+      EXPECT_GT(inked, 10) << c.n << " period " << period;
+      EXPECT_EQ(lost, 0) << "indicator " << c.n << " order " << c.order << " period " << period;
+    }
+  }
+}
+
 }  // namespace
