@@ -234,4 +234,80 @@ TEST_F(ReadoutTest, AverageUnderlinesInTheLineColours) {
   EXPECT_EQ(grph0.pixel(x2 + 2, y), second.rgb());
 }
 
+// Every value of the trading panel has the short line under it in its line's colour:
+// 出来高 and both of 自己玉's as well as 取組高 and OBV.
+TEST_F(ReadoutTest, TradingValuesUnderlinedInTheLineColours) {
+  s.layout = 5;
+  const LineColors& colours = GrphColors();
+  struct Case {
+    int n;
+    std::vector<std::pair<int, int>> underlines;  // value column, Palette16 entry
+  };
+  const Case cases[] = {
+      {5, {{17, 6}}},
+      {7, {{17, 4}}},
+      {16, {{19, colours.Jikodama[1]}, {32, colours.Jikodama[2]}}},
+      {28, {{17, 6}}},
+  };
+  const int y = 14 * 33 + 13;
+  for (const Case& c : cases) {
+    s.words = {};
+    Show(c.n, 1);
+    Pass();
+    for (const auto& [column, entry] : c.underlines) {
+      const QRgb want = Palette(entry).rgb();
+      int wrong = 0;
+      for (int x = 7 * (column - 1) + 1; x <= 7 * (column + 5) - 1; ++x) wrong += grph0.pixel(x, y) != want;
+      EXPECT_EQ(wrong, 0) << "indicator " << c.n << " column " << column;
+    }
+  }
+}
+
+// The period digits of every legend with periods, as they are drawn alone, are whole after
+// the pass and the readout: neither the text beside them nor a value's box covers them.
+TEST_F(ReadoutTest, ThePeriodDigitsStayWholeUnderTheReadout) {
+  struct Case {
+    int n, order;
+    std::vector<std::pair<int, int>> lines;  // (k, period)
+    int y;                                   // the legend's pixel row
+    std::vector<int> columns;                // where each period's digits start
+    std::uint32_t extra = 0;
+  };
+  const int index = 14 * 27, trade = 14 * 33;
+  const Case cases[] = {
+      {2, 1, {{2, 5}, {3, 25}, {4, 75}}, kP2, {15, 28, 41}},
+      {1, 1, {{2, 14}, {3, 99}}, index, {15, 27}},
+      {11, 1, {{2, 5}, {3, 95}, {4, 3}}, index, {15, 27, 39}},
+      {29, 1, {{3, 10}, {4, 25}}, trade, {15, 27}},
+      {29, 2, {{3, 10}, {4, 25}}, trade, {120 - 46 + 15, 120 - 46 + 27}},
+      {29, 1, {{3, 10}, {4, 25}}, trade, {15, 27}, 0x200},  // 計: the total over the months
+  };
+  const QColor back = grph0.backColor();
+  for (const Case& c : cases) {
+    s.words = {};
+    s.layout = 7;
+    Show(c.n, c.order, c.lines, c.extra);
+    Pass();
+    for (std::size_t l = 0; l < c.columns.size(); ++l) {
+      const int period = c.lines[l].second, x = CellWidth * (c.columns[l] - 1);
+      Picture alone(grph0.width(), grph0.height());
+      alone.setFont(grph0.font());
+      alone.setBackColor(back);
+      alone.clear();
+      DrawNarrowText(c.y, x, 1, s.palette.TextIndex, 0, FormatInt("##0", static_cast<std::int16_t>(period)), alone);
+      int inked = 0, lost = 0;
+      for (int py = c.y; py < c.y + 14; ++py)
+        for (int px = x; px < x + 4 * CellWidth; ++px) {
+          // The strokes, not their soft edges, which blend with what lies beside them.
+          if (std::abs(qGray(alone.pixel(px, py)) - qGray(back.rgb())) < 160) continue;
+          ++inked;
+          // A stroke stays a stroke; a neighbour's stroke touching it only darkens it.
+          lost += std::abs(qGray(grph0.pixel(px, py)) - qGray(back.rgb())) < 160;
+        }
+      EXPECT_GT(inked, 10) << c.n << " period " << period;
+      EXPECT_EQ(lost, 0) << "indicator " << c.n << " order " << c.order << " period " << period;
+    }
+  }
+}
+
 }  // namespace

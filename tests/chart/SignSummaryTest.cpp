@@ -61,4 +61,25 @@ TEST_F(SignSummaryTest, MarksAndSummaryRows) {
   EXPECT_TRUE(test::ImageMatches(grph0.image().copy(CellWidth * 80, 0, CellWidth * 40, 44), "chart/sign-summary", 8, 0.01));
 }
 
+// A strip of 34 trades ends before the pattern name's place: the name never stands on it.
+TEST_F(SignSummaryTest, FullStripEndsBeforeThePatternName) {
+  grph0.setBackColor(s.palette.Back);
+  grph0.clear();
+  SignSummaryView view;
+  view.rows = {"header", "totals"};
+  for (int i = 0; i < 34; ++i) view.rows.push_back(Trade(i % 3 ? "    999,000" : "          -"));
+  view.back = s.palette.Back;
+  view.textIndex = s.palette.TextIndex;
+  PassContext c = PassContextOf(s, surface);
+  DrawSignSummary(c, SignMarkTable{}, view);  // no pattern name: the strip alone
+  const QImage image = grph0.image();
+  int right = -1;
+  for (int y = 0; y < 11; ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != s.palette.Back.rgb()) right = std::max(right, x);
+  const int name = CellWidth * 117 + 2;
+  EXPECT_GT(right, CellWidth * 80 + 200) << "the strip is drawn";
+  EXPECT_LT(right, name - 1) << "the strip reaches under the pattern name";
+}
+
 }  // namespace

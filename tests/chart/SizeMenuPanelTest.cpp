@@ -7,6 +7,7 @@
 #include "window/SizeMenuPanel.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,6 +163,26 @@ TEST_F(SizeMenuPanelTest, TopNotAboveTheBottomIsRefused) {
     EXPECT_EQ(messages, taken ? 0 : 1) << top;
     EXPECT_EQ(s.scaleHigh, taken ? 1001.0f : 0.0f) << top;
     EXPECT_EQ(redraws.size(), taken ? 1u : 0u) << top;
+  }
+}
+
+TEST_F(SizeMenuPanelTest, TheUnitStandsClearOfThePriceBox) {
+  // The panel as drawn with the unit 円 and with a product that has none: each price row
+  // in 手動 must read differently on screen, which it cannot while its box covers the unit.
+  const auto drawn = [&](const std::string& unit) {
+    s.rec.unit = unit;
+    panel->SizeMenuShow();
+    for (int i = 3; i <= 5; ++i) Pick(i, "手動");
+    return panel->grab().toImage();
+  };
+  const QImage yen = drawn("円"_sj), none = drawn("  ");
+  ASSERT_EQ(yen.size(), none.size());
+  for (int i = 3; i <= 5; ++i) {
+    const QRect box = Box(i + 3)->geometry();
+    bool differs = false;
+    for (int y = box.top(); y <= box.bottom() && !differs; ++y)
+      for (int x = box.right() + 1; x < yen.width() && !differs; ++x) differs = yen.pixel(x, y) != none.pixel(x, y);
+    EXPECT_TRUE(differs) << "row " << i << ": no 円 to the right of the box";
   }
 }
 

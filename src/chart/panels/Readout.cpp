@@ -358,7 +358,9 @@ void TradeValues(const Readout& r, int n, int y, int a) {
   const std::uint32_t w = Word(s, n);
   const int cell = (w & 0x200u) ? 1 : 0;
   if (cell == 1) {
-    r.Cell(y, n == kVr ? a + 15 : a, "計"_sj);
+    // VR's legend holds its first period's digits from a + 15: its 計 follows that period's
+    // letter, in the blanks before the value's box.
+    r.Cell(y, n == kVr ? a + 19 : a, "計"_sj);
     if (n == kBaibai) r.Cell(y, a + 12, "計"_sj);
     if (n == kJikodama) r.Cell(y, a + 13, "計"_sj);
   }
@@ -375,6 +377,7 @@ void TradeValues(const Readout& r, int n, int y, int a) {
     }
     case kVolume:
       lots(VolumeLots(Volume(b, 0, r.u, cell)), a + 2);
+      r.Underline(y, a + 2, r.Palette(6));
       break;
     case kBaibai: {
       float share = static_cast<float>(BaibaiCalc(cell, r.u, b.Volumes()) * 100);
@@ -392,6 +395,9 @@ void TradeValues(const Readout& r, int n, int y, int a) {
       const Lots first = LotsOf(sells, scale), second = LotsOf(buys, scale);
       lots(first, a + 2);
       r.Field(y, a + 15, second.text);
+      const LineColorTable& c = GrphColors().Jikodama;
+      r.Underline(y, a + 2, r.Palette(c[1]));
+      r.Underline(y, a + 15, r.Palette(c[2]));
       break;
     }
     case kObv:

@@ -10,6 +10,9 @@ namespace zano {
 
 namespace {
 
+// 42 strip characters six pixels apart fill the 259 pixels before the pattern name.
+constexpr int kStripPitch = 6;
+
 // Characters from..to (1-based, inclusive) of a row; short rows give what they hold.
 std::string Columns(const std::string& row, std::size_t from, std::size_t to) {
   if (row.size() < from) return {};
@@ -55,7 +58,12 @@ void DrawSignSummary(const PassContext& c, const SignMarkTable& marks, const Sig
   const long whole = view.back.red() + view.back.green() * 256L + view.back.blue() * 65536L;
   const int value = whole > 159 ? 20 : 4;
   const auto at = [](int cells, int extra) { return CellWidth * cells + extra; };
-  DrawSmallText(1, at(80, 2), 0, text, 0, "[" + SignStrip(view.rows) + "]Signal", g0);
+  // The strip is set one character every six pixels: its 42 characters then end before the
+  // pattern name's place whatever the font's widths, where a proportional font's run of
+  // "+" signs would reach under the name.
+  const std::string strip = "[" + SignStrip(view.rows) + "]Signal";
+  for (std::size_t i = 0; i < strip.size(); ++i)
+    if (strip[i] != ' ') DrawSmallText(1, at(80, 2) + kStripPitch * static_cast<int>(i), 0, text, 0, strip.substr(i, 1), g0);
   DrawSmallText(1, at(117, 2), 0, value, 0, ByteLeft(view.pattern + std::string(40, ' '), 40), g0);
 
   const std::string totals = view.rows.size() > 1 ? view.rows[1] : std::string();

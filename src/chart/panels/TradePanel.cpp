@@ -456,10 +456,11 @@ void DrawTradePanel(ChartState& s, const PassContext& c, PanelTables& t, const C
             const int period = Period(s, k, 29);
             periods[static_cast<std::size_t>(l - 1)] = period;
             if (legend) {
+              // The digits reach into the next cell: drawn after the text whose box would cover them.
+              DrawCellText(slot.legendRow, a + p + 2, 1, slot.textIndex, t.periodLetter + "      %", *c.cells);
               DrawNarrowText(CellHeight * (slot.legendRow - 1), CellWidth * (a + p - 1), 1, slot.textIndex, 0,
                              FormatInt("##0", static_cast<std::int16_t>(std::clamp(period, -32768, 32767))),
                              c.cells->picture());
-              DrawCellText(slot.legendRow, a + p + 2, 1, slot.textIndex, t.periodLetter + "      %", *c.cells);
             }
             if (!s.redrawOnly) {
               std::vector<float> vr(static_cast<std::size_t>(s.bars.size()), 0.0f);

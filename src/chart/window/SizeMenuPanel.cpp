@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,14 +63,21 @@ SizeMenuPanel::SizeMenuPanel(QWidget* parent, ChartState& state, SizeMenuHooks h
   for (int i = kFirstRow; i <= kLastRow; ++i) {
     const int y = 98 + 30 * (i - kFirstRow);
     combo(i, 8, y, 74);
+    const QString rowCaption = QString::fromUtf8(rowCaptions[i - kFirstRow]);
     auto* l = new QLabel(this);
     l->setObjectName(QStringLiteral("LabelFore_%1").arg(i));
+    // The label's columns follow its characters, so the blanks between the caption and the
+    // unit are room for the box, and the unit stands clear to the right of it.
+    l->setFont(ScreenFontAt(9));
     l->setGeometry(90, y + 3, 200, 20);
-    l->setProperty("caption", QString::fromUtf8(rowCaptions[i - kFirstRow]));
+    l->setProperty("caption", rowCaption);
     labelFore_[At(i)] = l;
+    const QFontMetrics m(l->font());
+    const int boxLeft = 90 + m.horizontalAdvance(rowCaption + QLatin1Char(' '));
+    const int unitLeft = 90 + m.horizontalAdvance(rowCaption.leftJustified(kUnitAt, QLatin1Char(' ')));
     auto* box = new QLineEdit(this);
     box->setObjectName(QStringLiteral("f2ANS_%1").arg(i + kBoxOf));
-    box->setGeometry(130, y, 120, 24);
+    box->setGeometry(boxLeft, y, std::max(1, unitLeft - 2 - boxLeft), 24);
     box->setAlignment(Qt::AlignRight);
     box->hide();
     f2ans_[At(i + kBoxOf)] = box;
