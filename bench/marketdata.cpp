@@ -106,8 +106,33 @@ void DayValues(int i, PriceValues& v, PriceFlags& f) {
   for (int k : {7, 8, 9, 10, 11, 12, 13, 14, 16}) f[static_cast<std::size_t>(k)] = 8;
 }
 
+// Seconds of the process's CPU time (user and system): steadier than the wall clock on
+// a shared machine, and this work runs in one thread.
+double CpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Seconds of CPU time (user and system) of 250 records appended to one open file,
+// nothing else: the pace a writer of consecutive days is held against.
+double AppendSeconds(const fs::path& folder) {
+  const std::string record(pricerec::Length, '\1');
+  RecordFile file;
+  file.open(folder / "RAW.DBF", RecordFile::Mode::Create, pricerec::Length);
+  const double t0 = CpuNow();
+  for (int r = 1; r <= 250; ++r) file.write(r, record);
+  const double seconds = CpuNow() - t0;
+  file.close();
+  std::error_code ec;
+  fs::remove(folder / "RAW.DBF", ec);
+  return seconds;
+}
+
 // 250 consecutive weekdays of one contract month; `quoteTime` 1510 closes and stamps
-// the file after every day, as a page with a quote time does.
+// the file after every day, as a page with a quote time does. of_reference: the plain
+// append's time over the writer's (the share of its pace the writer keeps; 1 is as
+// fast), both in CPU time, the appends run beside the writes in the same loop.
 void WriteDays(benchmark::State& state, int quoteTime) {
   Folder folder;
   DataDirMake("PP11");
@@ -117,12 +142,15 @@ void WriteDays(benchmark::State& state, int quoteTime) {
   months.TukiInput = {"####0", "####0"};
   const std::vector<int> days = Weekdays(20240816, 250);
   long opens = 0;
+  double seconds = 0, reference = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::error_code ec;
     fs::remove(folder.path() / "HOST/DATA/PP11/202508.DBF", ec);
+    reference += AppendSeconds(folder.path());
     const long before = g_opens;
     state.ResumeTiming();
+    const double t0 = CpuNow();
     PriceWriter w;
     for (std::size_t i = 0; i < days.size(); ++i) {
       PriceValues v{};
@@ -132,10 +160,12 @@ void WriteDays(benchmark::State& state, int quoteTime) {
         state.SkipWithError("not written");
     }
     w.close();
+    seconds += CpuNow() - t0;
     opens += g_opens - before;
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(days.size()));
   state.counters["files_opened"] = benchmark::Counter(static_cast<double>(opens) / static_cast<double>(state.iterations()));
+  state.counters["of_reference"] = seconds > 0 ? reference / seconds : 0;
 }
 
 // The write itself: 250 records appended to one open file, nothing else.
@@ -467,14 +497,6 @@ void ClearStore(const fs::path& root, const CsvShape& shape) {
     fs::remove_all(root / "HOST" / "DATA" / code, ec);
     fs::create_directories(root / "HOST" / "DATA" / code);
   }
-}
-
-// Seconds of the process's CPU time (user and system): steadier than the wall clock on
-// a shared machine, and this work runs in one thread.
-double CpuNow() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // What the hardware allows: the file read in one buffer, its rows split into fields and

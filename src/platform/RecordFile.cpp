@@ -8,6 +8,8 @@
 #include <cstring>
 #include <climits>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,10 +32,52 @@ int OpenFileLimit() {
   return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > INT_MAX ? INT_MAX : static_cast<int>(limit.rlim_cur);
 }
 
+namespace {
+
+// The change counts of the files open in the process, by device and inode; an entry
+// lives while a RecordFile holds its file open.
+struct OpenFiles {
+  std::mutex mutex;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<std::atomic<std::uint64_t>>> counts;
+};
+
+OpenFiles& Open() {
+  static OpenFiles files;
+  return files;
+}
+
+std::shared_ptr<std::atomic<std::uint64_t>> ChangeCount(std::uint64_t device, std::uint64_t inode) {
+  OpenFiles& o = Open();
+  std::lock_guard lock(o.mutex);
+  std::weak_ptr<std::atomic<std::uint64_t>>& entry = o.counts[{device, inode}];
+  std::shared_ptr<std::atomic<std::uint64_t>> count = entry.lock();
+  if (!count) {
+    count = std::make_shared<std::atomic<std::uint64_t>>(0);
+    entry = count;
+  }
+  return count;
+}
+
+void DropChangeCount(std::shared_ptr<std::atomic<std::uint64_t>>& count, std::uint64_t device, std::uint64_t inode) {
+  if (!count) return;
+  OpenFiles& o = Open();
+  std::lock_guard lock(o.mutex);
+  count.reset();
+  const auto it = o.counts.find({device, inode});
+  if (it != o.counts.end() && it->second.expired()) o.counts.erase(it);
+}
+
+}  // namespace
+
 RecordFile::~RecordFile() { close(); }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : fd_(other.fd_), length_(other.length_), path_(std::move(other.path_)) {
+    : fd_(other.fd_),
+      length_(other.length_),
+      path_(std::move(other.path_)),
+      changes_(std::move(other.changes_)),
+      device_(other.device_),
+      inode_(other.inode_) {
   other.fd_ = -1;
 }
 
@@ -43,6 +87,9 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     fd_ = other.fd_;
     length_ = other.length_;
     path_ = std::move(other.path_);
+    changes_ = std::move(other.changes_);
+    device_ = other.device_;
+    inode_ = other.inode_;
     other.fd_ = -1;
   }
   return *this;
@@ -60,10 +107,14 @@ bool RecordFile::open(const std::filesystem::path& path, Mode mode, int recordLe
   }
   length_ = recordLength;
   path_ = path;
+  device_ = static_cast<std::uint64_t>(st.st_dev);
+  inode_ = static_cast<std::uint64_t>(st.st_ino);
+  changes_ = ChangeCount(device_, inode_);
   return true;
 }
 
 bool RecordFile::close() {
+  DropChangeCount(changes_, device_, inode_);
   const bool ok = fd_ < 0 || ::close(fd_) == 0;
   fd_ = -1;
   return ok;
@@ -96,6 +147,8 @@ IoStatus RecordFile::readAt(std::int64_t offset, std::size_t length, std::string
 
 IoStatus RecordFile::writeAt(std::int64_t offset, std::string_view bytes) {
   if (fd_ < 0 || offset < 0) return IoStatus::Failed;
+  // Counted before the write: even one that fails may have changed the file.
+  if (changes_) changes_->fetch_add(1, std::memory_order_acq_rel);
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,

@@ -3,8 +3,10 @@
 //
 // Records are read and written field by field at their byte offsets, little-endian,
 // never by copying padded structs. Record numbers start at 1.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,10 +59,18 @@ class RecordFile {
 
   bool flush();
 
+  // Writes made to this file through any RecordFile of the process that holds it open.
+  // A holder that notes the count after its own write knows, while it stands, that no
+  // other handle has written since, so what it last read or wrote is what the file holds.
+  std::uint64_t changes() const { return changes_ ? changes_->load(std::memory_order_acquire) : 0; }
+
  private:
   int fd_ = -1;
   int length_ = 0;
   std::filesystem::path path_;
+  // Shared by every RecordFile open on the same file (device and inode).
+  std::shared_ptr<std::atomic<std::uint64_t>> changes_;
+  std::uint64_t device_ = 0, inode_ = 0;
 };
 
 // Field access inside one record held as bytes. Offsets count from 0.

@@ -128,6 +128,9 @@ PriceRec YearTotalsRec(const PriceRec& held, const std::vector<PriceRec>& months
 bool PriceWriter::close() {
   openPath.clear();
   sizeSeen = 0;
+  lastNumber = 0;
+  lastBytes.clear();
+  lastKnown = false;
   return file.close();
 }
 
@@ -307,20 +310,28 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
 
   // The day's record, merged. A record that cannot be read is not replaced by
   // an empty one with the new values: that would lose the rest of the day.
-  const std::int64_t size = r * pricerec::Length <= writer.sizeSeen ? writer.sizeSeen : file.size();
+  // While no other handle has written the file since this writer's last write, the
+  // size and that record are known without asking the file.
+  const bool current = writer.lastKnown && file.changes() == writer.changesSeen;
+  writer.lastKnown = false;
+  const std::int64_t size = current || r * pricerec::Length <= writer.sizeSeen ? writer.sizeSeen : file.size();
   writer.sizeSeen = size;
   const std::int64_t n = size / pricerec::Length;
   PriceRec rec;
   if (r <= n) {
-    std::string bytes;
-    if (file.read(r, bytes) != IoStatus::Ok) return done(PriceWriteStatus::ReadFailed);
-    rec = PriceRecRead(bytes);
+    if (current && r == writer.lastNumber) {
+      rec = PriceRecRead(writer.lastBytes);
+    } else {
+      std::string bytes;
+      if (file.read(r, bytes) != IoStatus::Ok) return done(PriceWriteStatus::ReadFailed);
+      rec = PriceRecRead(bytes);
+    }
   }
   if (!Merge(rec, values, flags)) return done(PriceWriteStatus::Overflow);
 
   // The empty records of a gap go out with the day in one write; when the
   // file cannot grow, it is cut back to its old length, so no half record is left.
-  const std::string bytes = PriceRecBytes(rec);
+  std::string bytes = PriceRecBytes(rec);
   if (r > n) {
     std::string run(static_cast<std::size_t>(r - n - 1) * pricerec::Length, '\0');
     run += bytes;
@@ -333,6 +344,10 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
   } else if (file.write(r, bytes) != IoStatus::Ok) {
     return done(PriceWriteStatus::WriteFailed);
   }
+  writer.lastNumber = r;
+  writer.lastBytes = std::move(bytes);
+  writer.changesSeen = file.changes();
+  writer.lastKnown = true;
 
   // The quote time becomes the file's last-write time: it tells when the day's prices
   // were taken.

@@ -116,6 +116,14 @@ struct PriceWriter {
   // Bytes the open file was last seen to hold. Price files only grow, so a record
   // below it still exists and its day is merged without asking the file's size again.
   std::int64_t sizeSeen = 0;
+  // The record this writer last wrote (its number and bytes) and the file's change count
+  // just after. While the count stands no other handle has written the file, so that
+  // record is what the file holds and sizeSeen is the file's size: the next day is
+  // merged without reading the file or asking its size.
+  std::int64_t lastNumber = 0;
+  std::string lastBytes;
+  std::uint64_t changesSeen = 0;
+  bool lastKnown = false;
   bool isOpen() const { return file.isOpen(); }
   // False when what was written did not reach the file.
   bool close();

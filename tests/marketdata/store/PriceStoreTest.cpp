@@ -461,6 +461,61 @@ TEST_F(PriceWriteTest, ConsecutiveDaysKeepOneFileAndAnotherPathReplacesIt) {
   ExpectFile(store_, "HOST\\DATA\\PP11\\202410.DBF", 8 + 31, {{8 + 31, Rec({0, 0, 0, 7})}});
 }
 
+// A writer kept open merges the next day without reading its last record again or
+// asking the file's size; it must store byte for byte what a writer opening the file
+// afresh for every call stores, also when another handle (the entry window's writer, the
+// chart's year-totals pass) rewrites its last record or grows the file in between.
+TEST_F(PriceWriteTest, AWriterKeptOpenStoresWhatOneOpenedPerCallStores) {
+  struct Step {
+    Call call;
+    int otherRecord = 0;  // above 0: another handle writes `other` there instead
+    PriceRec other;
+  };
+  const std::vector<Step> steps = {
+      {{20240305, 1, {{1, 100, 1}, {7, 50, 8}}}},
+      {{20240305, 1, {{4, 104, 1}, {8, 900, 8}, {9, 20, 8}}}},  // the same day again
+      {{20240306, 1, {{1, 101, 1}, {17, 3, 6}}}},
+      {{20240306, 1, {{13, 75, 8}}}},
+      {{20240308, 1, {{2, 102, 1}}}},  // past a gap
+      {{}, 39, Rec({7, 7, 7, 7}, {1, 2000002, 3, 4, 5, 6, 7})},  // the last day rewritten
+      {{20240308, 1, {{3, 99, 1}, {13, 75, 8}}}},
+      {{}, 45, Rec({9}, {0, 0, 0, 0, 0, 0, 11})},  // the file grown past the writer's end
+      {{20240310, 1, {{4, 5, 1}}}},                // now inside the file
+      {{20240314, 1, {{4, 6, 1}}}},                // the other handle's day
+      {{20240312, 1, {{1, 1, 1}}}},                // an earlier day
+      {{20240312, 1, {{1, 2, 1}, {18, 4, 6}}}},
+      {{20240401, 1, {{4, 8, 1}}}},
+  };
+  const auto run = [&](bool keptOpen) {
+    fs::remove(store_.path(kAugust));
+    PriceWriter w;
+    for (const Step& s : steps) {
+      if (s.otherRecord > 0) {
+        RecordFile other;
+        ASSERT_TRUE(other.open(store_.path(kAugust), RecordFile::Mode::ReadWrite, pricerec::Length));
+        ASSERT_EQ(other.write(s.otherRecord, PriceRecBytes(s.other)), IoStatus::Ok);
+        continue;
+      }
+      ASSERT_EQ(Store(w, "PP11", August(), s.call).status, PriceWriteStatus::Written);
+      if (!keptOpen) w.close();
+    }
+    EXPECT_TRUE(w.close());
+  };
+  run(false);
+  const std::string perCall = store_.read(kAugust);
+  run(true);
+  EXPECT_EQ(store_.read(kAugust), perCall);
+  // The other handle's days were merged into, not written over.
+  ExpectFile(store_, kAugust, 63,
+             {{36, Rec({100, 0, 0, 104}, {0, 0, 0, 0, 0, 900, 50})},
+              {37, Rec({101}, {0, 3000075, 0, 0, 0, 0, 0})},
+              {39, Rec({7, 7, 99, 7}, {1, 2000075, 3, 4, 5, 6, 7})},
+              {41, Rec({0, 0, 0, 5})},
+              {43, Rec({2}, {0, 0, 0, 4000000, 0, 0, 0})},
+              {45, Rec({9, 0, 0, 6}, {0, 0, 0, 0, 0, 0, 11})},
+              {63, Rec({0, 0, 0, 8})}});
+}
+
 // A file that cannot be opened for writing (here its folder is a file) is reported and
 // leaves nothing open.
 TEST_F(PriceWriteTest, AFileThatCannotBeOpenedIsReported) {
