@@ -121,6 +121,7 @@ TEST(FormatTest, FitsTellsWhetherAnythingWasCut) {
   }
   EXPECT_TRUE(FormatFitsDouble("00月"_sj, 12));
   EXPECT_FALSE(FormatFitsDouble("00月"_sj, 123));
+}
 
 // What a person reads never turns a loss into a profit or a billion into a million: a value
 // that does not fit shows the overflow mark, one that fits is laid out as Format does.
