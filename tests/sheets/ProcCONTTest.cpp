@@ -1,5 +1,7 @@
 // The option board's keys over the small option store: the option list of the marked
 // strike, the underlying's chart and the product steps.
+#include "Seams.h"
+#include "TestSupport.h"
 #include "OptionFixture.h"
 #include "list/FormList.h"
 #include "Grid.h"
@@ -72,10 +74,13 @@ TEST_F(ProcCONTTest, ChartOfTheUnderlying) {
   EXPECT_EQ(chart, (std::vector<int>{option::kUnder, 3}));
   proc.ContKey(KeyCodes.F6, true);
   EXPECT_EQ(chart, (std::vector<int>{option::kUnder, -1}));
-  // Page 2 has no chart key.
+  // Page 2 has no chart key: its F6 prints, and with no printer here the user is told so.
   chart.clear();
   proc.ContKey(KeyCodes.F10);
-  proc.ContKey(KeyCodes.F6);
+  {
+    zano::test::ScriptedMessages messages({AnsOk});
+    proc.ContKey(KeyCodes.F6);
+  }
   EXPECT_TRUE(chart.empty());
 }
 
