@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "program/ConvRec.h"
 #include "program/FrameState.h"
+#include "text/ByteStrings.h"
 
 namespace zano {
 
@@ -11,11 +12,6 @@ using namespace zano::literals;
 namespace {
 
 bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
-std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 }  // namespace
 
@@ -27,9 +23,9 @@ std::string OrderRoute(const DataRec& rec, const AddrRec& addr, std::string* why
     if (host != 0) {
       const ConvRec h = ConvRecParse(ConvRecRead(ZanoFrame(), host));
       if (!Blank(h.phone))
-        route = TrimRight(h.name) + "で注文"_sj;
+        route = RightTrim(h.name) + "で注文"_sj;
       else
-        missing = "ホスト「"_sj + TrimRight(h.name) + "」には電話番号がないため、この発注経路はﾎｰﾑﾄﾚｰﾄﾞのメニューに出ません。"
+        missing = "ホスト「"_sj + RightTrim(h.name) + "」には電話番号がないため、この発注経路はﾎｰﾑﾄﾚｰﾄﾞのメニューに出ません。"
                   "ホストの電話番号を設定するか、ほかの経路を選んでください。"_sj;
     } else if (!Blank(rec.tel1) || !Blank(rec.tel2)) {
       route = "電話で注文"_sj;
