@@ -41,9 +41,11 @@ struct OpenFiles {
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<std::atomic<std::uint64_t>>> counts;
 };
 
+// Never destroyed: a RecordFile held by a static object closes after every function-local
+// static is gone, and its close still looks its file up here.
 OpenFiles& Open() {
-  static OpenFiles files;
-  return files;
+  static OpenFiles* const files = new OpenFiles;
+  return *files;
 }
 
 std::shared_ptr<std::atomic<std::uint64_t>> ChangeCount(std::uint64_t device, std::uint64_t inode) {

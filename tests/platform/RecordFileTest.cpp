@@ -115,3 +115,19 @@ TEST(RecordFile, AWriteStoppedPartWayLeavesWholeRecords) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(zano::test::readFile(dir / "R.DBF"), old + std::string(2 * 16, 'n'));
 }
+
+// A program's tables are often static objects holding their file open; they close after
+// main returns, when statics made later are already gone.
+TEST(RecordFileDeathTest, AStaticHoldingAnOpenFileClosesCleanlyAtExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir dir;
+  zano::test::writeFile(dir / "R.DBF", std::string(16, 'r'));
+  const std::filesystem::path path = dir / "R.DBF";
+  EXPECT_EXIT(
+      {
+        static RecordFile held;
+        if (!held.open(path, RecordFile::Mode::Read, 16)) std::exit(2);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
