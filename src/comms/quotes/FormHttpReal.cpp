@@ -29,6 +29,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+
+#include <cmath>
 
 namespace zano {
 
@@ -38,16 +41,11 @@ namespace {
 
 // Grid 0 as designed: the panels line up from it.
 constexpr int kGridLeft = 4, kGridTop = 14;
+constexpr int kBrokerStrip = 400;
 constexpr int kColWidths[kRealCols] = {450, 540, 540, 540, 540, 540, 540, 540, 630};
+constexpr int kRowHeights[kRealRows] = {225, 165, 225, 225, 225, 225, 225};
 constexpr int kTimeDefaults[5] = {9, 30, 16, 30, 5};
 const char* const kTimeKeys[5] = {"Real.TimeH1", "Real.TimeM1", "Real.TimeH2", "Real.TimeM2", "Real.TimeMW"};
-
-int GridWidth() {
-  int twips = 0;
-  for (int w : kColWidths) twips += w;
-  return twips / TwipsPerPixel + 4;
-}
-int GridHeight() { return 6 * 15 + 165 / TwipsPerPixel + 4; }
 
 QString Q(const std::string& text) { return cp932ToQString(text); }
 
@@ -77,6 +75,7 @@ FormHttpReal::FormHttpReal(QWidget* parent) : QWidget(parent), inet1_(new Inet(t
   ROLL->setFocusPolicy(Qt::StrongFocus);
   ROLL->setMouseTracking(true);
   ROLL->installEventFilter(this);
+  Measure();
   VScroll1 = new QScrollBar(Qt::Vertical, HAND);
   VScroll1->setObjectName(QStringLiteral("VScroll1"));
   VScroll1->setRange(0, 0);
@@ -253,7 +252,10 @@ void FormHttpReal::Panel(int i) {
     grid->setFocusPolicy(Qt::NoFocus);
     grid->setRows(kRealRows);
     grid->setCols(kRealCols);
-    grid->setGeometry(kGridLeft, kGridTop, GridWidth(), GridHeight());
+    // A panel shows all its lines; the window's own bar scrolls the panels.
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setGeometry(kGridLeft, kGridTop, panelWidth_, panelHeight_);
     grid->setMouseTracking(true);
     grid->installEventFilter(this);
     auto* head = new QLabel(ROLL);
@@ -263,7 +265,7 @@ void FormHttpReal::Panel(int i) {
     head->installEventFilter(this);
     auto* date = new QLabel(ROLL);
     date->setObjectName(QStringLiteral("LabelDate_%1").arg(k));
-    date->resize(GridWidth() - 226, 12);
+    date->resize(panelWidth_ - 226, 12);
     for (QWidget* w : {static_cast<QWidget*>(grid), static_cast<QWidget*>(head), static_cast<QWidget*>(date)})
       w->hide();
     Grid1.push_back(grid);
@@ -298,10 +300,10 @@ void FormHttpReal::RealCode(const std::string& broker) {
     Panel(i);
     Grid* grid = Grid1[static_cast<std::size_t>(i)];
     for (int c = 0; c < kRealCols; ++c) {
-      grid->setColWidth(c, kColWidths[c]);
+      grid->setColWidth(c, colWidths_[static_cast<std::size_t>(c)]);
       if (c > 0) grid->setColAlignment(c, AlignRightTop);
     }
-    grid->setRowHeight(1, 165);
+    grid->setRowHeight(1, kRowHeights[1]);
     Show(i);
     grid->setRow(0);
     grid->setCol(0);
@@ -344,7 +346,25 @@ void FormHttpReal::Refresh(const std::vector<std::string>& codes) {
 
 // ---- Layout ------------------------------------------------------------------------------------
 
-int FormHttpReal::PerRow() const { return RealPerRow(ROLL->width(), kGridLeft, GridWidth()); }
+int FormHttpReal::PerRow() const { return RealPerRow(ROLL->width(), kGridLeft, panelWidth_); }
+
+// The columns as designed hold five digits of a 6-pixel screen font; a wider font widens
+// every column by the same share, so that a month, a price and the volume show whole, and
+// the panel grows to hold them (and the date label beside its head with it).
+void FormHttpReal::Measure() {
+  const QFontMetrics metrics(ROLL->font());
+  const double share = std::max(1.0, (metrics.horizontalAdvance(QStringLiteral("00000")) + 6) / 36.0);
+  const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  int width = 0;
+  for (std::size_t c = 0; c < colWidths_.size(); ++c) {
+    colWidths_[c] = static_cast<int>(std::lround(kColWidths[c] * share));
+    width += TwipsToPixels(colWidths_[c]);
+  }
+  int height = 0;
+  for (int twips : kRowHeights) height += TwipsToPixels(twips);
+  panelWidth_ = width + frame;
+  panelHeight_ = height + frame;
+}
 
 void FormHttpReal::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -361,23 +381,28 @@ void FormHttpReal::Layout() {
   msgLine_->setGeometry(0, h - 14, w, 14);
   PictureMsg[0]->setGeometry(0, h - 16, w, 1);
   PictureMsg[1]->setGeometry(0, h - 15, w, 1);
-  Picture1->setGeometry(4, h - 41, 400, 24);
-  PictureLine->setGeometry(4, h - 65, w - 8, 22);
-  PictureInfo->move(4, h - 65);
+  // Too narrow for the broker strip beside the three buttons, the two strips move up a
+  // line rather than lie under the buttons.
+  int buttons = 0;
+  for (QPushButton* b : CommandEsc) buttons += b->width() + 5;
+  const int lift = w < 4 + kBrokerStrip + 8 + buttons ? 24 : 0;
+  Picture1->setGeometry(4, h - 41 - lift, kBrokerStrip, 24);
+  PictureLine->setGeometry(4, h - 65 - lift, w - 8, 22);
+  PictureInfo->move(4, h - 65 - lift);
   LabelInfo->setGeometry(0, 2, w - 12, 18);
   screenCells_ = w / CellWidth;
 
   if (CheckLine->isChecked())
     HAND->setGeometry(0, 4, w, h - 10);
   else
-    HAND->setGeometry(0, 22, w, h - 94);
+    HAND->setGeometry(0, 22, w, h - 94 - lift);
   const int barWidth = VScroll1->sizeHint().width();
   VScroll1->setGeometry(HAND->width() - barWidth, 0, barWidth, HAND->height());
   const int rollWidth = HAND->width() - barWidth;
-  const int r = RealPerRow(rollWidth, kGridLeft, GridWidth());
+  const int r = RealPerRow(rollWidth, kGridLeft, panelWidth_);
   for (int i = 0; i < PanelCount(); ++i) {
     const int t = i / r, u = i % r;
-    const int top = kGridTop + (GridHeight() + 12) * t, left = kGridLeft + GridWidth() * u;
+    const int top = kGridTop + (panelHeight_ + 12) * t, left = kGridLeft + panelWidth_ * u;
     const auto k = static_cast<std::size_t>(i);
     Grid1[k]->move(left, top);
     LabelHead[k]->move(left + 2, top - 12);
@@ -387,7 +412,7 @@ void FormHttpReal::Layout() {
     LabelDate[k]->show();
   }
   const int rows = PanelCount() > 0 ? (PanelCount() - 1) / r + 1 : 1;
-  ROLL->resize(rollWidth, (GridHeight() + 12) * rows);
+  ROLL->resize(rollWidth, (panelHeight_ + 12) * rows);
   const RealScroll bar = RealScrollBar(HAND->height(), ROLL->height());
   if (bar.shown) {
     VScroll1->setMaximum(bar.max);

@@ -56,6 +56,7 @@ class FormHttpReal : public QWidget, public ListedWindow, public RealWindow {
   const RealSelection& Selection() const { return sel_; }
   int PanelCount() const { return static_cast<int>(panels_.size()); }
   int PerRow() const;
+  void Measure();
   const RealTimer& Timer() const { return timer_; }
 
   // RealWindow.
@@ -115,6 +116,8 @@ class FormHttpReal : public QWidget, public ListedWindow, public RealWindow {
   std::array<std::string, 5> kept_;
   std::string focusTag_;
   int screenCells_ = 0;
+  std::array<int, kRealCols> colWidths_{};  // twips
+  int panelWidth_ = 0, panelHeight_ = 0;
   bool redraw_ = false;
   bool closeAfterRun_ = false;
   bool unloaded_ = false;

@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
@@ -164,6 +166,33 @@ void CommandEscPlace(QWidget* form, bool three) {
   int used = 0;
   for (QWidget* w : b) used += (w ? w->width() : 0) + 5;
   place(b[0], width - used);
+}
+
+QWidget* WideHand(QWidget* form) {
+  auto* view = new QScrollArea(form);
+  view->setObjectName(QStringLiteral("HandView"));
+  view->setFrameShape(QFrame::NoFrame);
+  view->setFocusPolicy(Qt::NoFocus);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  view->setWidgetResizable(false);
+  auto* hand = new QWidget;
+  hand->setObjectName(QStringLiteral("HAND"));
+  view->setWidget(hand);
+  return hand;
+}
+
+void WideHandPlace(QWidget* hand, const QRect& place, int contentWidth) {
+  QWidget* port = hand->parentWidget();
+  auto* view = port ? qobject_cast<QScrollArea*>(port->parentWidget()) : nullptr;
+  if (!view) {
+    hand->setGeometry(place);
+    return;
+  }
+  view->setGeometry(place);
+  const bool wide = contentWidth > place.width();
+  const int bar = wide ? view->horizontalScrollBar()->sizeHint().height() : 0;
+  hand->resize(std::max(place.width(), contentWidth), std::max(0, place.height() - bar));
 }
 
 void KeyStore(const std::string& key, const std::string& value) {

@@ -147,6 +147,13 @@ bool FormTooSmall(QWidget* form);
 // and - 70; three with 1 and 2 there and 0 to the left of them.
 void CommandEscPlace(QWidget* form, bool three);
 
+// A window's grid area that may be wider than the window: WideHand makes the area (named
+// "HAND") inside a view of the form that scrolls it sideways, and WideHandPlace puts the view
+// at `place` and makes the area as wide as `contentWidth` (at least the view) and as high as
+// the view leaves above its scroll bar. The grids inside keep their own up-and-down scrolling.
+QWidget* WideHand(QWidget* form);
+void WideHandPlace(QWidget* hand, const QRect& place, int contentWidth);
+
 // For a dialog's load: disables the main frame until the dialog finishes or goes away
 // (then the frame is as it was before, so a dialog opened from a dialog leaves it
 // disabled for the outer one), then centres the dialog on the frame when the frame is at least as high and as wide as

@@ -56,8 +56,7 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
   msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
   model_.Attach(funCells_.get(), msgCells_.get());
 
-  hand_ = new QWidget(this);
-  hand_->setObjectName(QStringLiteral("HAND"));
+  hand_ = WideHand(this);
   hand_->setFont(ScreenFontAt(12));
   QPalette fore = hand_->palette();
   fore.setColor(QPalette::WindowText, Colors().ListForeColor);
@@ -307,7 +306,8 @@ void FormCont::Sync() {
 
 void FormCont::Layout() {
   const int w = width(), h = height();
-  hand_->setGeometry(0, 16, w, std::max(0, h - 32 - 38));
+  const int months = grids_[0]->width() + grids_[1]->width(), strikes = grids_[2]->width() + grids_[3]->width();
+  WideHandPlace(hand_, QRect(0, 16, w, std::max(0, h - 32 - 38)), std::max(months, strikes));
   grids_[0]->move(0, kGridTop);
   grids_[1]->move(grids_[0]->width(), kGridTop);
   // The option half starts below the months, one row of 15 pixels each.

@@ -56,8 +56,7 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent) : QWidget(
   msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
   model_.Attach(funCells_.get(), msgCells_.get());
 
-  hand_ = new QWidget(this);
-  hand_->setObjectName(QStringLiteral("HAND"));
+  hand_ = WideHand(this);
   hand_->setFont(ScreenFontAt(12));
   QPalette fore = hand_->palette();
   fore.setColor(QPalette::WindowText, Colors().ListForeColor);
@@ -236,7 +235,7 @@ void FormContLine::Sync() {
 
 void FormContLine::Layout() {
   const int w = width(), h = height();
-  hand_->setGeometry(0, 16, w, std::max(0, h - 32 - 38));
+  WideHandPlace(hand_, QRect(0, 16, w, std::max(0, h - 32 - 38)), grids_[0]->width() + 8 + grids_[1]->width());
   grids_[0]->move(0, kGridTop);
   grids_[1]->move(grids_[0]->width() + 8, kGridTop);
   const int gridHeight = std::max(60, hand_->height() - kGridTop - 4);
