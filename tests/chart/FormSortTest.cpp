@@ -1,6 +1,7 @@
 #include "scan/FormSort.h"
 
 #include "ChartFixture.h"
+#include "ChildFrame.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "TestSupport.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 
@@ -180,3 +182,32 @@ TEST_F(FormSortTest, TwoScansKeepTheirOwnProductsAndPeriods) {
 }
 
 }  // namespace
+
+// Opened into the frame at its first size, the bottom bar's boxes and buttons lie side by
+// side: none covers another (the range boxes used to lie over 削除).
+TEST_F(FormSortTest, AtItsFirstSizeNoControlCoversAnother) {
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  ChildFrame frame;
+  SortOpenArgs a;
+  a.Level = 5;
+  a.Rec = kGold;
+  a.Date = kChartDate;
+  a.Tuki = 6;
+  a.Choice = -1;
+  QPointer<QWidget> form = ChartCreators().Sort(a);
+  ChildFrame::Settle();
+  ASSERT_TRUE(form);
+  ASSERT_EQ(ChildFrame::SubOf(form)->size(), QSize(568, 378));
+  std::vector<QWidget*> shown;
+  for (QWidget* w : form->findChildren<QWidget*>())
+    if ((qobject_cast<QPushButton*>(w) || qobject_cast<QComboBox*>(w)) && w->isVisibleTo(form)) shown.push_back(w);
+  ASSERT_GE(shown.size(), 6u);
+  const auto place = [&](QWidget* w) { return QRect(w->mapTo(form, QPoint(0, 0)), w->size()); };
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    for (std::size_t j = i + 1; j < shown.size(); ++j)
+      EXPECT_FALSE(place(shown[i]).intersects(place(shown[j])))
+          << shown[i]->objectName().toStdString() << " / " << shown[j]->objectName().toStdString();
+  delete form.data();
+  ResetForms();
+}

@@ -27,6 +27,8 @@
 #include "windows/ListWidgets.h"
 #include "windows/ListWindow.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -120,8 +122,10 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   labelKara_->setObjectName(QStringLiteral("LabelKara"));
   comboMin_ = new QComboBox(this);
   comboMin_->setObjectName(QStringLiteral("ComboMin"));
+  // A little narrower than the 64 pixels between their lefts, so that neither touches
+  // the OK button or the "～".
   for (QComboBox* c : {comboMax_, comboMin_}) {
-    c->resize(64, 22);
+    c->resize(60, 22);
     c->setFocusPolicy(Qt::ClickFocus);
   }
   connect(comboMax_, &QComboBox::activated, this, [this] {
@@ -245,7 +249,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   ShowTable();
   PresetsFill();
   const FormState& forms = Forms();
-  resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
+  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
   OnActivation(this, [this] {
     WindowActivate(this, false, true, false);
     SortMenuList();
@@ -667,6 +671,12 @@ void FormSort::resizeEvent(QResizeEvent* event) {
   comboMin_->move(okLeft - 63, barTop + 2);
   labelKara_->move(comboMin_->x() - 15, barTop + 5);
   comboMax_->move(labelKara_->x() - 64, barTop + 2);
+  // In a narrow window the pattern box gives up width, so that the range boxes never lie
+  // over 削除.
+  const int give = std::clamp(132 + 50 + 48 + 4 - comboMax_->x(), 0, 64);
+  comboLine_->resize(124 - give, comboLine_->height());
+  for (int i = 0; i < 2; ++i)
+    commandDays_[static_cast<std::size_t>(i)]->move(132 - give + (1 - i) * 50, 2);
   labelInfo_->setGeometry(300, 4, std::max(0, pictureMsg_->width() - 307), 18);
   checkFile_->move(8, barTop - 16);
   dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 85);

@@ -203,7 +203,7 @@ FormGrphList::FormGrphList(const GrphOpenArgs& a, QWidget* parent) : QWidget(par
   checkGrph_->setChecked(reg.RegGet(stem_ + ".Top").empty() || RegFlag(kGrphKey));
   outFile_ = PathExpand(baseDate_, TakeRead(9));
   const FormState& forms = Forms();
-  resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
+  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
   OnActivation(this, [this] {
     WindowActivate(this, false, true, false);
     GrphListGot();

@@ -57,7 +57,7 @@ FormHttpReal::FormHttpReal(QWidget* parent) : QWidget(parent), inet1_(new Inet(t
   setAttribute(Qt::WA_DeleteOnClose);
   setMouseTracking(true);
   inet1_->setObjectName(QStringLiteral("Inet1"));
-  resize(TwipsToPixels(Forms().FormAddWidth + 8400), TwipsToPixels(Forms().FormAddHeight + 5250));
+  SetFirstSize(this, QSize(TwipsToPixels(Forms().FormAddWidth + 8400), TwipsToPixels(Forms().FormAddHeight + 5250)));
 
   funLine_ = LinePicture(this, "FunLine");
   msgLine_ = LinePicture(this, "MsgLine");
@@ -348,12 +348,12 @@ void FormHttpReal::Refresh(const std::vector<std::string>& codes) {
 
 int FormHttpReal::PerRow() const { return RealPerRow(ROLL->width(), kGridLeft, panelWidth_); }
 
-// The columns as designed hold five digits of a 6-pixel screen font; a wider font widens
-// every column by the same share, so that a month, a price and the volume show whole, and
-// the panel grows to hold them (and the date label beside its head with it).
+// A price column as designed holds six characters of a 6-pixel screen font; a wider font
+// widens every column by the same share, so that a month, a price and the volume show
+// whole, and the panel grows to hold them (and the date label beside its head with it).
 void FormHttpReal::Measure() {
   const QFontMetrics metrics(ROLL->font());
-  const double share = std::max(1.0, (metrics.horizontalAdvance(QStringLiteral("00000")) + 6) / 36.0);
+  const double share = std::max(1.0, (metrics.horizontalAdvance(QStringLiteral("000000")) + 4) / 36.0);
   const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
   int width = 0;
   for (std::size_t c = 0; c < colWidths_.size(); ++c) {

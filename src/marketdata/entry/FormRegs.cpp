@@ -189,7 +189,7 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
   setPalette(p);
   setFont(ScreenFontAt(12));
   const FormState& forms = Forms();
-  resize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250));
+  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
   model_->RegsGot(model_->baseDate);
   Sync();
   Blink();

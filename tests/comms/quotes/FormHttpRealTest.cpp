@@ -1,7 +1,9 @@
 // The quotes window offscreen: the broker list and its saved choice, typed codes and
 // moves through the panel area, the scroll bar and the panels per row as the window
 // changes size, and the recent entry.
+#include "ChildFrame.h"
 #include "Cp932.h"
+#include "Grid.h"
 #include "ProgramFixture.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
@@ -12,12 +14,14 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
+#include "windows/FormHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -111,7 +115,7 @@ TEST_F(FormHttpRealTest, BrokerChoiceRoundTrip) {
 
 TEST_F(FormHttpRealTest, TypedCodeAndMoves) {
   keep("Real.Code", "2");
-  Open({720, 400});
+  Open({1000, 400});
   const int perRow = form->PerRow();
   ASSERT_EQ(perRow, 2);
   for (const char* c : {"p", "p", "1", "3"}) Type(c[0] == 'p' ? Qt::Key_P : c[0] == '1' ? Qt::Key_1 : Qt::Key_3, c);
@@ -213,3 +217,46 @@ TEST_F(FormHttpRealTest, SwitchingTheOptionKeepsTheCounter) {
 }
 
 }  // namespace
+
+// Opened from the menu into the frame at its first size: each panel shows its months, its
+// prices and its date whole, all its lines without bars of its own, and no strip lies
+// under the buttons.
+TEST_F(FormHttpRealTest, AtItsFirstSizeNothingIsCutOrCovered) {
+  keep("Real.Code", "2");
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  ChildFrame frame;
+  HttpRealShow();
+  ChildFrame::Settle();
+  auto* real = dynamic_cast<FormHttpReal*>(frame.ActiveForm());
+  ASSERT_NE(real, nullptr);
+  ASSERT_EQ(ChildFrame::SubOf(real)->size(), QSize(568, 378));
+  const auto inForm = [&](const QWidget* w) { return QRect(w->mapTo(real, QPoint(0, 0)), w->size()); };
+  const auto grids = real->findChildren<Grid*>();
+  ASSERT_FALSE(grids.empty());
+  for (Grid* grid : grids) {
+    if (!grid->isVisible()) continue;
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    const QFontMetrics metrics(grid->font());
+    int x = 0;
+    for (int c = 0; c < grid->cols(); ++c) {
+      const int width = (grid->colWidth(c) + 7) / 15;
+      for (const char* sample : {"2612", "123456"})
+        if (c > 0 || std::string(sample).size() == 4)
+          EXPECT_LT(metrics.horizontalAdvance(QString::fromLatin1(sample)), width) << "column " << c;
+      x += width;
+    }
+    EXPECT_LE(x, grid->viewport()->width());
+  }
+  for (QLabel* date : real->findChildren<QLabel*>()) {
+    if (!date->objectName().startsWith(QStringLiteral("LabelDate")) || !date->isVisible()) continue;
+    // The fixture keeps no prices: the date with the clock, as a panel of today shows it.
+    EXPECT_LE(date->fontMetrics().horizontalAdvance(QStringLiteral("2025-03-10 20:46")), date->width());
+  }
+  const QRect strip = inForm(real->findChild<QWidget*>(QStringLiteral("Picture1")));
+  for (auto* b : real->findChildren<QPushButton*>())
+    if (b->objectName().startsWith(QStringLiteral("CommandEsc")) && b->isVisible())
+      EXPECT_FALSE(strip.intersects(inForm(b))) << b->text().toStdString();
+  ResetForms();
+}

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -81,6 +82,34 @@ TEST_F(BoardWindowTest, OpensAtItsFirstSizeCentredInTheFrame) {
   // Its activation ran inside the frame: it heads the window list.
   EXPECT_EQ(frame->ActiveForm(), form);
   EXPECT_EQ(dynamic_cast<QWidget*>(WinList().WindowForms.front()), form);
+}
+
+// At the first size the strike grids are wider than the window: the grid area scrolls
+// sideways until the volume grid's last column lies inside the window, and back.
+TEST_F(BoardWindowTest, TheVolumeGridIsReachedSideways) {
+  FormCont* form = OpenBoard();
+  ASSERT_NE(form, nullptr);
+  Grid* volume = form->GridAt(GridOptionVolume);
+  auto* view = form->findChild<QScrollArea*>(QStringLiteral("HandView"));
+  ASSERT_NE(view, nullptr);
+  const auto right = [&] { return volume->mapTo(form, QPoint(volume->width(), 0)).x(); };
+  ASSERT_GT(right(), form->width());
+  Grid* options = form->GridAt(GridOptions);
+  const int left = options->mapTo(form, QPoint(0, 0)).x();
+  QScrollBar* sideways = view->horizontalScrollBar();
+  EXPECT_TRUE(sideways->isVisible());
+  sideways->setValue(sideways->maximum());
+  EXPECT_LE(right(), form->width());
+  // The bar takes its height from the grids, not from the buttons below them.
+  const QRect bar(sideways->mapTo(form, QPoint(0, 0)), sideways->size());
+  for (auto* b : form->findChildren<QPushButton*>())
+    if (b->isVisible()) EXPECT_FALSE(bar.intersects(QRect(b->mapTo(form, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+  sideways->setValue(0);
+  EXPECT_EQ(options->mapTo(form, QPoint(0, 0)).x(), left);
+  // Maximised, everything fits and the bar goes.
+  ChildFrame::SubOf(form)->showMaximized();
+  ChildFrame::Settle();
+  if (frame->area()->viewport()->width() > right() - form->x()) EXPECT_FALSE(sideways->isVisible());
 }
 
 // 21 option lines do not fit below the months at the first size: the wheel and the bar
