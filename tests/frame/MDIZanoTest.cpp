@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -720,3 +721,32 @@ TEST_F(FrameWindow, AClosedMaximisedWindowLeavesNoFrameBehind) {
 }
 
 }  // namespace
+
+// The frame at its first size shows less than the product menu's height: the menu in its
+// normal state is cut to the area, its message line above the status bar.
+TEST_F(FrameWindow, TheNormalMenuKeepsItsMessageLineInTheFirstFrame) {
+  // The frame metrics of the style the sub-windows are drawn in: 4-pixel borders and a
+  // 24-pixel caption.
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  Store("Hand.WindowState", "0");
+  MDIZano& f = Open();
+  f.show();
+  f.Item("MenuLineMenu_0")->trigger();
+  f.Item("MenuLineMenu_0")->trigger();
+  QApplication::processEvents();
+  QWidget* menu = f.ProductMenu();
+  ASSERT_NE(menu, nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(menu->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  ASSERT_FALSE(sub->isMaximized());
+  const QRect area = sub->mdiArea()->viewport()->rect();
+  // Uncut, the menu would be higher than the area.
+  ASSERT_LT(area.height(), (Forms().FormAddHeight + 5265) / 15);
+  EXPECT_TRUE(area.contains(sub->geometry())) << sub->geometry().bottom() << " " << area.bottom();
+  QWidget* line = menu->findChild<QWidget*>(QStringLiteral("MsgLine"));
+  ASSERT_NE(line, nullptr);
+  const QRect onArea(line->mapTo(sub->mdiArea()->viewport(), QPoint(0, 0)), line->size());
+  EXPECT_TRUE(area.contains(onArea));
+  ResetForms();
+}

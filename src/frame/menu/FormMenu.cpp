@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -254,8 +255,16 @@ void FormMenu::Place() {
   }
   // A window's frame metrics in twips are what this system adds; the child window's
   // own frame is what Qt adds. The stored width is never used: the menu has one width.
-  outer->setGeometry(left, top, std::max(width, 1) + (forms.FormAddWidth == 0 ? addW : 0),
-                     std::max(height, 1) + (forms.FormAddHeight == 0 ? addH : 0));
+  QSize size(std::max(width, 1) + (forms.FormAddWidth == 0 ? addW : 0),
+             std::max(height, 1) + (forms.FormAddHeight == 0 ? addH : 0));
+  // The frame at its first size shows less than the menu's height: the menu keeps its
+  // message line above the status bar.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) {
+    const QSize room = sub->mdiArea()->viewport()->size();
+    if (sub->mdiArea()->isVisible() && !room.isEmpty())
+      size = size.boundedTo(QSize(std::max(1, room.width() - left), std::max(1, room.height() - top)));
+  }
+  outer->setGeometry(QRect(QPoint(left, top), size));
   const std::string state = Reg().RegGet("Hand.WindowState");
   const int s = state.empty() ? 2 : ValInt(state);
   outer->setWindowState(s == 2 ? Qt::WindowMaximized : s == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
