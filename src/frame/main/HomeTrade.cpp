@@ -10,6 +10,7 @@
 #include "Seams.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
+#include "text/ByteStrings.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
 
@@ -22,11 +23,6 @@ using namespace zano::literals;
 namespace {
 
 bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
-std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 // The route text of an account, empty when it has none.
 std::string Route(const DataRec& rec, int n, const RecordFile& addr) {
@@ -119,7 +115,7 @@ std::vector<std::string> HomeTradeEntries() {
       first = false;
       std::string number = std::to_string(n);
       if (number.size() < 2) number = "0" + number;
-      entries.push_back(TrimRight(rec.name) + kindText + route + ") #TermCall " + kinds[k].code + "," + number);
+      entries.push_back(RightTrim(rec.name) + kindText + route + ") #TermCall " + kinds[k].code + "," + number);
     }
   }
   return entries;

@@ -644,11 +644,6 @@ void Kind5(Page& p, const Product& prod) {
 
 // ---- The page table and the storing ---------------------------------------------------------
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 const std::string& Heading() {
   static const std::string h =
       "年月日  時分  限月     前１     前２     前３     後１     後２     後３   出来高   行使値"_sj;
@@ -707,7 +702,7 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
       prod.code = code;
       prod.record = CodeIndex(code);
       if (prod.record > 0) CodeRecRead(prod.record, prod.rec);
-      const std::string title = "(" + code + ")" + TrimRight(prod.rec.name);
+      const std::string title = "(" + code + ")" + RightTrim(prod.rec.name);
       put(title);
       put("*");
       put(Heading());
@@ -742,7 +737,7 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
 
       bool tooWide = false;  // a line of the product was refused
       for (const std::string& line : p.lines) {
-        if (TrimRight(line).size() <= 18) continue;
+        if (RightTrim(line).size() <= 18) continue;
         anyValues = true;
         const std::string reportLine = line.substr(0, 6) + hhmm6 + line.substr(6);
         put(reportLine);
@@ -755,7 +750,7 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
           // Part of the line could not be laid into it whole: none of it is stored, and
           // the product's year total, which would lack it, is not either.
           tooWide = true;
-          failures.Add(code, PriceWriteStatus::Overflow, date, TrimRight(reportLine));
+          failures.Add(code, PriceWriteStatus::Overflow, date, RightTrim(reportLine));
           continue;
         }
         PriceValues values{};

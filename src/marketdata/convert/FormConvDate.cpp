@@ -30,11 +30,6 @@ using namespace literals;
 
 namespace {
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // The ＧＰＸ archives, one per year and first code digit, named yy(d000).GPK: those of the
 // range's years that exist, the newest year first and within a year the digits from 9
 // down, after the folder (without its closing "\") and NULs.
@@ -44,7 +39,7 @@ bool GpxFiles(int top, int end, std::string& files) {
   // The first item only switches the source on; the archives live in the Gk folder, or
   // the Go folder when no Gk folder is set, the same choice the stock readers make.
   std::string folder = rec.item[1].on ? rec.item[1].path : rec.item[2].on ? rec.item[2].path : std::string();
-  folder = TrimRight(folder);
+  folder = RightTrim(folder);
   if (folder.empty()) return false;
   if (EndsWithSeparator(folder, "\\")) folder.pop_back();
 
@@ -256,14 +251,14 @@ namespace {
 
 template <class Form>
 int ConvDialog(int index, int date, int& top, int& end, std::string& files, int& exitFlag) {
-  ConvDateArgs args{index, date, top, end, TrimRight(files), exitFlag, 0};
+  ConvDateArgs args{index, date, top, end, RightTrim(files), exitFlag, 0};
   {
     Form form(args);
     runDialog(form);
   }
   top = args.top;
   end = args.end;
-  files = TrimRight(std::move(args.files));
+  files = RightTrim(args.files);
   exitFlag = args.exitFlag;
   return args.result;
 }
