@@ -41,8 +41,11 @@ struct OpenFiles {
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<std::atomic<std::uint64_t>>> counts;
 };
 
+// Never destroyed: files held by objects that live to the program's end (the code
+// table, the month lists' cache) are closed during exit, after a static made at first
+// use would already be gone.
 OpenFiles& Open() {
-  static OpenFiles files;
+  static OpenFiles& files = *new OpenFiles;
   return files;
 }
 
