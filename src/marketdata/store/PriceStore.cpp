@@ -286,19 +286,19 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
     if (!Merge(probe, values, flags)) return done(PriceWriteStatus::Overflow);
   }
 
-  if (option != 0) {
-    std::error_code ec;
-    const fs::path folder = nativePath(local);
-    if (!fs::is_directory(folder, ec)) {
-      fs::create_directories(folder, ec);
-      if (!fs::is_directory(folder, ec)) return done(PriceWriteStatus::FolderFailed);
-    }
-  }
-
   // One file open at a time, kept for the next day; a file missing here but on the
-  // data CD is taken over first, so the new day joins the CD's days.
+  // data CD is taken over first, so the new day joins the CD's days. A strike's folder
+  // is made when its file is opened: the days after go to the file held open.
   const std::string localFile = local + name;
   if (writer.openPath != localFile || !writer.isOpen()) {
+    if (option != 0) {
+      std::error_code ec;
+      const fs::path folder = nativePath(local);
+      if (!fs::is_directory(folder, ec)) {
+        fs::create_directories(folder, ec);
+        if (!fs::is_directory(folder, ec)) return done(PriceWriteStatus::FolderFailed);
+      }
+    }
     writer.close();
     if (!cd.empty() && !FileExists(localFile)) {
       const std::string cdFile = cd + name;
