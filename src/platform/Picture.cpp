@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QStaticText>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
 
@@ -27,7 +28,7 @@ void exactPixels(QPainter& p, const QImage& image) {
   if (p.isActive()) p.setClipRect(image.rect());
 }
 
-QPen penOf(const QColor& color, PenStyle style) {
+QPen makePen(const QColor& color, PenStyle style) {
   QPen pen(color, 1);
   switch (style) {
     case PenStyle::Solid: break;
@@ -39,6 +40,25 @@ QPen penOf(const QColor& color, PenStyle style) {
       break;
   }
   return pen;
+}
+
+// The pens of the last few colours and patterns (of the thread): a chart pass draws its
+// lines in turn in a handful of pens, and a pattern pen costs an allocation to make.
+const QPen& penOf(const QColor& color, PenStyle style) {
+  struct Entry {
+    bool valid = false;
+    QRgb rgba = 0;
+    PenStyle style = PenStyle::Solid;
+    QPen pen;
+  };
+  thread_local std::array<Entry, 8> pens;
+  thread_local std::size_t next = 0;
+  for (const Entry& e : pens)
+    if (e.valid && e.rgba == color.rgba() && e.style == style && e.pen.color() == color) return e.pen;
+  Entry& e = pens[next];
+  next = (next + 1) % pens.size();
+  e = Entry{true, color.rgba(), style, makePen(color, style)};
+  return e.pen;
 }
 // Texts as drawn before: charts and lists write the same labels, dates and legends on
 // every pass, and converting, measuring and shaping them again cost more than the rest of
@@ -326,7 +346,10 @@ void Picture::endPoint(Paint& p, int x, int y, const QColor& color) {
 void Picture::setPixel(int x, int y, const QColor& color) {
   if (!image_.valid(x, y)) return;
   // Written straight into the bits: the held painter draws unbuffered, so the two agree.
-  image_.setPixel(x, y, color.rgb());
+  if (image_.isDetached() && image_.format() == QImage::Format_RGB32)
+    reinterpret_cast<QRgb*>(image_.bits() + image_.bytesPerLine() * y)[x] = color.rgb();
+  else
+    image_.setPixel(x, y, color.rgb());
   changed(QRect(x, y, 1, 1));
 }
 
