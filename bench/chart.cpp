@@ -1,9 +1,10 @@
 // The chart's redraw on an offscreen chart area of 1900 x 1000 pixels with both lower
 // panels: a full redraw (every calculation of the pass) and a repaint after a scroll
 // (RedrawOnly), for about three years (745 bars) and ten years (2,445 bars) of daily bars
-// at bar widths 8 and 2, every chart type of the price panel shown. Beside them the floor:
-// filling the same pixels once, which no redraw can beat. (KLineChart publishes 50,000 bars
-// in five panes in 37 ms.)
+// at bar widths 8 and 2, every chart type of the price panel shown; the narrower width
+// reports its time against the 8-pixel pass of the same bars (x_8px). Beside them the
+// floor: filling the same pixels once, which no redraw can beat. (KLineChart publishes
+// 50,000 bars in five panes in 37 ms.)
 #include "Picture.h"
 #include "frame/DrawFrame.h"
 #include "panels/DrawPanels.h"
@@ -40,6 +41,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 using namespace zano;
@@ -160,21 +162,47 @@ void Fill(ChartState& s, int count, int zoom, int layout) {
   GrphColor(s.palette, false, s.upColor, s.downColor);
 }
 
+// x_8px: the pass's time over that of the same bars and panels at 8-pixel bars, drawn
+// after each iteration in the same run (outside its timing): a narrower bar draws more
+// bars, and the chart should cost about the same at any width.
 void Redraw(benchmark::State& st, bool repaint) {
   Host host;
   ChartState s;
-  Fill(s, static_cast<int>(st.range(0)), static_cast<int>(st.range(1)), static_cast<int>(st.range(2)));
+  const int bars = static_cast<int>(st.range(0)), zoom = static_cast<int>(st.range(1)), layout = static_cast<int>(st.range(2));
+  Fill(s, bars, zoom, layout);
   s.mask = 7;
   GrphDraw(s, host);
+  const bool compare = zoom != 1;
+  Host wideHost;
+  ChartState wide;
+  if (compare) {
+    Fill(wide, bars, 1, layout);
+    wide.mask = 7;
+    GrphDraw(wide, wideHost);
+  }
+  using Clock = std::chrono::steady_clock;
+  double own = 0, reference = 0;
   for (auto _ : st) {
+    const auto t0 = Clock::now();
     s.mask = 7;
     s.redrawOnly = repaint;
     GrphDraw(s, host);
     benchmark::DoNotOptimize(host.grph0_.pixel(10, 10));
+    own += std::chrono::duration<double>(Clock::now() - t0).count();
+    if (!compare) continue;
+    st.PauseTiming();
+    const auto t1 = Clock::now();
+    wide.mask = 7;
+    wide.redrawOnly = repaint;
+    GrphDraw(wide, wideHost);
+    benchmark::DoNotOptimize(wideHost.grph0_.pixel(10, 10));
+    reference += std::chrono::duration<double>(Clock::now() - t1).count();
+    st.ResumeTiming();
   }
   const int drawn = s.lastShown - s.firstShown + 1;
   st.counters["bars_drawn"] = drawn;
   st.counters["bars/s"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kIsIterationInvariantRate);
+  if (compare && reference > 0) st.counters["x_8px"] = own / reference;
 }
 
 void BM_FullRedraw(benchmark::State& st) { Redraw(st, false); }

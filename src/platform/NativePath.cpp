@@ -3,6 +3,8 @@
 #include "Cp932.h"
 
 #include <QString>
+#include <algorithm>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -14,12 +16,25 @@ namespace {
 // empty path when there is none.
 fs::path findIgnoringCase(const fs::path& dir, const std::string& part) {
   std::error_code ec;
+  const auto ascii = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  // Names of plain letters and digits, as nearly all are, compare without decoding.
+  const bool asciiPart = ascii(part);
   const QString wanted = QString::fromStdString(part);
   for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
        it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (QString::fromStdString(name).compare(wanted, Qt::CaseInsensitive) == 0)
-      return dir / name;
+    const std::string& full = it->path().native();
+    const std::size_t slash = full.rfind('/');
+    const std::string_view name = slash == std::string::npos ? std::string_view(full) : std::string_view(full).substr(slash + 1);
+    const bool same = asciiPart && ascii(name)
+                          ? name.size() == part.size() &&
+                                std::equal(name.begin(), name.end(), part.begin(),
+                                           [&](char a, char b) { return lower(a) == lower(b); })
+                          : QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))
+                                    .compare(wanted, Qt::CaseInsensitive) == 0;
+    if (same) return dir / std::string(name);
   }
   return {};
 }
@@ -58,6 +73,17 @@ fs::path resolveParts(fs::path resolved, const fs::path& rest) {
   return resolved;
 }
 
+// The folder of a name missing as spelt when that folder exists as spelt, as for a file
+// not made yet: then only the last part can be there in another letter case. Empty
+// otherwise.
+fs::path lastPartFolder(const fs::path& given) {
+  if (!given.has_filename()) return {};
+  fs::path folder = given.parent_path();
+  std::error_code ec;
+  if (!folder.has_relative_path() || !fs::exists(folder, ec)) return {};
+  return folder;
+}
+
 // Keeps a trailing separator: callers append file names to folder names.
 fs::path keepTrailing(fs::path resolved, const std::string& utf8) {
   if (!utf8.empty() && utf8.back() == '/' && !resolved.empty()) resolved /= "";
@@ -71,6 +97,8 @@ fs::path nativePath(std::string_view name) {
   fs::path given(utf8);
   std::error_code ec;
   if (fs::exists(given, ec)) return given;
+  if (const fs::path folder = lastPartFolder(given); !folder.empty())
+    return keepTrailing(resolveParts(folder, given.filename()), utf8);
   // Walk from the root and correct the case of each part that exists in another spelling.
   return keepTrailing(resolveParts(given.root_path(), given.relative_path()), utf8);
 }
@@ -80,6 +108,8 @@ fs::path nativePath(const fs::path& folder, std::string_view relativeName) {
   const fs::path given = folder / fs::path(utf8).relative_path();
   std::error_code ec;
   if (fs::exists(given, ec)) return given;
+  if (const fs::path parent = lastPartFolder(given); !parent.empty())
+    return keepTrailing(resolveParts(parent, given.filename()), utf8);
   return keepTrailing(resolveParts(folder, fs::path(utf8).relative_path()), utf8);
 }
 

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QStaticText>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
 
@@ -17,13 +18,17 @@ QRect normalized(int x1, int y1, int x2, int y2) {
   return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
 }
 
-// Pixels must come out exact for the tests' read-back and the reference images.
-void exactPixels(QPainter& p) {
+// Pixels must come out exact for the tests' read-back and the reference images. The clip
+// to the whole image changes no pixel, but lets the raster engine write a line's pixels
+// straight into the image instead of gathering them into spans to blend, which halves the
+// cost of the chart's many long lines.
+void exactPixels(QPainter& p, const QImage& image) {
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (p.isActive()) p.setClipRect(image.rect());
 }
 
-QPen penOf(const QColor& color, PenStyle style) {
+QPen makePen(const QColor& color, PenStyle style) {
   QPen pen(color, 1);
   switch (style) {
     case PenStyle::Solid: break;
@@ -35,6 +40,25 @@ QPen penOf(const QColor& color, PenStyle style) {
       break;
   }
   return pen;
+}
+
+// The pens of the last few colours and patterns (of the thread): a chart pass draws its
+// lines in turn in a handful of pens, and a pattern pen costs an allocation to make.
+const QPen& penOf(const QColor& color, PenStyle style) {
+  struct Entry {
+    bool valid = false;
+    QRgb rgba = 0;
+    PenStyle style = PenStyle::Solid;
+    QPen pen;
+  };
+  thread_local std::array<Entry, 8> pens;
+  thread_local std::size_t next = 0;
+  for (const Entry& e : pens)
+    if (e.valid && e.rgba == color.rgba() && e.style == style && e.pen.color() == color) return e.pen;
+  Entry& e = pens[next];
+  next = (next + 1) % pens.size();
+  e = Entry{true, color.rgba(), style, makePen(color, style)};
+  return e.pen;
 }
 // Texts as drawn before: charts and lists write the same labels, dates and legends on
 // every pass, and converting, measuring and shaping them again cost more than the rest of
@@ -97,26 +121,46 @@ class Picture::Paint {
  public:
   explicit Paint(Picture& picture) {
     if (picture.held_.painter) {
-      painter_ = picture.held_.painter;
-      // Every call sets its pen (and font); the brush and composition are put back to
-      // their defaults, so nothing of one call leaks into the next without the cost of
-      // saving the painter's whole state.
-      painter_->setBrush(Qt::NoBrush);
-      painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+      held_ = &picture.held_;
+      painter_ = held_->painter;
+      // Every call sets its pen (and font); a brush or composition mode a call changed is
+      // put back to its default before the next, so nothing of one call leaks into the
+      // next without the cost of saving the painter's whole state.
+      if (held_->restore) {
+        painter_->setBrush(Qt::NoBrush);
+        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        held_->restore = false;
+      }
     } else {
       own_.emplace(&picture.image_);
       painter_ = &*own_;
+      exactPixels(*painter_, picture.image_);
     }
-    exactPixels(*painter_);
   }
   ~Paint() = default;
   Paint(const Paint&) = delete;
   Paint& operator=(const Paint&) = delete;
   QPainter* operator->() { return painter_; }
 
+  // The call's pen. A held painter keeps the pen of the call before: setting the same
+  // again would cost a pen and the engine's set-up of it for every segment of a chart.
+  void pen(const QColor& color, PenStyle style) {
+    if (held_) {
+      const HeldPen want{color.isValid(), color.rgba(), style};
+      if (held_->pen && *held_->pen == want) return;
+      held_->pen = want;
+    }
+    painter_->setPen(penOf(color, style));
+  }
+  // The call changes the brush or composition mode: they are put back before the next.
+  void changesState() {
+    if (held_) held_->restore = true;
+  }
+
  private:
   std::optional<QPainter> own_;
   QPainter* painter_ = nullptr;
+  Held* held_ = nullptr;
 };
 
 Picture::Held::~Held() { delete painter; }
@@ -125,7 +169,9 @@ void Picture::beginHeld() {
   held_.painter = new QPainter();
   // A null image cannot be painted on; the painter stays inactive and the calls draw nothing.
   if (!image_.isNull()) held_.painter->begin(&image_);
-  exactPixels(*held_.painter);
+  exactPixels(*held_.painter, image_);
+  held_.pen.reset();
+  held_.restore = false;
 }
 
 void Picture::endHeld() {
@@ -168,7 +214,9 @@ void Picture::resize(int width, int height) {
   image_ = std::move(next);
   if (held && !image_.isNull()) {
     held_.painter->begin(&image_);
-    exactPixels(*held_.painter);
+    exactPixels(*held_.painter, image_);
+    held_.pen.reset();
+    held_.restore = false;
   }
   changed(image_.rect());
 }
@@ -232,7 +280,7 @@ void Picture::drawBox(int x1, int y1, int x2, int y2, const QColor& color) {
     return;
   }
   Paint p(*this);
-  p->setPen(color);
+  p.pen(color, PenStyle::Solid);
   p->drawRect(r.adjusted(0, 0, -1, -1));
   changed(r);
 }
@@ -243,7 +291,7 @@ void Picture::drawLine(int x1, int y1, int x2, int y2, const QColor& color) {
     return;
   }
   Paint p(*this);
-  p->setPen(color);
+  p.pen(color, PenStyle::Solid);
   p->drawLine(x1, y1, x2, y2);
   changed(normalized(x1, y1, x2, y2));
 }
@@ -258,23 +306,19 @@ void Picture::drawLine(int x1, int y1, int x2, int y2, const QColor& color, PenS
     return;
   }
   Paint p(*this);
-  p->setPen(penOf(color, style));
+  p.pen(color, style);
   p->drawLine(x1, y1, x2, y2);
   // The last point may fall in a gap of the pattern; like a solid line, the line ends on it.
-  p->setPen(QPen(color, 1));
-  p->drawPoint(x2, y2);
+  endPoint(p, x2, y2, color);
   changed(normalized(x1, y1, x2, y2));
 }
 
 void Picture::drawPolyline(const QPoint* points, int count, const QColor& color, PenStyle style) {
   if (points == nullptr || count < 2) return;
   Paint p(*this);
-  p->setPen(penOf(color, style));
+  p.pen(color, style);
   p->drawPolyline(points, count);
-  if (style != PenStyle::Solid) {
-    p->setPen(QPen(color, 1));
-    p->drawPoint(points[count - 1]);
-  }
+  if (style != PenStyle::Solid) endPoint(p, points[count - 1].x(), points[count - 1].y(), color);
   int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
   for (int i = 1; i < count; ++i) {
     left = std::min(left, points[i].x());
@@ -285,10 +329,27 @@ void Picture::drawPolyline(const QPoint* points, int count, const QColor& color,
   changed(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
+void Picture::endPoint(Paint& p, int x, int y, const QColor& color) {
+  if (!image_.valid(x, y)) return;
+  // Written straight into the bits (the painter draws unbuffered, so the two agree) rather
+  // than through a solid pen the next pattern line would have to undo. A shared image would
+  // be copied by the write, leaving the painter on the old copy, and a colour seen through
+  // blends: then the painter draws it.
+  if (!image_.isDetached() || color.alpha() != 255) {
+    p.pen(color, PenStyle::Solid);
+    p->drawPoint(x, y);
+    return;
+  }
+  reinterpret_cast<QRgb*>(image_.bits() + image_.bytesPerLine() * y)[x] = color.rgb();
+}
+
 void Picture::setPixel(int x, int y, const QColor& color) {
   if (!image_.valid(x, y)) return;
   // Written straight into the bits: the held painter draws unbuffered, so the two agree.
-  image_.setPixel(x, y, color.rgb());
+  if (image_.isDetached() && image_.format() == QImage::Format_RGB32)
+    reinterpret_cast<QRgb*>(image_.bits() + image_.bytesPerLine() * y)[x] = color.rgb();
+  else
+    image_.setPixel(x, y, color.rgb());
   changed(QRect(x, y, 1, 1));
 }
 
@@ -299,8 +360,11 @@ void Picture::drawCircle(int cx, int cy, int radius, const QColor& color, bool f
     return;
   }
   Paint p(*this);
-  p->setPen(color);
-  if (filled) p->setBrush(color);
+  p.pen(color, PenStyle::Solid);
+  if (filled) {
+    p.changesState();
+    p->setBrush(color);
+  }
   p->drawEllipse(QRect(cx - radius, cy - radius, 2 * radius, 2 * radius));
   changed(QRect(cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1));
 }
@@ -308,7 +372,7 @@ void Picture::drawCircle(int cx, int cy, int radius, const QColor& color, bool f
 void Picture::drawArc(int cx, int cy, int radius, double startDegrees, double spanDegrees, const QColor& color) {
   if (radius <= 0) return;
   Paint p(*this);
-  p->setPen(color);
+  p.pen(color, PenStyle::Solid);
   // QPainter counts arcs in sixteenths of a degree.
   p->drawArc(QRect(cx - radius, cy - radius, 2 * radius, 2 * radius), qRound(startDegrees * 16),
              qRound(spanDegrees * 16));
@@ -333,7 +397,7 @@ void Picture::drawText(std::string_view cp932) {
   {
     Paint p(*this);
     p->setFont(font_);
-    p->setPen(fore_);
+    p.pen(fore_, PenStyle::Solid);
     // A static text's position is the top of its line, the baseline one ascent below.
     p->drawStaticText(QPoint(currentX, currentY), t.text);
   }
@@ -370,6 +434,7 @@ void Picture::scroll(const QRect& area, int dx, int dy) {
   if (src.isEmpty()) return;
   const QImage part = image_.copy(src);
   Paint p(*this);
+  p.changesState();
   p->setCompositionMode(QPainter::CompositionMode_Source);
   p->drawImage(src.topLeft() + QPoint(dx, dy), part);
   changed(a);

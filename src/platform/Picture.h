@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -110,9 +111,17 @@ class Picture {
   class Paint;
   // The held painter (owned) and the areas changed under it. A copy of a picture starts
   // without.
+  struct HeldPen {
+    bool valid = false;
+    QRgb rgba = 0;
+    PenStyle style = PenStyle::Solid;
+    bool operator==(const HeldPen&) const = default;
+  };
   struct Held {
     QPainter* painter = nullptr;
     QRect changed;
+    std::optional<HeldPen> pen;  // the painter's pen, when one of ours
+    bool restore = false;        // a call changed the brush or composition mode
     Held() = default;
     Held(const Held&) {}
     Held& operator=(const Held&) { return *this; }
@@ -132,6 +141,8 @@ class Picture {
   }
   void beginHeld();
   void endHeld();
+  // The last pixel of a pattern line, drawn whether or not the pattern leaves it in a gap.
+  void endPoint(Paint& p, int x, int y, const QColor& color);
   QImage image_;
   Held held_;
   QColor back_ = Qt::white;

@@ -41,11 +41,12 @@ struct OpenFiles {
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<std::atomic<std::uint64_t>>> counts;
 };
 
-// Never destroyed: a RecordFile held by a static object closes after every function-local
-// static is gone, and its close still looks its file up here.
+// Never destroyed: files held by objects that live to the program's end (the code
+// table, the month lists' cache) are closed during exit, after a static made at first
+// use would already be gone.
 OpenFiles& Open() {
-  static OpenFiles* const files = new OpenFiles;
-  return *files;
+  static OpenFiles& files = *new OpenFiles;
+  return files;
 }
 
 std::shared_ptr<std::atomic<std::uint64_t>> ChangeCount(std::uint64_t device, std::uint64_t inode) {

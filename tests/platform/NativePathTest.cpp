@@ -27,6 +27,9 @@ TEST(NativePath, FindsExistingFilesInAnotherLetterCase) {
   EXPECT_EQ(nativePath(root + "\\host\\data\\pp11\\200601.dbf"), dir.path() / "HOST/DATA/PP11/200601.DBF");
   // A new file goes into the folder that exists, in the case it has on disk.
   EXPECT_EQ(nativePath(root + "\\Host\\Data\\PP11\\200602.DBF"), dir.path() / "HOST/DATA/PP11/200602.DBF");
+  // In a folder spelt as on disk, the file in another case; a new file as given.
+  EXPECT_EQ(nativePath(root + "\\HOST\\DATA\\PP11\\200601.dbf"), dir.path() / "HOST/DATA/PP11/200601.DBF");
+  EXPECT_EQ(nativePath(root + "\\HOST\\DATA\\PP11\\200603.dbf"), dir.path() / "HOST/DATA/PP11/200603.dbf");
   // A missing folder keeps the spelling it was given, and so does the rest.
   EXPECT_EQ(nativePath(root + "\\host\\New\\x.DBF"), dir.path() / "HOST/New/x.DBF");
   // A folder name keeps its trailing separator.

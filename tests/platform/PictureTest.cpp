@@ -200,6 +200,14 @@ void drawPass(Picture& p) {
   p.currentY = 2;
   p.drawText("A");
   p.drawLine(4, 18, 4, 18, QColor(kBlack));
+  // A pen drawn with on either side of a resize, and circles after a filled one: a scope's
+  // painter must not keep a pen or brush the call does not ask for.
+  p.drawLine(2, 14, 26, 19, QColor(kRed), PenStyle::Dot);
+  p.resize(31, 21);
+  p.drawLine(3, 14, 27, 19, QColor(kRed), PenStyle::Dot);
+  p.drawCircle(5, 15, 2, QColor(kCyan), true);
+  p.drawCircle(12, 14, 3, QColor(kCyan));
+  p.drawLine(4, 2, 9, 19, QColor(kCyan), PenStyle::DashDot);
 }
 }  // namespace
 

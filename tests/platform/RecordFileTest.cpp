@@ -116,18 +116,22 @@ TEST(RecordFile, AWriteStoppedPartWayLeavesWholeRecords) {
   EXPECT_EQ(zano::test::readFile(dir / "R.DBF"), old + std::string(2 * 16, 'n'));
 }
 
-// A program's tables are often static objects holding their file open; they close after
-// main returns, when statics made later are already gone.
-TEST(RecordFileDeathTest, AStaticHoldingAnOpenFileClosesCleanlyAtExit) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// Files held open by objects that live to the program's end (the code table, the month
+// lists' cache) are closed while the program exits, after every object made later is
+// gone: closing them must still be safe then. Held here by an object made before any
+// file was opened, and closed by the exit of a child process.
+RecordFile g_heldToTheEnd[4];
+
+TEST(RecordFile, FilesHeldToTheProgramsEndCloseCleanlyAtExit) {
   TempDir dir;
-  zano::test::writeFile(dir / "R.DBF", std::string(16, 'r'));
-  const std::filesystem::path path = dir / "R.DBF";
-  EXPECT_EXIT(
-      {
-        static RecordFile held;
-        if (!held.open(path, RecordFile::Mode::Read, 16)) std::exit(2);
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (int i = 0; i < 4; ++i)
+      if (!g_heldToTheEnd[i].open(dir / ("H" + std::to_string(i) + ".DBF"), RecordFile::Mode::Create, 16)) ::_exit(2);
+    std::exit(0);
+  }
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -52,6 +52,41 @@ void Reopen(RecordFile& f, const std::string& name, int recordLength) {
   f.open(nativePath(name), RecordFile::Mode::Read, recordLength);
 }
 
+// The records of a file as a scan walks them downward: one read brings in the records
+// below the one asked for, as the scan is about to want them.
+class DownwardRecords {
+ public:
+  explicit DownwardRecords(const RecordFile& f) : f_(f), length_(static_cast<std::size_t>(f.recordLength())) {}
+
+  // Record `r`, or false when it cannot be read.
+  bool read(int r, std::string_view& out) {
+    if (r < from_ || r > to_) {
+      constexpr int kBlock = 32;
+      to_ = r;
+      from_ = std::max(1, r - kBlock + 1);
+      if (length_ == 0 ||
+          f_.readAt(static_cast<std::int64_t>(from_ - 1) * static_cast<std::int64_t>(length_),
+                    static_cast<std::size_t>(to_ - from_ + 1) * length_, block_) != IoStatus::Ok) {
+        // A block cut short (the file shrank meanwhile) is read record by record.
+        from_ = to_ = r;
+        if (f_.read(r, block_) != IoStatus::Ok) {
+          from_ = 0;
+          to_ = -1;
+          return false;
+        }
+      }
+    }
+    out = std::string_view(block_).substr(static_cast<std::size_t>(r - from_) * length_, length_);
+    return true;
+  }
+
+ private:
+  const RecordFile& f_;
+  std::size_t length_;
+  int from_ = 0, to_ = -1;
+  std::string block_;
+};
+
 // Contract months from DATE.DBF; with `withCost` their templates and weights from the
 // COST.DBF row in force, else the master's templates and weight 0.
 int ScanFutures(const std::string& code, bool withCost, const std::string& rec, int date, TukiArrays& out) {
@@ -61,6 +96,7 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   // The cache is keyed by the data folder too: after a switch of environment the same
   // code names other files.
   const std::string& host = Env().HostDir;
+  bool opened = false;
   if (s.TukiCode != code || s.TukiHost != host) {
     s.TukiCode = code;
     s.TukiHost = host;
@@ -72,10 +108,11 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
       s.TukiCostAt = 0;
       s.TukiCostRec = 0;
     }
+    opened = true;
   }
-  // An empty or missing file may just have been written: look once more.
-  if (s.TukiDateFile.count() == 0) Reopen(s.TukiDateFile, DatePath(code), daterec::Length);
-  if (withCost && s.TukiCostFile.count() == 0) Reopen(s.TukiCostFile, CostPath(code), costrec::Length);
+  // An empty or missing file may have been written since it was opened: look once more.
+  if (!opened && s.TukiDateFile.count() == 0) Reopen(s.TukiDateFile, DatePath(code), daterec::Length);
+  if (withCost && !opened && s.TukiCostFile.count() == 0) Reopen(s.TukiCostFile, CostPath(code), costrec::Length);
 
   std::int64_t dateRecords = s.TukiDateFile.count();
   if (dateRecords > daterec::MaxRecords) {
@@ -99,11 +136,12 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   const int gap = withCost ? 2 : 1;
   int count = 0;
   int lastFound = 0;
-  std::string d;
+  DownwardRecords dates(s.TukiDateFile);
+  std::string_view d;
   for (int r = start; r >= 1; --r) {
     bool trading = false;
     std::int32_t month = 0, top = 0, end = 0;
-    if (s.TukiDateFile.read(r, d) == IoStatus::Ok) {
+    if (dates.read(r, d)) {
       month = field::getI32(d, daterec::Month);
       top = field::getI32(d, daterec::Top);
       end = field::getI32(d, daterec::End);
@@ -152,12 +190,13 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   }
   const int rows = static_cast<int>(costRows);
   bool firstHit = true;
-  std::string row;
+  DownwardRecords costs(s.TukiCostFile);
+  std::string_view row;
   for (int i = count; i >= 1; --i) {
     const std::int32_t month = out.TukiMonth[static_cast<std::size_t>(i)];
     int r = s.TukiCostAt >= date && costRow > 0 ? std::min(costRow, rows) : rows;
     for (; r >= 1; --r)
-      if (s.TukiCostFile.read(r, row) == IoStatus::Ok && field::getI32(row, costrec::From) <= month) break;
+      if (costs.read(r, row) && field::getI32(row, costrec::From) <= month) break;
     const std::size_t at = static_cast<std::size_t>(i);
     if (r < 1) {
       SetMasterFormats(out, at, rec);

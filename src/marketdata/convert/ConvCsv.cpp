@@ -358,7 +358,7 @@ class Converter {
 
  private:
   bool parse(int layout, const std::vector<std::string_view>& f, Row& r);
-  std::string lookup(const Row& r);
+  const std::string& lookup(const Row& r);
   bool takeMonths(const std::string& code, int date);
   void makeFolder(const std::string& code);
   int monthIndex(std::int32_t key) const;
@@ -548,7 +548,7 @@ bool Converter::parse(int layout, const std::vector<std::string_view>& f, Row& r
   }
 }
 
-std::string Converter::lookup(const Row& r) {
+const std::string& Converter::lookup(const Row& r) {
   if (!looked_ || r.key != lastKey_ || r.kind != lastKind_) {
     looked_ = true;
     lastKey_ = r.key;
@@ -573,10 +573,13 @@ const std::string& Converter::nameOf(const std::string& code) {
 }
 
 void Converter::showProduct(const std::string& code, const std::string& name) {
-  std::string text = "(" + code + ")" + name;
-  if (text == shown_) return;  // the window repaints a label it is given
-  context_.SetLabel(1, text);
-  shown_ = std::move(text);
+  // The window repaints a label it is given: only a change is shown.
+  const std::string_view shown(shown_);
+  if (shown.size() == code.size() + name.size() + 2 && shown.front() == '(' && shown.substr(1, code.size()) == code &&
+      shown[code.size() + 1] == ')' && shown.substr(code.size() + 2) == name)
+    return;
+  shown_ = "(" + code + ")" + name;
+  context_.SetLabel(1, shown_);
 }
 
 bool Converter::takeMonths(const std::string& code, int date) {
@@ -697,7 +700,7 @@ void Converter::fromEnd(int layout, std::string_view body, int newest, int oldes
     const bool go = [&] {
       SplitCommas(*line, fields_);
       if (!parse(layout, fields_, r)) return true;
-      const std::string code = lookup(r);
+      const std::string& code = lookup(r);
       if (code.empty()) return true;
       if (code == "FR11" && r.date < 20050101) return true;
       showProduct(code, nameOf(code));

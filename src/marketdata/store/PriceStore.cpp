@@ -131,6 +131,8 @@ bool PriceWriter::close() {
   lastNumber = 0;
   lastBytes.clear();
   lastKnown = false;
+  emptyFrom = 0;
+  emptyTo = -1;
   return file.close();
 }
 
@@ -284,19 +286,19 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
     if (!Merge(probe, values, flags)) return done(PriceWriteStatus::Overflow);
   }
 
-  if (option != 0) {
-    std::error_code ec;
-    const fs::path folder = nativePath(local);
-    if (!fs::is_directory(folder, ec)) {
-      fs::create_directories(folder, ec);
-      if (!fs::is_directory(folder, ec)) return done(PriceWriteStatus::FolderFailed);
-    }
-  }
-
   // One file open at a time, kept for the next day; a file missing here but on the
-  // data CD is taken over first, so the new day joins the CD's days.
+  // data CD is taken over first, so the new day joins the CD's days. A strike's folder
+  // is made when its file is opened: the days after go to the file held open.
   const std::string localFile = local + name;
   if (writer.openPath != localFile || !writer.isOpen()) {
+    if (option != 0) {
+      std::error_code ec;
+      const fs::path folder = nativePath(local);
+      if (!fs::is_directory(folder, ec)) {
+        fs::create_directories(folder, ec);
+        if (!fs::is_directory(folder, ec)) return done(PriceWriteStatus::FolderFailed);
+      }
+    }
     writer.close();
     if (!cd.empty() && !FileExists(localFile)) {
       const std::string cdFile = cd + name;
@@ -314,6 +316,10 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
   // size and that record are known without asking the file.
   const bool current = writer.lastKnown && file.changes() == writer.changesSeen;
   writer.lastKnown = false;
+  if (!current) {
+    writer.emptyFrom = 0;
+    writer.emptyTo = -1;
+  }
   const std::int64_t size = current || r * pricerec::Length <= writer.sizeSeen ? writer.sizeSeen : file.size();
   writer.sizeSeen = size;
   const std::int64_t n = size / pricerec::Length;
@@ -321,6 +327,8 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
   if (r <= n) {
     if (current && r == writer.lastNumber) {
       rec = PriceRecRead(writer.lastBytes);
+    } else if (current && r >= writer.emptyFrom && r <= writer.emptyTo) {
+      // An empty record merges as a cleared one.
     } else {
       std::string bytes;
       if (file.read(r, bytes) != IoStatus::Ok) return done(PriceWriteStatus::ReadFailed);
@@ -341,8 +349,16 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
       return done(PriceWriteStatus::WriteFailed);
     }
     writer.sizeSeen = r * pricerec::Length;
+    if (r - 1 > n) {
+      writer.emptyFrom = n + 1;
+      writer.emptyTo = r - 1;
+    }
   } else if (file.write(r, bytes) != IoStatus::Ok) {
     return done(PriceWriteStatus::WriteFailed);
+  } else if (r >= writer.emptyFrom && r <= writer.emptyTo) {
+    // The record is no longer empty: the larger side of it stays known.
+    if (r - writer.emptyFrom >= writer.emptyTo - r) writer.emptyTo = r - 1;
+    else writer.emptyFrom = r + 1;
   }
   writer.lastNumber = r;
   writer.lastBytes = std::move(bytes);

@@ -124,6 +124,10 @@ struct PriceWriter {
   std::string lastBytes;
   std::uint64_t changesSeen = 0;
   bool lastKnown = false;
+  // Records [emptyFrom, emptyTo] are the empty records this writer put in a gap and has
+  // not written since. While lastKnown holds they are zeros in the file, so a day
+  // stored into one (a file filled newest day first) needs no read.
+  std::int64_t emptyFrom = 0, emptyTo = -1;
   bool isOpen() const { return file.isOpen(); }
   // False when what was written did not reach the file.
   bool close();

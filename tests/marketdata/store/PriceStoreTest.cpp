@@ -462,9 +462,11 @@ TEST_F(PriceWriteTest, ConsecutiveDaysKeepOneFileAndAnotherPathReplacesIt) {
 }
 
 // A writer kept open merges the next day without reading its last record again or
-// asking the file's size; it must store byte for byte what a writer opening the file
-// afresh for every call stores, also when another handle (the entry window's writer, the
-// chart's year-totals pass) rewrites its last record or grows the file in between.
+// asking the file's size, and a day inside the gap it padded itself (a file filled newest
+// day first, as the importers do) without reading it; it must store byte for byte what a
+// writer opening the file afresh for every call stores, also when another handle (the
+// entry window's writer, the chart's year-totals pass) rewrites its last record, grows
+// the file or writes a day of that gap in between.
 TEST_F(PriceWriteTest, AWriterKeptOpenStoresWhatOneOpenedPerCallStores) {
   struct Step {
     Call call;
@@ -485,6 +487,14 @@ TEST_F(PriceWriteTest, AWriterKeptOpenStoresWhatOneOpenedPerCallStores) {
       {{20240312, 1, {{1, 1, 1}}}},                // an earlier day
       {{20240312, 1, {{1, 2, 1}, {18, 4, 6}}}},
       {{20240401, 1, {{4, 8, 1}}}},
+      {{20240420, 1, {{4, 10, 1}}}},               // past a gap: newest day first from here
+      {{20240410, 1, {{4, 11, 1}, {7, 30, 8}}}},   // inside the gap
+      {{20240410, 1, {{1, 12, 1}}}},               // the same day again
+      {{20240415, 1, {{4, 13, 1}}}},
+      {{20240405, 1, {{4, 14, 1}}}},               // below the part of the gap still known
+      {{}, 75, Rec({3}, {0, 0, 0, 0, 0, 0, 12})},  // another handle writes a day of the gap
+      {{20240413, 1, {{4, 15, 1}}}},               // that day
+      {{20240414, 1, {{4, 16, 1}}}},
   };
   const auto run = [&](bool keptOpen) {
     fs::remove(store_.path(kAugust));
@@ -506,14 +516,20 @@ TEST_F(PriceWriteTest, AWriterKeptOpenStoresWhatOneOpenedPerCallStores) {
   run(true);
   EXPECT_EQ(store_.read(kAugust), perCall);
   // The other handle's days were merged into, not written over.
-  ExpectFile(store_, kAugust, 63,
+  ExpectFile(store_, kAugust, 82,
              {{36, Rec({100, 0, 0, 104}, {0, 0, 0, 0, 0, 900, 50})},
               {37, Rec({101}, {0, 3000075, 0, 0, 0, 0, 0})},
               {39, Rec({7, 7, 99, 7}, {1, 2000075, 3, 4, 5, 6, 7})},
               {41, Rec({0, 0, 0, 5})},
               {43, Rec({2}, {0, 0, 0, 4000000, 0, 0, 0})},
               {45, Rec({9, 0, 0, 6}, {0, 0, 0, 0, 0, 0, 11})},
-              {63, Rec({0, 0, 0, 8})}});
+              {63, Rec({0, 0, 0, 8})},
+              {67, Rec({0, 0, 0, 14})},
+              {72, Rec({12, 0, 0, 11}, {0, 0, 0, 0, 0, 0, 30})},
+              {75, Rec({3, 0, 0, 15}, {0, 0, 0, 0, 0, 0, 12})},
+              {76, Rec({0, 0, 0, 16})},
+              {77, Rec({0, 0, 0, 13})},
+              {82, Rec({0, 0, 0, 10})}});
 }
 
 // A file that cannot be opened for writing (here its folder is a file) is reported and
