@@ -76,20 +76,9 @@ void BookInstall() {
 
 FormBook::FormBook(const std::string& folder, int level, std::vector<int> accounts, int mode, int date,
                    QWidget* parent)
-    : QWidget(parent), model_(folder, level, std::move(accounts), mode, date) {
-  setObjectName(QStringLiteral("FormBook"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-  setWindowTitle(QString::fromUtf8("帳簿"));
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
-  roll_ = new PictureWidget(this);
-  roll_->setObjectName(QStringLiteral("ROLL"));
-  rollCells_ = std::make_unique<CellScreen>(roll_->picture());
-  for (QWidget* w : std::initializer_list<QWidget*>{funLine_, msgLine_, roll_}) w->installEventFilter(this);
+    : ListWindowShell(parent, "FormBook", "帳簿", Chars::EnterAndPrintable, true),
+      model_(folder, level, std::move(accounts), mode, date) {
+  MakeRoll();
 
   const QFont listFont = ScreenFontAt(10.5);
   labelHead9_ = new QLabel(this);
@@ -102,7 +91,7 @@ FormBook::FormBook(const std::string& folder, int level, std::vector<int> accoun
   p.setColor(QPalette::Base, Colors().ListBackColor);
   p.setColor(QPalette::Text, Colors().ListForeColor);
   calc1_->setPalette(p);
-  calc1_->installEventFilter(this);
+  OfferKeys(calc1_);
   labelMode_ = new QLabel(this);
   labelMode_->setObjectName(QStringLiteral("LabelMODE"));
   labelName_ = new QLabel(this);
@@ -177,7 +166,7 @@ FormBook::FormBook(const std::string& folder, int level, std::vector<int> accoun
   boxMemo_->setGeometry(8 + 20 * CellWidth, 24, 42 * CellWidth, 22);
   for (QLineEdit* box : {boxDate_, boxAmount_, boxMemo_}) {
     box->setFont(cellFont);
-    box->installEventFilter(this);
+    OfferKeys(box);
     SelectAllOnLeave(box);
   }
   for (int i = 0; i < 10; ++i) {
@@ -213,10 +202,6 @@ FormBook::FormBook(const std::string& folder, int level, std::vector<int> accoun
   OnActivation(this, [this] { Activate(); });
 }
 
-FormBook::~FormBook() {
-  if (!unloaded_) WindowRemove(this);
-}
-
 int FormBook::Columns() const { return std::max(1, (width() - 7) / CellWidth); }
 
 QString FormBook::SummaryText(int row) const { return summary_[row]->text(); }
@@ -244,10 +229,7 @@ void FormBook::resizeEvent(QResizeEvent* event) {
 
 void FormBook::Layout() {
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 2, w, CellHeight);
-  msgLine_->setGeometry(0, h - CellHeight - 2, w, CellHeight);
-  funLine_->picture().resize(w, CellHeight);
-  msgLine_->picture().resize(w, CellHeight);
+  LinesAt(2, h - CellHeight - 2, true);
   if (FormTooSmall(this) || h <= 256) return;
   const int a = std::min(static_cast<int>(model_.table.AccountRecords().size()), 4);
   const int c = 14 * a - 14;
@@ -333,7 +315,11 @@ void FormBook::Refresh() {
     msgLine_->update();
     m.message.clear();
   }
-  FunLineShow(m.FunEntry(KeyShiftState()), *funCells_);
+  FunSet(KeyShiftState());
+}
+
+void FormBook::FunSet(int shift) {
+  FunLineShow(model_.FunEntry(shift), *funCells_);
   funLine_->update();
 }
 
@@ -440,93 +426,47 @@ void FormBook::PanelClick(int index) {
 
 // ---- Keys ------------------------------------------------------------------------------------
 
-bool FormBook::Key(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
-  const int key = event->key();
-  const int vk = VirtualKey(key, event->modifiers() & Qt::KeypadModifier);
-  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
-  if (genkin_->isVisible()) {
-    if (key == Qt::Key_Escape) {
-      ClosePanel();
-      Refresh();
-      return true;
-    }
-    if (mapped != 0 && mapped != KeyCodes.Delete && mapped != KeyCodes.CR) {
-      PanelKey(mapped);
-      return mapped == KeyCodes.PageDown || mapped == KeyCodes.PageUp ||
-             (mapped >= KeyCodes.F1 && mapped <= KeyCodes.F10);
-    }
-    return false;
-  }
-  FunLineShow(model_.FunEntry(shift), *funCells_);
-  funLine_->update();
-  if (key == Qt::Key_Escape) {
-    close();
+bool FormBook::Key(QKeyEvent& event) {
+  if (!genkin_->isVisible()) return ListWindowShell::Key(event);
+  // The edit panel has Esc, the paging keys and the function keys.
+  if (event.key() == Qt::Key_Escape) {
+    ClosePanel();
+    Refresh();
     return true;
   }
-  if (calc1_->hasFocus() && (mapped == KeyCodes.Up || mapped == KeyCodes.Down || mapped == KeyCodes.PageDown ||
-                             mapped == KeyCodes.PageUp || mapped == KeyCodes.Home))
-    return false;
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    Run(KeyCodes.CR, shift);
-    return true;
-  }
-  if (mapped != 0) {
-    Run(mapped, shift);
-    return true;
-  }
-  const QString text = event->text();
-  if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
-    Run(text[0].unicode(), shift);
-    return true;
+  const int code = ListKeyCode(event);
+  if (code != 0 && code != KeyCodes.Delete && code != KeyCodes.CR) {
+    PanelKey(code);
+    return code == KeyCodes.PageDown || code == KeyCodes.PageUp || (code >= KeyCodes.F1 && code <= KeyCodes.F10);
   }
   return false;
 }
 
-void FormBook::keyPressEvent(QKeyEvent* event) {
-  if (!Key(event)) QWidget::keyPressEvent(event);
+ListWindowShell::KeyTake FormBook::KeyFirst(QKeyEvent&, int code, int) {
+  // The account list moves its own cursor.
+  const KeyCodeRec& k = KeyCodes;
+  if (calc1_->hasFocus() && (code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp || code == k.Home))
+    return KeyTake::Pass;
+  return KeyTake::Go;
 }
 
-bool FormBook::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
-  if (type == QEvent::KeyRelease) {
-    FunLineShow(model_.FunEntry(KeyShiftState(*static_cast<QKeyEvent*>(event))), *funCells_);
-    funLine_->update();
-    return false;
-  }
-  if (watched == roll_ && type == QEvent::MouseButtonPress) {
-    const auto* me = static_cast<QMouseEvent*>(event);
-    if (me->button() == Qt::LeftButton && !genkin_->isVisible()) {
-      const int y = static_cast<int>(me->position().y());
-      model_.Click(model_.topRow + (y + CellHeight) / CellHeight - 1);
-      Refresh();
-    }
-    return true;
-  }
-  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
-    if (code == 27)
-      close();
-    else if (code != 0 && !genkin_->isVisible())
-      Run(code);
-    return true;
-  }
-  return false;
+void FormBook::LineCommand(int code, const QMouseEvent&) {
+  if (!genkin_->isVisible()) Run(code);
+}
+
+void FormBook::RollClick(int line, int) {
+  if (genkin_->isVisible()) return;
+  model_.Click(model_.topRow + line - 1);
+  Refresh();
 }
 
 void FormBook::closeEvent(QCloseEvent* event) {
-  if (!unloaded_ && !model_.MayClose()) {
+  if (!Unloaded() && !model_.MayClose()) {
     event->ignore();
     Refresh();
     return;
   }
-  if (!unloaded_) {
-    unloaded_ = true;
-    QWidget* outer = OuterWindow(this);
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) PlaceStore(outer, "Book");
-    CheckFileStore(checkFile_, "Book.FileValue");
-    WindowRemove(this);
-  }
+  Unload("Book", false, checkFile_, "Book.FileValue");
   QWidget::closeEvent(event);
 }
 

@@ -1,0 +1,212 @@
+// The widget side every list window shares.
+#include "windows/ListWindowShell.h"
+
+#include "Cp932.h"
+#include "Grid.h"
+#include "Picture.h"
+#include "screen/CellScreen.h"
+#include "screen/KeyCodes.h"
+#include "windows/ListWidgets.h"
+#include "windows/ListWindow.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace zano {
+
+ListWindowShell::ListWindowShell(QWidget* parent, const char* name, const char* title, Chars chars, bool focus)
+    : QWidget(parent), chars_(chars) {
+  setObjectName(QString::fromLatin1(name));
+  setWindowTitle(QString::fromUtf8(title));
+  setAttribute(Qt::WA_DeleteOnClose);
+  if (focus) setFocusPolicy(Qt::StrongFocus);
+  funLine_ = LinePicture(this, "FunLine");
+  msgLine_ = LinePicture(this, "MsgLine");
+  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
+  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
+  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+}
+
+ListWindowShell::~ListWindowShell() {
+  if (!unloaded_) WindowRemove(this);
+}
+
+// ---- What a window gives, by default ------------------------------------------------------------
+
+void ListWindowShell::Escape() { close(); }
+
+void ListWindowShell::LineCommand(int code, const QMouseEvent&) { Command(code, KeyShiftState()); }
+
+ListWindowShell::KeyTake ListWindowShell::KeyFirst(QKeyEvent&, int, int) { return KeyTake::Go; }
+
+void ListWindowShell::RollClick(int, int) {}
+
+// ---- The key routine -----------------------------------------------------------------------------
+
+bool ListWindowShell::Key(QKeyEvent& event) {
+  const int shift = KeyShiftState(event);
+  FunSet(shift);
+  const int code = ListKeyCode(event);
+  switch (KeyFirst(event, code, shift)) {
+    case KeyTake::Used: return true;
+    case KeyTake::Pass: return false;
+    case KeyTake::Go: break;
+  }
+  if (event.key() == Qt::Key_Escape) {
+    Escape();
+    return true;
+  }
+  if (code != 0) {
+    Command(code, shift);
+    return true;
+  }
+  if (const int ch = KeyChar(event); ch != 0) {
+    Command(ch, shift);
+    return true;
+  }
+  return false;
+}
+
+int ListWindowShell::KeyChar(const QKeyEvent& event) const {
+  const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+  if (enter) return chars_ == Chars::EnterAndPrintable || chars_ == Chars::Any ? KeyCodes.CR : 0;
+  // A character CP932 cannot hold is none: its "?" stand-in is no key the user pressed.
+  bool ok = true;
+  const std::string text = qStringToCp932(event.text(), &ok);
+  if (!ok || text.size() != 1) return 0;
+  const int ch = static_cast<unsigned char>(text[0]);
+  switch (chars_) {
+    case Chars::Printable:
+    case Chars::EnterAndPrintable: return ch >= 32 && ch < 127 ? ch : 0;
+    case Chars::FromBlank: return ch >= 32 ? ch : 0;
+    case Chars::Any: return ch;
+  }
+  return 0;
+}
+
+void ListWindowShell::keyPressEvent(QKeyEvent* event) {
+  if (!Key(*event)) QWidget::keyPressEvent(event);
+}
+
+void ListWindowShell::keyReleaseEvent(QKeyEvent* event) {
+  FunSet(KeyShiftState(*event));
+  QWidget::keyReleaseEvent(event);
+}
+
+const ListWindowShell::Handed* ListWindowShell::HandedOf(const QObject* watched) const {
+  for (const Handed& h : handed_)
+    if (h.widget == watched) return &h;
+  return nullptr;
+}
+
+bool ListWindowShell::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+    const Handed* h = HandedOf(watched);
+    if (!h) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (h->keeps) {
+      if (type == QEvent::KeyRelease || h->keeps(*key, ListKeyCode(*key))) return false;
+      // The window sees the key as its own: what it has no use for goes on up from it.
+      keyPressEvent(key);
+      return true;
+    }
+    if (type == QEvent::KeyPress) return Key(*key);
+    FunSet(KeyShiftState(*key));
+    return false;
+  }
+  if (watched == roll_ && roll_ && type == QEvent::MouseButtonPress) {
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (press->button() == Qt::LeftButton) {
+      const QPointF at = press->position();
+      RollClick((static_cast<int>(at.y()) + CellHeight) / CellHeight, (static_cast<int>(at.x()) + CellWidth) / CellWidth);
+    }
+    return true;
+  }
+  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
+  if (code < 0) return false;
+  if (code == KeyCodes.ESC)
+    Escape();
+  else if (code != 0)
+    LineCommand(code, *static_cast<QMouseEvent*>(event));
+  return true;
+}
+
+// ---- Widgets that hand their keys over ------------------------------------------------------------
+
+void ListWindowShell::OfferKeys(QWidget* widget) {
+  widget->installEventFilter(this);
+  handed_.push_back({widget, {}});
+}
+
+void ListWindowShell::TakeKeys(QWidget* widget, std::function<bool(const QKeyEvent&, int)> keeps) {
+  widget->installEventFilter(this);
+  if (!keeps) keeps = [](const QKeyEvent&, int) { return false; };
+  handed_.push_back({widget, std::move(keeps)});
+}
+
+void ListWindowShell::HandGrid(Grid* grid, std::function<bool(int code, int shift)> keyDown) {
+  grid->KeyDown = [this, keyDown = std::move(keyDown)](int key, int shift) {
+    FunSet(shift);
+    const int vk = VirtualKey(key);
+    const int code = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
+    return code != 0 && keyDown && keyDown(code, shift);
+  };
+  grid->KeyUp = [this](int, int shift) { FunSet(shift); };
+  PopUpOn(grid);
+}
+
+void ListWindowShell::PopUpOn(Grid* grid) {
+  grid->MouseDown = [](int button, int, int, int) {
+    if (button == 2 && Frame().MenuPop) Frame().MenuPop();
+  };
+}
+
+PictureWidget* ListWindowShell::MakeRoll(const QColor& back) {
+  roll_ = new PictureWidget(this);
+  roll_->setObjectName(QStringLiteral("ROLL"));
+  if (back.isValid()) roll_->picture().setBackColor(back);
+  OfferKeys(roll_);
+  rollCells_ = std::make_unique<CellScreen>(roll_->picture());
+  return roll_;
+}
+
+// ---- Layout, buttons, unload ------------------------------------------------------------------------
+
+void ListWindowShell::LinesAt(int funTop, int msgTop, bool pictures) {
+  const int w = width();
+  funLine_->setGeometry(0, funTop, w, CellHeight);
+  msgLine_->setGeometry(0, msgTop, w, CellHeight);
+  if (!pictures) return;
+  funLine_->picture().resize(w, CellHeight);
+  msgLine_->picture().resize(w, CellHeight);
+}
+
+std::vector<QPushButton*> ListWindowShell::EscButtons(std::initializer_list<const char*> captions, int width,
+                                                      Qt::FocusPolicy focus) {
+  std::vector<QPushButton*> buttons;
+  for (const char* caption : captions) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(buttons.size()));
+    b->resize(width, 26);
+    b->setFocusPolicy(focus);
+    buttons.push_back(b);
+  }
+  return buttons;
+}
+
+bool ListWindowShell::Unload(const std::string& stem, bool always, const QCheckBox* checkFile,
+                             const std::string& checkKey) {
+  if (unloaded_) return false;
+  unloaded_ = true;
+  const QWidget* outer = Outer();
+  if (always || !(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) PlaceStore(outer, stem);
+  if (checkFile && !checkKey.empty()) CheckFileStore(checkFile, checkKey);
+  WindowRemove(this);
+  return true;
+}
+
+}  // namespace zano
