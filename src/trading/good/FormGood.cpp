@@ -70,21 +70,8 @@ void GoodShow(const std::string& folder, int level, const std::vector<std::int16
 
 FormGood::FormGood(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode,
                    int date, QWidget* parent)
-    : QWidget(parent), model_(folder, level, accounts, mode, date) {
-  setObjectName(QStringLiteral("FormGood"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
-  roll_ = new PictureWidget(this);
-  roll_->setObjectName(QStringLiteral("ROLL"));
-  roll_->picture().setBackColor(Colors().ListBackColor);
-  roll_->installEventFilter(this);
-  rollCells_ = std::make_unique<CellScreen>(roll_->picture());
+    : ListWindowShell(parent, "FormGood", "", Chars::EnterAndPrintable, true), model_(folder, level, accounts, mode, date) {
+  MakeRoll(Colors().ListBackColor);
 
   // The account heading stands over Calc1 in its font; the column headings over the list's
   // text cells in the cells' font, so each heading sits over its column.
@@ -117,7 +104,7 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   l2ans_->setAlignment(Qt::AlignRight);
   checkFile_ = CheckFileMake(this, "Good.FileValue");
   model_.checkFile = checkFile_->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{calc1_, l2ans_, vscroll_}) w->installEventFilter(this);
+  for (QWidget* w : std::initializer_list<QWidget*>{calc1_, l2ans_, vscroll_}) OfferKeys(w);
 
   model_.FileDialog = [this](std::string& path) {
     int from = model_.date, to = 0;
@@ -182,10 +169,6 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   sumsHead_->setText(Q(GoodSumsHeading(model_.accountKind == 1)));
   resize(TwipsToPixels(9240), TwipsToPixels(5250));
   OnActivation(this, [this] { Activate(); });
-}
-
-FormGood::~FormGood() {
-  if (!unloaded_) WindowRemove(this);
 }
 
 int FormGood::Columns() const { return std::max(1, (width() - 7) / CellWidth); }
@@ -271,10 +254,7 @@ void FormGood::resizeEvent(QResizeEvent* event) {
 
 void FormGood::Layout() {
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 2, w, CellHeight);
-  msgLine_->setGeometry(0, CellHeight + 4, w, CellHeight);
-  funLine_->picture().resize(w, CellHeight);
-  msgLine_->picture().resize(w, CellHeight);
+  LinesAt(2, CellHeight + 4, true);
   if (FormTooSmall(this) || h <= 256) return;
   const int top0 = 2 * CellHeight + 8;
   const int a = std::clamp(static_cast<int>(model_.table.accounts.size()), 1, 4);
@@ -333,89 +313,45 @@ bool FormGood::PanelKey(QKeyEvent* event) {
   return true;
 }
 
-bool FormGood::Key(QKeyEvent* event) {
-  model_.SetShift(KeyShiftState(*event));
+void FormGood::FunSet(int shift) {
+  model_.SetShift(shift);
   model_.DrawLines(*funCells_, *msgCells_, Columns());
   funLine_->update();
-  if (model_.panel.shown != GoodPanel::None) return PanelKey(event);
-  const int key = event->key();
-  if (key == Qt::Key_Escape) {
-    close();
-    return true;
-  }
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    Run(KeyCodes.CR);
-    return true;
-  }
-  const int vk = VirtualKey(key, event->modifiers() & Qt::KeypadModifier);
-  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
-  if (mapped != 0) {
-    if (QApplication::focusWidget() == l2ans_ &&
-        (mapped == KeyCodes.Left || mapped == KeyCodes.Right || mapped == KeyCodes.Delete))
-      return false;
-    if (QApplication::focusWidget() == calc1_ && (mapped == KeyCodes.Up || mapped == KeyCodes.Down ||
-                                                   mapped == KeyCodes.PageDown || mapped == KeyCodes.PageUp))
-      return false;
-    Run(mapped);
-    return true;
-  }
-  if (QApplication::focusWidget() == l2ans_) return false;
-  const QString text = event->text();
-  if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
-    Run(text[0].unicode());
-    return true;
-  }
-  return false;
 }
 
-void FormGood::keyPressEvent(QKeyEvent* event) {
-  if (!Key(event)) QWidget::keyPressEvent(event);
+ListWindowShell::KeyTake FormGood::KeyFirst(QKeyEvent& event, int code, int) {
+  if (model_.panel.shown != GoodPanel::None) return PanelKey(&event) ? KeyTake::Used : KeyTake::Pass;
+  const int key = event.key();
+  if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) return KeyTake::Go;
+  // The margin box keeps its editing keys and its characters, the account list its cursor.
+  const QWidget* focus = QApplication::focusWidget();
+  const KeyCodeRec& k = KeyCodes;
+  if (code == 0) return focus == l2ans_ ? KeyTake::Pass : KeyTake::Go;
+  if (focus == l2ans_ && (code == k.Left || code == k.Right || code == k.Delete)) return KeyTake::Pass;
+  if (focus == calc1_ && (code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp))
+    return KeyTake::Pass;
+  return KeyTake::Go;
+}
+
+void FormGood::RollClick(int line, int column) {
+  const int code = model_.Click(model_.topRow + line - 1, column + 2);
+  if (code != 0) Run(code);
+  Refresh();
 }
 
 bool FormGood::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::FocusIn || type == QEvent::FocusOut) return PanelFocusEvent(watched, event);
-  if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
-  if (type == QEvent::KeyRelease) {
-    model_.SetShift(KeyShiftState(*static_cast<QKeyEvent*>(event)));
-    model_.DrawLines(*funCells_, *msgCells_, Columns());
-    funLine_->update();
-    return false;
-  }
-  if (watched == roll_ && type == QEvent::MouseButtonPress) {
-    auto* m = static_cast<QMouseEvent*>(event);
-    if (m->button() == Qt::LeftButton) {
-      const int row = model_.topRow + (static_cast<int>(m->position().y()) + CellHeight) / CellHeight - 1;
-      const int c = (static_cast<int>(m->position().x()) + CellWidth) / CellWidth + 2;
-      const int code = model_.Click(row, c);
-      if (code != 0) Run(code);
-      Refresh();
-    }
-    return true;
-  }
-  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
-    if (code == 27)
-      close();
-    else if (code != 0)
-      Run(code);
-    return true;
-  }
-  return false;
+  return ListWindowShell::eventFilter(watched, event);
 }
 
 void FormGood::closeEvent(QCloseEvent* event) {
-  if (!unloaded_ && !model_.CanClose()) {
+  if (!Unloaded() && !model_.CanClose()) {
     event->ignore();
     Refresh();
     return;
   }
-  if (!unloaded_) {
-    unloaded_ = true;
-    QWidget* outer = OuterWindow(this);
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) PlaceStore(outer, "Good");
-    CheckFileStore(checkFile_, "Good.FileValue");
-    WindowRemove(this);
-  }
+  Unload("Good", false, checkFile_, "Good.FileValue");
   QWidget::closeEvent(event);
 }
 

@@ -76,20 +76,9 @@ void HistInstall() {
 
 FormHist::FormHist(const std::string& folder, int level, std::vector<int> accounts, int mode, int filter, int date,
                    QWidget* parent)
-    : QWidget(parent), model_(folder, level, std::move(accounts), mode, filter, date) {
-  setObjectName(QStringLiteral("FormHist"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-  setWindowTitle(QString::fromUtf8("落玉一覧"));
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
-  roll_ = new PictureWidget(this);
-  roll_->setObjectName(QStringLiteral("ROLL"));
-  rollCells_ = std::make_unique<CellScreen>(roll_->picture());
-  for (QWidget* w : std::initializer_list<QWidget*>{funLine_, msgLine_, roll_}) w->installEventFilter(this);
+    : ListWindowShell(parent, "FormHist", "落玉一覧", Chars::EnterAndPrintable, true),
+      model_(folder, level, std::move(accounts), mode, filter, date) {
+  MakeRoll();
 
   const QFont listFont = ScreenFontAt(10.5);
   labelHead9_ = new QLabel(this);
@@ -101,7 +90,7 @@ FormHist::FormHist(const std::string& folder, int level, std::vector<int> accoun
   p.setColor(QPalette::Base, Colors().ListBackColor);
   p.setColor(QPalette::Text, Colors().ListForeColor);
   calc1_->setPalette(p);
-  calc1_->installEventFilter(this);
+  OfferKeys(calc1_);
   labelMode_ = new QLabel(this);
   labelMode_->setObjectName(QStringLiteral("LabelMODE"));
   labelName_ = new QLabel(this);
@@ -170,7 +159,7 @@ FormHist::FormHist(const std::string& folder, int level, std::vector<int> accoun
   labelStrike_ = new QLabel(seisan_);
   for (QLineEdit* box : {boxDate_, boxUnits_, boxPrice_, boxNet_, boxMemo_}) {
     box->setFont(cellFont);
-    box->installEventFilter(this);
+    OfferKeys(box);
   }
   for (QLineEdit* box : {boxDate_, boxUnits_, boxPrice_})
     connect(box, &QLineEdit::textEdited, this, [this] {
@@ -202,10 +191,6 @@ FormHist::FormHist(const std::string& folder, int level, std::vector<int> accoun
   OnActivation(this, [this] { Activate(); });
 }
 
-FormHist::~FormHist() {
-  if (!unloaded_) WindowRemove(this);
-}
-
 int FormHist::Columns() const { return std::max(1, (width() - 7) / CellWidth); }
 
 QString FormHist::TotalsText(int line) const { return totals_[line == 2 ? 3 : line]->text(); }
@@ -231,10 +216,7 @@ void FormHist::resizeEvent(QResizeEvent* event) {
 
 void FormHist::Layout() {
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 2, w, CellHeight);
-  msgLine_->setGeometry(0, h - CellHeight - 2, w, CellHeight);
-  funLine_->picture().resize(w, CellHeight);
-  msgLine_->picture().resize(w, CellHeight);
+  LinesAt(2, h - CellHeight - 2, true);
   if (FormTooSmall(this) || h <= 256) return;
   const int a = std::min(static_cast<int>(model_.table.AccountRecords().size()), 4);
   const int c = 14 * a - 14;
@@ -336,7 +318,11 @@ void FormHist::Refresh() {
     msgLine_->update();
     m.message.clear();
   }
-  FunLineShow(m.FunEntry(KeyShiftState()), *funCells_);
+  FunSet(KeyShiftState());
+}
+
+void FormHist::FunSet(int shift) {
+  FunLineShow(model_.FunEntry(shift), *funCells_);
   funLine_->update();
 }
 
@@ -465,101 +451,44 @@ void FormHist::PanelCommit(int index) {
 
 // ---- Keys ------------------------------------------------------------------------------------
 
-bool FormHist::Key(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
-  FunLineShow(model_.FunEntry(shift), *funCells_);
-  funLine_->update();
-  const int key = event->key();
-  const int vk = VirtualKey(key, event->modifiers() & Qt::KeypadModifier);
-  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
-  if (seisan_->isVisible()) {
-    if (key == Qt::Key_Escape) {
-      ClosePanel();
-      return true;
-    }
-    if (mapped == KeyCodes.PageDown || mapped == KeyCodes.PageUp) {
-      const int day = mapped == KeyCodes.PageDown ? TradeDayPrev(false, panel_.date % 1000000)
-                                                  : TradeDayNext(false, panel_.date % 1000000);
-      boxDate_->setText(Q(FormatLong("000000", day % 1000000)));
-      PanelFromBoxes();
-      HistPanelPreview(model_.table, panel_);
-      PanelToBoxes(true);
-      return true;
-    }
-    if (mapped == KeyCodes.F3) {
-      PanelCommit(3);
-      return true;
-    }
-    if (mapped == KeyCodes.F10) {
-      PanelCommit(10);
-      return true;
-    }
-    return false;
+ListWindowShell::KeyTake FormHist::KeyFirst(QKeyEvent& event, int code, int) {
+  if (!seisan_->isVisible()) return KeyTake::Go;
+  // The edit panel has Esc, the paging keys, F3 and F10.
+  if (event.key() == Qt::Key_Escape) {
+    ClosePanel();
+    return KeyTake::Used;
   }
-  if (key == Qt::Key_Escape) {
-    close();
-    return true;
+  if (code == KeyCodes.PageDown || code == KeyCodes.PageUp) {
+    const int day = code == KeyCodes.PageDown ? TradeDayPrev(false, panel_.date % 1000000)
+                                              : TradeDayNext(false, panel_.date % 1000000);
+    boxDate_->setText(Q(FormatLong("000000", day % 1000000)));
+    PanelFromBoxes();
+    HistPanelPreview(model_.table, panel_);
+    PanelToBoxes(true);
+    return KeyTake::Used;
   }
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    Run(KeyCodes.CR, shift);
-    return true;
+  if (code == KeyCodes.F3 || code == KeyCodes.F10) {
+    PanelCommit(code == KeyCodes.F3 ? 3 : 10);
+    return KeyTake::Used;
   }
-  if (mapped != 0) {
-    Run(mapped, shift);
-    return true;
-  }
-  const QString text = event->text();
-  if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
-    Run(text[0].unicode(), shift);
-    return true;
-  }
-  return false;
+  return KeyTake::Pass;
 }
 
-void FormHist::keyPressEvent(QKeyEvent* event) {
-  if (!Key(event)) QWidget::keyPressEvent(event);
-}
+void FormHist::LineCommand(int code, const QMouseEvent&) { Run(code); }
 
-bool FormHist::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
-  if (type == QEvent::KeyRelease) {
-    FunLineShow(model_.FunEntry(KeyShiftState(*static_cast<QKeyEvent*>(event))), *funCells_);
-    funLine_->update();
-    return false;
-  }
-  if (watched == roll_ && type == QEvent::MouseButtonPress) {
-    const auto* me = static_cast<QMouseEvent*>(event);
-    if (me->button() == Qt::LeftButton && !seisan_->isVisible()) {
-      const int y = static_cast<int>(me->position().y());
-      model_.Click(model_.topRow + (y + CellHeight) / CellHeight - 1);
-      Refresh();
-    }
-    return true;
-  }
-  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
-    if (code == 27)
-      close();
-    else if (code != 0)
-      Run(code);
-    return true;
-  }
-  return false;
+void FormHist::RollClick(int line, int) {
+  if (seisan_->isVisible()) return;
+  model_.Click(model_.topRow + line - 1);
+  Refresh();
 }
 
 void FormHist::closeEvent(QCloseEvent* event) {
-  if (!unloaded_ && !model_.MayClose()) {
+  if (!Unloaded() && !model_.MayClose()) {
     event->ignore();
     Refresh();
     return;
   }
-  if (!unloaded_) {
-    unloaded_ = true;
-    QWidget* outer = OuterWindow(this);
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) PlaceStore(outer, "Hist");
-    CheckFileStore(checkFile_, "Hist.FileValue");
-    WindowRemove(this);
-  }
+  Unload("Hist", false, checkFile_, "Hist.FileValue");
   QWidget::closeEvent(event);
 }
 
