@@ -9,8 +9,10 @@
 #include "windows/ListWidgets.h"
 #include "windows/ListWindow.h"
 
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <algorithm>
@@ -118,6 +120,18 @@ bool ListWindowShell::eventFilter(QObject* watched, QEvent* event) {
     FunSet(KeyShiftState(*key));
     return false;
   }
+  if (type == QEvent::MouseMove && hideArea_) {
+    if (!hidden_()) return false;
+    if (watched == hideArea_) {
+      const LinesShown shown = HoverLines(static_cast<QMouseEvent*>(event)->position().y(), hideArea_->height());
+      if (shown.fun) ShowFunLine(true);
+      if (shown.msg) ShowMsgLine(true);
+    } else if (watched != funLine_ && watched != msgLine_) {
+      ShowFunLine(false);
+      ShowMsgLine(false);
+    }
+    return false;
+  }
   if (watched == roll_ && roll_ && type == QEvent::MouseButtonPress) {
     const auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::LeftButton) {
@@ -196,6 +210,64 @@ std::vector<QPushButton*> ListWindowShell::EscButtons(std::initializer_list<cons
     buttons.push_back(b);
   }
   return buttons;
+}
+
+void ListWindowShell::MakeStrip() {
+  for (int i = 0; i < 3; ++i) {
+    auto* strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("PictureMsg_%1").arg(i));
+    if (i > 0) {
+      strip->setFrameShape(QFrame::HLine);
+      strip->setFixedHeight(1);
+    }
+    strip_[static_cast<std::size_t>(i)] = strip;
+  }
+}
+
+void ListWindowShell::PlaceStrip() {
+  const int w = width(), h = height();
+  strip_[0]->setGeometry(0, h - 38, w, 22);
+  strip_[1]->setGeometry(0, h - 16, w, 1);
+  strip_[2]->setGeometry(0, h - 15, w, 1);
+}
+
+QProgressBar* ListWindowShell::MakeProgress() {
+  auto* bar = new QProgressBar(msgLine_);
+  bar->setObjectName(QStringLiteral("ProgressBar1"));
+  bar->setTextVisible(false);
+  bar->resize(120, CellHeight);
+  bar->hide();
+  return bar;
+}
+
+void ListWindowShell::PlaceProgress(QProgressBar* bar) { bar->move(std::max(0, width() - bar->width() - 8), 0); }
+
+// ---- The hidden-lines option --------------------------------------------------------------------------
+
+void ListWindowShell::HideableLines(QWidget* area, std::function<bool()> hidden, std::vector<QWidget*> parts,
+                                    std::vector<QPushButton*> buttons) {
+  hideArea_ = area;
+  hidden_ = std::move(hidden);
+  msgParts_ = std::move(parts);
+  msgButtons_ = std::move(buttons);
+}
+
+void ListWindowShell::ShowFunLine(bool shown) { funLine_->setVisible(shown); }
+
+void ListWindowShell::ShowMsgLine(bool shown) {
+  msgLine_->setVisible(shown);
+  for (QWidget* part : msgParts_) part->setVisible(shown);
+  const int top = height() - 39 + (shown ? 0 : 100);
+  for (QPushButton* b : msgButtons_) {
+    b->move(b->x(), top);
+    b->setFocusPolicy(shown ? Qt::TabFocus : Qt::NoFocus);
+  }
+}
+
+void ListWindowShell::HideLinesIfSet() {
+  if (!hidden_ || !hidden_()) return;
+  ShowFunLine(false);
+  ShowMsgLine(false);
 }
 
 bool ListWindowShell::Unload(const std::string& stem, bool always, const QCheckBox* checkFile,

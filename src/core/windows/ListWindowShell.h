@@ -10,6 +10,7 @@
 #include "windows/FormHelpers.h"
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -19,6 +20,7 @@
 class QCheckBox;
 class QKeyEvent;
 class QMouseEvent;
+class QProgressBar;
 class QPushButton;
 
 namespace zano {
@@ -113,6 +115,27 @@ class ListWindowShell : public QWidget, public ListedWindow {
   // The bottom buttons "CommandEsc_0" .. with these captions (UTF-8), `width` by 26 pixels.
   std::vector<QPushButton*> EscButtons(std::initializer_list<const char*> captions, int width,
                                        Qt::FocusPolicy focus);
+  // The sheets' strip over the message line: "PictureMsg_0" and the two rules under it
+  // (strip_), and PlaceStrip laying them out at the window's height.
+  void MakeStrip();
+  void PlaceStrip();
+  // The progress bar "ProgressBar1" of a run, hidden, at the right end of the message line
+  // (PlaceProgress).
+  QProgressBar* MakeProgress();
+  void PlaceProgress(QProgressBar* bar);
+
+  // ---- The hidden-lines option ---------------------------------------------------------------
+
+  // The window's lines can be hidden (while `hidden` says so): the pointer over `area` within
+  // 10 pixels of its top or its bottom brings the function-key or the message line back, the
+  // pointer over any other widget the window watches hides both again. With the message line
+  // go `parts` and the bottom `buttons` (moved out of sight and out of the Tab order).
+  void HideableLines(QWidget* area, std::function<bool()> hidden, std::vector<QWidget*> parts,
+                     std::vector<QPushButton*> buttons);
+  void ShowFunLine(bool shown);
+  void ShowMsgLine(bool shown);
+  // Both lines hidden when the option is on.
+  void HideLinesIfSet();
   // The window as the frame holds it (its MDI sub-window).
   QWidget* Outer() const { return OuterWindow(this); }
   // The unload, once: the placement kept under `stem` (a minimised or maximised window's
@@ -128,6 +151,7 @@ class ListWindowShell : public QWidget, public ListedWindow {
   PictureWidget* msgLine_ = nullptr;
   PictureWidget* roll_ = nullptr;
   std::unique_ptr<CellScreen> funCells_, msgCells_, rollCells_;
+  std::array<QWidget*, 3> strip_{};
 
  private:
   struct Handed {
@@ -138,6 +162,10 @@ class ListWindowShell : public QWidget, public ListedWindow {
 
   Chars chars_;
   std::vector<Handed> handed_;
+  QWidget* hideArea_ = nullptr;
+  std::function<bool()> hidden_;
+  std::vector<QWidget*> msgParts_;
+  std::vector<QPushButton*> msgButtons_;
   bool unloaded_ = false;
 };
 

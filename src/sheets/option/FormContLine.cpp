@@ -43,17 +43,8 @@ QWidget* ContLineShow(const ContLineArgs& args) {
   return form;
 }
 
-FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("FormContLine"));
-  setWindowTitle(QStringLiteral("オプション価格一覧"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
+    : ListWindowShell(parent, "FormContLine", "オプション価格一覧", Chars::Printable, true) {
   model_.Attach(funCells_.get(), msgCells_.get());
 
   hand_ = new QWidget(this);
@@ -86,15 +77,11 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent) : QWidget(
       if (syncing_) return;
       grids_[static_cast<std::size_t>(1 - i)]->grid()->setTopRow(grid->topRow());
     };
-    grid->KeyDown = [this](int key, int shift) {
-      model_.FunSet(shift);
-      funLine_->update();
-      const int vk = VirtualKey(key);
-      const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
-      if (mapped != KeyCodes.Home && mapped != KeyCodes.End) return false;
-      Run(mapped, shift);
+    HandGrid(grid, [this](int code, int shift) {
+      if (code != KeyCodes.Home && code != KeyCodes.End) return false;
+      Run(code, shift);
       return true;
-    };
+    });
     grid->KeyPress = [this, i](int ch) {
       if (ch == 13) {
         Pull(i);
@@ -102,10 +89,6 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent) : QWidget(
       } else if (ch >= 32 && ch < 127) {
         Run(ch, KeyShiftState());
       }
-    };
-    grid->KeyUp = [this](int, int shift) {
-      model_.FunSet(shift);
-      funLine_->update();
     };
     area->corner()->setCaption(std::string());
     area->ColumnClick = [this, i, grid](int c) {
@@ -121,33 +104,15 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent) : QWidget(
       grid->setFocus();
     };
     grid->GotFocus = [this, g] { focused_ = g; };
-    grid->MouseDown = [](int button, int, int, int) {
-      if (button == 2 && Frame().MenuPop) Frame().MenuPop();
-    };
   }
   // The days take the height left and scroll together: the volume grid carries the bar.
   grids_[0]->SetScrolling(false);
   grids_[1]->SetScrolling(true);
 
-  for (int i = 0; i < 3; ++i) {
-    auto* strip = new QFrame(this);
-    strip->setObjectName(QStringLiteral("PictureMsg_%1").arg(i));
-    if (i > 0) {
-      strip->setFrameShape(QFrame::HLine);
-      strip->setFixedHeight(1);
-    }
-    pictureMsg_[static_cast<std::size_t>(i)] = strip;
-  }
+  MakeStrip();
   checkFile_ = CheckFileMake(this, "ContLine.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_.checkFile = on; });
-  const char* captions[] = {"OK", "閉じる", "更新(&R)"};
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    b->resize(66, 26);
-    b->setFocusPolicy(Qt::TabFocus);
-    commands_[static_cast<std::size_t>(i)] = b;
-  }
+  commands_ = EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
   connect(commands_[0], &QPushButton::clicked, this, [this] { Outer()->close(); });
   connect(commands_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
   connect(commands_[2], &QPushButton::clicked, this, [this] {
@@ -185,12 +150,6 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent) : QWidget(
   SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
   OnActivation(this, [this] { Activated(); });
 }
-
-FormContLine::~FormContLine() {
-  if (!unloaded_) WindowRemove(this);
-}
-
-QWidget* FormContLine::Outer() const { return OuterWindow(this); }
 
 Grid* FormContLine::GridAt(int index) const {
   for (int i = 0; i < 2; ++i)
@@ -243,46 +202,15 @@ void FormContLine::Layout() {
   for (HeadGrid* area : grids_) area->resize(area->width(), gridHeight);
 }
 
-void FormContLine::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
+void FormContLine::FunSet(int shift) {
   model_.FunSet(shift);
   funLine_->update();
-  if (dateBox_->isVisible()) {
-    QWidget::keyPressEvent(event);
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    commands_[1]->click();
-    return;
-  }
-  const int code = ListKeyCode(*event);
-  if (code != 0) {
-    Run(code, shift);
-    return;
-  }
-  const std::string text = qStringToCp932(event->text());
-  const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
-  if (ch >= 32 && ch < 127) {
-    Run(ch, shift);
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
-void FormContLine::keyReleaseEvent(QKeyEvent* event) {
-  model_.FunSet(KeyShiftState(*event));
-  funLine_->update();
-  QWidget::keyReleaseEvent(event);
-}
+void FormContLine::Escape() { commands_[1]->click(); }
 
-bool FormContLine::eventFilter(QObject* watched, QEvent* event) {
-  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
-  if (code < 0) return false;
-  if (code == 27)
-    commands_[1]->click();
-  else if (code != 0)
-    ContLineKey(code);
-  return true;
+ListWindowShell::KeyTake FormContLine::KeyFirst(QKeyEvent&, int, int) {
+  return dateBox_->isVisible() ? KeyTake::Pass : KeyTake::Go;
 }
 
 void FormContLine::showEvent(QShowEvent* event) {
@@ -303,13 +231,10 @@ void FormContLine::Activated() {
 void FormContLine::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 0, w, CellHeight);
-  msgLine_->setGeometry(0, h - 16, w, CellHeight);
+  LinesAt(0, h - 16);
   if (FormTooSmall(this)) return;
   CommandEscPlace(this, true);
-  pictureMsg_[0]->setGeometry(0, h - 38, w, 22);
-  pictureMsg_[1]->setGeometry(0, h - 16, w, 1);
-  pictureMsg_[2]->setGeometry(0, h - 15, w, 1);
+  PlaceStrip();
   CheckFilePlace(checkFile_, h - 39);
   model_.lineWidth = w / CellWidth;
   model_.lineRedraw = true;
@@ -324,12 +249,7 @@ void FormContLine::resizeEvent(QResizeEvent* event) {
 }
 
 void FormContLine::closeEvent(QCloseEvent* event) {
-  if (!unloaded_) {
-    unloaded_ = true;
-    PlaceStore(Outer(), "ContLine");
-    CheckFileStore(checkFile_, "ContLine.FileValue");
-    WindowRemove(this);
-  }
+  Unload("ContLine", true, checkFile_, "ContLine.FileValue");
   QWidget::closeEvent(event);
 }
 
