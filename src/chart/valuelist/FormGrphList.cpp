@@ -440,8 +440,7 @@ void FormGrphList::showEvent(QShowEvent* event) {
 void FormGrphList::closeEvent(QCloseEvent* event) {
   if (!Unloaded()) {
     if (owner_.SetIndex) owner_.SetIndex(false);
-    if (!(Outer()->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
-      KeyStore(kGrphKey, Linked() ? "1" : "0");
+    if (Normal()) KeyStore(kGrphKey, Linked() ? "1" : "0");
     Unload(stem_, false, checkFile_, kFileKey);
     if (owner_.Closed) owner_.Closed();
   }

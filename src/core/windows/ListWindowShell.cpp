@@ -270,12 +270,15 @@ void ListWindowShell::HideLinesIfSet() {
   ShowMsgLine(false);
 }
 
+bool ListWindowShell::Normal() const {
+  return !(Outer()->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+}
+
 bool ListWindowShell::Unload(const std::string& stem, bool always, const QCheckBox* checkFile,
                              const std::string& checkKey) {
   if (unloaded_) return false;
   unloaded_ = true;
-  const QWidget* outer = Outer();
-  if (always || !(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) PlaceStore(outer, stem);
+  if (!stem.empty() && (always || Normal())) PlaceStore(Outer(), stem);
   if (checkFile && !checkKey.empty()) CheckFileStore(checkFile, checkKey);
   WindowRemove(this);
   return true;

@@ -138,14 +138,14 @@ class ListWindowShell : public QWidget, public ListedWindow {
   void HideLinesIfSet();
   // The window as the frame holds it (its MDI sub-window).
   QWidget* Outer() const { return OuterWindow(this); }
-  // The unload, once: the placement kept under `stem` (a minimised or maximised window's
-  // only with `always`), CheckFile kept under `checkKey` when both are given, and the
-  // window off the window list. False when the window was unloaded already.
+  // The unload, once: the placement kept under `stem` when there is one (a minimised or
+  // maximised window's only with `always`), CheckFile kept under `checkKey` when both are
+  // given, and the window off the window list. False when the window was unloaded already.
   bool Unload(const std::string& stem, bool always, const QCheckBox* checkFile = nullptr,
               const std::string& checkKey = {});
   bool Unloaded() const { return unloaded_; }
-  // Marks the window unloaded without any of that (a window that unloads its own way).
-  void SetUnloaded() { unloaded_ = true; }
+  // True for a normal window: neither minimised nor maximised.
+  bool Normal() const;
 
   PictureWidget* funLine_ = nullptr;
   PictureWidget* msgLine_ = nullptr;

@@ -89,16 +89,8 @@ void CalcModeShow(const std::string& folder, int level, int account, int date) {
 }
 
 FormCalcMode::FormCalcMode(const std::string& folder, int level, int account, int date, QWidget* parent)
-    : QWidget(parent), model_(folder, level, account, date) {
-  setObjectName(QStringLiteral("FormCalcMode"));
-  setWindowTitle(QStringLiteral("取引先設定"));
-  setAttribute(Qt::WA_DeleteOnClose);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+    : ListWindowShell(parent, "FormCalcMode", "取引先設定", Chars::Printable, false),
+      model_(folder, level, account, date) {
 
   const int x2 = 290;
   // The fields scroll when the window is smaller than they are; the lines and buttons stay.
@@ -204,12 +196,7 @@ FormCalcMode::FormCalcMode(const std::string& folder, int level, int account, in
   memo_->setObjectName(QStringLiteral("l2FXW_20"));
   memo_->setGeometry(6 + kLabelWidth, py, 470, 2 * kRow);
 
-  const char* captions[] = {"OK", "閉じる", "保存(&A)"};
-  for (int i = 0; i < 3; ++i) {
-    commandEsc_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-    commandEsc_[i]->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    commandEsc_[i]->resize(64, 26);
-  }
+  commandEsc_ = EscButtons({"OK", "閉じる", "保存(&A)"}, 64, Qt::StrongFocus);
   commandEsc_[0]->setDefault(true);
   connect(commandEsc_[0], &QPushButton::clicked, this, [this] { Ok(); });
   connect(commandEsc_[1], &QPushButton::clicked, this, [this] { close(); });
@@ -268,10 +255,6 @@ FormCalcMode::FormCalcMode(const std::string& folder, int level, int account, in
     FunLineShow(26, *funCells_);
     funLine_->update();
   });
-}
-
-FormCalcMode::~FormCalcMode() {
-  if (!unloaded_) WindowRemove(this);
 }
 
 QLineEdit* FormCalcMode::Box(int index, int x, int y, int w, int max, QWidget* parent) {
@@ -412,10 +395,7 @@ void FormCalcMode::showEvent(QShowEvent* event) {
 void FormCalcMode::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 2, w, CellHeight);
-  funLine_->picture().resize(w, CellHeight);
-  msgLine_->setGeometry(0, h - 42 - CellHeight, w, CellHeight);
-  msgLine_->picture().resize(w, CellHeight);
+  LinesAt(2, h - 42 - CellHeight, true);
   FunLineShow(26, *funCells_);
   MsgLineShow(9, *msgCells_);
   if (FormTooSmall(this)) return;
@@ -449,26 +429,16 @@ bool FormCalcMode::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
-    if (code == 27)
-      close();
-    else if (code != 0)
-      Run(code);
-    return true;
-  }
-  return false;
+  return ListWindowShell::eventFilter(watched, event);
 }
 
 void FormCalcMode::closeEvent(QCloseEvent* event) {
-  if (!unloaded_) {
-    unloaded_ = true;
-    QWidget* outer = OuterWindow(this);
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-      KeyStore("CalcMode.Top", std::to_string(outer->y() * 15));
-      KeyStore("CalcMode.Left", std::to_string(outer->x() * 15));
-    }
-    WindowRemove(this);
+  if (!Unloaded() && Normal()) {
+    const QWidget* outer = Outer();
+    KeyStore("CalcMode.Top", std::to_string(outer->y() * 15));
+    KeyStore("CalcMode.Left", std::to_string(outer->x() * 15));
   }
+  Unload({}, false);
   QWidget::closeEvent(event);
 }
 
