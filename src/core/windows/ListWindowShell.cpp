@@ -89,7 +89,26 @@ int ListWindowShell::KeyChar(const QKeyEvent& event) const {
   return 0;
 }
 
+namespace {
+
+// Keeps the widget a key came to while the key routine runs (a command may open a dialog
+// whose keys come through the routine too).
+class KeyFromScope {
+ public:
+  KeyFromScope(const QObject*& from, const QObject* to) : from_(from), saved_(from) { from = to; }
+  ~KeyFromScope() { from_ = saved_; }
+  KeyFromScope(const KeyFromScope&) = delete;
+  KeyFromScope& operator=(const KeyFromScope&) = delete;
+
+ private:
+  const QObject*& from_;
+  const QObject* saved_;
+};
+
+}  // namespace
+
 void ListWindowShell::keyPressEvent(QKeyEvent* event) {
+  const KeyFromScope from(keyFrom_, this);
   if (!Key(*event)) QWidget::keyPressEvent(event);
 }
 
@@ -116,7 +135,10 @@ bool ListWindowShell::eventFilter(QObject* watched, QEvent* event) {
       keyPressEvent(key);
       return true;
     }
-    if (type == QEvent::KeyPress) return Key(*key);
+    if (type == QEvent::KeyPress) {
+      const KeyFromScope from(keyFrom_, watched);
+      return Key(*key);
+    }
     FunSet(KeyShiftState(*key));
     return false;
   }

@@ -84,6 +84,9 @@ class ListWindowShell : public QWidget, public ListedWindow {
   // The character the key gives under the window's Chars (CR for Enter where they take
   // it), 0 for none.
   int KeyChar(const QKeyEvent& event) const;
+  // The widget the key press on its way came to: a widget handed over below, or the
+  // window itself.
+  const QObject* KeyFrom() const { return keyFrom_; }
 
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -162,6 +165,7 @@ class ListWindowShell : public QWidget, public ListedWindow {
 
   Chars chars_;
   std::vector<Handed> handed_;
+  const QObject* keyFrom_ = nullptr;
   QWidget* hideArea_ = nullptr;
   std::function<bool()> hidden_;
   std::vector<QWidget*> msgParts_;
