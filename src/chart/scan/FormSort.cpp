@@ -56,17 +56,9 @@ void SortWindowInstall() {
   };
 }
 
-FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("FormSort"));
-  setWindowTitle(QStringLiteral("指数"));
-  setAttribute(Qt::WA_DeleteOnClose);
+FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
+    : ListWindowShell(parent, "FormSort", "指数", Chars::Printable, false) {
   setFont(ScreenFontAt(12));
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
 
   hand_ = new QWidget(this);
   hand_->setObjectName(QStringLiteral("HAND"));
@@ -74,19 +66,17 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   grid_->setObjectName(QStringLiteral("Grid1"));
   // Columns of eight figures, as the table's widths are made for.
   grid_->setFont(ScreenFontAt(9));
-  grid_->installEventFilter(this);
-  grid_->MouseDown = [](int button, int, int, int) {
-    if (button == 2 && Frame().MenuPop) Frame().MenuPop();
-  };
+  // The grid moves its own cursor; the keys that are no commands are its own too.
+  TakeKeys(grid_, [](const QKeyEvent& key, int code) {
+    const KeyCodeRec& k = KeyCodes;
+    if (code == 0)
+      return key.key() != Qt::Key_Escape && (key.text().isEmpty() || key.text() == QStringLiteral("\t"));
+    return code == k.Left || code == k.Right || code == k.Up || code == k.Down || code == k.PageUp ||
+           code == k.PageDown;
+  });
+  PopUpOn(grid_);
 
-  const char* captions[] = {"OK", "閉じる", "更新(&R)"};
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    b->resize(66, 26);
-    b->setFocusPolicy(Qt::TabFocus);
-    commandEsc_[static_cast<std::size_t>(i)] = b;
-  }
+  commandEsc_ = EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
   connect(commandEsc_[0], &QPushButton::clicked, this, [this] {
     if (LoadPanelVisible()) {
       LoadSpeed();
@@ -140,7 +130,12 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   comboLine_->setObjectName(QStringLiteral("ComboLine"));
   comboLine_->setEditable(true);
   comboLine_->setGeometry(4, 2, 124, 22);
-  comboLine_->installEventFilter(this);
+  // The pattern box keeps its editing keys; the others are the window's.
+  TakeKeys(comboLine_, [](const QKeyEvent&, int code) {
+    const KeyCodeRec& k = KeyCodes;
+    return code == 0 || code == k.Up || code == k.Down || code == k.Left || code == k.Right || code == k.Insert ||
+           code == k.Delete || code == k.Home;
+  });
   connect(comboLine_, &QComboBox::activated, this, [this](int index) {
     s_.Pattern = index;
     KeyStore("Grph" + stem_.substr(4) + ".ComboLine", qStringToCp932(comboLine_->currentText()));
@@ -252,12 +247,6 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
     Run();
   });
 }
-
-FormSort::~FormSort() {
-  if (!unloaded_) WindowRemove(this);
-}
-
-QWidget* FormSort::Outer() const { return OuterWindow(this); }
 
 // ---- The table ------------------------------------------------------------------------------------
 
@@ -572,69 +561,21 @@ EditTarget::Copied FormSort::EditCopy() {
 
 // ---- Keyboard and mouse ---------------------------------------------------------------------------
 
-void FormSort::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
-  FunSet(shift);
-  if (dateBox_->isVisible() || panel_->isVisible()) {
-    QWidget::keyPressEvent(event);
-    return;
-  }
-  if (LoadPanelVisible()) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) LoadSpeed();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    commandEsc_[1]->click();
-    return;
-  }
-  const int mapped = ListKeyCode(*event);
-  if (mapped != 0) {
-    SortKey(mapped, shift);
-    return;
-  }
-  const std::string text = qStringToCp932(event->text());
-  const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
-  if (ch >= 32 && ch < 127) {
-    SortKey(ch, shift);
-    return;
-  }
-  QWidget::keyPressEvent(event);
+void FormSort::Escape() { commandEsc_[1]->click(); }
+
+ListWindowShell::KeyTake FormSort::KeyFirst(QKeyEvent& event, int, int) {
+  if (dateBox_->isVisible() || panel_->isVisible()) return KeyTake::Pass;
+  // The read panel has only its speed button, which Enter presses.
+  if (!LoadPanelVisible()) return KeyTake::Go;
+  if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) LoadSpeed();
+  return KeyTake::Used;
 }
 
-void FormSort::keyReleaseEvent(QKeyEvent* event) {
-  FunSet(KeyShiftState(*event));
-  QWidget::keyReleaseEvent(event);
-}
-
-bool FormSort::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress && (watched == grid_ || watched == comboLine_)) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const int mapped = ListKeyCode(*key);
-    const KeyCodeRec& k = KeyCodes;
-    if (watched == comboLine_) {
-      // The pattern box keeps its editing keys; the others are the window's.
-      if (mapped == 0 || mapped == k.Up || mapped == k.Down || mapped == k.Left || mapped == k.Right ||
-          mapped == k.Insert || mapped == k.Delete || mapped == k.Home)
-        return false;
-    } else if (mapped == 0 && key->key() != Qt::Key_Escape && (key->text().isEmpty() || key->text() == QStringLiteral("\t"))) {
-      return false;
-    } else if (mapped == k.Left || mapped == k.Right || mapped == k.Up || mapped == k.Down || mapped == k.PageUp ||
-               mapped == k.PageDown) {
-      return false;  // the grid moves its cursor
-    }
-    keyPressEvent(key);
-    return true;
-  }
-  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
-  if (code < 0) return false;
-  if (code == 13 && LoadPanelVisible())
+void FormSort::LineCommand(int code, const QMouseEvent&) {
+  if (code == KeyCodes.CR && LoadPanelVisible())
     LoadSpeed();
-  else if (code == 27)
-    commandEsc_[1]->click();
-  else if (code != 0)
+  else
     SortKey(code, KeyShiftState());
-  return true;
 }
 
 // ---- Placement, activation, unload ------------------------------------------------------------------
@@ -655,8 +596,7 @@ void FormSort::showEvent(QShowEvent* event) {
 void FormSort::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 0, w, CellHeight);
-  msgLine_->setGeometry(0, h - 16, w, CellHeight);
+  LinesAt(0, h - 16);
   if (FormTooSmall(this) || h <= 128 || w <= 485) return;
   hand_->setGeometry(0, 16, w, h - 78);
   grid_->setGeometry(0, 0, w, hand_->height());
@@ -689,13 +629,8 @@ void FormSort::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!unloaded_) {
-    unloaded_ = true;
-    if (Frame().GrphMenuShow) Frame().GrphMenuShow(false);
-    PlaceStore(Outer(), stem_);
-    CheckFileStore(checkFile_, "Sort.FileValue");
-    WindowRemove(this);
-  }
+  if (!Unloaded() && Frame().GrphMenuShow) Frame().GrphMenuShow(false);
+  Unload(stem_, true, checkFile_, "Sort.FileValue");
   QWidget::closeEvent(event);
 }
 
