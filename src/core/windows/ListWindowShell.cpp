@@ -162,12 +162,12 @@ bool ListWindowShell::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
   }
-  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
-  if (code < 0) return false;
-  if (code == KeyCodes.ESC)
+  const std::optional<int> code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
+  if (!code) return false;
+  if (*code == KeyCodes.ESC)
     Escape();
-  else if (code != 0)
-    LineCommand(code, *static_cast<QMouseEvent*>(event));
+  else if (*code != 0)
+    LineCommand(*code, *static_cast<QMouseEvent*>(event));
   return true;
 }
 

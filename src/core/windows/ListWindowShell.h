@@ -31,13 +31,6 @@ class PictureWidget;
 
 class ListWindowShell : public QWidget, public ListedWindow {
  public:
-  ~ListWindowShell() override;
-
-  const CellScreen& FunLineCells() const { return *funCells_; }
-  const CellScreen& MsgLineCells() const { return *msgCells_; }
-  const CellScreen& RollCells() const { return *rollCells_; }
-
- protected:
   // Which characters of the keyboard the key routine gives the window's command.
   enum class Chars {
     Printable,          // " " .. "~"
@@ -52,6 +45,13 @@ class ListWindowShell : public QWidget, public ListedWindow {
     Pass,  // not the window's: the widget with the focus has it
   };
 
+  ~ListWindowShell() override;
+
+  const CellScreen& FunLineCells() const { return *funCells_; }
+  const CellScreen& MsgLineCells() const { return *msgCells_; }
+  const CellScreen& RollCells() const { return *rollCells_; }
+
+ protected:
   // The window "name" (its object name) titled `title` (UTF-8), deleted when it closes,
   // with its function-key line "FunLine" and its message line "MsgLine" and their cell
   // screens. `focus`: the window takes the keyboard itself (a strong focus policy).
