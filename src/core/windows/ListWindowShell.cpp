@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -45,6 +46,8 @@ void ListWindowShell::LineCommand(int code, const QMouseEvent&) { Command(code, 
 ListWindowShell::KeyTake ListWindowShell::KeyFirst(QKeyEvent&, int, int) { return KeyTake::Go; }
 
 void ListWindowShell::RollClick(int, int) {}
+
+void ListWindowShell::RollScrolled(int) {}
 
 // ---- The key routine -----------------------------------------------------------------------------
 
@@ -208,6 +211,25 @@ PictureWidget* ListWindowShell::MakeRoll(const QColor& back) {
   OfferKeys(roll_);
   rollCells_ = std::make_unique<CellScreen>(roll_->picture());
   return roll_;
+}
+
+QScrollBar* ListWindowShell::MakeRollBar() {
+  rollBar_ = new QScrollBar(Qt::Vertical, this);
+  rollBar_->setObjectName(QStringLiteral("VScroll1"));
+  connect(rollBar_, &QScrollBar::valueChanged, this, [this](int top) {
+    if (!rollBarShowing_) RollScrolled(top);
+  });
+  return rollBar_;
+}
+
+void ListWindowShell::RollBarShow(int rows, int page, int top) {
+  rollBarShowing_ = true;
+  const bool scroll = page < rows;
+  rollBar_->setVisible(scroll);
+  rollBar_->setRange(1, scroll ? rows - page + 1 : 1);
+  rollBar_->setPageStep(page);
+  rollBar_->setValue(top);
+  rollBarShowing_ = false;
 }
 
 // ---- Layout, buttons, unload ------------------------------------------------------------------------

@@ -22,6 +22,7 @@ class QKeyEvent;
 class QMouseEvent;
 class QProgressBar;
 class QPushButton;
+class QScrollBar;
 
 namespace zano {
 
@@ -74,6 +75,8 @@ class ListWindowShell : public QWidget, public ListedWindow {
   // A left press on the roll on line `line` (1 the top line shown) and cell column
   // `column` (1 the leftmost).
   virtual void RollClick(int line, int column);
+  // The user moved the roll's scroll bar to `top`, the roll's new top line.
+  virtual void RollScrolled(int top);
 
   // ---- The key routine ---------------------------------------------------------------------
 
@@ -109,6 +112,10 @@ class ListWindowShell : public QWidget, public ListedWindow {
   // The roll "ROLL": the list's text cells, in the list's back colour when `back` is
   // valid. Its keys are offered as above.
   PictureWidget* MakeRoll(const QColor& back = QColor());
+  // The roll's scroll bar "VScroll1". RollBarShow shows it when the roll has more lines
+  // (`rows`) than it shows (`page`), with the top line `top` of 1 .. rows - page + 1.
+  QScrollBar* MakeRollBar();
+  void RollBarShow(int rows, int page, int top);
 
   // ---- Layout, buttons, unload -------------------------------------------------------------
 
@@ -155,6 +162,7 @@ class ListWindowShell : public QWidget, public ListedWindow {
   PictureWidget* roll_ = nullptr;
   std::unique_ptr<CellScreen> funCells_, msgCells_, rollCells_;
   std::array<QWidget*, 3> strip_{};
+  QScrollBar* rollBar_ = nullptr;
 
  private:
   struct Handed {
@@ -166,6 +174,7 @@ class ListWindowShell : public QWidget, public ListedWindow {
   Chars chars_;
   std::vector<Handed> handed_;
   const QObject* keyFrom_ = nullptr;
+  bool rollBarShowing_ = false;
   QWidget* hideArea_ = nullptr;
   std::function<bool()> hidden_;
   std::vector<QWidget*> msgParts_;

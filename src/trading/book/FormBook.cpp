@@ -43,30 +43,17 @@ std::string S(const QString& text) { return qStringToCp932(text); }
 }  // namespace
 
 void BookShow(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode, int date) {
-  std::vector<int> list;
-  for (int i = 1; i <= (accounts.empty() ? 0 : accounts[0]) && i < static_cast<int>(accounts.size()); ++i)
-    list.push_back(accounts[static_cast<std::size_t>(i)]);
+  const std::vector<int> list = AccountList(accounts);
   if (list.empty()) return;
   // Every account of the list, not only the first, must be within the caller's level.
-  for (int n : list) {
-    DataRec rec;
-    DataRecRead(folder, n, rec);
-    if (ValLong(rec.level) > level) {
-      ChkMsgBox(14, 3);
-      return;
-    }
+  if (!AccountsWithin(folder, level, list)) {
+    ChkMsgBox(14, 3);
+    return;
   }
   ShowFrame();
   auto* form = new FormBook(folder, level, list, mode, date);
   ShowChild(form);
-  QWidget* outer = OuterWindow(form);
-  if (outer->windowState() & Qt::WindowMaximized) return;
-  if (!PlaceRestore(outer, "Book", QSize(300, 150), false)) {
-    const FormState& f = Forms();
-    outer->setGeometry(0, 0,
-                       TwipsToPixels(f.FormAddWidth + 8400) + (outer == form ? 0 : outer->width() - form->width()),
-                       TwipsToPixels(f.FormAddHeight + 5250) + (outer == form ? 0 : outer->height() - form->height()));
-  }
+  PlaceOrCorner(form, "Book", 8400, 5250);
 }
 
 void BookInstall() {
@@ -108,13 +95,7 @@ FormBook::FormBook(const std::string& folder, int level, std::vector<int> accoun
     summary_[i]->setFrameShape(QFrame::Panel);
     summary_[i]->setFrameShadow(QFrame::Sunken);
   }
-  vscroll_ = new QScrollBar(Qt::Vertical, this);
-  vscroll_->setObjectName(QStringLiteral("VScroll1"));
-  connect(vscroll_, &QScrollBar::valueChanged, this, [this](int v) {
-    if (filling_) return;
-    model_.topRow = v;
-    DrawLines();
-  });
+  MakeRollBar();
   const char* periods[] = {"前期", "次期", "今期"};
   const char* periodNames[] = {"CommandBack", "CommandNext", "CommandData"};
   for (int i = 0; i < 3; ++i) {
@@ -246,7 +227,7 @@ void FormBook::Layout() {
   const int rollHeight = std::max(CellHeight, summaryTop - rollTop - 4);
   roll_->setGeometry(6, rollTop, w - 12 - 18, rollHeight);
   roll_->picture().resize(w - 12 - 18, rollHeight);
-  vscroll_->setGeometry(w - 6 - 18, rollTop, 18, rollHeight);
+  rollBar_->setGeometry(w - 6 - 18, rollTop, 18, rollHeight);
   for (int i = 0; i < 4; ++i) summary_[i]->setGeometry(6, summaryTop + i * (CellHeight + 6), w - 13, CellHeight + 4);
   for (int i = 0; i < 3; ++i) period_[i]->move(6 + 70 * i, buttons);
   checkFile_->setGeometry(220, buttons + 4, std::max(0, w - 440), 20);
@@ -259,10 +240,7 @@ void FormBook::DrawHead() {
   const int w = Columns();
   msgCells_->Clear();
   MsgLineShow(61, *msgCells_);
-  DrawCellText(1, w - 24, 5, 7, "期間"_sj, *msgCells_);
-  DateDraw(1, w - 20, 4, model_.table.Top(), 0, *msgCells_);
-  DrawCellText(1, w - 10, 5, 4, "-", *msgCells_);
-  DateDraw(1, w - 9, 6, model_.table.Last(), 0, *msgCells_);
+  PeriodDraw(*msgCells_, w, model_.table.Top(), model_.table.Last());
   msgLine_->update();
 }
 
@@ -282,13 +260,7 @@ void FormBook::Refresh() {
   if (Loading()) return;
   ProcBOOK& m = model_;
   const BookTable& t = m.table;
-  filling_ = true;
-  const bool scroll = m.page < m.Rows();
-  vscroll_->setVisible(scroll);
-  vscroll_->setRange(1, scroll ? m.Rows() - m.page + 1 : 1);
-  vscroll_->setPageStep(m.page);
-  vscroll_->setValue(m.topRow);
-  filling_ = false;
+  RollBarShow(m.Rows(), m.page, m.topRow);
   labelMode_->setText(Q(BookViewName(t.View())));
   const int entry = m.CursorEntry();
   if (entry < 0) {
@@ -338,31 +310,9 @@ void FormBook::Run(int code, int shift) {
 }
 
 void FormBook::Output(bool printer, bool ctrl) {
-  ListOutput out;
-  out.printer = printer;
-  out.ask = checkFile_->isChecked() != ctrl;
-  out.kind = 7;
-  out.base = model_.table.Date();
-  out.date = model_.table.Date();
-  out.to = 0;
-  out.name = model_.outputFile;
-  const std::vector<std::string> lines = model_.Report(printer);
-  ListOutputRun(out, [&](std::FILE* file) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (file == nullptr && i == 1) {
-        // The title's "帳簿" in double height.
-        PrintLine(nullptr, "＊"_sj, 0);
-        PrintCharSize(100, 200);
-        PrintLine(nullptr, "帳簿"_sj, 0);
-        PrintCharSize(100, 100);
-        PrintLine(nullptr, lines[i].substr(2), 1);
-        continue;
-      }
-      PrintLine(file, lines[i], 1);
-    }
-  });
+  ListOutput out{printer, checkFile_->isChecked() != ctrl, 7, model_.table.Date(), model_.table.Date(), 0, model_.outputFile};
+  ListOutputReport(out, model_.Report(printer), "帳簿"_sj);
   model_.outputFile = out.name;
-  if (printer) PrintEject();
 }
 
 // ---- The edit panel ------------------------------------------------------------------------
@@ -452,6 +402,11 @@ ListWindowShell::KeyTake FormBook::KeyFirst(QKeyEvent&, int code, int) {
 
 void FormBook::LineCommand(int code, const QMouseEvent&) {
   if (!genkin_->isVisible()) Run(code);
+}
+
+void FormBook::RollScrolled(int top) {
+  model_.topRow = top;
+  DrawLines();
 }
 
 void FormBook::RollClick(int line, int) {

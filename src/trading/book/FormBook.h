@@ -51,6 +51,7 @@ class FormBook : public ListWindowShell {
   void LineCommand(int code, const QMouseEvent& click) override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   void RollClick(int line, int column) override;
+  void RollScrolled(int top) override;
   bool Key(QKeyEvent& event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -73,7 +74,6 @@ class FormBook : public ListWindowShell {
   QLabel* labelMode_ = nullptr;
   QLabel* labelName_ = nullptr;
   QLabel* labelHead8_ = nullptr;
-  QScrollBar* vscroll_ = nullptr;
   QLabel* summary_[4] = {};  // 合計, 繰越, ＊＊, 小計
   QPushButton* period_[3] = {};
   QCheckBox* checkFile_ = nullptr;
@@ -85,7 +85,6 @@ class FormBook : public ListWindowShell {
   QLineEdit* boxMemo_ = nullptr;
   QPushButton* genkinFun_[10] = {};
   QPushButton* genkinEsc_ = nullptr;
-  bool filling_ = false;
 };
 
 }  // namespace zano

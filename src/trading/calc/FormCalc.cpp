@@ -55,15 +55,8 @@ void CalcShow(int kind, int level, int date) {
   ShowFrame();
   auto* form = new FormCalc(kind, level, date);
   ShowChild(form);
-  QWidget* outer = OuterWindow(form);
   // A window opened into maximised ones is maximised too and keeps that.
-  if (outer->windowState() & Qt::WindowMaximized) return;
-  if (!PlaceRestore(outer, "Calc" + std::to_string(kind), QSize(300, 150), false)) {
-    const FormState& f = Forms();
-    outer->setGeometry(0, 0,
-                       TwipsToPixels(f.FormAddWidth + 8400) + (outer == form ? 0 : outer->width() - form->width()),
-                       TwipsToPixels(f.FormAddHeight + 5250) + (outer == form ? 0 : outer->height() - form->height()));
-  }
+  PlaceOrCorner(form, "Calc" + std::to_string(kind), 8400, 5250);
 }
 
 void TradingInstall() {

@@ -58,14 +58,7 @@ void GoodShow(const std::string& folder, int level, const std::vector<std::int16
   ShowFrame();
   auto* form = new FormGood(folder, level, accounts, mode, date);
   ShowChild(form);
-  QWidget* outer = OuterWindow(form);
-  if (outer->windowState() & Qt::WindowMaximized) return;
-  if (!PlaceRestore(outer, "Good", QSize(300, 150), false)) {
-    const FormState& f = Forms();
-    outer->setGeometry(0, 0,
-                       TwipsToPixels(f.FormAddWidth + 9240) + (outer == form ? 0 : outer->width() - form->width()),
-                       TwipsToPixels(f.FormAddHeight + 5250) + (outer == form ? 0 : outer->height() - form->height()));
-  }
+  PlaceOrCorner(form, "Good", 9240, 5250);
 }
 
 FormGood::FormGood(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode,
@@ -90,8 +83,7 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   calc1_ = new QListWidget(this);
   calc1_->setObjectName(QStringLiteral("Calc1"));
   calc1_->setFont(ScreenFontAt(10.5));
-  vscroll_ = new QScrollBar(Qt::Vertical, this);
-  vscroll_->setObjectName(QStringLiteral("VScroll1"));
+  MakeRollBar();
   commandBack_ = Button(this, "前日", QStringLiteral("CommandBack"));
   commandNext_ = Button(this, "次日", QStringLiteral("CommandNext"));
   commandData_ = Button(this, "明日", QStringLiteral("CommandData"));
@@ -104,7 +96,7 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   l2ans_->setAlignment(Qt::AlignRight);
   checkFile_ = CheckFileMake(this, "Good.FileValue");
   model_.checkFile = checkFile_->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{calc1_, l2ans_, vscroll_}) OfferKeys(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{calc1_, l2ans_, rollBar_}) OfferKeys(w);
 
   model_.FileDialog = [this](std::string& path) {
     int from = model_.date, to = 0;
@@ -128,12 +120,6 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   connect(commandNext_, &QPushButton::clicked, this, [dateButton] { dateButton(&ProcGOOD::Next); });
   connect(commandData_, &QPushButton::clicked, this, [dateButton] { dateButton(&ProcGOOD::Data); });
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_.checkFile = on; });
-  connect(vscroll_, &QScrollBar::valueChanged, this, [this](int v) {
-    if (filling_) return;
-    model_.topRow = v;
-    model_.cursor = std::clamp(model_.cursor, v, v + model_.page - 1);
-    Refresh();
-  });
   connect(calc1_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (filling_) return;
     model_.selected = row + 1;
@@ -211,11 +197,7 @@ void FormGood::Refresh() {
                    s.securities[1] + s.increased + "  " + s.callCaption + "  " + s.withoutSecurities));
   labelLine_[0]->setText(Q(GoodUnitsLine(model_.layout, model_.run)));
   labelLine_[1]->setText(Q(GoodTotalsLine(model_.layout, model_.run)));
-  const int rows = static_cast<int>(model_.rows.size());
-  vscroll_->setVisible(rows > model_.page);
-  vscroll_->setRange(1, std::max(1, rows - model_.page + 1));
-  vscroll_->setPageStep(model_.page);
-  vscroll_->setValue(model_.topRow);
+  RollBarShow(static_cast<int>(model_.rows.size()), model_.page, model_.topRow);
   commandEsc_[2]->setEnabled(model_.saveEnabled);
   commandNext_->setEnabled(model_.nextEnabled);
   commandData_->setText(QString::fromUtf8(model_.tomorrow ? "今日" : "明日"));
@@ -276,7 +258,7 @@ void FormGood::Layout() {
   const int listHeight = std::max(CellHeight, buttons - 20 - (listTop + 32));
   roll_->setGeometry(6, listTop + 32, w - 12, listHeight);
   roll_->picture().resize(w - 12, listHeight);
-  vscroll_->setGeometry(w - 6 - 16, listTop + 32, 16, listHeight);
+  rollBar_->setGeometry(w - 6 - 16, listTop + 32, 16, listHeight);
   labelLine_[0]->setGeometry(6, buttons - 18, 300, 16);
   labelLine_[1]->setGeometry(model_.layout == 0 ? 360 : model_.layout == 1 ? 402 : 136, buttons - 18, w, 16);
   commandBack_->move(6, buttons);
@@ -331,6 +313,13 @@ ListWindowShell::KeyTake FormGood::KeyFirst(QKeyEvent& event, int code, int) {
   if (focus == calc1_ && (code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp))
     return KeyTake::Pass;
   return KeyTake::Go;
+}
+
+void FormGood::RollScrolled(int top) {
+  if (filling_) return;
+  model_.topRow = top;
+  model_.cursor = std::clamp(model_.cursor, top, top + model_.page - 1);
+  Refresh();
 }
 
 void FormGood::RollClick(int line, int column) {

@@ -39,6 +39,7 @@ class FormGood : public ListWindowShell {
   void FunSet(int shift) override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   void RollClick(int line, int column) override;
+  void RollScrolled(int top) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -82,7 +83,6 @@ class FormGood : public ListWindowShell {
   QLabel* labelName_ = nullptr;
   QLabel* labelLine_[2] = {};
   QListWidget* calc1_ = nullptr;
-  QScrollBar* vscroll_ = nullptr;
   QPushButton* commandBack_ = nullptr;
   QPushButton* commandNext_ = nullptr;
   QPushButton* commandData_ = nullptr;

@@ -42,29 +42,16 @@ std::string S(const QString& text) { return qStringToCp932(text); }
 
 void HistShow(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode, int filter,
               int date) {
-  std::vector<int> list;
-  for (int i = 1; i <= (accounts.empty() ? 0 : accounts[0]) && i < static_cast<int>(accounts.size()); ++i)
-    list.push_back(accounts[static_cast<std::size_t>(i)]);
+  const std::vector<int> list = AccountList(accounts);
   if (list.empty()) return;
-  for (int n : list) {
-    DataRec rec;
-    DataRecRead(folder, n, rec);
-    if (ValLong(rec.level) > level) {
-      ChkMsgBox(14, 3);
-      return;
-    }
+  if (!AccountsWithin(folder, level, list)) {
+    ChkMsgBox(14, 3);
+    return;
   }
   ShowFrame();
   auto* form = new FormHist(folder, level, list, mode, filter, date);
   ShowChild(form);
-  QWidget* outer = OuterWindow(form);
-  if (outer->windowState() & Qt::WindowMaximized) return;
-  if (!PlaceRestore(outer, "Hist", QSize(300, 150), false)) {
-    const FormState& f = Forms();
-    outer->setGeometry(0, 0,
-                       TwipsToPixels(f.FormAddWidth + 9240) + (outer == form ? 0 : outer->width() - form->width()),
-                       TwipsToPixels(f.FormAddHeight + 5250) + (outer == form ? 0 : outer->height() - form->height()));
-  }
+  PlaceOrCorner(form, "Hist", 9240, 5250);
 }
 
 void HistInstall() {
@@ -107,13 +94,7 @@ FormHist::FormHist(const std::string& folder, int level, std::vector<int> accoun
     totals_[i]->setFrameShadow(QFrame::Sunken);
   }
   totals_[2]->setText(QString::fromUtf8("＊＊"));
-  vscroll_ = new QScrollBar(Qt::Vertical, this);
-  vscroll_->setObjectName(QStringLiteral("VScroll1"));
-  connect(vscroll_, &QScrollBar::valueChanged, this, [this](int v) {
-    if (filling_) return;
-    model_.topRow = v;
-    DrawLines();
-  });
+  MakeRollBar();
   const char* periods[] = {"前期", "次期", "今期"};
   for (int i = 0; i < 3; ++i) {
     period_[i] = new QPushButton(QString::fromUtf8(periods[i]), this);
@@ -234,7 +215,7 @@ void FormHist::Layout() {
   const int rollHeight = std::max(CellHeight, totalsTop - rollTop - 4);
   roll_->setGeometry(6, rollTop, w - 12 - 18, rollHeight);
   roll_->picture().resize(w - 12 - 18, rollHeight);
-  vscroll_->setGeometry(w - 6 - 18, rollTop, 18, rollHeight);
+  rollBar_->setGeometry(w - 6 - 18, rollTop, 18, rollHeight);
   for (int i = 0; i < 4; ++i) totals_[i]->setGeometry(6, totalsTop + i * (CellHeight + 6), w - 12, CellHeight + 4);
   for (int i = 0; i < 3; ++i) period_[i]->move(6 + 70 * i, buttons);
   checkFile_->setGeometry(220, buttons + 4, std::max(0, w - 440), 20);
@@ -247,10 +228,7 @@ void FormHist::DrawHead() {
   const int w = Columns();
   msgCells_->Clear();
   MsgLineShow(62, *msgCells_);
-  DrawCellText(1, w - 24, 5, 7, "期間"_sj, *msgCells_);
-  DateDraw(1, w - 20, 4, model_.table.Top(), 0, *msgCells_);
-  DrawCellText(1, w - 10, 5, 4, "-", *msgCells_);
-  DateDraw(1, w - 9, 6, model_.table.Last(), 0, *msgCells_);
+  PeriodDraw(*msgCells_, w, model_.table.Top(), model_.table.Last());
   msgLine_->update();
 }
 
@@ -287,13 +265,7 @@ void FormHist::Refresh() {
   if (Loading()) return;
   ProcHIST& m = model_;
   const HistTable& t = m.table;
-  filling_ = true;
-  const bool scroll = m.page < m.Rows();
-  vscroll_->setVisible(scroll);
-  vscroll_->setRange(1, scroll ? m.Rows() - m.page + 1 : 1);
-  vscroll_->setPageStep(m.page);
-  vscroll_->setValue(m.topRow);
-  filling_ = false;
+  RollBarShow(m.Rows(), m.page, m.topRow);
   labelHead8_->setText(Q(HistHeader(m.type, HistAccountKind(m.folder), m.Quantity())));
   labelBand_->setVisible(m.type == 1);
   const char* modes[] = {"総合", "通産", "農水"};
@@ -346,31 +318,9 @@ void FormHist::Run(int code, int shift) {
 }
 
 void FormHist::Output(bool printer, bool ctrl) {
-  ListOutput out;
-  out.printer = printer;
-  out.ask = checkFile_->isChecked() != ctrl;
-  out.kind = 6;
-  out.base = model_.table.Base();
-  out.date = model_.table.Date();
-  out.to = 0;
-  out.name = model_.outputFile;
-  const std::vector<std::string> lines = model_.Report(printer);
-  ListOutputRun(out, [&](std::FILE* file) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (file == nullptr && i == 1) {
-        // The title's "落玉" in double height.
-        PrintLine(nullptr, "＊"_sj, 0);
-        PrintCharSize(100, 200);
-        PrintLine(nullptr, "落玉"_sj, 0);
-        PrintCharSize(100, 100);
-        PrintLine(nullptr, lines[i].substr(2), 1);
-        continue;
-      }
-      PrintLine(file, lines[i], 1);
-    }
-  });
+  ListOutput out{printer, checkFile_->isChecked() != ctrl, 6, model_.table.Base(), model_.table.Date(), 0, model_.outputFile};
+  ListOutputReport(out, model_.Report(printer), "落玉"_sj);
   model_.outputFile = out.name;
-  if (printer) PrintEject();
 }
 
 // ---- The edit panel ------------------------------------------------------------------------
@@ -475,6 +425,11 @@ ListWindowShell::KeyTake FormHist::KeyFirst(QKeyEvent& event, int code, int) {
 }
 
 void FormHist::LineCommand(int code, const QMouseEvent&) { Run(code); }
+
+void FormHist::RollScrolled(int top) {
+  model_.topRow = top;
+  DrawLines();
+}
 
 void FormHist::RollClick(int line, int) {
   if (seisan_->isVisible()) return;

@@ -49,6 +49,7 @@ class FormHist : public ListWindowShell {
   void LineCommand(int code, const QMouseEvent& click) override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   void RollClick(int line, int column) override;
+  void RollScrolled(int top) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -73,7 +74,6 @@ class FormHist : public ListWindowShell {
   QLabel* labelName_ = nullptr;
   QLabel* labelHead8_ = nullptr;
   QLabel* labelBand_ = nullptr;
-  QScrollBar* vscroll_ = nullptr;
   QLabel* totals_[4] = {};  // 合計, 繰越, ＊＊, 小計
   QPushButton* period_[3] = {};
   QCheckBox* checkFile_ = nullptr;
@@ -89,7 +89,6 @@ class FormHist : public ListWindowShell {
   QLineEdit* boxMemo_ = nullptr;
   QLabel* labelStrike_ = nullptr;
   QPushButton* panelFun_[3] = {};  // 変更(&0), 削除(&3), ｷｬﾝｾﾙ
-  bool filling_ = false;
 };
 
 }  // namespace zano
