@@ -161,6 +161,20 @@ std::array<int, 4> RangeRowValues(const RangeRow& row) {
 
 bool RangeRowTicked(const RangeRow& row) { return row.check->isChecked(); }
 
+bool RangeGroupsChosen(std::span<const bool> groups) {
+  if (std::any_of(groups.begin(), groups.end(), [](bool b) { return b; })) return true;
+  ChkMsgBox(120, 3);
+  return false;
+}
+
+void FolderButton(QPushButton* button, QLineEdit* box) {
+  QObject::connect(button, &QPushButton::clicked, box, [box] {
+    std::string text = qStringToCp932(box->text());
+    if (text.find_first_not_of(' ') == std::string::npos) text.clear();
+    if (FolderBrowse(text, box->window()) == 1) TextSetStr(box, text);
+  });
+}
+
 QHBoxLayout* RangeButtons(QDialog* dialog, std::function<void()> ok) {
   auto* buttons = new QHBoxLayout;
   auto* ComboMenu = new QComboBox(dialog);
@@ -312,11 +326,7 @@ FormData::FormData(QWidget* parent) : QDialog(parent) {
   layout->addWidget(groups);
   layout->addLayout(RangeButtons(this, [this] { Ok(); }));
 
-  connect(CommandName, &QPushButton::clicked, this, [this] {
-    std::string text = qStringToCp932(TextName->text());
-    if (text.find_first_not_of(' ') == std::string::npos) text.clear();
-    if (FolderBrowse(text, this) == 1) TextSetStr(TextName, text);
-  });
+  FolderButton(CommandName, TextName);
   connect(CommandFile, &QPushButton::clicked, this, [this] {
     FormDataFile form(this);
     runDialog(form);
@@ -383,10 +393,7 @@ DataRequest FormData::Request() const {
 
 void FormData::Ok() {
   const DataRequest r = Request();
-  if (std::none_of(r.groups.begin(), r.groups.end(), [](bool b) { return b; })) {
-    ChkMsgBox(120, 3);
-    return;
-  }
+  if (!RangeGroupsChosen(r.groups)) return;
   FormDataLine line(r, this);
   runDialog(line);
 }
@@ -452,7 +459,7 @@ FormDataFile::FormDataFile(QWidget* parent) : QDialog(parent) {
 // ---- FormDataLine ------------------------------------------------------------------------------------
 
 FormDataLine::FormDataLine(const DataRequest& request, QWidget* parent)
-    : RangeRunDialog(parent, "FormDataLine", "データの出力中", 420,
+    : RangeRunWindow(parent, "FormDataLine", "データの出力中", 420,
                      QStringLiteral("出力できなかったファイルが %1 件あります。"), {"出力元:", "出力先:"}),
       request_(request) {
   NameForms(request_.dateForm, request_.monthForm);

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,12 @@ void RangeRowsRead(const std::array<RangeRow, N>& rows, std::array<bool, N>& gro
   }
 }
 
+// True when a group is ticked; else the user is told (message 120).
+bool RangeGroupsChosen(std::span<const bool> groups);
+// The ".." button of a folder box: the folder dialog, starting from the box's folder (from
+// none when the box is blank), puts the folder chosen into the box.
+void FolderButton(QPushButton* button, QLineEdit* box);
+
 // The bottom row of the range windows: the saved-selection box "ComboMenu" with
 // "Command3" 保存 and "Command5" 削除 (all off for now), then "Command1" OK, the default
 // button, which calls `ok`, and "Command2" ｷｬﾝｾﾙ, which rejects the dialog.
@@ -123,6 +130,20 @@ class RangeRunDialog : public QDialog {
   bool ran_ = false, running_ = false;
 };
 
+// The same window as the view `View` of its work (DataView, FileView): ｷｬﾝｾﾙ, the bar,
+// the events and the frame's timers.
+template <class View>
+class RangeRunWindow : public RangeRunDialog, public View {
+ public:
+  bool Cancelled() const override { return Stopping(); }
+  void SetProgress(int value, int maximum) override { Progress(value, maximum); }
+  void Yield() override { YieldEvents(); }
+  void PauseTimers(bool paused) override { FrameTimers(paused); }
+
+ protected:
+  using RangeRunDialog::RangeRunDialog;
+};
+
 class FormData : public QDialog {
  public:
   explicit FormData(QWidget* parent = nullptr);
@@ -156,18 +177,14 @@ class FormDataFile : public QDialog {
   QComboBox* ComboTuki;
 };
 
-class FormDataLine : public RangeRunDialog, public DataView {
+class FormDataLine : public RangeRunWindow<DataView> {
  public:
   explicit FormDataLine(const DataRequest& request, QWidget* parent = nullptr);
 
   const DataOutcome& Outcome() const { return outcome_; }
 
-  bool Cancelled() const override { return Stopping(); }
   void SetSource(const std::string& text) override;
   void SetTarget(const std::string& text) override;
-  void SetProgress(int value, int maximum) override { Progress(value, maximum); }
-  void Yield() override { YieldEvents(); }
-  void PauseTimers(bool paused) override { FrameTimers(paused); }
 
  protected:
   Troubles Work() override;

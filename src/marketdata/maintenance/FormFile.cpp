@@ -85,12 +85,8 @@ FormFile::FormFile(QWidget* parent) : QDialog(parent) {
   layout->addWidget(groups);
   layout->addLayout(RangeButtons(this, [this] { Ok(); }));
 
-  connect(CommandFile, &QPushButton::clicked, this, [this] {
-    std::string text = qStringToCp932(Text3->text());
-    if (text.find_first_not_of(' ') == std::string::npos) text.clear();
-    if (FolderBrowse(text, this) == 1) TextSetStr(Text3, text);
-    Text3->setFocus();
-  });
+  FolderButton(CommandFile, Text3);
+  connect(CommandFile, &QPushButton::clicked, this, [this] { Text3->setFocus(); });
   connect(Text3, &QLineEdit::textChanged, this, [this] { TextChanged(); });
 
   // Load.
@@ -135,10 +131,7 @@ FileRequest FormFile::Request() const {
 
 void FormFile::Ok() {
   const FileRequest r = Request();
-  if (std::none_of(r.groups.begin(), r.groups.end(), [](bool b) { return b; })) {
-    ChkMsgBox(120, 3);
-    return;
-  }
+  if (!RangeGroupsChosen(r.groups)) return;
   if (const int refusal = FileCheck(r); refusal != FileNoRefusal) {
     ChkMsgBox(refusal, 3);
     return;
@@ -156,7 +149,7 @@ void FormFile::done(int result) {
 // ---- FormFileLine ---------------------------------------------------------------------------------
 
 FormFileLine::FormFileLine(const FileRequest& request, QWidget* parent)
-    : RangeRunDialog(parent, "FormFileLine", "データの保守中", 480,
+    : RangeRunWindow(parent, "FormFileLine", "データの保守中", 480,
                      QStringLiteral("処理できなかったファイルが %1 件あります。")),
       request_(request) {}
 

@@ -38,17 +38,13 @@ class FormFile : public QDialog {
   std::string backup_;  // the backup folder, stored under "FileName"
 };
 
-class FormFileLine : public RangeRunDialog, public FileView {
+class FormFileLine : public RangeRunWindow<FileView> {
  public:
   explicit FormFileLine(const FileRequest& request, QWidget* parent = nullptr);
 
   const FileOutcome& Outcome() const { return outcome_; }
 
-  bool Cancelled() const override { return Stopping(); }
   void SetLabel(int index, const std::string& text) override;
-  void SetProgress(int value, int maximum) override { Progress(value, maximum); }
-  void Yield() override { YieldEvents(); }
-  void PauseTimers(bool paused) override { FrameTimers(paused); }
 
  protected:
   Troubles Work() override;
