@@ -76,8 +76,8 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
   });
   PopUpOn(grid_);
 
-  commandEsc_ = EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
-  connect(commandEsc_[0], &QPushButton::clicked, this, [this] {
+  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] {
     if (LoadPanelVisible()) {
       LoadSpeed();
       return;
@@ -86,11 +86,11 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
     s_.SortRedraw = 7;
     Run();
   });
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] {
+  connect(buttons_[1], &QPushButton::clicked, this, [this] {
     if (LoadPanelVisible()) {
       // Stops the scan after the product it is loading.
       SetLoadPanelVisible(false);
-      commandEsc_[1]->setEnabled(false);
+      buttons_[1]->setEnabled(false);
       return;
     }
     if (outputRunning_) {
@@ -99,7 +99,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
     }
     if (pictureMsg_->isVisible()) Outer()->close();
   });
-  connect(commandEsc_[2], &QPushButton::clicked, this, [this] { Refresh(); });
+  connect(buttons_[2], &QPushButton::clicked, this, [this] { Refresh(); });
 
   pictureMsg_ = new QFrame(this);
   pictureMsg_->setObjectName(QStringLiteral("PictureMsg_0"));
@@ -193,10 +193,10 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
     msgLine_->update();
   };
   hooks_.FunSet = [this] { FunSet(KeyShiftState()); };
-  hooks_.RefreshEnabled = [this] { return commandEsc_[2]->isEnabled(); };
-  hooks_.SetRefreshEnabled = [this](bool on) { commandEsc_[2]->setEnabled(on); };
-  hooks_.CloseEnabled = [this] { return commandEsc_[1]->isEnabled(); };
-  hooks_.SetCloseEnabled = [this](bool on) { commandEsc_[1]->setEnabled(on); };
+  hooks_.RefreshEnabled = [this] { return buttons_[2]->isEnabled(); };
+  hooks_.SetRefreshEnabled = [this](bool on) { buttons_[2]->setEnabled(on); };
+  hooks_.CloseEnabled = [this] { return buttons_[1]->isEnabled(); };
+  hooks_.SetCloseEnabled = [this](bool on) { buttons_[1]->setEnabled(on); };
   hooks_.FocusTable = [this] { grid_->setFocus(); };
 
   // The load.
@@ -216,7 +216,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
   multi_ = ZanoFrame().MultiSort && s_.SortCodes == code_;
   if (multi_) s_.SortCodes.clear();
   stem_ = "Sort" + std::string(multi_ ? "-" : "") + code_;
-  checkFile_ = CheckFileMake(this, "Sort.FileValue");
+  MakeCheckFile("Sort.FileValue");
   s_.LineFlags[0] = a.Choice;
   s_.SortSpeed = kSpeedNormal;
   s_.Bars.Dimension(std::max(100, Env().MaxList));
@@ -508,18 +508,18 @@ void FormSort::Output(bool toFile, int shift) {
 // ---- Buttons, the read panel ---------------------------------------------------------------------
 
 void FormSort::Refresh() {
-  commandEsc_[2]->setEnabled(false);
+  buttons_[2]->setEnabled(false);
   if (ZanoFrame().HostMode == -1) {
-    commandEsc_[0]->setEnabled(false);
-    commandEsc_[1]->setFocus();
+    buttons_[0]->setEnabled(false);
+    buttons_[1]->setFocus();
     int result = 2;
     if (Openers().Comms.GrphDownCode) result = Openers().Comms.GrphDownCode(static_cast<DownView&>(*this), s_.SortCodes.empty() ? code_ : s_.SortCodes);
-    for (QPushButton* b : commandEsc_) b->setEnabled(true);
+    for (QPushButton* b : buttons_) b->setEnabled(true);
     if (result != 0) return;
   } else {
-    commandEsc_[0]->setFocus();
+    buttons_[0]->setFocus();
   }
-  commandEsc_[2]->setEnabled(true);
+  buttons_[2]->setEnabled(true);
   s_.SortRescan = true;
   s_.SortRedraw = 7;
   Run();
@@ -542,7 +542,7 @@ void FormSort::Yield() {
   QCoreApplication::processEvents();
 }
 
-bool FormSort::CloseEnabled() const { return commandEsc_[1]->isEnabled(); }
+bool FormSort::CloseEnabled() const { return buttons_[1]->isEnabled(); }
 void FormSort::SetInfo(const std::string& text) { labelInfo_->setText(Q(text)); }
 void FormSort::SetBusy(bool busy) {
   if (busy)
@@ -561,7 +561,7 @@ EditTarget::Copied FormSort::EditCopy() {
 
 // ---- Keyboard and mouse ---------------------------------------------------------------------------
 
-void FormSort::Escape() { commandEsc_[1]->click(); }
+void FormSort::Escape() { buttons_[1]->click(); }
 
 ListWindowShell::KeyTake FormSort::KeyFirst(QKeyEvent& event, int, int) {
   if (dateBox_->isVisible() || panel_->isVisible()) return KeyTake::Pass;
@@ -580,10 +580,7 @@ void FormSort::LineCommand(int code, const QMouseEvent&) {
 
 // ---- Placement, activation, unload ------------------------------------------------------------------
 
-void FormSort::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormSort::FirstShown() {
   QWidget* outer = Outer();
   if (!PlaceRestore(outer, stem_, QSize(500, 200), multi_)) outer->move(0, 0);
   // The first scan, also for a window opened without the focus (a second window, tests).
@@ -603,7 +600,7 @@ void FormSort::resizeEvent(QResizeEvent* event) {
   CommandEscPlace(this, true);
   const int barTop = h - 42;
   pictureMsg_->setGeometry(0, barTop, std::max(0, w - 212), 26);
-  const int okLeft = commandEsc_[0]->x();
+  const int okLeft = buttons_[0]->x();
   comboMin_->move(okLeft - 63, barTop + 2);
   labelKara_->move(comboMin_->x() - 15, barTop + 5);
   comboMax_->move(labelKara_->x() - 64, barTop + 2);
@@ -620,7 +617,7 @@ void FormSort::closeEvent(QCloseEvent* event) {
   if (LoadPanelVisible() || loading_) {
     // A running scan stops first; the window stays.
     SetLoadPanelVisible(false);
-    commandEsc_[1]->setEnabled(false);
+    buttons_[1]->setEnabled(false);
     event->ignore();
     return;
   }
@@ -630,7 +627,7 @@ void FormSort::closeEvent(QCloseEvent* event) {
     return;
   }
   if (!Unloaded() && Frame().GrphMenuShow) Frame().GrphMenuShow(false);
-  Unload(stem_, true, checkFile_, "Sort.FileValue");
+  Unload(stem_, true);
   QWidget::closeEvent(event);
 }
 

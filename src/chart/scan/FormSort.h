@@ -73,7 +73,7 @@ class FormSort : public ListWindowShell, public EditTarget, public LoadView, pub
   void Escape() override;
   void LineCommand(int code, const QMouseEvent& click) override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
-  void showEvent(QShowEvent* event) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -110,12 +110,10 @@ class FormSort : public ListWindowShell, public EditTarget, public LoadView, pub
   bool loading_ = false;
   bool outputRunning_ = false;
   bool stopOutput_ = false;
-  bool placed_ = false;
   QElapsedTimer yieldClock_;
 
   QWidget* hand_ = nullptr;
   Grid* grid_ = nullptr;
-  std::vector<QPushButton*> commandEsc_;
   QFrame* pictureMsg_ = nullptr;
   QComboBox* comboMax_ = nullptr;
   QComboBox* comboMin_ = nullptr;
@@ -123,7 +121,6 @@ class FormSort : public ListWindowShell, public EditTarget, public LoadView, pub
   std::array<QPushButton*, 2> commandDays_{};
   QLabel* labelKara_ = nullptr;
   QLabel* labelInfo_ = nullptr;
-  QCheckBox* checkFile_ = nullptr;
   DateBox* dateBox_ = nullptr;
   ReadPanel* pictureRead_ = nullptr;
   SortPanel* panel_ = nullptr;

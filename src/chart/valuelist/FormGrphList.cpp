@@ -164,9 +164,9 @@ FormGrphList::FormGrphList(const GrphOpenArgs& a, QWidget* parent)
   connect(checkGrph_, &QCheckBox::clicked, this, [this](bool on) {
     if (owner_.SetIndex) owner_.SetIndex(on);
   });
-  checkFile_ = CheckFileMake(this, kFileKey);
-  commandEsc_ = EscButtons({"OK", "閉じる"}, 66, Qt::TabFocus);
-  for (QPushButton* b : commandEsc_) connect(b, &QPushButton::clicked, this, [this] { Outer()->close(); });
+  MakeCheckFile(kFileKey);
+  EscButtons({"OK", "閉じる"}, 66, Qt::TabFocus);
+  for (QPushButton* b : buttons_) connect(b, &QPushButton::clicked, this, [this] { Outer()->close(); });
 
   level_ = a.Level;
   span_ = std::clamp(a.Span, 0, 3);
@@ -301,7 +301,7 @@ void FormGrphList::GrphListKey(int code, int shift) {
   GrphListGot();
 }
 
-void FormGrphList::Escape() { commandEsc_[1]->click(); }
+void FormGrphList::Escape() { buttons_[1]->click(); }
 
 bool FormGrphList::eventFilter(QObject* watched, QEvent* event) {
   if (watched == comboCode_) {
@@ -429,10 +429,7 @@ EditTarget::Copied FormGrphList::EditCopy() {
   return c;
 }
 
-void FormGrphList::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormGrphList::FirstShown() {
   QWidget* outer = Outer();
   if (!PlaceRestore(outer, stem_, QSize(500, 200), false)) outer->move(0, 0);
 }
@@ -441,7 +438,7 @@ void FormGrphList::closeEvent(QCloseEvent* event) {
   if (!Unloaded()) {
     if (owner_.SetIndex) owner_.SetIndex(false);
     if (Normal()) KeyStore(kGrphKey, Linked() ? "1" : "0");
-    Unload(stem_, false, checkFile_, kFileKey);
+    Unload(stem_, false);
     if (owner_.Closed) owner_.Closed();
   }
   QWidget::closeEvent(event);

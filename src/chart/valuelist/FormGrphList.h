@@ -75,7 +75,7 @@ class FormGrphList : public ListWindowShell, public EditTarget {
   void Command(int code, int shift) override { GrphListKey(code, shift); }
   void Escape() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -105,7 +105,6 @@ class FormGrphList : public ListWindowShell, public EditTarget {
   std::string outFile_;
   int funShift_ = -1;  // the Shift state the function-key line was drawn for
   bool pushing_ = false;
-  bool placed_ = false;
 
   QWidget* hand_ = nullptr;
   QWidget* pictureSeek_ = nullptr;
@@ -120,8 +119,6 @@ class FormGrphList : public ListWindowShell, public EditTarget {
   std::array<Grid*, 3> grids_{};
   QWidget* pictureMsg_ = nullptr;
   QCheckBox* checkGrph_ = nullptr;
-  QCheckBox* checkFile_ = nullptr;
-  std::vector<QPushButton*> commandEsc_;
 };
 
 // The chart's hold on its value list: the window is made when the chart first draws with

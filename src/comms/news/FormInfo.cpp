@@ -111,10 +111,10 @@ FormInfo::FormInfo(int level, const std::string& codes, int date, QWidget* paren
   progress_->setObjectName(QStringLiteral("ProgressBar1"));
   progress_->setTextVisible(false);
   progress_->hide();
-  checkFile_ = CheckFileMake(this, kFileKey);
-  commandEsc_ = EscButtons({"OK", "閉じる"}, 66, Qt::TabFocus);
-  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { OkClicked(); });
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { CloseClicked(); });
+  MakeCheckFile(kFileKey);
+  EscButtons({"OK", "閉じる"}, 66, Qt::TabFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { OkClicked(); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { CloseClicked(); });
 
   InfoListOpen(list_, level, codes, date);
   displayDate_ = date;
@@ -367,10 +367,7 @@ bool FormInfo::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Lifecycle ---------------------------------------------------------------------------------
 
-void FormInfo::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormInfo::FirstShown() {
   PlaceOrCentre(Outer(), stem_, false);
 }
 
@@ -380,7 +377,7 @@ void FormInfo::resizeEvent(QResizeEvent* event) {
   LinesAt(0, h - 16);
   if (FormTooSmall(this)) return;
   CommandEscPlace(this, false);
-  CheckFilePlace(checkFile_, commandEsc_[0]->y());
+  CheckFilePlace(checkFile_, buttons_[0]->y());
   labelHead_->setGeometry(8, 16, std::max(0, w - 12 - 5), 16);
   progress_->setGeometry(std::max(0, w - 8 - 160), h - 16, 160, CellHeight);
   if (!info1_->isHidden()) Layout();
@@ -403,7 +400,7 @@ void FormInfo::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  Unload(stem_, false, checkFile_, kFileKey);
+  Unload(stem_, false);
   QWidget::closeEvent(event);
 }
 

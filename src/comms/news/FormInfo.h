@@ -42,7 +42,7 @@ class FormInfo : public ListWindowShell, public EditTarget {
   void LineCommand(int code, const QMouseEvent& click) override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void Activated();
@@ -63,15 +63,13 @@ class FormInfo : public ListWindowShell, public EditTarget {
   std::string output_;
   std::string stem_;
   bool toRead_ = true, toLayout_ = true, closing_ = false, reading_ = false, split_ = false;
-  bool placed_ = false, filling_ = false;
+  bool filling_ = false;
   int funShift_ = -1;
 
   QLabel* labelHead_ = nullptr;
   QListWidget* info1_ = nullptr;
   QListWidget* info2_ = nullptr;
   QProgressBar* progress_ = nullptr;
-  QCheckBox* checkFile_ = nullptr;
-  std::vector<QPushButton*> commandEsc_;
 };
 
 class FormInfoLine : public ListWindowShell, public EditTarget {
@@ -93,7 +91,7 @@ class FormInfoLine : public ListWindowShell, public EditTarget {
   void Escape() override { Outer()->close(); }
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void Activated();
@@ -105,13 +103,11 @@ class FormInfoLine : public ListWindowShell, public EditTarget {
   std::string code_, label_;
   int displayDate_ = 0;
   std::string output_;
-  bool toDraw_ = true, toRead_ = true, placed_ = false;
+  bool toDraw_ = true, toRead_ = true;
   int funShift_ = -1;
 
   QLabel* labelHead_ = nullptr;
   QListWidget* info2_ = nullptr;
-  QCheckBox* checkFile_ = nullptr;
-  std::vector<QPushButton*> commandEsc_;
 };
 
 // Opens a new list window for news codes (four characters each) at a date.

@@ -61,9 +61,9 @@ FormInfoLine::FormInfoLine(const InfoLineArgs& args, QWidget* parent)
   connect(info2_, &QListWidget::itemDoubleClicked, this, [this] { InfoLineKey(KeyCodes.CR, KeyShiftState()); });
   connect(info2_, &QListWidget::itemSelectionChanged, this,
           [this] { WindowActivate(this, false, !info2_->selectedItems().isEmpty(), false); });
-  checkFile_ = CheckFileMake(this, kFileKey);
-  commandEsc_ = EscButtons({"OK", "閉じる"}, 66, Qt::TabFocus);
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
+  MakeCheckFile(kFileKey);
+  EscButtons({"OK", "閉じる"}, 66, Qt::TabFocus);
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
 
   args_.keys.resize(kInfoLineItems + 1);
   args_.marks.resize(kInfoLineItems + 1, 0);
@@ -156,10 +156,7 @@ bool FormInfoLine::eventFilter(QObject* watched, QEvent* event) {
   return ListWindowShell::eventFilter(watched, event);
 }
 
-void FormInfoLine::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormInfoLine::FirstShown() {
   PlaceOrCentre(Outer(), "InfoLine" + label_, false);
 }
 
@@ -169,7 +166,7 @@ void FormInfoLine::resizeEvent(QResizeEvent* event) {
   LinesAt(0, h - 16);
   if (FormTooSmall(this)) return;
   CommandEscPlace(this, false);
-  CheckFilePlace(checkFile_, commandEsc_[0]->y());
+  CheckFilePlace(checkFile_, buttons_[0]->y());
   info2_->setGeometry(6, 34, w - 12, h - 80);
   labelHead_->setGeometry(8, 16, std::max(0, w - 12 - 5), 16);
   toDraw_ = true;
@@ -185,7 +182,7 @@ void FormInfoLine::Activated() {
 }
 
 void FormInfoLine::closeEvent(QCloseEvent* event) {
-  Unload("InfoLine" + label_, false, checkFile_, kFileKey);
+  Unload("InfoLine" + label_, false);
   QWidget::closeEvent(event);
 }
 

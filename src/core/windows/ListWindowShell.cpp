@@ -43,6 +43,15 @@ void ListWindowShell::Escape() { close(); }
 
 void ListWindowShell::LineCommand(int code, const QMouseEvent&) { Command(code, KeyShiftState()); }
 
+void ListWindowShell::FirstShown() {}
+
+void ListWindowShell::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  FirstShown();
+}
+
 ListWindowShell::KeyTake ListWindowShell::KeyFirst(QKeyEvent&, int, int) { return KeyTake::Go; }
 
 void ListWindowShell::RollClick(int, int) {}
@@ -243,17 +252,20 @@ void ListWindowShell::LinesAt(int funTop, int msgTop, bool pictures) {
   msgLine_->picture().resize(w, CellHeight);
 }
 
-std::vector<QPushButton*> ListWindowShell::EscButtons(std::initializer_list<const char*> captions, int width,
-                                                      Qt::FocusPolicy focus) {
-  std::vector<QPushButton*> buttons;
+void ListWindowShell::EscButtons(std::initializer_list<const char*> captions, int width, Qt::FocusPolicy focus) {
   for (const char* caption : captions) {
     auto* b = new QPushButton(QString::fromUtf8(caption), this);
-    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(buttons.size()));
+    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(buttons_.size()));
     b->resize(width, 26);
     b->setFocusPolicy(focus);
-    buttons.push_back(b);
+    buttons_.push_back(b);
   }
-  return buttons;
+}
+
+QCheckBox* ListWindowShell::MakeCheckFile(const std::string& key) {
+  checkKey_ = key;
+  checkFile_ = CheckFileMake(this, key);
+  return checkFile_;
 }
 
 void ListWindowShell::MakeStrip() {
@@ -318,12 +330,11 @@ bool ListWindowShell::Normal() const {
   return !(Outer()->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
 }
 
-bool ListWindowShell::Unload(const std::string& stem, bool always, const QCheckBox* checkFile,
-                             const std::string& checkKey) {
+bool ListWindowShell::Unload(const std::string& stem, bool always) {
   if (unloaded_) return false;
   unloaded_ = true;
   if (!stem.empty() && (always || Normal())) PlaceStore(Outer(), stem);
-  if (checkFile && !checkKey.empty()) CheckFileStore(checkFile, checkKey);
+  if (checkFile_) CheckFileStore(checkFile_, checkKey_);
   WindowRemove(this);
   return true;
 }

@@ -69,6 +69,8 @@ class ListWindowShell : public QWidget, public ListedWindow {
   virtual void Escape();
   // A key cap clicked on a line (never 0 or ESC): the command with the shift state held.
   virtual void LineCommand(int code, const QMouseEvent& click);
+  // The window's first showing: its placement (and what it reads then).
+  virtual void FirstShown();
   // The window's first look at a key press, after the function-key line is drawn: `code`
   // is the program key code (0 for a key that is none).
   virtual KeyTake KeyFirst(QKeyEvent& event, int code, int shift);
@@ -93,6 +95,9 @@ class ListWindowShell : public QWidget, public ListedWindow {
 
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // The window was shown once.
+  bool Placed() const { return placed_; }
   // The lines' clicks, the roll's press and the keys of the widgets handed over below.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -122,9 +127,12 @@ class ListWindowShell : public QWidget, public ListedWindow {
   // The function-key line at `funTop` and the message line at `msgTop`, as wide as the
   // window; `pictures`: their pictures cut to that width too.
   void LinesAt(int funTop, int msgTop, bool pictures = false);
-  // The bottom buttons "CommandEsc_0" .. with these captions (UTF-8), `width` by 26 pixels.
-  std::vector<QPushButton*> EscButtons(std::initializer_list<const char*> captions, int width,
-                                       Qt::FocusPolicy focus);
+  // The bottom buttons "CommandEsc_0" .. (buttons_) with these captions (UTF-8), `width` by
+  // 26 pixels.
+  void EscButtons(std::initializer_list<const char*> captions, int width, Qt::FocusPolicy focus);
+  // The box "CheckFile" (checkFile_), ticked as the settings store keeps it under `key`,
+  // which the unload keeps it under again.
+  QCheckBox* MakeCheckFile(const std::string& key);
   // The sheets' strip over the message line: "PictureMsg_0" and the two rules under it
   // (strip_), and PlaceStrip laying them out at the window's height.
   void MakeStrip();
@@ -149,10 +157,9 @@ class ListWindowShell : public QWidget, public ListedWindow {
   // The window as the frame holds it (its MDI sub-window).
   QWidget* Outer() const { return OuterWindow(this); }
   // The unload, once: the placement kept under `stem` when there is one (a minimised or
-  // maximised window's only with `always`), CheckFile kept under `checkKey` when both are
-  // given, and the window off the window list. False when the window was unloaded already.
-  bool Unload(const std::string& stem, bool always, const QCheckBox* checkFile = nullptr,
-              const std::string& checkKey = {});
+  // maximised window's only with `always`), CheckFile kept when the window has one, and the
+  // window off the window list. False when the window was unloaded already.
+  bool Unload(const std::string& stem, bool always);
   bool Unloaded() const { return unloaded_; }
   // True for a normal window: neither minimised nor maximised.
   bool Normal() const;
@@ -163,6 +170,8 @@ class ListWindowShell : public QWidget, public ListedWindow {
   std::unique_ptr<CellScreen> funCells_, msgCells_, rollCells_;
   std::array<QWidget*, 3> strip_{};
   QScrollBar* rollBar_ = nullptr;
+  std::vector<QPushButton*> buttons_;
+  QCheckBox* checkFile_ = nullptr;
 
  private:
   struct Handed {
@@ -175,6 +184,8 @@ class ListWindowShell : public QWidget, public ListedWindow {
   std::vector<Handed> handed_;
   const QObject* keyFrom_ = nullptr;
   bool rollBarShowing_ = false;
+  std::string checkKey_;
+  bool placed_ = false;
   QWidget* hideArea_ = nullptr;
   std::function<bool()> hidden_;
   std::vector<QWidget*> msgParts_;

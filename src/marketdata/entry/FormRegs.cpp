@@ -132,7 +132,7 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
     Outer()->close();
   });
   connect(commands_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
-  checkFile_ = CheckFileMake(this, "Regs.FileValue");
+  MakeCheckFile("Regs.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
 
   dateBox_ = new DateBox(this, false);
@@ -350,10 +350,7 @@ void FormRegs::Place() {
   PlaceOrCentre(Outer(), stem_, stem_ != "Regs");
 }
 
-void FormRegs::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormRegs::FirstShown() {
   Place();
   model_->hooks.FocusGrid(model_->activeGrid);
 }
@@ -388,7 +385,7 @@ void FormRegs::closeEvent(QCloseEvent* event) {
       return;
     }
   }
-  Unload(stem_, true, checkFile_, "Regs.FileValue");
+  Unload(stem_, true);
   QWidget::closeEvent(event);
 }
 

@@ -50,7 +50,7 @@ class FormRegs : public ListWindowShell, public EditTarget {
   void LineCommand(int code, const QMouseEvent& click) override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   void Escape() override;
-  void showEvent(QShowEvent* event) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -69,11 +69,9 @@ class FormRegs : public ListWindowShell, public EditTarget {
   std::array<QLabel*, 2> labelName_{};
   std::array<HeadGrid*, 3> grids_{};
   std::array<QPushButton*, 3> commands_{};
-  QCheckBox* checkFile_ = nullptr;
   DateBox* dateBox_ = nullptr;
   std::string stem_ = "Regs";
   bool syncing_ = false;
-  bool placed_ = false;
 };
 
 // Opens a manual entry window for product record `rec` on `date`, with `tuki` contract

@@ -97,7 +97,7 @@ FormRate::FormRate(const std::string& codes, int record, int date, QWidget* pare
   const std::string entry = "商品設定("_sj + caption + ") #Rate " + key.substr(0, 4);
   RecentAdd(entry);
   WindowAdd(entry, this);
-  checkFile_ = CheckFileMake(this, "Rate.FileValue");
+  MakeCheckFile("Rate.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
   model_->Load(codeList, record, date);
   model_->checkFile = checkFile_->isChecked();
@@ -506,10 +506,7 @@ ListWindowShell::KeyTake FormRate::KeyFirst(QKeyEvent& event, int code, int) {
 
 // ---- Placement, activation, unload ------------------------------------------------------------------
 
-void FormRate::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormRate::FirstShown() {
   PlaceOrCentre(Outer(), stem_, multi_);
   model_->RateGot();
   Push();
@@ -537,7 +534,7 @@ void FormRate::resizeEvent(QResizeEvent* event) {
   CheckFilePlace(checkFile_, buttonsTop);
   model_->lineWidth = w / CellWidth;
   model_->lineRedraw = true;
-  if (placed_) {
+  if (Placed()) {
     Pull();
     model_->RateGot();
     Push();
@@ -553,7 +550,7 @@ void FormRate::closeEvent(QCloseEvent* event) {
       return;
     }
   }
-  Unload(stem_, true, checkFile_, "Rate.FileValue");
+  Unload(stem_, true);
   QWidget::closeEvent(event);
 }
 

@@ -42,7 +42,7 @@ class FormRate : public ListWindowShell {
   void FunSet(int) override {}
   void Escape() override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
-  void showEvent(QShowEvent* event) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -107,11 +107,9 @@ class FormRate : public ListWindowShell {
   QLineEdit* schedAmount_ = nullptr;
   QLabel* schedYen_ = nullptr;
   std::array<QPushButton*, 3> commands_{};  // OK, ｷｬﾝｾﾙ, 保存(&A)
-  QCheckBox* checkFile_ = nullptr;
   std::string stem_ = "Rate";
   bool multi_ = false;
   bool pushing_ = false;
-  bool placed_ = false;
   bool discard_ = false;
 };
 

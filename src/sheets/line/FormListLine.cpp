@@ -151,26 +151,26 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   labelInfo_->setObjectName(QStringLiteral("LabelInfo"));
   labelInfo_->setFrameShape(QFrame::Panel);
   labelInfo_->setFrameShadow(QFrame::Sunken);
-  checkFile_ = CheckFileMake(this, "ListLine.FileValue");
+  MakeCheckFile("ListLine.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
-  commands_ = EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
-  commands_[2]->setEnabled(false);
-  connect(commands_[0], &QPushButton::clicked, this, [this] {
+  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
+  buttons_[2]->setEnabled(false);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] {
     model_->Ok();
     Sync();
   });
-  connect(commands_[1], &QPushButton::clicked, this, [this] {
+  connect(buttons_[1], &QPushButton::clicked, this, [this] {
     model_->Cancel();
     Sync();
   });
-  connect(commands_[2], &QPushButton::clicked, this, [this] {
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
     QPointer<FormListLine> self(this);
     model_->Refresh();
     if (self) Sync();
   });
   progress_ = MakeProgress();
   HideableLines(hand_, [this] { return model_->linesHidden; },
-                {strip_[0], strip_[1], strip_[2], checkFile_, labelInfo_}, commands_);
+                {strip_[0], strip_[1], strip_[2], checkFile_, labelInfo_}, buttons_);
 
   dateBox_ = new DateBox(this, false);
   dateBox_->Ok = [this](int d) {
@@ -200,9 +200,9 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
     Outer()->close();
   };
   h.Download = [this](const std::string& code) {
-    commands_[0]->setEnabled(false);
-    commands_[2]->setEnabled(false);
-    commands_[1]->setFocus();
+    buttons_[0]->setEnabled(false);
+    buttons_[2]->setEnabled(false);
+    buttons_[1]->setFocus();
     const auto& down = Openers().Comms.GrphDownCode;
     return down ? down(*this, code) : 2;
   };
@@ -255,7 +255,7 @@ bool FormListLine::Yield() {
   return !self.isNull();
 }
 
-bool FormListLine::CloseEnabled() const { return model_->closeEnabled && commands_[1]->isEnabled(); }
+bool FormListLine::CloseEnabled() const { return model_->closeEnabled && buttons_[1]->isEnabled(); }
 
 void FormListLine::SetInfo(const std::string& text) { labelInfo_->setText(Q(text)); }
 
@@ -277,9 +277,9 @@ void FormListLine::Sync() {
   for (int g = 0; g < 3; ++g) GridPush(*grids_[static_cast<std::size_t>(g)], m.grids[static_cast<std::size_t>(g)]);
   syncing_ = false;
   labelName_[1]->setText(Q(m.labelName1));
-  commands_[0]->setEnabled(m.okEnabled);
-  commands_[1]->setEnabled(m.closeEnabled);
-  commands_[2]->setEnabled(m.refreshEnabled);
+  buttons_[0]->setEnabled(m.okEnabled);
+  buttons_[1]->setEnabled(m.closeEnabled);
+  buttons_[2]->setEnabled(m.refreshEnabled);
   progress_->setVisible(m.progressShown);
   Layout();
   funLine_->update();
@@ -371,7 +371,7 @@ void FormListLine::FunSet(int shift) {
   funLine_->update();
 }
 
-void FormListLine::Escape() { commands_[1]->click(); }
+void FormListLine::Escape() { buttons_[1]->click(); }
 
 ListWindowShell::KeyTake FormListLine::KeyFirst(QKeyEvent& event, int code, int shift) {
   if (dateBox_->isVisible()) return KeyTake::Pass;
@@ -408,10 +408,7 @@ EditTarget::Copied FormListLine::EditCopy() {
 
 // ---- Placement, activation, unload ----------------------------------------------------------------------------
 
-void FormListLine::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormListLine::FirstShown() {
   PlaceOrCentre(Outer(), stem_, multi_);
   // A window opened behind a modal one is never activated: it loads when first shown.
   Got();
@@ -439,9 +436,9 @@ void FormListLine::resizeEvent(QResizeEvent* event) {
   Layout();
   dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
   PlaceProgress(progress_);
-  if (placed_ && pictures_[LineGridPrices]->isVisible() && !model_->Loading()) Got();
+  if (Placed() && pictures_[LineGridPrices]->isVisible() && !model_->Loading()) Got();
   HideLinesIfSet();
-  for (QPushButton* b : commands_) b->raise();
+  for (QPushButton* b : buttons_) b->raise();
   dateBox_->raise();
 }
 
@@ -452,7 +449,7 @@ void FormListLine::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (Unload(stem_, true, checkFile_, "ListLine.FileValue"))
+  if (Unload(stem_, true))
     KeyStore(stem_ + ".CheckLine", model_->linesHidden ? "1" : "0");
   QWidget::closeEvent(event);
 }

@@ -56,7 +56,7 @@ class FormListLine : public ListWindowShell, public LineView, public DownView, p
   void FunSet(int shift) override;
   void Escape() override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
-  void showEvent(QShowEvent* event) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -77,14 +77,11 @@ class FormListLine : public ListWindowShell, public LineView, public DownView, p
   std::array<Grid*, 3> grids_{};
   std::array<Panel3D*, 3> corners_{};
   std::array<std::vector<Panel3D*>, 3> heads_{};
-  std::vector<QPushButton*> commands_;
   QLabel* labelInfo_ = nullptr;
-  QCheckBox* checkFile_ = nullptr;
   QProgressBar* progress_ = nullptr;
   DateBox* dateBox_ = nullptr;
   std::string stem_ = "ListLine";
   bool multi_ = false;
-  bool placed_ = false;
   bool syncing_ = false;
   bool closing_ = false;
 };

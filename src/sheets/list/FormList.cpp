@@ -134,11 +134,11 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   }
 
   MakeStrip();
-  checkFile_ = CheckFileMake(this, "List.FileValue");
+  MakeCheckFile("List.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
-  commands_ = EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
-  connect(commands_[0], &QPushButton::clicked, this, [this] { ListKey(KeyCodes.F1); });
-  connect(commands_[1], &QPushButton::clicked, this, [this] {
+  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { ListKey(KeyCodes.F1); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] {
     if (running_) {
       // Stops the run after the day it is on; the window stays.
       stopRequested_ = true;
@@ -147,14 +147,14 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
     }
     Outer()->close();
   });
-  connect(commands_[2], &QPushButton::clicked, this, [this] {
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
     model_->reload = true;
     model_->ListGot();
     Sync();
   });
   progress_ = MakeProgress();
   HideableLines(hand_, [this] { return model_->linesHidden; }, {strip_[0], strip_[1], strip_[2], checkFile_},
-                commands_);
+                buttons_);
 
   dateBox_ = new DateBox(this, true);
   dateBox_->Ok = [this](int d) {
@@ -318,7 +318,7 @@ void FormList::FunSet(int shift) {
   funLine_->update();
 }
 
-void FormList::Escape() { commands_[1]->click(); }
+void FormList::Escape() { buttons_[1]->click(); }
 
 ListWindowShell::KeyTake FormList::KeyFirst(QKeyEvent&, int code, int) {
   // Left and Right are the grid's: they move its cursor round the sheet.
@@ -339,10 +339,7 @@ EditTarget::Copied FormList::EditCopy() {
 
 // ---- Placement, activation, unload ------------------------------------------------------------------
 
-void FormList::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormList::FirstShown() {
   PlaceOrCentre(Outer(), stem_, multi_);
   model_->ListGot();
   Sync();
@@ -370,12 +367,12 @@ void FormList::resizeEvent(QResizeEvent* event) {
   dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
   PlaceProgress(progress_);
   model_->lineRedraw = true;
-  if (placed_) {
+  if (Placed()) {
     model_->ListGot();
     Sync();
   }
   HideLinesIfSet();
-  for (QPushButton* b : commands_) b->raise();
+  for (QPushButton* b : buttons_) b->raise();
   dateBox_->raise();
 }
 
@@ -386,7 +383,7 @@ void FormList::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (Unload(stem_, true, checkFile_, "List.FileValue"))
+  if (Unload(stem_, true))
     KeyStore(stem_ + ".CheckLine", model_->linesHidden ? "1" : "0");
   QWidget::closeEvent(event);
 }

@@ -43,7 +43,7 @@ class FormList : public ListWindowShell, public EditTarget {
   void FunSet(int shift) override;
   void Escape() override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
-  void showEvent(QShowEvent* event) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -62,13 +62,10 @@ class FormList : public ListWindowShell, public EditTarget {
   QWidget* hand_ = nullptr;
   std::array<QLabel*, 2> labelName_{};
   std::array<HeadGrid*, 3> grids_{};
-  std::vector<QPushButton*> commands_;
-  QCheckBox* checkFile_ = nullptr;
   QProgressBar* progress_ = nullptr;
   DateBox* dateBox_ = nullptr;
   std::string stem_ = "List";
   bool multi_ = false;
-  bool placed_ = false;
   bool syncing_ = false;
   bool running_ = false;
   bool stopRequested_ = false;

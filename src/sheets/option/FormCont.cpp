@@ -127,11 +127,11 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
   };
 
   MakeStrip();
-  checkFile_ = CheckFileMake(this, "Cont.FileValue");
+  MakeCheckFile("Cont.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_.checkFile = on; });
-  commands_ = EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
-  connect(commands_[0], &QPushButton::clicked, this, [this] { ContKey(KeyCodes.F1); });
-  connect(commands_[1], &QPushButton::clicked, this, [this] {
+  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { ContKey(KeyCodes.F1); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] {
     if (running_) {
       // Stops the run after the day it is on; the window stays.
       stopRequested_ = true;
@@ -140,7 +140,7 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
     }
     Outer()->close();
   });
-  connect(commands_[2], &QPushButton::clicked, this, [this] {
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
     if (running_) return;
     model_.reload = true;
     model_.ContGot();
@@ -280,17 +280,14 @@ void FormCont::FunSet(int shift) {
   funLine_->update();
 }
 
-void FormCont::Escape() { commands_[1]->click(); }
+void FormCont::Escape() { buttons_[1]->click(); }
 
 // Enter reaches the window as a character, as the list of the cursor's strike asks.
 ListWindowShell::KeyTake FormCont::KeyFirst(QKeyEvent&, int, int) {
   return dateBox_->isVisible() ? KeyTake::Pass : KeyTake::Go;
 }
 
-void FormCont::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormCont::FirstShown() {
   PlaceOrCentre(Outer(), stem_, false);
   model_.ContGot();
   Sync();
@@ -316,11 +313,11 @@ void FormCont::resizeEvent(QResizeEvent* event) {
   Layout();
   dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
   PlaceProgress(progress_);
-  if (placed_ && !running_) {
+  if (Placed() && !running_) {
     model_.ContGot();
     Sync();
   }
-  for (QPushButton* b : commands_) b->raise();
+  for (QPushButton* b : buttons_) b->raise();
   dateBox_->raise();
 }
 
@@ -331,7 +328,7 @@ void FormCont::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  Unload(stem_, true, checkFile_, "Cont.FileValue");
+  Unload(stem_, true);
   QWidget::closeEvent(event);
 }
 

@@ -45,7 +45,7 @@ class FormCont : public ListWindowShell, public EditTarget {
   void FunSet(int shift) override;
   void Escape() override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
-  void showEvent(QShowEvent* event) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -62,13 +62,10 @@ class FormCont : public ListWindowShell, public EditTarget {
   std::array<QLabel*, 2> labelName_{};
   // Grids 0, 2, 3 and 5 of the board.
   std::array<HeadGrid*, 4> grids_{};
-  std::vector<QPushButton*> commands_;
-  QCheckBox* checkFile_ = nullptr;
   QProgressBar* progress_ = nullptr;
   DateBox* dateBox_ = nullptr;
   std::string stem_ = "Cont";
   int focused_ = 0;
-  bool placed_ = false;
   bool syncing_ = false;
   bool running_ = false;
   bool stopRequested_ = false;

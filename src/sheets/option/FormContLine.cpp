@@ -110,13 +110,13 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
   grids_[1]->SetScrolling(true);
 
   MakeStrip();
-  checkFile_ = CheckFileMake(this, "ContLine.FileValue");
+  MakeCheckFile("ContLine.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_.checkFile = on; });
-  commands_ = EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
-  connect(commands_[0], &QPushButton::clicked, this, [this] { Outer()->close(); });
-  connect(commands_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
-  connect(commands_[2], &QPushButton::clicked, this, [this] {
-    commands_[0]->setFocus();
+  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { Outer()->close(); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
+    buttons_[0]->setFocus();
     model_.loadFlags = 3;
     model_.ContLineGot();
     Sync();
@@ -207,16 +207,13 @@ void FormContLine::FunSet(int shift) {
   funLine_->update();
 }
 
-void FormContLine::Escape() { commands_[1]->click(); }
+void FormContLine::Escape() { buttons_[1]->click(); }
 
 ListWindowShell::KeyTake FormContLine::KeyFirst(QKeyEvent&, int, int) {
   return dateBox_->isVisible() ? KeyTake::Pass : KeyTake::Go;
 }
 
-void FormContLine::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormContLine::FirstShown() {
   PlaceOrCentre(Outer(), "ContLine", false);
   model_.ContLineGot();
   Sync();
@@ -240,16 +237,16 @@ void FormContLine::resizeEvent(QResizeEvent* event) {
   model_.lineRedraw = true;
   Layout();
   dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
-  if (placed_) {
+  if (Placed()) {
     model_.ContLineGot();
     Sync();
   }
-  for (QPushButton* b : commands_) b->raise();
+  for (QPushButton* b : buttons_) b->raise();
   dateBox_->raise();
 }
 
 void FormContLine::closeEvent(QCloseEvent* event) {
-  Unload("ContLine", true, checkFile_, "ContLine.FileValue");
+  Unload("ContLine", true);
   QWidget::closeEvent(event);
 }
 

@@ -41,7 +41,7 @@ class FormContLine : public ListWindowShell, public EditTarget {
   void FunSet(int shift) override;
   void Escape() override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
-  void showEvent(QShowEvent* event) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -58,11 +58,8 @@ class FormContLine : public ListWindowShell, public EditTarget {
   std::array<QLabel*, 2> labelName_{};
   // Grids 0 and 2 of the list.
   std::array<HeadGrid*, 2> grids_{};
-  std::vector<QPushButton*> commands_;
-  QCheckBox* checkFile_ = nullptr;
   DateBox* dateBox_ = nullptr;
   int focused_ = 0;
-  bool placed_ = false;
   bool syncing_ = false;
 };
 

@@ -103,8 +103,8 @@ FormGoodList::FormGoodList(PosList list, QWidget* parent)
   }
   hand_->resize(8 + kLabelWidth + 5 * kColumnWidth, y + 6);
 
-  commandEsc_ = EscButtons({"OK", "閉じる"}, 64, Qt::NoFocus);
-  for (QPushButton* b : commandEsc_) connect(b, &QPushButton::clicked, this, [this] { close(); });
+  EscButtons({"OK", "閉じる"}, 64, Qt::NoFocus);
+  for (QPushButton* b : buttons_) connect(b, &QPushButton::clicked, this, [this] { close(); });
 
   // The load.
   WindowAdd(model_.Caption(), this);

@@ -36,7 +36,6 @@ class FormGoodList : public ListWindowShell {
   QWidget* hand_ = nullptr;
   std::array<QLabel*, 2> head_{};
   std::array<std::array<QLabel*, 5>, kRowCount> data_{};
-  std::vector<QPushButton*> commandEsc_;
   int funShift_ = -1;
   int msg_ = 41;  // the message line shown
 };

@@ -109,18 +109,12 @@ FormBook::FormBook(const std::string& folder, int level, std::vector<int> accoun
       setFocus();
     });
   }
-  checkFile_ = CheckFileMake(this, "Book.FileValue");
+  MakeCheckFile("Book.FileValue");
   checkFile_->setText(QString::fromUtf8("出力のファイル名を選択する"));
-  const char* captions[] = {"OK", "閉じる", "保存(&A)"};
-  for (int i = 0; i < 3; ++i) {
-    commandEsc_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-    commandEsc_[i]->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    commandEsc_[i]->resize(64, 26);
-    commandEsc_[i]->setFocusPolicy(Qt::NoFocus);
-  }
-  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { close(); });
-  connect(commandEsc_[2], &QPushButton::clicked, this, [this] {
+  EscButtons({"OK", "閉じる", "保存(&A)"}, 64, Qt::NoFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { close(); });
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
     model_.SaveAsked();
     Refresh();
     setFocus();
@@ -231,7 +225,7 @@ void FormBook::Layout() {
   for (int i = 0; i < 4; ++i) summary_[i]->setGeometry(6, summaryTop + i * (CellHeight + 6), w - 13, CellHeight + 4);
   for (int i = 0; i < 3; ++i) period_[i]->move(6 + 70 * i, buttons);
   checkFile_->setGeometry(220, buttons + 4, std::max(0, w - 440), 20);
-  for (int i = 0; i < 3; ++i) commandEsc_[i]->move(w - (210 - 70 * i), buttons);
+  for (int i = 0; i < 3; ++i) buttons_[i]->move(w - (210 - 70 * i), buttons);
   genkin_->move(6, std::max(0, h - genkin_->height() - 7 * CellHeight - 5));
   model_.SetPage(rollHeight / CellHeight);
 }
@@ -278,7 +272,7 @@ void FormBook::Refresh() {
   period_[0]->setEnabled(t.PreviousEnabled());
   period_[1]->setEnabled(t.NextEnabled());
   period_[2]->setEnabled(t.CurrentEnabled());
-  commandEsc_[2]->setEnabled(m.saveEnabled);
+  buttons_[2]->setEnabled(m.saveEnabled);
   DrawLines();
   DrawHead();
   if (!m.message.empty()) {
@@ -421,7 +415,7 @@ void FormBook::closeEvent(QCloseEvent* event) {
     Refresh();
     return;
   }
-  Unload("Book", false, checkFile_, "Book.FileValue");
+  Unload("Book", false);
   QWidget::closeEvent(event);
 }
 

@@ -76,8 +76,6 @@ class FormBook : public ListWindowShell {
   QLabel* labelHead8_ = nullptr;
   QLabel* summary_[4] = {};  // 合計, 繰越, ＊＊, 小計
   QPushButton* period_[3] = {};
-  QCheckBox* checkFile_ = nullptr;
-  QPushButton* commandEsc_[3] = {};
   // The edit panel.
   QFrame* genkin_ = nullptr;
   QLineEdit* boxDate_ = nullptr;

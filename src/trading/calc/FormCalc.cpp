@@ -89,8 +89,8 @@ FormCalc::FormCalc(int kind, int level, int date, QWidget* parent)
   calc1_->setUniformItemSizes(true);
   guide_ = new QLabel(this);
   guide_->setObjectName(QStringLiteral("Guide"));
-  commandEsc_ = EscButtons({"OK", "閉じる"}, 64, Qt::NoFocus);
-  for (QWidget* w : std::initializer_list<QWidget*>{calc1_, commandEsc_[0], commandEsc_[1]}) OfferKeys(w);
+  EscButtons({"OK", "閉じる"}, 64, Qt::NoFocus);
+  for (QWidget* w : std::initializer_list<QWidget*>{calc1_, buttons_[0], buttons_[1]}) OfferKeys(w);
 
   model_.PassDialog = [] {
     FormPass dialog(0);
@@ -114,8 +114,8 @@ FormCalc::FormCalc(int kind, int level, int date, QWidget* parent)
     model_.DoubleClick(calc1_->row(item));
     if (self) Refresh();
   });
-  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.CR); });
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { close(); });
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.CR); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { close(); });
 
   // The load.
   model_.Load();
@@ -191,8 +191,8 @@ void FormCalc::Layout() {
   LinesAt(2, CellHeight + 4, true);
   if (FormTooSmall(this)) return;
   guide_->setGeometry(6, h - 39, std::max(0, w - 152), 26);
-  commandEsc_[0]->move(w - 140, h - 39);
-  commandEsc_[1]->move(w - 70, h - 39);
+  buttons_[0]->move(w - 140, h - 39);
+  buttons_[1]->move(w - 70, h - 39);
   labelHead_->setGeometry(6, 2 * CellHeight + 8, std::max(0, w - 17), CellHeight + 4);
   calc1_->setGeometry(6, 3 * CellHeight + 14, std::max(0, w - 12), std::max(0, h - 80 - 3 * CellHeight + 28));
   model_.redrawDate = true;

@@ -40,7 +40,6 @@ class FormCalc : public ListWindowShell {
   QLabel* labelHead_ = nullptr;
   QListWidget* calc1_ = nullptr;
   QLabel* guide_ = nullptr;
-  std::vector<QPushButton*> commandEsc_;
   bool filling_ = false;
 };
 

@@ -196,11 +196,11 @@ FormCalcMode::FormCalcMode(const std::string& folder, int level, int account, in
   memo_->setObjectName(QStringLiteral("l2FXW_20"));
   memo_->setGeometry(6 + kLabelWidth, py, 470, 2 * kRow);
 
-  commandEsc_ = EscButtons({"OK", "閉じる", "保存(&A)"}, 64, Qt::StrongFocus);
-  commandEsc_[0]->setDefault(true);
-  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { Ok(); });
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { close(); });
-  connect(commandEsc_[2], &QPushButton::clicked, this, [this] { Save(); });
+  EscButtons({"OK", "閉じる", "保存(&A)"}, 64, Qt::StrongFocus);
+  buttons_[0]->setDefault(true);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { Ok(); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { close(); });
+  connect(buttons_[2], &QPushButton::clicked, this, [this] { Save(); });
 
   for (QLineEdit* box : findChildren<QLineEdit*>()) {
     connect(box, &QLineEdit::textEdited, this, [this] { Changed(); });
@@ -303,7 +303,7 @@ void FormCalcMode::Show() {
   OrderShow();
   picture1_->setVisible(model_.RightsLevel > 1);
   fields_->resize(560, picture1_->isHidden() ? upperHeight_ : picture1_->geometry().bottom() + 4);
-  commandEsc_[2]->setEnabled(model_.dirty);
+  buttons_[2]->setEnabled(model_.dirty);
   filling_ = false;
 }
 
@@ -339,17 +339,17 @@ void FormCalcMode::OrderShow() {
 void FormCalcMode::Changed() {
   if (filling_) return;
   model_.dirty = true;
-  commandEsc_[2]->setEnabled(true);
+  buttons_[2]->setEnabled(true);
 }
 
 bool FormCalcMode::Save() {
-  if (!commandEsc_[2]->isEnabled()) return true;
+  if (!buttons_[2]->isEnabled()) return true;
   Take();
   if (model_.Write() != BrokerStatus::Ok) {
     // The settings stay in the boxes and 保存 stays enabled, so the user can try again.
     model_.dirty = true;
     tellUser(QStringLiteral("ザノ"), QStringLiteral("取引先を保存できませんでした。"), MbExclamation);
-    commandEsc_[2]->setEnabled(true);
+    buttons_[2]->setEnabled(true);
     return false;
   }
   Show();
@@ -408,7 +408,7 @@ bool FormCalcMode::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
     // Enter makes a new line in the address and memo boxes.
     const bool multi = watched == addr1_ || watched == addr2_ || watched == memo_;
-    if (multi) commandEsc_[0]->setDefault(type == QEvent::FocusOut);
+    if (multi) buttons_[0]->setDefault(type == QEvent::FocusOut);
     return false;
   }
   if (type == QEvent::KeyPress) {

@@ -77,7 +77,6 @@ class FormCalcMode : public ListWindowShell {
   QLineEdit* loginId_ = nullptr;
   QLineEdit* password_ = nullptr;
   QPlainTextEdit* memo_ = nullptr;
-  std::vector<QPushButton*> commandEsc_;
   bool filling_ = false;
 };
 

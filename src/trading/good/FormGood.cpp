@@ -87,14 +87,13 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   commandBack_ = Button(this, "前日", QStringLiteral("CommandBack"));
   commandNext_ = Button(this, "次日", QStringLiteral("CommandNext"));
   commandData_ = Button(this, "明日", QStringLiteral("CommandData"));
-  const char* captions[] = {"OK", "閉じる", "保存(&A)"};
-  for (int i = 0; i < 3; ++i) commandEsc_[i] = Button(this, captions[i], QStringLiteral("CommandEsc_%1").arg(i));
+  EscButtons({"OK", "閉じる", "保存(&A)"}, 64, Qt::NoFocus);
   command2_ = Button(this, "保存", QStringLiteral("Command2"));
   l2ans_ = new QLineEdit(this);
   l2ans_->setObjectName(QStringLiteral("l2ANS_0"));
   l2ans_->setFont(ScreenFontAt(10.5));
   l2ans_->setAlignment(Qt::AlignRight);
-  checkFile_ = CheckFileMake(this, "Good.FileValue");
+  MakeCheckFile("Good.FileValue");
   model_.checkFile = checkFile_->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{calc1_, l2ans_, rollBar_}) OfferKeys(w);
 
@@ -104,9 +103,9 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   };
   model_.DateDialog = [](int& d) { return zano::DateDialog(d) == 1; };
 
-  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { close(); });
-  connect(commandEsc_[2], &QPushButton::clicked, this, [this] {
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { close(); });
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
     model_.Save();
     Refresh();
     roll_->setFocus();
@@ -198,7 +197,7 @@ void FormGood::Refresh() {
   labelLine_[0]->setText(Q(GoodUnitsLine(model_.layout, model_.run)));
   labelLine_[1]->setText(Q(GoodTotalsLine(model_.layout, model_.run)));
   RollBarShow(static_cast<int>(model_.rows.size()), model_.page, model_.topRow);
-  commandEsc_[2]->setEnabled(model_.saveEnabled);
+  buttons_[2]->setEnabled(model_.saveEnabled);
   commandNext_->setEnabled(model_.nextEnabled);
   commandData_->setText(QString::fromUtf8(model_.tomorrow ? "今日" : "明日"));
   filling_ = false;
@@ -265,7 +264,7 @@ void FormGood::Layout() {
   commandNext_->move(76, buttons);
   commandData_->move(146, buttons);
   checkFile_->move(220, buttons + 4);
-  for (int i = 0; i < 3; ++i) commandEsc_[i]->move(w - (210 - 70 * i), buttons);
+  for (int i = 0; i < 3; ++i) buttons_[i]->move(w - (210 - 70 * i), buttons);
   model_.page = std::max(1, listHeight / CellHeight);
   model_.redrawHead = true;
   PanelsPlace();
@@ -340,7 +339,7 @@ void FormGood::closeEvent(QCloseEvent* event) {
     Refresh();
     return;
   }
-  Unload("Good", false, checkFile_, "Good.FileValue");
+  Unload("Good", false);
   QWidget::closeEvent(event);
 }
 

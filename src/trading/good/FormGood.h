@@ -86,10 +86,8 @@ class FormGood : public ListWindowShell {
   QPushButton* commandBack_ = nullptr;
   QPushButton* commandNext_ = nullptr;
   QPushButton* commandData_ = nullptr;
-  QPushButton* commandEsc_[3] = {};
   QPushButton* command2_ = nullptr;
   QLineEdit* l2ans_ = nullptr;
-  QCheckBox* checkFile_ = nullptr;
   bool filling_ = false;
   std::vector<std::unique_ptr<Panel>> panels_;
   GoodPanel shownPanel_ = GoodPanel::None;

@@ -105,18 +105,12 @@ FormHist::FormHist(const std::string& folder, int level, std::vector<int> accoun
       Refresh();
     });
   }
-  checkFile_ = CheckFileMake(this, "Hist.FileValue");
+  MakeCheckFile("Hist.FileValue");
   checkFile_->setText(QString::fromUtf8("出力のファイル名を選択する"));
-  const char* captions[] = {"OK", "閉じる", "保存(&A)"};
-  for (int i = 0; i < 3; ++i) {
-    commandEsc_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-    commandEsc_[i]->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    commandEsc_[i]->resize(64, 26);
-    commandEsc_[i]->setFocusPolicy(Qt::NoFocus);
-  }
-  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { close(); });
-  connect(commandEsc_[2], &QPushButton::clicked, this, [this] {
+  EscButtons({"OK", "閉じる", "保存(&A)"}, 64, Qt::NoFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { close(); });
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
     model_.SaveAsked();
     Refresh();
   });
@@ -219,7 +213,7 @@ void FormHist::Layout() {
   for (int i = 0; i < 4; ++i) totals_[i]->setGeometry(6, totalsTop + i * (CellHeight + 6), w - 12, CellHeight + 4);
   for (int i = 0; i < 3; ++i) period_[i]->move(6 + 70 * i, buttons);
   checkFile_->setGeometry(220, buttons + 4, std::max(0, w - 440), 20);
-  for (int i = 0; i < 3; ++i) commandEsc_[i]->move(w - (210 - 70 * i), buttons);
+  for (int i = 0; i < 3; ++i) buttons_[i]->move(w - (210 - 70 * i), buttons);
   seisan_->setGeometry(6, std::max(0, buttons - 110), w - 12, 104);
   model_.SetPage(rollHeight / CellHeight);
 }
@@ -281,7 +275,7 @@ void FormHist::Refresh() {
   period_[0]->setEnabled(t.PreviousEnabled());
   period_[1]->setEnabled(t.NextEnabled());
   period_[2]->setEnabled(t.CurrentEnabled());
-  commandEsc_[2]->setEnabled(m.saveEnabled);
+  buttons_[2]->setEnabled(m.saveEnabled);
   DrawLines();
   DrawHead();
   if (!m.message.empty()) {
@@ -443,7 +437,7 @@ void FormHist::closeEvent(QCloseEvent* event) {
     Refresh();
     return;
   }
-  Unload("Hist", false, checkFile_, "Hist.FileValue");
+  Unload("Hist", false);
   QWidget::closeEvent(event);
 }
 

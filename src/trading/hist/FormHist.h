@@ -76,8 +76,6 @@ class FormHist : public ListWindowShell {
   QLabel* labelBand_ = nullptr;
   QLabel* totals_[4] = {};  // 合計, 繰越, ＊＊, 小計
   QPushButton* period_[3] = {};
-  QCheckBox* checkFile_ = nullptr;
-  QPushButton* commandEsc_[3] = {};
   // The edit panel.
   QFrame* seisan_ = nullptr;
   QLabel* panelHead_ = nullptr;
