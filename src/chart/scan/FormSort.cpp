@@ -160,7 +160,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
   labelInfo_ = new QLabel(pictureMsg_);
   labelInfo_->setObjectName(QStringLiteral("LabelInfo"));
 
-  dateBox_ = new DateBox(this, false);
+  MakeDateBox(false);
   dateBox_->setObjectName(QStringLiteral("PictureDate"));
   dateBox_->Ok = [this](int d) {
     if (d == s_.SortDate) return;
@@ -560,8 +560,6 @@ EditTarget::Copied FormSort::EditCopy() {
 }
 
 // ---- Keyboard and mouse ---------------------------------------------------------------------------
-
-void FormSort::Escape() { buttons_[1]->click(); }
 
 ListWindowShell::KeyTake FormSort::KeyFirst(QKeyEvent& event, int, int) {
   if (dateBox_->isVisible() || panel_->isVisible()) return KeyTake::Pass;

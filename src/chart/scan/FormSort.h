@@ -70,7 +70,6 @@ class FormSort : public ListWindowShell, public EditTarget, public LoadView, pub
 
  protected:
   void Command(int code, int shift) override { SortKey(code, shift); }
-  void Escape() override;
   void LineCommand(int code, const QMouseEvent& click) override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   void FirstShown() override;
@@ -121,7 +120,6 @@ class FormSort : public ListWindowShell, public EditTarget, public LoadView, pub
   std::array<QPushButton*, 2> commandDays_{};
   QLabel* labelKara_ = nullptr;
   QLabel* labelInfo_ = nullptr;
-  DateBox* dateBox_ = nullptr;
   ReadPanel* pictureRead_ = nullptr;
   SortPanel* panel_ = nullptr;
 };

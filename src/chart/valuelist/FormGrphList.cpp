@@ -301,8 +301,6 @@ void FormGrphList::GrphListKey(int code, int shift) {
   GrphListGot();
 }
 
-void FormGrphList::Escape() { buttons_[1]->click(); }
-
 bool FormGrphList::eventFilter(QObject* watched, QEvent* event) {
   if (watched == comboCode_) {
     if (event->type() == QEvent::FocusIn && comboCode_->count() == 0) {

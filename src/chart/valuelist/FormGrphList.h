@@ -73,7 +73,6 @@ class FormGrphList : public ListWindowShell, public EditTarget {
 
  protected:
   void Command(int code, int shift) override { GrphListKey(code, shift); }
-  void Escape() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;

@@ -38,7 +38,6 @@ class FormInfo : public ListWindowShell, public EditTarget {
 
  protected:
   void Command(int code, int shift) override { InfoKey(code, shift); }
-  void Escape() override { CloseClicked(); }
   void LineCommand(int code, const QMouseEvent& click) override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,7 +87,6 @@ class FormInfoLine : public ListWindowShell, public EditTarget {
 
  protected:
   void Command(int code, int shift) override { InfoLineKey(code, shift); }
-  void Escape() override { Outer()->close(); }
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void FirstShown() override;

@@ -6,6 +6,7 @@
 #include "Picture.h"
 #include "screen/CellScreen.h"
 #include "screen/KeyCodes.h"
+#include "windows/ChildWindow.h"
 #include "windows/ListWidgets.h"
 #include "windows/ListWindow.h"
 
@@ -39,7 +40,12 @@ ListWindowShell::~ListWindowShell() {
 
 // ---- What a window gives, by default ------------------------------------------------------------
 
-void ListWindowShell::Escape() { close(); }
+void ListWindowShell::Escape() {
+  if (buttons_.size() > 1)
+    buttons_[1]->click();
+  else
+    close();
+}
 
 void ListWindowShell::LineCommand(int code, const QMouseEvent&) { Command(code, KeyShiftState()); }
 
@@ -285,6 +291,36 @@ void ListWindowShell::PlaceStrip() {
   strip_[0]->setGeometry(0, h - 38, w, 22);
   strip_[1]->setGeometry(0, h - 16, w, 1);
   strip_[2]->setGeometry(0, h - 15, w, 1);
+}
+
+bool ListWindowShell::PlaceSheetBottom() {
+  const int h = height();
+  LinesAt(0, h - 16);
+  if (FormTooSmall(this)) return false;
+  CommandEscPlace(this, true);
+  PlaceStrip();
+  CheckFilePlace(checkFile_, h - 39);
+  return true;
+}
+
+DateBox* ListWindowShell::MakeDateBox(bool keep) {
+  dateBox_ = new DateBox(this, keep);
+  return dateBox_;
+}
+
+void ListWindowShell::RaiseBottom() {
+  for (QPushButton* b : buttons_) b->raise();
+  if (dateBox_) dateBox_->raise();
+}
+
+void ListWindowShell::UpdateLines() {
+  funLine_->update();
+  msgLine_->update();
+}
+
+void ListWindowShell::ListFirstSize() {
+  const FormState& forms = Forms();
+  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
 }
 
 QProgressBar* ListWindowShell::MakeProgress() {

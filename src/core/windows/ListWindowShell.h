@@ -27,6 +27,7 @@ class QScrollBar;
 namespace zano {
 
 class CellScreen;
+class DateBox;
 class Grid;
 class PictureWidget;
 
@@ -65,7 +66,8 @@ class ListWindowShell : public QWidget, public ListedWindow {
   virtual void Command(int code, int shift) = 0;
   // Draws the function-key line of the shift state.
   virtual void FunSet(int shift) = 0;
-  // Esc, and the ESC cap clicked on a line: closes the window.
+  // Esc, and the ESC cap clicked on a line: the window's 閉じる (bottom button 1) when it
+  // has bottom buttons, else the window closes.
   virtual void Escape();
   // A key cap clicked on a line (never 0 or ESC): the command with the shift state held.
   virtual void LineCommand(int code, const QMouseEvent& click);
@@ -137,6 +139,18 @@ class ListWindowShell : public QWidget, public ListedWindow {
   // (strip_), and PlaceStrip laying them out at the window's height.
   void MakeStrip();
   void PlaceStrip();
+  // The sheets' bottom at the window's size: the lines at its top and its bottom and, unless
+  // the window is too small for a layout (false), the three bottom buttons, the strip and
+  // CheckFile.
+  bool PlaceSheetBottom();
+  // The date box (dateBox_, see DateBox).
+  DateBox* MakeDateBox(bool keep);
+  // The bottom buttons and the date box over the window's grids.
+  void RaiseBottom();
+  // Both lines drawn again.
+  void UpdateLines();
+  // The first size of most list windows: FormAddWidth + 8400 by FormAddHeight + 5250 twips.
+  void ListFirstSize();
   // The progress bar "ProgressBar1" of a run, hidden, at the right end of the message line
   // (PlaceProgress).
   QProgressBar* MakeProgress();
@@ -172,6 +186,7 @@ class ListWindowShell : public QWidget, public ListedWindow {
   QScrollBar* rollBar_ = nullptr;
   std::vector<QPushButton*> buttons_;
   QCheckBox* checkFile_ = nullptr;
+  DateBox* dateBox_ = nullptr;
 
  private:
   struct Handed {

@@ -285,8 +285,7 @@ void FormMenu::Layout() {
     // What was drawn beyond the old width is lost: the lines are drawn again.
     model_->LinesLost();
     model_->MenuGot(Zano().TradeDate);
-    funLine_->update();
-    msgLine_->update();
+    UpdateLines();
   }
   if (FormTooSmall(this)) return;
   const int barTop = h - 42 - CellHeight;
@@ -332,8 +331,7 @@ void FormMenu::Refresh() {
   filling_ = false;
   ShowItems();
   ShowLists();
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 void FormMenu::ShowItems() {

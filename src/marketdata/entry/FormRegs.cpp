@@ -135,7 +135,7 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
   MakeCheckFile("Regs.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
 
-  dateBox_ = new DateBox(this, false);
+  MakeDateBox(false);
   dateBox_->Ok = [this](int d) {
     model_->dateText = FormatLong("00000000", d);
     model_->DateOk();
@@ -207,8 +207,7 @@ void FormRegs::Sync() {
   grids_[GridBreakdown]->setVisible(m.breakdownShown);
   PlaceAreas();
   for (int g = 0; g < 3; ++g) Panel(g);
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 // Prices at the top left, volume to their right, the breakdown below the prices.

@@ -69,7 +69,6 @@ class FormRegs : public ListWindowShell, public EditTarget {
   std::array<QLabel*, 2> labelName_{};
   std::array<HeadGrid*, 3> grids_{};
   std::array<QPushButton*, 3> commands_{};
-  DateBox* dateBox_ = nullptr;
   std::string stem_ = "Regs";
   bool syncing_ = false;
 };

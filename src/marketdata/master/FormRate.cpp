@@ -101,8 +101,7 @@ FormRate::FormRate(const std::string& codes, int record, int date, QWidget* pare
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
   model_->Load(codeList, record, date);
   model_->checkFile = checkFile_->isChecked();
-  const FormState& forms = Forms();
-  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
+  ListFirstSize();
   OnActivation(this, [this] { Activated(); });
 }
 
@@ -407,8 +406,7 @@ void FormRate::Push() {
   commands_[2]->setEnabled(m.saveEnabled);
   setWindowTitle(Q(RightTrim(m.master.name)));
   PlaceContent();
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
   pushing_ = false;
 }
 

@@ -172,7 +172,7 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   HideableLines(hand_, [this] { return model_->linesHidden; },
                 {strip_[0], strip_[1], strip_[2], checkFile_, labelInfo_}, buttons_);
 
-  dateBox_ = new DateBox(this, false);
+  MakeDateBox(false);
   dateBox_->Ok = [this](int d) {
     model_->DateOk(d);
     Sync();
@@ -218,8 +218,7 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   WindowAdd("帳票("_sj + model_->caption + ") #ListLine " + label + "," + std::to_string(model_->choice), this);
   model_->checkFile = checkFile_->isChecked();
   model_->linesHidden = RegFlag(stem_ + ".CheckLine");
-  const FormState& forms = Forms();
-  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
+  ListFirstSize();
   HideLinesIfSet();
   if (WinList().ShowStatus) WinList().ShowStatus("");
   OnActivation(this, [this] { Activated(); }, [this] { HideLinesIfSet(); });
@@ -282,8 +281,7 @@ void FormListLine::Sync() {
   buttons_[2]->setEnabled(m.refreshEnabled);
   progress_->setVisible(m.progressShown);
   Layout();
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 void FormListLine::Layout() {
@@ -371,8 +369,6 @@ void FormListLine::FunSet(int shift) {
   funLine_->update();
 }
 
-void FormListLine::Escape() { buttons_[1]->click(); }
-
 ListWindowShell::KeyTake FormListLine::KeyFirst(QKeyEvent& event, int code, int shift) {
   if (dateBox_->isVisible()) return KeyTake::Pass;
   // The arrows and paging keys are the grid's own; the list has no command for them.
@@ -426,20 +422,15 @@ void FormListLine::Activated() {
 void FormListLine::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  LinesAt(0, h - 16);
-  if (FormTooSmall(this)) return;
-  CommandEscPlace(this, true);
-  PlaceStrip();
+  if (!PlaceSheetBottom()) return;
   labelInfo_->setGeometry(4, h - 36, std::max(0, w - 219), 18);
-  CheckFilePlace(checkFile_, h - 39);
   model_->lineWidth = w / CellWidth;
   Layout();
   dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
   PlaceProgress(progress_);
   if (Placed() && pictures_[LineGridPrices]->isVisible() && !model_->Loading()) Got();
   HideLinesIfSet();
-  for (QPushButton* b : buttons_) b->raise();
-  dateBox_->raise();
+  RaiseBottom();
 }
 
 void FormListLine::closeEvent(QCloseEvent* event) {

@@ -54,7 +54,6 @@ class FormListLine : public ListWindowShell, public LineView, public DownView, p
  protected:
   void Command(int code, int shift) override { Run(code, shift); }
   void FunSet(int shift) override;
-  void Escape() override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
@@ -79,7 +78,6 @@ class FormListLine : public ListWindowShell, public LineView, public DownView, p
   std::array<std::vector<Panel3D*>, 3> heads_{};
   QLabel* labelInfo_ = nullptr;
   QProgressBar* progress_ = nullptr;
-  DateBox* dateBox_ = nullptr;
   std::string stem_ = "ListLine";
   bool multi_ = false;
   bool syncing_ = false;

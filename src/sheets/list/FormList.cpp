@@ -156,7 +156,7 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   HideableLines(hand_, [this] { return model_->linesHidden; }, {strip_[0], strip_[1], strip_[2], checkFile_},
                 buttons_);
 
-  dateBox_ = new DateBox(this, true);
+  MakeDateBox(true);
   dateBox_->Ok = [this](int d) {
     model_->DateOk(d);
     Sync();
@@ -216,8 +216,7 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   model_->Load(level, codeList, record, date, tuki);
   model_->checkFile = checkFile_->isChecked();
   model_->linesHidden = RegFlag(stem_ + ".CheckLine");
-  const FormState& forms = Forms();
-  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
+  ListFirstSize();
   HideLinesIfSet();
   if (WinList().ShowStatus) WinList().ShowStatus("");
   OnActivation(this, [this] { Activated(); }, [this] { HideLinesIfSet(); });
@@ -241,8 +240,7 @@ void FormList::Sync() {
   Layout();
   for (int g = 0; g < 3; ++g) Panel(g);
   Blink();
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 void FormList::Layout() {
@@ -318,8 +316,6 @@ void FormList::FunSet(int shift) {
   funLine_->update();
 }
 
-void FormList::Escape() { buttons_[1]->click(); }
-
 ListWindowShell::KeyTake FormList::KeyFirst(QKeyEvent&, int code, int) {
   // Left and Right are the grid's: they move its cursor round the sheet.
   return dateBox_->isVisible() || code == KeyCodes.Left || code == KeyCodes.Right ? KeyTake::Pass : KeyTake::Go;
@@ -356,11 +352,7 @@ void FormList::Activated() {
 void FormList::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  LinesAt(0, h - 16);
-  if (FormTooSmall(this)) return;
-  CommandEscPlace(this, true);
-  PlaceStrip();
-  CheckFilePlace(checkFile_, h - 39);
+  if (!PlaceSheetBottom()) return;
   model_->lineWidth = w / CellWidth;
   model_->ListSize(w);
   Layout();
@@ -372,8 +364,7 @@ void FormList::resizeEvent(QResizeEvent* event) {
     Sync();
   }
   HideLinesIfSet();
-  for (QPushButton* b : buttons_) b->raise();
-  dateBox_->raise();
+  RaiseBottom();
 }
 
 void FormList::closeEvent(QCloseEvent* event) {

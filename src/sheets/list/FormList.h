@@ -41,7 +41,6 @@ class FormList : public ListWindowShell, public EditTarget {
  protected:
   void Command(int code, int shift) override { Run(code, shift); }
   void FunSet(int shift) override;
-  void Escape() override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
@@ -63,7 +62,6 @@ class FormList : public ListWindowShell, public EditTarget {
   std::array<QLabel*, 2> labelName_{};
   std::array<HeadGrid*, 3> grids_{};
   QProgressBar* progress_ = nullptr;
-  DateBox* dateBox_ = nullptr;
   std::string stem_ = "List";
   bool multi_ = false;
   bool syncing_ = false;

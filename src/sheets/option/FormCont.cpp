@@ -148,7 +148,7 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
   });
   progress_ = MakeProgress();
 
-  dateBox_ = new DateBox(this, true);
+  MakeDateBox(true);
   dateBox_->Ok = [this](int d) {
     if (running_) return;
     model_.DateOk(d);
@@ -182,8 +182,7 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
   const std::string caption = RightTrim(CodeName(model_.label));
   setWindowTitle(Q("オプション価格("_sj + caption + ")"));
   WindowAdd("オプション価格("_sj + caption + ") #Cont" + std::to_string(choice) + "," + model_.label, this);
-  const FormState& forms = Forms();
-  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
+  ListFirstSize();
   OnActivation(this, [this] { Activated(); });
 }
 
@@ -255,8 +254,7 @@ void FormCont::Sync() {
   labelName_[1]->setText(Q(upper.labelName1));
   syncing_ = false;
   Layout();
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 void FormCont::Layout() {
@@ -280,8 +278,6 @@ void FormCont::FunSet(int shift) {
   funLine_->update();
 }
 
-void FormCont::Escape() { buttons_[1]->click(); }
-
 // Enter reaches the window as a character, as the list of the cursor's strike asks.
 ListWindowShell::KeyTake FormCont::KeyFirst(QKeyEvent&, int, int) {
   return dateBox_->isVisible() ? KeyTake::Pass : KeyTake::Go;
@@ -303,11 +299,7 @@ void FormCont::Activated() {
 void FormCont::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  LinesAt(0, h - 16);
-  if (FormTooSmall(this)) return;
-  CommandEscPlace(this, true);
-  PlaceStrip();
-  CheckFilePlace(checkFile_, h - 39);
+  if (!PlaceSheetBottom()) return;
   model_.lineWidth = w / CellWidth;
   model_.lineRedraw = true;
   Layout();
@@ -317,8 +309,7 @@ void FormCont::resizeEvent(QResizeEvent* event) {
     model_.ContGot();
     Sync();
   }
-  for (QPushButton* b : buttons_) b->raise();
-  dateBox_->raise();
+  RaiseBottom();
 }
 
 void FormCont::closeEvent(QCloseEvent* event) {

@@ -43,7 +43,6 @@ class FormCont : public ListWindowShell, public EditTarget {
  protected:
   void Command(int code, int shift) override { Run(code, shift); }
   void FunSet(int shift) override;
-  void Escape() override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
@@ -63,7 +62,6 @@ class FormCont : public ListWindowShell, public EditTarget {
   // Grids 0, 2, 3 and 5 of the board.
   std::array<HeadGrid*, 4> grids_{};
   QProgressBar* progress_ = nullptr;
-  DateBox* dateBox_ = nullptr;
   std::string stem_ = "Cont";
   int focused_ = 0;
   bool syncing_ = false;

@@ -122,7 +122,7 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
     Sync();
   });
 
-  dateBox_ = new DateBox(this, true);
+  MakeDateBox(true);
   dateBox_->Ok = [this](int d) {
     model_.DateOk(d);
     Sync();
@@ -146,8 +146,7 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
   const std::string caption = RightTrim(CodeName(model_.label));
   setWindowTitle(Q("オプション価格一覧("_sj + caption + ")"));
   WindowAdd("権利行使価格("_sj + caption + ") #ContLine" + std::to_string(args.choice) + "," + model_.label, this);
-  const FormState& forms = Forms();
-  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
+  ListFirstSize();
   OnActivation(this, [this] { Activated(); });
 }
 
@@ -189,8 +188,7 @@ void FormContLine::Sync() {
   labelName_[1]->setText(Q(model_.labelName1));
   syncing_ = false;
   Layout();
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 void FormContLine::Layout() {
@@ -206,8 +204,6 @@ void FormContLine::FunSet(int shift) {
   model_.FunSet(shift);
   funLine_->update();
 }
-
-void FormContLine::Escape() { buttons_[1]->click(); }
 
 ListWindowShell::KeyTake FormContLine::KeyFirst(QKeyEvent&, int, int) {
   return dateBox_->isVisible() ? KeyTake::Pass : KeyTake::Go;
@@ -228,11 +224,7 @@ void FormContLine::Activated() {
 void FormContLine::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  LinesAt(0, h - 16);
-  if (FormTooSmall(this)) return;
-  CommandEscPlace(this, true);
-  PlaceStrip();
-  CheckFilePlace(checkFile_, h - 39);
+  if (!PlaceSheetBottom()) return;
   model_.lineWidth = w / CellWidth;
   model_.lineRedraw = true;
   Layout();
@@ -241,8 +233,7 @@ void FormContLine::resizeEvent(QResizeEvent* event) {
     model_.ContLineGot();
     Sync();
   }
-  for (QPushButton* b : buttons_) b->raise();
-  dateBox_->raise();
+  RaiseBottom();
 }
 
 void FormContLine::closeEvent(QCloseEvent* event) {

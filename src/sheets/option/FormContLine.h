@@ -39,7 +39,6 @@ class FormContLine : public ListWindowShell, public EditTarget {
  protected:
   void Command(int code, int shift) override { Run(code, shift); }
   void FunSet(int shift) override;
-  void Escape() override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
@@ -58,7 +57,6 @@ class FormContLine : public ListWindowShell, public EditTarget {
   std::array<QLabel*, 2> labelName_{};
   // Grids 0 and 2 of the list.
   std::array<HeadGrid*, 2> grids_{};
-  DateBox* dateBox_ = nullptr;
   int focused_ = 0;
   bool syncing_ = false;
 };

@@ -149,8 +149,7 @@ void FormCalc::Refresh() {
     calc1_->setCurrentRow(model_.current, QItemSelectionModel::NoUpdate);
   filling_ = false;
   model_.Draw(*funCells_, *msgCells_, Columns());
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 void FormCalc::Run(int code) {
@@ -197,8 +196,7 @@ void FormCalc::Layout() {
   calc1_->setGeometry(6, 3 * CellHeight + 14, std::max(0, w - 12), std::max(0, h - 80 - 3 * CellHeight + 28));
   model_.redrawDate = true;
   model_.Draw(*funCells_, *msgCells_, Columns());
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 void FormCalc::FunSet(int shift) {
