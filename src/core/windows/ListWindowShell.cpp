@@ -176,7 +176,8 @@ bool ListWindowShell::eventFilter(QObject* watched, QEvent* event) {
     const auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::LeftButton) {
       const QPointF at = press->position();
-      RollClick((static_cast<int>(at.y()) + CellHeight) / CellHeight, (static_cast<int>(at.x()) + CellWidth) / CellWidth);
+      RollClick((static_cast<int>(at.y()) + CellHeight) / CellHeight,
+                (static_cast<int>(at.x()) + CellWidth) / CellWidth);
     }
     return true;
   }

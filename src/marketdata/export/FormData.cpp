@@ -460,7 +460,8 @@ FormDataFile::FormDataFile(QWidget* parent) : QDialog(parent) {
 
 FormDataLine::FormDataLine(const DataRequest& request, QWidget* parent)
     : RangeRunWindow(parent, "FormDataLine", "データの出力中", 420,
-                     QStringLiteral("出力できなかったファイルが %1 件あります。"), {"出力元:", "出力先:"}),
+                     QStringLiteral("出力できなかったファイルが %1 件あります。"),
+                     {"出力元:", "出力先:"}),
       request_(request) {
   NameForms(request_.dateForm, request_.monthForm);
 }

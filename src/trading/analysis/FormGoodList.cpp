@@ -14,7 +14,6 @@
 #include "windows/ListWidgets.h"
 #include "windows/ListWindow.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>

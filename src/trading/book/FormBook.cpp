@@ -304,7 +304,8 @@ void FormBook::Run(int code, int shift) {
 }
 
 void FormBook::Output(bool printer, bool ctrl) {
-  ListOutput out{printer, checkFile_->isChecked() != ctrl, 7, model_.table.Date(), model_.table.Date(), 0, model_.outputFile};
+  const int date = model_.table.Date();
+  ListOutput out{printer, checkFile_->isChecked() != ctrl, 7, date, date, 0, model_.outputFile};
   ListOutputReport(out, model_.Report(printer), "帳簿"_sj);
   model_.outputFile = out.name;
 }
@@ -389,9 +390,8 @@ bool FormBook::Key(QKeyEvent& event) {
 ListWindowShell::KeyTake FormBook::KeyFirst(QKeyEvent&, int code, int) {
   // The account list moves its own cursor.
   const KeyCodeRec& k = KeyCodes;
-  if (calc1_->hasFocus() && (code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp || code == k.Home))
-    return KeyTake::Pass;
-  return KeyTake::Go;
+  const bool moves = code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp || code == k.Home;
+  return calc1_->hasFocus() && moves ? KeyTake::Pass : KeyTake::Go;
 }
 
 void FormBook::LineCommand(int code, const QMouseEvent&) {

@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -63,7 +62,8 @@ void GoodShow(const std::string& folder, int level, const std::vector<std::int16
 
 FormGood::FormGood(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode,
                    int date, QWidget* parent)
-    : ListWindowShell(parent, "FormGood", "", Chars::EnterAndPrintable, true), model_(folder, level, accounts, mode, date) {
+    : ListWindowShell(parent, "FormGood", "", Chars::EnterAndPrintable, true),
+      model_(folder, level, accounts, mode, date) {
   MakeRoll(Colors().ListBackColor);
 
   // The account heading stands over Calc1 in its font; the column headings over the list's

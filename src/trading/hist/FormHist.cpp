@@ -312,7 +312,8 @@ void FormHist::Run(int code, int shift) {
 }
 
 void FormHist::Output(bool printer, bool ctrl) {
-  ListOutput out{printer, checkFile_->isChecked() != ctrl, 6, model_.table.Base(), model_.table.Date(), 0, model_.outputFile};
+  const int base = model_.table.Base(), date = model_.table.Date();
+  ListOutput out{printer, checkFile_->isChecked() != ctrl, 6, base, date, 0, model_.outputFile};
   ListOutputReport(out, model_.Report(printer), "落玉"_sj);
   model_.outputFile = out.name;
 }

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -224,6 +225,29 @@ TEST_F(ShellClicks, ARollPressGivesItsLineAndColumn) {
   Click(roll, {3 * CellWidth + 1, 2 * CellHeight + 1});
   EXPECT_EQ(form.rolls, (std::vector<std::pair<int, int>>{{1, 1}, {3, 4}}));
   form.Close();
+}
+
+// Without a window's own Esc, Esc and the ESC cap are its 閉じる: the second bottom button.
+class Closer : public ListWindowShell {
+ public:
+  Closer() : ListWindowShell(nullptr, "FormCloser", "試験", Chars::Printable, true) {
+    EscButtons({"OK", "閉じる"}, 66, Qt::TabFocus);
+    QObject::connect(buttons_[1], &QPushButton::clicked, [this] { ++closes; });
+  }
+  int closes = 0;
+
+ protected:
+  void Command(int, int) override {}
+  void FunSet(int) override {}
+};
+
+TEST(ListWindowShell, EscIsTheCloseButton) {
+  Closer form;
+  Press(&form, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+  EXPECT_EQ(form.closes, 1);
+  auto* close = form.findChild<QPushButton*>(QStringLiteral("CommandEsc_1"));
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->text(), QStringLiteral("閉じる"));
 }
 
 // ---- The unload --------------------------------------------------------------------------------------
