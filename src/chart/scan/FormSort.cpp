@@ -58,17 +58,9 @@ void SortWindowInstall() {
   };
 }
 
-FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("FormSort"));
-  setWindowTitle(QStringLiteral("指数"));
-  setAttribute(Qt::WA_DeleteOnClose);
+FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
+    : ListWindowShell(parent, "FormSort", "指数", Chars::Printable, false) {
   setFont(ScreenFontAt(12));
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
 
   hand_ = new QWidget(this);
   hand_->setObjectName(QStringLiteral("HAND"));
@@ -76,20 +68,18 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   grid_->setObjectName(QStringLiteral("Grid1"));
   // Columns of eight figures, as the table's widths are made for.
   grid_->setFont(ScreenFontAt(9));
-  grid_->installEventFilter(this);
-  grid_->MouseDown = [](int button, int, int, int) {
-    if (button == 2 && Frame().MenuPop) Frame().MenuPop();
-  };
+  // The grid moves its own cursor; the keys that are no commands are its own too.
+  TakeKeys(grid_, [](const QKeyEvent& key, int code) {
+    const KeyCodeRec& k = KeyCodes;
+    if (code == 0)
+      return key.key() != Qt::Key_Escape && (key.text().isEmpty() || key.text() == QStringLiteral("\t"));
+    return code == k.Left || code == k.Right || code == k.Up || code == k.Down || code == k.PageUp ||
+           code == k.PageDown;
+  });
+  PopUpOn(grid_);
 
-  const char* captions[] = {"OK", "閉じる", "更新(&R)"};
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    b->resize(66, 26);
-    b->setFocusPolicy(Qt::TabFocus);
-    commandEsc_[static_cast<std::size_t>(i)] = b;
-  }
-  connect(commandEsc_[0], &QPushButton::clicked, this, [this] {
+  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] {
     if (LoadPanelVisible()) {
       LoadSpeed();
       return;
@@ -98,11 +88,11 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
     s_.SortRedraw = 7;
     Run();
   });
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] {
+  connect(buttons_[1], &QPushButton::clicked, this, [this] {
     if (LoadPanelVisible()) {
       // Stops the scan after the product it is loading.
       SetLoadPanelVisible(false);
-      commandEsc_[1]->setEnabled(false);
+      buttons_[1]->setEnabled(false);
       return;
     }
     if (outputRunning_) {
@@ -111,7 +101,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
     }
     if (pictureMsg_->isVisible()) Outer()->close();
   });
-  connect(commandEsc_[2], &QPushButton::clicked, this, [this] { Refresh(); });
+  connect(buttons_[2], &QPushButton::clicked, this, [this] { Refresh(); });
 
   pictureMsg_ = new QFrame(this);
   pictureMsg_->setObjectName(QStringLiteral("PictureMsg_0"));
@@ -144,7 +134,12 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   comboLine_->setObjectName(QStringLiteral("ComboLine"));
   comboLine_->setEditable(true);
   comboLine_->setGeometry(4, 2, 124, 22);
-  comboLine_->installEventFilter(this);
+  // The pattern box keeps its editing keys; the others are the window's.
+  TakeKeys(comboLine_, [](const QKeyEvent&, int code) {
+    const KeyCodeRec& k = KeyCodes;
+    return code == 0 || code == k.Up || code == k.Down || code == k.Left || code == k.Right || code == k.Insert ||
+           code == k.Delete || code == k.Home;
+  });
   connect(comboLine_, &QComboBox::activated, this, [this](int index) {
     s_.Pattern = index;
     KeyStore("Grph" + stem_.substr(4) + ".ComboLine", qStringToCp932(comboLine_->currentText()));
@@ -169,7 +164,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   labelInfo_ = new QLabel(pictureMsg_);
   labelInfo_->setObjectName(QStringLiteral("LabelInfo"));
 
-  dateBox_ = new DateBox(this, false);
+  MakeDateBox(false);
   dateBox_->setObjectName(QStringLiteral("PictureDate"));
   dateBox_->Ok = [this](int d) {
     if (d == s_.SortDate) return;
@@ -202,10 +197,10 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
     msgLine_->update();
   };
   hooks_.FunSet = [this] { FunSet(KeyShiftState()); };
-  hooks_.RefreshEnabled = [this] { return commandEsc_[2]->isEnabled(); };
-  hooks_.SetRefreshEnabled = [this](bool on) { commandEsc_[2]->setEnabled(on); };
-  hooks_.CloseEnabled = [this] { return commandEsc_[1]->isEnabled(); };
-  hooks_.SetCloseEnabled = [this](bool on) { commandEsc_[1]->setEnabled(on); };
+  hooks_.RefreshEnabled = [this] { return buttons_[2]->isEnabled(); };
+  hooks_.SetRefreshEnabled = [this](bool on) { buttons_[2]->setEnabled(on); };
+  hooks_.CloseEnabled = [this] { return buttons_[1]->isEnabled(); };
+  hooks_.SetCloseEnabled = [this](bool on) { buttons_[1]->setEnabled(on); };
   hooks_.FocusTable = [this] { grid_->setFocus(); };
 
   // The load.
@@ -225,7 +220,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
   multi_ = ZanoFrame().MultiSort && s_.SortCodes == code_;
   if (multi_) s_.SortCodes.clear();
   stem_ = "Sort" + std::string(multi_ ? "-" : "") + code_;
-  checkFile_ = CheckFileMake(this, "Sort.FileValue");
+  MakeCheckFile("Sort.FileValue");
   s_.LineFlags[0] = a.Choice;
   s_.SortSpeed = kSpeedNormal;
   s_.Bars.Dimension(std::max(100, Env().MaxList));
@@ -256,12 +251,6 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent) : QWidget(parent) {
     Run();
   });
 }
-
-FormSort::~FormSort() {
-  if (!unloaded_) WindowRemove(this);
-}
-
-QWidget* FormSort::Outer() const { return OuterWindow(this); }
 
 // ---- The table ------------------------------------------------------------------------------------
 
@@ -523,18 +512,18 @@ void FormSort::Output(bool toFile, int shift) {
 // ---- Buttons, the read panel ---------------------------------------------------------------------
 
 void FormSort::Refresh() {
-  commandEsc_[2]->setEnabled(false);
+  buttons_[2]->setEnabled(false);
   if (ZanoFrame().HostMode == -1) {
-    commandEsc_[0]->setEnabled(false);
-    commandEsc_[1]->setFocus();
+    buttons_[0]->setEnabled(false);
+    buttons_[1]->setFocus();
     int result = 2;
     if (Openers().Comms.GrphDownCode) result = Openers().Comms.GrphDownCode(static_cast<DownView&>(*this), s_.SortCodes.empty() ? code_ : s_.SortCodes);
-    for (QPushButton* b : commandEsc_) b->setEnabled(true);
+    for (QPushButton* b : buttons_) b->setEnabled(true);
     if (result != 0) return;
   } else {
-    commandEsc_[0]->setFocus();
+    buttons_[0]->setFocus();
   }
-  commandEsc_[2]->setEnabled(true);
+  buttons_[2]->setEnabled(true);
   s_.SortRescan = true;
   s_.SortRedraw = 7;
   Run();
@@ -557,7 +546,7 @@ void FormSort::Yield() {
   QCoreApplication::processEvents();
 }
 
-bool FormSort::CloseEnabled() const { return commandEsc_[1]->isEnabled(); }
+bool FormSort::CloseEnabled() const { return buttons_[1]->isEnabled(); }
 void FormSort::SetInfo(const std::string& text) { labelInfo_->setText(Q(text)); }
 void FormSort::SetBusy(bool busy) {
   if (busy)
@@ -576,77 +565,24 @@ EditTarget::Copied FormSort::EditCopy() {
 
 // ---- Keyboard and mouse ---------------------------------------------------------------------------
 
-void FormSort::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
-  FunSet(shift);
-  if (dateBox_->isVisible() || panel_->isVisible()) {
-    QWidget::keyPressEvent(event);
-    return;
-  }
-  if (LoadPanelVisible()) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) LoadSpeed();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    commandEsc_[1]->click();
-    return;
-  }
-  const int mapped = ListKeyCode(*event);
-  if (mapped != 0) {
-    SortKey(mapped, shift);
-    return;
-  }
-  const std::string text = qStringToCp932(event->text());
-  const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
-  if (ch >= 32 && ch < 127) {
-    SortKey(ch, shift);
-    return;
-  }
-  QWidget::keyPressEvent(event);
+ListWindowShell::KeyTake FormSort::KeyFirst(QKeyEvent& event, int, int) {
+  if (dateBox_->isVisible() || panel_->isVisible()) return KeyTake::Pass;
+  // The read panel has only its speed button, which Enter presses.
+  if (!LoadPanelVisible()) return KeyTake::Go;
+  if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) LoadSpeed();
+  return KeyTake::Used;
 }
 
-void FormSort::keyReleaseEvent(QKeyEvent* event) {
-  FunSet(KeyShiftState(*event));
-  QWidget::keyReleaseEvent(event);
-}
-
-bool FormSort::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress && (watched == grid_ || watched == comboLine_)) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const int mapped = ListKeyCode(*key);
-    const KeyCodeRec& k = KeyCodes;
-    if (watched == comboLine_) {
-      // The pattern box keeps its editing keys; the others are the window's.
-      if (mapped == 0 || mapped == k.Up || mapped == k.Down || mapped == k.Left || mapped == k.Right ||
-          mapped == k.Insert || mapped == k.Delete || mapped == k.Home)
-        return false;
-    } else if (mapped == 0 && key->key() != Qt::Key_Escape && (key->text().isEmpty() || key->text() == QStringLiteral("\t"))) {
-      return false;
-    } else if (mapped == k.Left || mapped == k.Right || mapped == k.Up || mapped == k.Down || mapped == k.PageUp ||
-               mapped == k.PageDown) {
-      return false;  // the grid moves its cursor
-    }
-    keyPressEvent(key);
-    return true;
-  }
-  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
-  if (code < 0) return false;
-  if (code == 13 && LoadPanelVisible())
+void FormSort::LineCommand(int code, const QMouseEvent&) {
+  if (code == KeyCodes.CR && LoadPanelVisible())
     LoadSpeed();
-  else if (code == 27)
-    commandEsc_[1]->click();
-  else if (code != 0)
+  else
     SortKey(code, KeyShiftState());
-  return true;
 }
 
 // ---- Placement, activation, unload ------------------------------------------------------------------
 
-void FormSort::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormSort::FirstShown() {
   QWidget* outer = Outer();
   if (!PlaceRestore(outer, stem_, QSize(500, 200), multi_)) outer->move(0, 0);
   // The first scan, also for a window opened without the focus (a second window, tests).
@@ -659,15 +595,14 @@ void FormSort::showEvent(QShowEvent* event) {
 void FormSort::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 0, w, CellHeight);
-  msgLine_->setGeometry(0, h - 16, w, CellHeight);
+  LinesAt(0, h - 16);
   if (FormTooSmall(this) || h <= 128 || w <= 485) return;
   hand_->setGeometry(0, 16, w, h - 78);
   grid_->setGeometry(0, 0, w, hand_->height());
   CommandEscPlace(this, true);
   const int barTop = h - 42;
   pictureMsg_->setGeometry(0, barTop, std::max(0, w - 212), 26);
-  const int okLeft = commandEsc_[0]->x();
+  const int okLeft = buttons_[0]->x();
   comboMin_->move(okLeft - 63, barTop + 2);
   labelKara_->move(comboMin_->x() - 15, barTop + 5);
   comboMax_->move(labelKara_->x() - 64, barTop + 2);
@@ -690,7 +625,7 @@ void FormSort::closeEvent(QCloseEvent* event) {
   if (LoadPanelVisible() || loading_) {
     // A running scan stops first; the window stays.
     SetLoadPanelVisible(false);
-    commandEsc_[1]->setEnabled(false);
+    buttons_[1]->setEnabled(false);
     event->ignore();
     return;
   }
@@ -699,13 +634,8 @@ void FormSort::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!unloaded_) {
-    unloaded_ = true;
-    if (Frame().GrphMenuShow) Frame().GrphMenuShow(false);
-    PlaceStore(Outer(), stem_);
-    CheckFileStore(checkFile_, "Sort.FileValue");
-    WindowRemove(this);
-  }
+  if (!Unloaded() && Frame().GrphMenuShow) Frame().GrphMenuShow(false);
+  Unload(stem_, true);
   QWidget::closeEvent(event);
 }
 

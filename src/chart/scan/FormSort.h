@@ -9,13 +9,11 @@
 #include "load/ProcGRPH.h"
 #include "program/Openers.h"
 #include "scan/ScanRun.h"
-#include "screen/WindowList.h"
 #include "windows/EditTarget.h"
+#include "windows/ListWindowShell.h"
 
 #include <QElapsedTimer>
-#include <QWidget>
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,18 +29,15 @@ class ReadPanel;
 
 class DateBox;
 class Grid;
-class PictureWidget;
 class SortPanel;
 
-class FormSort : public QWidget, public ListedWindow, public EditTarget, public LoadView, public DownView {
+class FormSort : public ListWindowShell, public EditTarget, public LoadView, public DownView {
  public:
   explicit FormSort(const SortOpenArgs& args, QWidget* parent = nullptr);
-  ~FormSort() override;
 
   SortState& state() { return s_; }
   const std::string& Code() const { return code_; }
   const ScanTable& table() const { return table_; }
-  const CellScreen& FunLineCells() const { return *funCells_; }
   // "Sort" + code, or "Sort-" + code in multi-window mode: the stem of the placement keys.
   const std::string& KeyStem() const { return stem_; }
 
@@ -50,7 +45,7 @@ class FormSort : public QWidget, public ListedWindow, public EditTarget, public 
   void SortKey(int code, int shift);
   // The run the window asks of the engine after every command.
   void Run();
-  void FunSet(int shift);
+  void FunSet(int shift) override;
   // The speed button of the read panel.
   void LoadSpeed();
 
@@ -74,10 +69,10 @@ class FormSort : public QWidget, public ListedWindow, public EditTarget, public 
   void SetBusy(bool busy) override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void Command(int code, int shift) override { SortKey(code, shift); }
+  void LineCommand(int code, const QMouseEvent& click) override;
+  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -95,7 +90,6 @@ class FormSort : public QWidget, public ListedWindow, public EditTarget, public 
   void PanelShow(int indicator, int month);
   void MonthPage();
   int CurrentBarDate() const;
-  QWidget* Outer() const;
 
   SortState s_;
   // The window's own product: the run leaves the state's product and code on the last
@@ -115,16 +109,10 @@ class FormSort : public QWidget, public ListedWindow, public EditTarget, public 
   bool loading_ = false;
   bool outputRunning_ = false;
   bool stopOutput_ = false;
-  bool placed_ = false;
-  bool unloaded_ = false;
   QElapsedTimer yieldClock_;
 
-  std::unique_ptr<CellScreen> funCells_, msgCells_;
-  PictureWidget* funLine_ = nullptr;
-  PictureWidget* msgLine_ = nullptr;
   QWidget* hand_ = nullptr;
   Grid* grid_ = nullptr;
-  std::array<QPushButton*, 3> commandEsc_{};
   QFrame* pictureMsg_ = nullptr;
   QComboBox* comboMax_ = nullptr;
   QComboBox* comboMin_ = nullptr;
@@ -132,8 +120,6 @@ class FormSort : public QWidget, public ListedWindow, public EditTarget, public 
   std::array<QPushButton*, 2> commandDays_{};
   QLabel* labelKara_ = nullptr;
   QLabel* labelInfo_ = nullptr;
-  QCheckBox* checkFile_ = nullptr;
-  DateBox* dateBox_ = nullptr;
   ReadPanel* pictureRead_ = nullptr;
   SortPanel* panel_ = nullptr;
 };

@@ -24,7 +24,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -95,17 +94,9 @@ const char* const kFileKey = "GrphList.FileValue";
 
 // ---- The load ------------------------------------------------------------------------------------
 
-FormGrphList::FormGrphList(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("FormGrphList"));
-  setWindowTitle(QStringLiteral("指数"));
-  setAttribute(Qt::WA_DeleteOnClose);
+FormGrphList::FormGrphList(const GrphOpenArgs& a, QWidget* parent)
+    : ListWindowShell(parent, "FormGrphList", "指数", Chars::Printable, false) {
   setFont(ScreenFontAt(12));
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
 
   hand_ = new QWidget(this);
   hand_->setObjectName(QStringLiteral("HAND"));
@@ -149,9 +140,7 @@ FormGrphList::FormGrphList(const GrphOpenArgs& a, QWidget* parent) : QWidget(par
     // under it.
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     g->setColWidth(0, kGrphListCaptionWidth);
-    g->MouseDown = [](int buttons, int, int, int) {
-      if (buttons == 2 && Frame().MenuPop) Frame().MenuPop();
-    };
+    PopUpOn(g);
     g->Scroll = [this, i] {
       if (pushing_) return;
       // The grids show the same bars: the others follow the one scrolled.
@@ -164,9 +153,9 @@ FormGrphList::FormGrphList(const GrphOpenArgs& a, QWidget* parent) : QWidget(par
   grids_[1]->hide();
   grids_[2]->hide();
 
-  strip_ = new QWidget(this);
-  strip_->setObjectName(QStringLiteral("PictureMsg_0"));
-  checkGrph_ = new QCheckBox(QStringLiteral("ﾁｬｰﾄに連動"), strip_);
+  pictureMsg_ = new QWidget(this);
+  pictureMsg_->setObjectName(QStringLiteral("PictureMsg_0"));
+  checkGrph_ = new QCheckBox(QStringLiteral("ﾁｬｰﾄに連動"), pictureMsg_);
   checkGrph_->setObjectName(QStringLiteral("CheckGrph"));
   checkGrph_->setFocusPolicy(Qt::NoFocus);
   checkGrph_->adjustSize();
@@ -174,16 +163,9 @@ FormGrphList::FormGrphList(const GrphOpenArgs& a, QWidget* parent) : QWidget(par
   connect(checkGrph_, &QCheckBox::clicked, this, [this](bool on) {
     if (owner_.SetIndex) owner_.SetIndex(on);
   });
-  checkFile_ = CheckFileMake(this, kFileKey);
-  const char* captions[] = {"OK", "閉じる"};
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    b->resize(66, 26);
-    b->setFocusPolicy(Qt::TabFocus);
-    connect(b, &QPushButton::clicked, this, [this] { Outer()->close(); });
-    commandEsc_[static_cast<std::size_t>(i)] = b;
-  }
+  MakeCheckFile(kFileKey);
+  EscButtons({"OK", "閉じる"}, 66, Qt::TabFocus);
+  for (QPushButton* b : buttons_) connect(b, &QPushButton::clicked, this, [this] { Outer()->close(); });
 
   level_ = a.Level;
   span_ = std::clamp(a.Span, 0, 3);
@@ -209,12 +191,6 @@ FormGrphList::FormGrphList(const GrphOpenArgs& a, QWidget* parent) : QWidget(par
     GrphListGot();
   });
 }
-
-FormGrphList::~FormGrphList() {
-  if (!unloaded_) WindowRemove(this);
-}
-
-QWidget* FormGrphList::Outer() const { return OuterWindow(this); }
 
 bool FormGrphList::Linked() const { return checkGrph_->isChecked(); }
 
@@ -277,8 +253,7 @@ void FormGrphList::Layout() {
 void FormGrphList::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 0, w, CellHeight);
-  msgLine_->setGeometry(0, h - 16, w, CellHeight);
+  LinesAt(0, h - 16);
   if (FormTooSmall(this) || h <= 128 || w <= 485) return;
   hand_->setGeometry(0, 16, w, h - 78);
   pictureSeek_->setGeometry(0, 0, w, kSeekHeight);
@@ -293,7 +268,7 @@ void FormGrphList::resizeEvent(QResizeEvent* event) {
   comboCase_->setGeometry(164, kEditTop, 190, 22);
   textData_->setGeometry(358, kEditTop, std::max(20, x + 4 - 10 - 358), 22);
   CommandEscPlace(this, false);
-  strip_->setGeometry(0, h - 42, std::max(0, w - 150), 26);
+  pictureMsg_->setGeometry(0, h - 42, std::max(0, w - 150), 26);
   checkFile_->move(8, h - 58);
   Layout();
   funShift_ = -1;
@@ -325,32 +300,6 @@ void FormGrphList::GrphListKey(int code, int shift) {
   GrphListGot();
 }
 
-void FormGrphList::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
-  FunSet(shift);
-  if (event->key() == Qt::Key_Escape) {
-    commandEsc_[1]->click();
-    return;
-  }
-  const int mapped = ListKeyCode(*event);
-  if (mapped != 0) {
-    GrphListKey(mapped, shift);
-    return;
-  }
-  const std::string text = qStringToCp932(event->text());
-  const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
-  if (ch >= 32 && ch < 127) {
-    GrphListKey(ch, shift);
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
-void FormGrphList::keyReleaseEvent(QKeyEvent* event) {
-  FunSet(KeyShiftState(*event));
-  QWidget::keyReleaseEvent(event);
-}
-
 bool FormGrphList::eventFilter(QObject* watched, QEvent* event) {
   if (watched == comboCode_) {
     if (event->type() == QEvent::FocusIn && comboCode_->count() == 0) {
@@ -362,13 +311,7 @@ bool FormGrphList::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
-  if (code < 0) return false;
-  if (code == 27)
-    commandEsc_[1]->click();
-  else if (code != 0)
-    GrphListKey(code, KeyShiftState());
-  return true;
+  return ListWindowShell::eventFilter(watched, event);
 }
 
 // ---- Printing and output ------------------------------------------------------------------------------
@@ -483,25 +426,16 @@ EditTarget::Copied FormGrphList::EditCopy() {
   return c;
 }
 
-void FormGrphList::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormGrphList::FirstShown() {
   QWidget* outer = Outer();
   if (!PlaceRestore(outer, stem_, QSize(500, 200), false)) outer->move(0, 0);
 }
 
 void FormGrphList::closeEvent(QCloseEvent* event) {
-  if (!unloaded_) {
-    unloaded_ = true;
+  if (!Unloaded()) {
     if (owner_.SetIndex) owner_.SetIndex(false);
-    const QWidget* outer = Outer();
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-      PlaceStore(outer, stem_);
-      KeyStore(kGrphKey, Linked() ? "1" : "0");
-    }
-    CheckFileStore(checkFile_, kFileKey);
-    WindowRemove(this);
+    if (Normal()) KeyStore(kGrphKey, Linked() ? "1" : "0");
+    Unload(stem_, false);
     if (owner_.Closed) owner_.Closed();
   }
   QWidget::closeEvent(event);

@@ -7,17 +7,16 @@
 // while 指数 stays ticked and closes it with the chart. The grids' logic is GrphList's.
 #include "load/ProcGRPH.h"
 #include "redraw/GrphDraw.h"
-#include "screen/WindowList.h"
 #include "valuelist/GrphList.h"
 #include "windows/EditTarget.h"
+#include "windows/ListWindowShell.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -27,11 +26,9 @@ class QPushButton;
 
 namespace zano {
 
-class CellScreen;
 class Grid;
-class PictureWidget;
 
-class FormGrphList : public QWidget, public ListedWindow, public EditTarget {
+class FormGrphList : public ListWindowShell, public EditTarget {
  public:
   // What the list does to its chart.
   struct Owner {
@@ -45,7 +42,6 @@ class FormGrphList : public QWidget, public ListedWindow, public EditTarget {
 
   // The load: the chart opener's rights level, period, product and date.
   explicit FormGrphList(const GrphOpenArgs& args, QWidget* parent = nullptr);
-  ~FormGrphList() override;
 
   void SetOwner(Owner owner) { owner_ = std::move(owner); }
   // A drawing pass of the chart: its caption, the grids filled from the pass's value rows
@@ -62,7 +58,7 @@ class FormGrphList : public QWidget, public ListedWindow, public EditTarget {
   void GrphListKey(int code, int shift);
   // The message line and the function-key line.
   void GrphListGot();
-  void FunSet(int shift);
+  void FunSet(int shift) override;
 
   // The grids as they stand (pages 1 .. 3 at 0 .. 2).
   GrphListGrids Grids() const;
@@ -76,10 +72,9 @@ class FormGrphList : public QWidget, public ListedWindow, public EditTarget {
   Copied EditCopy() override;
 
  protected:
+  void Command(int code, int shift) override { GrphListKey(code, shift); }
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -98,7 +93,6 @@ class FormGrphList : public QWidget, public ListedWindow, public EditTarget {
   void CodeClicked();
   void SeekClicked();
   void SeekButtons(bool enabled);
-  QWidget* Outer() const;
 
   Owner owner_;
   int level_ = 0;
@@ -110,12 +104,7 @@ class FormGrphList : public QWidget, public ListedWindow, public EditTarget {
   std::string outFile_;
   int funShift_ = -1;  // the Shift state the function-key line was drawn for
   bool pushing_ = false;
-  bool placed_ = false;
-  bool unloaded_ = false;
 
-  std::unique_ptr<CellScreen> funCells_, msgCells_;
-  PictureWidget* funLine_ = nullptr;
-  PictureWidget* msgLine_ = nullptr;
   QWidget* hand_ = nullptr;
   QWidget* pictureSeek_ = nullptr;
   QListWidget* listSeek_ = nullptr;
@@ -127,10 +116,8 @@ class FormGrphList : public QWidget, public ListedWindow, public EditTarget {
   QPushButton* command2_ = nullptr;  // 削除
   QPushButton* commandSeek_ = nullptr;
   std::array<Grid*, 3> grids_{};
-  QWidget* strip_ = nullptr;
+  QWidget* pictureMsg_ = nullptr;
   QCheckBox* checkGrph_ = nullptr;
-  QCheckBox* checkFile_ = nullptr;
-  std::array<QPushButton*, 2> commandEsc_{};
 };
 
 // The chart's hold on its value list: the window is made when the chart first draws with

@@ -272,12 +272,12 @@ bool FormGrph::eventFilter(QObject* watched, QEvent* event) {
       labelData_->hide();
     }
   }
-  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
-  if (code < 0) return QWidget::eventFilter(watched, event);
+  const std::optional<int> code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
+  if (!code) return QWidget::eventFilter(watched, event);
   if (LoadPanelVisible()) {
-    if (code == KeyCodes.CR) LoadSpeed();
-  } else if (code != 0) {
-    GrphKey(state_, keys_, code, KeyShiftState(), KeyHost());
+    if (*code == KeyCodes.CR) LoadSpeed();
+  } else if (*code != 0) {
+    GrphKey(state_, keys_, *code, KeyShiftState(), KeyHost());
   }
   return true;
 }

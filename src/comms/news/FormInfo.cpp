@@ -74,17 +74,8 @@ void InfoWindowsInstall() {
 
 // ---- The load ----------------------------------------------------------------------------------
 
-FormInfo::FormInfo(int level, const std::string& codes, int date, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("FormInfo"));
-  setWindowTitle(QStringLiteral("市況一覧"));
-  setAttribute(Qt::WA_DeleteOnClose);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
-
+FormInfo::FormInfo(int level, const std::string& codes, int date, QWidget* parent)
+    : ListWindowShell(parent, "FormInfo", "市況一覧", Chars::Any, false) {
   labelHead_ = new QLabel(this);
   labelHead_->setObjectName(QStringLiteral("LabelHead"));
   labelHead_->setFont(ScreenFontAt(10.5));
@@ -101,7 +92,11 @@ FormInfo::FormInfo(int level, const std::string& codes, int date, QWidget* paren
     p.setColor(QPalette::Text, Colors().ListForeColor);
     p.setColor(QPalette::Base, Colors().ListBackColor);
     l->setPalette(p);
-    l->installEventFilter(this);
+    // The lists keep their own scrolling keys.
+    TakeKeys(l, [](const QKeyEvent&, int code) {
+      const KeyCodeRec& k = KeyCodes;
+      return code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp;
+    });
     l->viewport()->installEventFilter(this);
   }
   connect(info1_, &QListWidget::itemSelectionChanged, this, [this] {
@@ -116,17 +111,10 @@ FormInfo::FormInfo(int level, const std::string& codes, int date, QWidget* paren
   progress_->setObjectName(QStringLiteral("ProgressBar1"));
   progress_->setTextVisible(false);
   progress_->hide();
-  checkFile_ = CheckFileMake(this, kFileKey);
-  const char* captions[] = {"OK", "閉じる"};
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    b->resize(66, 26);
-    b->setFocusPolicy(Qt::TabFocus);
-    commandEsc_[static_cast<std::size_t>(i)] = b;
-  }
-  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { OkClicked(); });
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { CloseClicked(); });
+  MakeCheckFile(kFileKey);
+  EscButtons({"OK", "閉じる"}, 66, Qt::TabFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { OkClicked(); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { CloseClicked(); });
 
   InfoListOpen(list_, level, codes, date);
   displayDate_ = date;
@@ -139,12 +127,6 @@ FormInfo::FormInfo(int level, const std::string& codes, int date, QWidget* paren
   resize(TwipsToPixels(8400), TwipsToPixels(5250));
   OnActivation(this, [this] { Activated(); });
 }
-
-FormInfo::~FormInfo() {
-  if (!unloaded_) WindowRemove(this);
-}
-
-QWidget* FormInfo::Outer() const { return OuterWindow(this); }
 
 // ---- Reading and layout ------------------------------------------------------------------------
 
@@ -353,52 +335,25 @@ void FormInfo::CloseClicked() {
   Outer()->close();
 }
 
-void FormInfo::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
-  FunSet(shift);
-  if (event->key() == Qt::Key_Escape) {
-    CloseClicked();
-    return;
-  }
+ListWindowShell::KeyTake FormInfo::KeyFirst(QKeyEvent& event, int code, int) {
+  // The list box keeps its own scrolling keys.
   const KeyCodeRec& k = KeyCodes;
-  const int mapped = ListKeyCode(*event);
-  if (mapped != 0) {
-    // The list box keeps its own scrolling keys.
-    if (mapped == k.Up || mapped == k.Down || mapped == k.PageDown || mapped == k.PageUp) {
-      QWidget::keyPressEvent(event);
-      return;
-    }
-    if (!reading_) InfoKey(mapped, shift);
-    return;
-  }
-  const std::string text = qStringToCp932(event->text());
-  const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
-  if (ch == k.CR && reading_) {
+  if (code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp) return KeyTake::Pass;
+  // While the list is read only Esc closes and Enter stops the reading.
+  if (!reading_ || event.key() == Qt::Key_Escape) return KeyTake::Go;
+  if (code != 0) return KeyTake::Used;
+  if (KeyChar(event) == k.CR) {
     progress_->hide();
-    return;
+    return KeyTake::Used;
   }
-  if (ch != 0 && !reading_) {
-    InfoKey(ch, shift);
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  return KeyTake::Pass;
 }
 
-void FormInfo::keyReleaseEvent(QKeyEvent* event) {
-  FunSet(KeyShiftState(*event));
-  QWidget::keyReleaseEvent(event);
+void FormInfo::LineCommand(int code, const QMouseEvent&) {
+  if (!reading_) InfoKey(code, KeyShiftState());
 }
 
 bool FormInfo::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == info1_ || watched == info2_) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const KeyCodeRec& k = KeyCodes;
-    const int mapped = ListKeyCode(*key);
-    if (mapped == k.Up || mapped == k.Down || mapped == k.PageDown || mapped == k.PageUp) return false;
-    keyPressEvent(key);
-    return true;
-  }
   if (watched == info1_->viewport() || watched == info2_->viewport()) {
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && watched == info1_->viewport()) {
@@ -407,32 +362,22 @@ bool FormInfo::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
-  if (code < 0) return false;
-  if (code == 27)
-    CloseClicked();
-  else if (code != 0 && !reading_)
-    InfoKey(code, KeyShiftState());
-  return true;
+  return ListWindowShell::eventFilter(watched, event);
 }
 
 // ---- Lifecycle ---------------------------------------------------------------------------------
 
-void FormInfo::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormInfo::FirstShown() {
   PlaceOrCentre(Outer(), stem_, false);
 }
 
 void FormInfo::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 0, w, CellHeight);
-  msgLine_->setGeometry(0, h - 16, w, CellHeight);
+  LinesAt(0, h - 16);
   if (FormTooSmall(this)) return;
   CommandEscPlace(this, false);
-  CheckFilePlace(checkFile_, commandEsc_[0]->y());
+  CheckFilePlace(checkFile_, buttons_[0]->y());
   labelHead_->setGeometry(8, 16, std::max(0, w - 12 - 5), 16);
   progress_->setGeometry(std::max(0, w - 8 - 160), h - 16, 160, CellHeight);
   if (!info1_->isHidden()) Layout();
@@ -441,7 +386,7 @@ void FormInfo::resizeEvent(QResizeEvent* event) {
 }
 
 void FormInfo::Activated() {
-  if (unloaded_) return;
+  if (Unloaded()) return;
   WindowActivate(this, false, list_.chosen > 0, false);
   InfoGot();
   if (!closing_ && !info1_->isHidden()) info1_->setFocus();
@@ -455,13 +400,7 @@ void FormInfo::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!unloaded_) {
-    unloaded_ = true;
-    const QWidget* outer = Outer();
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) PlaceStore(outer, stem_);
-    CheckFileStore(checkFile_, kFileKey);
-    WindowRemove(this);
-  }
+  Unload(stem_, false);
   QWidget::closeEvent(event);
 }
 

@@ -4,13 +4,11 @@
 // item window "市況内容" that shows the chosen items one after another. Any number of
 // each may be open. Their logic is ProcINFO's.
 #include "news/ProcINFO.h"
-#include "screen/WindowList.h"
 #include "windows/EditTarget.h"
+#include "windows/ListWindowShell.h"
 
-#include <QWidget>
-#include <array>
-#include <memory>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -20,19 +18,15 @@ class QPushButton;
 
 namespace zano {
 
-class CellScreen;
-class PictureWidget;
-
-class FormInfo : public QWidget, public ListedWindow, public EditTarget {
+class FormInfo : public ListWindowShell, public EditTarget {
  public:
   FormInfo(int level, const std::string& codes, int date, QWidget* parent = nullptr);
-  ~FormInfo() override;
 
   // Reads the list when it is to be read, redoes the layout, loads the visible headlines.
   void InfoGot();
   // One key command (program key code or character), then InfoGot.
   void InfoKey(int code, int shift);
-  void FunSet(int shift);
+  void FunSet(int shift) override;
 
   const InfoList& List() const { return list_; }
   bool Reading() const { return reading_; }
@@ -43,10 +37,11 @@ class FormInfo : public QWidget, public ListedWindow, public EditTarget {
   Copied EditCopy() override;
 
  protected:
+  void Command(int code, int shift) override { InfoKey(code, shift); }
+  void LineCommand(int code, const QMouseEvent& click) override;
+  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void Activated();
@@ -61,35 +56,28 @@ class FormInfo : public QWidget, public ListedWindow, public EditTarget {
   void Output(bool toFile, int shift);
   void OkClicked();
   void CloseClicked();
-  QWidget* Outer() const;
 
   InfoList list_;
   int displayDate_ = 0;
   std::string output_;
   std::string stem_;
   bool toRead_ = true, toLayout_ = true, closing_ = false, reading_ = false, split_ = false;
-  bool placed_ = false, unloaded_ = false, filling_ = false;
+  bool filling_ = false;
   int funShift_ = -1;
 
-  std::unique_ptr<CellScreen> funCells_, msgCells_;
-  PictureWidget* funLine_ = nullptr;
-  PictureWidget* msgLine_ = nullptr;
   QLabel* labelHead_ = nullptr;
   QListWidget* info1_ = nullptr;
   QListWidget* info2_ = nullptr;
   QProgressBar* progress_ = nullptr;
-  QCheckBox* checkFile_ = nullptr;
-  std::array<QPushButton*, 2> commandEsc_{};
 };
 
-class FormInfoLine : public QWidget, public ListedWindow, public EditTarget {
+class FormInfoLine : public ListWindowShell, public EditTarget {
  public:
   explicit FormInfoLine(const InfoLineArgs& args, QWidget* parent = nullptr);
-  ~FormInfoLine() override;
 
   void InfoLineGot();
   void InfoLineKey(int code, int shift);
-  void FunSet(int shift);
+  void FunSet(int shift) override;
 
   std::vector<std::string> Lines() const;
   const std::string& OutputFile() const { return output_; }
@@ -98,31 +86,26 @@ class FormInfoLine : public QWidget, public ListedWindow, public EditTarget {
   Copied EditCopy() override;
 
  protected:
+  void Command(int code, int shift) override { InfoLineKey(code, shift); }
+  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void Activated();
 
  private:
   void Output(bool toFile, int shift);
-  QWidget* Outer() const;
 
   InfoLineArgs args_;
   std::string code_, label_;
   int displayDate_ = 0;
   std::string output_;
-  bool toDraw_ = true, toRead_ = true, placed_ = false, unloaded_ = false;
+  bool toDraw_ = true, toRead_ = true;
   int funShift_ = -1;
 
-  std::unique_ptr<CellScreen> funCells_, msgCells_;
-  PictureWidget* funLine_ = nullptr;
-  PictureWidget* msgLine_ = nullptr;
   QLabel* labelHead_ = nullptr;
   QListWidget* info2_ = nullptr;
-  QCheckBox* checkFile_ = nullptr;
-  std::array<QPushButton*, 2> commandEsc_{};
 };
 
 // Opens a new list window for news codes (four characters each) at a date.

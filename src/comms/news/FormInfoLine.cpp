@@ -39,16 +39,8 @@ const char* const kFileKey = "InfoLine.FileValue";
 
 }  // namespace
 
-FormInfoLine::FormInfoLine(const InfoLineArgs& args, QWidget* parent) : QWidget(parent), args_(args) {
-  setObjectName(QStringLiteral("FormInfoLine"));
-  setWindowTitle(QStringLiteral("市況内容"));
-  setAttribute(Qt::WA_DeleteOnClose);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+FormInfoLine::FormInfoLine(const InfoLineArgs& args, QWidget* parent)
+    : ListWindowShell(parent, "FormInfoLine", "市況内容", Chars::Any, false), args_(args) {
   labelHead_ = new QLabel(this);
   labelHead_->setObjectName(QStringLiteral("LabelHead"));
   labelHead_->setFont(ScreenFontAt(10.5));
@@ -60,21 +52,18 @@ FormInfoLine::FormInfoLine(const InfoLineArgs& args, QWidget* parent) : QWidget(
   p.setColor(QPalette::Text, Colors().ListForeColor);
   p.setColor(QPalette::Base, Colors().ListBackColor);
   info2_->setPalette(p);
-  info2_->installEventFilter(this);
+  // The list keeps its own scrolling keys.
+  TakeKeys(info2_, [](const QKeyEvent&, int code) {
+    const KeyCodeRec& k = KeyCodes;
+    return code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp;
+  });
   info2_->viewport()->installEventFilter(this);
   connect(info2_, &QListWidget::itemDoubleClicked, this, [this] { InfoLineKey(KeyCodes.CR, KeyShiftState()); });
   connect(info2_, &QListWidget::itemSelectionChanged, this,
           [this] { WindowActivate(this, false, !info2_->selectedItems().isEmpty(), false); });
-  checkFile_ = CheckFileMake(this, kFileKey);
-  const char* captions[] = {"OK", "閉じる"};
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    b->resize(66, 26);
-    b->setFocusPolicy(Qt::TabFocus);
-    commandEsc_[static_cast<std::size_t>(i)] = b;
-  }
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
+  MakeCheckFile(kFileKey);
+  EscButtons({"OK", "閉じる"}, 66, Qt::TabFocus);
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
 
   args_.keys.resize(kInfoLineItems + 1);
   args_.marks.resize(kInfoLineItems + 1, 0);
@@ -91,12 +80,6 @@ FormInfoLine::FormInfoLine(const InfoLineArgs& args, QWidget* parent) : QWidget(
   InfoLineGot();
   OnActivation(this, [this] { Activated(); });
 }
-
-FormInfoLine::~FormInfoLine() {
-  if (!unloaded_) WindowRemove(this);
-}
-
-QWidget* FormInfoLine::Outer() const { return OuterWindow(this); }
 
 std::vector<std::string> FormInfoLine::Lines() const {
   std::vector<std::string> lines;
@@ -156,42 +139,13 @@ void FormInfoLine::Output(bool toFile, int shift) {
 
 EditTarget::Copied FormInfoLine::EditCopy() { return {ListCopy(*info2_, false), {}, false}; }
 
-void FormInfoLine::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
-  FunSet(shift);
-  if (event->key() == Qt::Key_Escape) {
-    Outer()->close();
-    return;
-  }
+ListWindowShell::KeyTake FormInfoLine::KeyFirst(QKeyEvent&, int code, int) {
+  // The list keeps its own scrolling keys.
   const KeyCodeRec& k = KeyCodes;
-  const int mapped = ListKeyCode(*event);
-  if (mapped != 0) {
-    if (mapped == k.Up || mapped == k.Down || mapped == k.PageDown || mapped == k.PageUp) {
-      QWidget::keyPressEvent(event);
-      return;
-    }
-    InfoLineKey(mapped, shift);
-    return;
-  }
-  const std::string text = qStringToCp932(event->text());
-  const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
-  if (ch != 0) {
-    InfoLineKey(ch, shift);
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  return code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp ? KeyTake::Pass : KeyTake::Go;
 }
 
 bool FormInfoLine::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == info2_) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const KeyCodeRec& k = KeyCodes;
-    const int mapped = ListKeyCode(*key);
-    if (mapped == k.Up || mapped == k.Down || mapped == k.PageDown || mapped == k.PageUp) return false;
-    keyPressEvent(key);
-    return true;
-  }
   if (watched == info2_->viewport()) {
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
       if (Frame().MenuPop) Frame().MenuPop();
@@ -199,30 +153,20 @@ bool FormInfoLine::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
-  if (code < 0) return false;
-  if (code == 27)
-    Outer()->close();
-  else if (code != 0)
-    InfoLineKey(code, KeyShiftState());
-  return true;
+  return ListWindowShell::eventFilter(watched, event);
 }
 
-void FormInfoLine::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormInfoLine::FirstShown() {
   PlaceOrCentre(Outer(), "InfoLine" + label_, false);
 }
 
 void FormInfoLine::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 0, w, CellHeight);
-  msgLine_->setGeometry(0, h - 16, w, CellHeight);
+  LinesAt(0, h - 16);
   if (FormTooSmall(this)) return;
   CommandEscPlace(this, false);
-  CheckFilePlace(checkFile_, commandEsc_[0]->y());
+  CheckFilePlace(checkFile_, buttons_[0]->y());
   info2_->setGeometry(6, 34, w - 12, h - 80);
   labelHead_->setGeometry(8, 16, std::max(0, w - 12 - 5), 16);
   toDraw_ = true;
@@ -231,20 +175,14 @@ void FormInfoLine::resizeEvent(QResizeEvent* event) {
 }
 
 void FormInfoLine::Activated() {
-  if (unloaded_) return;
+  if (Unloaded()) return;
   WindowActivate(this, false, !info2_->selectedItems().isEmpty(), false);
   InfoLineGot();
   if (!info2_->isHidden()) info2_->setFocus();
 }
 
 void FormInfoLine::closeEvent(QCloseEvent* event) {
-  if (!unloaded_) {
-    unloaded_ = true;
-    const QWidget* outer = Outer();
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) PlaceStore(outer, "InfoLine" + label_);
-    CheckFileStore(checkFile_, kFileKey);
-    WindowRemove(this);
-  }
+  Unload("InfoLine" + label_, false);
   QWidget::closeEvent(event);
 }
 

@@ -51,22 +51,13 @@ QString Q(const std::string& text) { return cp932ToQString(text); }
 
 }  // namespace
 
-FormHttpReal::FormHttpReal(QWidget* parent) : QWidget(parent), inet1_(new Inet(this)) {
-  setObjectName(QStringLiteral("FormHttpReal"));
-  setWindowTitle(QStringLiteral("相場速報"));
-  setAttribute(Qt::WA_DeleteOnClose);
+FormHttpReal::FormHttpReal(QWidget* parent)
+    : ListWindowShell(parent, "FormHttpReal", "相場速報", Chars::Printable, false), inet1_(new Inet(this)) {
   setMouseTracking(true);
   inet1_->setObjectName(QStringLiteral("Inet1"));
   SetFirstSize(this, QSize(TwipsToPixels(Forms().FormAddWidth + 8400), TwipsToPixels(Forms().FormAddHeight + 5250)));
 
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
-  for (QWidget* line : {static_cast<QWidget*>(funLine_), static_cast<QWidget*>(msgLine_)}) {
-    line->installEventFilter(this);
-    line->setMouseTracking(true);
-  }
+  for (QWidget* line : {static_cast<QWidget*>(funLine_), static_cast<QWidget*>(msgLine_)}) line->setMouseTracking(true);
 
   HAND = new QWidget(this);
   HAND->setObjectName(QStringLiteral("HAND"));
@@ -208,10 +199,8 @@ void FormHttpReal::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!unloaded_) {
-    unloaded_ = true;
+  if (!Unloaded()) {
     Timer1->stop();
-    PlaceStore(OuterWindow(this), "Real");
     const int at = ComboMenu->currentIndex();
     KeyStore("Real.Code", std::to_string(at >= 0 && at < static_cast<int>(brokers_.size())
                                              ? brokers_[static_cast<std::size_t>(at)].record
@@ -220,8 +209,8 @@ void FormHttpReal::closeEvent(QCloseEvent* event) {
     for (std::size_t i = 0; i < 5; ++i)
       KeyStore(kTimeKeys[i], std::to_string(ValInt(TextTime[i]->text().toStdString())));
     KeyStore("Real.CheckLine", CheckLine->isChecked() ? "1" : "0");
-    WindowRemove(this);
   }
+  Unload("Real", true);
   QWidget::closeEvent(event);
 }
 
@@ -456,7 +445,7 @@ void FormHttpReal::mouseMoveEvent(QMouseEvent* event) {
 
 // ---- Keys and lines ----------------------------------------------------------------------------
 
-void FormHttpReal::FunSet() { FunLineShow(1, *funCells_); }
+void FormHttpReal::FunLine() { FunLineShow(1, *funCells_); }
 
 void FormHttpReal::RealGot(int date) {
   (void)date;
@@ -466,7 +455,7 @@ void FormHttpReal::RealGot(int date) {
   }
   DrawCellText(1, std::max(1, screenCells_ - 4), 5, 6, sel_.selected, *msgCells_);
   msgLine_->update();
-  FunSet();
+  FunLine();
   funLine_->update();
 }
 

@@ -6,10 +6,9 @@
 #include "Grid.h"
 #include "quotes/ProcREAL.h"
 #include "screen/CellScreen.h"
-#include "screen/WindowList.h"
+#include "windows/ListWindowShell.h"
 
 #include <QTimer>
-#include <QWidget>
 
 #include <array>
 #include <memory>
@@ -27,9 +26,7 @@ class QScrollBar;
 
 namespace zano {
 
-class PictureWidget;
-
-class FormHttpReal : public QWidget, public ListedWindow, public RealWindow {
+class FormHttpReal : public ListWindowShell, public RealWindow {
   Q_OBJECT
 
  public:
@@ -51,7 +48,7 @@ class FormHttpReal : public QWidget, public ListedWindow, public RealWindow {
   void ModeFun(bool show);
   void ModeMsg(bool show);
 
-  bool Unloaded() const { return unloaded_; }
+  using ListWindowShell::Unloaded;
   bool Running() const;
   const RealSelection& Selection() const { return sel_; }
   int PanelCount() const { return static_cast<int>(panels_.size()); }
@@ -68,6 +65,10 @@ class FormHttpReal : public QWidget, public ListedWindow, public RealWindow {
   void Yield() override;
 
  protected:
+  // The keys are the panels' (ROLL's), the function-key line one set.
+  void Command(int code, int) override { RealKey(code); }
+  void FunSet(int) override {}
+  KeyTake KeyFirst(QKeyEvent&, int, int) override { return KeyTake::Pass; }
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -84,13 +85,10 @@ class FormHttpReal : public QWidget, public ListedWindow, public RealWindow {
   void TitleClick(int i, bool twice);
   void OptionClick(bool automatic);
   void TimeLeave(int index);
-  void FunSet();
+  void FunLine();
   void HideLines();
 
   Inet* inet1_;
-  PictureWidget* funLine_;
-  PictureWidget* msgLine_;
-  std::unique_ptr<CellScreen> funCells_, msgCells_;
   QComboBox* ComboMenu;
   std::array<QPushButton*, 2> CommandMenu{};
   std::array<QPushButton*, 3> CommandEsc{};
@@ -120,7 +118,6 @@ class FormHttpReal : public QWidget, public ListedWindow, public RealWindow {
   int panelWidth_ = 0, panelHeight_ = 0;
   bool redraw_ = false;
   bool closeAfterRun_ = false;
-  bool unloaded_ = false;
 };
 
 // The frame's command: the one quotes window, opened or brought forward.

@@ -227,6 +227,15 @@ void PlaceOrCentre(QWidget* outer, const std::string& stem, bool state) {
     outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
 }
 
+void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height) {
+  QWidget* outer = OuterWindow(form);
+  if (outer->windowState() & Qt::WindowMaximized) return;
+  if (PlaceRestore(outer, stem, QSize(300, 150), false)) return;
+  const FormState& f = Forms();
+  outer->setGeometry(0, 0, TwipsToPixels(f.FormAddWidth + width) + (outer == form ? 0 : outer->width() - form->width()),
+                     TwipsToPixels(f.FormAddHeight + height) + (outer == form ? 0 : outer->height() - form->height()));
+}
+
 void PlaceStore(const QWidget* outer, const std::string& stem) {
   const Qt::WindowStates s = outer->windowState();
   const int state = s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0;

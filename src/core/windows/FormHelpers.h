@@ -181,6 +181,10 @@ void PlaceStore(const QWidget* outer, const std::string& stem);
 // PlaceRestore with a minimum of 300 x 150 pixels; a window without a stored placement
 // is centred in the frame's child area.
 void PlaceOrCentre(QWidget* outer, const std::string& stem, bool state);
+// The same for `form` just shown, whose window without a stored placement stands in the
+// child area's top left corner, its inner area `width` by `height` twips plus the frame
+// metrics (FormAddWidth, FormAddHeight). A window opened maximised stays so.
+void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height);
 
 // ---- Screen font and frame metrics ------------------------------------------------------------
 

@@ -328,12 +328,12 @@ int LineClick(const QMouseEvent& event, PictureWidget* line, bool fun, CellScree
   return press ? 0 : code;
 }
 
-int LinesClick(QObject* watched, QEvent* event, PictureWidget* funLine, PictureWidget* msgLine, CellScreen& funCells,
-               CellScreen& msgCells) {
-  if (watched != funLine && watched != msgLine) return -1;
+std::optional<int> LinesClick(QObject* watched, QEvent* event, PictureWidget* funLine, PictureWidget* msgLine,
+                              CellScreen& funCells, CellScreen& msgCells) {
+  if (watched != funLine && watched != msgLine) return std::nullopt;
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
-    return -1;
+    return std::nullopt;
   const bool fun = watched == funLine;
   return LineClick(*static_cast<QMouseEvent*>(event), fun ? funLine : msgLine, fun, fun ? funCells : msgCells);
 }

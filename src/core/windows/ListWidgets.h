@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,9 +141,10 @@ int ListKeyCode(const QKeyEvent& event);
 int LineClick(const QMouseEvent& event, PictureWidget* line, bool fun, CellScreen& cells);
 
 // The same for an event filtered from a window whose lines are `funLine` and `msgLine`: the
-// code as above when `event` is a mouse button event on either line, -1 when it is not one.
-int LinesClick(QObject* watched, QEvent* event, PictureWidget* funLine, PictureWidget* msgLine, CellScreen& funCells,
-               CellScreen& msgCells);
+// code as above when `event` is a mouse button event on either line, nothing when it is not
+// one (the command keys' codes are negative: no code can stand for "no line event").
+std::optional<int> LinesClick(QObject* watched, QEvent* event, PictureWidget* funLine, PictureWidget* msgLine,
+                              CellScreen& funCells, CellScreen& msgCells);
 
 // "*": gives the window's inner area `inner` pixels. A normal window is resized; a
 // maximised or minimised one resizes the main frame instead when the frame is normal,

@@ -1,6 +1,7 @@
 // The pieces every list window shares.
 #include "windows/ListWindow.h"
 
+#include "Cp932.h"
 #include "Picture.h"
 
 #include "NativePath.h"
@@ -21,6 +22,8 @@
 #include <algorithm>
 
 namespace zano {
+
+using namespace literals;
 
 PictureWidget* LinePicture(QWidget* parent, const char* name) {
   auto* line = new PictureWidget(parent);
@@ -49,6 +52,13 @@ void RangeDatesDraw(CellScreen& line, int width, int a, int b) {
     DrawCellText(1, width - 11, 5, 4, "-", line);
     DateDraw(1, width - 10, 6, a, 0, line);
   }
+}
+
+void PeriodDraw(CellScreen& line, int width, int top, int last) {
+  DrawCellText(1, width - 24, 5, 7, "期間"_sj, line);
+  DateDraw(1, width - 20, 4, top, 0, line);
+  DrawCellText(1, width - 10, 5, 4, "-", line);
+  DateDraw(1, width - 9, 6, last, 0, line);
 }
 
 LinesShown HoverLines(int y, int height) { return {y < 10, y > height - 10}; }
@@ -224,6 +234,23 @@ bool ListOutputRun(ListOutput& out, const std::function<void(std::FILE* file)>& 
   if (std::fclose(file) == 0) return true;
   TellFileFailed(out.name);
   return false;
+}
+
+void ListOutputReport(ListOutput& out, const std::vector<std::string>& lines, const std::string& title) {
+  ListOutputRun(out, [&](std::FILE* file) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (file == nullptr && i == 1) {
+        PrintLine(nullptr, "＊"_sj, 0);
+        PrintCharSize(100, 200);
+        PrintLine(nullptr, title, 0);
+        PrintCharSize(100, 100);
+        PrintLine(nullptr, lines[i].substr(2), 1);
+        continue;
+      }
+      PrintLine(file, lines[i], 1);
+    }
+  });
+  if (out.printer) PrintEject();
 }
 
 namespace {

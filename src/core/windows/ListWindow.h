@@ -55,6 +55,9 @@ class FunPages {
 // yymmdd(曜): one date when `a` equals `b`, else "b - a" (the range browsed back from
 // `a`, the day shown).
 void RangeDatesDraw(CellScreen& line, int width, int a, int b);
+// The period of an account window at the right end of a message line `width` cells wide:
+// "期間" and yymmdd(曜) "-" yymmdd(曜) from `top` to `last`.
+void PeriodDraw(CellScreen& line, int width, int top, int last);
 
 // The hidden-lines option: with the lines hidden, the pointer `y` pixels below the top
 // of a window's main area `height` pixels high brings back the function-key line within
@@ -150,6 +153,9 @@ struct ListOutput {
 // missing), for the printer its font and start; then `write` with the open file (nullptr
 // for the printer), and the file closed. False when nothing was written.
 bool ListOutputRun(ListOutput& out, const std::function<void(std::FILE* file)>& write);
+// An output of a report's lines. On the printer the second line, "＊" and the title, shows
+// `title` in double height, and the page is ejected after the run.
+void ListOutputReport(ListOutput& out, const std::vector<std::string>& lines, const std::string& title);
 
 // The output of the sheets over a range of days: F5 the day listing to the output file,
 // F6 the trading-breakdown report to the printer, F7 the same to the output file.

@@ -64,17 +64,7 @@ QListWidget* NewList(QWidget* parent, const char* name, double points, bool mult
 
 }  // namespace
 
-FormMenu::FormMenu(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("FormMenu"));
-  setWindowTitle(QStringLiteral("メニュー"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = new CellScreen(funLine_->picture());
-  msgCells_ = new CellScreen(msgLine_->picture());
+FormMenu::FormMenu(QWidget* parent) : ListWindowShell(parent, "FormMenu", "メニュー", Chars::Printable, true) {
   model_ = new ProcMENU(*funCells_, *msgCells_);
 
   menu1_ = NewList(this, "Menu1", 12, false);
@@ -131,8 +121,8 @@ FormMenu::FormMenu(QWidget* parent) : QWidget(parent) {
   // Every key reaches the form first, whichever control has the focus.
   for (QWidget* w : std::initializer_list<QWidget*>{menu1_, menu3_, list1_, list2_, comboMenu_, commandMenu_[0],
                                                     commandMenu_[1], command3_, commandEsc_[0], commandEsc_[1]})
-    w->installEventFilter(this);
-  comboMenu_->lineEdit()->installEventFilter(this);
+    OfferKeys(w);
+  OfferKeys(comboMenu_->lineEdit());
   for (QListWidget* l : {menu1_, menu3_, list1_}) l->viewport()->installEventFilter(this);
 
   model_->hooks.ToggleMaximised = [this] { ToggleMaximised(); };
@@ -229,15 +219,8 @@ FormMenu::FormMenu(QWidget* parent) : QWidget(parent) {
   OnActivation(this, [this] { Activate(); });
 }
 
-FormMenu::~FormMenu() {
-  // Closing unloads; a window destroyed with the frame around it only leaves the list.
-  if (!unloaded_) WindowRemove(this);
-  delete model_;
-  delete funCells_;
-  delete msgCells_;
-}
-
-QWidget* FormMenu::Outer() const { return OuterWindow(this); }
+// Closing unloads; a window destroyed with the frame around it only leaves the list.
+FormMenu::~FormMenu() { delete model_; }
 
 void FormMenu::Place() {
   QWidget* outer = Outer();
@@ -304,18 +287,14 @@ void FormMenu::resizeEvent(QResizeEvent* event) {
 void FormMenu::Layout() {
   const int w = width(), h = height();
   const bool wider = w > msgLine_->picture().width();
-  funLine_->setGeometry(0, 2, w, CellHeight);
-  msgLine_->setGeometry(0, h - CellHeight - 1, w, CellHeight);
   // A hidden widget hears of its new size only when shown: the pictures follow now, so
   // that what is drawn next is kept.
-  funLine_->picture().resize(w, CellHeight);
-  msgLine_->picture().resize(w, CellHeight);
+  LinesAt(2, h - CellHeight - 1, true);
   if (wider) {
     // What was drawn beyond the old width is lost: the lines are drawn again.
     model_->LinesLost();
     model_->MenuGot(Zano().TradeDate);
-    funLine_->update();
-    msgLine_->update();
+    UpdateLines();
   }
   if (FormTooSmall(this)) return;
   const int barTop = h - 42 - CellHeight;
@@ -361,8 +340,7 @@ void FormMenu::Refresh() {
   filling_ = false;
   ShowItems();
   ShowLists();
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 void FormMenu::ShowItems() {
@@ -409,59 +387,52 @@ EditTarget::Copied FormMenu::EditCopy() {
 
 // ---- Keys and the mouse --------------------------------------------------------------------------
 
-bool FormMenu::Key(QKeyEvent* event, bool fromCombo) {
-  const int shift = KeyShiftState(*event);
+void FormMenu::FunSet(int shift) {
   model_->FunSet(shift);
   funLine_->update();
-  const int key = event->key();
-  if (key == Qt::Key_Escape) {
-    commandEsc_[1]->click();
-    return true;
-  }
+}
+
+void FormMenu::Escape() { commandEsc_[1]->click(); }
+
+ListWindowShell::KeyTake FormMenu::KeyFirst(QKeyEvent& event, int code, int shift) {
+  const int key = event.key();
+  if (key == Qt::Key_Escape) return KeyTake::Go;
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     commandEsc_[0]->click();
-    return true;
+    return KeyTake::Used;
   }
-  const bool keypad = event->modifiers() & Qt::KeypadModifier;
-  const int vk = VirtualKey(key, keypad);
-  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
+  // The selection box keeps its own editing keys and its characters.
+  const bool combo = KeyFrom() == comboMenu_ || KeyFrom() == comboMenu_->lineEdit();
+  if (code != 0)
+    return combo && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
+                     key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_Home || key == Qt::Key_End)
+               ? KeyTake::Pass
+               : KeyTake::Go;
+  if (combo) return KeyTake::Pass;
+  if (key == Qt::Key_Backspace) {
+    Command(KeyCodes.BS, shift);
+    return KeyTake::Used;
+  }
+  if (KeyChar(event) != 0) return KeyTake::Go;
+  return key != Qt::Key_Tab && key != Qt::Key_Backtab ? KeyTake::Used : KeyTake::Pass;
+}
+
+void FormMenu::Command(int code, int shift) {
   QPointer<FormMenu> self(this);
-  if (mapped != 0) {
-    // The selection box keeps its own editing keys.
-    if (fromCombo && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
-                      key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_Home || key == Qt::Key_End))
-      return false;
-    model_->MenuKey(mapped, shift);
-  } else {
-    if (fromCombo) return false;
-    const QString text = event->text();
-    if (key == Qt::Key_Backspace) {
-      model_->MenuKey(KeyCodes.BS, shift);
-    } else if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
-      model_->MenuKey(text[0].unicode(), shift);
-    } else {
-      return key != Qt::Key_Tab && key != Qt::Key_Backtab;
-    }
+  model_->MenuKey(code, shift);
+  if (!self || model_->closed) return;
+  Refresh();
+  // A modal dialog of the key may leave no window with the keyboard.
+  if (!QApplication::focusWidget()) {
+    window()->activateWindow();
+    setFocus();
   }
-  if (self && !model_->closed) {
-    Refresh();
-    // A modal dialog of the key may leave no window with the keyboard.
-    if (!QApplication::focusWidget()) {
-      window()->activateWindow();
-      setFocus();
-    }
-  }
-  return true;
 }
 
-void FormMenu::keyPressEvent(QKeyEvent* event) {
-  if (!Key(event, false)) QWidget::keyPressEvent(event);
-}
-
-void FormMenu::keyReleaseEvent(QKeyEvent* event) {
-  model_->FunSet(KeyShiftState(*event));
-  funLine_->update();
-  QWidget::keyReleaseEvent(event);
+void FormMenu::LineCommand(int code, const QMouseEvent& click) {
+  QPointer<FormMenu> self(this);
+  model_->MenuKey(code, KeyShiftState(click.modifiers()));
+  if (self && !model_->closed) Refresh();
 }
 
 void FormMenu::mousePressEvent(QMouseEvent* event) {
@@ -475,17 +446,8 @@ void FormMenu::mousePressEvent(QMouseEvent* event) {
 
 bool FormMenu::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress) {
-    const bool combo = watched == comboMenu_ || watched == comboMenu_->lineEdit();
-    return Key(static_cast<QKeyEvent*>(event), combo);
-  }
-  if (type == QEvent::KeyRelease) {
-    model_->FunSet(KeyShiftState(*static_cast<QKeyEvent*>(event)));
-    funLine_->update();
-    return false;
-  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
-    return false;
+    return ListWindowShell::eventFilter(watched, event);
   auto* mouse = static_cast<QMouseEvent*>(event);
   QPointer<FormMenu> self(this);
   // The item labels.
@@ -505,17 +467,7 @@ bool FormMenu::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   // The function-key and message lines: a press shows the key pressed, the release runs it.
-  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
-    if (code != 0) {
-      if (code == 27) {
-        commandEsc_[1]->click();
-      } else {
-        model_->MenuKey(code, KeyShiftState(mouse->modifiers()));
-        if (self && !model_->closed) Refresh();
-      }
-    }
-    return true;
-  }
+  if (ListWindowShell::eventFilter(watched, event)) return true;
   // A right click on the memo or news texts offers the frame's pop-up menu; on the page
   // list it only redraws.
   if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
@@ -540,8 +492,7 @@ void FormMenu::closeEvent(QCloseEvent* event) {
 }
 
 void FormMenu::Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
+  if (Unloaded()) return;
   QWidget* outer = Outer();
   const Qt::WindowStates s = outer->windowState();
   const int state = s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0;
@@ -553,7 +504,7 @@ void FormMenu::Unload() {
     KeyStore("Menu.Height", std::to_string(height() * kTwips + forms.FormAddHeight));
     KeyStore("Menu.Width", std::to_string(width() * kTwips + forms.FormAddWidth));
   }
-  WindowRemove(this);
+  ListWindowShell::Unload({}, false);
   emit unloaded();
 }
 

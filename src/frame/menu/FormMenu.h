@@ -5,10 +5,9 @@
 // bar with the saved selections. Everything it shows and every rule comes from ProcMENU;
 // the window routes keys (the form sees every key first) and clicks to it.
 #include "menu/ProcMENU.h"
-#include "screen/WindowList.h"
 #include "windows/EditTarget.h"
+#include "windows/ListWindowShell.h"
 
-#include <QWidget>
 #include <array>
 
 class QComboBox;
@@ -19,18 +18,13 @@ class QPushButton;
 
 namespace zano {
 
-class PictureWidget;
-
-class FormMenu : public QWidget, public ListedWindow, public EditTarget {
+class FormMenu : public ListWindowShell, public EditTarget {
   Q_OBJECT
  public:
   explicit FormMenu(QWidget* parent = nullptr);
   ~FormMenu() override;
 
   ProcMENU& model() { return *model_; }
-  // The two lines as drawn, for reading them back.
-  const CellScreen& FunLineCells() const { return *funCells_; }
-  const CellScreen& MsgLineCells() const { return *msgCells_; }
   // Shows the model's state again (after the model changed it).
   void Refresh();
   // Places the window (its frame when it is in the frame's child area) as stored.
@@ -49,16 +43,19 @@ class FormMenu : public QWidget, public ListedWindow, public EditTarget {
   void popupMenu();
 
  protected:
+  // A key of the menu's own routine, then the window shown again.
+  void Command(int code, int shift) override;
+  void FunSet(int shift) override;
+  void Escape() override;
+  void LineCommand(int code, const QMouseEvent& click) override;
+  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  bool Key(QKeyEvent* event, bool fromCombo);
   void Activate();
   void Unload();
   void Layout();
@@ -67,12 +64,7 @@ class FormMenu : public QWidget, public ListedWindow, public EditTarget {
   void ShowPages();
   void SelectionButtons(bool enabled);
   void ToggleMaximised();
-  QWidget* Outer() const;  // the frame's child window around this one, or this one
 
-  PictureWidget* funLine_ = nullptr;
-  PictureWidget* msgLine_ = nullptr;
-  CellScreen* funCells_ = nullptr;
-  CellScreen* msgCells_ = nullptr;
   ProcMENU* model_ = nullptr;
   QListWidget* menu1_ = nullptr;
   QFrame* menu2_ = nullptr;
@@ -86,7 +78,6 @@ class FormMenu : public QWidget, public ListedWindow, public EditTarget {
   QPushButton* commandEsc_[2] = {nullptr, nullptr};
   QPushButton* command3_ = nullptr;
   bool filling_ = false;  // the lists are being filled: their signals are not the user's
-  bool unloaded_ = false;
 };
 
 }  // namespace zano

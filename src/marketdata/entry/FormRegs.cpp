@@ -54,17 +54,7 @@ QWidget* RegsShow(int level, const std::string& codes, int rec, int date, int tu
 void RegsMenuList() { MenuListSet(3); }
 
 FormRegs::FormRegs(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent)
-    : QWidget(parent) {
-  setObjectName(QStringLiteral("FormRegs"));
-  setWindowTitle(QStringLiteral("入力"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = new CellScreen(funLine_->picture());
-  msgCells_ = new CellScreen(msgLine_->picture());
+    : ListWindowShell(parent, "FormRegs", "入力", Chars::FromBlank, true) {
   model_ = new ProcREGS(*funCells_, *msgCells_);
 
   label1_ = new QLabel(msgLine_);
@@ -99,9 +89,8 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
       Blink();
     };
     Grid* grid = area->grid();
-    grid->KeyDown = [this, g](int key, int shift) { return GridKeyDown(g, key, shift); };
+    HandGrid(grid, [this, g](int code, int shift) { return GridKeyDown(g, code, shift); });
     grid->KeyPress = [this, g](int ch) { GridKeyPress(g, ch); };
-    grid->KeyUp = [this](int, int shift) { FunSet(shift); };
     grid->Click = [this, g] {
       Pull(g);
       Panel(g);
@@ -119,9 +108,6 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
       WinList().EditCut = true;
       WinList().EditPaste = !clipboardText().isEmpty();
       if (WinList().MenusChanged) WinList().MenusChanged();
-    };
-    grid->MouseDown = [](int button, int, int, int) {
-      if (button == 2 && Frame().MenuPop) Frame().MenuPop();
     };
   }
 
@@ -146,10 +132,10 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
     Outer()->close();
   });
   connect(commands_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
-  checkFile_ = CheckFileMake(this, "Regs.FileValue");
+  MakeCheckFile("Regs.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
 
-  dateBox_ = new DateBox(this, false);
+  MakeDateBox(false);
   dateBox_->Ok = [this](int d) {
     model_->dateText = FormatLong("00000000", d);
     model_->DateOk();
@@ -199,14 +185,7 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
   });
 }
 
-FormRegs::~FormRegs() {
-  if (!unloaded_) WindowRemove(this);
-  delete model_;
-  delete funCells_;
-  delete msgCells_;
-}
-
-QWidget* FormRegs::Outer() const { return OuterWindow(this); }
+FormRegs::~FormRegs() { delete model_; }
 
 // ---- Model to widgets ---------------------------------------------------------------------------
 
@@ -228,8 +207,7 @@ void FormRegs::Sync() {
   grids_[GridBreakdown]->setVisible(m.breakdownShown);
   PlaceAreas();
   for (int g = 0; g < 3; ++g) Panel(g);
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 // Prices at the top left, volume to their right, the breakdown below the prices.
@@ -277,14 +255,10 @@ int FormRegs::FocusedGrid() const {
   return -1;
 }
 
-bool FormRegs::GridKeyDown(int g, int key, int shift) {
-  FunSet(shift);
-  const int vk = VirtualKey(key);
-  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
-  if (mapped == 0) return false;
+bool FormRegs::GridKeyDown(int g, int code, int shift) {
   if (dateBox_->isVisible()) {
-    if (mapped == KeyCodes.PageDown || mapped == KeyCodes.PageUp) {
-      dateBox_->Step(mapped == KeyCodes.PageDown ? -1 : 1);
+    if (code == KeyCodes.PageDown || code == KeyCodes.PageUp) {
+      dateBox_->Step(code == KeyCodes.PageDown ? -1 : 1);
       return true;
     }
     return false;
@@ -292,10 +266,10 @@ bool FormRegs::GridKeyDown(int g, int key, int shift) {
   Pull(g);
   QPointer<FormRegs> self(this);
   bool used = true;
-  if (MovingKey(mapped))
-    used = model_->GridKeyDown(g, mapped, shift);
+  if (MovingKey(code))
+    used = model_->GridKeyDown(g, code, shift);
   else
-    model_->RegsKey(mapped, shift);
+    model_->RegsKey(code, shift);
   if (self) Sync();
   return used;
 }
@@ -314,50 +288,26 @@ void FormRegs::Escape() {
     commands_[1]->click();
 }
 
-void FormRegs::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
-  FunSet(shift);
-  const int key = event->key();
-  if (key == Qt::Key_Escape) {
-    Escape();
-    return;
-  }
-  const int mapped = ListKeyCode(*event);
+void FormRegs::Command(int code, int shift) {
   QPointer<FormRegs> self(this);
-  if (dateBox_->isVisible()) {
-    if (mapped == KeyCodes.PageDown || mapped == KeyCodes.PageUp) {
-      dateBox_->Step(mapped == KeyCodes.PageDown ? -1 : 1);
-      return;
-    }
-    QWidget::keyPressEvent(event);
-    return;
-  }
-  if (mapped != 0) {
-    model_->RegsKey(mapped, shift);
-  } else {
-    const std::string text = qStringToCp932(event->text());
-    if (text.size() != 1 || static_cast<unsigned char>(text[0]) < 32) {
-      QWidget::keyPressEvent(event);
-      return;
-    }
-    model_->GridChar(-1, static_cast<unsigned char>(text[0]));
-  }
+  // The command keys have negative codes; the characters count from the blank up.
+  if (code < 0)
+    model_->RegsKey(code, shift);
+  else
+    model_->GridChar(-1, code);
   if (self) Sync();
 }
 
-void FormRegs::keyReleaseEvent(QKeyEvent* event) {
-  FunSet(KeyShiftState(*event));
-  QWidget::keyReleaseEvent(event);
-}
+void FormRegs::LineCommand(int code, const QMouseEvent&) { RegsKey(code); }
 
-bool FormRegs::eventFilter(QObject* watched, QEvent* event) {
-  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
-  if (code < 0) return false;
-  if (code == 27)
-    Escape();
-  else if (code != 0)
-    RegsKey(code);
-  return true;
+ListWindowShell::KeyTake FormRegs::KeyFirst(QKeyEvent& event, int code, int) {
+  if (!dateBox_->isVisible() || event.key() == Qt::Key_Escape) return KeyTake::Go;
+  // The date panel steps its date with the paging keys; the rest are its boxes'.
+  if (code == KeyCodes.PageDown || code == KeyCodes.PageUp) {
+    dateBox_->Step(code == KeyCodes.PageDown ? -1 : 1);
+    return KeyTake::Used;
+  }
+  return KeyTake::Pass;
 }
 
 // ---- The edit menu --------------------------------------------------------------------------------
@@ -399,10 +349,7 @@ void FormRegs::Place() {
   PlaceOrCentre(Outer(), stem_, stem_ != "Regs");
 }
 
-void FormRegs::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormRegs::FirstShown() {
   Place();
   model_->hooks.FocusGrid(model_->activeGrid);
 }
@@ -410,8 +357,7 @@ void FormRegs::showEvent(QShowEvent* event) {
 void FormRegs::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 2, w, CellHeight);
-  msgLine_->setGeometry(0, h - 32 - CellHeight - 2, w, CellHeight);
+  LinesAt(2, h - 32 - CellHeight - 2);
   if (FormTooSmall(this)) return;
   const int buttonsTop = h - 39;
   commands_[2]->move(w - 216, buttonsTop);
@@ -422,7 +368,7 @@ void FormRegs::resizeEvent(QResizeEvent* event) {
 }
 
 void FormRegs::closeEvent(QCloseEvent* event) {
-  if (!unloaded_ && model_->saveEnabled) {
+  if (!Unloaded() && model_->saveEnabled) {
     const int answer = ChkMsgBox(2, 1);
     if (answer == 1) {
       model_->Save();
@@ -438,12 +384,7 @@ void FormRegs::closeEvent(QCloseEvent* event) {
       return;
     }
   }
-  if (!unloaded_) {
-    unloaded_ = true;
-    PlaceStore(Outer(), stem_);
-    CheckFileStore(checkFile_, "Regs.FileValue");
-    WindowRemove(this);
-  }
+  Unload(stem_, true);
   QWidget::closeEvent(event);
 }
 

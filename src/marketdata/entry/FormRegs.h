@@ -5,10 +5,9 @@
 // rule comes from ProcREGS; the window routes keys and clicks to it and copies its grid
 // models into the grids after every call. Several may be open at once.
 #include "entry/ProcREGS.h"
-#include "screen/WindowList.h"
 #include "windows/EditTarget.h"
+#include "windows/ListWindowShell.h"
 
-#include <QWidget>
 #include <array>
 #include <string>
 
@@ -20,16 +19,13 @@ namespace zano {
 
 class DateBox;
 class HeadGrid;
-class PictureWidget;
 
-class FormRegs : public QWidget, public ListedWindow, public EditTarget {
+class FormRegs : public ListWindowShell, public EditTarget {
  public:
   FormRegs(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent = nullptr);
   ~FormRegs() override;
 
   ProcREGS& model() { return *model_; }
-  const CellScreen& FunLineCells() const { return *funCells_; }
-  const CellScreen& MsgLineCells() const { return *msgCells_; }
   // The settings-key stem of the window's placement: "Regs" or "Regs-" + code.
   const std::string& KeyStem() const { return stem_; }
 
@@ -38,7 +34,7 @@ class FormRegs : public QWidget, public ListedWindow, public EditTarget {
   // Refresh for a date.
   void RegsGot(int date);
   // Draws the function-key line of the mode in force.
-  void FunSet(int shift);
+  void FunSet(int shift) override;
   // Head highlighting: the selected lines' panels pressed; the marked row grey.
   void Panel(int grid);
   void Blink();
@@ -49,10 +45,12 @@ class FormRegs : public QWidget, public ListedWindow, public EditTarget {
   bool EditPaste(const std::string& text) override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  // A command key to the model's key routine, a character into the grid with the focus.
+  void Command(int code, int shift) override;
+  void LineCommand(int code, const QMouseEvent& click) override;
+  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
+  void Escape() override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -61,28 +59,18 @@ class FormRegs : public QWidget, public ListedWindow, public EditTarget {
   void Sync();
   void Pull(int grid);
   void PlaceAreas();
-  bool GridKeyDown(int grid, int key, int shift);
+  bool GridKeyDown(int grid, int code, int shift);
   void GridKeyPress(int grid, int ch);
   int FocusedGrid() const;
-  void Escape();
   void Place();
-  QWidget* Outer() const;
 
   ProcREGS* model_ = nullptr;
-  PictureWidget* funLine_ = nullptr;
-  PictureWidget* msgLine_ = nullptr;
-  CellScreen* funCells_ = nullptr;
-  CellScreen* msgCells_ = nullptr;
   QLabel* label1_ = nullptr;
   std::array<QLabel*, 2> labelName_{};
   std::array<HeadGrid*, 3> grids_{};
   std::array<QPushButton*, 3> commands_{};
-  QCheckBox* checkFile_ = nullptr;
-  DateBox* dateBox_ = nullptr;
   std::string stem_ = "Regs";
   bool syncing_ = false;
-  bool placed_ = false;
-  bool unloaded_ = false;
 };
 
 // Opens a manual entry window for product record `rec` on `date`, with `tuki` contract

@@ -151,6 +151,117 @@ RangeRow RangeRowMake(QWidget* parent, QGridLayout* grid, int row, int k, const 
   return r;
 }
 
+void RangeRowSet(RangeRow& row, const std::array<int, 4>& values) {
+  for (std::size_t i = 0; i < 4; ++i) row.boxes[i]->setValue(values[i]);
+}
+
+std::array<int, 4> RangeRowValues(const RangeRow& row) {
+  return {row.boxes[0]->value(), row.boxes[1]->value(), row.boxes[2]->value(), row.boxes[3]->value()};
+}
+
+bool RangeRowTicked(const RangeRow& row) { return row.check->isChecked(); }
+
+bool RangeGroupsChosen(std::span<const bool> groups) {
+  if (std::any_of(groups.begin(), groups.end(), [](bool b) { return b; })) return true;
+  ChkMsgBox(120, 3);
+  return false;
+}
+
+void FolderButton(QPushButton* button, QLineEdit* box) {
+  QObject::connect(button, &QPushButton::clicked, box, [box] {
+    std::string text = qStringToCp932(box->text());
+    if (text.find_first_not_of(' ') == std::string::npos) text.clear();
+    if (FolderBrowse(text, box->window()) == 1) TextSetStr(box, text);
+  });
+}
+
+QHBoxLayout* RangeButtons(QDialog* dialog, std::function<void()> ok) {
+  auto* buttons = new QHBoxLayout;
+  auto* ComboMenu = new QComboBox(dialog);
+  ComboMenu->setObjectName(QStringLiteral("ComboMenu"));
+  ComboMenu->setEnabled(false);
+  buttons->addWidget(ComboMenu);
+  for (const auto& [name, caption] : {std::pair{"Command3", "保存"}, std::pair{"Command5", "削除"}}) {
+    QPushButton* b = Button(dialog, name, caption);
+    b->setEnabled(false);
+    buttons->addWidget(b);
+  }
+  buttons->addStretch();
+  QPushButton* Command1 = Button(dialog, "Command1", "OK");
+  Command1->setDefault(true);
+  QPushButton* Command2 = Button(dialog, "Command2", "ｷｬﾝｾﾙ");
+  buttons->addWidget(Command1);
+  buttons->addWidget(Command2);
+  QObject::connect(Command1, &QPushButton::clicked, dialog, std::move(ok));
+  QObject::connect(Command2, &QPushButton::clicked, dialog, &QDialog::reject);
+  return buttons;
+}
+
+// ---- The progress window of a run ----------------------------------------------------------------
+
+RangeRunDialog::RangeRunDialog(QWidget* parent, const char* name, const char* title, int barWidth,
+                               const QString& failed, std::array<const char*, 2> labels)
+    : QDialog(parent), failed_(failed) {
+  setObjectName(QString::fromLatin1(name));
+  setWindowTitle(QString::fromUtf8(title));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setMinimumWidth(barWidth);
+  ProgressBar1->hide();
+  Label2 = new QLabel(QString::fromUtf8(labels[0]), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label3 = new QLabel(QString::fromUtf8(labels[1]), this);
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Command1 = Button(this, "Command1", "ｷｬﾝｾﾙ");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(ProgressBar1);
+  layout->addWidget(Label2);
+  layout->addWidget(Label3);
+  layout->addWidget(Command1, 0, Qt::AlignRight);
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1->setEnabled(false); });
+  FormCenter(this);
+}
+
+void RangeRunDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!ran_) QTimer::singleShot(0, this, [this] { Run(); });
+}
+
+void RangeRunDialog::Run() {
+  if (ran_) return;
+  ran_ = running_ = true;
+  const Troubles troubles = Work();
+  running_ = false;
+  Command1->setEnabled(true);
+  if (troubles.count > 0) {
+    QString text = failed_.arg(troubles.count);
+    for (const std::string& name : troubles.names) text += QStringLiteral("\n") + cp932ToQString(name);
+    tellUser(QStringLiteral("ザノ"), text, MbExclamation);
+  }
+  accept();
+}
+
+bool RangeRunDialog::Stopping() const { return !Command1->isEnabled(); }
+
+void RangeRunDialog::Progress(int value, int maximum) {
+  ProgressBar1->setMaximum(maximum);
+  ProgressBar1->setValue(value);
+  ProgressBar1->show();
+}
+
+void RangeRunDialog::YieldEvents() { yieldToEvents(); }
+
+void RangeRunDialog::FrameTimers(bool paused) {
+  if (Frame().PauseTimers) Frame().PauseTimers(paused);
+}
+
+void RangeRunDialog::reject() {
+  // Esc is the cancel button: the run stops at its next look, then the window closes.
+  if (running_) Command1->setEnabled(false);
+  else QDialog::reject();
+}
+
 // ---- FormData --------------------------------------------------------------------------------------
 
 FormData::FormData(QWidget* parent) : QDialog(parent) {
@@ -209,35 +320,13 @@ FormData::FormData(QWidget* parent) : QDialog(parent) {
     rows_[static_cast<std::size_t>(k)] = RangeRowMake(groups, grid, k, k, QString::fromUtf8(kGroupNames[k]), layout);
   }
 
-  auto* buttons = new QHBoxLayout;
-  auto* ComboMenu = new QComboBox(this);
-  ComboMenu->setObjectName(QStringLiteral("ComboMenu"));
-  ComboMenu->setEnabled(false);
-  buttons->addWidget(ComboMenu);
-  QPushButton* Command3 = Button(this, "Command3", "保存");
-  Command3->setEnabled(false);
-  QPushButton* Command5 = Button(this, "Command5", "削除");
-  Command5->setEnabled(false);
-  buttons->addWidget(Command3);
-  buttons->addWidget(Command5);
-  buttons->addStretch();
-  QPushButton* Command1 = Button(this, "Command1", "OK");
-  Command1->setDefault(true);
-  QPushButton* Command2 = Button(this, "Command2", "ｷｬﾝｾﾙ");
-  buttons->addWidget(Command1);
-  buttons->addWidget(Command2);
-
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addLayout(top);
   layout->addWidget(groups);
-  layout->addLayout(buttons);
+  layout->addLayout(RangeButtons(this, [this] { Ok(); }));
 
-  connect(CommandName, &QPushButton::clicked, this, [this] {
-    std::string text = qStringToCp932(TextName->text());
-    if (text.find_first_not_of(' ') == std::string::npos) text.clear();
-    if (FolderBrowse(text, this) == 1) TextSetStr(TextName, text);
-  });
+  FolderButton(CommandName, TextName);
   connect(CommandFile, &QPushButton::clicked, this, [this] {
     FormDataFile form(this);
     runDialog(form);
@@ -251,9 +340,6 @@ FormData::FormData(QWidget* parent) : QDialog(parent) {
       (i == 0 ? start_ : end_) = DateOf(DTPicker[static_cast<std::size_t>(i)]);
       FillRanges(std::min(start_, end_), std::max(start_, end_));
     });
-  connect(Command1, &QPushButton::clicked, this, [this] { Ok(); });
-  connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
-
   // Load.
   FormCenter(this);
   for (const char* f : kFileForms) ComboFile->addItem(QString::fromUtf8(f));
@@ -289,14 +375,7 @@ void FormData::PeriodChosen() {
 void FormData::FillRanges(int from, int to) {
   std::array<DataRange, kDataGroups> ranges;
   DataRangesFill(ranges, from, to);
-  for (int k = 0; k < kDataGroups; ++k) {
-    const DataRange& r = ranges[static_cast<std::size_t>(k)];
-    RangeRow& row = rows_[static_cast<std::size_t>(k)];
-    row.boxes[0]->setValue(r.fromYear);
-    row.boxes[1]->setValue(r.fromMonth);
-    row.boxes[2]->setValue(r.toYear);
-    row.boxes[3]->setValue(r.toMonth);
-  }
+  RangeRowsSet(rows_, ranges);
 }
 
 DataRequest FormData::Request() const {
@@ -308,21 +387,13 @@ DataRequest FormData::Request() const {
   r.top = DateOf(DTPicker[0]);
   r.end = DateOf(DTPicker[1]);
   NameForms(r.dateForm, r.monthForm);
-  for (int k = 0; k < kDataGroups; ++k) {
-    const RangeRow& row = rows_[static_cast<std::size_t>(k)];
-    r.groups[static_cast<std::size_t>(k)] = row.check->isChecked();
-    r.ranges[static_cast<std::size_t>(k)] = {row.boxes[0]->value(), row.boxes[1]->value(), row.boxes[2]->value(),
-                                             row.boxes[3]->value()};
-  }
+  RangeRowsRead(rows_, r.groups, r.ranges);
   return r;
 }
 
 void FormData::Ok() {
   const DataRequest r = Request();
-  if (std::none_of(r.groups.begin(), r.groups.end(), [](bool b) { return b; })) {
-    ChkMsgBox(120, 3);
-    return;
-  }
+  if (!RangeGroupsChosen(r.groups)) return;
   FormDataLine line(r, this);
   runDialog(line);
 }
@@ -387,71 +458,21 @@ FormDataFile::FormDataFile(QWidget* parent) : QDialog(parent) {
 
 // ---- FormDataLine ------------------------------------------------------------------------------------
 
-FormDataLine::FormDataLine(const DataRequest& request, QWidget* parent) : QDialog(parent), request_(request) {
-  setObjectName(QStringLiteral("FormDataLine"));
-  setWindowTitle(QStringLiteral("データの出力中"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setMinimumWidth(420);
-  ProgressBar1->hide();
-  Label2 = new QLabel(QStringLiteral("出力元:"), this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label3 = new QLabel(QStringLiteral("出力先:"), this);
-  Label3->setObjectName(QStringLiteral("Label3"));
-  Command1 = Button(this, "Command1", "ｷｬﾝｾﾙ");
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(ProgressBar1);
-  layout->addWidget(Label2);
-  layout->addWidget(Label3);
-  layout->addWidget(Command1, 0, Qt::AlignRight);
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1->setEnabled(false); });
-  FormCenter(this);
+FormDataLine::FormDataLine(const DataRequest& request, QWidget* parent)
+    : RangeRunWindow(parent, "FormDataLine", "データの出力中", 420,
+                     QStringLiteral("出力できなかったファイルが %1 件あります。"),
+                     {"出力元:", "出力先:"}),
+      request_(request) {
   NameForms(request_.dateForm, request_.monthForm);
 }
 
-FormDataLine::~FormDataLine() = default;
-
-void FormDataLine::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!ran_) QTimer::singleShot(0, this, [this] { Run(); });
-}
-
-void FormDataLine::Run() {
-  if (ran_) return;
-  ran_ = running_ = true;
+RangeRunDialog::Troubles FormDataLine::Work() {
   outcome_ = DataExport(request_, *this);
-  running_ = false;
-  Command1->setEnabled(true);
-  if (outcome_.troubles > 0) {
-    QString text = QStringLiteral("出力できなかったファイルが %1 件あります。").arg(outcome_.troubles);
-    for (const std::string& name : outcome_.troubled) text += QStringLiteral("\n") + cp932ToQString(name);
-    tellUser(QStringLiteral("ザノ"), text, MbExclamation);
-  }
-  accept();
+  return {outcome_.troubles, outcome_.troubled};
 }
 
-bool FormDataLine::Cancelled() const { return !Command1->isEnabled(); }
 void FormDataLine::SetSource(const std::string& text) { Label2->setText(cp932ToQString(text)); }
 void FormDataLine::SetTarget(const std::string& text) { Label3->setText(cp932ToQString(text)); }
-
-void FormDataLine::SetProgress(int value, int maximum) {
-  ProgressBar1->setMaximum(maximum);
-  ProgressBar1->setValue(value);
-  ProgressBar1->show();
-}
-
-void FormDataLine::Yield() { yieldToEvents(); }
-
-void FormDataLine::PauseTimers(bool paused) {
-  if (Frame().PauseTimers) Frame().PauseTimers(paused);
-}
-
-void FormDataLine::reject() {
-  // Esc is the cancel button: the run stops at its next look, then the window closes.
-  if (running_) Command1->setEnabled(false);
-  else QDialog::reject();
-}
 
 void DataShow() {
   FormData form;

@@ -78,54 +78,23 @@ FormFile::FormFile(QWidget* parent) : QDialog(parent) {
     grid->addWidget(check, k, 0, 1, 4);
   }
 
-  auto* buttons = new QHBoxLayout;
-  auto* ComboMenu = new QComboBox(this);
-  ComboMenu->setObjectName(QStringLiteral("ComboMenu"));
-  ComboMenu->setEnabled(false);
-  QPushButton* Command3 = Button(this, "Command3", "保存");
-  Command3->setEnabled(false);
-  QPushButton* Command5 = Button(this, "Command5", "削除");
-  Command5->setEnabled(false);
-  buttons->addWidget(ComboMenu);
-  buttons->addWidget(Command3);
-  buttons->addWidget(Command5);
-  buttons->addStretch();
-  QPushButton* Command1 = Button(this, "Command1", "OK");
-  Command1->setDefault(true);
-  QPushButton* Command2 = Button(this, "Command2", "ｷｬﾝｾﾙ");
-  buttons->addWidget(Command1);
-  buttons->addWidget(Command2);
-
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(ComboMode);
   layout->addLayout(folder);
   layout->addWidget(groups);
-  layout->addLayout(buttons);
+  layout->addLayout(RangeButtons(this, [this] { Ok(); }));
 
-  connect(CommandFile, &QPushButton::clicked, this, [this] {
-    std::string text = qStringToCp932(Text3->text());
-    if (text.find_first_not_of(' ') == std::string::npos) text.clear();
-    if (FolderBrowse(text, this) == 1) TextSetStr(Text3, text);
-    Text3->setFocus();
-  });
+  FolderButton(CommandFile, Text3);
+  connect(CommandFile, &QPushButton::clicked, this, [this] { Text3->setFocus(); });
   connect(Text3, &QLineEdit::textChanged, this, [this] { TextChanged(); });
-  connect(Command1, &QPushButton::clicked, this, [this] { Ok(); });
-  connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
   // Load.
   FormCenter(this);
   backup_ = Reg().RegGet("FileName");
   std::array<FileRange, kFileGroups> ranges;
   FileRangesFill(ranges, Zano().TradeDate);
-  for (int k = 0; k < kFileGroups; ++k) {
-    const FileRange& r = ranges[static_cast<std::size_t>(k)];
-    RangeRow& row = rows_[static_cast<std::size_t>(k)];
-    row.boxes[0]->setValue(r.fromYear);
-    row.boxes[1]->setValue(r.fromMonth);
-    row.boxes[2]->setValue(r.toYear);
-    row.boxes[3]->setValue(r.toMonth);
-  }
+  RangeRowsSet(rows_, ranges);
   for (const char* m : kModes) ComboMode->addItem(QString::fromUtf8(m));
   connect(ComboMode, &QComboBox::currentIndexChanged, this, [this] { ModeChanged(); });
   ComboMode->setCurrentIndex(0);
@@ -156,21 +125,13 @@ FileRequest FormFile::Request() const {
   FileRequest r;
   r.operation = std::max(0, ComboMode->currentIndex());
   r.other = qStringToCp932(Text3->text());
-  for (int k = 0; k < kFileGroups; ++k) {
-    const RangeRow& row = rows_[static_cast<std::size_t>(k)];
-    r.groups[static_cast<std::size_t>(k)] = row.check->isChecked();
-    r.ranges[static_cast<std::size_t>(k)] = {row.boxes[0]->value(), row.boxes[1]->value(), row.boxes[2]->value(),
-                                             row.boxes[3]->value()};
-  }
+  RangeRowsRead(rows_, r.groups, r.ranges);
   return r;
 }
 
 void FormFile::Ok() {
   const FileRequest r = Request();
-  if (std::none_of(r.groups.begin(), r.groups.end(), [](bool b) { return b; })) {
-    ChkMsgBox(120, 3);
-    return;
-  }
+  if (!RangeGroupsChosen(r.groups)) return;
   if (const int refusal = FileCheck(r); refusal != FileNoRefusal) {
     ChkMsgBox(refusal, 3);
     return;
@@ -187,68 +148,18 @@ void FormFile::done(int result) {
 
 // ---- FormFileLine ---------------------------------------------------------------------------------
 
-FormFileLine::FormFileLine(const FileRequest& request, QWidget* parent) : QDialog(parent), request_(request) {
-  setObjectName(QStringLiteral("FormFileLine"));
-  setWindowTitle(QStringLiteral("データの保守中"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setMinimumWidth(480);
-  ProgressBar1->hide();
-  Label2 = new QLabel(this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label3 = new QLabel(this);
-  Label3->setObjectName(QStringLiteral("Label3"));
-  Command1 = Button(this, "Command1", "ｷｬﾝｾﾙ");
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(ProgressBar1);
-  layout->addWidget(Label2);
-  layout->addWidget(Label3);
-  layout->addWidget(Command1, 0, Qt::AlignRight);
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1->setEnabled(false); });
-  FormCenter(this);
-}
+FormFileLine::FormFileLine(const FileRequest& request, QWidget* parent)
+    : RangeRunWindow(parent, "FormFileLine", "データの保守中", 480,
+                     QStringLiteral("処理できなかったファイルが %1 件あります。")),
+      request_(request) {}
 
-void FormFileLine::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!ran_) QTimer::singleShot(0, this, [this] { Run(); });
-}
-
-void FormFileLine::Run() {
-  if (ran_) return;
-  ran_ = running_ = true;
+RangeRunDialog::Troubles FormFileLine::Work() {
   outcome_ = FileRun(request_, *this);
-  running_ = false;
-  Command1->setEnabled(true);
-  if (outcome_.troubles > 0) {
-    QString text = QStringLiteral("処理できなかったファイルが %1 件あります。").arg(outcome_.troubles);
-    for (const std::string& name : outcome_.troubled) text += QStringLiteral("\n") + cp932ToQString(name);
-    tellUser(QStringLiteral("ザノ"), text, MbExclamation);
-  }
-  accept();
+  return {outcome_.troubles, outcome_.troubled};
 }
-
-bool FormFileLine::Cancelled() const { return !Command1->isEnabled(); }
 
 void FormFileLine::SetLabel(int index, const std::string& text) {
   (index == 3 ? Label3 : Label2)->setText(cp932ToQString(text));
-}
-
-void FormFileLine::SetProgress(int value, int maximum) {
-  ProgressBar1->setMaximum(maximum);
-  ProgressBar1->setValue(value);
-  ProgressBar1->show();
-}
-
-void FormFileLine::Yield() { yieldToEvents(); }
-
-void FormFileLine::PauseTimers(bool paused) {
-  if (Frame().PauseTimers) Frame().PauseTimers(paused);
-}
-
-void FormFileLine::reject() {
-  if (running_) Command1->setEnabled(false);
-  else QDialog::reject();
 }
 
 void FileShow() {

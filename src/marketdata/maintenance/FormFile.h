@@ -38,34 +38,20 @@ class FormFile : public QDialog {
   std::string backup_;  // the backup folder, stored under "FileName"
 };
 
-class FormFileLine : public QDialog, public FileView {
+class FormFileLine : public RangeRunWindow<FileView> {
  public:
   explicit FormFileLine(const FileRequest& request, QWidget* parent = nullptr);
 
-  // Runs the work once, tells of any troubles and closes the window; its first showing
-  // calls it.
-  void Run();
   const FileOutcome& Outcome() const { return outcome_; }
 
-  bool Cancelled() const override;
   void SetLabel(int index, const std::string& text) override;
-  void SetProgress(int value, int maximum) override;
-  void Yield() override;
-  void PauseTimers(bool paused) override;
-
-  void reject() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  Troubles Work() override;
 
  private:
   FileRequest request_;
   FileOutcome outcome_;
-  bool ran_ = false, running_ = false;
-  QProgressBar* ProgressBar1;
-  QLabel* Label2;
-  QLabel* Label3;
-  QPushButton* Command1;
 };
 
 // The opener of the frame's データ保守: FormFile, modal.

@@ -54,17 +54,9 @@ QWidget* RateShow(const std::string& codes, int rec, int date) {
 
 void RateMenuList() { MenuListSet(4); }
 
-FormRate::FormRate(const std::string& codes, int record, int date, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("FormRate"));
-  setWindowTitle(QStringLiteral("商品設定"));
-  setAttribute(Qt::WA_DeleteOnClose);
+FormRate::FormRate(const std::string& codes, int record, int date, QWidget* parent)
+    : ListWindowShell(parent, "FormRate", "商品設定", Chars::Printable, false) {
   setFont(ScreenFontAt(12));
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
   model_ = std::make_unique<ProcRATE>(*funCells_, *msgCells_);
   Build();
 
@@ -105,20 +97,13 @@ FormRate::FormRate(const std::string& codes, int record, int date, QWidget* pare
   const std::string entry = "商品設定("_sj + caption + ") #Rate " + key.substr(0, 4);
   RecentAdd(entry);
   WindowAdd(entry, this);
-  checkFile_ = CheckFileMake(this, "Rate.FileValue");
+  MakeCheckFile("Rate.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
   model_->Load(codeList, record, date);
   model_->checkFile = checkFile_->isChecked();
-  const FormState& forms = Forms();
-  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
+  ListFirstSize();
   OnActivation(this, [this] { Activated(); });
 }
-
-FormRate::~FormRate() {
-  if (!unloaded_) WindowRemove(this);
-}
-
-QWidget* FormRate::Outer() const { return OuterWindow(this); }
 
 // ---- Building the boxes -----------------------------------------------------------------------------
 
@@ -128,7 +113,7 @@ QLineEdit* FormRate::Text(const char* name, int x, int y, int width, int maxLeng
   e->setGeometry(x, y, width, kBoxHeight);
   if (maxLength > 0) e->setMaxLength(maxLength);
   SelectAllOnLeave(e);
-  e->installEventFilter(this);
+  Hand(e);
   connect(e, &QLineEdit::textEdited, this, [this] { Changed(); });
   return e;
 }
@@ -140,8 +125,15 @@ QComboBox* FormRate::Combo(const char* name, int x, int y, int width, const std:
   c->setGeometry(x, y, width, kBoxHeight + 2);
   c->setEditable(editable);
   for (const std::string& item : items) c->addItem(Q(item));
-  c->installEventFilter(this);
+  Hand(c);
   return c;
+}
+
+void FormRate::Hand(QWidget* box) {
+  TakeKeys(box, [](const QKeyEvent& key, int code) {
+    return !CommandKey(code) && key.key() != Qt::Key_Escape && key.key() != Qt::Key_Return &&
+           key.key() != Qt::Key_Enter;
+  });
 }
 
 QLabel* FormRate::Label(const char* name, int x, int y, const std::string& cp932) {
@@ -168,7 +160,7 @@ void FormRate::BuildBands(BandBoxes& b, const char* prefix, int x, int y, int am
     auto* option = new QRadioButton(building_);
     option->setObjectName(QStringLiteral("Option%1_%2").arg(QLatin1String(prefix)).arg(r));
     option->move(x + 100, ry + 2);
-    option->installEventFilter(this);
+    Hand(option);
     b.group->addButton(option, r);
     b.option[static_cast<std::size_t>(r)] = option;
     if (r < 4) {
@@ -265,7 +257,7 @@ void FormRate::Build() {
   dayTrade_ = new QCheckBox(Q("日計り取引"_sj), building_);
   dayTrade_->setObjectName(QStringLiteral("CheckDayTrade"));
   dayTrade_->move(cx + 4, 108);
-  dayTrade_->installEventFilter(this);
+  Hand(dayTrade_);
   connect(dayTrade_, &QCheckBox::clicked, this, [this] { Changed(); });
 
   // Group 4: the contract-month rows.
@@ -278,14 +270,14 @@ void FormRate::Build() {
     r.option = new QRadioButton(building_);
     r.option->setObjectName(QStringLiteral("OptionTuki_%1").arg(i + 1));
     r.option->setGeometry(4, y, 150, kRowStep);
-    r.option->installEventFilter(this);
+    Hand(r.option);
     rowGroup_->addButton(r.option, i + 1);
     r.top = Text(QStringLiteral("TextTop_%1").arg(i + 1).toLatin1().constData(), 158, y, 52, 6);
     r.end = Text(QStringLiteral("TextEnd_%1").arg(i + 1).toLatin1().constData(), 212, y, 52, 6);
     r.temp = new QCheckBox(building_);
     r.temp->setObjectName(QStringLiteral("CheckTemp_%1").arg(i + 1));
     r.temp->move(270, y);
-    r.temp->installEventFilter(this);
+    Hand(r.temp);
     connect(r.temp, &QCheckBox::clicked, this, [this] { Changed(); });
     r.amount = Text(QStringLiteral("TextTemp_%1").arg(i + 1).toLatin1().constData(), 290, y, 64, 8);
     r.yen = Label(nullptr, 356, y + 2, "円"_sj);
@@ -298,7 +290,7 @@ void FormRate::Build() {
   sched_ = new QCheckBox(building_);
   sched_->setObjectName(QStringLiteral("CheckSched"));
   sched_->move(380, 18);
-  sched_->installEventFilter(this);
+  Hand(sched_);
   connect(sched_, &QCheckBox::clicked, this, [this] { Changed(); });
   schedAmount_ = Text("TextSched", 400, 18, 64, 8);
   schedYen_ = Label(nullptr, 466, 20, "円"_sj);
@@ -414,8 +406,7 @@ void FormRate::Push() {
   commands_[2]->setEnabled(m.saveEnabled);
   setWindowTitle(Q(RightTrim(m.master.name)));
   PlaceContent();
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
   pushing_ = false;
 }
 
@@ -497,56 +488,23 @@ void FormRate::Run(int code, int shift) {
   if (self) Push();
 }
 
-void FormRate::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
-  const int mapped = ListKeyCode(*event);
-  if (CommandKey(mapped)) {
-    Run(mapped, shift);
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    commands_[1]->click();
-    return;
-  }
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    commands_[0]->click();
-    return;
-  }
-  const std::string text = qStringToCp932(event->text());
-  if (text == "(" || text == ")") {
-    Run(static_cast<unsigned char>(text[0]), shift);
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
+void FormRate::Escape() { commands_[1]->click(); }
 
-bool FormRate::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress && watched != funLine_ && watched != msgLine_) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    // The command keys are the window's wherever the focus is; Enter is OK, Esc ｷｬﾝｾﾙ.
-    if (CommandKey(ListKeyCode(*key)) || key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return ||
-        key->key() == Qt::Key_Enter) {
-      keyPressEvent(key);
-      return true;
-    }
-    return false;
+// The command keys are the window's wherever the focus is; Enter is OK, Esc ｷｬﾝｾﾙ, and of
+// the characters only the brackets are commands.
+ListWindowShell::KeyTake FormRate::KeyFirst(QKeyEvent& event, int code, int) {
+  if (CommandKey(code) || event.key() == Qt::Key_Escape) return KeyTake::Go;
+  if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+    commands_[0]->click();
+    return KeyTake::Used;
   }
-  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
-  if (code < 0) return false;
-  if (code == 27)
-    commands_[1]->click();
-  else if (code != 0)
-    RateKey(code);
-  return true;
+  const int ch = code == 0 ? KeyChar(event) : 0;
+  return ch == '(' || ch == ')' ? KeyTake::Go : KeyTake::Pass;
 }
 
 // ---- Placement, activation, unload ------------------------------------------------------------------
 
-void FormRate::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormRate::FirstShown() {
   PlaceOrCentre(Outer(), stem_, multi_);
   model_->RateGot();
   Push();
@@ -564,8 +522,7 @@ void FormRate::Activated() {
 void FormRate::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 0, w, CellHeight);
-  msgLine_->setGeometry(0, h - 32 - CellHeight - 2, w, CellHeight);
+  LinesAt(0, h - 32 - CellHeight - 2);
   if (FormTooSmall(this)) return;
   scroll_->setGeometry(0, 16, w, std::max(0, h - 64 + 2 - 16));
   const int buttonsTop = h - 39;
@@ -575,7 +532,7 @@ void FormRate::resizeEvent(QResizeEvent* event) {
   CheckFilePlace(checkFile_, buttonsTop);
   model_->lineWidth = w / CellWidth;
   model_->lineRedraw = true;
-  if (placed_) {
+  if (Placed()) {
     Pull();
     model_->RateGot();
     Push();
@@ -583,7 +540,7 @@ void FormRate::resizeEvent(QResizeEvent* event) {
 }
 
 void FormRate::closeEvent(QCloseEvent* event) {
-  if (!unloaded_ && !discard_) {
+  if (!Unloaded() && !discard_) {
     Pull();
     if (!model_->AskUnsaved()) {
       Push();
@@ -591,12 +548,7 @@ void FormRate::closeEvent(QCloseEvent* event) {
       return;
     }
   }
-  if (!unloaded_) {
-    unloaded_ = true;
-    PlaceStore(Outer(), stem_);
-    CheckFileStore(checkFile_, "Rate.FileValue");
-    WindowRemove(this);
-  }
+  Unload(stem_, true);
   QWidget::closeEvent(event);
 }
 

@@ -6,9 +6,8 @@
 // rule comes from ProcRATE; the window copies `form` into its boxes after every call and
 // the user's edits back. Several may be open at once.
 #include "master/ProcRATE.h"
-#include "screen/WindowList.h"
+#include "windows/ListWindowShell.h"
 
-#include <QWidget>
 #include <array>
 #include <memory>
 #include <string>
@@ -26,16 +25,11 @@ class QScrollArea;
 
 namespace zano {
 
-class PictureWidget;
-
-class FormRate : public QWidget, public ListedWindow {
+class FormRate : public ListWindowShell {
  public:
   FormRate(const std::string& codes, int record, int date, QWidget* parent = nullptr);
-  ~FormRate() override;
 
   ProcRATE& model() { return *model_; }
-  const CellScreen& FunLineCells() const { return *funCells_; }
-  const CellScreen& MsgLineCells() const { return *msgCells_; }
   // "Rate" or "Rate-" + code: the stem of the window's placement keys.
   const std::string& KeyStem() const { return stem_; }
 
@@ -43,9 +37,12 @@ class FormRate : public QWidget, public ListedWindow {
   void RateKey(int code);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void Command(int code, int shift) override { Run(code, shift); }
+  // The function-key line stays as the model draws it.
+  void FunSet(int) override {}
+  void Escape() override;
+  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -73,18 +70,16 @@ class FormRate : public QWidget, public ListedWindow {
   QComboBox* Combo(const char* name, int x, int y, int width, const std::vector<std::string>& items, bool editable);
   QLabel* Label(const char* name, int x, int y, const std::string& cp932);
   void BuildBands(BandBoxes& b, const char* prefix, int x, int y, int amountWidth);
+  // A box whose command keys, Esc and Enter are the window's.
+  void Hand(QWidget* box);
   // Model to boxes, and the boxes back.
   void Push();
   void Pull();
   void Changed();
   void Run(int code, int shift);
   void PlaceContent();
-  QWidget* Outer() const;
 
-  std::unique_ptr<CellScreen> funCells_, msgCells_;
   std::unique_ptr<ProcRATE> model_;
-  PictureWidget* funLine_ = nullptr;
-  PictureWidget* msgLine_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* content_ = nullptr;
   QWidget* building_ = nullptr;  // the group the boxes being built go into
@@ -112,12 +107,9 @@ class FormRate : public QWidget, public ListedWindow {
   QLineEdit* schedAmount_ = nullptr;
   QLabel* schedYen_ = nullptr;
   std::array<QPushButton*, 3> commands_{};  // OK, ｷｬﾝｾﾙ, 保存(&A)
-  QCheckBox* checkFile_ = nullptr;
   std::string stem_ = "Rate";
   bool multi_ = false;
   bool pushing_ = false;
-  bool placed_ = false;
-  bool unloaded_ = false;
   bool discard_ = false;
 };
 

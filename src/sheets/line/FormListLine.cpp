@@ -50,17 +50,7 @@ QWidget* ListLineShow(int level, const std::string& codes, int rec, int date, in
 
 FormListLine::FormListLine(int level, const std::string& codes, int record, int date, int tuki, int choice, int mode,
                            QWidget* parent)
-    : QWidget(parent) {
-  setObjectName(QStringLiteral("FormListLine"));
-  setWindowTitle(QStringLiteral("限月一覧"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+    : ListWindowShell(parent, "FormListLine", "限月一覧", Chars::EnterAndPrintable, true) {
   model_ = std::make_unique<ProcLINE>(*funCells_, *msgCells_, *this);
 
   hand_ = new QWidget(this);
@@ -90,7 +80,13 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
     auto* grid = new Grid(picture);
     grid->setObjectName(QStringLiteral("Grid1_%1").arg(g));
     grids_[i] = grid;
-    grid->installEventFilter(this);
+    // The arrows and paging keys are the grid's own; the list has no command for them.
+    TakeKeys(grid, [](const QKeyEvent& key, int code) {
+      const KeyCodeRec& k = KeyCodes;
+      return code == k.Left || code == k.Right || code == k.Up || code == k.Down || code == k.PageUp ||
+             code == k.PageDown || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab ||
+             (key.modifiers() & Qt::ControlModifier && code == 0);
+    });
     corner->Click = [this, g] {
       GridModel& m = model_->grids[static_cast<std::size_t>(g)];
       if (m.rows() == 0) return;
@@ -121,20 +117,11 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
         if (o != g && grids_[static_cast<std::size_t>(o)]->topRow() != top)
           grids_[static_cast<std::size_t>(o)]->setTopRow(top);
     };
-    grid->KeyDown = [this](int key, int shift) {
-      model_->FunSet(shift);
-      funLine_->update();
-      const int vk = VirtualKey(key);
-      const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
-      if (mapped == KeyCodes.Home || mapped == KeyCodes.End) {
-        Run(mapped, shift);
-        return true;
-      }
-      return false;
-    };
-    grid->MouseDown = [](int button, int, int, int) {
-      if (button == 2 && Frame().MenuPop) Frame().MenuPop();
-    };
+    HandGrid(grid, [this](int code, int shift) {
+      if (code != KeyCodes.Home && code != KeyCodes.End) return false;
+      Run(code, shift);
+      return true;
+    });
   }
   for (int c = 0; c < 7; ++c) heads_[LineGridPrices].push_back(new Panel3D(pictures_[LineGridPrices]));
   for (int c = 0; c < 10; ++c) heads_[LineGridBreakdown].push_back(new Panel3D(pictures_[LineGridBreakdown]));
@@ -159,50 +146,33 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   for (std::size_t c = 0; c < 10; ++c) heads_[LineGridBreakdown][c]->setCaption(qStringToCp932(QString::fromUtf8(kBreakdownHeads[c])));
   for (std::size_t c = 0; c < 2; ++c) heads_[LineGridVolume][c]->setCaption(qStringToCp932(QString::fromUtf8(kVolumeHeads[c])));
 
-  for (int i = 0; i < 3; ++i) {
-    auto* strip = new QFrame(this);
-    strip->setObjectName(QStringLiteral("PictureMsg_%1").arg(i));
-    if (i > 0) {
-      strip->setFrameShape(QFrame::HLine);
-      strip->setFixedHeight(1);
-    }
-    pictureMsg_[static_cast<std::size_t>(i)] = strip;
-  }
+  MakeStrip();
   labelInfo_ = new QLabel(this);
   labelInfo_->setObjectName(QStringLiteral("LabelInfo"));
   labelInfo_->setFrameShape(QFrame::Panel);
   labelInfo_->setFrameShadow(QFrame::Sunken);
-  checkFile_ = CheckFileMake(this, "ListLine.FileValue");
+  MakeCheckFile("ListLine.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
-  const char* captions[] = {"OK", "閉じる", "更新(&R)"};
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    b->resize(66, 26);
-    b->setFocusPolicy(Qt::TabFocus);
-    commands_[static_cast<std::size_t>(i)] = b;
-  }
-  commands_[2]->setEnabled(false);
-  connect(commands_[0], &QPushButton::clicked, this, [this] {
+  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
+  buttons_[2]->setEnabled(false);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] {
     model_->Ok();
     Sync();
   });
-  connect(commands_[1], &QPushButton::clicked, this, [this] {
+  connect(buttons_[1], &QPushButton::clicked, this, [this] {
     model_->Cancel();
     Sync();
   });
-  connect(commands_[2], &QPushButton::clicked, this, [this] {
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
     QPointer<FormListLine> self(this);
     model_->Refresh();
     if (self) Sync();
   });
-  progress_ = new QProgressBar(msgLine_);
-  progress_->setObjectName(QStringLiteral("ProgressBar1"));
-  progress_->setTextVisible(false);
-  progress_->resize(120, CellHeight);
-  progress_->hide();
+  progress_ = MakeProgress();
+  HideableLines(hand_, [this] { return model_->linesHidden; },
+                {strip_[0], strip_[1], strip_[2], checkFile_, labelInfo_}, buttons_);
 
-  dateBox_ = new DateBox(this, false);
+  MakeDateBox(false);
   dateBox_->Ok = [this](int d) {
     model_->DateOk(d);
     Sync();
@@ -220,8 +190,8 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   h.Fit = [this](FitPixels inner) { FitWindow(this, QSize(inner.width, inner.height)); };
   h.ToggleLines = [this] {
     const bool hide = !model_->linesHidden;
-    ModeFun(!hide);
-    ModeMsg(!hide);
+    ShowFunLine(!hide);
+    ShowMsgLine(!hide);
     model_->linesHidden = hide;
     Layout();
   };
@@ -230,9 +200,9 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
     Outer()->close();
   };
   h.Download = [this](const std::string& code) {
-    commands_[0]->setEnabled(false);
-    commands_[2]->setEnabled(false);
-    commands_[1]->setFocus();
+    buttons_[0]->setEnabled(false);
+    buttons_[2]->setEnabled(false);
+    buttons_[1]->setFocus();
     const auto& down = Openers().Comms.GrphDownCode;
     return down ? down(*this, code) : 2;
   };
@@ -248,21 +218,11 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   WindowAdd("帳票("_sj + model_->caption + ") #ListLine " + label + "," + std::to_string(model_->choice), this);
   model_->checkFile = checkFile_->isChecked();
   model_->linesHidden = RegFlag(stem_ + ".CheckLine");
-  const FormState& forms = Forms();
-  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
-  if (model_->linesHidden) {
-    ModeFun(false);
-    ModeMsg(false);
-  }
+  ListFirstSize();
+  HideLinesIfSet();
   if (WinList().ShowStatus) WinList().ShowStatus("");
   OnActivation(this, [this] { Activated(); }, [this] { HideLinesIfSet(); });
 }
-
-FormListLine::~FormListLine() {
-  if (!unloaded_) WindowRemove(this);
-}
-
-QWidget* FormListLine::Outer() const { return OuterWindow(this); }
 
 // ---- The loader's and the download's view ----------------------------------------------------------
 
@@ -294,7 +254,7 @@ bool FormListLine::Yield() {
   return !self.isNull();
 }
 
-bool FormListLine::CloseEnabled() const { return model_->closeEnabled && commands_[1]->isEnabled(); }
+bool FormListLine::CloseEnabled() const { return model_->closeEnabled && buttons_[1]->isEnabled(); }
 
 void FormListLine::SetInfo(const std::string& text) { labelInfo_->setText(Q(text)); }
 
@@ -316,13 +276,12 @@ void FormListLine::Sync() {
   for (int g = 0; g < 3; ++g) GridPush(*grids_[static_cast<std::size_t>(g)], m.grids[static_cast<std::size_t>(g)]);
   syncing_ = false;
   labelName_[1]->setText(Q(m.labelName1));
-  commands_[0]->setEnabled(m.okEnabled);
-  commands_[1]->setEnabled(m.closeEnabled);
-  commands_[2]->setEnabled(m.refreshEnabled);
+  buttons_[0]->setEnabled(m.okEnabled);
+  buttons_[1]->setEnabled(m.closeEnabled);
+  buttons_[2]->setEnabled(m.refreshEnabled);
   progress_->setVisible(m.progressShown);
   Layout();
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 void FormListLine::Layout() {
@@ -379,26 +338,6 @@ void FormListLine::Layout() {
   }
 }
 
-void FormListLine::ModeFun(bool shown) { funLine_->setVisible(shown); }
-
-void FormListLine::ModeMsg(bool shown) {
-  msgLine_->setVisible(shown);
-  for (QWidget* strip : pictureMsg_) strip->setVisible(shown);
-  checkFile_->setVisible(shown);
-  labelInfo_->setVisible(shown);
-  const int top = height() - 39 + (shown ? 0 : 100);
-  for (QPushButton* b : commands_) {
-    b->move(b->x(), top);
-    b->setFocusPolicy(shown ? Qt::TabFocus : Qt::NoFocus);
-  }
-}
-
-void FormListLine::HideLinesIfSet() {
-  if (!model_->linesHidden) return;
-  ModeFun(false);
-  ModeMsg(false);
-}
-
 // ---- Commands -------------------------------------------------------------------------------------------
 
 void FormListLine::Got() {
@@ -425,89 +364,30 @@ int FormListLine::FocusedGrid() const {
   return -1;
 }
 
-void FormListLine::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
+void FormListLine::FunSet(int shift) {
   model_->FunSet(shift);
   funLine_->update();
-  if (dateBox_->isVisible()) {
-    QWidget::keyPressEvent(event);
-    return;
-  }
-  const int mapped = ListKeyCode(*event);
-  const KeyCodeRec& k = KeyCodes;
+}
+
+ListWindowShell::KeyTake FormListLine::KeyFirst(QKeyEvent& event, int code, int shift) {
+  if (dateBox_->isVisible()) return KeyTake::Pass;
   // The arrows and paging keys are the grid's own; the list has no command for them.
-  if (mapped == k.Up || mapped == k.Down || mapped == k.PageUp || mapped == k.PageDown || mapped == k.Left ||
-      mapped == k.Right) {
-    QWidget::keyPressEvent(event);
-    return;
+  const KeyCodeRec& k = KeyCodes;
+  if (code == k.Up || code == k.Down || code == k.PageUp || code == k.PageDown || code == k.Left || code == k.Right)
+    return KeyTake::Pass;
+  const int ch = code == 0 ? KeyChar(event) : 0;
+  if (ch == '+' || ch == '=' || ch == '(' || ch == ')' || ch == '@' || ch == '[') return KeyTake::Pass;
+  if (ch != k.CR) return KeyTake::Go;
+  const bool progress = model_->progressShown;
+  const int g = FocusedGrid();
+  Run(ch, shift);
+  // The form has the key first; Enter then moves the focused grid's cursor.
+  if (!progress && g >= 0 && !closing_) {
+    Pull(g);
+    model_->GridEnter(g);
+    Sync();
   }
-  if (mapped != 0) {
-    Run(mapped, shift);
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    commands_[1]->click();
-    return;
-  }
-  const std::string text = qStringToCp932(event->text());
-  const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
-  if (ch == 13 || (ch >= 32 && ch < 127 && ch != '+' && ch != '=' && ch != '(' && ch != ')' && ch != '@' && ch != '[')) {
-    const bool progress = model_->progressShown;
-    const int g = FocusedGrid();
-    Run(ch, shift);
-    // The form has the key first; Enter then moves the focused grid's cursor.
-    if (ch == 13 && !progress && g >= 0 && !closing_) {
-      Pull(g);
-      model_->GridEnter(g);
-      Sync();
-    }
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
-void FormListLine::keyReleaseEvent(QKeyEvent* event) {
-  model_->FunSet(KeyShiftState(*event));
-  funLine_->update();
-  QWidget::keyReleaseEvent(event);
-}
-
-bool FormListLine::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress) {
-    for (Grid* grid : grids_)
-      if (watched == grid) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int mapped = ListKeyCode(*key);
-        const KeyCodeRec& k = KeyCodes;
-        if (mapped == k.Left || mapped == k.Right || mapped == k.Up || mapped == k.Down || mapped == k.PageUp ||
-            mapped == k.PageDown || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-            (key->modifiers() & Qt::ControlModifier && mapped == 0))
-          return false;
-        keyPressEvent(key);
-        return true;
-      }
-    return false;
-  }
-  if (type == QEvent::MouseMove) {
-    if (!model_->linesHidden) return false;
-    if (watched == hand_) {
-      const LinesShown shown = HoverLines(static_cast<QMouseEvent*>(event)->position().y(), hand_->height());
-      if (shown.fun) ModeFun(true);
-      if (shown.msg) ModeMsg(true);
-    } else if (watched != funLine_ && watched != msgLine_) {
-      ModeFun(false);
-      ModeMsg(false);
-    }
-    return false;
-  }
-  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
-  if (code < 0) return false;
-  if (code == 27)
-    commands_[1]->click();
-  else if (code != 0)
-    ListLineKey(code);
-  return true;
+  return KeyTake::Used;
 }
 
 // ---- The edit menu ------------------------------------------------------------------------------------------
@@ -524,10 +404,7 @@ EditTarget::Copied FormListLine::EditCopy() {
 
 // ---- Placement, activation, unload ----------------------------------------------------------------------------
 
-void FormListLine::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormListLine::FirstShown() {
   PlaceOrCentre(Outer(), stem_, multi_);
   // A window opened behind a modal one is never activated: it loads when first shown.
   Got();
@@ -545,23 +422,15 @@ void FormListLine::Activated() {
 void FormListLine::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 0, w, CellHeight);
-  msgLine_->setGeometry(0, h - 16, w, CellHeight);
-  if (FormTooSmall(this)) return;
-  CommandEscPlace(this, true);
-  pictureMsg_[0]->setGeometry(0, h - 38, w, 22);
-  pictureMsg_[1]->setGeometry(0, h - 16, w, 1);
-  pictureMsg_[2]->setGeometry(0, h - 15, w, 1);
+  if (!PlaceSheetBottom()) return;
   labelInfo_->setGeometry(4, h - 36, std::max(0, w - 219), 18);
-  CheckFilePlace(checkFile_, h - 39);
   model_->lineWidth = w / CellWidth;
   Layout();
   dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
-  progress_->move(std::max(0, w - progress_->width() - 8), 0);
-  if (placed_ && pictures_[LineGridPrices]->isVisible() && !model_->Loading()) Got();
+  PlaceProgress(progress_);
+  if (Placed() && pictures_[LineGridPrices]->isVisible() && !model_->Loading()) Got();
   HideLinesIfSet();
-  for (QPushButton* b : commands_) b->raise();
-  dateBox_->raise();
+  RaiseBottom();
 }
 
 void FormListLine::closeEvent(QCloseEvent* event) {
@@ -571,13 +440,8 @@ void FormListLine::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!unloaded_) {
-    unloaded_ = true;
-    PlaceStore(Outer(), stem_);
-    CheckFileStore(checkFile_, "ListLine.FileValue");
+  if (Unload(stem_, true))
     KeyStore(stem_ + ".CheckLine", model_->linesHidden ? "1" : "0");
-    WindowRemove(this);
-  }
   QWidget::closeEvent(event);
 }
 

@@ -7,10 +7,9 @@
 // the grid models into its grids after every call. Several may be open at once.
 #include "line/ProcLINE.h"
 #include "program/Openers.h"
-#include "screen/WindowList.h"
 #include "windows/EditTarget.h"
+#include "windows/ListWindowShell.h"
 
-#include <QWidget>
 #include <array>
 #include <memory>
 #include <string>
@@ -26,17 +25,13 @@ namespace zano {
 class DateBox;
 class Grid;
 class Panel3D;
-class PictureWidget;
 
-class FormListLine : public QWidget, public ListedWindow, public LineView, public DownView, public EditTarget {
+class FormListLine : public ListWindowShell, public LineView, public DownView, public EditTarget {
  public:
   FormListLine(int level, const std::string& codes, int record, int date, int tuki, int choice, int mode,
                QWidget* parent = nullptr);
-  ~FormListLine() override;
 
   ProcLINE& model() { return *model_; }
-  const CellScreen& FunLineCells() const { return *funCells_; }
-  const CellScreen& MsgLineCells() const { return *msgCells_; }
   // "ListLine" + code, or "ListLine-" + code in multi-window mode.
   const std::string& KeyStem() const { return stem_; }
   Grid* GridAt(int g) const { return grids_[static_cast<std::size_t>(g)]; }
@@ -57,10 +52,10 @@ class FormListLine : public QWidget, public ListedWindow, public LineView, publi
   void SetInfo(const std::string& text) override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void Command(int code, int shift) override { Run(code, shift); }
+  void FunSet(int shift) override;
+  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -72,32 +67,19 @@ class FormListLine : public QWidget, public ListedWindow, public LineView, publi
   void Layout();
   void Got();
   void Run(int code, int shift);
-  void ModeFun(bool shown);
-  void ModeMsg(bool shown);
-  void HideLinesIfSet();
   int FocusedGrid() const;
-  QWidget* Outer() const;
 
-  std::unique_ptr<CellScreen> funCells_, msgCells_;
   std::unique_ptr<ProcLINE> model_;
-  PictureWidget* funLine_ = nullptr;
-  PictureWidget* msgLine_ = nullptr;
   QWidget* hand_ = nullptr;
   std::array<QLabel*, 2> labelName_{};
   std::array<QWidget*, 3> pictures_{};
   std::array<Grid*, 3> grids_{};
   std::array<Panel3D*, 3> corners_{};
   std::array<std::vector<Panel3D*>, 3> heads_{};
-  std::array<QWidget*, 3> pictureMsg_{};
-  std::array<QPushButton*, 3> commands_{};
   QLabel* labelInfo_ = nullptr;
-  QCheckBox* checkFile_ = nullptr;
   QProgressBar* progress_ = nullptr;
-  DateBox* dateBox_ = nullptr;
   std::string stem_ = "ListLine";
   bool multi_ = false;
-  bool placed_ = false;
-  bool unloaded_ = false;
   bool syncing_ = false;
   bool closing_ = false;
 };

@@ -22,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -69,17 +68,7 @@ void SheetsInstall() {
 }
 
 FormList::FormList(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent)
-    : QWidget(parent) {
-  setObjectName(QStringLiteral("FormList"));
-  setWindowTitle(QStringLiteral("帳票"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+    : ListWindowShell(parent, "FormList", "帳票", Chars::EnterAndPrintable, true) {
   model_ = std::make_unique<ProcLIST>(*funCells_, *msgCells_);
 
   hand_ = new QWidget(this);
@@ -104,7 +93,11 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
     area->installEventFilter(this);
     area->grid()->viewport()->setMouseTracking(true);
     area->grid()->viewport()->installEventFilter(this);
-    area->grid()->installEventFilter(this);
+    // Left and Right are the grid's: they move its cursor round the sheet.
+    TakeKeys(area->grid(), [](const QKeyEvent& key, int code) {
+      return code == KeyCodes.Left || code == KeyCodes.Right || key.key() == Qt::Key_Tab ||
+             key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ControlModifier && code == 0);
+    });
     area->CornerClick = [this, g] {
       model_->CornerClick(g);
       Sync();
@@ -121,21 +114,12 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
       grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
     };
     Grid* grid = area->grid();
-    grid->KeyDown = [this, g](int key, int shift) {
-      model_->FunSet(shift);
-      funLine_->update();
-      const int vk = VirtualKey(key);
-      const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
-      if (mapped == 0) return false;
+    HandGrid(grid, [this, g](int code, int shift) {
       Pull(g);
-      const bool used = model_->GridKeyDown(g, mapped, shift);
+      const bool used = model_->GridKeyDown(g, code, shift);
       Sync();
       return used;
-    };
-    grid->KeyUp = [this](int, int shift) {
-      model_->FunSet(shift);
-      funLine_->update();
-    };
+    });
     grid->Click = [this, g] {
       Pull(g);
       Panel(g);
@@ -146,32 +130,14 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
       Panel(g);
     };
     grid->GotFocus = [this, g] { model_->focused = g; };
-    grid->MouseDown = [](int button, int, int, int) {
-      if (button == 2 && Frame().MenuPop) Frame().MenuPop();
-    };
   }
 
-  for (int i = 0; i < 3; ++i) {
-    auto* strip = new QFrame(this);
-    strip->setObjectName(QStringLiteral("PictureMsg_%1").arg(i));
-    if (i > 0) {
-      strip->setFrameShape(QFrame::HLine);
-      strip->setFixedHeight(1);
-    }
-    pictureMsg_[static_cast<std::size_t>(i)] = strip;
-  }
-  checkFile_ = CheckFileMake(this, "List.FileValue");
+  MakeStrip();
+  MakeCheckFile("List.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
-  const char* captions[] = {"OK", "閉じる", "更新(&R)"};
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    b->resize(66, 26);
-    b->setFocusPolicy(Qt::TabFocus);
-    commands_[static_cast<std::size_t>(i)] = b;
-  }
-  connect(commands_[0], &QPushButton::clicked, this, [this] { ListKey(KeyCodes.F1); });
-  connect(commands_[1], &QPushButton::clicked, this, [this] {
+  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { ListKey(KeyCodes.F1); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] {
     if (running_) {
       // Stops the run after the day it is on; the window stays.
       stopRequested_ = true;
@@ -180,18 +146,16 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
     }
     Outer()->close();
   });
-  connect(commands_[2], &QPushButton::clicked, this, [this] {
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
     model_->reload = true;
     model_->ListGot();
     Sync();
   });
-  progress_ = new QProgressBar(msgLine_);
-  progress_->setObjectName(QStringLiteral("ProgressBar1"));
-  progress_->setTextVisible(false);
-  progress_->resize(120, CellHeight);
-  progress_->hide();
+  progress_ = MakeProgress();
+  HideableLines(hand_, [this] { return model_->linesHidden; }, {strip_[0], strip_[1], strip_[2], checkFile_},
+                buttons_);
 
-  dateBox_ = new DateBox(this, true);
+  MakeDateBox(true);
   dateBox_->Ok = [this](int d) {
     model_->DateOk(d);
     Sync();
@@ -215,8 +179,8 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   h.Fit = [this](FitPixels inner) { FitWindow(this, QSize(inner.width, inner.height)); };
   h.ToggleLines = [this] {
     const bool hide = !model_->linesHidden;
-    ModeFun(!hide);
-    ModeMsg(!hide);
+    ShowFunLine(!hide);
+    ShowMsgLine(!hide);
     model_->linesHidden = hide;
     Layout();
   };
@@ -251,21 +215,11 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   model_->Load(level, codeList, record, date, tuki);
   model_->checkFile = checkFile_->isChecked();
   model_->linesHidden = RegFlag(stem_ + ".CheckLine");
-  const FormState& forms = Forms();
-  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
-  if (model_->linesHidden) {
-    ModeFun(false);
-    ModeMsg(false);
-  }
+  ListFirstSize();
+  HideLinesIfSet();
   if (WinList().ShowStatus) WinList().ShowStatus("");
   OnActivation(this, [this] { Activated(); }, [this] { HideLinesIfSet(); });
 }
-
-FormList::~FormList() {
-  if (!unloaded_) WindowRemove(this);
-}
-
-QWidget* FormList::Outer() const { return OuterWindow(this); }
 
 // ---- Model to widgets ---------------------------------------------------------------------------
 
@@ -285,8 +239,7 @@ void FormList::Sync() {
   Layout();
   for (int g = 0; g < 3; ++g) Panel(g);
   Blink();
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 void FormList::Layout() {
@@ -320,25 +273,6 @@ void FormList::Panel(int g) {
 
 void FormList::Blink() {
   for (int g = 0; g < 3; ++g) grids_[static_cast<std::size_t>(g)]->Mark(model_->Marked(g));
-}
-
-void FormList::ModeFun(bool shown) { funLine_->setVisible(shown); }
-
-void FormList::ModeMsg(bool shown) {
-  msgLine_->setVisible(shown);
-  for (QWidget* strip : pictureMsg_) strip->setVisible(shown);
-  checkFile_->setVisible(shown);
-  const int top = height() - 39 + (shown ? 0 : 100);
-  for (QPushButton* b : commands_) {
-    b->move(b->x(), top);
-    b->setFocusPolicy(shown ? Qt::TabFocus : Qt::NoFocus);
-  }
-}
-
-void FormList::HideLinesIfSet() {
-  if (!model_->linesHidden) return;
-  ModeFun(false);
-  ModeMsg(false);
 }
 
 // ---- Commands -----------------------------------------------------------------------------------
@@ -376,75 +310,14 @@ int FormList::FocusedGrid() const {
   return -1;
 }
 
-void FormList::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
+void FormList::FunSet(int shift) {
   model_->FunSet(shift);
   funLine_->update();
-  if (dateBox_->isVisible()) {
-    QWidget::keyPressEvent(event);
-    return;
-  }
-  const int mapped = ListKeyCode(*event);
-  const KeyCodeRec& k = KeyCodes;
+}
+
+ListWindowShell::KeyTake FormList::KeyFirst(QKeyEvent&, int code, int) {
   // Left and Right are the grid's: they move its cursor round the sheet.
-  if (mapped != 0 && mapped != k.Left && mapped != k.Right) {
-    Run(mapped, shift);
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    commands_[1]->click();
-    return;
-  }
-  const std::string text = qStringToCp932(event->text());
-  const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
-  if (ch == 13 || (ch >= 32 && ch < 127)) {
-    Run(ch, shift);
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
-void FormList::keyReleaseEvent(QKeyEvent* event) {
-  model_->FunSet(KeyShiftState(*event));
-  funLine_->update();
-  QWidget::keyReleaseEvent(event);
-}
-
-bool FormList::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  // The form sees every key first: what it has a command for never reaches a grid.
-  if (type == QEvent::KeyPress) {
-    for (HeadGrid* area : grids_)
-      if (watched == area->grid()) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int mapped = ListKeyCode(*key);
-        if (mapped == KeyCodes.Left || mapped == KeyCodes.Right || key->key() == Qt::Key_Tab ||
-            key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ControlModifier && mapped == 0))
-          return false;
-        keyPressEvent(key);
-        return true;
-      }
-    return false;
-  }
-  if (type == QEvent::MouseMove) {
-    if (!model_->linesHidden) return false;
-    if (watched == hand_) {
-      const LinesShown shown = HoverLines(static_cast<QMouseEvent*>(event)->position().y(), hand_->height());
-      if (shown.fun) ModeFun(true);
-      if (shown.msg) ModeMsg(true);
-    } else if (watched != funLine_ && watched != msgLine_) {
-      ModeFun(false);
-      ModeMsg(false);
-    }
-    return false;
-  }
-  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
-  if (code < 0) return false;
-  if (code == 27)
-    commands_[1]->click();
-  else if (code != 0)
-    ListKey(code);
-  return true;
+  return dateBox_->isVisible() || code == KeyCodes.Left || code == KeyCodes.Right ? KeyTake::Pass : KeyTake::Go;
 }
 
 // ---- The edit menu --------------------------------------------------------------------------------
@@ -461,10 +334,7 @@ EditTarget::Copied FormList::EditCopy() {
 
 // ---- Placement, activation, unload ------------------------------------------------------------------
 
-void FormList::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormList::FirstShown() {
   PlaceOrCentre(Outer(), stem_, multi_);
   model_->ListGot();
   Sync();
@@ -481,27 +351,19 @@ void FormList::Activated() {
 void FormList::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 0, w, CellHeight);
-  msgLine_->setGeometry(0, h - 16, w, CellHeight);
-  if (FormTooSmall(this)) return;
-  CommandEscPlace(this, true);
-  pictureMsg_[0]->setGeometry(0, h - 38, w, 22);
-  pictureMsg_[1]->setGeometry(0, h - 16, w, 1);
-  pictureMsg_[2]->setGeometry(0, h - 15, w, 1);
-  CheckFilePlace(checkFile_, h - 39);
+  if (!PlaceSheetBottom()) return;
   model_->lineWidth = w / CellWidth;
   model_->ListSize(w);
   Layout();
   dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
-  progress_->move(std::max(0, w - progress_->width() - 8), 0);
+  PlaceProgress(progress_);
   model_->lineRedraw = true;
-  if (placed_) {
+  if (Placed()) {
     model_->ListGot();
     Sync();
   }
   HideLinesIfSet();
-  for (QPushButton* b : commands_) b->raise();
-  dateBox_->raise();
+  RaiseBottom();
 }
 
 void FormList::closeEvent(QCloseEvent* event) {
@@ -511,13 +373,8 @@ void FormList::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!unloaded_) {
-    unloaded_ = true;
-    PlaceStore(Outer(), stem_);
-    CheckFileStore(checkFile_, "List.FileValue");
+  if (Unload(stem_, true))
     KeyStore(stem_ + ".CheckLine", model_->linesHidden ? "1" : "0");
-    WindowRemove(this);
-  }
   QWidget::closeEvent(event);
 }
 

@@ -5,10 +5,9 @@
 // shows and every rule comes from ProcLIST; the window routes keys and clicks to it and
 // copies the grid models into its grids after every call. Several may be open at once.
 #include "list/ProcLIST.h"
-#include "screen/WindowList.h"
 #include "windows/EditTarget.h"
+#include "windows/ListWindowShell.h"
 
-#include <QWidget>
 #include <array>
 #include <memory>
 #include <string>
@@ -22,16 +21,12 @@ namespace zano {
 
 class DateBox;
 class HeadGrid;
-class PictureWidget;
 
-class FormList : public QWidget, public ListedWindow, public EditTarget {
+class FormList : public ListWindowShell, public EditTarget {
  public:
   FormList(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent = nullptr);
-  ~FormList() override;
 
   ProcLIST& model() { return *model_; }
-  const CellScreen& FunLineCells() const { return *funCells_; }
-  const CellScreen& MsgLineCells() const { return *msgCells_; }
   // The stem of the window's settings keys: "List" + code, or "List-" + code for a
   // window of its own product.
   const std::string& KeyStem() const { return stem_; }
@@ -44,10 +39,10 @@ class FormList : public QWidget, public ListedWindow, public EditTarget {
   Copied EditCopy() override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void Command(int code, int shift) override { Run(code, shift); }
+  void FunSet(int shift) override;
+  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -58,30 +53,17 @@ class FormList : public QWidget, public ListedWindow, public EditTarget {
   void Panel(int grid);
   void Blink();
   void Layout();
-  void ModeFun(bool shown);
-  void ModeMsg(bool shown);
-  void HideLinesIfSet();
   void Run(int code, int shift);
   void Pull(int grid);
   int FocusedGrid() const;
-  QWidget* Outer() const;
 
-  std::unique_ptr<CellScreen> funCells_, msgCells_;
   std::unique_ptr<ProcLIST> model_;
-  PictureWidget* funLine_ = nullptr;
-  PictureWidget* msgLine_ = nullptr;
   QWidget* hand_ = nullptr;
   std::array<QLabel*, 2> labelName_{};
   std::array<HeadGrid*, 3> grids_{};
-  std::array<QWidget*, 3> pictureMsg_{};
-  std::array<QPushButton*, 3> commands_{};
-  QCheckBox* checkFile_ = nullptr;
   QProgressBar* progress_ = nullptr;
-  DateBox* dateBox_ = nullptr;
   std::string stem_ = "List";
   bool multi_ = false;
-  bool placed_ = false;
-  bool unloaded_ = false;
   bool syncing_ = false;
   bool running_ = false;
   bool stopRequested_ = false;

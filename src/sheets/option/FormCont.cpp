@@ -17,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -43,17 +42,8 @@ QWidget* ContShow(int level, int rec, int date, int tuki, int choice) {
   return form;
 }
 
-FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("FormCont"));
-  setWindowTitle(QStringLiteral("オプション価格"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidget* parent)
+    : ListWindowShell(parent, "FormCont", "オプション価格", Chars::EnterAndPrintable, true) {
   model_.Attach(funCells_.get(), msgCells_.get());
 
   hand_ = WideHand(this);
@@ -75,33 +65,21 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
       if (syncing_ || (g != GridOptions && g != GridOptionVolume)) return;
       if (model_.grids.Click(g, grid->row(), grid->col(), model_.board)) Sync();
     };
-    grid->KeyDown = [this, g](int key, int shift) {
-      model_.FunSet(shift);
-      funLine_->update();
-      const int vk = VirtualKey(key);
-      const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
-      if (mapped == 0) return false;
+    HandGrid(grid, [this, g](int code, int shift) {
       const auto& k = KeyCodes;
-      const bool arrow = mapped == k.Left || mapped == k.Right || mapped == k.Up || mapped == k.Down;
-      const bool paging = mapped == k.PageDown || mapped == k.PageUp || mapped == k.Home || mapped == k.End;
+      const bool arrow = code == k.Left || code == k.Right || code == k.Up || code == k.Down;
+      const bool paging = code == k.PageDown || code == k.PageUp || code == k.Home || code == k.End;
       if ((g == 0 || g == 2) && (arrow || paging)) {
         Pull(g);
-        const bool used = model_.GridKeyDown(g, mapped, shift);
+        const bool used = model_.GridKeyDown(g, code, shift);
         Sync();
         return used;
       }
       if (arrow) return false;
-      Run(mapped, shift);
+      Run(code, shift);
       return true;
-    };
-    grid->KeyUp = [this](int, int shift) {
-      model_.FunSet(shift);
-      funLine_->update();
-    };
+    });
     grid->GotFocus = [this, g] { focused_ = g; };
-    grid->MouseDown = [](int button, int, int, int) {
-      if (button == 2 && Frame().MenuPop) Frame().MenuPop();
-    };
     if (g == 0 || g == 2) {
       area->RowClick = [this](int r) {
         if (running_) return;
@@ -146,27 +124,12 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
     Sync();
   };
 
-  for (int i = 0; i < 3; ++i) {
-    auto* strip = new QFrame(this);
-    strip->setObjectName(QStringLiteral("PictureMsg_%1").arg(i));
-    if (i > 0) {
-      strip->setFrameShape(QFrame::HLine);
-      strip->setFixedHeight(1);
-    }
-    pictureMsg_[static_cast<std::size_t>(i)] = strip;
-  }
-  checkFile_ = CheckFileMake(this, "Cont.FileValue");
+  MakeStrip();
+  MakeCheckFile("Cont.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_.checkFile = on; });
-  const char* captions[] = {"OK", "閉じる", "更新(&R)"};
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    b->resize(66, 26);
-    b->setFocusPolicy(Qt::TabFocus);
-    commands_[static_cast<std::size_t>(i)] = b;
-  }
-  connect(commands_[0], &QPushButton::clicked, this, [this] { ContKey(KeyCodes.F1); });
-  connect(commands_[1], &QPushButton::clicked, this, [this] {
+  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { ContKey(KeyCodes.F1); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] {
     if (running_) {
       // Stops the run after the day it is on; the window stays.
       stopRequested_ = true;
@@ -175,19 +138,15 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
     }
     Outer()->close();
   });
-  connect(commands_[2], &QPushButton::clicked, this, [this] {
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
     if (running_) return;
     model_.reload = true;
     model_.ContGot();
     Sync();
   });
-  progress_ = new QProgressBar(msgLine_);
-  progress_->setObjectName(QStringLiteral("ProgressBar1"));
-  progress_->setTextVisible(false);
-  progress_->resize(120, CellHeight);
-  progress_->hide();
+  progress_ = MakeProgress();
 
-  dateBox_ = new DateBox(this, true);
+  MakeDateBox(true);
   dateBox_->Ok = [this](int d) {
     if (running_) return;
     model_.DateOk(d);
@@ -221,16 +180,9 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
   const std::string caption = RightTrim(CodeName(model_.label));
   setWindowTitle(Q("オプション価格("_sj + caption + ")"));
   WindowAdd("オプション価格("_sj + caption + ") #Cont" + std::to_string(choice) + "," + model_.label, this);
-  const FormState& forms = Forms();
-  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
+  ListFirstSize();
   OnActivation(this, [this] { Activated(); });
 }
-
-FormCont::~FormCont() {
-  if (!unloaded_) WindowRemove(this);
-}
-
-QWidget* FormCont::Outer() const { return OuterWindow(this); }
 
 Grid* FormCont::GridAt(int index) const {
   for (int i = 0; i < 4; ++i)
@@ -300,8 +252,7 @@ void FormCont::Sync() {
   labelName_[1]->setText(Q(upper.labelName1));
   syncing_ = false;
   Layout();
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 void FormCont::Layout() {
@@ -321,57 +272,17 @@ void FormCont::Layout() {
   grids_[3]->resize(grids_[3]->width(), height);
 }
 
-void FormCont::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
+void FormCont::FunSet(int shift) {
   model_.FunSet(shift);
   funLine_->update();
-  if (dateBox_->isVisible()) {
-    QWidget::keyPressEvent(event);
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    commands_[1]->click();
-    return;
-  }
-  const int code = ListKeyCode(*event);
-  if (code != 0) {
-    Run(code, shift);
-    return;
-  }
-  // Enter reaches the window as a character, as the list of the cursor's strike asks.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    Run(KeyCodes.CR, shift);
-    return;
-  }
-  const std::string text = qStringToCp932(event->text());
-  const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
-  if (ch >= 32 && ch < 127) {
-    Run(ch, shift);
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
-void FormCont::keyReleaseEvent(QKeyEvent* event) {
-  model_.FunSet(KeyShiftState(*event));
-  funLine_->update();
-  QWidget::keyReleaseEvent(event);
+// Enter reaches the window as a character, as the list of the cursor's strike asks.
+ListWindowShell::KeyTake FormCont::KeyFirst(QKeyEvent&, int, int) {
+  return dateBox_->isVisible() ? KeyTake::Pass : KeyTake::Go;
 }
 
-bool FormCont::eventFilter(QObject* watched, QEvent* event) {
-  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
-  if (code < 0) return false;
-  if (code == 27)
-    commands_[1]->click();
-  else if (code != 0)
-    ContKey(code);
-  return true;
-}
-
-void FormCont::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormCont::FirstShown() {
   PlaceOrCentre(Outer(), stem_, false);
   model_.ContGot();
   Sync();
@@ -387,25 +298,17 @@ void FormCont::Activated() {
 void FormCont::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 0, w, CellHeight);
-  msgLine_->setGeometry(0, h - 16, w, CellHeight);
-  if (FormTooSmall(this)) return;
-  CommandEscPlace(this, true);
-  pictureMsg_[0]->setGeometry(0, h - 38, w, 22);
-  pictureMsg_[1]->setGeometry(0, h - 16, w, 1);
-  pictureMsg_[2]->setGeometry(0, h - 15, w, 1);
-  CheckFilePlace(checkFile_, h - 39);
+  if (!PlaceSheetBottom()) return;
   model_.lineWidth = w / CellWidth;
   model_.lineRedraw = true;
   Layout();
   dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
-  progress_->move(std::max(0, w - progress_->width() - 8), 0);
-  if (placed_ && !running_) {
+  PlaceProgress(progress_);
+  if (Placed() && !running_) {
     model_.ContGot();
     Sync();
   }
-  for (QPushButton* b : commands_) b->raise();
-  dateBox_->raise();
+  RaiseBottom();
 }
 
 void FormCont::closeEvent(QCloseEvent* event) {
@@ -415,12 +318,7 @@ void FormCont::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!unloaded_) {
-    unloaded_ = true;
-    PlaceStore(Outer(), stem_);
-    CheckFileStore(checkFile_, "Cont.FileValue");
-    WindowRemove(this);
-  }
+  Unload(stem_, true);
   QWidget::closeEvent(event);
 }
 

@@ -6,10 +6,9 @@
 // ProcCONT; the window routes keys and clicks to it and copies the grid models into its
 // grids after every call. Several may be open at once.
 #include "option/ProcCONT.h"
-#include "screen/WindowList.h"
 #include "windows/EditTarget.h"
+#include "windows/ListWindowShell.h"
 
-#include <QWidget>
 #include <array>
 #include <memory>
 #include <string>
@@ -24,16 +23,12 @@ namespace zano {
 class DateBox;
 class Grid;
 class HeadGrid;
-class PictureWidget;
 
-class FormCont : public QWidget, public ListedWindow, public EditTarget {
+class FormCont : public ListWindowShell, public EditTarget {
  public:
   FormCont(int level, int record, int date, int tuki, int choice, QWidget* parent = nullptr);
-  ~FormCont() override;
 
   ProcCONT& model() { return model_; }
-  const CellScreen& FunLineCells() const { return *funCells_; }
-  const CellScreen& MsgLineCells() const { return *msgCells_; }
   // A command, as a key would give it.
   void ContKey(int code, bool ctrl = false);
   // An output run is going on.
@@ -46,10 +41,10 @@ class FormCont : public QWidget, public ListedWindow, public EditTarget {
   Copied EditCopy() override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void Command(int code, int shift) override { Run(code, shift); }
+  void FunSet(int shift) override;
+  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -60,25 +55,15 @@ class FormCont : public QWidget, public ListedWindow, public EditTarget {
   void Pull(int index);
   void Layout();
   void Run(int code, int shift);
-  QWidget* Outer() const;
 
-  std::unique_ptr<CellScreen> funCells_, msgCells_;
   ProcCONT model_;
-  PictureWidget* funLine_ = nullptr;
-  PictureWidget* msgLine_ = nullptr;
   QWidget* hand_ = nullptr;
   std::array<QLabel*, 2> labelName_{};
   // Grids 0, 2, 3 and 5 of the board.
   std::array<HeadGrid*, 4> grids_{};
-  std::array<QWidget*, 3> pictureMsg_{};
-  std::array<QPushButton*, 3> commands_{};
-  QCheckBox* checkFile_ = nullptr;
   QProgressBar* progress_ = nullptr;
-  DateBox* dateBox_ = nullptr;
   std::string stem_ = "Cont";
   int focused_ = 0;
-  bool placed_ = false;
-  bool unloaded_ = false;
   bool syncing_ = false;
   bool running_ = false;
   bool stopRequested_ = false;

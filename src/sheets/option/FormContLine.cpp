@@ -17,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -43,17 +42,8 @@ QWidget* ContLineShow(const ContLineArgs& args) {
   return form;
 }
 
-FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("FormContLine"));
-  setWindowTitle(QStringLiteral("オプション価格一覧"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
+    : ListWindowShell(parent, "FormContLine", "オプション価格一覧", Chars::Printable, true) {
   model_.Attach(funCells_.get(), msgCells_.get());
 
   hand_ = WideHand(this);
@@ -85,15 +75,11 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent) : QWidget(
       if (syncing_) return;
       grids_[static_cast<std::size_t>(1 - i)]->grid()->setTopRow(grid->topRow());
     };
-    grid->KeyDown = [this](int key, int shift) {
-      model_.FunSet(shift);
-      funLine_->update();
-      const int vk = VirtualKey(key);
-      const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
-      if (mapped != KeyCodes.Home && mapped != KeyCodes.End) return false;
-      Run(mapped, shift);
+    HandGrid(grid, [this](int code, int shift) {
+      if (code != KeyCodes.Home && code != KeyCodes.End) return false;
+      Run(code, shift);
       return true;
-    };
+    });
     grid->KeyPress = [this, i](int ch) {
       if (ch == 13) {
         Pull(i);
@@ -101,10 +87,6 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent) : QWidget(
       } else if (ch >= 32 && ch < 127) {
         Run(ch, KeyShiftState());
       }
-    };
-    grid->KeyUp = [this](int, int shift) {
-      model_.FunSet(shift);
-      funLine_->update();
     };
     area->corner()->setCaption(std::string());
     area->ColumnClick = [this, i, grid](int c) {
@@ -120,43 +102,25 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent) : QWidget(
       grid->setFocus();
     };
     grid->GotFocus = [this, g] { focused_ = g; };
-    grid->MouseDown = [](int button, int, int, int) {
-      if (button == 2 && Frame().MenuPop) Frame().MenuPop();
-    };
   }
   // The days take the height left and scroll together: the volume grid carries the bar.
   grids_[0]->SetScrolling(false);
   grids_[1]->SetScrolling(true);
 
-  for (int i = 0; i < 3; ++i) {
-    auto* strip = new QFrame(this);
-    strip->setObjectName(QStringLiteral("PictureMsg_%1").arg(i));
-    if (i > 0) {
-      strip->setFrameShape(QFrame::HLine);
-      strip->setFixedHeight(1);
-    }
-    pictureMsg_[static_cast<std::size_t>(i)] = strip;
-  }
-  checkFile_ = CheckFileMake(this, "ContLine.FileValue");
+  MakeStrip();
+  MakeCheckFile("ContLine.FileValue");
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_.checkFile = on; });
-  const char* captions[] = {"OK", "閉じる", "更新(&R)"};
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    b->resize(66, 26);
-    b->setFocusPolicy(Qt::TabFocus);
-    commands_[static_cast<std::size_t>(i)] = b;
-  }
-  connect(commands_[0], &QPushButton::clicked, this, [this] { Outer()->close(); });
-  connect(commands_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
-  connect(commands_[2], &QPushButton::clicked, this, [this] {
-    commands_[0]->setFocus();
+  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { Outer()->close(); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
+    buttons_[0]->setFocus();
     model_.loadFlags = 3;
     model_.ContLineGot();
     Sync();
   });
 
-  dateBox_ = new DateBox(this, true);
+  MakeDateBox(true);
   dateBox_->Ok = [this](int d) {
     model_.DateOk(d);
     Sync();
@@ -180,16 +144,9 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent) : QWidget(
   const std::string caption = RightTrim(CodeName(model_.label));
   setWindowTitle(Q("オプション価格一覧("_sj + caption + ")"));
   WindowAdd("権利行使価格("_sj + caption + ") #ContLine" + std::to_string(args.choice) + "," + model_.label, this);
-  const FormState& forms = Forms();
-  SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
+  ListFirstSize();
   OnActivation(this, [this] { Activated(); });
 }
-
-FormContLine::~FormContLine() {
-  if (!unloaded_) WindowRemove(this);
-}
-
-QWidget* FormContLine::Outer() const { return OuterWindow(this); }
 
 Grid* FormContLine::GridAt(int index) const {
   for (int i = 0; i < 2; ++i)
@@ -229,8 +186,7 @@ void FormContLine::Sync() {
   labelName_[1]->setText(Q(model_.labelName1));
   syncing_ = false;
   Layout();
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 void FormContLine::Layout() {
@@ -242,52 +198,16 @@ void FormContLine::Layout() {
   for (HeadGrid* area : grids_) area->resize(area->width(), gridHeight);
 }
 
-void FormContLine::keyPressEvent(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
+void FormContLine::FunSet(int shift) {
   model_.FunSet(shift);
   funLine_->update();
-  if (dateBox_->isVisible()) {
-    QWidget::keyPressEvent(event);
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    commands_[1]->click();
-    return;
-  }
-  const int code = ListKeyCode(*event);
-  if (code != 0) {
-    Run(code, shift);
-    return;
-  }
-  const std::string text = qStringToCp932(event->text());
-  const int ch = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
-  if (ch >= 32 && ch < 127) {
-    Run(ch, shift);
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
-void FormContLine::keyReleaseEvent(QKeyEvent* event) {
-  model_.FunSet(KeyShiftState(*event));
-  funLine_->update();
-  QWidget::keyReleaseEvent(event);
+ListWindowShell::KeyTake FormContLine::KeyFirst(QKeyEvent&, int, int) {
+  return dateBox_->isVisible() ? KeyTake::Pass : KeyTake::Go;
 }
 
-bool FormContLine::eventFilter(QObject* watched, QEvent* event) {
-  const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_);
-  if (code < 0) return false;
-  if (code == 27)
-    commands_[1]->click();
-  else if (code != 0)
-    ContLineKey(code);
-  return true;
-}
-
-void FormContLine::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
+void FormContLine::FirstShown() {
   PlaceOrCentre(Outer(), "ContLine", false);
   model_.ContLineGot();
   Sync();
@@ -302,33 +222,20 @@ void FormContLine::Activated() {
 void FormContLine::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 0, w, CellHeight);
-  msgLine_->setGeometry(0, h - 16, w, CellHeight);
-  if (FormTooSmall(this)) return;
-  CommandEscPlace(this, true);
-  pictureMsg_[0]->setGeometry(0, h - 38, w, 22);
-  pictureMsg_[1]->setGeometry(0, h - 16, w, 1);
-  pictureMsg_[2]->setGeometry(0, h - 15, w, 1);
-  CheckFilePlace(checkFile_, h - 39);
+  if (!PlaceSheetBottom()) return;
   model_.lineWidth = w / CellWidth;
   model_.lineRedraw = true;
   Layout();
   dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
-  if (placed_) {
+  if (Placed()) {
     model_.ContLineGot();
     Sync();
   }
-  for (QPushButton* b : commands_) b->raise();
-  dateBox_->raise();
+  RaiseBottom();
 }
 
 void FormContLine::closeEvent(QCloseEvent* event) {
-  if (!unloaded_) {
-    unloaded_ = true;
-    PlaceStore(Outer(), "ContLine");
-    CheckFileStore(checkFile_, "ContLine.FileValue");
-    WindowRemove(this);
-  }
+  Unload("ContLine", true);
   QWidget::closeEvent(event);
 }
 

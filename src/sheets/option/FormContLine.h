@@ -6,10 +6,9 @@
 // clicks to it and copies the grid models into its grids after every call. Several may
 // be open at once.
 #include "option/ProcContLine.h"
-#include "screen/WindowList.h"
 #include "windows/EditTarget.h"
+#include "windows/ListWindowShell.h"
 
-#include <QWidget>
 #include <array>
 #include <memory>
 #include <string>
@@ -23,16 +22,12 @@ namespace zano {
 class DateBox;
 class Grid;
 class HeadGrid;
-class PictureWidget;
 
-class FormContLine : public QWidget, public ListedWindow, public EditTarget {
+class FormContLine : public ListWindowShell, public EditTarget {
  public:
   explicit FormContLine(const ContLineArgs& args, QWidget* parent = nullptr);
-  ~FormContLine() override;
 
   ProcContLine& model() { return model_; }
-  const CellScreen& FunLineCells() const { return *funCells_; }
-  const CellScreen& MsgLineCells() const { return *msgCells_; }
   // A command, as a key or a click on the lines would give it.
   void ContLineKey(int code);
   // Grid 0 (prices) or 2 (volume).
@@ -42,10 +37,10 @@ class FormContLine : public QWidget, public ListedWindow, public EditTarget {
   Copied EditCopy() override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void Command(int code, int shift) override { Run(code, shift); }
+  void FunSet(int shift) override;
+  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
+  void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -56,23 +51,13 @@ class FormContLine : public QWidget, public ListedWindow, public EditTarget {
   void Pull(int slot);
   void Layout();
   void Run(int code, int shift);
-  QWidget* Outer() const;
 
-  std::unique_ptr<CellScreen> funCells_, msgCells_;
   ProcContLine model_;
-  PictureWidget* funLine_ = nullptr;
-  PictureWidget* msgLine_ = nullptr;
   QWidget* hand_ = nullptr;
   std::array<QLabel*, 2> labelName_{};
   // Grids 0 and 2 of the list.
   std::array<HeadGrid*, 2> grids_{};
-  std::array<QWidget*, 3> pictureMsg_{};
-  std::array<QPushButton*, 3> commands_{};
-  QCheckBox* checkFile_ = nullptr;
-  DateBox* dateBox_ = nullptr;
   int focused_ = 0;
-  bool placed_ = false;
-  bool unloaded_ = false;
   bool syncing_ = false;
 };
 

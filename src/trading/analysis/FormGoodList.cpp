@@ -14,7 +14,6 @@
 #include "windows/ListWidgets.h"
 #include "windows/ListWindow.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -67,16 +66,8 @@ void GoodListShow(const PosList& list) {
   outer->move(x, y);
 }
 
-FormGoodList::FormGoodList(PosList list, QWidget* parent) : QWidget(parent), model_(std::move(list)) {
-  setObjectName(QStringLiteral("FormGoodList"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+FormGoodList::FormGoodList(PosList list, QWidget* parent)
+    : ListWindowShell(parent, "FormGoodList", "", Chars::Printable, true), model_(std::move(list)) {
 
   hand_ = new QWidget(this);
   hand_->setObjectName(QStringLiteral("HAND"));
@@ -111,15 +102,8 @@ FormGoodList::FormGoodList(PosList list, QWidget* parent) : QWidget(parent), mod
   }
   hand_->resize(8 + kLabelWidth + 5 * kColumnWidth, y + 6);
 
-  const char* captions[] = {"OK", "閉じる"};
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-    b->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    b->resize(64, 26);
-    b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QPushButton::clicked, this, [this] { close(); });
-    commandEsc_[i] = b;
-  }
+  EscButtons({"OK", "閉じる"}, 64, Qt::NoFocus);
+  for (QPushButton* b : buttons_) connect(b, &QPushButton::clicked, this, [this] { close(); });
 
   // The load.
   WindowAdd(model_.Caption(), this);
@@ -131,10 +115,6 @@ FormGoodList::FormGoodList(PosList list, QWidget* parent) : QWidget(parent), mod
   Refresh();
   MsgLineShow(msg_ = 65, *msgCells_);
   OnActivation(this, [this] { WindowActivate(this, false, true, false); });
-}
-
-FormGoodList::~FormGoodList() {
-  if (!unloaded_) WindowRemove(this);
 }
 
 void FormGoodList::Refresh() {
@@ -161,11 +141,7 @@ void FormGoodList::FunSet(int shift) {
 
 void FormGoodList::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int w = width();
-  funLine_->setGeometry(0, 2, w, CellHeight);
-  msgLine_->setGeometry(0, CellHeight + 4, w, CellHeight);
-  funLine_->picture().resize(w, CellHeight);
-  msgLine_->picture().resize(w, CellHeight);
+  LinesAt(2, CellHeight + 4, true);
   // The lines are drawn again over their new width.
   MsgLineShow(msg_, *msgCells_);
   funShift_ = -1;
@@ -175,50 +151,13 @@ void FormGoodList::resizeEvent(QResizeEvent* event) {
   CommandEscPlace(this, false);
 }
 
-void FormGoodList::keyPressEvent(QKeyEvent* event) {
-  FunSet(KeyShiftState(*event));
-  if (event->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  if (const int code = ListKeyCode(*event); code != 0) {
-    Run(code);
-    return;
-  }
-  const QString text = event->text();
-  if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
-    Run(text[0].unicode());
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
-void FormGoodList::keyReleaseEvent(QKeyEvent* event) {
-  FunSet(KeyShiftState(*event));
-  QWidget::keyReleaseEvent(event);
-}
-
-bool FormGoodList::eventFilter(QObject* watched, QEvent* event) {
-  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
-    if (code == 27)
-      close();
-    else if (code != 0)
-      Run(code);
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
 void FormGoodList::closeEvent(QCloseEvent* event) {
-  if (!unloaded_) {
-    unloaded_ = true;
-    QWidget* outer = OuterWindow(this);
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-      KeyStore("GoodList.Top", std::to_string(outer->y() * 15));
-      KeyStore("GoodList.Left", std::to_string(outer->x() * 15));
-    }
-    WindowRemove(this);
+  if (!Unloaded() && Normal()) {
+    const QWidget* outer = Outer();
+    KeyStore("GoodList.Top", std::to_string(outer->y() * 15));
+    KeyStore("GoodList.Left", std::to_string(outer->x() * 15));
   }
+  Unload({}, false);
   QWidget::closeEvent(event);
 }
 

@@ -43,30 +43,17 @@ std::string S(const QString& text) { return qStringToCp932(text); }
 }  // namespace
 
 void BookShow(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode, int date) {
-  std::vector<int> list;
-  for (int i = 1; i <= (accounts.empty() ? 0 : accounts[0]) && i < static_cast<int>(accounts.size()); ++i)
-    list.push_back(accounts[static_cast<std::size_t>(i)]);
+  const std::vector<int> list = AccountList(accounts);
   if (list.empty()) return;
   // Every account of the list, not only the first, must be within the caller's level.
-  for (int n : list) {
-    DataRec rec;
-    DataRecRead(folder, n, rec);
-    if (ValLong(rec.level) > level) {
-      ChkMsgBox(14, 3);
-      return;
-    }
+  if (!AccountsWithin(folder, level, list)) {
+    ChkMsgBox(14, 3);
+    return;
   }
   ShowFrame();
   auto* form = new FormBook(folder, level, list, mode, date);
   ShowChild(form);
-  QWidget* outer = OuterWindow(form);
-  if (outer->windowState() & Qt::WindowMaximized) return;
-  if (!PlaceRestore(outer, "Book", QSize(300, 150), false)) {
-    const FormState& f = Forms();
-    outer->setGeometry(0, 0,
-                       TwipsToPixels(f.FormAddWidth + 8400) + (outer == form ? 0 : outer->width() - form->width()),
-                       TwipsToPixels(f.FormAddHeight + 5250) + (outer == form ? 0 : outer->height() - form->height()));
-  }
+  PlaceOrCorner(form, "Book", 8400, 5250);
 }
 
 void BookInstall() {
@@ -76,20 +63,9 @@ void BookInstall() {
 
 FormBook::FormBook(const std::string& folder, int level, std::vector<int> accounts, int mode, int date,
                    QWidget* parent)
-    : QWidget(parent), model_(folder, level, std::move(accounts), mode, date) {
-  setObjectName(QStringLiteral("FormBook"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-  setWindowTitle(QString::fromUtf8("帳簿"));
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
-  roll_ = new PictureWidget(this);
-  roll_->setObjectName(QStringLiteral("ROLL"));
-  rollCells_ = std::make_unique<CellScreen>(roll_->picture());
-  for (QWidget* w : std::initializer_list<QWidget*>{funLine_, msgLine_, roll_}) w->installEventFilter(this);
+    : ListWindowShell(parent, "FormBook", "帳簿", Chars::EnterAndPrintable, true),
+      model_(folder, level, std::move(accounts), mode, date) {
+  MakeRoll();
 
   const QFont listFont = ScreenFontAt(10.5);
   labelHead9_ = new QLabel(this);
@@ -102,7 +78,7 @@ FormBook::FormBook(const std::string& folder, int level, std::vector<int> accoun
   p.setColor(QPalette::Base, Colors().ListBackColor);
   p.setColor(QPalette::Text, Colors().ListForeColor);
   calc1_->setPalette(p);
-  calc1_->installEventFilter(this);
+  OfferKeys(calc1_);
   labelMode_ = new QLabel(this);
   labelMode_->setObjectName(QStringLiteral("LabelMODE"));
   labelName_ = new QLabel(this);
@@ -119,13 +95,7 @@ FormBook::FormBook(const std::string& folder, int level, std::vector<int> accoun
     summary_[i]->setFrameShape(QFrame::Panel);
     summary_[i]->setFrameShadow(QFrame::Sunken);
   }
-  vscroll_ = new QScrollBar(Qt::Vertical, this);
-  vscroll_->setObjectName(QStringLiteral("VScroll1"));
-  connect(vscroll_, &QScrollBar::valueChanged, this, [this](int v) {
-    if (filling_) return;
-    model_.topRow = v;
-    DrawLines();
-  });
+  MakeRollBar();
   const char* periods[] = {"前期", "次期", "今期"};
   const char* periodNames[] = {"CommandBack", "CommandNext", "CommandData"};
   for (int i = 0; i < 3; ++i) {
@@ -139,18 +109,12 @@ FormBook::FormBook(const std::string& folder, int level, std::vector<int> accoun
       setFocus();
     });
   }
-  checkFile_ = CheckFileMake(this, "Book.FileValue");
+  MakeCheckFile("Book.FileValue");
   checkFile_->setText(QString::fromUtf8("出力のファイル名を選択する"));
-  const char* captions[] = {"OK", "閉じる", "保存(&A)"};
-  for (int i = 0; i < 3; ++i) {
-    commandEsc_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-    commandEsc_[i]->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    commandEsc_[i]->resize(64, 26);
-    commandEsc_[i]->setFocusPolicy(Qt::NoFocus);
-  }
-  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { close(); });
-  connect(commandEsc_[2], &QPushButton::clicked, this, [this] {
+  EscButtons({"OK", "閉じる", "保存(&A)"}, 64, Qt::NoFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { close(); });
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
     model_.SaveAsked();
     Refresh();
     setFocus();
@@ -177,7 +141,7 @@ FormBook::FormBook(const std::string& folder, int level, std::vector<int> accoun
   boxMemo_->setGeometry(8 + 20 * CellWidth, 24, 42 * CellWidth, 22);
   for (QLineEdit* box : {boxDate_, boxAmount_, boxMemo_}) {
     box->setFont(cellFont);
-    box->installEventFilter(this);
+    OfferKeys(box);
     SelectAllOnLeave(box);
   }
   for (int i = 0; i < 10; ++i) {
@@ -213,10 +177,6 @@ FormBook::FormBook(const std::string& folder, int level, std::vector<int> accoun
   OnActivation(this, [this] { Activate(); });
 }
 
-FormBook::~FormBook() {
-  if (!unloaded_) WindowRemove(this);
-}
-
 int FormBook::Columns() const { return std::max(1, (width() - 7) / CellWidth); }
 
 QString FormBook::SummaryText(int row) const { return summary_[row]->text(); }
@@ -244,10 +204,7 @@ void FormBook::resizeEvent(QResizeEvent* event) {
 
 void FormBook::Layout() {
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 2, w, CellHeight);
-  msgLine_->setGeometry(0, h - CellHeight - 2, w, CellHeight);
-  funLine_->picture().resize(w, CellHeight);
-  msgLine_->picture().resize(w, CellHeight);
+  LinesAt(2, h - CellHeight - 2, true);
   if (FormTooSmall(this) || h <= 256) return;
   const int a = std::min(static_cast<int>(model_.table.AccountRecords().size()), 4);
   const int c = 14 * a - 14;
@@ -264,11 +221,11 @@ void FormBook::Layout() {
   const int rollHeight = std::max(CellHeight, summaryTop - rollTop - 4);
   roll_->setGeometry(6, rollTop, w - 12 - 18, rollHeight);
   roll_->picture().resize(w - 12 - 18, rollHeight);
-  vscroll_->setGeometry(w - 6 - 18, rollTop, 18, rollHeight);
+  rollBar_->setGeometry(w - 6 - 18, rollTop, 18, rollHeight);
   for (int i = 0; i < 4; ++i) summary_[i]->setGeometry(6, summaryTop + i * (CellHeight + 6), w - 13, CellHeight + 4);
   for (int i = 0; i < 3; ++i) period_[i]->move(6 + 70 * i, buttons);
   checkFile_->setGeometry(220, buttons + 4, std::max(0, w - 440), 20);
-  for (int i = 0; i < 3; ++i) commandEsc_[i]->move(w - (210 - 70 * i), buttons);
+  for (int i = 0; i < 3; ++i) buttons_[i]->move(w - (210 - 70 * i), buttons);
   genkin_->move(6, std::max(0, h - genkin_->height() - 7 * CellHeight - 5));
   model_.SetPage(rollHeight / CellHeight);
 }
@@ -277,10 +234,7 @@ void FormBook::DrawHead() {
   const int w = Columns();
   msgCells_->Clear();
   MsgLineShow(61, *msgCells_);
-  DrawCellText(1, w - 24, 5, 7, "期間"_sj, *msgCells_);
-  DateDraw(1, w - 20, 4, model_.table.Top(), 0, *msgCells_);
-  DrawCellText(1, w - 10, 5, 4, "-", *msgCells_);
-  DateDraw(1, w - 9, 6, model_.table.Last(), 0, *msgCells_);
+  PeriodDraw(*msgCells_, w, model_.table.Top(), model_.table.Last());
   msgLine_->update();
 }
 
@@ -300,13 +254,7 @@ void FormBook::Refresh() {
   if (Loading()) return;
   ProcBOOK& m = model_;
   const BookTable& t = m.table;
-  filling_ = true;
-  const bool scroll = m.page < m.Rows();
-  vscroll_->setVisible(scroll);
-  vscroll_->setRange(1, scroll ? m.Rows() - m.page + 1 : 1);
-  vscroll_->setPageStep(m.page);
-  vscroll_->setValue(m.topRow);
-  filling_ = false;
+  RollBarShow(m.Rows(), m.page, m.topRow);
   labelMode_->setText(Q(BookViewName(t.View())));
   const int entry = m.CursorEntry();
   if (entry < 0) {
@@ -324,7 +272,7 @@ void FormBook::Refresh() {
   period_[0]->setEnabled(t.PreviousEnabled());
   period_[1]->setEnabled(t.NextEnabled());
   period_[2]->setEnabled(t.CurrentEnabled());
-  commandEsc_[2]->setEnabled(m.saveEnabled);
+  buttons_[2]->setEnabled(m.saveEnabled);
   DrawLines();
   DrawHead();
   if (!m.message.empty()) {
@@ -333,7 +281,11 @@ void FormBook::Refresh() {
     msgLine_->update();
     m.message.clear();
   }
-  FunLineShow(m.FunEntry(KeyShiftState()), *funCells_);
+  FunSet(KeyShiftState());
+}
+
+void FormBook::FunSet(int shift) {
+  FunLineShow(model_.FunEntry(shift), *funCells_);
   funLine_->update();
 }
 
@@ -352,31 +304,10 @@ void FormBook::Run(int code, int shift) {
 }
 
 void FormBook::Output(bool printer, bool ctrl) {
-  ListOutput out;
-  out.printer = printer;
-  out.ask = checkFile_->isChecked() != ctrl;
-  out.kind = 7;
-  out.base = model_.table.Date();
-  out.date = model_.table.Date();
-  out.to = 0;
-  out.name = model_.outputFile;
-  const std::vector<std::string> lines = model_.Report(printer);
-  ListOutputRun(out, [&](std::FILE* file) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (file == nullptr && i == 1) {
-        // The title's "帳簿" in double height.
-        PrintLine(nullptr, "＊"_sj, 0);
-        PrintCharSize(100, 200);
-        PrintLine(nullptr, "帳簿"_sj, 0);
-        PrintCharSize(100, 100);
-        PrintLine(nullptr, lines[i].substr(2), 1);
-        continue;
-      }
-      PrintLine(file, lines[i], 1);
-    }
-  });
+  const int date = model_.table.Date();
+  ListOutput out{printer, checkFile_->isChecked() != ctrl, 7, date, date, 0, model_.outputFile};
+  ListOutputReport(out, model_.Report(printer), "帳簿"_sj);
   model_.outputFile = out.name;
-  if (printer) PrintEject();
 }
 
 // ---- The edit panel ------------------------------------------------------------------------
@@ -440,93 +371,51 @@ void FormBook::PanelClick(int index) {
 
 // ---- Keys ------------------------------------------------------------------------------------
 
-bool FormBook::Key(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
-  const int key = event->key();
-  const int vk = VirtualKey(key, event->modifiers() & Qt::KeypadModifier);
-  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
-  if (genkin_->isVisible()) {
-    if (key == Qt::Key_Escape) {
-      ClosePanel();
-      Refresh();
-      return true;
-    }
-    if (mapped != 0 && mapped != KeyCodes.Delete && mapped != KeyCodes.CR) {
-      PanelKey(mapped);
-      return mapped == KeyCodes.PageDown || mapped == KeyCodes.PageUp ||
-             (mapped >= KeyCodes.F1 && mapped <= KeyCodes.F10);
-    }
-    return false;
-  }
-  FunLineShow(model_.FunEntry(shift), *funCells_);
-  funLine_->update();
-  if (key == Qt::Key_Escape) {
-    close();
+bool FormBook::Key(QKeyEvent& event) {
+  if (!genkin_->isVisible()) return ListWindowShell::Key(event);
+  // The edit panel has Esc, the paging keys and the function keys.
+  if (event.key() == Qt::Key_Escape) {
+    ClosePanel();
+    Refresh();
     return true;
   }
-  if (calc1_->hasFocus() && (mapped == KeyCodes.Up || mapped == KeyCodes.Down || mapped == KeyCodes.PageDown ||
-                             mapped == KeyCodes.PageUp || mapped == KeyCodes.Home))
-    return false;
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    Run(KeyCodes.CR, shift);
-    return true;
-  }
-  if (mapped != 0) {
-    Run(mapped, shift);
-    return true;
-  }
-  const QString text = event->text();
-  if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
-    Run(text[0].unicode(), shift);
-    return true;
+  const int code = ListKeyCode(event);
+  if (code != 0 && code != KeyCodes.Delete && code != KeyCodes.CR) {
+    PanelKey(code);
+    return code == KeyCodes.PageDown || code == KeyCodes.PageUp || (code >= KeyCodes.F1 && code <= KeyCodes.F10);
   }
   return false;
 }
 
-void FormBook::keyPressEvent(QKeyEvent* event) {
-  if (!Key(event)) QWidget::keyPressEvent(event);
+ListWindowShell::KeyTake FormBook::KeyFirst(QKeyEvent&, int code, int) {
+  // The account list moves its own cursor.
+  const KeyCodeRec& k = KeyCodes;
+  const bool moves = code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp || code == k.Home;
+  return calc1_->hasFocus() && moves ? KeyTake::Pass : KeyTake::Go;
 }
 
-bool FormBook::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
-  if (type == QEvent::KeyRelease) {
-    FunLineShow(model_.FunEntry(KeyShiftState(*static_cast<QKeyEvent*>(event))), *funCells_);
-    funLine_->update();
-    return false;
-  }
-  if (watched == roll_ && type == QEvent::MouseButtonPress) {
-    const auto* me = static_cast<QMouseEvent*>(event);
-    if (me->button() == Qt::LeftButton && !genkin_->isVisible()) {
-      const int y = static_cast<int>(me->position().y());
-      model_.Click(model_.topRow + (y + CellHeight) / CellHeight - 1);
-      Refresh();
-    }
-    return true;
-  }
-  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
-    if (code == 27)
-      close();
-    else if (code != 0 && !genkin_->isVisible())
-      Run(code);
-    return true;
-  }
-  return false;
+void FormBook::LineCommand(int code, const QMouseEvent&) {
+  if (!genkin_->isVisible()) Run(code);
+}
+
+void FormBook::RollScrolled(int top) {
+  model_.topRow = top;
+  DrawLines();
+}
+
+void FormBook::RollClick(int line, int) {
+  if (genkin_->isVisible()) return;
+  model_.Click(model_.topRow + line - 1);
+  Refresh();
 }
 
 void FormBook::closeEvent(QCloseEvent* event) {
-  if (!unloaded_ && !model_.MayClose()) {
+  if (!Unloaded() && !model_.MayClose()) {
     event->ignore();
     Refresh();
     return;
   }
-  if (!unloaded_) {
-    unloaded_ = true;
-    QWidget* outer = OuterWindow(this);
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) PlaceStore(outer, "Book");
-    CheckFileStore(checkFile_, "Book.FileValue");
-    WindowRemove(this);
-  }
+  Unload("Book", false);
   QWidget::closeEvent(event);
 }
 

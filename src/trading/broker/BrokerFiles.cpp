@@ -211,6 +211,21 @@ std::string DataRecBytes(const DataRec& r) {
 
 int DataRecCount(const std::string& folder) { return WholeRecords(DataName(folder), datarec::Length); }
 
+std::vector<int> AccountList(const std::vector<std::int16_t>& accounts) {
+  std::vector<int> list;
+  for (int i = 1; i <= (accounts.empty() ? 0 : accounts[0]) && i < static_cast<int>(accounts.size()); ++i)
+    list.push_back(accounts[static_cast<std::size_t>(i)]);
+  return list;
+}
+
+bool AccountsWithin(const std::string& folder, int level, const std::vector<int>& list) {
+  return std::all_of(list.begin(), list.end(), [&](int n) {
+    DataRec rec;
+    DataRecRead(folder, n, rec);
+    return ValLong(rec.level) <= level;
+  });
+}
+
 BrokerStatus DataRecRead(const std::string& folder, int n, DataRec& rec) {
   const BrokerStatus status = ReadRecord(DataName(folder), datarec::Length, n, rec, DataRecBlank(), DataRecParse);
   if (status != BrokerStatus::Ok) {

@@ -73,6 +73,11 @@ int DataRecCount(const std::string& folder);
 // Reads account n. A record past the end (or a missing file) gives Missing and a record
 // whose every field is blank.
 BrokerStatus DataRecRead(const std::string& folder, int n, DataRec& rec);
+// The accounts of a list whose element 0 is their count.
+std::vector<int> AccountList(const std::vector<std::int16_t>& accounts);
+// True when every account of `list` is within rights level `level` (an account that
+// cannot be read counts as level 0).
+bool AccountsWithin(const std::string& folder, int level, const std::vector<int>& list);
 // Replaces the whole file with record n set to `rec` (records up to n are added as
 // DataRecBlank() when the file is shorter); the password field is written blank (see
 // above). The frame's open handle on the file is then reopened on the new file.

@@ -55,15 +55,8 @@ void CalcShow(int kind, int level, int date) {
   ShowFrame();
   auto* form = new FormCalc(kind, level, date);
   ShowChild(form);
-  QWidget* outer = OuterWindow(form);
   // A window opened into maximised ones is maximised too and keeps that.
-  if (outer->windowState() & Qt::WindowMaximized) return;
-  if (!PlaceRestore(outer, "Calc" + std::to_string(kind), QSize(300, 150), false)) {
-    const FormState& f = Forms();
-    outer->setGeometry(0, 0,
-                       TwipsToPixels(f.FormAddWidth + 8400) + (outer == form ? 0 : outer->width() - form->width()),
-                       TwipsToPixels(f.FormAddHeight + 5250) + (outer == form ? 0 : outer->height() - form->height()));
-  }
+  PlaceOrCorner(form, "Calc" + std::to_string(kind), 8400, 5250);
 }
 
 void TradingInstall() {
@@ -79,16 +72,8 @@ void TradingInstall() {
   BookInstall();
 }
 
-FormCalc::FormCalc(int kind, int level, int date, QWidget* parent) : QWidget(parent), model_(kind, level, date) {
-  setObjectName(QStringLiteral("FormCalc"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+FormCalc::FormCalc(int kind, int level, int date, QWidget* parent)
+    : ListWindowShell(parent, "FormCalc", "", Chars::EnterAndPrintable, true), model_(kind, level, date) {
 
   labelHead_ = new QLabel(this);
   labelHead_->setObjectName(QStringLiteral("LabelHead"));
@@ -104,15 +89,8 @@ FormCalc::FormCalc(int kind, int level, int date, QWidget* parent) : QWidget(par
   calc1_->setUniformItemSizes(true);
   guide_ = new QLabel(this);
   guide_->setObjectName(QStringLiteral("Guide"));
-  const char* captions[] = {"OK", "閉じる"};
-  for (int i = 0; i < 2; ++i) {
-    commandEsc_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-    commandEsc_[i]->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    commandEsc_[i]->resize(64, 26);
-    commandEsc_[i]->setFocusPolicy(Qt::NoFocus);
-  }
-  for (QWidget* w : std::initializer_list<QWidget*>{calc1_, commandEsc_[0], commandEsc_[1]})
-    w->installEventFilter(this);
+  EscButtons({"OK", "閉じる"}, 64, Qt::NoFocus);
+  for (QWidget* w : std::initializer_list<QWidget*>{calc1_, buttons_[0], buttons_[1]}) OfferKeys(w);
 
   model_.PassDialog = [] {
     FormPass dialog(0);
@@ -136,8 +114,8 @@ FormCalc::FormCalc(int kind, int level, int date, QWidget* parent) : QWidget(par
     model_.DoubleClick(calc1_->row(item));
     if (self) Refresh();
   });
-  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.CR); });
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { close(); });
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.CR); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { close(); });
 
   // The load.
   model_.Load();
@@ -148,10 +126,7 @@ FormCalc::FormCalc(int kind, int level, int date, QWidget* parent) : QWidget(par
 }
 
 FormCalc::~FormCalc() {
-  if (!unloaded_) {
-    model_.Unload();
-    WindowRemove(this);
-  }
+  if (!Unloaded()) model_.Unload();
 }
 
 int FormCalc::Columns() const { return width() / CellWidth; }
@@ -174,8 +149,7 @@ void FormCalc::Refresh() {
     calc1_->setCurrentRow(model_.current, QItemSelectionModel::NoUpdate);
   filling_ = false;
   model_.Draw(*funCells_, *msgCells_, Columns());
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
 void FormCalc::Run(int code) {
@@ -213,93 +187,40 @@ void FormCalc::resizeEvent(QResizeEvent* event) {
 
 void FormCalc::Layout() {
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 2, w, CellHeight);
-  msgLine_->setGeometry(0, CellHeight + 4, w, CellHeight);
-  funLine_->picture().resize(w, CellHeight);
-  msgLine_->picture().resize(w, CellHeight);
+  LinesAt(2, CellHeight + 4, true);
   if (FormTooSmall(this)) return;
   guide_->setGeometry(6, h - 39, std::max(0, w - 152), 26);
-  commandEsc_[0]->move(w - 140, h - 39);
-  commandEsc_[1]->move(w - 70, h - 39);
+  buttons_[0]->move(w - 140, h - 39);
+  buttons_[1]->move(w - 70, h - 39);
   labelHead_->setGeometry(6, 2 * CellHeight + 8, std::max(0, w - 17), CellHeight + 4);
   calc1_->setGeometry(6, 3 * CellHeight + 14, std::max(0, w - 12), std::max(0, h - 80 - 3 * CellHeight + 28));
   model_.redrawDate = true;
   model_.Draw(*funCells_, *msgCells_, Columns());
-  funLine_->update();
-  msgLine_->update();
+  UpdateLines();
 }
 
-bool FormCalc::Key(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
+void FormCalc::FunSet(int shift) {
   model_.SetShift(shift);
   model_.Draw(*funCells_, *msgCells_, Columns());
   funLine_->update();
-  const int key = event->key();
-  if (key == Qt::Key_Escape) {
-    close();
-    return true;
-  }
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    Run(KeyCodes.CR);
-    return true;
-  }
-  if (key == Qt::Key_Backspace) {
+}
+
+ListWindowShell::KeyTake FormCalc::KeyFirst(QKeyEvent& event, int code, int) {
+  if (event.key() == Qt::Key_Backspace) {
     Run(KeyCodes.BS);
-    return true;
+    return KeyTake::Used;
   }
-  const int vk = VirtualKey(key, event->modifiers() & Qt::KeypadModifier);
-  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
-  if (mapped != 0) {
-    // The list scrolls itself.
-    if (mapped == KeyCodes.Up || mapped == KeyCodes.Down) return false;
-    if ((mapped == KeyCodes.PageDown || mapped == KeyCodes.PageUp) && model_.KeySet() == 1) return false;
-    Run(mapped);
-    return true;
-  }
-  const QString text = event->text();
-  if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
-    Run(text[0].unicode());
-    return true;
-  }
-  return false;
-}
-
-void FormCalc::keyPressEvent(QKeyEvent* event) {
-  if (!Key(event)) QWidget::keyPressEvent(event);
-}
-
-bool FormCalc::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
-  if (type == QEvent::KeyRelease) {
-    model_.SetShift(KeyShiftState(*static_cast<QKeyEvent*>(event)));
-    model_.Draw(*funCells_, *msgCells_, Columns());
-    funLine_->update();
-    return false;
-  }
-  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
-    if (code == 27)
-      close();
-    else if (code != 0)
-      Run(code);
-    return true;
-  }
-  return false;
+  // The list scrolls itself; in the first key set it pages itself too.
+  const KeyCodeRec& k = KeyCodes;
+  if (code == k.Up || code == k.Down) return KeyTake::Pass;
+  if ((code == k.PageDown || code == k.PageUp) && model_.KeySet() == 1) return KeyTake::Pass;
+  return KeyTake::Go;
 }
 
 void FormCalc::closeEvent(QCloseEvent* event) {
-  Unload();
+  if (!Unloaded()) model_.Unload();
+  Unload("Calc" + std::to_string(model_.kind), false);
   QWidget::closeEvent(event);
-}
-
-void FormCalc::Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
-  model_.Unload();
-  QWidget* outer = OuterWindow(this);
-  if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
-    PlaceStore(outer, "Calc" + std::to_string(model_.kind));
-  WindowRemove(this);
 }
 
 }  // namespace zano

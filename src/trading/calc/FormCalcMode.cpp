@@ -89,16 +89,8 @@ void CalcModeShow(const std::string& folder, int level, int account, int date) {
 }
 
 FormCalcMode::FormCalcMode(const std::string& folder, int level, int account, int date, QWidget* parent)
-    : QWidget(parent), model_(folder, level, account, date) {
-  setObjectName(QStringLiteral("FormCalcMode"));
-  setWindowTitle(QStringLiteral("取引先設定"));
-  setAttribute(Qt::WA_DeleteOnClose);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+    : ListWindowShell(parent, "FormCalcMode", "取引先設定", Chars::Printable, false),
+      model_(folder, level, account, date) {
 
   const int x2 = 290;
   // The fields scroll when the window is smaller than they are; the lines and buttons stay.
@@ -204,16 +196,11 @@ FormCalcMode::FormCalcMode(const std::string& folder, int level, int account, in
   memo_->setObjectName(QStringLiteral("l2FXW_20"));
   memo_->setGeometry(6 + kLabelWidth, py, 470, 2 * kRow);
 
-  const char* captions[] = {"OK", "閉じる", "保存(&A)"};
-  for (int i = 0; i < 3; ++i) {
-    commandEsc_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-    commandEsc_[i]->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    commandEsc_[i]->resize(64, 26);
-  }
-  commandEsc_[0]->setDefault(true);
-  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { Ok(); });
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { close(); });
-  connect(commandEsc_[2], &QPushButton::clicked, this, [this] { Save(); });
+  EscButtons({"OK", "閉じる", "保存(&A)"}, 64, Qt::StrongFocus);
+  buttons_[0]->setDefault(true);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { Ok(); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { close(); });
+  connect(buttons_[2], &QPushButton::clicked, this, [this] { Save(); });
 
   for (QLineEdit* box : findChildren<QLineEdit*>()) {
     connect(box, &QLineEdit::textEdited, this, [this] { Changed(); });
@@ -270,10 +257,6 @@ FormCalcMode::FormCalcMode(const std::string& folder, int level, int account, in
   });
 }
 
-FormCalcMode::~FormCalcMode() {
-  if (!unloaded_) WindowRemove(this);
-}
-
 QLineEdit* FormCalcMode::Box(int index, int x, int y, int w, int max, QWidget* parent) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(QStringLiteral("s2ANS_%1").arg(index));
@@ -320,7 +303,7 @@ void FormCalcMode::Show() {
   OrderShow();
   picture1_->setVisible(model_.RightsLevel > 1);
   fields_->resize(560, picture1_->isHidden() ? upperHeight_ : picture1_->geometry().bottom() + 4);
-  commandEsc_[2]->setEnabled(model_.dirty);
+  buttons_[2]->setEnabled(model_.dirty);
   filling_ = false;
 }
 
@@ -356,17 +339,17 @@ void FormCalcMode::OrderShow() {
 void FormCalcMode::Changed() {
   if (filling_) return;
   model_.dirty = true;
-  commandEsc_[2]->setEnabled(true);
+  buttons_[2]->setEnabled(true);
 }
 
 bool FormCalcMode::Save() {
-  if (!commandEsc_[2]->isEnabled()) return true;
+  if (!buttons_[2]->isEnabled()) return true;
   Take();
   if (model_.Write() != BrokerStatus::Ok) {
     // The settings stay in the boxes and 保存 stays enabled, so the user can try again.
     model_.dirty = true;
     tellUser(QStringLiteral("ザノ"), QStringLiteral("取引先を保存できませんでした。"), MbExclamation);
-    commandEsc_[2]->setEnabled(true);
+    buttons_[2]->setEnabled(true);
     return false;
   }
   Show();
@@ -412,10 +395,7 @@ void FormCalcMode::showEvent(QShowEvent* event) {
 void FormCalcMode::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 2, w, CellHeight);
-  funLine_->picture().resize(w, CellHeight);
-  msgLine_->setGeometry(0, h - 42 - CellHeight, w, CellHeight);
-  msgLine_->picture().resize(w, CellHeight);
+  LinesAt(2, h - 42 - CellHeight, true);
   FunLineShow(26, *funCells_);
   MsgLineShow(9, *msgCells_);
   if (FormTooSmall(this)) return;
@@ -428,7 +408,7 @@ bool FormCalcMode::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
     // Enter makes a new line in the address and memo boxes.
     const bool multi = watched == addr1_ || watched == addr2_ || watched == memo_;
-    if (multi) commandEsc_[0]->setDefault(type == QEvent::FocusOut);
+    if (multi) buttons_[0]->setDefault(type == QEvent::FocusOut);
     return false;
   }
   if (type == QEvent::KeyPress) {
@@ -449,26 +429,16 @@ bool FormCalcMode::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
-    if (code == 27)
-      close();
-    else if (code != 0)
-      Run(code);
-    return true;
-  }
-  return false;
+  return ListWindowShell::eventFilter(watched, event);
 }
 
 void FormCalcMode::closeEvent(QCloseEvent* event) {
-  if (!unloaded_) {
-    unloaded_ = true;
-    QWidget* outer = OuterWindow(this);
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-      KeyStore("CalcMode.Top", std::to_string(outer->y() * 15));
-      KeyStore("CalcMode.Left", std::to_string(outer->x() * 15));
-    }
-    WindowRemove(this);
+  if (!Unloaded() && Normal()) {
+    const QWidget* outer = Outer();
+    KeyStore("CalcMode.Top", std::to_string(outer->y() * 15));
+    KeyStore("CalcMode.Left", std::to_string(outer->x() * 15));
   }
+  Unload({}, false);
   QWidget::closeEvent(event);
 }
 

@@ -5,11 +5,10 @@
 // OK, 閉じる and 保存(&A). The lower section shows above rights level 1 only. The rules
 // are ProcCALCMODE's; the window holds the controls.
 #include "calc/ProcCALCMODE.h"
-#include "screen/WindowList.h"
+#include "windows/ListWindowShell.h"
 
-#include <QWidget>
 #include <array>
-#include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -20,14 +19,10 @@ class QScrollArea;
 
 namespace zano {
 
-class CellScreen;
-class PictureWidget;
-
-class FormCalcMode : public QWidget, public ListedWindow {
+class FormCalcMode : public ListWindowShell {
   Q_OBJECT
  public:
   FormCalcMode(const std::string& folder, int level, int account, int date, QWidget* parent = nullptr);
-  ~FormCalcMode() override;
 
   ProcCALCMODE& model() { return model_; }
   // The controls from the model, and the model from the controls.
@@ -40,6 +35,11 @@ class FormCalcMode : public QWidget, public ListedWindow {
   bool Save();  // false: not saved, the user was told
 
  protected:
+  void Command(int code, int) override { Run(code); }
+  // The function-key line shows the one set of the window.
+  void FunSet(int) override {}
+  // The keys the window has (Esc, F1 .. F10, Enter in a box) it takes before its boxes do.
+  KeyTake KeyFirst(QKeyEvent&, int, int) override { return KeyTake::Pass; }
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -52,10 +52,6 @@ class FormCalcMode : public QWidget, public ListedWindow {
   void Changed();
 
   ProcCALCMODE model_;
-  PictureWidget* funLine_ = nullptr;
-  PictureWidget* msgLine_ = nullptr;
-  std::unique_ptr<CellScreen> funCells_;
-  std::unique_ptr<CellScreen> msgCells_;
   QScrollArea* scroll_ = nullptr;
   QWidget* fields_ = nullptr;
   int upperHeight_ = 0;
@@ -81,9 +77,7 @@ class FormCalcMode : public QWidget, public ListedWindow {
   QLineEdit* loginId_ = nullptr;
   QLineEdit* password_ = nullptr;
   QPlainTextEdit* memo_ = nullptr;
-  QPushButton* commandEsc_[3] = {nullptr, nullptr, nullptr};
   bool filling_ = false;
-  bool unloaded_ = false;
 };
 
 }  // namespace zano

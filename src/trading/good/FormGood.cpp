@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -58,33 +57,14 @@ void GoodShow(const std::string& folder, int level, const std::vector<std::int16
   ShowFrame();
   auto* form = new FormGood(folder, level, accounts, mode, date);
   ShowChild(form);
-  QWidget* outer = OuterWindow(form);
-  if (outer->windowState() & Qt::WindowMaximized) return;
-  if (!PlaceRestore(outer, "Good", QSize(300, 150), false)) {
-    const FormState& f = Forms();
-    outer->setGeometry(0, 0,
-                       TwipsToPixels(f.FormAddWidth + 9240) + (outer == form ? 0 : outer->width() - form->width()),
-                       TwipsToPixels(f.FormAddHeight + 5250) + (outer == form ? 0 : outer->height() - form->height()));
-  }
+  PlaceOrCorner(form, "Good", 9240, 5250);
 }
 
 FormGood::FormGood(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode,
                    int date, QWidget* parent)
-    : QWidget(parent), model_(folder, level, accounts, mode, date) {
-  setObjectName(QStringLiteral("FormGood"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
-  roll_ = new PictureWidget(this);
-  roll_->setObjectName(QStringLiteral("ROLL"));
-  roll_->picture().setBackColor(Colors().ListBackColor);
-  roll_->installEventFilter(this);
-  rollCells_ = std::make_unique<CellScreen>(roll_->picture());
+    : ListWindowShell(parent, "FormGood", "", Chars::EnterAndPrintable, true),
+      model_(folder, level, accounts, mode, date) {
+  MakeRoll(Colors().ListBackColor);
 
   // The account heading stands over Calc1 in its font; the column headings over the list's
   // text cells in the cells' font, so each heading sits over its column.
@@ -103,21 +83,19 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   calc1_ = new QListWidget(this);
   calc1_->setObjectName(QStringLiteral("Calc1"));
   calc1_->setFont(ScreenFontAt(10.5));
-  vscroll_ = new QScrollBar(Qt::Vertical, this);
-  vscroll_->setObjectName(QStringLiteral("VScroll1"));
+  MakeRollBar();
   commandBack_ = Button(this, "前日", QStringLiteral("CommandBack"));
   commandNext_ = Button(this, "次日", QStringLiteral("CommandNext"));
   commandData_ = Button(this, "明日", QStringLiteral("CommandData"));
-  const char* captions[] = {"OK", "閉じる", "保存(&A)"};
-  for (int i = 0; i < 3; ++i) commandEsc_[i] = Button(this, captions[i], QStringLiteral("CommandEsc_%1").arg(i));
+  EscButtons({"OK", "閉じる", "保存(&A)"}, 64, Qt::NoFocus);
   command2_ = Button(this, "保存", QStringLiteral("Command2"));
   l2ans_ = new QLineEdit(this);
   l2ans_->setObjectName(QStringLiteral("l2ANS_0"));
   l2ans_->setFont(ScreenFontAt(10.5));
   l2ans_->setAlignment(Qt::AlignRight);
-  checkFile_ = CheckFileMake(this, "Good.FileValue");
+  MakeCheckFile("Good.FileValue");
   model_.checkFile = checkFile_->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{calc1_, l2ans_, vscroll_}) w->installEventFilter(this);
+  for (QWidget* w : std::initializer_list<QWidget*>{calc1_, l2ans_, rollBar_}) OfferKeys(w);
 
   model_.FileDialog = [this](std::string& path) {
     int from = model_.date, to = 0;
@@ -125,9 +103,9 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   };
   model_.DateDialog = [](int& d) { return zano::DateDialog(d) == 1; };
 
-  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { close(); });
-  connect(commandEsc_[2], &QPushButton::clicked, this, [this] {
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { close(); });
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
     model_.Save();
     Refresh();
     roll_->setFocus();
@@ -141,12 +119,6 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   connect(commandNext_, &QPushButton::clicked, this, [dateButton] { dateButton(&ProcGOOD::Next); });
   connect(commandData_, &QPushButton::clicked, this, [dateButton] { dateButton(&ProcGOOD::Data); });
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_.checkFile = on; });
-  connect(vscroll_, &QScrollBar::valueChanged, this, [this](int v) {
-    if (filling_) return;
-    model_.topRow = v;
-    model_.cursor = std::clamp(model_.cursor, v, v + model_.page - 1);
-    Refresh();
-  });
   connect(calc1_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (filling_) return;
     model_.selected = row + 1;
@@ -182,10 +154,6 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   sumsHead_->setText(Q(GoodSumsHeading(model_.accountKind == 1)));
   resize(TwipsToPixels(9240), TwipsToPixels(5250));
   OnActivation(this, [this] { Activate(); });
-}
-
-FormGood::~FormGood() {
-  if (!unloaded_) WindowRemove(this);
 }
 
 int FormGood::Columns() const { return std::max(1, (width() - 7) / CellWidth); }
@@ -228,12 +196,8 @@ void FormGood::Refresh() {
                    s.securities[1] + s.increased + "  " + s.callCaption + "  " + s.withoutSecurities));
   labelLine_[0]->setText(Q(GoodUnitsLine(model_.layout, model_.run)));
   labelLine_[1]->setText(Q(GoodTotalsLine(model_.layout, model_.run)));
-  const int rows = static_cast<int>(model_.rows.size());
-  vscroll_->setVisible(rows > model_.page);
-  vscroll_->setRange(1, std::max(1, rows - model_.page + 1));
-  vscroll_->setPageStep(model_.page);
-  vscroll_->setValue(model_.topRow);
-  commandEsc_[2]->setEnabled(model_.saveEnabled);
+  RollBarShow(static_cast<int>(model_.rows.size()), model_.page, model_.topRow);
+  buttons_[2]->setEnabled(model_.saveEnabled);
   commandNext_->setEnabled(model_.nextEnabled);
   commandData_->setText(QString::fromUtf8(model_.tomorrow ? "今日" : "明日"));
   filling_ = false;
@@ -271,10 +235,7 @@ void FormGood::resizeEvent(QResizeEvent* event) {
 
 void FormGood::Layout() {
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 2, w, CellHeight);
-  msgLine_->setGeometry(0, CellHeight + 4, w, CellHeight);
-  funLine_->picture().resize(w, CellHeight);
-  msgLine_->picture().resize(w, CellHeight);
+  LinesAt(2, CellHeight + 4, true);
   if (FormTooSmall(this) || h <= 256) return;
   const int top0 = 2 * CellHeight + 8;
   const int a = std::clamp(static_cast<int>(model_.table.accounts.size()), 1, 4);
@@ -296,14 +257,14 @@ void FormGood::Layout() {
   const int listHeight = std::max(CellHeight, buttons - 20 - (listTop + 32));
   roll_->setGeometry(6, listTop + 32, w - 12, listHeight);
   roll_->picture().resize(w - 12, listHeight);
-  vscroll_->setGeometry(w - 6 - 16, listTop + 32, 16, listHeight);
+  rollBar_->setGeometry(w - 6 - 16, listTop + 32, 16, listHeight);
   labelLine_[0]->setGeometry(6, buttons - 18, 300, 16);
   labelLine_[1]->setGeometry(model_.layout == 0 ? 360 : model_.layout == 1 ? 402 : 136, buttons - 18, w, 16);
   commandBack_->move(6, buttons);
   commandNext_->move(76, buttons);
   commandData_->move(146, buttons);
   checkFile_->move(220, buttons + 4);
-  for (int i = 0; i < 3; ++i) commandEsc_[i]->move(w - (210 - 70 * i), buttons);
+  for (int i = 0; i < 3; ++i) buttons_[i]->move(w - (210 - 70 * i), buttons);
   model_.page = std::max(1, listHeight / CellHeight);
   model_.redrawHead = true;
   PanelsPlace();
@@ -333,89 +294,52 @@ bool FormGood::PanelKey(QKeyEvent* event) {
   return true;
 }
 
-bool FormGood::Key(QKeyEvent* event) {
-  model_.SetShift(KeyShiftState(*event));
+void FormGood::FunSet(int shift) {
+  model_.SetShift(shift);
   model_.DrawLines(*funCells_, *msgCells_, Columns());
   funLine_->update();
-  if (model_.panel.shown != GoodPanel::None) return PanelKey(event);
-  const int key = event->key();
-  if (key == Qt::Key_Escape) {
-    close();
-    return true;
-  }
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    Run(KeyCodes.CR);
-    return true;
-  }
-  const int vk = VirtualKey(key, event->modifiers() & Qt::KeypadModifier);
-  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
-  if (mapped != 0) {
-    if (QApplication::focusWidget() == l2ans_ &&
-        (mapped == KeyCodes.Left || mapped == KeyCodes.Right || mapped == KeyCodes.Delete))
-      return false;
-    if (QApplication::focusWidget() == calc1_ && (mapped == KeyCodes.Up || mapped == KeyCodes.Down ||
-                                                   mapped == KeyCodes.PageDown || mapped == KeyCodes.PageUp))
-      return false;
-    Run(mapped);
-    return true;
-  }
-  if (QApplication::focusWidget() == l2ans_) return false;
-  const QString text = event->text();
-  if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
-    Run(text[0].unicode());
-    return true;
-  }
-  return false;
 }
 
-void FormGood::keyPressEvent(QKeyEvent* event) {
-  if (!Key(event)) QWidget::keyPressEvent(event);
+ListWindowShell::KeyTake FormGood::KeyFirst(QKeyEvent& event, int code, int) {
+  if (model_.panel.shown != GoodPanel::None) return PanelKey(&event) ? KeyTake::Used : KeyTake::Pass;
+  const int key = event.key();
+  if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) return KeyTake::Go;
+  // The margin box keeps its editing keys and its characters, the account list its cursor.
+  const QWidget* focus = QApplication::focusWidget();
+  const KeyCodeRec& k = KeyCodes;
+  if (code == 0) return focus == l2ans_ ? KeyTake::Pass : KeyTake::Go;
+  if (focus == l2ans_ && (code == k.Left || code == k.Right || code == k.Delete)) return KeyTake::Pass;
+  if (focus == calc1_ && (code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp))
+    return KeyTake::Pass;
+  return KeyTake::Go;
+}
+
+void FormGood::RollScrolled(int top) {
+  if (filling_) return;
+  model_.topRow = top;
+  model_.cursor = std::clamp(model_.cursor, top, top + model_.page - 1);
+  Refresh();
+}
+
+void FormGood::RollClick(int line, int column) {
+  const int code = model_.Click(model_.topRow + line - 1, column + 2);
+  if (code != 0) Run(code);
+  Refresh();
 }
 
 bool FormGood::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::FocusIn || type == QEvent::FocusOut) return PanelFocusEvent(watched, event);
-  if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
-  if (type == QEvent::KeyRelease) {
-    model_.SetShift(KeyShiftState(*static_cast<QKeyEvent*>(event)));
-    model_.DrawLines(*funCells_, *msgCells_, Columns());
-    funLine_->update();
-    return false;
-  }
-  if (watched == roll_ && type == QEvent::MouseButtonPress) {
-    auto* m = static_cast<QMouseEvent*>(event);
-    if (m->button() == Qt::LeftButton) {
-      const int row = model_.topRow + (static_cast<int>(m->position().y()) + CellHeight) / CellHeight - 1;
-      const int c = (static_cast<int>(m->position().x()) + CellWidth) / CellWidth + 2;
-      const int code = model_.Click(row, c);
-      if (code != 0) Run(code);
-      Refresh();
-    }
-    return true;
-  }
-  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
-    if (code == 27)
-      close();
-    else if (code != 0)
-      Run(code);
-    return true;
-  }
-  return false;
+  return ListWindowShell::eventFilter(watched, event);
 }
 
 void FormGood::closeEvent(QCloseEvent* event) {
-  if (!unloaded_ && !model_.CanClose()) {
+  if (!Unloaded() && !model_.CanClose()) {
     event->ignore();
     Refresh();
     return;
   }
-  if (!unloaded_) {
-    unloaded_ = true;
-    QWidget* outer = OuterWindow(this);
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) PlaceStore(outer, "Good");
-    CheckFileStore(checkFile_, "Good.FileValue");
-    WindowRemove(this);
-  }
+  Unload("Good", false);
   QWidget::closeEvent(event);
 }
 

@@ -4,9 +4,8 @@
 // text-cell picture with its scroll bar, the function-key and message lines, and the
 // date and save buttons. Everything it shows and every rule comes from ProcGOOD.
 #include "good/ProcGOOD.h"
-#include "screen/WindowList.h"
+#include "windows/ListWindowShell.h"
 
-#include <QWidget>
 #include <array>
 #include <functional>
 #include <map>
@@ -23,27 +22,25 @@ class QScrollBar;
 
 namespace zano {
 
-class CellScreen;
-class PictureWidget;
-
-class FormGood : public QWidget, public ListedWindow {
+class FormGood : public ListWindowShell {
   Q_OBJECT
  public:
   FormGood(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode, int date,
            QWidget* parent = nullptr);
-  ~FormGood() override;
 
   ProcGOOD& model() { return model_; }
-  const CellScreen& RollCells() const { return *rollCells_; }
-  const CellScreen& FunLineCells() const { return *funCells_; }
   // Shows the model's state again.
   void Refresh();
   // Runs one key as GoodKey does.
   void Run(int code);
 
  protected:
+  void Command(int code, int) override { Run(code); }
+  void FunSet(int shift) override;
+  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
+  void RollClick(int line, int column) override;
+  void RollScrolled(int top) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -73,17 +70,12 @@ class FormGood : public QWidget, public ListedWindow {
   bool PanelFocusEvent(QObject* watched, QEvent* event);
   bool PanelKey(QKeyEvent* event);
 
-  bool Key(QKeyEvent* event);
   void Layout();
   void Activate();
   int Columns() const;
   int SelectedAccount() const;
 
   ProcGOOD model_;
-  PictureWidget* funLine_ = nullptr;
-  PictureWidget* msgLine_ = nullptr;
-  PictureWidget* roll_ = nullptr;
-  std::unique_ptr<CellScreen> funCells_, msgCells_, rollCells_;
   QLabel* labelHead_[3] = {};  // 9 accounts, 10 columns, 11 legs
   QLabel* sumsHead_ = nullptr;
   QLabel* sums_ = nullptr;
@@ -91,16 +83,12 @@ class FormGood : public QWidget, public ListedWindow {
   QLabel* labelName_ = nullptr;
   QLabel* labelLine_[2] = {};
   QListWidget* calc1_ = nullptr;
-  QScrollBar* vscroll_ = nullptr;
   QPushButton* commandBack_ = nullptr;
   QPushButton* commandNext_ = nullptr;
   QPushButton* commandData_ = nullptr;
-  QPushButton* commandEsc_[3] = {};
   QPushButton* command2_ = nullptr;
   QLineEdit* l2ans_ = nullptr;
-  QCheckBox* checkFile_ = nullptr;
   bool filling_ = false;
-  bool unloaded_ = false;
   std::vector<std::unique_ptr<Panel>> panels_;
   GoodPanel shownPanel_ = GoodPanel::None;
   bool panelEdited_ = false;    // the focused panel box changed since it got the focus

@@ -103,7 +103,7 @@ void FormGood::PanelsBuild() {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
       }
-      e->installEventFilter(this);
+      OfferKeys(e);
       const int index = b.index;
       connect(e, &QLineEdit::textEdited, this, [this, index](const QString& text) {
         panelEdited_ = true;
@@ -154,7 +154,7 @@ void FormGood::PanelsBuild() {
         strike->setFont(font);
         strike->setFixedWidth(cw * 8 + 12);
         strike->setAlignment(Qt::AlignRight);
-        strike->installEventFilter(this);
+        OfferKeys(strike);
         connect(strike, &QLineEdit::textEdited, this, [this](const QString& text) {
           panelEdited_ = true;
           model_.PanelEdit(11, qStringToCp932(text));

@@ -42,29 +42,16 @@ std::string S(const QString& text) { return qStringToCp932(text); }
 
 void HistShow(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode, int filter,
               int date) {
-  std::vector<int> list;
-  for (int i = 1; i <= (accounts.empty() ? 0 : accounts[0]) && i < static_cast<int>(accounts.size()); ++i)
-    list.push_back(accounts[static_cast<std::size_t>(i)]);
+  const std::vector<int> list = AccountList(accounts);
   if (list.empty()) return;
-  for (int n : list) {
-    DataRec rec;
-    DataRecRead(folder, n, rec);
-    if (ValLong(rec.level) > level) {
-      ChkMsgBox(14, 3);
-      return;
-    }
+  if (!AccountsWithin(folder, level, list)) {
+    ChkMsgBox(14, 3);
+    return;
   }
   ShowFrame();
   auto* form = new FormHist(folder, level, list, mode, filter, date);
   ShowChild(form);
-  QWidget* outer = OuterWindow(form);
-  if (outer->windowState() & Qt::WindowMaximized) return;
-  if (!PlaceRestore(outer, "Hist", QSize(300, 150), false)) {
-    const FormState& f = Forms();
-    outer->setGeometry(0, 0,
-                       TwipsToPixels(f.FormAddWidth + 9240) + (outer == form ? 0 : outer->width() - form->width()),
-                       TwipsToPixels(f.FormAddHeight + 5250) + (outer == form ? 0 : outer->height() - form->height()));
-  }
+  PlaceOrCorner(form, "Hist", 9240, 5250);
 }
 
 void HistInstall() {
@@ -76,20 +63,9 @@ void HistInstall() {
 
 FormHist::FormHist(const std::string& folder, int level, std::vector<int> accounts, int mode, int filter, int date,
                    QWidget* parent)
-    : QWidget(parent), model_(folder, level, std::move(accounts), mode, filter, date) {
-  setObjectName(QStringLiteral("FormHist"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-  setWindowTitle(QString::fromUtf8("落玉一覧"));
-
-  funLine_ = LinePicture(this, "FunLine");
-  msgLine_ = LinePicture(this, "MsgLine");
-  funCells_ = std::make_unique<CellScreen>(funLine_->picture());
-  msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
-  roll_ = new PictureWidget(this);
-  roll_->setObjectName(QStringLiteral("ROLL"));
-  rollCells_ = std::make_unique<CellScreen>(roll_->picture());
-  for (QWidget* w : std::initializer_list<QWidget*>{funLine_, msgLine_, roll_}) w->installEventFilter(this);
+    : ListWindowShell(parent, "FormHist", "落玉一覧", Chars::EnterAndPrintable, true),
+      model_(folder, level, std::move(accounts), mode, filter, date) {
+  MakeRoll();
 
   const QFont listFont = ScreenFontAt(10.5);
   labelHead9_ = new QLabel(this);
@@ -101,7 +77,7 @@ FormHist::FormHist(const std::string& folder, int level, std::vector<int> accoun
   p.setColor(QPalette::Base, Colors().ListBackColor);
   p.setColor(QPalette::Text, Colors().ListForeColor);
   calc1_->setPalette(p);
-  calc1_->installEventFilter(this);
+  OfferKeys(calc1_);
   labelMode_ = new QLabel(this);
   labelMode_->setObjectName(QStringLiteral("LabelMODE"));
   labelName_ = new QLabel(this);
@@ -118,13 +94,7 @@ FormHist::FormHist(const std::string& folder, int level, std::vector<int> accoun
     totals_[i]->setFrameShadow(QFrame::Sunken);
   }
   totals_[2]->setText(QString::fromUtf8("＊＊"));
-  vscroll_ = new QScrollBar(Qt::Vertical, this);
-  vscroll_->setObjectName(QStringLiteral("VScroll1"));
-  connect(vscroll_, &QScrollBar::valueChanged, this, [this](int v) {
-    if (filling_) return;
-    model_.topRow = v;
-    DrawLines();
-  });
+  MakeRollBar();
   const char* periods[] = {"前期", "次期", "今期"};
   for (int i = 0; i < 3; ++i) {
     period_[i] = new QPushButton(QString::fromUtf8(periods[i]), this);
@@ -135,18 +105,12 @@ FormHist::FormHist(const std::string& folder, int level, std::vector<int> accoun
       Refresh();
     });
   }
-  checkFile_ = CheckFileMake(this, "Hist.FileValue");
+  MakeCheckFile("Hist.FileValue");
   checkFile_->setText(QString::fromUtf8("出力のファイル名を選択する"));
-  const char* captions[] = {"OK", "閉じる", "保存(&A)"};
-  for (int i = 0; i < 3; ++i) {
-    commandEsc_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-    commandEsc_[i]->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
-    commandEsc_[i]->resize(64, 26);
-    commandEsc_[i]->setFocusPolicy(Qt::NoFocus);
-  }
-  connect(commandEsc_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
-  connect(commandEsc_[1], &QPushButton::clicked, this, [this] { close(); });
-  connect(commandEsc_[2], &QPushButton::clicked, this, [this] {
+  EscButtons({"OK", "閉じる", "保存(&A)"}, 64, Qt::NoFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { close(); });
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
     model_.SaveAsked();
     Refresh();
   });
@@ -170,7 +134,7 @@ FormHist::FormHist(const std::string& folder, int level, std::vector<int> accoun
   labelStrike_ = new QLabel(seisan_);
   for (QLineEdit* box : {boxDate_, boxUnits_, boxPrice_, boxNet_, boxMemo_}) {
     box->setFont(cellFont);
-    box->installEventFilter(this);
+    OfferKeys(box);
   }
   for (QLineEdit* box : {boxDate_, boxUnits_, boxPrice_})
     connect(box, &QLineEdit::textEdited, this, [this] {
@@ -202,10 +166,6 @@ FormHist::FormHist(const std::string& folder, int level, std::vector<int> accoun
   OnActivation(this, [this] { Activate(); });
 }
 
-FormHist::~FormHist() {
-  if (!unloaded_) WindowRemove(this);
-}
-
 int FormHist::Columns() const { return std::max(1, (width() - 7) / CellWidth); }
 
 QString FormHist::TotalsText(int line) const { return totals_[line == 2 ? 3 : line]->text(); }
@@ -231,10 +191,7 @@ void FormHist::resizeEvent(QResizeEvent* event) {
 
 void FormHist::Layout() {
   const int w = width(), h = height();
-  funLine_->setGeometry(0, 2, w, CellHeight);
-  msgLine_->setGeometry(0, h - CellHeight - 2, w, CellHeight);
-  funLine_->picture().resize(w, CellHeight);
-  msgLine_->picture().resize(w, CellHeight);
+  LinesAt(2, h - CellHeight - 2, true);
   if (FormTooSmall(this) || h <= 256) return;
   const int a = std::min(static_cast<int>(model_.table.AccountRecords().size()), 4);
   const int c = 14 * a - 14;
@@ -252,11 +209,11 @@ void FormHist::Layout() {
   const int rollHeight = std::max(CellHeight, totalsTop - rollTop - 4);
   roll_->setGeometry(6, rollTop, w - 12 - 18, rollHeight);
   roll_->picture().resize(w - 12 - 18, rollHeight);
-  vscroll_->setGeometry(w - 6 - 18, rollTop, 18, rollHeight);
+  rollBar_->setGeometry(w - 6 - 18, rollTop, 18, rollHeight);
   for (int i = 0; i < 4; ++i) totals_[i]->setGeometry(6, totalsTop + i * (CellHeight + 6), w - 12, CellHeight + 4);
   for (int i = 0; i < 3; ++i) period_[i]->move(6 + 70 * i, buttons);
   checkFile_->setGeometry(220, buttons + 4, std::max(0, w - 440), 20);
-  for (int i = 0; i < 3; ++i) commandEsc_[i]->move(w - (210 - 70 * i), buttons);
+  for (int i = 0; i < 3; ++i) buttons_[i]->move(w - (210 - 70 * i), buttons);
   seisan_->setGeometry(6, std::max(0, buttons - 110), w - 12, 104);
   model_.SetPage(rollHeight / CellHeight);
 }
@@ -265,10 +222,7 @@ void FormHist::DrawHead() {
   const int w = Columns();
   msgCells_->Clear();
   MsgLineShow(62, *msgCells_);
-  DrawCellText(1, w - 24, 5, 7, "期間"_sj, *msgCells_);
-  DateDraw(1, w - 20, 4, model_.table.Top(), 0, *msgCells_);
-  DrawCellText(1, w - 10, 5, 4, "-", *msgCells_);
-  DateDraw(1, w - 9, 6, model_.table.Last(), 0, *msgCells_);
+  PeriodDraw(*msgCells_, w, model_.table.Top(), model_.table.Last());
   msgLine_->update();
 }
 
@@ -305,13 +259,7 @@ void FormHist::Refresh() {
   if (Loading()) return;
   ProcHIST& m = model_;
   const HistTable& t = m.table;
-  filling_ = true;
-  const bool scroll = m.page < m.Rows();
-  vscroll_->setVisible(scroll);
-  vscroll_->setRange(1, scroll ? m.Rows() - m.page + 1 : 1);
-  vscroll_->setPageStep(m.page);
-  vscroll_->setValue(m.topRow);
-  filling_ = false;
+  RollBarShow(m.Rows(), m.page, m.topRow);
   labelHead8_->setText(Q(HistHeader(m.type, HistAccountKind(m.folder), m.Quantity())));
   labelBand_->setVisible(m.type == 1);
   const char* modes[] = {"総合", "通産", "農水"};
@@ -327,7 +275,7 @@ void FormHist::Refresh() {
   period_[0]->setEnabled(t.PreviousEnabled());
   period_[1]->setEnabled(t.NextEnabled());
   period_[2]->setEnabled(t.CurrentEnabled());
-  commandEsc_[2]->setEnabled(m.saveEnabled);
+  buttons_[2]->setEnabled(m.saveEnabled);
   DrawLines();
   DrawHead();
   if (!m.message.empty()) {
@@ -336,7 +284,11 @@ void FormHist::Refresh() {
     msgLine_->update();
     m.message.clear();
   }
-  FunLineShow(m.FunEntry(KeyShiftState()), *funCells_);
+  FunSet(KeyShiftState());
+}
+
+void FormHist::FunSet(int shift) {
+  FunLineShow(model_.FunEntry(shift), *funCells_);
   funLine_->update();
 }
 
@@ -360,31 +312,10 @@ void FormHist::Run(int code, int shift) {
 }
 
 void FormHist::Output(bool printer, bool ctrl) {
-  ListOutput out;
-  out.printer = printer;
-  out.ask = checkFile_->isChecked() != ctrl;
-  out.kind = 6;
-  out.base = model_.table.Base();
-  out.date = model_.table.Date();
-  out.to = 0;
-  out.name = model_.outputFile;
-  const std::vector<std::string> lines = model_.Report(printer);
-  ListOutputRun(out, [&](std::FILE* file) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (file == nullptr && i == 1) {
-        // The title's "落玉" in double height.
-        PrintLine(nullptr, "＊"_sj, 0);
-        PrintCharSize(100, 200);
-        PrintLine(nullptr, "落玉"_sj, 0);
-        PrintCharSize(100, 100);
-        PrintLine(nullptr, lines[i].substr(2), 1);
-        continue;
-      }
-      PrintLine(file, lines[i], 1);
-    }
-  });
+  const int base = model_.table.Base(), date = model_.table.Date();
+  ListOutput out{printer, checkFile_->isChecked() != ctrl, 6, base, date, 0, model_.outputFile};
+  ListOutputReport(out, model_.Report(printer), "落玉"_sj);
   model_.outputFile = out.name;
-  if (printer) PrintEject();
 }
 
 // ---- The edit panel ------------------------------------------------------------------------
@@ -465,101 +396,49 @@ void FormHist::PanelCommit(int index) {
 
 // ---- Keys ------------------------------------------------------------------------------------
 
-bool FormHist::Key(QKeyEvent* event) {
-  const int shift = KeyShiftState(*event);
-  FunLineShow(model_.FunEntry(shift), *funCells_);
-  funLine_->update();
-  const int key = event->key();
-  const int vk = VirtualKey(key, event->modifiers() & Qt::KeypadModifier);
-  const int mapped = vk >= 1 && vk <= 255 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
-  if (seisan_->isVisible()) {
-    if (key == Qt::Key_Escape) {
-      ClosePanel();
-      return true;
-    }
-    if (mapped == KeyCodes.PageDown || mapped == KeyCodes.PageUp) {
-      const int day = mapped == KeyCodes.PageDown ? TradeDayPrev(false, panel_.date % 1000000)
-                                                  : TradeDayNext(false, panel_.date % 1000000);
-      boxDate_->setText(Q(FormatLong("000000", day % 1000000)));
-      PanelFromBoxes();
-      HistPanelPreview(model_.table, panel_);
-      PanelToBoxes(true);
-      return true;
-    }
-    if (mapped == KeyCodes.F3) {
-      PanelCommit(3);
-      return true;
-    }
-    if (mapped == KeyCodes.F10) {
-      PanelCommit(10);
-      return true;
-    }
-    return false;
+ListWindowShell::KeyTake FormHist::KeyFirst(QKeyEvent& event, int code, int) {
+  if (!seisan_->isVisible()) return KeyTake::Go;
+  // The edit panel has Esc, the paging keys, F3 and F10.
+  if (event.key() == Qt::Key_Escape) {
+    ClosePanel();
+    return KeyTake::Used;
   }
-  if (key == Qt::Key_Escape) {
-    close();
-    return true;
+  if (code == KeyCodes.PageDown || code == KeyCodes.PageUp) {
+    const int day = code == KeyCodes.PageDown ? TradeDayPrev(false, panel_.date % 1000000)
+                                              : TradeDayNext(false, panel_.date % 1000000);
+    boxDate_->setText(Q(FormatLong("000000", day % 1000000)));
+    PanelFromBoxes();
+    HistPanelPreview(model_.table, panel_);
+    PanelToBoxes(true);
+    return KeyTake::Used;
   }
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    Run(KeyCodes.CR, shift);
-    return true;
+  if (code == KeyCodes.F3 || code == KeyCodes.F10) {
+    PanelCommit(code == KeyCodes.F3 ? 3 : 10);
+    return KeyTake::Used;
   }
-  if (mapped != 0) {
-    Run(mapped, shift);
-    return true;
-  }
-  const QString text = event->text();
-  if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
-    Run(text[0].unicode(), shift);
-    return true;
-  }
-  return false;
+  return KeyTake::Pass;
 }
 
-void FormHist::keyPressEvent(QKeyEvent* event) {
-  if (!Key(event)) QWidget::keyPressEvent(event);
+void FormHist::LineCommand(int code, const QMouseEvent&) { Run(code); }
+
+void FormHist::RollScrolled(int top) {
+  model_.topRow = top;
+  DrawLines();
 }
 
-bool FormHist::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(event));
-  if (type == QEvent::KeyRelease) {
-    FunLineShow(model_.FunEntry(KeyShiftState(*static_cast<QKeyEvent*>(event))), *funCells_);
-    funLine_->update();
-    return false;
-  }
-  if (watched == roll_ && type == QEvent::MouseButtonPress) {
-    const auto* me = static_cast<QMouseEvent*>(event);
-    if (me->button() == Qt::LeftButton && !seisan_->isVisible()) {
-      const int y = static_cast<int>(me->position().y());
-      model_.Click(model_.topRow + (y + CellHeight) / CellHeight - 1);
-      Refresh();
-    }
-    return true;
-  }
-  if (const int code = LinesClick(watched, event, funLine_, msgLine_, *funCells_, *msgCells_); code >= 0) {
-    if (code == 27)
-      close();
-    else if (code != 0)
-      Run(code);
-    return true;
-  }
-  return false;
+void FormHist::RollClick(int line, int) {
+  if (seisan_->isVisible()) return;
+  model_.Click(model_.topRow + line - 1);
+  Refresh();
 }
 
 void FormHist::closeEvent(QCloseEvent* event) {
-  if (!unloaded_ && !model_.MayClose()) {
+  if (!Unloaded() && !model_.MayClose()) {
     event->ignore();
     Refresh();
     return;
   }
-  if (!unloaded_) {
-    unloaded_ = true;
-    QWidget* outer = OuterWindow(this);
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) PlaceStore(outer, "Hist");
-    CheckFileStore(checkFile_, "Hist.FileValue");
-    WindowRemove(this);
-  }
+  Unload("Hist", false);
   QWidget::closeEvent(event);
 }
 

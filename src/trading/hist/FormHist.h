@@ -6,10 +6,7 @@
 // from ProcHIST; the window routes keys and clicks to it.
 #include "hist/HistEdit.h"
 #include "hist/ProcHIST.h"
-#include "screen/WindowList.h"
-
-#include <QWidget>
-#include <memory>
+#include "windows/ListWindowShell.h"
 
 class QCheckBox;
 class QFrame;
@@ -21,9 +18,6 @@ class QScrollBar;
 
 namespace zano {
 
-class CellScreen;
-class PictureWidget;
-
 // The opener: a new window for the accounts (element 0 the count), refused with
 // message 14 when an account is above the level.
 void HistShow(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode, int filter,
@@ -31,17 +25,13 @@ void HistShow(const std::string& folder, int level, const std::vector<std::int16
 // Puts HistShow into the opener table.
 void HistInstall();
 
-class FormHist : public QWidget, public ListedWindow {
+class FormHist : public ListWindowShell {
   Q_OBJECT
  public:
   FormHist(const std::string& folder, int level, std::vector<int> accounts, int mode, int filter, int date,
            QWidget* parent = nullptr);
-  ~FormHist() override;
 
   ProcHIST& model() { return model_; }
-  const CellScreen& FunLineCells() const { return *funCells_; }
-  const CellScreen& MsgLineCells() const { return *msgCells_; }
-  const CellScreen& RollCells() const { return *rollCells_; }
   // The texts of the totals lines and the column header, as shown.
   QString TotalsText(int line) const;  // 0 合計, 1 繰越, 2 小計
   QString HeaderText() const;
@@ -54,14 +44,17 @@ class FormHist : public QWidget, public ListedWindow {
   void Refresh();
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  void Command(int code, int shift) override { Run(code, shift); }
+  void FunSet(int shift) override;
+  void LineCommand(int code, const QMouseEvent& click) override;
+  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
+  void RollClick(int line, int column) override;
+  void RollScrolled(int top) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  bool Key(QKeyEvent* event);
   void Layout();
   void Activate();
   void DrawLines();
@@ -75,21 +68,14 @@ class FormHist : public QWidget, public ListedWindow {
 
   ProcHIST model_;
   HistPanel panel_;
-  PictureWidget* funLine_ = nullptr;
-  PictureWidget* msgLine_ = nullptr;
-  PictureWidget* roll_ = nullptr;
-  std::unique_ptr<CellScreen> funCells_, msgCells_, rollCells_;
   QLabel* labelHead9_ = nullptr;
   QListWidget* calc1_ = nullptr;
   QLabel* labelMode_ = nullptr;
   QLabel* labelName_ = nullptr;
   QLabel* labelHead8_ = nullptr;
   QLabel* labelBand_ = nullptr;
-  QScrollBar* vscroll_ = nullptr;
   QLabel* totals_[4] = {};  // 合計, 繰越, ＊＊, 小計
   QPushButton* period_[3] = {};
-  QCheckBox* checkFile_ = nullptr;
-  QPushButton* commandEsc_[3] = {};
   // The edit panel.
   QFrame* seisan_ = nullptr;
   QLabel* panelHead_ = nullptr;
@@ -101,8 +87,6 @@ class FormHist : public QWidget, public ListedWindow {
   QLineEdit* boxMemo_ = nullptr;
   QLabel* labelStrike_ = nullptr;
   QPushButton* panelFun_[3] = {};  // 変更(&0), 削除(&3), ｷｬﾝｾﾙ
-  bool filling_ = false;
-  bool unloaded_ = false;
 };
 
 }  // namespace zano
