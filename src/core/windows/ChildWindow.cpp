@@ -34,7 +34,10 @@ class ActivationWatch : public QObject {
     if (event->type() == QEvent::ParentChange) {
       Attach();
     } else if (event->type() == QEvent::ActivationChange && !sub_) {
-      Report(form_->isActiveWindow());
+      // Queued as well: a window of its own that is destroyed while active loses its
+      // activation inside ~QWidget, when the form's own members are gone already; the
+      // pending call goes with this watch, a child of the form.
+      Queue();
     }
     return false;
   }
@@ -51,12 +54,18 @@ class ActivationWatch : public QObject {
       // The sub-window turns active inside its show, before the form is shown and
       // placed, and turns over again while a window opens another: what counts is
       // where the activation stands once those events have run.
-      if (queued_) return;
-      queued_ = true;
-      QTimer::singleShot(0, this, [this] {
-        queued_ = false;
-        if (sub_) Report((sub_->windowState() & Qt::WindowActive) && form_->isVisible());
-      });
+      Queue();
+    });
+  }
+
+  // Reports where the activation stands once the events now running are done, never
+  // after the form (and with it this watch) is gone.
+  void Queue() {
+    if (queued_) return;
+    queued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      queued_ = false;
+      Report(sub_ ? (sub_->windowState() & Qt::WindowActive) && form_->isVisible() : form_->isActiveWindow());
     });
   }
 

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 
 namespace zano {
 
@@ -33,8 +34,13 @@ using namespace mdizano;
 // with its window, and with no maximised window left the caption goes back to the
 // frame's own (the area restores it only for a menu bar of its own).
 void MDIZano::CaptionFollow(QWidget* form, QMdiSubWindow* sub) {
-  connect(form, &QObject::destroyed, this, [this, frame = QPointer<QMdiSubWindow>(sub)] {
-    if (frame) frame->close();
+  // A frame that goes itself (closed by the user, or with the area) takes its window
+  // with it and is left alone: it tells its end before its window's, when a QPointer
+  // would still see it although it is no sub-window any more.
+  auto frame = std::make_shared<QMdiSubWindow*>(sub);
+  connect(sub, &QObject::destroyed, [frame] { *frame = nullptr; });
+  connect(form, &QObject::destroyed, this, [this, frame] {
+    if (*frame) (*frame)->close();
     QTimer::singleShot(0, this, [this] {
       for (QMdiSubWindow* w : mdi_->subWindowList())
         if (w->widget() && w->isVisible() && (w->windowState() & Qt::WindowMaximized)) return;

@@ -88,6 +88,23 @@ TEST_F(ChildWindowTest, AWindowOfItsOwnFollowsItsTopLevelWindow) {
   EXPECT_EQ(log, std::vector<std::string>({"a on"}));
 }
 
+// A window of its own destroyed while it is the active one: its top-level window loses
+// the activation inside the destruction, when the form's own members are gone; its
+// calls reach into them, so none may come any more.
+TEST_F(ChildWindowTest, AWindowOfItsOwnBeingDestroyedIsNotCalled) {
+  auto* form = new QWidget;
+  OnActivation(
+      form, [this] { log.push_back("on"); }, [this] { log.push_back("off"); });
+  ShowChild(form);
+  form->activateWindow();
+  QApplication::setActiveWindow(form);
+  ChildFrame::Settle();
+  ASSERT_EQ(log, std::vector<std::string>({"on"}));
+  delete form;
+  ChildFrame::Settle();
+  EXPECT_EQ(log, std::vector<std::string>({"on"}));
+}
+
 // The sub-window gets the form's first size, frame included, centred in the area; a
 // form that only sized itself gets that inside; a stored placement wins.
 TEST_F(ChildWindowTest, SubWindowsOpenAtTheFormsFirstSize) {

@@ -168,7 +168,7 @@ TEST_F(FormBookTest, TheFileOutputAsKept) {
   const std::filesystem::path out = home() / "book.txt";
   form->model().outputFile = out.string();
   form->Run(KeyCodes.F7);
-  const std::string want = readFile(std::filesystem::path(__FILE__).parent_path() / "BookReport.txt");
+  const std::string want = readFile(std::filesystem::path(ZANO_FIXTURES_DIR) / "book/report.txt");
   EXPECT_EQ(readFile(out), want);
 }
 

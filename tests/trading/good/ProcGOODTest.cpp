@@ -283,8 +283,8 @@ TEST_F(ProcGOODTest, TheOutputFileAndThePrevMargin) {
   std::ifstream in(fx.path("GOOD.TXT"), std::ios::binary);
   ASSERT_TRUE(in);
   std::string text((std::istreambuf_iterator<char>(in)), {});
-  // Compared with the file kept beside this test (CP932, CR LF).
-  const fs::path golden = fs::path(__FILE__).parent_path() / "GoodOutput.txt";
+  // Compared with the file kept in the tree (CP932, CR LF).
+  const fs::path golden = fs::path(ZANO_FIXTURES_DIR) / "good/output.txt";
   if (std::getenv("ZANO_GOLDEN_WRITE")) std::ofstream(golden, std::ios::binary) << text;
   std::ifstream expected(golden, std::ios::binary);
   ASSERT_TRUE(expected) << golden;
