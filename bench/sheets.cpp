@@ -14,7 +14,7 @@
 #include "SampleStore.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
-#include "line/ListLineRead.h"
+#include "monthlist/ListLineRead.h"
 #include "load/GrphRead.h"
 #include "master/CodeRec.h"
 #include "master/DateCost.h"

@@ -4,8 +4,8 @@
 #include "main/HomeTrade.h"
 #include "main/MDIZano.h"
 
-#include "broker/BrokerFiles.h"
-#include "calc/ProcCALCMODE.h"
+#include "brokers/BrokerFiles.h"
+#include "brokers/ProcCALCMODE.h"
 #include "Seams.h"
 
 #include <QAction>

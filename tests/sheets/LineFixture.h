@@ -15,7 +15,7 @@
 #include "StoreFixture.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
-#include "line/ListLineRead.h"
+#include "monthlist/ListLineRead.h"
 #include "program/FrameState.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"

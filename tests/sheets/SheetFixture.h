@@ -6,7 +6,7 @@
 #include "Cp932.h"
 #include "StoreFixture.h"
 #include "calendar/TukiList.h"
-#include "list/ProcLIST.h"
+#include "datasheet/ProcLIST.h"
 #include "screen/CellScreen.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"

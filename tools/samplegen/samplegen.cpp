@@ -13,7 +13,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "book/BookFile.h"
-#include "broker/BrokerFiles.h"
+#include "brokers/BrokerFiles.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
 #include "costs/PriceOnDate.h"

@@ -1,7 +1,7 @@
 #include "main/HomeTrade.h"
 
-#include "broker/BrokerFiles.h"
-#include "broker/OrderRoute.h"
+#include "brokers/BrokerFiles.h"
+#include "brokers/OrderRoute.h"
 #include "main/ProcLEAD.h"
 
 #include "Cp932.h"

@@ -3,7 +3,7 @@
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "Seams.h"
-#include "broker/BrokerFiles.h"
+#include "brokers/BrokerFiles.h"
 #include "windows/FormHelpers.h"
 #include "main/FrameHelpers.h"
 #include "NativePath.h"

@@ -5,7 +5,7 @@
 #include "NativePath.h"
 #include "ReadFile.h"
 #include "book/BookFile.h"
-#include "broker/BrokerFiles.h"
+#include "brokers/BrokerFiles.h"
 #include "settings/ProcINIT.h"
 #include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"

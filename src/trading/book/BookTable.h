@@ -9,7 +9,7 @@
 // Texts are CP932; dates yyyymmdd; amounts yen in 64-bit integers. Slots: 1 通産, 2 農水,
 // 3 総合, 0 the sum of the three. Columns: 1 deposit, 2 withdrawal, 3 profit, 4 loss.
 #include "files/PositionSave.h"
-#include "broker/FiscalPeriod.h"
+#include "brokers/FiscalPeriod.h"
 
 #include <array>
 #include <cstdint>

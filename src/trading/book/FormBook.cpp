@@ -4,7 +4,7 @@
 #include "Cp932.h"
 #include "Picture.h"
 #include "book/BookFile.h"
-#include "broker/BrokerFiles.h"
+#include "brokers/BrokerFiles.h"
 #include "calendar/Calendar.h"
 #include "program/Openers.h"
 #include "screen/CellScreen.h"

@@ -1,7 +1,7 @@
 // The valuation of one position: schedule row, bands, discounts, taxes and the net.
 #include "costs/TradeCost.h"
 
-#include "broker/BrokerFiles.h"
+#include "brokers/BrokerFiles.h"
 #include "files/TradeFiles.h"
 #include "Cp932.h"
 #include "NativePath.h"

@@ -3,7 +3,7 @@
 #include "ChildFrame.h"
 #include "Grid.h"
 #include "../OptionFixture.h"
-#include "list/FormList.h"
+#include "datasheet/FormList.h"
 #include "option/FormCont.h"
 #include "option/FormContLine.h"
 #include "program/Openers.h"

@@ -2,7 +2,7 @@
 // strike keys, the empty strike list and the output without the range dialog.
 #include "OptionLines.h"
 #include "Grid.h"
-#include "list/FormList.h"
+#include "datasheet/FormList.h"
 #include "option/ContLinePrint.h"
 #include "option/FormContLine.h"
 #include "option/ProcContLine.h"

@@ -7,7 +7,7 @@
 #include "Cp932.h"
 #include "ImageCompare.h"
 #include "Picture.h"
-#include "good/GoodList.h"
+#include "open/GoodList.h"
 #include "screen/CellScreen.h"
 
 using namespace zano;

@@ -3,7 +3,7 @@
 // a line of each kind around the period 2006-04-01 .. 2007-03-31 seen on 2007-03-15: the
 // opening deposits and a transfer before the period, a deposit, a loss, a transfer, a
 // profit and a withdrawal inside it, and a deposit after the window date.
-#include "../calc/CalcFixture.h"
+#include "../brokers/CalcFixture.h"
 #include "TestSupport.h"
 #include "book/BookFile.h"
 #include "files/TradeFiles.h"

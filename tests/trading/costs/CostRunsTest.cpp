@@ -3,7 +3,7 @@
 #include "costs/CostRuns.h"
 
 #include "StoreFixture.h"
-#include "broker/BrokerFiles.h"
+#include "brokers/BrokerFiles.h"
 #include "settings/ProcINIT.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // A whole broker account written from readable descriptions, read by the readers and
 // written back by the writers without a change: every file keeps its bytes.
 #include "book/BookFile.h"
-#include "broker/BrokerFiles.h"
+#include "brokers/BrokerFiles.h"
 #include "files/PositionSave.h"
 
 #include "Cp932.h"

@@ -1,0 +1,381 @@
+// The market data sheet window.
+#include "datasheet/FormList.h"
+
+#include "Cp932.h"
+#include "Grid.h"
+#include "Panel3D.h"
+#include "Picture.h"
+#include "monthlist/FormListLine.h"
+#include "option/FormCont.h"
+#include "option/FormContLine.h"
+#include "program/FrameState.h"
+#include "program/Openers.h"
+#include "screen/KeyCodes.h"
+#include "settings/CodeTable.h"
+#include "settings/Registry.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
+#include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
+#include "windows/ListWidgets.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
+
+}  // namespace
+
+QWidget* ListShow(int level, const std::string& codes, int rec, int date, int tuki) {
+  if (ZanoFrame().HostMode == -1) {
+    // Online the farthest month's list stands in for the sheet.
+    const auto& open = Openers().Sheets.ListLineShow;
+    return open ? open(level, "", rec, date, tuki, tuki + 1, 1) : nullptr;
+  }
+  auto* form = new FormList(level, codes, rec, date, tuki);
+  ShowChild(form);
+  return form;
+}
+
+void ListMenuList() { MenuListSet(2); }
+
+void SheetsInstall() {
+  Openers().Sheets.ListShow = [](int level, const std::string& codes, int rec, int date, int tuki) {
+    return ListShow(level, codes, rec, date, tuki);
+  };
+  Openers().Sheets.ListLineShow = [](int level, const std::string& codes, int rec, int date, int tuki, int selected,
+                                     int mode) { return ListLineShow(level, codes, rec, date, tuki, selected, mode); };
+  Openers().Sheets.ContShow = [](int level, int, int, int rec, int date, int tuki, int selected) {
+    ContShow(level, rec, date, tuki, selected);
+  };
+  Openers().Sheets.ContLineShow = [](int level, int rec, int date, int tuki, int choice, int mode,
+                                     const std::vector<std::string>& strikes, int strike) {
+    ContLineShow({level, rec, date, tuki, choice, mode, strikes, strike});
+  };
+}
+
+FormList::FormList(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent)
+    : ListWindowShell(parent, "FormList", "帳票", Chars::EnterAndPrintable, true) {
+  model_ = std::make_unique<ProcLIST>(*funCells_, *msgCells_);
+
+  hand_ = new QWidget(this);
+  hand_->setObjectName(QStringLiteral("HAND"));
+  hand_->setMouseTracking(true);
+  hand_->installEventFilter(this);
+  hand_->setFont(ScreenFontAt(12));
+  QPalette fore = hand_->palette();
+  fore.setColor(QPalette::WindowText, Colors().ListForeColor);
+  hand_->setPalette(fore);
+  labelName_ = HeadingLabels(hand_, "LabelNAME", QColor(0, 128, 0));
+  for (QLabel* label : labelName_) {
+    label->move(6, 3);
+    label->setMouseTracking(true);
+    label->installEventFilter(this);
+  }
+  const int cols[3] = {7, 10, 2};
+  for (int g = 0; g < 3; ++g) {
+    auto* area = new HeadGrid(hand_, g, cols[g]);
+    grids_[static_cast<std::size_t>(g)] = area;
+    area->setMouseTracking(true);
+    area->installEventFilter(this);
+    area->grid()->viewport()->setMouseTracking(true);
+    area->grid()->viewport()->installEventFilter(this);
+    // Left and Right are the grid's: they move its cursor round the sheet.
+    TakeKeys(area->grid(), [](const QKeyEvent& key, int code) {
+      return code == KeyCodes.Left || code == KeyCodes.Right || key.key() == Qt::Key_Tab ||
+             key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ControlModifier && code == 0);
+    });
+    area->CornerClick = [this, g] {
+      model_->CornerClick(g);
+      Sync();
+      grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
+    };
+    area->ColumnClick = [this, g](int c) {
+      model_->ColumnHeadClick(g, c);
+      Sync();
+      grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
+    };
+    area->RowClick = [this, g](int r) {
+      model_->RowHeadClick(g, r);
+      Sync();
+      grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
+    };
+    Grid* grid = area->grid();
+    HandGrid(grid, [this, g](int code, int shift) {
+      Pull(g);
+      const bool used = model_->GridKeyDown(g, code, shift);
+      Sync();
+      return used;
+    });
+    grid->Click = [this, g] {
+      Pull(g);
+      Panel(g);
+    };
+    grid->RowColChange = [this, g] {
+      if (syncing_) return;
+      Pull(g);
+      Panel(g);
+    };
+    grid->GotFocus = [this, g] { model_->focused = g; };
+  }
+
+  MakeStrip();
+  MakeCheckFile("List.FileValue");
+  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
+  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] { ListKey(KeyCodes.F1); });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] {
+    if (running_) {
+      // Stops the run after the day it is on; the window stays.
+      stopRequested_ = true;
+      progress_->hide();
+      return;
+    }
+    Outer()->close();
+  });
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
+    model_->reload = true;
+    model_->ListGot();
+    Sync();
+  });
+  progress_ = MakeProgress();
+  HideableLines(hand_, [this] { return model_->linesHidden; }, {strip_[0], strip_[1], strip_[2], checkFile_},
+                buttons_);
+
+  MakeDateBox(true);
+  dateBox_->Ok = [this](int d) {
+    model_->DateOk(d);
+    Sync();
+  };
+  dateBox_->Keep = [this](int d) {
+    model_->DateKeep(d);
+    Sync();
+  };
+  dateBox_->Closed = [this] {
+    const int g = model_->focused;
+    grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
+  };
+
+  ProcLIST::Hooks& h = model_->hooks;
+  h.FocusGrid = [this](int g) {
+    if (g < 0 || g > 2) return;
+    Grid* grid = grids_[static_cast<std::size_t>(g)]->grid();
+    if (grids_[static_cast<std::size_t>(g)]->isVisibleTo(this)) grid->setFocus();
+  };
+  h.OpenDateBox = [this](int d) { dateBox_->Open(d); };
+  h.Fit = [this](FitPixels inner) { FitWindow(this, QSize(inner.width, inner.height)); };
+  h.ToggleLines = [this] {
+    const bool hide = !model_->linesHidden;
+    ShowFunLine(!hide);
+    ShowMsgLine(!hide);
+    model_->linesHidden = hide;
+    Layout();
+  };
+  h.Progress = [this](int done, int count) {
+    if (count == 0) {
+      progress_->hide();
+      return;
+    }
+    progress_->setMaximum(count);
+    progress_->setValue(done);
+    if (done == 0) progress_->show();
+  };
+  h.Stopped = [this] { return closePending_ || stopRequested_; };
+  h.HandWidth = [this] { return hand_->width(); };
+
+  // The load.
+  const std::string key = CodeKeyOf(record);
+  const std::string code = key.substr(4, 4);
+  std::string codeList = codes;
+  multi_ = ZanoFrame().MultiList && codeList == code;
+  if (multi_) {
+    codeList.clear();
+    stem_ = "List-" + code;
+  } else {
+    stem_ = "List" + code;
+  }
+  const std::string caption = RightTrim(CodeName(code));
+  setWindowTitle(Q(caption));
+  const std::string entry = "帳票("_sj + caption + ") #List " + key.substr(0, 4);
+  RecentAdd(entry);
+  WindowAdd(entry, this);
+  model_->Load(level, codeList, record, date, tuki);
+  model_->checkFile = checkFile_->isChecked();
+  model_->linesHidden = RegFlag(stem_ + ".CheckLine");
+  ListFirstSize();
+  HideLinesIfSet();
+  if (WinList().ShowStatus) WinList().ShowStatus("");
+  OnActivation(this, [this] { Activated(); }, [this] { HideLinesIfSet(); });
+}
+
+// ---- Model to widgets ---------------------------------------------------------------------------
+
+void FormList::Pull(int g) { grids_[static_cast<std::size_t>(g)]->Pull(model_->grids[static_cast<std::size_t>(g)]); }
+
+void FormList::Sync() {
+  const ProcLIST& m = *model_;
+  syncing_ = true;
+  for (int g = 0; g < 3; ++g) {
+    HeadGrid* area = grids_[static_cast<std::size_t>(g)];
+    area->Push(m.grids[static_cast<std::size_t>(g)]);
+    area->SetHeads(m.colHeads[static_cast<std::size_t>(g)], m.rowHeads);
+  }
+  syncing_ = false;
+  setWindowTitle(Q(m.caption));
+  labelName_[1]->setText(Q(m.labelName1));
+  Layout();
+  for (int g = 0; g < 3; ++g) Panel(g);
+  Blink();
+  UpdateLines();
+}
+
+void FormList::Layout() {
+  const ProcLIST& m = *model_;
+  const int w = width(), h = height();
+  if (m.linesHidden)
+    hand_->setGeometry(0, 0, w, h);
+  else
+    hand_->setGeometry(0, 16, w, std::max(0, h - 32));
+  HeadGrid* prices = grids_[GridPrices];
+  HeadGrid* volume = grids_[GridVolume];
+  HeadGrid* breakdown = grids_[GridBreakdown];
+  prices->move(0, kSheetGridTop);
+  if (m.wide) {
+    volume->hide();
+    breakdown->move(prices->width(), kSheetGridTop);
+    breakdown->show();
+  } else {
+    volume->move(prices->width(), kSheetGridTop);
+    volume->show();
+    breakdown->move(0, SheetBreakdownTop(m.n));
+    breakdown->setVisible(m.breakdownShown);
+  }
+}
+
+void FormList::Panel(int g) {
+  if (g < 0 || g > 2) return;
+  Pull(g);
+  grids_[static_cast<std::size_t>(g)]->Press(model_->Panel(g));
+}
+
+void FormList::Blink() {
+  for (int g = 0; g < 3; ++g) grids_[static_cast<std::size_t>(g)]->Mark(model_->Marked(g));
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+void FormList::ListKey(int code) { Run(code, KeyShiftState()); }
+
+void FormList::Run(int code, int shift) {
+  const KeyCodeRec& k = KeyCodes;
+  const bool output = (code == k.F5 || code == k.F6 || code == k.F7) && model_->fun.Mode(shift) == 2;
+  if (output && running_) return;  // one run at a time
+  QPointer<FormList> self(this);
+  if (output) {
+    running_ = true;
+    stopRequested_ = false;
+  }
+  for (int g = 0; g < 3; ++g) Pull(g);
+  model_->ListKey(code, shift);
+  if (!self) return;
+  if (output) {
+    running_ = false;
+    if (closePending_) {
+      Outer()->close();
+      return;
+    }
+  }
+  Sync();
+}
+
+// ---- Keys ----------------------------------------------------------------------------------------
+
+int FormList::FocusedGrid() const {
+  QWidget* focus = focusWidget();
+  for (int g = 0; g < 3; ++g)
+    if (focus == grids_[static_cast<std::size_t>(g)]->grid()) return g;
+  return -1;
+}
+
+void FormList::FunSet(int shift) {
+  model_->FunSet(shift);
+  funLine_->update();
+}
+
+ListWindowShell::KeyTake FormList::KeyFirst(QKeyEvent&, int code, int) {
+  // Left and Right are the grid's: they move its cursor round the sheet.
+  return dateBox_->isVisible() || code == KeyCodes.Left || code == KeyCodes.Right ? KeyTake::Pass : KeyTake::Go;
+}
+
+// ---- The edit menu --------------------------------------------------------------------------------
+
+EditTarget::Copied FormList::EditCopy() {
+  Copied c;
+  const int g = FocusedGrid();
+  if (g < 0) return c;
+  c.text = GridCopy(*grids_[static_cast<std::size_t>(g)]->grid());
+  c.enablePaste = true;
+  Pull(g);
+  return c;
+}
+
+// ---- Placement, activation, unload ------------------------------------------------------------------
+
+void FormList::FirstShown() {
+  PlaceOrCentre(Outer(), stem_, multi_);
+  model_->ListGot();
+  Sync();
+}
+
+void FormList::Activated() {
+  WindowActivate(this, false, true, false);
+  ListMenuList();
+  model_->ListGot();
+  Sync();
+  HideLinesIfSet();
+}
+
+void FormList::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int w = width(), h = height();
+  if (!PlaceSheetBottom()) return;
+  model_->lineWidth = w / CellWidth;
+  model_->ListSize(w);
+  Layout();
+  dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
+  PlaceProgress(progress_);
+  model_->lineRedraw = true;
+  if (Placed()) {
+    model_->ListGot();
+    Sync();
+  }
+  HideLinesIfSet();
+  RaiseBottom();
+}
+
+void FormList::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    // Never under a running output: it stops after its day and the window closes then.
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
+  if (Unload(stem_, true))
+    KeyStore(stem_ + ".CheckLine", model_->linesHidden ? "1" : "0");
+  QWidget::closeEvent(event);
+}
+
+}  // namespace zano

@@ -1,0 +1,448 @@
+// The contract-month list window.
+#include "monthlist/FormListLine.h"
+
+#include "Cp932.h"
+#include "Grid.h"
+#include "Panel3D.h"
+#include "Picture.h"
+#include "Seams.h"
+#include "program/FrameState.h"
+#include "screen/KeyCodes.h"
+#include "settings/CodeTable.h"
+#include "settings/Registry.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
+#include "windows/FormHelpers.h"
+#include "windows/ListWidgets.h"
+#include "windows/ListWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
+
+constexpr int kHeadHeight = 15;  // pixels
+// The heads of the volume and breakdown grids; the price grid's come from the loader.
+const char* const kVolumeHeads[] = {"出来高", "取組高"};
+const char* const kBreakdownHeads[] = {"新規売", "転売", "新規買", "買戻", "自己売", "自己買",
+                                       "取組高", "片建玉", "店売", "店買"};
+
+}  // namespace
+
+QWidget* ListLineShow(int level, const std::string& codes, int rec, int date, int tuki, int choice, int mode) {
+  auto* form = new FormListLine(level, codes, rec, date, tuki, choice, mode);
+  ShowChild(form);
+  return form;
+}
+
+FormListLine::FormListLine(int level, const std::string& codes, int record, int date, int tuki, int choice, int mode,
+                           QWidget* parent)
+    : ListWindowShell(parent, "FormListLine", "限月一覧", Chars::EnterAndPrintable, true) {
+  model_ = std::make_unique<ProcLINE>(*funCells_, *msgCells_, *this);
+
+  hand_ = new QWidget(this);
+  hand_->setObjectName(QStringLiteral("HAND"));
+  hand_->setMouseTracking(true);
+  hand_->installEventFilter(this);
+  hand_->setFont(ScreenFontAt(12));
+  labelName_ = HeadingLabels(hand_, "LabelNAME", QColor(0, 128, 0));
+  for (QLabel* label : labelName_) {
+    label->move(6, 3);
+    QFont f = label->font();
+    f.setPointSizeF(10.5);
+    label->setFont(f);
+  }
+  const char* pictureNames[] = {"Picture0", "Picture1", "Picture2"};
+  for (int g = 0; g < 3; ++g) {
+    const auto i = static_cast<std::size_t>(g);
+    QWidget* parentPicture = g == LineGridVolume ? pictures_[LineGridPrices] : hand_;
+    auto* picture = new QWidget(parentPicture);
+    picture->setObjectName(QString::fromLatin1(pictureNames[g]));
+    pictures_[i] = picture;
+    auto* corner = new Panel3D(picture);
+    corner->setObjectName(QStringLiteral("SSPanelTuki_%1").arg(g));
+    corner->setCaption("月日"_sj);
+    corner->setBevelOuter(2);
+    corners_[i] = corner;
+    auto* grid = new Grid(picture);
+    grid->setObjectName(QStringLiteral("Grid1_%1").arg(g));
+    grids_[i] = grid;
+    // The arrows and paging keys are the grid's own; the list has no command for them.
+    TakeKeys(grid, [](const QKeyEvent& key, int code) {
+      const KeyCodeRec& k = KeyCodes;
+      return code == k.Left || code == k.Right || code == k.Up || code == k.Down || code == k.PageUp ||
+             code == k.PageDown || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab ||
+             (key.modifiers() & Qt::ControlModifier && code == 0);
+    });
+    corner->Click = [this, g] {
+      GridModel& m = model_->grids[static_cast<std::size_t>(g)];
+      if (m.rows() == 0) return;
+      m.setRow(0);
+      m.setCol(1);
+      m.setRowSel(m.rows() - 1);
+      m.setColSel(m.cols() - 1);
+      Sync();
+      grids_[static_cast<std::size_t>(g)]->setFocus();
+    };
+    grid->GotFocus = [this, g] { model_->focused = g; };
+    grid->Click = [this, g] {
+      Grid* w = grids_[static_cast<std::size_t>(g)];
+      if (w->col() == 0 && w->rows() > 0) {
+        Pull(g);
+        model_->MarkRow(g, w->row());
+        Sync();
+      }
+    };
+    grid->RowColChange = [this, g] {
+      if (syncing_) return;
+      model_->CurrentRow(grids_[static_cast<std::size_t>(g)]->row());
+      labelName_[1]->setText(Q(model_->labelName1));
+    };
+    grid->Scroll = [this, g] {
+      const int top = grids_[static_cast<std::size_t>(g)]->topRow();
+      for (int o = 0; o < 3; ++o)
+        if (o != g && grids_[static_cast<std::size_t>(o)]->topRow() != top)
+          grids_[static_cast<std::size_t>(o)]->setTopRow(top);
+    };
+    HandGrid(grid, [this](int code, int shift) {
+      if (code != KeyCodes.Home && code != KeyCodes.End) return false;
+      Run(code, shift);
+      return true;
+    });
+  }
+  for (int c = 0; c < 7; ++c) heads_[LineGridPrices].push_back(new Panel3D(pictures_[LineGridPrices]));
+  for (int c = 0; c < 10; ++c) heads_[LineGridBreakdown].push_back(new Panel3D(pictures_[LineGridBreakdown]));
+  for (int c = 0; c < 2; ++c) heads_[LineGridVolume].push_back(new Panel3D(pictures_[LineGridVolume]));
+  const char* headNames[] = {"SSPanelSetu0_%1", "SSPanelSetu1_%1", "SSPanelSetu2_%1"};
+  for (int g = 0; g < 3; ++g)
+    for (std::size_t c = 0; c < heads_[static_cast<std::size_t>(g)].size(); ++c) {
+      Panel3D* p = heads_[static_cast<std::size_t>(g)][c];
+      p->setObjectName(QString::fromLatin1(headNames[g]).arg(c));
+      p->setBevelOuter(2);
+      const int col = static_cast<int>(c) + 1;
+      p->Click = [this, g, col] {
+        GridModel& m = model_->grids[static_cast<std::size_t>(g)];
+        if (m.rows() == 0 || col >= m.cols()) return;
+        m.setRow(0);
+        m.setCol(col);
+        m.setRowSel(m.rows() - 1);
+        m.setColSel(col);
+        Sync();
+      };
+    }
+  for (std::size_t c = 0; c < 10; ++c) heads_[LineGridBreakdown][c]->setCaption(qStringToCp932(QString::fromUtf8(kBreakdownHeads[c])));
+  for (std::size_t c = 0; c < 2; ++c) heads_[LineGridVolume][c]->setCaption(qStringToCp932(QString::fromUtf8(kVolumeHeads[c])));
+
+  MakeStrip();
+  labelInfo_ = new QLabel(this);
+  labelInfo_->setObjectName(QStringLiteral("LabelInfo"));
+  labelInfo_->setFrameShape(QFrame::Panel);
+  labelInfo_->setFrameShadow(QFrame::Sunken);
+  MakeCheckFile("ListLine.FileValue");
+  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
+  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
+  buttons_[2]->setEnabled(false);
+  connect(buttons_[0], &QPushButton::clicked, this, [this] {
+    model_->Ok();
+    Sync();
+  });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] {
+    model_->Cancel();
+    Sync();
+  });
+  connect(buttons_[2], &QPushButton::clicked, this, [this] {
+    QPointer<FormListLine> self(this);
+    model_->Refresh();
+    if (self) Sync();
+  });
+  progress_ = MakeProgress();
+  HideableLines(hand_, [this] { return model_->linesHidden; },
+                {strip_[0], strip_[1], strip_[2], checkFile_, labelInfo_}, buttons_);
+
+  MakeDateBox(false);
+  dateBox_->Ok = [this](int d) {
+    model_->DateOk(d);
+    Sync();
+  };
+  dateBox_->Closed = [this] { grids_[static_cast<std::size_t>(model_->focused)]->setFocus(); };
+
+  ProcLINE::Hooks& h = model_->hooks;
+  h.FocusGrid = [this](int g) {
+    if (g < 0 || g > 2) return;
+    Grid* grid = grids_[static_cast<std::size_t>(g)];
+    if (grid->isVisibleTo(this)) grid->setFocus();
+    else if (grids_[LineGridPrices]->isVisibleTo(this)) grids_[LineGridPrices]->setFocus();
+  };
+  h.OpenDateBox = [this](int d) { dateBox_->Open(d); };
+  h.Fit = [this](FitPixels inner) { FitWindow(this, QSize(inner.width, inner.height)); };
+  h.ToggleLines = [this] {
+    const bool hide = !model_->linesHidden;
+    ShowFunLine(!hide);
+    ShowMsgLine(!hide);
+    model_->linesHidden = hide;
+    Layout();
+  };
+  h.Unload = [this] {
+    closing_ = true;
+    Outer()->close();
+  };
+  h.Download = [this](const std::string& code) {
+    buttons_[0]->setEnabled(false);
+    buttons_[2]->setEnabled(false);
+    buttons_[1]->setFocus();
+    const auto& down = Openers().Comms.GrphDownCode;
+    return down ? down(*this, code) : 2;
+  };
+  h.ScaleWidth = [this] { return width(); };
+
+  // The load.
+  const std::string key = CodeKeyOf(record);
+  const std::string label = key.substr(0, std::min<std::size_t>(4, key.size()));
+  multi_ = ZanoFrame().MultiList && codes == label;
+  stem_ = multi_ ? "ListLine-" + label : "ListLine" + label;
+  model_->Load(level, codes, record, date, tuki, choice, mode);
+  setWindowTitle(Q(model_->caption));
+  WindowAdd("帳票("_sj + model_->caption + ") #ListLine " + label + "," + std::to_string(model_->choice), this);
+  model_->checkFile = checkFile_->isChecked();
+  model_->linesHidden = RegFlag(stem_ + ".CheckLine");
+  ListFirstSize();
+  HideLinesIfSet();
+  if (WinList().ShowStatus) WinList().ShowStatus("");
+  OnActivation(this, [this] { Activated(); }, [this] { HideLinesIfSet(); });
+}
+
+// ---- The loader's and the download's view ----------------------------------------------------------
+
+void FormListLine::SetBusy(bool busy) {
+  if (busy)
+    setCursor(Qt::WaitCursor);
+  else
+    unsetCursor();
+}
+
+void FormListLine::Progress(int max, int value, bool visible) {
+  progress_->setMaximum(std::max(max, 1));
+  progress_->setValue(std::min(value, std::max(max, 1)));
+  progress_->setVisible(visible);
+}
+
+void FormListLine::Heads(const std::vector<std::string>& heads) {
+  auto& panels = heads_[LineGridPrices];
+  for (std::size_t c = 0; c < panels.size(); ++c) {
+    panels[c]->setCaption(c < heads.size() ? heads[c] : std::string());
+    panels[c]->setVisible(c < heads.size());
+  }
+}
+
+bool FormListLine::Yield() {
+  QPointer<FormListLine> self(this);
+  msgLine_->update();
+  yieldToEvents();
+  return !self.isNull();
+}
+
+bool FormListLine::CloseEnabled() const { return model_->closeEnabled && buttons_[1]->isEnabled(); }
+
+void FormListLine::SetInfo(const std::string& text) { labelInfo_->setText(Q(text)); }
+
+// ---- Model to widgets ---------------------------------------------------------------------------------
+
+void FormListLine::Pull(int g) {
+  const Grid* w = grids_[static_cast<std::size_t>(g)];
+  GridModel& m = model_->grids[static_cast<std::size_t>(g)];
+  if (w->rows() != m.rows() || w->rows() == 0) return;
+  m.setRow(w->row());
+  m.setCol(w->col());
+  m.setRowSel(w->rowSel());
+  m.setColSel(w->colSel());
+}
+
+void FormListLine::Sync() {
+  const ProcLINE& m = *model_;
+  syncing_ = true;
+  for (int g = 0; g < 3; ++g) GridPush(*grids_[static_cast<std::size_t>(g)], m.grids[static_cast<std::size_t>(g)]);
+  syncing_ = false;
+  labelName_[1]->setText(Q(m.labelName1));
+  buttons_[0]->setEnabled(m.okEnabled);
+  buttons_[1]->setEnabled(m.closeEnabled);
+  buttons_[2]->setEnabled(m.refreshEnabled);
+  progress_->setVisible(m.progressShown);
+  Layout();
+  UpdateLines();
+}
+
+void FormListLine::Layout() {
+  const ProcLINE& m = *model_;
+  const int w = width(), h = height();
+  if (m.linesHidden)
+    hand_->setGeometry(0, 0, w, h);
+  else
+    hand_->setGeometry(0, 16, w, std::max(0, h - 32 - 22 - 2));
+  const LineLayout l = m.ListLineSize(hand_->width(), hand_->height());
+  const int top = 25;
+  // Each picture: the corner and column heads in a row, the grid below them.
+  auto place = [&](int g, int x, int y, int height) {
+    QWidget* p = pictures_[static_cast<std::size_t>(g)];
+    const GridModel& gm = m.grids[static_cast<std::size_t>(g)];
+    int width = 0;
+    for (int c = 0; c < gm.cols(); ++c) width += TwipsToPixels(gm.colWidth(c));
+    width += 18;  // the vertical scroll bar
+    p->setGeometry(x, y, width, std::max(height, kHeadHeight));
+    corners_[static_cast<std::size_t>(g)]->setGeometry(0, 0, TwipsToPixels(gm.colWidth(0)), kHeadHeight);
+    int hx = TwipsToPixels(gm.colWidth(0));
+    auto& panels = heads_[static_cast<std::size_t>(g)];
+    for (std::size_t c = 0; c < panels.size(); ++c) {
+      const int col = static_cast<int>(c) + 1;
+      const bool shows = col < gm.cols();
+      if (g != LineGridPrices) panels[c]->setVisible(shows);
+      if (!shows) continue;
+      const int cw = TwipsToPixels(gm.colWidth(col));
+      panels[c]->setGeometry(hx, 0, cw, kHeadHeight);
+      hx += cw;
+    }
+    grids_[static_cast<std::size_t>(g)]->setGeometry(0, kHeadHeight, width, std::max(0, height - kHeadHeight));
+  };
+  pictures_[LineGridPrices]->setVisible(l.prices);
+  pictures_[LineGridBreakdown]->setVisible(l.breakdown);
+  pictures_[LineGridVolume]->setVisible(l.volume && l.prices);
+  if (l.prices) {
+    // The volume grid sits inside the price picture, at its right.
+    const GridModel& pm = m.grids[LineGridPrices];
+    int pw = 18;
+    for (int c = 0; c < pm.cols(); ++c) pw += TwipsToPixels(pm.colWidth(c));
+    place(LineGridPrices, 0, top, l.pricesHeight);
+    if (l.volume) {
+      place(LineGridVolume, pw, 0, l.pricesHeight);
+      const int vw = pictures_[LineGridVolume]->width();
+      pictures_[LineGridPrices]->resize(pw + vw, pictures_[LineGridPrices]->height());
+      grids_[LineGridPrices]->resize(pw, grids_[LineGridPrices]->height());
+    }
+  }
+  if (l.breakdown) {
+    const int x = l.breakdownRight ? pictures_[LineGridPrices]->width() : 0;
+    const int y = l.prices && !l.breakdownRight ? top + l.breakdownTop : top;
+    place(LineGridBreakdown, x, y, l.breakdownHeight);
+  }
+}
+
+// ---- Commands -------------------------------------------------------------------------------------------
+
+void FormListLine::Got() {
+  QPointer<FormListLine> self(this);
+  model_->ListLineGot();
+  if (self && !closing_) Sync();
+}
+
+void FormListLine::ListLineKey(int code) { Run(code, KeyShiftState()); }
+
+void FormListLine::Run(int code, int shift) {
+  if (model_->Loading()) return;  // one command at a time; the load lets only the buttons in
+  QPointer<FormListLine> self(this);
+  for (int g = 0; g < 3; ++g) Pull(g);
+  model_->ListLineKey(code, shift);
+  if (!self || closing_) return;
+  Sync();
+}
+
+int FormListLine::FocusedGrid() const {
+  QWidget* focus = focusWidget();
+  for (int g = 0; g < 3; ++g)
+    if (focus == grids_[static_cast<std::size_t>(g)]) return g;
+  return -1;
+}
+
+void FormListLine::FunSet(int shift) {
+  model_->FunSet(shift);
+  funLine_->update();
+}
+
+ListWindowShell::KeyTake FormListLine::KeyFirst(QKeyEvent& event, int code, int shift) {
+  if (dateBox_->isVisible()) return KeyTake::Pass;
+  // The arrows and paging keys are the grid's own; the list has no command for them.
+  const KeyCodeRec& k = KeyCodes;
+  if (code == k.Up || code == k.Down || code == k.PageUp || code == k.PageDown || code == k.Left || code == k.Right)
+    return KeyTake::Pass;
+  const int ch = code == 0 ? KeyChar(event) : 0;
+  if (ch == '+' || ch == '=' || ch == '(' || ch == ')' || ch == '@' || ch == '[') return KeyTake::Pass;
+  if (ch != k.CR) return KeyTake::Go;
+  const bool progress = model_->progressShown;
+  const int g = FocusedGrid();
+  Run(ch, shift);
+  // The form has the key first; Enter then moves the focused grid's cursor.
+  if (!progress && g >= 0 && !closing_) {
+    Pull(g);
+    model_->GridEnter(g);
+    Sync();
+  }
+  return KeyTake::Used;
+}
+
+// ---- The edit menu ------------------------------------------------------------------------------------------
+
+EditTarget::Copied FormListLine::EditCopy() {
+  Copied c;
+  const int g = FocusedGrid();
+  if (g < 0) return c;
+  c.text = GridCopy(*grids_[static_cast<std::size_t>(g)]);
+  c.enablePaste = true;
+  Pull(g);
+  return c;
+}
+
+// ---- Placement, activation, unload ----------------------------------------------------------------------------
+
+void FormListLine::FirstShown() {
+  PlaceOrCentre(Outer(), stem_, multi_);
+  // A window opened behind a modal one is never activated: it loads when first shown.
+  Got();
+}
+
+void FormListLine::Activated() {
+  if (!model_->Loading()) {
+    WindowActivate(this, false, true, false);
+    MenuListSet(2);
+    Got();
+  }
+  HideLinesIfSet();
+}
+
+void FormListLine::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int w = width(), h = height();
+  if (!PlaceSheetBottom()) return;
+  labelInfo_->setGeometry(4, h - 36, std::max(0, w - 219), 18);
+  model_->lineWidth = w / CellWidth;
+  Layout();
+  dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
+  PlaceProgress(progress_);
+  if (Placed() && pictures_[LineGridPrices]->isVisible() && !model_->Loading()) Got();
+  HideLinesIfSet();
+  RaiseBottom();
+}
+
+void FormListLine::closeEvent(QCloseEvent* event) {
+  if (model_->Loading()) {
+    // Never under a running load: the window goes once the load has ended.
+    model_->closeRequested = true;
+    event->ignore();
+    return;
+  }
+  if (Unload(stem_, true))
+    KeyStore(stem_ + ".CheckLine", model_->linesHidden ? "1" : "0");
+  QWidget::closeEvent(event);
+}
+
+}  // namespace zano

@@ -1,0 +1,92 @@
+#pragma once
+// The contract-month list window "限月一覧": one product's days for one contract-month
+// series in three grids with their head panels, the function-key and message lines, the
+// strip with LabelInfo and CheckFile, the bottom buttons, the progress bar and the date
+// box. Everything it shows and every rule comes from ProcLINE; the window is the loader's
+// view and the chart-service download's, routes keys and clicks to the model and copies
+// the grid models into its grids after every call. Several may be open at once.
+#include "monthlist/ProcLINE.h"
+#include "program/Openers.h"
+#include "windows/EditTarget.h"
+#include "windows/ListWindowShell.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace zano {
+
+class DateBox;
+class Grid;
+class Panel3D;
+
+class FormListLine : public ListWindowShell, public LineView, public DownView, public EditTarget {
+ public:
+  FormListLine(int level, const std::string& codes, int record, int date, int tuki, int choice, int mode,
+               QWidget* parent = nullptr);
+
+  ProcLINE& model() { return *model_; }
+  // "ListLine" + code, or "ListLine-" + code in multi-window mode.
+  const std::string& KeyStem() const { return stem_; }
+  Grid* GridAt(int g) const { return grids_[static_cast<std::size_t>(g)]; }
+
+  // A command, as a key or a click on the lines would give it.
+  void ListLineKey(int code);
+
+  Copied EditCopy() override;
+
+  // LineView.
+  void SetBusy(bool busy) override;
+  CellScreen* MessageLine() override { return msgCells_.get(); }
+  void Progress(int max, int value, bool visible) override;
+  void Heads(const std::vector<std::string>& heads) override;
+  bool Yield() override;
+  // DownView.
+  bool CloseEnabled() const override;
+  void SetInfo(const std::string& text) override;
+
+ protected:
+  void Command(int code, int shift) override { Run(code, shift); }
+  void FunSet(int shift) override;
+  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
+  void FirstShown() override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // The window became the one the user works in.
+  void Activated();
+  void Sync();
+  void Pull(int grid);
+  void Layout();
+  void Got();
+  void Run(int code, int shift);
+  int FocusedGrid() const;
+
+  std::unique_ptr<ProcLINE> model_;
+  QWidget* hand_ = nullptr;
+  std::array<QLabel*, 2> labelName_{};
+  std::array<QWidget*, 3> pictures_{};
+  std::array<Grid*, 3> grids_{};
+  std::array<Panel3D*, 3> corners_{};
+  std::array<std::vector<Panel3D*>, 3> heads_{};
+  QLabel* labelInfo_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  std::string stem_ = "ListLine";
+  bool multi_ = false;
+  bool syncing_ = false;
+  bool closing_ = false;
+};
+
+// Opens a list of product record `rec` from `date` with `tuki` months trading then, on
+// series `choice` (-1: the product's saved chart choice) in display mode `mode` (1 .. 3).
+// `codes` is the frame's product list, which only the frame's 帳票 menu hands over.
+QWidget* ListLineShow(int level, const std::string& codes, int rec, int date, int tuki, int choice, int mode);
+
+}  // namespace zano

@@ -1,0 +1,508 @@
+// The contract-month list's loader: the day walk, its month-list changes, the year file
+// and the outside stock sources, and the grid fill.
+#include "monthlist/ListLineRead.h"
+
+#include "Cp932.h"
+#include "NativePath.h"
+#include "RecordFile.h"
+#include "calendar/Calendar.h"
+#include "calendar/TukiList.h"
+#include "master/CodeRec.h"
+#include "master/DateCost.h"
+#include "program/FrameState.h"
+#include "screen/CellScreen.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "store/PriceStore.h"
+#include "store/StockArchive.h"
+#include "text/ByteStrings.h"
+#include "text/FileUtils.h"
+#include "text/NumberFormat.h"
+#include "windows/FormHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace zano {
+
+using namespace literals;
+
+void LineRows::Size(int maxList) {
+  const auto n = static_cast<std::size_t>(std::max(maxList, 0)) + 2;
+  Dates.assign(n, 0);
+  Months.assign(n, 0);
+  Open.assign(n, 0);
+  High.assign(n, 0);
+  Low.assign(n, 0);
+  Close.assign(n, 0);
+  Day.assign(n, {});
+  Sums.assign(n, {});
+  Interest.assign(n, {});
+}
+
+std::vector<std::string> ListLineHeads(const std::string& masterRecord) {
+  const CodeRec rec = CodeRecFrom(masterRecord);
+  std::vector<std::string> heads;
+  for (const std::string& s : rec.sessions) {
+    const std::string name = RightTrim(s);
+    if (!name.empty()) heads.push_back(name);
+  }
+  heads.push_back("前日比"_sj);
+  return heads;
+}
+
+namespace {
+
+// The rows between two yields to events, so that a long load keeps the window alive.
+constexpr int kYieldRows = 256;
+
+// A month file of the walk, read whole when first needed: a contract's file is a few
+// hundred records, and a day then costs no system call.
+struct MonthFile {
+  std::string data;
+  std::int64_t count = 0;
+  bool exists = false;
+};
+
+class Loader {
+ public:
+  Loader(LineView& view, int mode, int product, int date, int& tuki, int choice, int& count, LineRows& rows,
+         LineStats& stats)
+      : view_(view), mode_(mode), product_(product), date_(date), tuki_(tuki), choice_(choice), count_(count),
+        rows_(rows), stats_(stats) {}
+
+  void Run();
+
+ private:
+  bool SetUp();
+  void Menu();
+  bool Refresh(int d);
+  void ListHoldsFrom(int d);
+  const MonthFile& File(std::int32_t key);
+  bool ReadMonth(int d, PriceRec& out);
+  void YearFor(int year);
+  bool YearRecord(int d, PriceRec& out);
+  void StockDay(int d, PriceRec& day);
+  void Row(int d, const PriceRec& day, const PriceRec& year, bool yearBars);
+  bool Yield();
+
+  LineView& view_;
+  int mode_, product_, date_;
+  int& tuki_;
+  int choice_;
+  int& count_;
+  LineRows& rows_;
+  LineStats& stats_;
+  bool gone_ = false;
+
+  std::string code_, local_, cd_, rec_;
+  int digits_ = 6;
+  bool stock_ = false;
+  int closeSlot_ = 0;  // slot of 引後 when the product has that session
+  int startN_ = 0;
+  int maxList_ = 0;
+
+  TukiArrays list_;
+  int n_ = 0;
+  // Every contract month of DATE.DBF, and the oldest day back to which the list stays
+  // the list of the months trading.
+  std::vector<DateRec> allMonths_;
+  int listFrom_ = 0;
+  int q_ = 1;  // the series month's place in the list
+  std::int32_t fixedKey_ = 0;
+  bool fixed_ = false, far_ = false, yearBars_ = false;
+  std::map<std::int32_t, std::unique_ptr<MonthFile>> files_;
+
+  RecordFile year_;
+  int yearOf_ = 0;
+  std::int64_t yearCount_ = 0;
+
+  GpkArchive archive_;
+  int archiveYear_ = 0;
+  NetDeFile dd_;
+};
+
+bool Loader::Yield() {
+  if (!gone_ && !view_.Yield()) gone_ = true;
+  return !gone_;
+}
+
+void Loader::Menu() {
+  FrameLink& link = Frame();
+  if (!link.TukiMenuSet) return;
+  TukiMenuState menu;
+  menu.Enabled = n_ > 1;
+  const int shown = std::min(n_, TukiMenuState::kEntries - 2);
+  menu.Captions[0] = "当限"_sj;
+  menu.Visible[0] = true;
+  for (int k = 1; k <= shown; ++k) {
+    const std::int32_t key = list_.TukiMonth[static_cast<std::size_t>(k)];
+    menu.Captions[k] = std::to_string(key / 10000) + "年"_sj + std::to_string(key / 100 % 100) + "月限"_sj;
+    menu.Visible[k] = true;
+  }
+  menu.Captions[shown + 1] = "先限"_sj;
+  menu.Visible[shown + 1] = true;
+  if (choice_ == 0) menu.Checked = 0;
+  else if (choice_ >= n_ + 1) menu.Checked = shown + 1;
+  else menu.Checked = choice_ <= shown ? choice_ : -1;
+  link.TukiMenuSet(menu);
+}
+
+bool Loader::SetUp() {
+  mode_ = std::min(mode_, ZanoFrame().HostMode);
+  maxList_ = std::min<int>(Env().MaxList, static_cast<int>(rows_.Dates.size()) - 2);
+  view_.SetBusy(true);
+  if (CellScreen* line = view_.MessageLine()) MsgLineShow(55, *line);
+  const std::string key = CodeKeyOf(product_);
+  code_ = key.size() >= 4 ? key.substr(key.size() - 4) : key;
+  digits_ = DataPath(code_, local_, cd_);
+  stock_ = IsStockCode(code_);
+
+  n_ = TukiList(rec_, product_, date_, list_);
+  startN_ = tuki_ = n_;
+  const CodeRec master = CodeRecFrom(rec_);
+  for (const std::string& s : master.sessions)
+    if (RightTrim(s) == "引後"_sj) closeSlot_ = SessionSlot("引後"_sj);
+
+  choice_ = std::clamp(choice_, 0, n_ + 1);
+  far_ = n_ >= 1 && choice_ == n_ + 1;
+  fixed_ = choice_ >= 1 && !far_;
+  q_ = fixed_ ? choice_ : far_ ? n_ : 1;
+  if (fixed_) fixedKey_ = list_.TukiMonth[static_cast<std::size_t>(q_)];
+  yearBars_ = mode_ == -1 && n_ > 1 && (master.DomesticFutures() ? far_ : choice_ == 0);
+  Menu();
+  if (n_ == 0 || digits_ == 0) return false;
+  if (!stock_ && !master.kind.empty() && std::string_view("123A").find(master.kind[0]) != std::string_view::npos)
+    DateLoad(code_, allMonths_);
+  ListHoldsFrom(date_);
+
+  if (n_ > 1) {
+    DataDirMake(code_);
+    YearFor(DateYear(date_));
+  }
+  if (stock_) {
+    archiveYear_ = DateYear(date_);
+    if (archive_.open(code_, archiveYear_)) ++stats_.filesOpened;
+    if (dd_.open(code_, date_)) ++stats_.filesOpened;
+  }
+  int max = maxList_;
+  if (fixed_) {
+    const MonthFile& f = File(fixedKey_);
+    max = 5 * static_cast<int>((f.count + 6) / 7);
+  }
+  view_.Progress(max, 0, true);
+  view_.Heads(ListLineHeads(rec_));
+  return true;
+}
+
+const MonthFile& Loader::File(std::int32_t key) {
+  auto it = files_.find(key);
+  if (it != files_.end()) return *it->second;
+  auto f = std::make_unique<MonthFile>();
+  const std::string name = PriceFileName(key, digits_);
+  RecordFile file;
+  bool ok = !name.empty() && FileExists(local_ + name) &&
+            file.open(nativePath(local_ + name), RecordFile::Mode::Read, pricerec::Length);
+  if (!ok && !name.empty() && !cd_.empty() && FileExists(cd_ + name))
+    ok = file.open(nativePath(cd_ + name), RecordFile::Mode::Read, pricerec::Length);
+  if (ok) {
+    ++stats_.filesOpened;
+    ++stats_.monthFiles;
+    f->exists = true;
+    f->count = std::min<std::int64_t>(file.count(), pricerec::MaxRecord);
+    if (f->count > 0 &&
+        file.readAt(0, static_cast<std::size_t>(f->count) * pricerec::Length, f->data) != IoStatus::Ok)
+      f->count = 0;
+  }
+  return *files_.emplace(key, std::move(f)).first->second;
+}
+
+bool Loader::ReadMonth(int d, PriceRec& out) {
+  const auto q = static_cast<std::size_t>(q_);
+  const MonthFile& f = File(list_.TukiMonth[q]);
+  const std::int64_t r = PriceRecordNumber(d, list_.TukiTop[q]);
+  if (r < 1 || r > f.count) return false;
+  ++stats_.recordsRead;
+  out = PriceRecRead(std::string_view(f.data).substr(static_cast<std::size_t>(r - 1) * pricerec::Length,
+                                                     pricerec::Length));
+  return true;
+}
+
+void Loader::YearFor(int year) {
+  if (yearOf_ == year) return;
+  year_.close();
+  yearOf_ = year;
+  yearCount_ = 0;
+  const std::string name = YearTotalsName(year);
+  const std::string local = local_ + name;
+  if (!cd_.empty() && !FileExists(local) && FileExists(cd_ + name)) PriceFileFromCd(cd_ + name, local);
+  if (year_.open(nativePath(local), RecordFile::Mode::Create, pricerec::Length)) {
+    ++stats_.filesOpened;
+    yearCount_ = year_.count();
+  }
+}
+
+// The day's record of the year file; a day two or more records past its end first
+// extends the file with empty records up to the day before. Only ever appends.
+bool Loader::YearRecord(int d, PriceRec& out) {
+  PriceRecClear(out);
+  YearFor(DateYear(d));
+  if (!year_.isOpen()) return false;
+  const std::int64_t r = (DateMonth(d) - 1) * 31 + DateDay(d);
+  if (r >= yearCount_ + 2) {
+    const std::int64_t gap = r - 1 - yearCount_;
+    if (year_.writeAt(yearCount_ * pricerec::Length,
+                      std::string(static_cast<std::size_t>(gap) * pricerec::Length, '\0')) == IoStatus::Ok)
+      yearCount_ = r - 1;
+    return false;
+  }
+  if (r > yearCount_) return false;
+  std::string bytes;
+  if (year_.read(r, bytes) != IoStatus::Ok) return false;
+  ++stats_.recordsRead;
+  out = PriceRecRead(bytes);
+  return true;
+}
+
+void Loader::StockDay(int d, PriceRec& day) {
+  if (PriceRecHasPrice(day)) return;
+  std::string dd;
+  if (dd_.isOpen() && dd_.find(d, dd)) {
+    ++stats_.recordsRead;
+    day.Price[1] = field::getF32(dd, ddrec::Open);
+    day.Price[2] = field::getF32(dd, ddrec::High);
+    day.Price[3] = field::getF32(dd, ddrec::Low);
+    day.Price[4] = field::getF32(dd, ddrec::Close);
+    day.Dekidaka = static_cast<std::int32_t>(std::lround(field::getF32(dd, ddrec::Volume) * 1000.0));
+  }
+  if (PriceRecHasPrice(day)) return;
+  if (DateYear(d) != archiveYear_) {
+    archive_.close();
+    archiveYear_ = DateYear(d);
+    if (archive_.open(code_, archiveYear_)) ++stats_.filesOpened;
+  }
+  GpkDay g;
+  if (archive_.isOpen() && archive_.day(DateMonth(d), DateDay(d), g)) {
+    day.Price[1] = g.Open;
+    day.Price[2] = g.High;
+    day.Price[3] = g.Low;
+    day.Price[4] = g.Close;
+    day.Dekidaka = static_cast<std::int32_t>(std::min(g.Volume, 2147483647.0));
+  }
+}
+
+// The ten sums of a record, in the order of the sums table.
+void SumsOf(const PriceRec& r, std::array<double, 10>& s) {
+  const std::int32_t unit = pricerec::ShopUnit;
+  s[0] = r.Dekidaka;
+  s[1] = r.Tenbai;
+  s[2] = r.Kaimodoshi;
+  s[3] = static_cast<double>(r.Dekidaka) - r.Tenbai;
+  s[4] = static_cast<double>(r.Dekidaka) - r.Kaimodoshi;
+  s[5] = r.JikoUri % unit;
+  s[6] = r.JikoKai % unit;
+  s[7] = r.Katadate;
+  s[8] = r.JikoUri / unit;
+  s[9] = r.JikoKai / unit;
+}
+
+void Loader::Row(int d, const PriceRec& day, const PriceRec& year, bool yearBars) {
+  const auto i = static_cast<std::size_t>(++count_);
+  float open = 0, high = 0, low = 0, last = 0;
+  for (int s = 1; s <= 6; ++s) {
+    const float v = day.Price[static_cast<std::size_t>(s)];
+    high = std::max(high, v);
+    if (v > 0) {
+      if (open == 0) open = v;
+      if (low == 0 || v < low) low = v;
+      last = v;
+    }
+  }
+  const float atClose = closeSlot_ > 0 ? day.Price[static_cast<std::size_t>(closeSlot_)] : 0;
+  rows_.Open[i] = open;
+  rows_.High[i] = high;
+  rows_.Low[i] = low;
+  rows_.Close[i] = atClose != 0 ? atClose : last;
+  rows_.Day[i] = {};
+  for (int s = 1; s <= 6; ++s) rows_.Day[i][static_cast<std::size_t>(s)] = day.Price[static_cast<std::size_t>(s)];
+  rows_.Sums[i] = {};
+  PriceRec own = day;
+  if (yearBars) own.Tenbai = own.JikoUri = own.Kaimodoshi = own.JikoKai = own.Katadate = own.Torikumi = own.Dekidaka = 0;
+  const PriceRec& total = n_ > 1 ? year : day;
+  SumsOf(own, rows_.Sums[i][0]);
+  SumsOf(total, rows_.Sums[i][1]);
+  rows_.Interest[i] = {own.Torikumi, total.Torikumi};
+  rows_.Dates[i] = d;
+  rows_.Months[i] = list_.TukiMonth[static_cast<std::size_t>(q_)];
+}
+
+// Walking back from day d, the months trading change below the first trading day of a
+// listed month and on the last trading day of a month that ended before d: each day is
+// shown with its own months whatever the day the list starts from, also where months
+// overlap (one trading on past the listing of the next).
+void Loader::ListHoldsFrom(int d) {
+  listFrom_ = 0;
+  for (int m = 1; m <= n_; ++m) listFrom_ = std::max(listFrom_, list_.TukiTop[static_cast<std::size_t>(m)]);
+  // yyyymmdd + 1 need not be a date: it only stands above the last day.
+  for (const DateRec& m : allMonths_)
+    if (!m.free() && m.top <= m.end && m.end < d) listFrom_ = std::max(listFrom_, m.end + 1);
+}
+
+// A change of the month list at day d. False when the walk ends there.
+bool Loader::Refresh(int d) {
+  ++stats_.listChanges;
+  n_ = TukiList(rec_, product_, d, list_);
+  if (n_ == 0) return false;
+  ListHoldsFrom(d);
+  if (fixed_) {
+    q_ = 0;
+    for (int m = 1; m <= n_; ++m)
+      if (list_.TukiMonth[static_cast<std::size_t>(m)] == fixedKey_) q_ = m;
+    if (q_ == 0) return false;
+  } else {
+    q_ = far_ ? n_ : 1;
+  }
+  // Only the series month's file is kept once the list has moved on.
+  const std::int32_t keep = list_.TukiMonth[static_cast<std::size_t>(q_)];
+  for (auto it = files_.begin(); it != files_.end();) it = it->first == keep ? std::next(it) : files_.erase(it);
+  return Yield();
+}
+
+void Loader::Run() {
+  count_ = 0;
+  if (SetUp()) {
+    int y = DateYear(date_), mo = DateMonth(date_), dd = DateDay(date_);
+    int weekday = WeekDay(y, mo, dd);
+    int refYear = y;
+    PriceRec day, year;
+    for (; y >= 1900;) {
+      const int d = y * 10000 + mo * 100 + dd;
+      ++stats_.daysWalked;
+      stats_.lastDay = d;
+      if (weekday != 0 && weekday != 6) {
+        if (d < listFrom_) {
+          if (!Refresh(d)) break;
+        }
+        PriceRecClear(day);
+        PriceRecClear(year);
+        if (startN_ > 1) YearRecord(d, year);
+        bool record = false;
+        if (yearBars_) {
+          day = year;
+          record = true;
+        } else {
+          record = ReadMonth(d, day);
+        }
+        if (stock_) {
+          if (!record) PriceRecClear(day);
+          StockDay(d, day);
+        }
+        if (PriceRecHasPrice(day)) {
+          if (count_ >= maxList_) break;
+          Row(d, day, year, yearBars_);
+          refYear = y;
+          if (count_ % kYieldRows == 0 && !Yield()) break;
+          view_.Progress(-1, count_, true);
+        } else if (y <= refYear - 2) {
+          break;
+        }
+      }
+      if (--weekday < 0) weekday = 6;
+      if (dd == 1) {
+        if (--mo < 1) {
+          mo = 12;
+          --y;
+        }
+        dd = MonthDays(y, mo);
+      } else {
+        --dd;
+      }
+    }
+  }
+  year_.close();
+  files_.clear();
+  archive_.close();
+  dd_.close();
+  std::string rec;
+  tuki_ = TukiList(rec, product_, date_, Tuki().shared);
+}
+
+}  // namespace
+
+void ListLineRead(LineView& view, int mode, int period, int product, int date, int& tuki, int choice, int& count,
+                  LineRows& rows, LineStats* stats) {
+  (void)period;  // one row a day is the only period the list shows
+  LineStats local;
+  Loader(view, mode, product, date, tuki, choice, count, rows, stats != nullptr ? *stats : local).Run();
+}
+
+void ListLineGrids(int product, int tuki, int choice, int count, LineRows& rows, std::array<GridModel, 3>& grids,
+                   std::vector<std::string>* heads) {
+  CodeRec master;
+  CodeRecRead(product, master);
+  const std::vector<std::string> names = ListLineHeads(CodeRecBytes(master));
+  if (heads != nullptr) *heads = names;
+  // Every session name keeps its column, each with its own slot's price; a name that maps
+  // to no slot shows "-".
+  std::vector<int> slotOf;
+  for (std::size_t k = 0; k + 1 < names.size(); ++k) slotOf.push_back(SessionSlot(names[k]));
+  const std::string display = LeftTrim(RightTrim(master.display));
+  const std::string price = "###" + display, change = "+###" + display;
+  const int plane = choice >= 1 && choice <= tuki ? 0 : 1;
+  const int priceCols = static_cast<int>(slotOf.size());
+  GridModel& p = grids[LineGridPrices];
+  GridModel& b = grids[LineGridBreakdown];
+  GridModel& v = grids[LineGridVolume];
+  p.setCols(priceCols + 2);
+  b.setCols(11);
+  v.setCols(3);
+  for (GridModel* g : {&p, &b, &v}) {
+    g->setFixedRows(0);
+    g->setFixedCols(0);
+    g->setRows(count);
+  }
+  // The price of the last price column, 0 when it has none.
+  auto lastPrice = [&](int i) {
+    return priceCols == 0 || slotOf.back() < 1 ? 0.0f
+                                              : rows.Day[static_cast<std::size_t>(i)][static_cast<std::size_t>(slotOf.back())];
+  };
+  for (int r = 0; r < count; ++r) {
+    const auto i = static_cast<std::size_t>(r + 1);
+    const std::string mmdd = FormatLong("0000", rows.Dates[i] % 10000);
+    for (GridModel* g : {&p, &b, &v}) g->setTextMatrix(r, 0, mmdd);
+    for (int k = 0; k < priceCols; ++k) {
+      const int s = slotOf[static_cast<std::size_t>(k)];
+      const float value = s >= 1 ? rows.Day[i][static_cast<std::size_t>(s)] : 0.0f;
+      p.setTextMatrix(r, k + 1, value == 0 ? std::string("-") : LeftTrim(FormatSingle(price, value)));
+    }
+    // Against the next older row; no price on either side is no change to show.
+    std::string diff;
+    if (r + 1 < count) {
+      const float now = lastPrice(r + 1), before = lastPrice(r + 2);
+      const float delta = now - before;
+      diff = now == 0 || before == 0 || delta == 0 ? std::string("-") : LeftTrim(FormatSingle(change, delta));
+    }
+    p.setTextMatrix(r, priceCols + 1, diff);
+    const auto& s = rows.Sums[i][static_cast<std::size_t>(plane)];
+    const double interest = rows.Interest[i][static_cast<std::size_t>(plane)];
+    // 新規売 転売 新規買 買戻 自己売 自己買 取組高 片建玉 店売 店買
+    const double breakdown[10] = {s[3], s[1], s[4], s[2], s[5], s[6], interest, s[7], s[8], s[9]};
+    auto plain = [](double x) { return std::to_string(static_cast<long long>(std::llround(x))); };
+    v.setTextMatrix(r, 1, plain(s[0]));
+    v.setTextMatrix(r, 2, plain(interest));
+    for (int c = 0; c < 10; ++c) b.setTextMatrix(r, c + 1, plain(breakdown[c]));
+    auto& day = rows.Day[i];
+    day[7] = static_cast<float>(s[0]);
+    day[8] = static_cast<float>(interest);
+    for (int c = 0; c < 6; ++c) day[static_cast<std::size_t>(9 + c)] = static_cast<float>(breakdown[c]);
+    day[15] = static_cast<float>(interest);
+    day[16] = static_cast<float>(s[7]);
+    day[17] = static_cast<float>(s[8]);
+    day[18] = static_cast<float>(s[9]);
+  }
+}
+
+}  // namespace zano

@@ -1,0 +1,437 @@
+// The contract-month list's model.
+#include "monthlist/ProcLINE.h"
+
+#include "Cp932.h"
+#include "NativePath.h"
+#include "Seams.h"
+#include "calendar/Calendar.h"
+#include "monthlist/ListLinePrint.h"
+#include "program/FrameState.h"
+#include "program/Openers.h"
+#include "screen/KeyCodes.h"
+#include "screen/Messages.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "store/ListRead.h"
+#include "text/ByteStrings.h"
+#include "text/FileUtils.h"
+#include "text/NumberFormat.h"
+#include "windows/FormFileDate.h"
+#include "windows/FormHelpers.h"
+
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+// The loader's view: what it shows is kept in the model too, then handed to the window.
+class Relay : public LineView {
+ public:
+  Relay(ProcLINE& m, LineView& v) : m_(m), v_(v) {}
+  void SetBusy(bool b) override {
+    m_.busy = b;
+    v_.SetBusy(b);
+  }
+  CellScreen* MessageLine() override { return v_.MessageLine(); }
+  void Progress(int max, int value, bool visible) override {
+    // Only the start shows the bar: a bar hidden by the user stays hidden.
+    if (max >= 0) {
+      m_.progressMax = max;
+      m_.progressShown = visible;
+    }
+    m_.progressValue = value;
+    v_.Progress(m_.progressMax, value, m_.progressShown);
+  }
+  void Heads(const std::vector<std::string>& h) override {
+    m_.heads = h;
+    v_.Heads(h);
+  }
+  bool Yield() override { return v_.Yield(); }
+
+ private:
+  ProcLINE& m_;
+  LineView& v_;
+};
+
+}  // namespace
+
+std::string ListLineSeries(const ProcLINE& m) {
+  const std::int32_t key =
+      m.choice >= 1 && m.choice <= m.n && static_cast<std::size_t>(m.choice) < m.months.TukiMonth.size()
+          ? m.months.TukiMonth[static_cast<std::size_t>(m.choice)]
+          : 0;
+  return ListLineLabel(m.n, m.choice, key);
+}
+
+ProcLINE::ProcLINE(CellScreen& funLine, CellScreen& msgLine, LineView& view)
+    : fun_(&funLine), msg_(&msgLine), view_(&view) {}
+
+// ---- Load and refresh -----------------------------------------------------------------------
+
+void ProcLINE::Load(int lvl, const std::string& codeList, int rec, int day, int tuki, int ch, int md) {
+  level = lvl;
+  codes = codeList;
+  record = rec;
+  const std::string key = CodeKeyOf(rec);
+  label = key.substr(0, std::min<std::size_t>(4, key.size()));
+  code = key.size() >= 4 ? key.substr(key.size() - 4) : key;
+  CodeRecRead(rec, master);
+  caption = RightTrim(CodeName(label));
+  baseDate = date = rangeA = rangeB = day;
+  outName = PathExpand(date, TakeRead(2));
+  n = std::max(tuki, 0);
+  choice = ch;
+  if (choice == -1) {
+    // The chart's saved choice; a negative one means 当限, one past the list 先限.
+    choice = std::max(LineChoiceRead(rec), 0);
+    choice = std::min(choice, n + 1);
+  }
+  mode = std::clamp(md, 1, 3);
+  std::string bytes;
+  n = TukiList(bytes, rec, date, months);
+  master = CodeRecFrom(bytes);
+  choice = std::clamp(choice, 0, n + 1);
+  rows.Size(Env().MaxList);
+  fun.SetBaseMode(1);
+  loadFlags = 3;
+  lineRedraw = true;
+  marked = 0;
+  for (GridModel& g : grids) {
+    g.setFixedRows(0);
+    g.setFixedCols(0);
+    g.setRows(0);
+    g.setRow(0);
+    g.setCol(0);
+  }
+  grids[LineGridPrices].setCols(8);
+  grids[LineGridBreakdown].setCols(11);
+  grids[LineGridVolume].setCols(3);
+  Widths();
+  labelName1.clear();
+}
+
+// Every column right-aligned and as wide as its head panel.
+void ProcLINE::Widths() {
+  for (int g = 0; g < 3; ++g) {
+    GridModel& m = grids[static_cast<std::size_t>(g)];
+    const int cell = g == LineGridBreakdown ? kLineBreakdownWidth : kLineCellWidth;
+    for (int c = 0; c < m.cols(); ++c) {
+      m.setColWidth(c, (c == 0 ? kLineDateWidth : cell) * 15);
+      m.setColAlignment(c, 6);
+    }
+  }
+}
+
+void ProcLINE::ListLineGot() {
+  if (!master.DomesticFutures()) mode = 2;
+  ListLineForm();
+  if (closeRequested) {
+    if (hooks.Unload) hooks.Unload();
+    return;
+  }
+  if (count > 0) {
+    const int newest = rows.Dates[1], oldest = rows.Dates[static_cast<std::size_t>(count)];
+    if (rangeA < newest) {
+      rangeA = newest;
+      lineRedraw = true;
+    } else if (rangeB < oldest) {
+      rangeB = oldest;
+      lineRedraw = true;
+    }
+  }
+  if (lineRedraw) {
+    MsgLineShow(12, *msg_);
+    RangeDatesDraw(*msg_, lineWidth, rangeA, rangeB);
+    lineRedraw = false;
+  }
+  FunSet(shift_);
+}
+
+void ProcLINE::ListLineForm() {
+  if (loadFlags & 1) {
+    loading_ = true;
+    MsgLineShow(55, *msg_);
+    Relay relay(*this, *view_);
+    int tuki = n;
+    stats = LineStats{};
+    ListLineRead(relay, 0, 0, record, date, tuki, choice, count, rows, &stats);
+    loading_ = false;
+    busy = false;
+    if (count > 0) {
+      rangeA = rows.Dates[1];
+      rangeB = rows.Dates[static_cast<std::size_t>(count)];
+    }
+    std::string bytes;
+    n = TukiList(bytes, record, baseDate, months);
+    ListLineGrids(record, n, choice, count, rows, grids, &heads);
+    Widths();
+    progressShown = false;
+    view_->Progress(progressMax, progressValue, false);
+    view_->SetBusy(false);
+    refreshEnabled = true;
+    marked = 0;
+    if (count > 0) {
+      for (int g : {LineGridPrices, LineGridVolume}) {
+        grids[static_cast<std::size_t>(g)].setRow(0);
+        grids[static_cast<std::size_t>(g)].setCol(0);
+      }
+    }
+    if (closeRequested) return;
+    title = RightTrim(master.name) + ListLineSeries(*this);
+    Label(count > 0 ? rows.Dates[1] : date);
+    loadFlags &= ~1;
+    if (hooks.FocusGrid) hooks.FocusGrid(focused);
+  }
+  loadFlags &= ~2;
+}
+
+void ProcLINE::Label(int day) {
+  const int y = DateYear(day), mo = DateMonth(day), d = DateDay(day);
+  labelName1 = FormatLong("0000", y) + "　"_sj + FormatLong("#0", mo) + "　"_sj + FormatLong("#0", d) + "　 "_sj +
+               WeekDayChar(WeekDay(y, mo, d)) + "  " + label + "　"_sj + title;
+}
+
+void ProcLINE::GridEnter(int grid) {
+  GridModel& g = grids[static_cast<std::size_t>(grid)];
+  if (g.rows() == 0 || g.row() != g.rowSel() || g.col() != g.colSel()) return;
+  int row = g.row() + 1, col = g.col();
+  if (row >= g.rows()) {
+    row = 0;
+    col = col + 1 >= g.cols() ? 0 : col + 1;
+  }
+  g.setRow(row);
+  g.setCol(col);
+  g.setRowSel(row);
+  g.setColSel(col);
+  CurrentRow(row);
+}
+
+void ProcLINE::CurrentRow(int row) {
+  if (row >= 0 && row < count) Label(rows.Dates[static_cast<std::size_t>(row + 1)]);
+}
+
+void ProcLINE::FunSet(int shift) {
+  shift_ = shift;
+  fun.Set(shift, *fun_);
+}
+
+LineLayout ProcLINE::ListLineSize(int handWidth, int handHeight) const {
+  LineLayout l;
+  const int h = handHeight;
+  if (handWidth >= 944 && master.DomesticFutures()) {
+    l.wide = true;
+    l.volume = false;
+    l.breakdownRight = true;
+    l.pricesHeight = l.breakdownHeight = h - 25;
+    return l;
+  }
+  if (mode == 1) {
+    const int half = static_cast<int>(std::lround((h - 32) / 2.0));
+    l.pricesHeight = l.breakdownHeight = half;
+    l.breakdownTop = half + 31;
+  } else if (mode == 2) {
+    l.pricesHeight = h - 25;
+    l.breakdown = false;
+  } else {
+    l.prices = l.volume = false;
+    l.breakdownHeight = h - 25;
+  }
+  return l;
+}
+
+// ---- Grids and buttons ---------------------------------------------------------------------------
+
+void ProcLINE::MarkRow(int grid, int row) {
+  if (row < 0 || row >= count) return;
+  for (GridModel& g : grids) {
+    if (marked < g.rows()) g.setCellBackColor(marked, 0, QColor());
+    g.setCellBackColor(row, 0, QColor(128, 128, 128));
+  }
+  GridModel& g = grids[static_cast<std::size_t>(grid)];
+  g.setRow(row);
+  g.setCol(1);
+  g.setRowSel(row);
+  g.setColSel(g.cols() - 1);
+  marked = row;
+  focused = grid;
+}
+
+int ProcLINE::MarkedDate() const {
+  return count > 0 && marked < count ? rows.Dates[static_cast<std::size_t>(marked + 1)] : date;
+}
+
+void ProcLINE::Ok() {
+  if (progressShown) {
+    progressShown = false;
+    view_->Progress(progressMax, progressValue, false);
+    return;
+  }
+  if (hooks.Unload) hooks.Unload();
+}
+
+void ProcLINE::Cancel() {
+  if (!closeEnabled) return;
+  if (!okEnabled) {
+    // A chart-service download runs: the disabled button tells it to stop.
+    closeEnabled = false;
+    return;
+  }
+  if (progressShown || loading_) {
+    progressShown = false;
+    closeRequested = true;
+    if (!loading_ && hooks.Unload) hooks.Unload();
+    return;
+  }
+  if (hooks.Unload) hooks.Unload();
+}
+
+void ProcLINE::Refresh() {
+  refreshEnabled = false;
+  int result = 0;
+  if (ZanoFrame().HostMode == -1) {
+    okEnabled = false;
+    result = hooks.Download ? hooks.Download(code) : 2;
+    okEnabled = closeEnabled = refreshEnabled = true;
+  }
+  if (ZanoFrame().HostMode != -1 || result == 0) {
+    loadFlags = 3;
+    lineRedraw = true;
+  }
+  ListLineGot();
+  refreshEnabled = true;
+}
+
+void ProcLINE::DateOk(int day) {
+  if (day == date) return;
+  std::string bytes;
+  TukiArrays probe;
+  if (TukiList(bytes, record, day, probe) < 1) return;
+  date = day;
+  ListLineGot();
+}
+
+// ---- Keys -----------------------------------------------------------------------------------------
+
+void ProcLINE::ListLineKey(int key, int shift) {
+  shift_ = shift;
+  const int page = fun.Mode(shift);
+  const KeyCodeRec& k = KeyCodes;
+  OpenerTable& open = Openers();
+  if (key == k.Menu) {
+    if (hooks.ToggleLines) hooks.ToggleLines();
+  } else if (key == '*') {
+    const int w = hooks.ScaleWidth ? hooks.ScaleWidth() : 0;
+    FitPixels fit;
+    fit.width = w != 960 ? (n == 1 ? 560 : 960) : 560;
+    fit.height = w != 960 ? 170 : (n == 1 ? 170 : 357);
+    if (!linesHidden) fit.height += 56;
+    if (hooks.Fit) hooks.Fit(fit);
+  } else if (key == k.Home || key == '-' || key == ':') {
+    if (n >= 2) {
+      choice = choice == 0 ? n + 1 : choice - 1;
+      date = baseDate;
+      loadFlags = 3;
+      lineRedraw = true;
+    }
+  } else if (key == k.End || key == '/') {
+    if (n >= 2) {
+      choice = choice >= n + 1 ? 0 : choice + 1;
+      date = baseDate;
+      loadFlags = 3;
+      lineRedraw = true;
+    }
+  } else if (key == 13) {
+    if (progressShown) {
+      progressShown = false;
+      view_->Progress(progressMax, progressValue, false);
+      return;
+    }
+  } else if (key == k.F2 || key == k.F3) {
+    Related(key == k.F2 ? 1 : 2);
+  } else if (key == k.F9) {
+    if (shift & 1)
+      mode = mode == 1 ? 3 : mode - 1;
+    else
+      mode = mode == 3 ? 1 : mode + 1;
+    if (hooks.FocusGrid) hooks.FocusGrid(mode == 3 ? LineGridBreakdown : focused == LineGridBreakdown ? LineGridPrices : focused);
+  } else if (key == k.F10) {
+    fun.Toggle();
+  } else if (key == k.F6 && page == 1) {
+    if (open.ChartData.GrphShow)
+      open.ChartData.GrphShow(level, 0, "", ZanoFrame().HostMode, record, MarkedDate(), n, -1, PositionNone);
+  } else if (key == k.F8 && page == 1) {
+    const std::string news = RightTrim(master.news);
+    if (!news.empty() && open.Comms.InfoShow) open.Comms.InfoShow(level, news, MarkedDate());
+  } else if ((key == k.F6 || key == k.F7) && page == 2) {
+    Output(key, shift);
+  } else if (key == k.F8 && page == 2) {
+    if (hooks.OpenDateBox) hooks.OpenDateBox(date);
+  }
+  ListLineGot();
+}
+
+void ProcLINE::Related(int which) {
+  std::string pair = master.putCall;
+  pair.resize(8, ' ');
+  const int option = CodeIndex(pair.substr(static_cast<std::size_t>(which - 1) * 4, 4));
+  if (option < 1) {
+    ChkMsgBox(87, 3);
+    return;
+  }
+  if (Openers().Sheets.ContShow) Openers().Sheets.ContShow(level, 1, 0, option, MarkedDate(), n, choice);
+  loadFlags |= 1;
+  lineRedraw = true;
+}
+
+void ProcLINE::Output(int key, int shift) {
+  if (level < 1) {
+    ChkMsgBox(14, 3);
+    return;
+  }
+  const bool printer = key == KeyCodes.F6;
+  int a = rangeA, b = rangeB;
+  const bool ctrl = (shift & 16) != 0;
+  if (ctrl != checkFile) {
+    std::string name = outName;
+    if (FileDateDialog(printer ? -1 : 2, baseDate, a, b, name) != 1) return;
+    date = a;
+    if (!printer) outName = name;
+  }
+  std::FILE* file = nullptr;
+  if (printer) {
+    PrintFont();
+    PrintStart(10, 0, 0, 0, 0);
+    MsgLineShow(31, *msg_);
+  } else {
+    if (outName.empty() || PathCheck(outName) != 0) return;
+    file = std::fopen(nativePath(outName).c_str(), FileExists(outName) ? "ab" : "wb");
+    if (file == nullptr) {
+      tellUser(QStringLiteral("ザノ"),
+               QStringLiteral("出力ファイルに書き込めませんでした。\n%1").arg(QString::fromStdString(nativePath(outName).string())),
+               MbExclamation);
+      return;
+    }
+    MsgLineShow(32, *msg_);
+  }
+  LinePrintList list;
+  list.master = master;
+  list.code = code;
+  list.tuki = n;
+  list.choice = choice;
+  list.choiceMonth = choice >= 1 && choice <= n ? months.TukiMonth[static_cast<std::size_t>(choice)] : 0;
+  list.mode = mode;
+  list.count = count;
+  list.rows = &rows;
+  ListLinePrint(list, a, b, file, [] { yieldToEvents(); });
+  if (file != nullptr && (std::fclose(file) != 0))
+    tellUser(QStringLiteral("ザノ"), QStringLiteral("出力ファイルに書き込めませんでした。"), MbExclamation);
+  fun.Lost();
+  lineRedraw = true;
+}
+
+}  // namespace zano

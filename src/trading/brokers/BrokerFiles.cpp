@@ -1,0 +1,665 @@
+#include "brokers/BrokerFiles.h"
+
+#include "AtomicFile.h"
+#include "Cp932.h"
+#include "NativePath.h"
+#include "ReadFile.h"
+#include "files/AccountCommit.h"
+#include "program/FrameState.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/SecretStore.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace zano {
+
+using namespace literals;
+
+namespace {
+
+constexpr int kAddrLength = 212;
+constexpr int kDiscLength = 64;
+constexpr int kLineWidth = 76;
+constexpr int kMemoLines = 10;
+
+namespace addr {
+constexpr std::size_t DmTarget = 0;
+constexpr std::size_t Post1 = 1, PostLen = 6;
+constexpr std::size_t Addr1a = 7, Addr1b = 37, AddrLen = 30;
+constexpr std::size_t Post2 = 67;
+constexpr std::size_t Addr2a = 73, Addr2b = 103;
+constexpr std::size_t Post1Ext = 139, Post2Ext = 149, PostExtLen = 2;
+constexpr std::size_t OrderAddress = 151, OrderAddressLen = 59;
+constexpr std::size_t LineEnd = 210;
+}  // namespace addr
+
+const char kFreeDate[] = "99999999";
+
+std::string FileOf(const std::string& folder, const char* prefix, int n, const char* ext) {
+  return folder + prefix + FormatInt("0000", static_cast<std::int16_t>(n)) + ext;
+}
+
+// Account files are named by four digits; any other number would name another account's
+// file or the folder's own "0000" file.
+bool AccountNumber(int n) { return n >= 1 && n <= kAccountMax; }
+
+BrokerStatus ReadWhole(const std::string& name, std::string& bytes) {
+  switch (ReadFileWhole(nativePath(name), bytes)) {
+    case ReadStatus::Ok: return BrokerStatus::Ok;
+    case ReadStatus::Missing: return BrokerStatus::Missing;
+    default: return BrokerStatus::Failed;
+  }
+}
+
+BrokerStatus Replace(const std::string& name, std::string_view bytes) {
+  return replaceFile(nativePath(name), bytes) ? BrokerStatus::Ok : BrokerStatus::Failed;
+}
+
+BrokerStatus Remove(const std::string& name) {
+  std::error_code ec;
+  std::filesystem::remove(nativePath(name), ec);
+  return ec ? BrokerStatus::Failed : BrokerStatus::Ok;
+}
+
+// The text cut to `width` bytes without leaving half of a double-byte character, then
+// blank-padded to exactly `width`.
+std::string Fit(std::string_view text, int width) {
+  int n = std::min(ByteLen(text), width);
+  if (n > 0 && ByteKind(text, n) == 1) --n;
+  std::string out = ByteLeft(text, n);
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
+}
+
+// Stores a field unless it still reads as the record holds it: an untouched field goes
+// back byte for byte, NUL padding and a half character at its end included.
+void Put(std::string& raw, std::size_t offset, std::size_t width, const std::string& text) {
+  if (field::getTrimmed(raw, offset, width) != text) field::putField(raw, offset, width, text);
+}
+
+std::string Padded(std::string_view bytes, const std::string& blank) {
+  std::string raw = blank;
+  raw.replace(0, std::min(bytes.size(), raw.size()), bytes.substr(0, raw.size()));
+  return raw;
+}
+
+// The bytes of a file of fixed records with record n (from 1) set; a shorter file is first
+// filled up to n with `blank` records, in place of any partial record at its end.
+std::string WithRecord(std::string file, int length, int n, const std::string& record, const std::string& blank) {
+  const std::size_t len = static_cast<std::size_t>(length);
+  if (file.size() < static_cast<std::size_t>(n) * len) file.resize(file.size() / len * len);
+  while (file.size() < static_cast<std::size_t>(n) * len) file += blank;
+  file.replace(static_cast<std::size_t>(n - 1) * len, len, record);
+  return file;
+}
+
+std::string RecordOf(const std::string& file, int length, int n) {
+  const std::size_t len = static_cast<std::size_t>(length);
+  if (n < 1 || static_cast<std::size_t>(n) * len > file.size()) return {};
+  return file.substr(static_cast<std::size_t>(n - 1) * len, len);
+}
+
+// The line fields of DATA0000.DEF with the numbers dialled after them.
+struct LineField {
+  std::size_t line, number;
+  std::string DataRec::*lineText;
+  std::string DataRec::*numberText;
+};
+const std::array<LineField, 6> kLineFields = {{
+    {datarec::TelLine1, datarec::Tel1, &DataRec::telLine1, &DataRec::tel1},
+    {datarec::TelLine2, datarec::Tel2, &DataRec::telLine2, &DataRec::tel2},
+    {datarec::FaxLine1, datarec::Fax1, &DataRec::faxLine1, &DataRec::fax1},
+    {datarec::FaxLine2, datarec::Fax2, &DataRec::faxLine2, &DataRec::fax2},
+    {datarec::PagerLine, datarec::Pager, &DataRec::pagerLine, &DataRec::pager},
+    {datarec::MobileLine, datarec::Mobile, &DataRec::mobileLine, &DataRec::mobile},
+}};
+
+std::string DataName(const std::string& folder) { return folder + "DATA0000.DEF"; }
+std::string AddrName(const std::string& folder) { return folder + "ADDR0000.DEF"; }
+
+int WholeRecords(const std::string& name, int length) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(nativePath(name), ec);
+  return ec ? 0 : static_cast<int>(std::min<std::uintmax_t>(size / static_cast<std::uintmax_t>(length), 1u << 30));
+}
+
+template <typename Rec, typename Parse>
+BrokerStatus ReadRecord(const std::string& name, int length, int n, Rec& rec, const std::string& blank, Parse parse) {
+  std::string bytes;
+  BrokerStatus status = BrokerStatus::Missing;
+  RecordFile file;
+  if (n >= 1 && file.open(nativePath(name), RecordFile::Mode::Read, length)) {
+    const IoStatus io = file.read(n, bytes);
+    status = io == IoStatus::Ok ? BrokerStatus::Ok : io == IoStatus::Failed ? BrokerStatus::Failed : BrokerStatus::Missing;
+  } else if (n >= 1) {
+    std::error_code ec;
+    if (std::filesystem::exists(nativePath(name), ec)) status = BrokerStatus::Failed;
+  }
+  rec = parse(status == BrokerStatus::Ok ? bytes : blank);
+  return status;
+}
+
+}  // namespace
+
+std::string BrokerFolder(int kind) {
+  if (kind < 0 || kind > 5) return {};
+  return Env().DataDir + "$$1" + std::to_string(3 + kind) + "\\";
+}
+
+// ---- DATA0000.DEF ----------------------------------------------------------------------------
+
+std::string DataRecBlank() {
+  std::string raw(datarec::Length, ' ');
+  raw[datarec::Level] = '0';
+  for (const LineField& f : kLineFields) field::putText(raw, f.line, datarec::LineLen, "通常"_sj);
+  raw[datarec::LineEnd] = '\r';
+  raw[datarec::LineEnd + 1] = '\n';
+  return raw;
+}
+
+DataRec DataRecParse(std::string_view bytes) {
+  using namespace datarec;
+  const std::string raw = Padded(bytes, DataRecBlank());
+  DataRec r;
+  r.level = field::getTrimmed(raw, Level, 1);
+  r.code = field::getTrimmed(raw, Code, CodeLen);
+  r.name = field::getTrimmed(raw, Name, NameLen);
+  r.staff = field::getTrimmed(raw, Staff, StaffLen);
+  for (const LineField& f : kLineFields) {
+    r.*f.lineText = field::getTrimmed(raw, f.line, LineLen);
+    r.*f.numberText = field::getTrimmed(raw, f.number, NumberLen);
+  }
+  r.fiscalStart = field::getTrimmed(raw, FiscalStart, FiscalStartLen);
+  r.orderLink = field::getTrimmed(raw, OrderLink, OrderLinkLen);
+  r.loginId = field::getTrimmed(raw, LoginId, LoginIdLen);
+  r.loginPassword = field::getTrimmed(raw, Password, PasswordLen);
+  r.prevMargin = field::getTrimmed(raw, PrevMargin, PrevMarginLen);
+  r.spare = field::getTrimmed(raw, Spare, SpareLen);
+  r.raw = raw;
+  return r;
+}
+
+std::string DataRecBytes(const DataRec& r) {
+  using namespace datarec;
+  std::string raw = r.raw.size() == static_cast<std::size_t>(Length) ? r.raw : DataRecBlank();
+  Put(raw, Level, 1, r.level);
+  Put(raw, Code, CodeLen, r.code);
+  Put(raw, Name, NameLen, r.name);
+  Put(raw, Staff, StaffLen, r.staff);
+  for (const LineField& f : kLineFields) {
+    Put(raw, f.line, LineLen, r.*f.lineText);
+    Put(raw, f.number, NumberLen, r.*f.numberText);
+  }
+  Put(raw, FiscalStart, FiscalStartLen, r.fiscalStart);
+  Put(raw, OrderLink, OrderLinkLen, r.orderLink);
+  Put(raw, LoginId, LoginIdLen, r.loginId);
+  Put(raw, PrevMargin, PrevMarginLen, r.prevMargin);
+  Put(raw, Spare, SpareLen, r.spare);
+  return raw;
+}
+
+int DataRecCount(const std::string& folder) { return WholeRecords(DataName(folder), datarec::Length); }
+
+std::vector<int> AccountList(const std::vector<std::int16_t>& accounts) {
+  std::vector<int> list;
+  for (int i = 1; i <= (accounts.empty() ? 0 : accounts[0]) && i < static_cast<int>(accounts.size()); ++i)
+    list.push_back(accounts[static_cast<std::size_t>(i)]);
+  return list;
+}
+
+bool AccountsWithin(const std::string& folder, int level, const std::vector<int>& list) {
+  return std::all_of(list.begin(), list.end(), [&](int n) {
+    DataRec rec;
+    DataRecRead(folder, n, rec);
+    return ValLong(rec.level) <= level;
+  });
+}
+
+BrokerStatus DataRecRead(const std::string& folder, int n, DataRec& rec) {
+  const BrokerStatus status = ReadRecord(DataName(folder), datarec::Length, n, rec, DataRecBlank(), DataRecParse);
+  if (status != BrokerStatus::Ok) {
+    const std::string raw = rec.raw;
+    rec = DataRec{};
+    rec.raw = raw;
+  }
+  return status;
+}
+
+namespace {
+
+BrokerStatus WriteDataFile(const std::string& folder, const std::string& file) {
+  const std::string name = DataName(folder);
+  if (Replace(name, file) != BrokerStatus::Ok) return BrokerStatus::Failed;
+  KeptFileReplaced(ZanoFrame(), nativePath(name));
+  return BrokerStatus::Ok;
+}
+
+}  // namespace
+
+namespace {
+
+// Moves the clear passwords of the file's records into the secret store and blanks them
+// in `file`; true when one was moved. A password the store does not take stays where
+// it is, so that nothing is lost.
+bool MovePasswords(const std::string& folder, std::string& file) {
+  using namespace datarec;
+  bool moved = false;
+  for (std::size_t at = 0; at + Length <= file.size(); at += Length) {
+    const std::string password = field::getTrimmed(file, at + Password, PasswordLen);
+    if (password.empty()) continue;
+    const std::string loginId = field::getTrimmed(file, at + LoginId, LoginIdLen);
+    const int n = static_cast<int>(at / Length) + 1;
+    if (!AccountNumber(n) || !SecretSave(folder, n, loginId, password)) continue;
+    file.replace(at + Password, PasswordLen, std::string(PasswordLen, ' '));
+    moved = true;
+  }
+  return moved;
+}
+
+}  // namespace
+
+BrokerStatus DataRecWrite(const std::string& folder, int n, const DataRec& rec) {
+  using namespace datarec;
+  if (!AccountNumber(n)) return BrokerStatus::Failed;
+  std::string file;
+  if (ReadWhole(DataName(folder), file) == BrokerStatus::Failed) return BrokerStatus::Failed;
+  MovePasswords(folder, file);
+  std::string record = DataRecBytes(rec);
+  // The password field is never the caller's: blank, or a clear password the store
+  // could not take yet.
+  const std::string stored = RecordOf(file, Length, n);
+  record.replace(Password, PasswordLen,
+                 stored.empty() ? std::string(PasswordLen, ' ') : stored.substr(Password, PasswordLen));
+  return WriteDataFile(folder, WithRecord(std::move(file), Length, n, record, DataRecBlank()));
+}
+
+BrokerStatus LoginPasswordsMove(const std::string& folder) {
+  std::string file;
+  const BrokerStatus read = ReadWhole(DataName(folder), file);
+  if (read != BrokerStatus::Ok) return read == BrokerStatus::Failed ? read : BrokerStatus::Ok;
+  if (!MovePasswords(folder, file)) return BrokerStatus::Ok;
+  return WriteDataFile(folder, file);
+}
+
+std::string LoginPassword(const std::string& folder, int n, const std::string& loginId) {
+  LoginPasswordsMove(folder);
+  return SecretRead(folder, n, loginId);
+}
+
+BrokerStatus DataRecDelete(const std::string& folder, int n) {
+  using namespace datarec;
+  if (!AccountNumber(n)) return BrokerStatus::Failed;
+  std::string file;
+  const BrokerStatus read = ReadWhole(DataName(folder), file);
+  if (read == BrokerStatus::Failed) return BrokerStatus::Failed;
+  if (!RecordOf(file, Length, n).empty()) {
+    if (WriteDataFile(folder, WithRecord(std::move(file), Length, n, DataRecBlank(), DataRecBlank())) !=
+        BrokerStatus::Ok)
+      return BrokerStatus::Failed;
+  }
+  SecretRemove(folder, n);
+
+  BrokerStatus status = BrokerStatus::Ok;
+  std::string addrFile;
+  const BrokerStatus addrRead = ReadWhole(AddrName(folder), addrFile);
+  if (addrRead == BrokerStatus::Failed) {
+    status = BrokerStatus::Failed;
+  } else if (!RecordOf(addrFile, kAddrLength, n).empty()) {
+    if (Replace(AddrName(folder), WithRecord(std::move(addrFile), kAddrLength, n, AddrRecBlank(), AddrRecBlank())) !=
+        BrokerStatus::Ok)
+      status = BrokerStatus::Failed;
+  }
+  const std::pair<const char*, const char*> files[] = {
+      {"MEMO", ".DEF"}, {"DATA", ".DAT"}, {"HIST", ".DAT"}, {"GIVE", ".DAT"},
+      {"BOOK", ".DAT"}, {"DISC", ".DAT"}, {"CODE", ".DEF"}};
+  // One commit under the folder's lock: a crash removes all of them or none, and a save
+  // of the account stopped halfway cannot put one of them back afterwards.
+  FolderLock lock(folder);
+  if (!FolderRecoverLocked(folder)) return BrokerStatus::Failed;
+  FolderSave save(folder);
+  for (const auto& [prefix, ext] : files) save.remove(FileOf("", prefix, n, ext));
+  const CommitStatus removed = save.commit();
+  if (removed != CommitStatus::Ok && removed != CommitStatus::Incomplete) status = BrokerStatus::Failed;
+  return status;
+}
+
+// ---- ADDR0000.DEF ----------------------------------------------------------------------------
+
+std::string AddrRecBlank() {
+  std::string raw(kAddrLength, ' ');
+  raw[addr::DmTarget] = '0';
+  raw[addr::LineEnd] = '\r';
+  raw[addr::LineEnd + 1] = '\n';
+  return raw;
+}
+
+namespace {
+
+std::string PostRead(const std::string& raw, std::size_t first, std::size_t ext) {
+  return RightTrim(raw.substr(first, addr::PostLen) + raw.substr(ext, addr::PostExtLen));
+}
+
+void PostWrite(std::string& raw, std::size_t first, std::size_t ext, const std::string& post) {
+  if (PostRead(raw, first, ext) == post) return;
+  if (post.size() == addr::PostLen + addr::PostExtLen) {
+    field::putField(raw, first, addr::PostLen, post.substr(0, addr::PostLen));
+    field::putField(raw, ext, addr::PostExtLen, post.substr(addr::PostLen));
+    return;
+  }
+  const std::string head = RightTrim(Fit(post, static_cast<int>(addr::PostLen)));
+  field::putText(raw, first, addr::PostLen, head);
+  field::putText(raw, ext, addr::PostExtLen, post.size() > head.size() ? post.substr(head.size()) : "");
+}
+
+}  // namespace
+
+AddrRec AddrRecParse(std::string_view bytes) {
+  using namespace addr;
+  const std::string raw = Padded(bytes, AddrRecBlank());
+  AddrRec r;
+  r.dmTarget = field::getTrimmed(raw, DmTarget, 1);
+  r.post1 = PostRead(raw, Post1, Post1Ext);
+  r.addr1a = field::getTrimmed(raw, Addr1a, AddrLen);
+  r.addr1b = field::getTrimmed(raw, Addr1b, AddrLen);
+  r.post2 = PostRead(raw, Post2, Post2Ext);
+  r.addr2a = field::getTrimmed(raw, Addr2a, AddrLen);
+  r.addr2b = field::getTrimmed(raw, Addr2b, AddrLen);
+  r.orderAddress = field::getTrimmed(raw, OrderAddress, OrderAddressLen);
+  r.raw = raw;
+  return r;
+}
+
+std::string AddrRecBytes(const AddrRec& r) {
+  using namespace addr;
+  std::string raw = r.raw.size() == static_cast<std::size_t>(kAddrLength) ? r.raw : AddrRecBlank();
+  Put(raw, DmTarget, 1, r.dmTarget);
+  PostWrite(raw, Post1, Post1Ext, r.post1);
+  Put(raw, Addr1a, AddrLen, r.addr1a);
+  Put(raw, Addr1b, AddrLen, r.addr1b);
+  PostWrite(raw, Post2, Post2Ext, r.post2);
+  Put(raw, Addr2a, AddrLen, r.addr2a);
+  Put(raw, Addr2b, AddrLen, r.addr2b);
+  Put(raw, OrderAddress, OrderAddressLen, r.orderAddress);
+  return raw;
+}
+
+int AddrRecCount(const std::string& folder) { return WholeRecords(AddrName(folder), kAddrLength); }
+
+BrokerStatus AddrRecRead(const std::string& folder, int n, AddrRec& rec) {
+  return ReadRecord(AddrName(folder), kAddrLength, n, rec, AddrRecBlank(), AddrRecParse);
+}
+
+BrokerStatus AddrRecWrite(const std::string& folder, int n, const AddrRec& rec) {
+  if (!AccountNumber(n)) return BrokerStatus::Failed;
+  std::string file;
+  if (ReadWhole(AddrName(folder), file) == BrokerStatus::Failed) return BrokerStatus::Failed;
+  return Replace(AddrName(folder), WithRecord(std::move(file), kAddrLength, n, AddrRecBytes(rec), AddrRecBlank()));
+}
+
+std::pair<std::string, std::string> AddressLines(std::string_view text) {
+  const std::size_t cr = text.find('\r');
+  if (cr == std::string_view::npos) return {RightTrim(Fit(text, 30)), ""};
+  std::size_t from = text.find('\n', cr);
+  from = from == std::string_view::npos ? cr + 1 : from + 1;
+  std::string_view second = text.substr(from);
+  second = second.substr(0, second.find('\r'));
+  return {RightTrim(Fit(text.substr(0, cr), 30)), RightTrim(Fit(second, 30))};
+}
+
+std::string AddressText(std::string_view line1, std::string_view line2) {
+  return RightTrim(line1) + "\r\n" + RightTrim(line2);
+}
+
+// ---- MEMO<nnnn>.DEF ----------------------------------------------------------------------------
+
+std::string MemoRead(const std::string& folder, int n) {
+  if (!AccountNumber(n)) return {};
+  LineReader in;
+  if (!in.open(nativePath(FileOf(folder, "MEMO", n, ".DEF")))) return {};
+  std::string text, line;
+  for (int i = 0; i < kMemoLines && in.next(line); ++i) text += line + "\r\n";
+  return text;
+}
+
+BrokerStatus MemoWrite(const std::string& folder, int n, std::string_view text) {
+  if (!AccountNumber(n)) return BrokerStatus::Failed;
+  const std::string name = FileOf(folder, "MEMO", n, ".DEF");
+  if (text.empty()) return Remove(name);
+  return Replace(name, std::string(text) + "\r\n");
+}
+
+// ---- CODE<nnnn>.DEF ----------------------------------------------------------------------------
+
+std::vector<std::string> CodeListRead(const std::string& folder, int n, bool* usedInitial) {
+  std::vector<std::string> codes;
+  if (usedInitial) *usedInitial = true;
+  // A take-over brings the list in with the account's other files: one stopped halfway is
+  // finished first.
+  if (AccountNumber(n) && !FolderRecover(folder)) return codes;
+  LineReader in;
+  if (AccountNumber(n) && in.open(nativePath(FileOf(folder, "CODE", n, ".DEF")))) {
+    if (usedInitial) *usedInitial = false;
+  } else if (!in.open(nativePath(FileOf(folder, "CODE", 0, ".DEF")))) {
+    return codes;
+  }
+  std::string line;
+  while (in.next(line)) {
+    std::string code = ByteLeft(line, 4);
+    code.resize(4, ' ');
+    if (CodeIndex(code) > 0) codes.push_back(code);
+  }
+  return codes;
+}
+
+BrokerStatus CodeListWrite(const std::string& folder, int n, const std::vector<std::string>& codes, bool useInitial) {
+  if (n != 0 && !AccountNumber(n)) return BrokerStatus::Failed;
+  const bool initial = n == 0 || useInitial;
+  std::string bytes;
+  for (const std::string& entry : codes) {
+    const int r = CodeIndex(ByteLeft(entry, 4));
+    if (r <= 0) continue;
+    bytes += Codes().CodeKeys[static_cast<std::size_t>(r)].substr(4, 4) + "\r\n";
+  }
+  if (Replace(FileOf(folder, "CODE", initial ? 0 : n, ".DEF"), bytes) != BrokerStatus::Ok) return BrokerStatus::Failed;
+  // Only now: had the initial list not been written, the account would lose its own list.
+  if (initial && n > 0) return Remove(FileOf(folder, "CODE", n, ".DEF"));
+  return BrokerStatus::Ok;
+}
+
+// ---- DISC<nnnn>.DAT ----------------------------------------------------------------------------
+
+namespace {
+
+std::string DiscRecord(const std::string& date, float percent) {
+  std::string rec = date + "," + FormatSingle("##0.0", percent) + std::string(46, ' ') + ", \r\n";
+  return rec;
+}
+
+std::vector<DiscStep> DiscParse(const std::string& file) {
+  std::vector<DiscStep> steps;
+  for (std::size_t at = 0; at + kDiscLength <= file.size(); at += kDiscLength) {
+    const std::string date = file.substr(at, 8);
+    if (date >= kFreeDate) continue;
+    steps.push_back({ValLong(date), ValSingle(file.substr(at + 9, 5))});
+  }
+  return steps;
+}
+
+struct DiscCache {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = -1;
+  timespec mtime{};
+  std::vector<DiscStep> steps;
+};
+
+}  // namespace
+
+std::vector<DiscStep> DiscRead(const std::string& folder, int n) {
+  std::string file;
+  // As the product list: a take-over stopped halfway is finished before the steps are read.
+  if (!AccountNumber(n) || !FolderRecover(folder) ||
+      ReadWhole(FileOf(folder, "DISC", n, ".DAT"), file) != BrokerStatus::Ok)
+    return {};
+  return DiscParse(file);
+}
+
+BrokerStatus DiscWrite(const std::string& folder, int n, std::vector<DiscStep> steps) {
+  if (!AccountNumber(n)) return BrokerStatus::Failed;
+  const std::string name = FileOf(folder, "DISC", n, ".DAT");
+  std::string old;
+  if (ReadWhole(name, old) == BrokerStatus::Failed) return BrokerStatus::Failed;
+  std::stable_sort(steps.begin(), steps.end(), [](const DiscStep& a, const DiscStep& b) { return a.start < b.start; });
+  std::string bytes;
+  for (const DiscStep& s : steps) bytes += DiscRecord(FormatLong("00000000", s.start), s.percent);
+  const std::size_t oldRecords = old.size() / kDiscLength;
+  for (std::size_t k = steps.size(); k < oldRecords; ++k) bytes += DiscRecord(kFreeDate, 0);
+  return Replace(name, bytes);
+}
+
+int DiscTenthsAt(const std::string& folder, int n, std::int32_t date) {
+  if (!AccountNumber(n)) return 0;
+  static std::map<std::string, DiscCache> cache;
+  const std::filesystem::path path = nativePath(FileOf(folder, "DISC", n, ".DAT"));
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    cache.erase(path.string());
+    return 0;
+  }
+  DiscCache& entry = cache[path.string()];
+  // A save writes a new file and renames it over the old one, so the inode changes even
+  // when the size and the time stamp (coarse on some file systems) do not.
+  if (entry.dev != st.st_dev || entry.ino != st.st_ino || entry.size != st.st_size ||
+      entry.mtime.tv_sec != st.st_mtim.tv_sec || entry.mtime.tv_nsec != st.st_mtim.tv_nsec) {
+    std::string file;
+    // A read that fails leaves the file unseen (and the steps as last read), so the next
+    // look reads it again.
+    if (ReadFileWhole(path, file) == ReadStatus::Ok) {
+      entry.steps = DiscParse(file);
+      entry.dev = st.st_dev;
+      entry.ino = st.st_ino;
+      entry.size = st.st_size;
+      entry.mtime = st.st_mtim;
+    }
+  }
+  const DiscStep* inForce = nullptr;
+  for (const DiscStep& s : entry.steps)
+    if (s.start <= date && (!inForce || s.start >= inForce->start)) inForce = &s;
+  // The field holds one decimal: tenths are exact where the percent as a float is not.
+  return inForce ? static_cast<int>(std::lround(static_cast<double>(inForce->percent) * 10.0)) : 0;
+}
+
+double DiscFactorAt(const std::string& folder, int n, std::int32_t date) {
+  return 1.0 - DiscTenthsAt(folder, n, date) / 1000.0;
+}
+
+std::int32_t DiscFullDate(std::int32_t yymmdd) { return (yymmdd < 500000 ? 20000000 : 19000000) + yymmdd; }
+
+// ---- Fiscal periods ------------------------------------------------------------------------------
+
+void CalcPeriod(std::int32_t date, std::int32_t& start, std::int32_t& end) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int m = start / 100 % 100;
+  int d = start % 100;
+  const int y = date / 10000;
+  const int md = date % 10000;
+  int endM = 0;
+  int endD = 0;
+  if (m >= 1 && m <= 12) {
+    if (d <= 0 || d > kDays[m - 1]) {
+      d = 0;
+      endM = end / 100 % 100;
+    } else if (d == 1) {
+      endM = m == 1 ? 12 : m - 1;
+      endD = kDays[endM - 1];
+      // February ends on the 29th in a leap year of the period's end.
+      const int endYear = md < m * 100 + d ? y : y + 1;
+      if (endM == 2 && ((endYear % 4 == 0 && endYear % 100 != 0) || endYear % 400 == 0)) endD = 29;
+    } else {
+      endM = m;
+      endD = d - 1;
+    }
+  } else {
+    m = d = 0;
+  }
+  if (md < m * 100 + d) {
+    start = (y - 1) * 10000 + m * 100 + d;
+    end = y * 10000 + endM * 100 + endD;
+  } else {
+    start = y * 10000 + m * 100 + d;
+    end = m == 1 && d == 1 ? y * 10000 + 1231 : (y + 1) * 10000 + endM * 100 + endD;
+  }
+}
+
+// ---- List lines ----------------------------------------------------------------------------------
+
+namespace {
+
+std::string LineOf(const DataRec& r, int mode) {
+  const std::string gap2(2, ' ');
+  switch (mode) {
+    case 1:
+      return Fit(r.code, 10);
+    case 2:
+      return Fit(r.code, 10) + gap2 + Fit(r.name, 30) + std::string(6, ' ') + Fit(r.staff, 12) + gap2 + Fit(r.tel1, 12);
+    case 3:
+      return Fit(r.code, 10) + gap2 + Fit(r.name, 30) + std::string(6, ' ') + Fit(r.staff, 12) + gap2 + Fit(r.fax1, 12);
+    case 4:
+      return Fit(r.code, 10) + gap2 + Fit(r.name, 30) + std::string(6, ' ') + Fit(r.tel1, 12) + gap2 + Fit(r.fax1, 12);
+    case 5:
+      return Fit(r.name, 30) + std::string(4, ' ') + Fit(r.staff, 12) + gap2 + Fit(r.tel1, 12) + gap2 + Fit(r.fax1, 12);
+    default:
+      return {};
+  }
+}
+
+std::string LineFor(DataRec& rec, int level, int mode) {
+  if (FieldNumber(rec.level) > level) return std::string(kLineWidth, '-');
+  return Fit(LineOf(rec, mode), kLineWidth);
+}
+
+}  // namespace
+
+std::string CalcLine(const RecordFile& file, DataRec& rec, int level, int n, int mode) {
+  rec.name.clear();
+  rec.staff.clear();
+  std::string bytes;
+  if (n >= 1 && file.isOpen() && file.read(n, bytes) == IoStatus::Ok) rec = DataRecParse(bytes);
+  return LineFor(rec, level, mode);
+}
+
+std::string CalcLine(const std::string& folder, DataRec& rec, int level, int n, int mode) {
+  RecordFile file;
+  file.open(nativePath(DataName(folder)), RecordFile::Mode::Read, datarec::Length);
+  return CalcLine(file, rec, level, n, mode);
+}
+
+std::string CalcHead(int mode) {
+  switch (mode) {
+    case 1:
+      return "取引先ｺｰﾄﾞ"_sj;
+    case 2:
+      return "取引先ｺｰﾄﾞ　取引先名　　　　　　  　　　　　　　担当　　　　  連絡先１"_sj;
+    case 3:
+      return "取引先ｺｰﾄﾞ　取引先名　　　　　　　　　　　　　　担当　　　　  ＦＡＸ１"_sj;
+    case 4:
+      return "取引先ｺｰﾄﾞ　取引先名　　　　　　　　　　　　　　連絡先１　　  ＦＡＸ１"_sj;
+    case 5:
+      return "取引先名　　　　　　　　　　　　　担当　　　　  連絡先１      ＦＡＸ１"_sj;
+    default:
+      return {};
+  }
+}
+
+}  // namespace zano

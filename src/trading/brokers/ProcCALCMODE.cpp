@@ -1,0 +1,243 @@
+#include "brokers/ProcCALCMODE.h"
+
+#include "Cp932.h"
+#include "NativePath.h"
+#include "ReadFile.h"
+#include "files/AccountCommit.h"
+#include "program/FrameState.h"
+#include "screen/KeyCodes.h"
+#include "screen/Messages.h"
+#include "settings/SecretStore.h"
+#include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
+
+#include <filesystem>
+
+namespace zano {
+
+namespace {
+
+// The window's order of the numbers and their lines.
+struct NumberField {
+  std::string DataRec::*number;
+  std::string DataRec::*line;
+};
+const std::array<NumberField, kCalcModeNumbers> kNumbers = {{
+    {&DataRec::tel1, &DataRec::telLine1},
+    {&DataRec::fax1, &DataRec::faxLine1},
+    {&DataRec::tel2, &DataRec::telLine2},
+    {&DataRec::fax2, &DataRec::faxLine2},
+    {&DataRec::pager, &DataRec::pagerLine},
+    {&DataRec::mobile, &DataRec::mobileLine},
+}};
+
+std::string FileOf(const std::string& folder, const char* prefix, int n, const char* ext) {
+  return folder + prefix + FormatInt("0000", static_cast<std::int16_t>(n)) + ext;
+}
+
+std::string Number(int v) { return std::to_string(v); }
+
+// The memo box ends in the line end of its last line; the file adds its own.
+std::string MemoText(std::string memo) {
+  while (!memo.empty() && (memo.back() == '\n' || memo.back() == '\r')) memo.pop_back();
+  return memo;
+}
+
+}  // namespace
+
+bool CalcModeAllowed(const std::string& folder, int level, int account) {
+  DataRec rec;
+  DataRecRead(folder, account, rec);
+  if (FieldNumber(rec.level) <= level) return true;
+  ChkMsgBox(14, 3);
+  return false;
+}
+
+ProcCALCMODE::ProcCALCMODE(std::string dir, int level, int account, int d)
+    : folder(std::move(dir)), RightsLevel(level), n(account), s(account), date(d) {}
+
+void ProcCALCMODE::Load() {
+  LoginPasswordsMove(folder);
+  hosts.clear();
+  const FrameState& frame = ZanoFrame();
+  const int count = frame.ConvFile.isOpen() ? static_cast<int>(frame.ConvFile.count()) : 0;
+  for (int h = 1; h <= count; ++h) {
+    const std::string rec = ConvRecRead(frame, h);
+    hosts.push_back(field::getText(rec, convrec::Code, convrec::CodeLen) + "  " +
+                    field::getTrimmed(rec, convrec::Name, convrec::NameLen));
+  }
+  s = n;
+  Read(n);
+  dirty = false;
+}
+
+void ProcCALCMODE::Read(int k) {
+  AddrRec addr;
+  AddrRecRead(folder, k, addr);
+  DataRec rec;
+  DataRecRead(folder, k, rec);
+  f = CalcModeFields{};
+  f.code = rec.code;
+  f.name = rec.name;
+  f.staff = rec.staff;
+  f.level = FieldNumber(rec.level);
+  f.post1 = addr.post1;
+  f.addr1 = AddressText(addr.addr1a, addr.addr1b);
+  for (int i = 0; i < kCalcModeNumbers; ++i) {
+    f.numbers[static_cast<std::size_t>(i)] = rec.*kNumbers[static_cast<std::size_t>(i)].number;
+    f.lines[static_cast<std::size_t>(i)] = rec.*kNumbers[static_cast<std::size_t>(i)].line;
+  }
+  f.dm = FieldNumber(addr.dmTarget);
+  f.post2 = addr.post2;
+  f.addr2 = AddressText(addr.addr2a, addr.addr2b);
+  std::int32_t start = ValLong(rec.fiscalStart), end = 0;
+  CalcPeriod(date, start, end);
+  f.startMonth = Number(start / 100 % 100);
+  f.startDay = Number(start % 100);
+  f.endMonth = Number(end / 100 % 100);
+  f.endDay = Number(end % 100);
+  f.order = RightTrim(rec.orderLink).empty() ? 0 : FieldNumber(rec.orderLink) + 1;
+  f.orderAddress = addr.orderAddress;
+  f.loginId = rec.loginId;
+  f.memo = MemoRead(folder, k);
+  shownLoginId_ = rec.loginId;
+  passwordStored = SecretStored(folder, k, rec.loginId);
+  passwordEdited = false;
+  f.password = passwordStored ? kSecretMask : "";
+}
+
+void ProcCALCMODE::PeriodUpdate() {
+  std::int32_t start = ValLong(f.startMonth) * 100 + ValLong(f.startDay), end = 0;
+  CalcPeriod(date, start, end);
+  f.endMonth = Number(end / 100 % 100);
+  f.endDay = Number(end % 100);
+}
+
+void ProcCALCMODE::PasswordEdited(const std::string& text) {
+  f.password = text;
+  passwordEdited = true;
+  dirty = true;
+}
+
+BrokerStatus ProcCALCMODE::Write() {
+  // A take-over's files go first: when they cannot be put in place, nothing of the save
+  // is done and the next save tries again.
+  if (s != n && CopyFiles() != BrokerStatus::Ok) return BrokerStatus::Failed;
+  AddrRec addr;
+  AddrRecRead(folder, n, addr);
+  DataRec rec;
+  DataRecRead(folder, n, rec);  // PrevMargin and Spare stay as stored
+  rec.code = f.code;
+  rec.name = f.name;
+  rec.staff = f.staff;
+  rec.level = Number(f.level);
+  for (int i = 0; i < kCalcModeNumbers; ++i) {
+    rec.*kNumbers[static_cast<std::size_t>(i)].number = f.numbers[static_cast<std::size_t>(i)];
+    rec.*kNumbers[static_cast<std::size_t>(i)].line = f.lines[static_cast<std::size_t>(i)];
+  }
+  rec.fiscalStart = FormatLong("00", ValLong(f.startMonth)) + FormatLong("00", ValLong(f.startDay));
+  rec.orderLink = f.order <= 0 ? "" : Number(f.order - 1);
+  rec.loginId = f.loginId;
+  addr.dmTarget = Number(f.dm);
+  addr.post1 = ByteLeft(f.post1, 8);
+  addr.post2 = ByteLeft(f.post2, 8);
+  std::tie(addr.addr1a, addr.addr1b) = AddressLines(f.addr1);
+  std::tie(addr.addr2a, addr.addr2b) = AddressLines(f.addr2);
+  addr.orderAddress = f.orderAddress;
+  BrokerStatus status = AddrRecWrite(folder, n, addr);
+  if (DataRecWrite(folder, n, rec) != BrokerStatus::Ok) return BrokerStatus::Failed;
+  if (MemoWrite(folder, n, MemoText(f.memo)) != BrokerStatus::Ok) status = BrokerStatus::Failed;
+
+  if (passwordEdited) {
+    if (!SecretSave(folder, n, RightTrim(f.loginId), f.password)) status = BrokerStatus::Failed;
+  } else {
+    if (s != n) SecretCopy(folder, s, n);
+    // A password belongs to the login ID it was given for.
+    if (RightTrim(f.loginId) != shownLoginId_) SecretRemove(folder, n);
+  }
+  s = n;
+  shownLoginId_ = RightTrim(f.loginId);
+  passwordStored = SecretStored(folder, n, shownLoginId_);
+  passwordEdited = false;
+  f.password = passwordStored ? kSecretMask : "";
+  dirty = false;
+  return status;
+}
+
+// The account files of the take-over's source become those of n: trades with their
+// extensions (GIVE holds what HIST cannot), book, sums, discounts and product list. They
+// go in as one save of the folder, so n is wholly its old account or wholly the source's;
+// a source file that cannot be read whole stops the take-over before anything changes.
+BrokerStatus ProcCALCMODE::CopyFiles() {
+  const std::pair<const char*, const char*> files[] = {{"HIST", ".DAT"}, {"GIVE", ".DAT"}, {"BOOK", ".DAT"},
+                                                       {"DATA", ".DAT"}, {"DISC", ".DAT"}, {"CODE", ".DEF"}};
+  FolderLock lock(folder);
+  if (!FolderRecoverLocked(folder)) return BrokerStatus::Failed;
+  FolderSave save(folder);
+  for (const auto& [prefix, ext] : files) {
+    std::string bytes;
+    switch (ReadFileWhole(nativePath(FileOf(folder, prefix, s, ext)), bytes)) {
+      case ReadStatus::Ok:
+        save.replace(FileOf("", prefix, n, ext), std::move(bytes));
+        break;
+      case ReadStatus::Missing:
+        save.remove(FileOf("", prefix, n, ext));
+        break;
+      case ReadStatus::Failed:
+        return BrokerStatus::Failed;
+    }
+  }
+  switch (save.commit()) {
+    case CommitStatus::Ok:
+    case CommitStatus::Incomplete:  // the list stands: the next reader puts the rest in place
+      return BrokerStatus::Ok;
+    default:
+      return BrokerStatus::Failed;
+  }
+}
+
+BrokerStatus ProcCALCMODE::Delete() { return DataRecDelete(folder, n); }
+
+bool ProcCALCMODE::Key(int code) {
+  if (code == KeyCodes.F1) {
+    const std::string sought = RightTrim(f.code);
+    if (sought.empty()) {
+      ChkMsgBox(42, 3);
+      return false;
+    }
+    const int count = DataRecCount(folder);
+    int match = 0;
+    DataRec rec;
+    for (int k = 1; k <= count && match == 0; ++k) {
+      DataRecRead(folder, k, rec);
+      if (RightTrim(rec.code) == sought) match = k;
+    }
+    if (match == 0 || match == n) {
+      ChkMsgBox(43, 3);
+      return false;
+    }
+    if (FieldNumber(rec.level) > RightsLevel) {
+      ChkMsgBox(48, 3);
+      return false;
+    }
+    if (ChkMsgBox(8, 1) == 1) {
+      s = match;
+      Read(s);
+      dirty = true;
+    }
+    return false;
+  }
+  if (code == KeyCodes.F3) {
+    if (ChkMsgBox(7, 3) != 1) return false;
+    Delete();
+    return true;
+  }
+  if (code == KeyCodes.F5) {
+    if (DiscDialog) DiscDialog();
+  } else if (code == KeyCodes.F6) {
+    if (CodeDialog) CodeDialog();
+  }
+  return false;
+}
+
+}  // namespace zano

@@ -1,0 +1,344 @@
+// The open-position window's five panels as widgets: one frame each, laid over the
+// foot of the list, showing what the model's panel state holds and handing every edit,
+// focus change and button back to it.
+#include "open/FormGood.h"
+
+#include "Cp932.h"
+#include "screen/CellScreen.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zano {
+
+namespace {
+
+QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
+
+struct Box {
+  int index;
+  int chars;  // width in characters
+  bool display = false;
+};
+
+// The boxes of each panel in the order they stand, then those of its second row.
+const std::vector<Box>& Boxes(GoodPanel p) {
+  static const std::vector<Box> entry = {{1, 6}, {2, 4}, {3, 4}, {4, 5}, {5, 5}, {6, 8}, {13, 10}, {7, 24}};
+  static const std::vector<Box> settle = {{101, 6}, {102, 5}, {106, 8}, {104, 10}, {105, 24}};
+  static const std::vector<Box> cash = {{201, 6}, {202, 11}, {203, 24}, {211, 12, true}};
+  static const std::vector<Box> collateral = {{301, 6}, {302, 11}, {303, 24}, {311, 12, true}};
+  static const std::vector<Box> repayment = {{401, 6}, {402, 11}, {403, 24}, {411, 12, true}};
+  switch (p) {
+    case GoodPanel::Entry: return entry;
+    case GoodPanel::Settle: return settle;
+    case GoodPanel::Cash: return cash;
+    case GoodPanel::Collateral: return collateral;
+    default: return repayment;
+  }
+}
+
+const char* PanelName(GoodPanel p) {
+  switch (p) {
+    case GoodPanel::Entry: return "PictureShinki";
+    case GoodPanel::Settle: return "PictureSeisan";
+    case GoodPanel::Cash: return "PictureGenkin";
+    case GoodPanel::Collateral: return "PictureSyoken";
+    default: return "PictureBensai";
+  }
+}
+
+const char* ButtonName(GoodPanel p) {
+  switch (p) {
+    case GoodPanel::Entry: return "CommandShinki";
+    case GoodPanel::Settle: return "CommandSeisan";
+    case GoodPanel::Cash: return "CommandGenkin";
+    case GoodPanel::Collateral: return "CommandSyoken";
+    default: return "CommandBensai";
+  }
+}
+
+}  // namespace
+
+void FormGood::PanelsBuild() {
+  const QFont font = ScreenFontAt(10.5);
+  const int cw = QFontMetrics(font).horizontalAdvance(QLatin1Char('0'));
+  for (GoodPanel kind : {GoodPanel::Entry, GoodPanel::Settle, GoodPanel::Cash, GoodPanel::Collateral,
+                         GoodPanel::Repayment}) {
+    auto p = std::make_unique<Panel>();
+    p->kind = kind;
+    p->frame = new QFrame(this);
+    p->frame->setObjectName(QString::fromLatin1(PanelName(kind)));
+    p->frame->setFrameShape(QFrame::Panel);
+    p->frame->setFrameShadow(QFrame::Raised);
+    p->frame->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(p->frame);
+    column->setContentsMargins(6, 4, 6, 4);
+    column->setSpacing(3);
+    p->heading = new QLabel(p->frame);
+    p->heading->setObjectName(QStringLiteral("LabelHead"));
+    p->heading->setFont(font);
+    column->addWidget(p->heading);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    auto* second = new QHBoxLayout;
+    second->setSpacing(4);
+    for (const Box& b : Boxes(kind)) {
+      auto* e = new QLineEdit(p->frame);
+      e->setObjectName(QStringLiteral("ANS_%1").arg(b.index));
+      e->setFont(font);
+      e->setFixedWidth(cw * b.chars + 12);
+      if (b.index % 100 == 2 || b.index % 100 >= 4) e->setAlignment(Qt::AlignRight);
+      if (b.index % 100 == 7 || b.index % 100 == 3 || b.index == 105) e->setAlignment(Qt::AlignLeft);
+      if (b.display) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+      }
+      OfferKeys(e);
+      const int index = b.index;
+      connect(e, &QLineEdit::textEdited, this, [this, index](const QString& text) {
+        panelEdited_ = true;
+        model_.PanelEdit(index, qStringToCp932(text));
+        PanelsSync(index);
+      });
+      p->boxes[b.index] = e;
+      row->addWidget(e);
+      if (kind == GoodPanel::Entry && b.index == 2) {
+        p->search = new QPushButton(QString::fromUtf8("検索"), p->frame);
+        p->search->setObjectName(QStringLiteral("CommandCode"));
+        p->search->setFocusPolicy(Qt::NoFocus);
+        connect(p->search, &QPushButton::clicked, this, [this] {
+          model_.PanelSearch();
+          Refresh();
+        });
+        row->addWidget(p->search);
+      }
+    }
+    row->addStretch(1);
+    column->addLayout(row);
+
+    auto display = [&](int index, int chars) {
+      auto* e = new QLineEdit(p->frame);
+      e->setObjectName(QStringLiteral("ANS_%1").arg(index));
+      e->setFont(font);
+      e->setFixedWidth(cw * chars + 12);
+      e->setAlignment(Qt::AlignRight);
+      e->setReadOnly(true);
+      e->setFocusPolicy(Qt::NoFocus);
+      p->boxes[index] = e;
+      return e;
+    };
+    if (kind == GoodPanel::Entry || kind == GoodPanel::Settle) {
+      if (kind == GoodPanel::Settle) {
+        p->grossCaption = new QLabel(QString::fromUtf8("差損益金"), p->frame);
+        p->grossCaption->setFont(font);
+        second->addWidget(p->grossCaption);
+        second->addWidget(display(103, 10));
+      }
+      p->strikeCaption = new QLabel(QString::fromUtf8("権利行使価格"), p->frame);
+      p->strikeCaption->setObjectName(QStringLiteral("LabelFore"));
+      p->strikeCaption->setFont(font);
+      second->addWidget(p->strikeCaption);
+      if (kind == GoodPanel::Entry) {
+        auto* strike = new QLineEdit(p->frame);
+        strike->setObjectName(QStringLiteral("ANS_11"));
+        strike->setFont(font);
+        strike->setFixedWidth(cw * 8 + 12);
+        strike->setAlignment(Qt::AlignRight);
+        OfferKeys(strike);
+        connect(strike, &QLineEdit::textEdited, this, [this](const QString& text) {
+          panelEdited_ = true;
+          model_.PanelEdit(11, qStringToCp932(text));
+          PanelsSync(11);
+        });
+        p->boxes[11] = strike;
+        second->addWidget(strike);
+        second->addWidget(display(12, 10));
+      } else {
+        second->addWidget(display(111, 8));
+      }
+      p->orders = new QFrame(p->frame);
+      p->orders->setObjectName(kind == GoodPanel::Entry ? QStringLiteral("PictureShinki3")
+                                                        : QStringLiteral("PictureSeisan3"));
+      auto* orders = new QHBoxLayout(p->orders);
+      orders->setContentsMargins(0, 0, 0, 0);
+      auto* caption = new QLabel(QString::fromUtf8("期限 / 区分 / 場節"), p->orders);
+      caption->setFont(font);
+      orders->addWidget(caption);
+      for (int i = 0; i < 3; ++i) {
+        auto* list = new QComboBox(p->orders);
+        list->setObjectName(QStringLiteral("s2FXW_%1").arg(i));
+        list->setFont(font);
+        list->setMinimumWidth(cw * 8);
+        connect(list, &QComboBox::currentIndexChanged, this, [this, i](int item) {
+          if (!filling_ && item >= 0) model_.PanelChoose(i, item);
+        });
+        p->lists[static_cast<std::size_t>(i)] = list;
+        orders->addWidget(list);
+      }
+      second->addWidget(p->orders);
+    }
+    second->addStretch(1);
+    column->addLayout(second);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    for (int i = 0; i < 10; ++i) {
+      auto* b = new QPushButton(p->frame);
+      b->setObjectName(QStringLiteral("%1Fun_%2").arg(QString::fromLatin1(ButtonName(kind))).arg(i));
+      b->setFocusPolicy(Qt::NoFocus);
+      b->setFont(font);
+      connect(b, &QPushButton::clicked, this, [this, i] { PanelRun([this, i] { model_.PanelButton(i); }); });
+      p->buttons[static_cast<std::size_t>(i)] = b;
+      buttons->addWidget(b);
+    }
+    p->cancel = new QPushButton(QString::fromUtf8("ｷｬﾝｾﾙ"), p->frame);
+    p->cancel->setObjectName(QStringLiteral("%1Esc").arg(QString::fromLatin1(ButtonName(kind))));
+    p->cancel->setFocusPolicy(Qt::NoFocus);
+    connect(p->cancel, &QPushButton::clicked, this, [this] { PanelRun([this] { model_.PanelCancel(); }); });
+    buttons->addWidget(p->cancel);
+    if (kind == GoodPanel::Settle) {
+      p->fix = new QPushButton(QString::fromUtf8("修正"), p->frame);
+      p->fix->setObjectName(QStringLiteral("Command3"));
+      p->fix->setFocusPolicy(Qt::NoFocus);
+      connect(p->fix, &QPushButton::clicked, this, [this] { PanelRun([this] { model_.PanelMemoFix(); }); });
+      buttons->addWidget(p->fix);
+    }
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    p->frame->hide();
+    panels_.push_back(std::move(p));
+  }
+}
+
+// A box left after a change has its leaving run before a command acts on it, as when
+// the focus moved to the button.
+void FormGood::PanelFlush() {
+  QWidget* focus = QApplication::focusWidget();
+  int index = 0;
+  if (!focus || !panelEdited_ || !PanelBox(focus, index)) return;
+  panelEdited_ = false;
+  model_.PanelLeave(index);
+}
+
+// Runs a panel command; the window may have gone when a message box was up.
+void FormGood::PanelRun(const std::function<void()>& command) {
+  QPointer<FormGood> self(this);
+  PanelFlush();
+  command();
+  if (!self) return;
+  Refresh();
+}
+
+void FormGood::PanelsPlace() {
+  const int w = width(), h = height();
+  for (auto& p : panels_) {
+    const int ph = p->frame->sizeHint().height();
+    p->frame->setGeometry(0, std::max(0, h - ph - 7 * CellHeight - 5), w, ph);
+  }
+}
+
+// Shows the model's panel state; `editing` is the box whose text the user is typing.
+void FormGood::PanelsSync(int editing) {
+  const GoodPanelState& s = model_.panel;
+  const bool wasShown = shownPanel_ != GoodPanel::None;
+  filling_ = true;
+  for (auto& p : panels_) {
+    const bool on = p->kind == s.shown;
+    if (!on) {
+      p->frame->hide();
+      continue;
+    }
+    p->heading->setText(Q(s.heading));
+    for (auto& [index, box] : p->boxes) {
+      const QString text = Q(s.text(index));
+      if (index != editing && box->text() != text) box->setText(text);
+      box->setVisible(s.visible(index) && (index != 111 || s.strikeShown));
+    }
+    if (p->strikeCaption) p->strikeCaption->setVisible(s.strikeShown);
+    for (std::size_t i = 0; i < 10; ++i) {
+      p->buttons[i]->setText(Q(s.caption[i]));
+      p->buttons[i]->setEnabled(s.enabled[i]);
+    }
+    if (p->search) {
+      p->search->setVisible(s.searchShown);
+      p->search->setDefault(s.searchShown);
+    }
+    if (p->orders) {
+      p->orders->setVisible(s.ordersShown);
+      const std::vector<std::string>* items[3] = {&s.validity, &s.orderType, &s.sessions};
+      const int choice[3] = {s.validityChoice, s.orderChoice, s.sessionChoice};
+      for (int i = 0; i < 3; ++i) {
+        QComboBox* list = p->lists[static_cast<std::size_t>(i)];
+        QStringList texts;
+        for (const std::string& t : *items[i]) texts << Q(t);
+        QStringList now;
+        for (int k = 0; k < list->count(); ++k) now << list->itemText(k);
+        if (now != texts) {
+          list->clear();
+          list->addItems(texts);
+        }
+        list->setCurrentIndex(choice[i]);
+      }
+    }
+    if (!p->frame->isVisible()) {
+      PanelsPlace();
+      p->frame->show();
+      p->frame->raise();
+    }
+    if (s.focus != 0 && p->boxes.count(s.focus)) {
+      QLineEdit* box = p->boxes[s.focus];
+      box->setFocus();
+      box->selectAll();
+      model_.panel.focus = 0;
+    }
+  }
+  filling_ = false;
+  shownPanel_ = s.shown;
+  // The account list and the sums wait while a panel is up.
+  for (QWidget* w : std::initializer_list<QWidget*>{calc1_, l2ans_, command2_, sums_})
+    w->setEnabled(s.shown == GoodPanel::None);
+  if (s.shown == GoodPanel::None) command2_->setEnabled(prevCallEdited_);
+  if (wasShown && s.shown == GoodPanel::None) roll_->setFocus();
+}
+
+QLineEdit* FormGood::PanelBox(QObject* watched, int& index) const {
+  for (const auto& p : panels_)
+    for (const auto& [i, box] : p->boxes)
+      if (box == watched) {
+        index = i;
+        return box;
+      }
+  return nullptr;
+}
+
+bool FormGood::PanelFocusEvent(QObject* watched, QEvent* event) {
+  int index = 0;
+  QLineEdit* box = PanelBox(watched, index);
+  if (!box) return false;
+  if (event->type() == QEvent::FocusIn) {
+    panelEdited_ = false;
+    model_.PanelFocus(index);
+    PanelsSync(index);
+  } else if (event->type() == QEvent::FocusOut && model_.panel.shown != GoodPanel::None) {
+    const bool changed = panelEdited_;
+    panelEdited_ = false;
+    if (changed) {
+      model_.PanelLeave(index);
+      PanelsSync(0);
+    }
+    box->selectAll();
+  }
+  return false;
+}
+
+}  // namespace zano

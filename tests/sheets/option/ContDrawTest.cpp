@@ -1,0 +1,87 @@
+// The option board's grids over the small option store: columns by session names, the
+// lower lines, the marked line under clicks and the paired scrolling.
+#include "../OptionFixture.h"
+#include "option/ContDraw.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zano;
+using namespace zano::test;
+
+namespace {
+
+class ContDrawTest : public OptionFixture {
+ public:
+  void Draw(int choice) {
+    ContRead(option::kOption, option::kDay, choice, board);
+    std::string rec;
+    TukiArrays months;
+    TukiList(rec, option::kOption, option::kDay, months);
+    grids.ContDraw(CodeRecFrom(rec), "OP11", option::kDay, board);
+  }
+  std::vector<std::string> Row(GridModel& m, int r) {
+    std::vector<std::string> out;
+    for (int c = 0; c < m.cols(); ++c) out.push_back(m.textMatrix(r, c));
+    return out;
+  }
+  ContGrids grids;
+};
+
+TEST_F(ContDrawTest, ColumnsAndCells) {
+  Strike(1200, 1, 30, 7);
+  Draw(1);
+  // Four session names: five price columns above, seven option columns below.
+  EXPECT_EQ(grids.grid(0).cols(), 5);
+  EXPECT_EQ(grids.grid(GridOptions).cols(), 7);
+  EXPECT_EQ(grids.optionHeads,
+            (std::vector<std::string>{"行使値"_sj, "始値"_sj, "高値"_sj, "安値"_sj, "終値"_sj, "前日比"_sj}));
+  // The underlying has no record on the day: "-" throughout, also for the change.
+  EXPECT_EQ(Row(grids.grid(0), 1), (std::vector<std::string>{"-", "-", "-", "-", "-"}));
+  EXPECT_EQ(grids.upper.rowHeads[1], "2505");
+  // Line 3 is strike 1200, marked grey in column 0 of both grids.
+  ASSERT_EQ(grids.grid(GridOptions).rows(), 8);
+  EXPECT_EQ(Row(grids.grid(GridOptions), 3), (std::vector<std::string>{"2505", "1200", "-", "-", "-", "30", "-"}));
+  EXPECT_EQ(Row(grids.grid(GridOptionVolume), 3), (std::vector<std::string>{"2505", "5", "7"}));
+  EXPECT_EQ(Row(grids.grid(GridOptionVolume), 0), (std::vector<std::string>{"合計"_sj, "5", "7"}));
+  EXPECT_EQ(grids.marked, 3);
+  for (int g : {GridOptions, GridOptionVolume}) {
+    EXPECT_EQ(grids.grid(g).row(), 3);
+    EXPECT_EQ(grids.grid(g).cellBackColor(3, 0), QColor(128, 128, 128));
+  }
+}
+
+TEST_F(ContDrawTest, ClickMovesMarkOnlyFromColumnZero) {
+  Draw(1);
+  // A price cell keeps the mark; the volume grid's 合計 row never takes it.
+  EXPECT_FALSE(grids.Click(GridOptions, 5, 2, board));
+  EXPECT_FALSE(grids.Click(GridOptionVolume, 0, 0, board));
+  EXPECT_EQ(grids.marked, 3);
+  EXPECT_EQ(board.centre, 4);
+  EXPECT_TRUE(grids.Click(GridOptionVolume, 6, 0, board));
+  EXPECT_EQ(grids.marked, 6);
+  EXPECT_EQ(board.centre, 6);  // strike 1350
+  for (int g : {GridOptions, GridOptionVolume}) {
+    EXPECT_FALSE(grids.grid(g).cellBackColor(3, 0).isValid());
+    EXPECT_EQ(grids.grid(g).cellBackColor(6, 0), QColor(128, 128, 128));
+  }
+}
+
+TEST_F(ContDrawTest, LowerGridsScrollOneRowApart) {
+  for (int s = 2000; s < 2040; ++s) Strike(static_cast<float>(s), 1, 1);
+  Draw(1);
+  grids.grid(GridOptions).setTopRow(10);
+  grids.Scrolled(GridOptions);
+  EXPECT_EQ(grids.grid(GridOptionVolume).topRow(), 9);
+  grids.grid(GridOptionVolume).setTopRow(20);
+  grids.Scrolled(GridOptionVolume);
+  EXPECT_EQ(grids.grid(GridOptions).topRow(), 21);
+  // Back at the very top (the price grid's row 0 has no height): both start with line 1.
+  grids.grid(GridOptions).setTopRow(0);
+  grids.Scrolled(GridOptions);
+  EXPECT_EQ(grids.grid(GridOptionVolume).topRow(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "brokers/FormCalcMode.h"
+
+#include "CalcFixture.h"
+#include "brokers/FormCodeInit.h"
+#include "brokers/FormDisc.h"
+#include "screen/KeyCodes.h"
+#include "screen/WindowList.h"
+#include "settings/SecretStore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace zano;
+using namespace zano::literals;
+using namespace zano::test;
+
+namespace {
+
+class FormCalcModeTest : public CalcFixture {
+ protected:
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (dynamic_cast<FormCalcMode*>(w)) w->close();
+    QApplication::processEvents();
+    CalcFixture::TearDown();
+  }
+  FormCalcMode* Open(int level) {
+    CalcModeShow(folder, level, 1, 20250303);
+    for (int i = 0; i < WinList().WindowCount(); ++i)
+      if (auto* form = dynamic_cast<FormCalcMode*>(WinList().WindowForms[static_cast<std::size_t>(i)])) return form;
+    return nullptr;
+  }
+};
+
+TEST_F(FormCalcModeTest, TheLowerSectionShowsAboveLevelOne) {
+  Put(1, Account("A1", "1"));
+  FormCalcMode* low = Open(1);
+  ASSERT_NE(low, nullptr);
+  EXPECT_EQ(WinList().WindowTitles[0], "取引先設定(口座A1) #CalcMode 1"_sj);
+  EXPECT_TRUE(low->findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
+  low->close();
+  FormCalcMode* high = Open(2);
+  ASSERT_NE(high, nullptr);
+  EXPECT_FALSE(high->findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
+  EXPECT_FALSE(high->findChild<QPushButton*>(QStringLiteral("CommandEsc_2"))->isEnabled());
+}
+
+TEST_F(FormCalcModeTest, ATypedPasswordIsKeptOutOfTheFileAndShownMasked) {
+  DataRec r = Account("A1");
+  r.loginId = "user";
+  Put(1, r);
+  FormCalcMode* form = Open(5);
+  ASSERT_NE(form, nullptr);
+  auto* box = form->findChild<QLineEdit*>(QStringLiteral("s2ANS_41"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+  QTest::keyClicks(box, "hidden1");
+  form->Save();
+  EXPECT_EQ(SecretRead(folder, 1, "user"), "hidden1");
+  EXPECT_EQ(readFile(nativePath(folder + "DATA0000.DEF")).find("hidden1"), std::string::npos);
+  EXPECT_EQ(box->text(), QString::fromLatin1(kSecretMask));
+}
+
+TEST_F(FormCalcModeTest, F5AndF6OpenTheirDialogsModally) {
+  Put(1, Account("A1"));
+  FormCalcMode* form = Open(5);
+  ASSERT_NE(form, nullptr);
+  std::vector<QString> shown;
+  setDialogHandler([&shown](QDialog& dialog) {
+    shown.push_back(dialog.objectName());
+    if (auto* disc = qobject_cast<FormDisc*>(&dialog)) {
+      disc->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("250401"));
+      disc->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("5"));
+      disc->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+      EXPECT_EQ(disc->findChild<QListWidget*>(QStringLiteral("List1"))->count(), 1);
+      disc->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+      return disc->result();
+    }
+    if (auto* code = qobject_cast<FormCodeInit*>(&dialog)) {
+      EXPECT_TRUE(code->findChild<QCheckBox*>(QStringLiteral("Check1"))->isChecked());
+      EXPECT_FALSE(code->findChild<QPushButton*>(QStringLiteral("CommandEsc_2"))->isEnabled());
+    }
+    return 0;
+  });
+  form->Run(KeyCodes.F5);
+  form->Run(KeyCodes.F6);
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("FormDisc"), QStringLiteral("FormCodeInit")}));
+  EXPECT_EQ(readFile(nativePath(folder + "DISC0001.DAT")).substr(0, 14), "20250401,  5.0");
+}
+
+}  // namespace
