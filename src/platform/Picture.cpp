@@ -110,6 +110,9 @@ const TextEntry& TextOf(const std::string& fontKey, const QFont& font, std::stri
 }  // namespace
 
 void Picture::setFont(const QFont& f) {
+  // Panels set their text font before every label; the key (a string built from every
+  // attribute) is only made again when the font really changes.
+  if (!fontKey_.empty() && f == font_ && f.resolveMask() == font_.resolveMask()) return;
   font_ = f;
   fontKey_ = f.key().toStdString();
 }
@@ -152,6 +155,15 @@ class Picture::Paint {
     }
     painter_->setPen(penOf(color, style));
   }
+  // The call's font, by its key: a held painter keeps the font of the text before, as a
+  // chart writes hundreds of labels in one or two fonts.
+  void font(const QFont& f, const std::string& key) {
+    if (held_) {
+      if (held_->font == key) return;
+      held_->font = key;
+    }
+    painter_->setFont(f);
+  }
   // The call changes the brush or composition mode: they are put back before the next.
   void changesState() {
     if (held_) held_->restore = true;
@@ -171,6 +183,7 @@ void Picture::beginHeld() {
   if (!image_.isNull()) held_.painter->begin(&image_);
   exactPixels(*held_.painter, image_);
   held_.pen.reset();
+  held_.font.clear();
   held_.restore = false;
 }
 
@@ -216,6 +229,7 @@ void Picture::resize(int width, int height) {
     held_.painter->begin(&image_);
     exactPixels(*held_.painter, image_);
     held_.pen.reset();
+    held_.font.clear();
     held_.restore = false;
   }
   changed(image_.rect());
@@ -396,7 +410,7 @@ void Picture::drawText(std::string_view cp932) {
   const QRect r(currentX, currentY, t.width, f.height);
   {
     Paint p(*this);
-    p->setFont(font_);
+    p.font(font_, fontKey_);
     p.pen(fore_, PenStyle::Solid);
     // A static text's position is the top of its line, the baseline one ascent below.
     p->drawStaticText(QPoint(currentX, currentY), t.text);

@@ -121,6 +121,7 @@ class Picture {
     QPainter* painter = nullptr;
     QRect changed;
     std::optional<HeldPen> pen;  // the painter's pen, when one of ours
+    std::string font;            // the key of the painter's font, when one of ours
     bool restore = false;        // a call changed the brush or composition mode
     Held() = default;
     Held(const Held&) {}
