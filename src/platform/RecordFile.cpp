@@ -41,9 +41,11 @@ struct OpenFiles {
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<std::atomic<std::uint64_t>>> counts;
 };
 
+// Never destroyed: a RecordFile in a static object (a program-wide cache) closes at exit,
+// after a registry made later than it would already be gone.
 OpenFiles& Open() {
-  static OpenFiles files;
-  return files;
+  static OpenFiles* files = new OpenFiles;
+  return *files;
 }
 
 std::shared_ptr<std::atomic<std::uint64_t>> ChangeCount(std::uint64_t device, std::uint64_t inode) {

@@ -115,3 +115,21 @@ TEST(RecordFile, AWriteStoppedPartWayLeavesWholeRecords) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(zano::test::readFile(dir / "R.DBF"), old + std::string(2 * 16, 'n'));
 }
+
+// A file held open by a program-wide object (as the month-list cache holds its files)
+// is closed by that object's destructor at exit, after the registry of open files that
+// its first open made: the exit must not touch the registry once gone.
+TEST(RecordFileDeathTest, AFileHeldOpenByAStaticObjectClosesCleanlyAtExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: nothing opened before
+  TempDir dir;
+  test::writeFile(dir / "R.DBF", sampleRecord());
+  EXPECT_EXIT(
+      {
+        static RecordFile held;  // made before the registry, so destroyed after it
+        if (!held.open(dir / "R.DBF", RecordFile::Mode::Read, 16)) std::_Exit(2);
+        std::error_code ec;
+        std::filesystem::remove_all(dir.path(), ec);  // this process's own folder
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
