@@ -187,6 +187,40 @@ void BaibaiP(benchmark::State& s) {
 }
 void VrP(benchmark::State& s) { Point(s, [](const Market& m, int i) { return CalcVR(0, 25, i, 1, m.close, m.table()); }); }
 
+// ---- Range routines: the point routines' values over every bar in one pass ----
+
+template <class Run>
+void Range(benchmark::State& state, Run run) {
+  const Market& m = Data(static_cast<int>(state.range(0)));
+  const int last = static_cast<int>(m.close.size()) - 1;
+  std::vector<float> out(m.close.size() + 1);
+  for (auto _ : state) {
+    run(m, last, out);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  Rate(state, last);
+}
+
+void AverageR(benchmark::State& s) { Range(s, [](const Market& m, int last, auto& o) { AverageRange(9, 1, last, m.close, o); }); }
+void Average4R(benchmark::State& s) {
+  Range(s, [](const Market& m, int last, auto& o) { Average4Range(25, 1, 1, last, m.open, m.high, m.low, m.close, o); });
+}
+void KairiR(benchmark::State& s) { Range(s, [](const Market& m, int last, auto& o) { KairiRange(25, 1, last, m.close, o); }); }
+void PsychoR(benchmark::State& s) { Range(s, [](const Market& m, int last, auto& o) { PsychoRange(12, 1, last, m.close, o); }); }
+void PercentRR(benchmark::State& s) {
+  Range(s, [](const Market& m, int last, auto& o) { PercentRRange(14, 1, last, m.high, m.low, m.close, o); });
+}
+void Rci9R(benchmark::State& s) { Range(s, [](const Market& m, int last, auto& o) { RciRange(9, 1, last, m.close, o); }); }
+void Rci26R(benchmark::State& s) { Range(s, [](const Market& m, int last, auto& o) { RciRange(26, 1, last, m.close, o); }); }
+void IchimokuR(benchmark::State& s) {
+  std::vector<IchimokuValues> v(Data(static_cast<int>(s.range(0))).close.size());
+  Range(s, [&](const Market& m, int last, auto&) { IchimokuRange(26, 9, 26, 52, 1, 1, last, m.high, m.low, m.close, v); });
+}
+void VrR(benchmark::State& s) {
+  Range(s, [](const Market& m, int last, auto& o) { VrRange(0, 25, 1, 1, last, m.close, m.table(), o); });
+}
+
 // ---- The scan: 200 products x 800 daily bars ----
 // Every value column of the scan for each product: ScanPoint is the reference, each value
 // from its point routine bar by bar (as the scan once worked them out); Scan works the
@@ -240,8 +274,7 @@ float ScanSeriesOf(const Market& m) {
   RciRange(9, 1, last, m.close, v[6]);
   RciRange(26, 1, last, m.close, v[7]);
   VrRange(0, 25, 1, 1, last, m.close, m.table(), v[8]);
-  const VolumeTable t = m.table();
-  for (int i = 1; i <= last; ++i) v[9][static_cast<std::size_t>(i)] = BaibaiCalc(0, i, t);
+  BaibaiRange(0, 1, last, m.table(), v[9]);
   float sink = a[last] + b[last] + c[last] + f[last] + g[last] + ichimoku[last].span1;
   for (const auto& x : v) sink += x[last];
   return sink;
@@ -439,6 +472,15 @@ BENCHMARK(RciP)->SIZES;
 BENCHMARK(IchimokuP)->SIZES;
 BENCHMARK(BaibaiP)->SIZES;
 BENCHMARK(VrP)->SIZES;
+BENCHMARK(AverageR)->SIZES;
+BENCHMARK(Average4R)->SIZES;
+BENCHMARK(KairiR)->SIZES;
+BENCHMARK(PsychoR)->SIZES;
+BENCHMARK(PercentRR)->SIZES;
+BENCHMARK(Rci9R)->SIZES;
+BENCHMARK(Rci26R)->SIZES;
+BENCHMARK(IchimokuR)->SIZES;
+BENCHMARK(VrR)->SIZES;
 BENCHMARK(ScanPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scan)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ScanRows)->Unit(benchmark::kMillisecond);

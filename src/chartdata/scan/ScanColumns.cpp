@@ -444,8 +444,9 @@ void ColumnValues(SortState& s, const std::vector<ScanColumn>& columns) {
         VrRange(c.cell, n, f, from, to, b.BarClose, volumes, out);
         break;
       case 10:
+        BaibaiRange(c.cell, from, to, volumes, out);
         for (int i = std::max(from, 0); i <= to && static_cast<std::size_t>(i) < out.size(); ++i) {
-          const float r = BaibaiCalc(c.cell, i, volumes) * 100.0f;
+          const float r = out[static_cast<std::size_t>(i)] * 100.0f;
           out[static_cast<std::size_t>(i)] = r > 0 ? (c.part == 0 ? 100.0f - r : r) : 0.0f;
         }
         break;
