@@ -411,7 +411,8 @@ long TextsPass(const ScanBench& b, std::vector<std::string>& row) {
   return rows;
 }
 
-// The rows with their texts, the loads of the bars left out of the time; x_reference
+// The rows with their texts as the output writes them: each product's series and rows,
+// then every cell of every row; the loads of the bars left out of the time. x_reference
 // against the yardstick's time.
 void ScanRows(benchmark::State& state) {
   ScanBench& b = Bench();
@@ -419,8 +420,7 @@ void ScanRows(benchmark::State& state) {
   auto t0 = std::chrono::steady_clock::now();
   TextsPass(b, scratch);
   const double reference = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  // The window's table lives on from run to run, and so does the room it made.
-  static ScanTable table;
+  ScanTable table;
   long rows = 0;
   double seconds = 0;
   for (auto _ : state) {
@@ -429,16 +429,22 @@ void ScanRows(benchmark::State& state) {
     for (const Market& m : b.products) {
       state.PauseTiming();
       b.Load(m);
+      SortState s = b.s;
       state.ResumeTiming();
       t0 = std::chrono::steady_clock::now();
-      SortSeries(b.s, b.columns);
-      for (b.s.SortRowBar = b.s.Bars.BarLast; b.s.SortRowBar >= b.s.Bars.BarFirst; --b.s.SortRowBar) {
-        SortRow(b.s, b.columns, table);
-        ++rows;
-      }
+      SortSeries(s, b.columns);
+      std::vector<int> bars;
+      for (int bar = s.Bars.BarLast; bar >= s.Bars.BarFirst; --bar) bars.push_back(bar);
+      table.AddRows(SortRows(std::move(s), b.columns, std::move(bars)));
       seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    benchmark::DoNotOptimize(table.Rows());
+    t0 = std::chrono::steady_clock::now();
+    for (int r = 2; r < table.Rows(); ++r) {
+      table.RowTexts(r, scratch);
+      benchmark::DoNotOptimize(scratch.data());
+      ++rows;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
   state.counters["cells_per_row"] = b.Cells();
@@ -692,11 +698,14 @@ void BareReads(benchmark::State& state) {
 
 // The scan end to end on the sample store: every commodity of the shipped master that
 // trades at the store's last day, daily bars, rows from 去年頭 to the day, at speeds 1 and
-// 0, each product with its own chart settings. Wall time, products per second and the
-// files the loads opened.
+// 0, each product with its own chart settings, on one thread and on one per core (each
+// product loaded and worked out on a worker). Wall time, products per second and the
+// files the loads opened; with several threads x_one_thread, the time against one
+// thread's run of the same scan beside it.
 void ScanAll(benchmark::State& state) {
   Sample();
   const int speed = static_cast<int>(state.range(0));
+  const int threads = static_cast<int>(state.range(1));
   const int date = sample::LastListedDay();
   SortState s;
   s.Bars.Dimension(800);
@@ -711,21 +720,43 @@ void ScanAll(benchmark::State& state) {
   ScanHooks hooks;
   LoadStats stats;
   long rows = 0;
-  for (auto _ : state) {
+  auto run = [&](int workers, LoadStats* counted) {
     s.SortDirty = true;
     s.SortSpeed = speed;
+    s.SortThreads = workers;
     s.LineFlags[0] = -1;
-    SortRun(s, table, columns, "今日"_sj, "去年頭"_sj, view, hooks, &stats);
-    rows += table.Rows() - 2;
+    SortRun(s, table, columns, "今日"_sj, "去年頭"_sj, view, hooks, counted);
+    return table.Rows() - 2;
+  };
+  auto seconds = [&](int workers, int runs) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < runs; ++r) run(workers, nullptr);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
+  };
+  double one = threads == 1 ? 0 : seconds(1, 2);
+  double timed = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    rows += run(threads, &stats);
+    timed += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   const double n = static_cast<double>(state.iterations());
+  if (threads != 1) {
+    one = (one + seconds(1, 2)) / 2;
+    state.counters["x_one_thread"] = timed / n / one;
+  }
   state.counters["products"] = products;
   state.counters["products_per_s"] = benchmark::Counter(products * n, benchmark::Counter::kIsRate);
   state.counters["rows"] = static_cast<double>(rows) / n;
   state.counters["files_per_run"] = static_cast<double>(stats.filesOpened) / n;
 }
 
-BENCHMARK(ScanAll)->ArgName("speed")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ScanAll)
+    ->ArgNames({"speed", "threads"})
+    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK(GrphLoad)
     ->ArgNames({"span", "speed", "cold"})
     ->ArgsProduct({{0, 1, 2}, {1, 0, -1}, {0, 1}})

@@ -208,7 +208,7 @@ void Loader::ShowSpeed() {
 
 void Loader::MenuSetUp(int n, int choice) {
   FrameLink& link = Frame();
-  if (!link.TukiMenuSet) return;
+  if (!link.TukiMenuSet || !view_.SetsMonthMenu()) return;
   TukiMenuState menu;
   menu.Enabled = n > 1;
   // The menu has room for 15 months between 当限 and 先限.
