@@ -11,6 +11,7 @@
 #include "screen/KeyCodes.h"
 #include "screen/WindowList.h"
 #include "settings/Registry.h"
+#include "text/ByteStrings.h"
 #include "windows/FormHelpers.h"
 
 #include <QApplication>
@@ -80,6 +81,36 @@ TEST_F(FormSortTest, ScansOnOpeningAndStepsThroughItsCodes) {
   FormSort* none = Open(kNikkeiCall, "TB41");
   none->SortKey(K.End, 0);
   EXPECT_EQ(none->Code(), "TB41");  // nothing qualifies: the product stays
+}
+
+// The grid shows the table's rows, without the blanks that right-align the cells in
+// their fields, at whatever row it is scrolled to.
+TEST_F(FormSortTest, TheGridShowsTheTablesRowsWhereverItIsScrolled) {
+  KeyStore("Sort.Min0", "去年頭"_sj);
+  FormSort* w = Open(kGold, "PP11PP12SI10");
+  auto* grid = w->findChild<Grid*>(QStringLiteral("Grid1"));
+  const ScanTable& t = w->table();
+  ASSERT_GT(t.Rows(), 300);
+  ASSERT_EQ(grid->rows(), t.Rows());
+  auto expectShown = [&] {
+    const auto shown = grid->shownTexts();
+    const auto rows = grid->model().shownRows();
+    const auto cols = grid->model().shownCols();
+    ASSERT_GT(rows.size(), 4u);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      for (std::size_t j = 0; j < cols.size(); ++j) {
+        const int r = rows[i].index, c = cols[j].index;
+        const std::string cell = t.Cell(r, c);
+        EXPECT_EQ(shown[i][j], r < 2 || c == 0 ? cell : LeftTrim(cell)) << r << "," << c;
+      }
+  };
+  expectShown();
+  grid->setTopRow(t.Rows() / 2);
+  expectShown();
+  grid->setTopRow(t.Rows() - 1);  // as far as it goes: the last rows fill the view
+  grid->setLeftCol(t.Cols() - 1);
+  expectShown();
+  EXPECT_EQ(grid->textMatrix(t.Rows() - 1, 0).substr(0, 6), "[SI10]");
 }
 
 TEST_F(FormSortTest, PeriodKeysModeStepsAndThePanel) {
