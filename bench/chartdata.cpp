@@ -413,16 +413,21 @@ long TextsPass(const ScanBench& b, std::vector<std::string>& row) {
 
 // The rows with their texts as the output writes them: each product's series and rows,
 // then every cell of every row; the loads of the bars left out of the time. x_reference
-// against the yardstick's time.
+// (the whole) and x_texts (the cells' texts alone) against the yardstick's time, half of
+// it taken before and half after, all in CPU time (one thread: the steadier measure on a
+// shared machine).
 void ScanRows(benchmark::State& state) {
   ScanBench& b = Bench();
   std::vector<std::string> scratch(static_cast<std::size_t>(b.Cells()));
-  auto t0 = std::chrono::steady_clock::now();
-  TextsPass(b, scratch);
-  const double reference = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  auto yardstick = [&] {
+    const double t0 = Now(true);
+    TextsPass(b, scratch);
+    return Now(true) - t0;
+  };
+  double reference = yardstick();
   ScanTable table;
   long rows = 0;
-  double seconds = 0;
+  double seconds = 0, texts = 0;
   for (auto _ : state) {
     table.Clear();
     SortHead(b.columns, table);
@@ -431,24 +436,28 @@ void ScanRows(benchmark::State& state) {
       b.Load(m);
       SortState s = b.s;
       state.ResumeTiming();
-      t0 = std::chrono::steady_clock::now();
+      const double t0 = Now(true);
       SortSeries(s, b.columns);
       std::vector<int> bars;
       for (int bar = s.Bars.BarLast; bar >= s.Bars.BarFirst; --bar) bars.push_back(bar);
       table.AddRows(SortRows(std::move(s), b.columns, std::move(bars)));
-      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      seconds += Now(true) - t0;
     }
-    t0 = std::chrono::steady_clock::now();
+    const double t0 = Now(true);
     for (int r = 2; r < table.Rows(); ++r) {
       table.RowTexts(r, scratch);
       benchmark::DoNotOptimize(scratch.data());
       ++rows;
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    texts += Now(true) - t0;
   }
+  reference = (reference + yardstick()) / 2;
+  const double n = static_cast<double>(state.iterations());
   state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
   state.counters["cells_per_row"] = b.Cells();
-  state.counters["x_reference"] = seconds / static_cast<double>(state.iterations()) / reference;
+  // The whole: series, rows and texts; and the texts alone.
+  state.counters["x_reference"] = (seconds + texts) / n / reference;
+  state.counters["x_texts"] = texts / n / reference;
 }
 
 void ScanTexts(benchmark::State& state) {

@@ -570,7 +570,16 @@ class ProductRows : public ScanRowSource {
 
   void Texts(int row, std::span<std::string> cells) const override {
     const int bar = Bar(row);
-    for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = CellText(bar, c);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      // 自己玉's sell and buy cells, side by side, share one scale: both texts from one call.
+      if (c >= 6 && c + 1 < cells.size() && Pair(c - 6)) {
+        const int cell = cells_[c - 6].cell;
+        JikodamaTexts(volumes_.At(5, bar, cell), volumes_.At(6, bar, cell), cells[c], cells[c + 1]);
+        ++c;
+        continue;
+      }
+      cells[c] = CellText(bar, c);
+    }
   }
   std::string Text(int row, int col) const override {
     return col >= 0 ? CellText(Bar(row), static_cast<std::size_t>(col)) : std::string();
@@ -582,9 +591,16 @@ class ProductRows : public ScanRowSource {
     Kind kind = Kind::Blank;
     BarRange valid;
     std::string_view picture;
+    std::string dash;  // the text of a bar without a value
     const std::vector<float>* series = nullptr;
     int cell = 0;
   };
+
+  // Whether column x is a sell cell with its buy cell next to it.
+  bool Pair(std::size_t x) const {
+    return x + 1 < cells_.size() && cells_[x].kind == Kind::Sell && cells_[x + 1].kind == Kind::Buy &&
+           cells_[x].cell == cells_[x + 1].cell;
+  }
 
   int Bar(int row) const { return row >= 0 && static_cast<std::size_t>(row) < bars_.size() ? bars_[static_cast<std::size_t>(row)] : -1; }
 
@@ -598,6 +614,7 @@ class ProductRows : public ScanRowSource {
       out.kind = Kind::Value;
       out.valid = valid;
       out.picture = picture;
+      out.dash = GrphFormat(valid.first - 1, valid.first, valid.last, picture, 0);
       out.series = series;
     };
     out.cell = c.cell;
@@ -666,6 +683,9 @@ class ProductRows : public ScanRowSource {
   static std::string Format(int bar, const BarRange& valid, std::string_view picture, const std::vector<float>* series) {
     return GrphFormat(bar, valid.first, valid.last, picture, valid.Contains(bar) && series ? At(*series, bar) : 0.0f);
   }
+  static std::string Format(int bar, const Cell& c) {
+    return c.valid.Contains(bar) ? FormatSingle(c.picture, c.series ? At(*c.series, bar) : 0.0f) : c.dash;
+  }
 
   std::string CellText(int bar, std::size_t col) const {
     switch (col) {
@@ -688,9 +708,9 @@ class ProductRows : public ScanRowSource {
     const Cell& c = cells_[col - 6];
     switch (c.kind) {
       case Kind::Value:
-        return Format(bar, c.valid, c.picture, c.series);
+        return Format(bar, c);
       case Kind::Heikin:
-        return ByteLeft(Format(bar, c.valid, c.picture, c.series), 8);
+        return ByteLeft(Format(bar, c), 8);
       case Kind::Zero:
         return zero_;
       case Kind::Volume:
