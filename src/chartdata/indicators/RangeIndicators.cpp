@@ -94,22 +94,29 @@ class ExactSums {
   }
 
  private:
-  // The usual case: every value a whole number of a size whose sums fit many times over,
-  // in units of 1 read without taking the values apart.
+  // The usual case: every value a whole number of sixteenths (prices, their four-price
+  // means, volumes) of a size whose sums fit many times over, read without taking the
+  // values apart. The unit is the largest of 1/16 .. 1 that all values are whole
+  // numbers of.
   template <class Get, class Channel>
   bool Whole(int count, Get value, Channel channel) {
     std::vector<Wide> units(static_cast<std::size_t>(count));
     bool whole = true;
+    Wide low = 0;  // the low bits any value sets
     for (int j = 0; j < count; ++j) {
-      const double x = value(j);
-      const bool small = std::fabs(x) <= 0x1p40;  // false for NaN and the infinities too
+      const double x = static_cast<double>(value(j)) * 16.0;  // exact
+      const bool small = std::fabs(x) <= 0x1p44;              // false for NaN and the infinities too
       const Wide u = static_cast<Wide>(small ? x : 0.0);
       whole = whole && small && static_cast<double>(u) == x;
+      low |= u;
       units[static_cast<std::size_t>(j)] = u;
     }
     if (!whole) return false;
-    e_ = 0;
-    unit_ = 1;
+    const int shift = std::min(std::countr_zero(static_cast<std::uint64_t>(low)), 4);
+    if (shift > 0)
+      for (Wide& u : units) u >>= shift;  // only zeros go
+    e_ = shift - 4;
+    unit_ = std::ldexp(1.0, e_);
     Prefix(units, channel);
     return true;
   }

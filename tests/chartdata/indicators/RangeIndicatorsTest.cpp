@@ -88,6 +88,7 @@ const std::vector<Market>& Markets() {
     v.push_back(Walk("whole ticks", 900, 1000, 1, false, 1, 1));
     v.push_back(Walk("decimal ticks", 900, 300, 0.1, false, 0.1, 2));
     v.push_back(Walk("gaps", 900, 500, 0.5, true, 1, 3));
+    v.push_back(Walk("sixty-fourths", 900, 200, 1.0 / 64, false, 1.0 / 64, 5));  // finer than sixteenths
     v.push_back(Walk("large", 900, 3e6, 1, false, 1e13, 4));  // single sums round; double volume sums too
     return v;
   }();
