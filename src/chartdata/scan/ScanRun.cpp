@@ -286,7 +286,8 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
           const int index = static_cast<int>(jobs.size());
           workers.Submit([p, index, &share, &begun, &workerView, &s, &columns, rangeEnd, rangeStart] {
             p->speed = share.speed;
-            begun = std::max(begun.load(), index);
+            for (int seen = begun.load(); seen < index && !begun.compare_exchange_weak(seen, index);) {
+            }
             LoadAndWrite(*p, workerView, s.SortZoom, s.SortSpan, s.SortDate, rangeEnd, rangeStart, columns);
           });
         }

@@ -99,7 +99,7 @@ struct SortState {
   std::string SortUnit;         // "日", "週", "月" or "年"
   int SortRowBar = 0;           // the bar of the row being written
   int Pattern = 0;              // the pattern box's entry: 0 the products' own settings
-  int SortThreads = 0;          // threads working out the products' rows; 0 one per core
+  int SortThreads = 0;          // threads loading the products and working out their rows; 0 one per core
 
   std::vector<std::int32_t> LineFlags = std::vector<std::int32_t>(kIndicators, 0);   // [0] month choice
   std::vector<std::int32_t> LineFlags2 = std::vector<std::int32_t>(kIndicators, 0);  // second pattern word
