@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace zano;
 using namespace zano::test;
 using namespace zano::literals;
@@ -111,6 +114,41 @@ TEST_F(FormSortTest, TheGridShowsTheTablesRowsWhereverItIsScrolled) {
   grid->setLeftCol(t.Cols() - 1);
   expectShown();
   EXPECT_EQ(grid->textMatrix(t.Rows() - 1, 0).substr(0, 6), "[SI10]");
+}
+
+// A command that comes in while the products load (the window's events run meanwhile)
+// is carried out once the scan ends, with what it set: here a range preset changed
+// during the first scan's loads gives the second its rows.
+TEST_F(FormSortTest, ACommandDuringTheLoadsRunsWhenTheScanEnds) {
+  KeyStore("Sort.Min0", "今月頭"_sj);
+  FormSort* w = Open(kGold, "PP11SI10");
+  const int monthRows = w->table().Rows();
+  auto* min = w->findChild<QComboBox*>(QStringLiteral("ComboMin"));
+  const int yearStart = min->findText(QStringLiteral("去年頭"));
+  ASSERT_GE(yearStart, 0);
+  w->state().SortThreads = 1;  // the loads on the window's thread, which let its events run
+  bool came = false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the window's next yield lets events run
+  QMetaObject::invokeMethod(
+      min,
+      [&] {
+        came = true;
+        min->setCurrentIndex(yearStart);
+        emit min->activated(yearStart);
+      },
+      Qt::QueuedConnection);
+  w->SortKey(K.F7, 0);  // the scan again
+  EXPECT_TRUE(came);
+  auto rows = [&] {
+    std::vector<std::string> out;
+    for (int r = 0; r < w->table().Rows(); ++r) out.push_back(w->table().Cell(r, 0) + w->table().Cell(r, 1));
+    return out;
+  };
+  const std::vector<std::string> after = rows();
+  EXPECT_GT(static_cast<int>(after.size()), monthRows + 100);
+  // The same rows as a scan of that preset alone.
+  w->SortKey(K.F7, 0);
+  EXPECT_EQ(after, rows());
 }
 
 TEST_F(FormSortTest, PeriodKeysModeStepsAndThePanel) {

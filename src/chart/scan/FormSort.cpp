@@ -285,19 +285,41 @@ void FormSort::ShowTable() {
 }
 
 void FormSort::Run() {
-  QPointer<FormSort> self(this);
-  const int rowsBefore = table_.Rows();
-  const bool rescan = s_.SortRescan || s_.SortDirty;
-  SortRun(s_, table_, columns_, qStringToCp932(comboMax_->currentText()), qStringToCp932(comboMin_->currentText()),
-          *this, hooks_);
-  if (!self) return;
-  if (rescan || table_.Rows() != rowsBefore) {
-    ShowTable();
-    // Once the rows are in, the loading text gives way to the range they cover.
-    msgCells_->Clear();
-    RangeDatesDraw(*msgCells_, width() / CellWidth, s_.SortRangeEnd, s_.SortRangeStart);
-    msgLine_->update();
+  // The window's events run while the products load (on the workers too): a command
+  // among them that asks for a run has it made once the scan ends, with what it set,
+  // rather than within the scan, whose loads read the state and the columns.
+  if (running_) {
+    again_ = true;
+    againDirty_ = againDirty_ || s_.SortDirty;
+    againRescan_ = againRescan_ || s_.SortRescan;
+    againRedraw_ = std::max(againRedraw_, s_.SortRedraw);
+    return;
   }
+  QPointer<FormSort> self(this);
+  running_ = true;
+  do {
+    if (again_) {
+      again_ = false;
+      s_.SortDirty = s_.SortDirty || againDirty_;
+      s_.SortRescan = s_.SortRescan || againRescan_;
+      s_.SortRedraw = std::max(s_.SortRedraw, againRedraw_);
+      againDirty_ = againRescan_ = false;
+      againRedraw_ = 0;
+    }
+    const int rowsBefore = table_.Rows();
+    const bool rescan = s_.SortRescan || s_.SortDirty;
+    SortRun(s_, table_, columns_, qStringToCp932(comboMax_->currentText()), qStringToCp932(comboMin_->currentText()),
+            *this, hooks_);
+    if (!self) return;
+    if (rescan || table_.Rows() != rowsBefore) {
+      ShowTable();
+      // Once the rows are in, the loading text gives way to the range they cover.
+      msgCells_->Clear();
+      RangeDatesDraw(*msgCells_, width() / CellWidth, s_.SortRangeEnd, s_.SortRangeStart);
+      msgLine_->update();
+    }
+  } while (again_);
+  running_ = false;
 }
 
 void FormSort::PresetsFill() {
