@@ -187,6 +187,40 @@ void BaibaiP(benchmark::State& s) {
 }
 void VrP(benchmark::State& s) { Point(s, [](const Market& m, int i) { return CalcVR(0, 25, i, 1, m.close, m.table()); }); }
 
+// ---- Range routines: the point routines' values over every bar in one pass ----
+
+template <class Run>
+void Range(benchmark::State& state, Run run) {
+  const Market& m = Data(static_cast<int>(state.range(0)));
+  const int last = static_cast<int>(m.close.size()) - 1;
+  std::vector<float> out(m.close.size() + 1);
+  for (auto _ : state) {
+    run(m, last, out);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  Rate(state, last);
+}
+
+void AverageR(benchmark::State& s) { Range(s, [](const Market& m, int last, auto& o) { AverageRange(9, 1, last, m.close, o); }); }
+void Average4R(benchmark::State& s) {
+  Range(s, [](const Market& m, int last, auto& o) { Average4Range(25, 1, 1, last, m.open, m.high, m.low, m.close, o); });
+}
+void KairiR(benchmark::State& s) { Range(s, [](const Market& m, int last, auto& o) { KairiRange(25, 1, last, m.close, o); }); }
+void PsychoR(benchmark::State& s) { Range(s, [](const Market& m, int last, auto& o) { PsychoRange(12, 1, last, m.close, o); }); }
+void PercentRR(benchmark::State& s) {
+  Range(s, [](const Market& m, int last, auto& o) { PercentRRange(14, 1, last, m.high, m.low, m.close, o); });
+}
+void Rci9R(benchmark::State& s) { Range(s, [](const Market& m, int last, auto& o) { RciRange(9, 1, last, m.close, o); }); }
+void Rci26R(benchmark::State& s) { Range(s, [](const Market& m, int last, auto& o) { RciRange(26, 1, last, m.close, o); }); }
+void IchimokuR(benchmark::State& s) {
+  std::vector<IchimokuValues> v(Data(static_cast<int>(s.range(0))).close.size());
+  Range(s, [&](const Market& m, int last, auto&) { IchimokuRange(26, 9, 26, 52, 1, 1, last, m.high, m.low, m.close, v); });
+}
+void VrR(benchmark::State& s) {
+  Range(s, [](const Market& m, int last, auto& o) { VrRange(0, 25, 1, 1, last, m.close, m.table(), o); });
+}
+
 // ---- The scan: 200 products x 800 daily bars ----
 // Every value column of the scan for each product: ScanPoint is the reference, each value
 // from its point routine bar by bar (as the scan once worked them out); Scan works the
@@ -240,8 +274,7 @@ float ScanSeriesOf(const Market& m) {
   RciRange(9, 1, last, m.close, v[6]);
   RciRange(26, 1, last, m.close, v[7]);
   VrRange(0, 25, 1, 1, last, m.close, m.table(), v[8]);
-  const VolumeTable t = m.table();
-  for (int i = 1; i <= last; ++i) v[9][static_cast<std::size_t>(i)] = BaibaiCalc(0, i, t);
+  BaibaiRange(0, 1, last, m.table(), v[9]);
   float sink = a[last] + b[last] + c[last] + f[last] + g[last] + ichimoku[last].span1;
   for (const auto& x : v) sink += x[last];
   return sink;
@@ -378,38 +411,53 @@ long TextsPass(const ScanBench& b, std::vector<std::string>& row) {
   return rows;
 }
 
-// The rows with their texts, the loads of the bars left out of the time; x_reference
-// against the yardstick's time.
+// The rows with their texts as the output writes them: each product's series and rows,
+// then every cell of every row; the loads of the bars left out of the time. x_reference
+// (the whole) and x_texts (the cells' texts alone) against the yardstick's time, half of
+// it taken before and half after, all in CPU time (one thread: the steadier measure on a
+// shared machine).
 void ScanRows(benchmark::State& state) {
   ScanBench& b = Bench();
   std::vector<std::string> scratch(static_cast<std::size_t>(b.Cells()));
-  auto t0 = std::chrono::steady_clock::now();
-  TextsPass(b, scratch);
-  const double reference = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  // The window's table lives on from run to run, and so does the room it made.
-  static ScanTable table;
+  auto yardstick = [&] {
+    const double t0 = Now(true);
+    TextsPass(b, scratch);
+    return Now(true) - t0;
+  };
+  double reference = yardstick();
+  ScanTable table;
   long rows = 0;
-  double seconds = 0;
+  double seconds = 0, texts = 0;
   for (auto _ : state) {
     table.Clear();
     SortHead(b.columns, table);
     for (const Market& m : b.products) {
       state.PauseTiming();
       b.Load(m);
+      SortState s = b.s;
       state.ResumeTiming();
-      t0 = std::chrono::steady_clock::now();
-      SortSeries(b.s, b.columns);
-      for (b.s.SortRowBar = b.s.Bars.BarLast; b.s.SortRowBar >= b.s.Bars.BarFirst; --b.s.SortRowBar) {
-        SortRow(b.s, b.columns, table);
-        ++rows;
-      }
-      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      const double t0 = Now(true);
+      SortSeries(s, b.columns);
+      std::vector<int> bars;
+      for (int bar = s.Bars.BarLast; bar >= s.Bars.BarFirst; --bar) bars.push_back(bar);
+      table.AddRows(SortRows(std::move(s), b.columns, std::move(bars)));
+      seconds += Now(true) - t0;
     }
-    benchmark::DoNotOptimize(table.Rows());
+    const double t0 = Now(true);
+    for (int r = 2; r < table.Rows(); ++r) {
+      table.RowTexts(r, scratch);
+      benchmark::DoNotOptimize(scratch.data());
+      ++rows;
+    }
+    texts += Now(true) - t0;
   }
+  reference = (reference + yardstick()) / 2;
+  const double n = static_cast<double>(state.iterations());
   state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
   state.counters["cells_per_row"] = b.Cells();
-  state.counters["x_reference"] = seconds / static_cast<double>(state.iterations()) / reference;
+  // The whole: series, rows and texts; and the texts alone.
+  state.counters["x_reference"] = (seconds + texts) / n / reference;
+  state.counters["x_texts"] = texts / n / reference;
 }
 
 void ScanTexts(benchmark::State& state) {
@@ -439,6 +487,15 @@ BENCHMARK(RciP)->SIZES;
 BENCHMARK(IchimokuP)->SIZES;
 BENCHMARK(BaibaiP)->SIZES;
 BENCHMARK(VrP)->SIZES;
+BENCHMARK(AverageR)->SIZES;
+BENCHMARK(Average4R)->SIZES;
+BENCHMARK(KairiR)->SIZES;
+BENCHMARK(PsychoR)->SIZES;
+BENCHMARK(PercentRR)->SIZES;
+BENCHMARK(Rci9R)->SIZES;
+BENCHMARK(Rci26R)->SIZES;
+BENCHMARK(IchimokuR)->SIZES;
+BENCHMARK(VrR)->SIZES;
 BENCHMARK(ScanPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scan)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ScanRows)->Unit(benchmark::kMillisecond);
@@ -650,11 +707,14 @@ void BareReads(benchmark::State& state) {
 
 // The scan end to end on the sample store: every commodity of the shipped master that
 // trades at the store's last day, daily bars, rows from 去年頭 to the day, at speeds 1 and
-// 0, each product with its own chart settings. Wall time, products per second and the
-// files the loads opened.
+// 0, each product with its own chart settings, on one thread and on one per core (each
+// product loaded and worked out on a worker). Wall time, products per second and the
+// files the loads opened; with several threads x_one_thread, the time against one
+// thread's run of the same scan beside it.
 void ScanAll(benchmark::State& state) {
   Sample();
   const int speed = static_cast<int>(state.range(0));
+  const int threads = static_cast<int>(state.range(1));
   const int date = sample::LastListedDay();
   SortState s;
   s.Bars.Dimension(800);
@@ -669,21 +729,43 @@ void ScanAll(benchmark::State& state) {
   ScanHooks hooks;
   LoadStats stats;
   long rows = 0;
-  for (auto _ : state) {
+  auto run = [&](int workers, LoadStats* counted) {
     s.SortDirty = true;
     s.SortSpeed = speed;
+    s.SortThreads = workers;
     s.LineFlags[0] = -1;
-    SortRun(s, table, columns, "今日"_sj, "去年頭"_sj, view, hooks, &stats);
-    rows += table.Rows() - 2;
+    SortRun(s, table, columns, "今日"_sj, "去年頭"_sj, view, hooks, counted);
+    return table.Rows() - 2;
+  };
+  auto seconds = [&](int workers, int runs) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < runs; ++r) run(workers, nullptr);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
+  };
+  double one = threads == 1 ? 0 : seconds(1, 2);
+  double timed = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    rows += run(threads, &stats);
+    timed += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   const double n = static_cast<double>(state.iterations());
+  if (threads != 1) {
+    one = (one + seconds(1, 2)) / 2;
+    state.counters["x_one_thread"] = timed / n / one;
+  }
   state.counters["products"] = products;
   state.counters["products_per_s"] = benchmark::Counter(products * n, benchmark::Counter::kIsRate);
   state.counters["rows"] = static_cast<double>(rows) / n;
   state.counters["files_per_run"] = static_cast<double>(stats.filesOpened) / n;
 }
 
-BENCHMARK(ScanAll)->ArgName("speed")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ScanAll)
+    ->ArgNames({"speed", "threads"})
+    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK(GrphLoad)
     ->ArgNames({"span", "speed", "cold"})
     ->ArgsProduct({{0, 1, 2}, {1, 0, -1}, {0, 1}})

@@ -46,7 +46,7 @@ GridModel::GridModel() {
 }
 
 GridModel::Cell* GridModel::cell(int row, int col) {
-  if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return nullptr;
+  if (row < 0 || row >= sourceFirst() || col < 0 || col >= cols_) return nullptr;
   return &cells_[static_cast<std::size_t>(row) * cols_ + col];
 }
 
@@ -56,27 +56,55 @@ const GridModel::Cell* GridModel::cell(int row, int col) const {
 
 void GridModel::setRows(int n) {
   n = std::max(n, 0);
-  // Row-major storage: rows come and go at the end without moving the others.
-  cells_.resize(static_cast<std::size_t>(n) * cols_);
   rowHeight_.resize(n, DefaultRowHeight);
   rows_ = n;
+  // Row-major storage: rows come and go at the end without moving the others.
+  storeRows();
+  auto past = [n](auto& cells) { cells.erase(cells.lower_bound({n, 0}), cells.end()); };
+  past(written_);
+  past(backs_);
+  asked_.clear();
   clampAll();
 }
 
 void GridModel::setCols(int n) {
   n = std::max(n, 0);
   if (n != cols_) {
-    std::vector<Cell> next(static_cast<std::size_t>(rows_) * n);
+    const int stored = sourceFirst();
+    std::vector<Cell> next(static_cast<std::size_t>(stored) * n);
     const int keep = std::min(n, cols_);
-    for (int r = 0; r < rows_; ++r)
+    for (int r = 0; r < stored; ++r)
       for (int c = 0; c < keep; ++c)
         next[static_cast<std::size_t>(r) * n + c] = std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
     cells_ = std::move(next);
+    std::erase_if(written_, [n](const auto& e) { return e.first.second >= n; });
+    std::erase_if(backs_, [n](const auto& e) { return e.first.second >= n; });
+    asked_.clear();
   }
   colWidth_.resize(n, DefaultColWidth);
   colAlign_.resize(n, AlignGeneral);
   cols_ = n;
   clampAll();
+}
+
+void GridModel::storeRows() { cells_.resize(static_cast<std::size_t>(sourceFirst()) * cols_); }
+
+void GridModel::setRowSource(int first, RowSource source) {
+  source_ = std::move(source);
+  sourceFirst_ = std::max(first, 0);
+  // Rows that leave the source start empty, as new rows do.
+  storeRows();
+  written_.clear();
+  backs_.clear();
+  asked_.clear();
+}
+
+void GridModel::refreshRows() { asked_.clear(); }
+
+void GridModel::trimSourced() {
+  // Room for many screens of rows: scrolling a page back and forth asks nothing again.
+  constexpr std::size_t kKept = 2048;
+  if (asked_.size() > kKept) asked_.clear();
 }
 
 // A grid that was not scrolled stays unscrolled: its top row follows the fixed lines.
@@ -106,11 +134,25 @@ void GridModel::clampAll() {
 }
 
 const std::string& GridModel::textMatrix(int row, int col) const {
+  if (sourced(row, col)) {
+    if (const auto w = written_.find({row, col}); w != written_.end()) return w->second;
+    auto it = asked_.find(row);
+    if (it == asked_.end()) {
+      it = asked_.emplace(row, std::vector<std::string>()).first;
+      source_(row, it->second);
+    }
+    const std::vector<std::string>& texts = it->second;
+    return static_cast<std::size_t>(col) < texts.size() ? texts[static_cast<std::size_t>(col)] : kEmpty;
+  }
   const Cell* c = cell(row, col);
   return c ? c->text : kEmpty;
 }
 
 void GridModel::setTextMatrix(int row, int col, std::string text) {
+  if (sourced(row, col)) {
+    written_[{row, col}] = std::move(text);
+    return;
+  }
   if (Cell* c = cell(row, col)) c->text = std::move(text);
 }
 
@@ -133,13 +175,26 @@ GridModel::Bounds GridModel::selection() const {
 }
 
 QColor GridModel::cellBackColor(int row, int col) const {
-  const Cell* c = cell(row, col);
-  if (!c || qAlpha(c->back) == 0) return QColor();
-  return QColor::fromRgb(c->back);
+  QRgb back = 0;
+  if (sourced(row, col)) {
+    if (const auto b = backs_.find({row, col}); b != backs_.end()) back = b->second;
+  } else if (const Cell* c = cell(row, col)) {
+    back = c->back;
+  }
+  if (qAlpha(back) == 0) return QColor();
+  return QColor::fromRgb(back);
 }
 
 void GridModel::setCellBackColor(int row, int col, const QColor& color) {
-  if (Cell* c = cell(row, col)) c->back = color.isValid() ? (color.rgb() | 0xFF000000u) : 0;
+  const QRgb back = color.isValid() ? (color.rgb() | 0xFF000000u) : 0;
+  if (sourced(row, col)) {
+    if (back != 0)
+      backs_[{row, col}] = back;
+    else
+      backs_.erase({row, col});
+    return;
+  }
+  if (Cell* c = cell(row, col)) c->back = back;
 }
 
 int GridModel::colWidth(int col) const { return col >= 0 && col < cols_ ? colWidth_[col] : 0; }
@@ -169,6 +224,7 @@ void GridModel::setColAlignment(int col, int align) {
 void GridModel::setView(int width, int height) {
   viewWidth_ = std::max(width, 0);
   viewHeight_ = std::max(height, 0);
+  trimSourced();
   clampAll();
 }
 
@@ -198,7 +254,10 @@ int GridModel::maxLeftCol() const {
   return fixedCols_;
 }
 
-void GridModel::setTopRow(int row) { topRow_ = std::clamp(row, fixedRows_, maxTopRow()); }
+void GridModel::setTopRow(int row) {
+  trimSourced();
+  topRow_ = std::clamp(row, fixedRows_, maxTopRow());
+}
 void GridModel::setLeftCol(int col) { leftCol_ = std::clamp(col, fixedCols_, maxLeftCol()); }
 
 std::vector<GridModel::Line> GridModel::shownRows() const {
@@ -317,6 +376,7 @@ void GridModel::move(Move m, bool extend) {
 }
 
 void GridModel::scrollIntoView(int row, int col) {
+  trimSourced();
   if (row >= fixedRows_ && row < rows_) {
     if (row < topRow_) {
       topRow_ = row;
@@ -391,6 +451,14 @@ void Grid::setTextMatrix(int row, int col, std::string text) {
 }
 
 void Grid::setText(std::string text) { setTextMatrix(model_.row(), model_.col(), std::move(text)); }
+
+void Grid::setRowSource(int first, GridModel::RowSource source) {
+  change([&] { model_.setRowSource(first, std::move(source)); });
+}
+
+void Grid::refreshRows() {
+  change([&] { model_.refreshRows(); });
+}
 
 void Grid::setRow(int row) { change([&] { model_.setRow(row); }); }
 void Grid::setCol(int col) { change([&] { model_.setCol(col); }); }

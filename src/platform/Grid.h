@@ -24,8 +24,12 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zano {
@@ -62,6 +66,17 @@ class GridModel {
   // ---- Texts --------------------------------------------------------------------
   const std::string& textMatrix(int row, int col) const;
   void setTextMatrix(int row, int col, std::string text);
+  // The texts of the rows from `first` on, asked of `source` a row at a time when a row
+  // shows or is read, instead of kept in the grid: a grid of a great many rows holds the
+  // texts of the few it shows. The source fills `texts` with one text per column (fewer
+  // read as empty). A text read from such a row stays valid until the grid's shape,
+  // scroll position or view changes. Writing a cell of such a row keeps the text written
+  // in place of the source's. An empty source gives the rows back texts of their own,
+  // empty.
+  using RowSource = std::function<void(int row, std::vector<std::string>& texts)>;
+  void setRowSource(int first, RowSource source);
+  // Forgets the texts asked of the source so far: they are asked again.
+  void refreshRows();
   // The current cell's text.
   const std::string& text() const { return textMatrix(row_, col_); }
   void setText(std::string text) { setTextMatrix(row_, col_, std::move(text)); }
@@ -149,6 +164,13 @@ class GridModel {
   };
   Cell* cell(int row, int col);
   const Cell* cell(int row, int col) const;
+  // Rows from here on take their texts from the source (rows_ without one).
+  int sourceFirst() const { return source_ ? std::min(sourceFirst_, rows_) : rows_; }
+  bool sourced(int row, int col) const { return row >= sourceFirst() && row < rows_ && col >= 0 && col < cols_; }
+  void storeRows();
+  // Drops the source's texts asked so far once there are many: called where no text read
+  // before can still be in use.
+  void trimSourced();
   void clampAll();
   static int pixels(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
   int rowPixels(int r) const { return pixels(rowHeight_[r]); }
@@ -165,7 +187,12 @@ class GridModel {
 
   int rows_ = 0, cols_ = 0;
   int fixedRows_ = 0, fixedCols_ = 0;
-  std::vector<Cell> cells_;  // row-major, rows_ x cols_
+  std::vector<Cell> cells_;  // row-major, sourceFirst() x cols_
+  RowSource source_;
+  int sourceFirst_ = 0;
+  mutable std::unordered_map<int, std::vector<std::string>> asked_;  // the source's texts by row
+  std::map<std::pair<int, int>, std::string> written_;                // cells of sourced rows written
+  std::map<std::pair<int, int>, QRgb> backs_;                         // their own back colours
   std::vector<int> rowHeight_, colWidth_, colAlign_;
   int row_ = 0, col_ = 0, rowSel_ = 0, colSel_ = 0;
   int topRow_ = 0, leftCol_ = 0;
@@ -193,6 +220,8 @@ class Grid : public QAbstractScrollArea {
 
   const std::string& textMatrix(int row, int col) const { return model_.textMatrix(row, col); }
   void setTextMatrix(int row, int col, std::string text);
+  void setRowSource(int first, GridModel::RowSource source);
+  void refreshRows();
   const std::string& text() const { return model_.text(); }
   void setText(std::string text);
 

@@ -12,6 +12,7 @@
 #include "screen/KeyCodes.h"
 #include "screen/WindowList.h"
 #include "settings/Registry.h"
+#include "text/ByteStrings.h"
 #include "windows/FormHelpers.h"
 
 #include <QApplication>
@@ -23,6 +24,9 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace zano;
 using namespace zano::test;
@@ -82,6 +86,71 @@ TEST_F(FormSortTest, ScansOnOpeningAndStepsThroughItsCodes) {
   FormSort* none = Open(kNikkeiCall, "TB41");
   none->SortKey(K.End, 0);
   EXPECT_EQ(none->Code(), "TB41");  // nothing qualifies: the product stays
+}
+
+// The grid shows the table's rows, without the blanks that right-align the cells in
+// their fields, at whatever row it is scrolled to.
+TEST_F(FormSortTest, TheGridShowsTheTablesRowsWhereverItIsScrolled) {
+  KeyStore("Sort.Min0", "去年頭"_sj);
+  FormSort* w = Open(kGold, "PP11PP12SI10");
+  auto* grid = w->findChild<Grid*>(QStringLiteral("Grid1"));
+  const ScanTable& t = w->table();
+  ASSERT_GT(t.Rows(), 300);
+  ASSERT_EQ(grid->rows(), t.Rows());
+  auto expectShown = [&] {
+    const auto shown = grid->shownTexts();
+    const auto rows = grid->model().shownRows();
+    const auto cols = grid->model().shownCols();
+    ASSERT_GT(rows.size(), 4u);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      for (std::size_t j = 0; j < cols.size(); ++j) {
+        const int r = rows[i].index, c = cols[j].index;
+        const std::string cell = t.Cell(r, c);
+        EXPECT_EQ(shown[i][j], r < 2 || c == 0 ? cell : LeftTrim(cell)) << r << "," << c;
+      }
+  };
+  expectShown();
+  grid->setTopRow(t.Rows() / 2);
+  expectShown();
+  grid->setTopRow(t.Rows() - 1);  // as far as it goes: the last rows fill the view
+  grid->setLeftCol(t.Cols() - 1);
+  expectShown();
+  EXPECT_EQ(grid->textMatrix(t.Rows() - 1, 0).substr(0, 6), "[SI10]");
+}
+
+// A command that comes in while the products load (the window's events run meanwhile)
+// is carried out once the scan ends, with what it set: here a range preset changed
+// during the first scan's loads gives the second its rows.
+TEST_F(FormSortTest, ACommandDuringTheLoadsRunsWhenTheScanEnds) {
+  KeyStore("Sort.Min0", "今月頭"_sj);
+  FormSort* w = Open(kGold, "PP11SI10");
+  const int monthRows = w->table().Rows();
+  auto* min = w->findChild<QComboBox*>(QStringLiteral("ComboMin"));
+  const int yearStart = min->findText(QStringLiteral("去年頭"));
+  ASSERT_GE(yearStart, 0);
+  w->state().SortThreads = 1;  // the loads on the window's thread, which let its events run
+  bool came = false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the window's next yield lets events run
+  QMetaObject::invokeMethod(
+      min,
+      [&] {
+        came = true;
+        min->setCurrentIndex(yearStart);
+        emit min->activated(yearStart);
+      },
+      Qt::QueuedConnection);
+  w->SortKey(K.F7, 0);  // the scan again
+  EXPECT_TRUE(came);
+  auto rows = [&] {
+    std::vector<std::string> out;
+    for (int r = 0; r < w->table().Rows(); ++r) out.push_back(w->table().Cell(r, 0) + w->table().Cell(r, 1));
+    return out;
+  };
+  const std::vector<std::string> after = rows();
+  EXPECT_GT(static_cast<int>(after.size()), monthRows + 100);
+  // The same rows as a scan of that preset alone.
+  w->SortKey(K.F7, 0);
+  EXPECT_EQ(after, rows());
 }
 
 TEST_F(FormSortTest, PeriodKeysModeStepsAndThePanel) {

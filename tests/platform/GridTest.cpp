@@ -172,6 +172,66 @@ TEST(GridModel, MovesSkipHiddenLinesAndScrollTheCellIntoView) {
   EXPECT_EQ(m.col(), 3);
 }
 
+// Texts "row,col" for the rows asked, each row asked counted in `asked`.
+GridModel::RowSource countingSource(int cols, std::shared_ptr<std::vector<int>> asked) {
+  return [cols, asked](int row, std::vector<std::string>& texts) {
+    asked->push_back(row);
+    for (int c = 0; c < cols; ++c) texts.push_back(std::to_string(row) + "," + std::to_string(c));
+  };
+}
+
+TEST(GridModel, ARowSourceIsAskedForTheRowsThatShowOnly) {
+  GridModel m;
+  m.setView(256, 60);  // four rows, the fixed one among them
+  m.setCols(4);
+  auto asked = std::make_shared<std::vector<int>>();
+  m.setRowSource(1, countingSource(4, asked));
+  m.setRows(1'000'000);
+  for (int c = 0; c < 4; ++c) m.setTextMatrix(0, c, "h" + std::to_string(c));  // the fixed row's own
+  EXPECT_EQ(shown(m), (std::vector<std::string>{"h0|h1|h2|h3", "1,0|1,1|1,2|1,3", "2,0|2,1|2,2|2,3",
+                                                "3,0|3,1|3,2|3,3"}));
+  EXPECT_EQ(*asked, (std::vector<int>{1, 2, 3}));
+  m.setTopRow(500'000);
+  EXPECT_EQ(shown(m)[1], "500000,0|500000,1|500000,2|500000,3");
+  EXPECT_EQ(asked->size(), 6u);
+  shown(m);  // asked once, read as often as shown
+  EXPECT_EQ(asked->size(), 6u);
+  m.refreshRows();
+  shown(m);
+  EXPECT_EQ(asked->size(), 9u);
+  // A source with fewer texts than columns leaves the others empty.
+  m.setRowSource(1, [](int, std::vector<std::string>& texts) { texts = {"a"}; });
+  EXPECT_EQ(shown(m)[1], "a|.|.|.");
+  EXPECT_EQ(m.textMatrix(0, 2), "h2");
+}
+
+TEST(GridModel, SourcedRowsKeepWritesAndColoursWhileTheyLast) {
+  GridModel m = filled();
+  auto asked = std::make_shared<std::vector<int>>();
+  m.setRowSource(1, countingSource(4, asked));
+  const QColor green(0, 255, 0);
+  m.setTextMatrix(2, 1, "w");
+  m.setCellBackColor(3, 2, green);
+  EXPECT_EQ(m.textMatrix(2, 1), "w");
+  EXPECT_EQ(m.textMatrix(2, 2), "2,2");
+  EXPECT_EQ(m.cellBackColor(3, 2), green);
+  EXPECT_FALSE(m.cellBackColor(3, 1).isValid());
+  // Rows and columns that go take theirs with them.
+  m.setRows(3);
+  m.setRows(6);
+  EXPECT_EQ(m.textMatrix(2, 1), "w");
+  EXPECT_FALSE(m.cellBackColor(3, 2).isValid());
+  m.setCols(1);
+  m.setCols(4);
+  EXPECT_EQ(m.textMatrix(2, 1), "2,1");
+  EXPECT_EQ(m.textMatrix(0, 0), "0,0");  // a row before the source keeps its own
+  // Without the source the rows have texts of their own again, empty.
+  m.setRowSource(1, {});
+  EXPECT_EQ(m.textMatrix(2, 1), "");
+  m.setTextMatrix(2, 1, "own");
+  EXPECT_EQ(m.textMatrix(2, 1), "own");
+}
+
 // ---- The widget ------------------------------------------------------------------------
 
 std::unique_ptr<Grid> shownGrid(int rows, int cols) {
@@ -461,6 +521,22 @@ TEST(GridReadBack, ColumnHeadsStandOverTheirCellsAndRowHeadsBeforeThem) {
                                       "0702|20|21|22", "|30|31|32", "|40|41|42"}));
   grid->setTopRow(2);
   EXPECT_EQ(zano::test::ReadGrid(*grid, window)[1], "0612|20|21|22");
+}
+
+// A grid whose rows come from a source paints what the same texts held in the grid paint.
+TEST(Grid, RowsFromASourcePaintAsTheirOwnTextsDo) {
+  auto own = shownGrid(40, 5);
+  auto sourced = shownGrid(40, 5);
+  sourced->setRowSource(1, [](int row, std::vector<std::string>& texts) {
+    for (int c = 0; c < 5; ++c) texts.push_back(std::to_string(row) + "," + std::to_string(c));
+  });
+  for (Grid* g : {own.get(), sourced.get()}) {
+    g->setTopRow(17);
+    g->setRow(20);
+    g->render();
+  }
+  EXPECT_EQ(sourced->textMatrix(20, 3), "20,3");
+  EXPECT_TRUE(own->picture().image() == sourced->picture().image());
 }
 
 }  // namespace

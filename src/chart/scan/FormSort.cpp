@@ -257,15 +257,20 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
 void FormSort::ShowTable() {
   Grid* g = grid_;
   const int rows = std::max(table_.Rows(), 2), cols = std::max(table_.Cols(), 1);
+  // The grid asks the table for the rows it shows, without the blanks that right-align
+  // the cells in their fields: the grid aligns them itself, and a blank costs the room of
+  // a figure.
+  g->setRowSource(2, [this](int row, std::vector<std::string>& texts) {
+    table_.RowTexts(row, texts);
+    for (std::size_t c = 1; c < texts.size(); ++c) texts[c] = LeftTrim(texts[c]);
+  });
   g->setRows(rows);
   g->setCols(cols);
   g->setFixedRows(2);
   g->setFixedCols(std::min(table_.fixedCols, cols));
   for (int c = 0; c < cols && c < static_cast<int>(table_.widths.size()); ++c) g->setColWidth(c, table_.widths[static_cast<std::size_t>(c)]);
-  // The cells without the blanks that right-align them in their fields: the grid aligns
-  // them itself, and a blank costs the room of a figure.
-  for (int r = 0; r < table_.Rows(); ++r)
-    for (int c = 0; c < table_.Cols(); ++c) g->setTextMatrix(r, c, r < 2 || c == 0 ? std::string(table_.Cell(r, c)) : LeftTrim(table_.Cell(r, c)));
+  for (int r = 0; r < 2 && r < table_.Rows(); ++r)
+    for (int c = 0; c < table_.Cols(); ++c) g->setTextMatrix(r, c, table_.Cell(r, c));
   if (g->row() < 2 && rows > 2) {
     g->setRow(2);
     g->setCol(std::min(1, cols - 1));
@@ -273,19 +278,41 @@ void FormSort::ShowTable() {
 }
 
 void FormSort::Run() {
-  QPointer<FormSort> self(this);
-  const int rowsBefore = table_.Rows();
-  const bool rescan = s_.SortRescan || s_.SortDirty;
-  SortRun(s_, table_, columns_, qStringToCp932(comboMax_->currentText()), qStringToCp932(comboMin_->currentText()),
-          *this, hooks_);
-  if (!self) return;
-  if (rescan || table_.Rows() != rowsBefore) {
-    ShowTable();
-    // Once the rows are in, the loading text gives way to the range they cover.
-    msgCells_->Clear();
-    RangeDatesDraw(*msgCells_, width() / CellWidth, s_.SortRangeEnd, s_.SortRangeStart);
-    msgLine_->update();
+  // The window's events run while the products load (on the workers too): a command
+  // among them that asks for a run has it made once the scan ends, with what it set,
+  // rather than within the scan, whose loads read the state and the columns.
+  if (running_) {
+    again_ = true;
+    againDirty_ = againDirty_ || s_.SortDirty;
+    againRescan_ = againRescan_ || s_.SortRescan;
+    againRedraw_ = std::max(againRedraw_, s_.SortRedraw);
+    return;
   }
+  QPointer<FormSort> self(this);
+  running_ = true;
+  do {
+    if (again_) {
+      again_ = false;
+      s_.SortDirty = s_.SortDirty || againDirty_;
+      s_.SortRescan = s_.SortRescan || againRescan_;
+      s_.SortRedraw = std::max(s_.SortRedraw, againRedraw_);
+      againDirty_ = againRescan_ = false;
+      againRedraw_ = 0;
+    }
+    const int rowsBefore = table_.Rows();
+    const bool rescan = s_.SortRescan || s_.SortDirty;
+    SortRun(s_, table_, columns_, qStringToCp932(comboMax_->currentText()), qStringToCp932(comboMin_->currentText()),
+            *this, hooks_);
+    if (!self) return;
+    if (rescan || table_.Rows() != rowsBefore) {
+      ShowTable();
+      // Once the rows are in, the loading text gives way to the range they cover.
+      msgCells_->Clear();
+      RangeDatesDraw(*msgCells_, width() / CellWidth, s_.SortRangeEnd, s_.SortRangeStart);
+      msgLine_->update();
+    }
+  } while (again_);
+  running_ = false;
 }
 
 void FormSort::PresetsFill() {
@@ -487,14 +514,16 @@ void FormSort::Output(bool toFile, int shift) {
     const int a = std::min(out.date, out.to), b = std::max(out.date, out.to);
     const bool fromTop = out.to <= out.date;  // the range's start is the earlier date
     const int rows = table_.Rows();
+    std::vector<std::string> cells;
     for (int i = 2; i < rows; ++i) {
       QCoreApplication::processEvents();
       if (!self || stopOutput_) return;
       const int r = fromTop ? i : rows + 1 - i;
       const int d = dateAt(r);
       if (d < a || d > b) continue;
-      std::string line = ByteMid(table_.Cell(r, 0), 2, 4) + "  " + std::string(table_.Cell(r, 1));
-      for (int c = 2; c < cols; ++c) line += BytePadRight(table_.Cell(r, c), 10);
+      table_.RowTexts(r, cells);
+      std::string line = ByteMid(cells[0], 2, 4) + "  " + cells[1];
+      for (int c = 2; c < cols; ++c) line += BytePadRight(cells[static_cast<std::size_t>(c)], 10);
       PrintLine(file, line, 1);
     }
   });

@@ -107,6 +107,9 @@ class FormSort : public ListWindowShell, public EditTarget, public LoadView, pub
   int funDefault_ = 1, funDrawn_ = 0;
   bool funRedraw_ = true;
   bool loading_ = false;
+  // A run is under way; a run was asked for meanwhile, and the flags it set.
+  bool running_ = false, again_ = false, againDirty_ = false, againRescan_ = false;
+  int againRedraw_ = 0;
   bool outputRunning_ = false;
   bool stopOutput_ = false;
   QElapsedTimer yieldClock_;

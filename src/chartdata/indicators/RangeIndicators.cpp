@@ -1,12 +1,15 @@
 // The point routines over a range of bars, each value equal to the point routine's.
 #include "indicators/RangeIndicators.h"
 
+#include "indicators/WindowExtremes.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace zano {
@@ -33,6 +36,7 @@ class ExactSums {
   template <class Get, class Channel>
   ExactSums(int count, Get value, Channel channel) {
     count = std::max(count, 0);
+    if (Whole(count, value, channel)) return;
     std::vector<std::uint64_t> v(static_cast<std::size_t>(count));
     int low = INT_MAX, high = INT_MIN;
     for (int j = 0; j < count; ++j) {
@@ -50,22 +54,17 @@ class ExactSums {
     if (low != INT_MAX && high - e_ + std::bit_width(static_cast<unsigned>(count)) > 62) return;
     if (e_ < -1022) return;  // a unit below the normal doubles: left to the point routines
     unit_ = std::ldexp(1.0, e_);
-    for (auto& sum : sum_) sum.assign(static_cast<std::size_t>(count) + 1, 0);
-    abs_.assign(static_cast<std::size_t>(count) + 1, 0);
-    for (int j = 0; j < count; ++j) {
-      const std::size_t k = static_cast<std::size_t>(j);
+    std::vector<Wide> units(v.size());
+    for (std::size_t k = 0; k < v.size(); ++k) {
       const std::uint64_t bits = v[k], mantissa = Mantissa(bits);
       const int field = Field(bits);
       Wide u = 0;
       // Within 62 bits of e_, and e_ is at most the value's lowest set bit, so a shift right drops only zeros.
       const int shift = (field != 0 ? field : 1) - 1075 - e_;
       if (mantissa != 0) u = shift >= 0 ? static_cast<Wide>(mantissa) << shift : static_cast<Wide>(mantissa >> -shift);
-      const int c = Channels == 1 ? 0 : channel(j);
-      for (int x = 0; x < Channels; ++x)
-        sum_[static_cast<std::size_t>(x)][k + 1] = sum_[static_cast<std::size_t>(x)][k] + (x == c ? ((bits >> 63) != 0 ? -u : u) : 0);
-      abs_[k + 1] = abs_[k] + u;
+      units[k] = (bits >> 63) != 0 ? -u : u;
     }
-    ok_ = true;
+    Prefix(units, channel);
   }
   template <class Get>
   ExactSums(int count, Get value) : ExactSums(count, value, [](int) { return 0; }) {}
@@ -95,6 +94,47 @@ class ExactSums {
   }
 
  private:
+  // The usual case: every value a whole number of sixteenths (prices, their four-price
+  // means, volumes) of a size whose sums fit many times over, read without taking the
+  // values apart. The unit is the largest of 1/16 .. 1 that all values are whole
+  // numbers of.
+  template <class Get, class Channel>
+  bool Whole(int count, Get value, Channel channel) {
+    std::vector<Wide> units(static_cast<std::size_t>(count));
+    bool whole = true;
+    Wide low = 0;  // the low bits any value sets
+    for (int j = 0; j < count; ++j) {
+      const double x = static_cast<double>(value(j)) * 16.0;  // exact
+      const bool small = std::fabs(x) <= 0x1p44;              // false for NaN and the infinities too
+      const Wide u = static_cast<Wide>(small ? x : 0.0);
+      whole = whole && small && static_cast<double>(u) == x;
+      low |= u;
+      units[static_cast<std::size_t>(j)] = u;
+    }
+    if (!whole) return false;
+    const int shift = std::min(std::countr_zero(static_cast<std::uint64_t>(low)), 4);
+    if (shift > 0)
+      for (Wide& u : units) u >>= shift;  // only zeros go
+    e_ = shift - 4;
+    unit_ = std::ldexp(1.0, e_);
+    Prefix(units, channel);
+    return true;
+  }
+  // The prefix sums of the values in units, each in its channel, and of their sizes.
+  template <class Channel>
+  void Prefix(const std::vector<Wide>& units, Channel channel) {
+    const std::size_t count = units.size();
+    for (auto& sum : sum_) sum.assign(count + 1, 0);
+    abs_.assign(count + 1, 0);
+    for (std::size_t k = 0; k < count; ++k) {
+      const Wide u = units[k];
+      const int c = Channels == 1 ? 0 : channel(static_cast<int>(k));
+      for (int x = 0; x < Channels; ++x)
+        sum_[static_cast<std::size_t>(x)][k + 1] = sum_[static_cast<std::size_t>(x)][k] + (x == c ? u : 0);
+      abs_[k + 1] = abs_[k] + (u < 0 ? -u : u);
+    }
+    ok_ = true;
+  }
   static int Field(std::uint64_t bits) { return static_cast<int>((bits >> 52) & 0x7FF); }
   static std::uint64_t Mantissa(std::uint64_t bits) {
     return (bits & ((std::uint64_t{1} << 52) - 1)) | (Field(bits) != 0 ? std::uint64_t{1} << 52 : 0);
@@ -106,43 +146,6 @@ class ExactSums {
   std::array<std::vector<Wide>, Channels> sum_;
   std::vector<Wide> abs_;
 };
-
-// Whether every value of v[0 .. count - 1] is a number and none is -0: then the largest
-// and smallest of a window are the same values whichever order the window is read in.
-bool PlainValues(BarValues v, int count) {
-  for (int j = 0; j < count; ++j) {
-    const float x = v[static_cast<std::size_t>(j)];
-    if (std::isnan(x) || (x == 0 && std::signbit(x))) return false;
-  }
-  return true;
-}
-
-// Sliding extremes: out[i] = the largest (Max) or smallest of a[max(i - w + 1, base) .. i]
-// for base <= i <= hi, in blocks of w bars with a running extreme from each block's start
-// and one back from its end.
-template <bool Max>
-std::vector<float> Extremes(const float* a, int base, int hi, int w) {
-  w = std::max(w, 1);
-  const int count = hi - base + 1;
-  std::vector<float> out(static_cast<std::size_t>(std::max(count, 0)));
-  if (count <= 0) return out;
-  auto pick = [](float x, float y) { return Max ? std::max(x, y) : std::min(x, y); };
-  std::vector<float> ahead(out.size()), back(out.size());
-  const float* v = a + base;
-  for (int s = 0; s < count; s += w) {
-    const int e = std::min(s + w, count) - 1;
-    ahead[static_cast<std::size_t>(s)] = v[s];
-    for (int k = s + 1; k <= e; ++k) ahead[static_cast<std::size_t>(k)] = pick(ahead[static_cast<std::size_t>(k - 1)], v[k]);
-    back[static_cast<std::size_t>(e)] = v[e];
-    for (int k = e - 1; k >= s; --k) back[static_cast<std::size_t>(k)] = pick(back[static_cast<std::size_t>(k + 1)], v[k]);
-  }
-  for (int k = 0; k < count; ++k) {
-    const int start = k - w + 1;
-    const std::size_t u = static_cast<std::size_t>(k);
-    out[u] = start <= 0 || start % w == 0 ? ahead[u] : pick(back[static_cast<std::size_t>(start)], ahead[u]);
-  }
-  return out;
-}
 
 int Size(BarValues v) { return static_cast<int>(v.size()); }
 
@@ -252,8 +255,8 @@ void PercentRRange(int n, int from, int to, BarValues high, BarValues low, BarVa
   const int inside = std::min({Size(high), Size(low), to + 1});
   const bool plain = PlainValues(high, inside) && PlainValues(low, inside);
   const int w = std::max(n, 1);
-  const std::vector<float> hh = plain ? Extremes<true>(high.data(), 0, inside - 1, w) : std::vector<float>();
-  const std::vector<float> ll = plain ? Extremes<false>(low.data(), 0, inside - 1, w) : std::vector<float>();
+  const std::vector<float> hh = plain ? WindowExtremes<true>(high.data(), 0, inside - 1).Of(w) : std::vector<float>();
+  const std::vector<float> ll = plain ? WindowExtremes<false>(low.data(), 0, inside - 1).Of(w) : std::vector<float>();
   for (int i = from; i <= to; ++i) {
     const std::size_t u = static_cast<std::size_t>(i);
     if (!plain || i >= inside) {
@@ -265,16 +268,114 @@ void PercentRRange(int n, int from, int to, BarValues high, BarValues low, BarVa
   }
 }
 
+namespace {
+
+// Four lanes, the width every x86-64 and ARM64 processor works on at once (GCC's and
+// Clang's vector types, so that the hot loop below is written lane by lane).
+using Floats = float __attribute__((vector_size(16)));
+using Ints = std::int32_t __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+
+// a where the mask is set, else b.
+Floats Pick(Ints mask, Floats a, Floats b) {
+  return std::bit_cast<Floats>((mask & std::bit_cast<Ints>(a)) | (~mask & std::bit_cast<Ints>(b)));
+}
+
+// RciRange's window as a ring of slots in blocks of four lanes, each slot with its bar's
+// price and d, the point routine's price rank less date rank at the bar last done. A
+// step with bar i's price moves every d by the two prices and by the day all bars aged,
+// and the new bar's d is the count of prices above it. Every block is read and written
+// whole: a lane written on its own would be read back within a wider load, which the
+// processor cannot forward from the store and stalls on. Padding lanes hold NaN, which no
+// comparison counts, and a d kept at 0. The squares are summed in single floats, exact
+// for the windows they are used for (every partial sum a whole number below 2^24).
+class RciRing {
+ public:
+  // Periods up to this one have their Σd² summed in the lanes.
+  static constexpr int kMaxLanesPeriod = 255;
+
+  explicit RciRing(int n)
+      : n_(std::max(n, 0)), blocks_((n_ + kLanes - 1) / kLanes), price_(static_cast<std::size_t>(blocks_)),
+        d_(static_cast<std::size_t>(blocks_)), live_(static_cast<std::size_t>(blocks_)) {
+    for (int k = 0; k < blocks_ * kLanes; ++k) {
+      price_[static_cast<std::size_t>(k / kLanes)][k % kLanes] = std::numeric_limits<float>::quiet_NaN();
+      live_[static_cast<std::size_t>(k / kLanes)][k % kLanes] = k < n_ ? -1 : 0;
+    }
+  }
+
+  // The window of the n prices w[0 .. n - 1], oldest first: returns Σd².
+  std::int64_t Fill(const float* w) {
+    std::int64_t sum = 0;
+    for (int p = 0; p < n_; ++p) {
+      const float v = w[p];
+      int above = 0;
+      for (int k = 0; k < n_; ++k) above += w[k] > v ? 1 : 0;
+      const int x = above + p - (n_ - 1);  // price rank 1 + above, date rank n - p
+      Set(p, v, x);
+      sum += static_cast<std::int64_t>(x) * x;
+    }
+    oldest_ = 0;
+    return sum;
+  }
+  float Oldest() const { return price_[static_cast<std::size_t>(oldest_ / kLanes)][oldest_ % kLanes]; }
+
+  // The next bar's price in place of the oldest: returns Σd².
+  std::int64_t Step(float coming) {
+    const float leaving = Oldest();
+    const Floats in = Floats{} + coming, out = Floats{} + leaving;
+    Ints above{};
+    Floats squares{};
+    std::int64_t wide = 0;
+    const bool lanes = n_ <= kMaxLanesPeriod;
+    for (int b = 0; b < blocks_; ++b) {
+      const std::size_t u = static_cast<std::size_t>(b);
+      const Floats p = price_[u];
+      // Masks are -1 where true: x = d + (in > p) - (out > p) - 1.
+      const Ints x = (d_[u] - (in > p) + (out > p) - 1) & live_[u];
+      d_[u] = x;
+      above -= p > in;
+      if (lanes) {
+        const Floats f = __builtin_convertvector(x, Floats);
+        squares += f * f;
+      } else {
+        for (int l = 0; l < kLanes; ++l) wide += static_cast<std::int64_t>(x[l]) * x[l];
+      }
+    }
+    const int gone = D(oldest_);
+    int count = 0;
+    std::int64_t sum = wide;
+    for (int l = 0; l < kLanes; ++l) {
+      count += above[l];
+      if (lanes) sum += static_cast<std::int64_t>(squares[l]);
+    }
+    count -= leaving > coming ? 1 : 0;  // the leaving price was counted among them
+    Set(oldest_, coming, count);
+    oldest_ = oldest_ + 1 == n_ ? 0 : oldest_ + 1;
+    return sum - static_cast<std::int64_t>(gone) * gone + static_cast<std::int64_t>(count) * count;
+  }
+
+ private:
+  int D(int k) const { return d_[static_cast<std::size_t>(k / kLanes)][k % kLanes]; }
+  // One slot, written as its whole block (see above).
+  void Set(int k, float price, int d) {
+    const std::size_t u = static_cast<std::size_t>(k / kLanes);
+    const Ints lane = Ints{0, 1, 2, 3} == (k % kLanes);
+    price_[u] = Pick(lane, Floats{} + price, price_[u]);
+    d_[u] = (lane & d) | (~lane & d_[u]);
+  }
+
+  int n_, blocks_;
+  std::vector<Floats> price_;
+  std::vector<Ints> d_, live_;
+  int oldest_ = 0;
+};
+
+}  // namespace
+
 void RciRange(int n, int from, int to, BarValues values, std::span<float> out) {
   if (!Clip(from, to, out)) return;
   const int inside = std::min(Size(values), to + 1);
-  // The window as a ring: for each slot its price and c = the count of the window's
-  // prices above it + its bar, so that d of the point routine is c - i at bar i. A step
-  // replaces the oldest slot by bar i and moves each other count by the two prices.
-  const std::size_t slots = static_cast<std::size_t>(std::max(n, 0));
-  std::vector<float> price(slots);
-  std::vector<int> c(slots);
-  std::size_t oldest = 0;
+  RciRing ring(n);
   int positive = 0;
   bool filled = false;
   const double nn = n;
@@ -285,45 +386,19 @@ void RciRange(int n, int from, int to, BarValues values, std::span<float> out) {
       filled = false;
       continue;
     }
+    std::int64_t sum = 0;
     if (!filled) {
       const float* w = values.data() + (i - n + 1);
+      sum = ring.Fill(w);
       positive = 0;
-      for (int p = 0; p < n; ++p) {
-        const float v = w[p];
-        int above = 0;
-        for (int k = 0; k < n; ++k) above += w[k] > v ? 1 : 0;
-        price[static_cast<std::size_t>(p)] = v;
-        c[static_cast<std::size_t>(p)] = above + (i - n + 1 + p);
-        positive += v > 0 ? 1 : 0;
-      }
-      oldest = 0;
+      for (int p = 0; p < n; ++p) positive += w[p] > 0 ? 1 : 0;
       filled = true;
     } else {
-      const float leaving = price[oldest], coming = values[u];
-      int above = 0;
-      for (std::size_t k = 0; k < slots; ++k) {
-        c[k] += (coming > price[k] ? 1 : 0) - (leaving > price[k] ? 1 : 0);
-        above += price[k] > coming ? 1 : 0;
-      }
-      above -= leaving > coming ? 1 : 0;  // the leaving price was counted among them
-      price[oldest] = coming;
-      c[oldest] = above + i;
-      oldest = oldest + 1 == slots ? 0 : oldest + 1;
+      const float leaving = ring.Oldest(), coming = values[u];
+      sum = ring.Step(coming);
       positive += (coming > 0 ? 1 : 0) - (leaving > 0 ? 1 : 0);
     }
-    if (positive != n) {
-      out[u] = 0;
-      continue;
-    }
-    std::int64_t sum = 0;
-    if (n <= 1000) {  // Σd² at most n³: an int, in a loop that vectorises
-      int small = 0;
-      for (std::size_t k = 0; k < slots; ++k) small += (c[k] - i) * (c[k] - i);
-      sum = small;
-    } else {
-      for (std::size_t k = 0; k < slots; ++k) sum += static_cast<std::int64_t>(c[k] - i) * (c[k] - i);
-    }
-    out[u] = ToSingle((1.0 - 6.0 * static_cast<double>(sum) / (nn * (nn * nn - 1.0))) * 100.0);
+    out[u] = positive != n ? 0.0f : ToSingle((1.0 - 6.0 * static_cast<double>(sum) / (nn * (nn * nn - 1.0))) * 100.0);
   }
 }
 
@@ -336,17 +411,23 @@ void IchimokuRange(int lag, int n1, int n2, int n3, int first, int from, int to,
   const int floor = std::max(first, 0);
   const int inside = std::min({Size(high), Size(low), to + 1});
   const bool plain = floor < inside && PlainValues(high, inside) && PlainValues(low, inside);
-  std::vector<float> h1, l1, h2, l2, h3, l3;  // by bar - floor: windows of a, max(a, b), max(a, b, c)
+  // By bar - floor: the midpoints of the windows of a (転換), max(a, b) (基準) and
+  // max(a, b, c), and 先行スパン1's mean of the first two, each in a loop that vectorises.
+  std::vector<float> mid1, mid2, mid3, span1;
   if (plain) {
     const int hi = inside - 1;
-    h1 = Extremes<true>(high.data(), floor, hi, a), l1 = Extremes<false>(low.data(), floor, hi, a);
-    h2 = Extremes<true>(high.data(), floor, hi, std::max(a, b)), l2 = Extremes<false>(low.data(), floor, hi, std::max(a, b));
-    h3 = Extremes<true>(high.data(), floor, hi, std::max({a, b, c}));
-    l3 = Extremes<false>(low.data(), floor, hi, std::max({a, b, c}));
+    WindowExtremes<true> highs(high.data(), floor, hi);
+    WindowExtremes<false> lows(low.data(), floor, hi);
+    auto mids = [&](int w) {
+      std::vector<float> m = highs.Of(w);
+      const std::vector<float> l = lows.Of(w);
+      for (std::size_t k = 0; k < m.size(); ++k) m[k] = ToSingle((static_cast<double>(m[k]) + l[k]) / 2.0);
+      return m;
+    };
+    mid1 = mids(a), mid2 = mids(std::max(a, b)), mid3 = mids(std::max({a, b, c}));
+    span1.resize(mid1.size());
+    for (std::size_t k = 0; k < span1.size(); ++k) span1[k] = ToSingle((static_cast<double>(mid1[k]) + mid2[k]) / 2.0);
   }
-  auto mid = [](const std::vector<float>& h, const std::vector<float>& l, int k) {
-    return ToSingle((static_cast<double>(h[static_cast<std::size_t>(k)]) + l[static_cast<std::size_t>(k)]) / 2.0);
-  };
   for (int i = from; i <= to; ++i) {
     IchimokuValues& v = out[static_cast<std::size_t>(i)];
     const int d = i - b;
@@ -355,9 +436,8 @@ void IchimokuRange(int lag, int n1, int n2, int n3, int first, int from, int to,
       continue;
     }
     if (d >= floor) {
-      const float mid1 = mid(h1, l1, d - floor), mid2 = mid(h2, l2, d - floor);
-      v.span1 = ToSingle((static_cast<double>(mid1) + mid2) / 2.0);
-      v.span2 = mid(h3, l3, d - floor);
+      v.span1 = span1[static_cast<std::size_t>(d - floor)];
+      v.span2 = mid3[static_cast<std::size_t>(d - floor)];
     }
     const int m = i + lag - 1;
     if (m >= floor && m < Size(close)) v.lagging = close[static_cast<std::size_t>(m)];
@@ -367,8 +447,8 @@ void IchimokuRange(int lag, int n1, int n2, int n3, int first, int from, int to,
       v.kijun = 0;
       continue;
     }
-    v.tenkan = mid(h1, l1, i - floor);
-    v.kijun = mid(h2, l2, i - floor);
+    v.tenkan = mid1[static_cast<std::size_t>(i - floor)];
+    v.kijun = mid2[static_cast<std::size_t>(i - floor)];
   }
 }
 
@@ -398,6 +478,24 @@ void VrRange(int cell, int n, int first, int from, int to, BarValues close, cons
     }
     out[u] = CalcVR(cell, n, i, first, close, volume);
   }
+}
+
+void BaibaiRange(int cell, int from, int to, const VolumeTable& volume, std::span<float> out) {
+  if (!Clip(from, to, out)) return;
+  const bool table = volume.data != nullptr && volume.fields >= 5 && cell >= 0 && cell < volume.cells;
+  const int inside = table ? std::min(volume.bars, to + 1) : from;
+  // Inside the table the figures are read straight, in a loop with no branch that
+  // vectorises; the sums are the point routine's, in its order.
+  const double* v = table ? volume.data + cell * volume.cellStride : nullptr;
+  const std::ptrdiff_t bar = volume.barStride, field = volume.fieldStride;
+  for (int i = from; i < inside; ++i) {
+    const double* x = v + i * bar;
+    const double traded = x[0], all = x[field] + x[2 * field] + x[3 * field] + x[4 * field];
+    const bool some = traded != 0 && all > 0;
+    const float share = ToSingle((x[field] + x[4 * field]) / (some ? all : 1.0));
+    out[static_cast<std::size_t>(i)] = some ? share : 0.0f;
+  }
+  for (int i = std::max(from, inside); i <= to; ++i) out[static_cast<std::size_t>(i)] = BaibaiCalc(cell, i, volume);
 }
 
 }  // namespace zano

@@ -25,5 +25,6 @@ void IchimokuRange(int lag, int n1, int n2, int n3, int first, int from, int to,
                    BarValues close, std::span<IchimokuValues> out);
 void VrRange(int cell, int n, int first, int from, int to, BarValues close, const VolumeTable& volume,
              std::span<float> out);
+void BaibaiRange(int cell, int from, int to, const VolumeTable& volume, std::span<float> out);
 
 }  // namespace zano

@@ -1,5 +1,7 @@
 #include "indicators/SeriesIndicators.h"
 
+#include "indicators/WindowExtremes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -220,10 +222,20 @@ void StoSeries(int n, int m, int l, int first, int last, BarValues high, BarValu
   // By offset t = i - first: the numerator and range of %K, and the %D sums.
   std::vector<float> numer(bars, 0), range(bars, 0), sumA(bars, 0), sumB(bars, 0);
   double hh = BarAt(high, first), ll = BarAt(low, first);
+  // With every bar inside the arrays and plain values, the window extremes come from one
+  // pass each; they are the values the bar-by-bar scan below finds.
+  const bool slide = last < static_cast<int>(std::min(high.size(), low.size())) &&
+                     PlainValues(high.subspan(static_cast<std::size_t>(first)), last - first + 1) &&
+                     PlainValues(low.subspan(static_cast<std::size_t>(first)), last - first + 1);
+  const std::vector<float> highs = slide ? WindowExtremes<true>(high.data(), first, last).Of(n) : std::vector<float>();
+  const std::vector<float> lows = slide ? WindowExtremes<false>(low.data(), first, last).Of(n) : std::vector<float>();
   float sa = 0, sb = 0, ta = 0, tb = 0;  // single-precision running sums
   for (int i = first + 1; i <= last; ++i) {
     const int t = i - first;
-    if (t < n) {
+    if (slide) {
+      hh = highs[static_cast<std::size_t>(t)];
+      ll = lows[static_cast<std::size_t>(t)];
+    } else if (t < n) {
       hh = std::max(hh, BarAt(high, i));
       ll = std::min(ll, BarAt(low, i));
     } else {

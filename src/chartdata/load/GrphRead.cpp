@@ -141,6 +141,8 @@ class Loader {
   bool OpenMonth(WalkMonth& m);
   bool ReadMonth(const WalkMonth& m, std::int64_t r, PriceRec& out);
   void YearFileFor(int year);
+  // A slot written to the year file, kept in the copy read at its opening.
+  void YearKeep(std::int64_t slot, std::string_view bytes);
   void YearSlot(int d, bool& found);
   void StockDay(int d, PriceRec& day);
   bool DayWithPrice(int d, const PriceRec& day);
@@ -189,6 +191,9 @@ class Loader {
   int slot_ = 0;
   bool slotExists_ = false;
   std::string slotBytes_;
+  // The file's slots from the first, read when it opened and kept in step with the load's
+  // own writes.
+  std::string yearBytes_;
   PriceRec yearRec_;
   std::vector<PriceRec> dayMonths_;  // the records of the day's months, nearest first
 
@@ -208,7 +213,7 @@ void Loader::ShowSpeed() {
 
 void Loader::MenuSetUp(int n, int choice) {
   FrameLink& link = Frame();
-  if (!link.TukiMenuSet) return;
+  if (!link.TukiMenuSet || !view_.SetsMonthMenu()) return;
   TukiMenuState menu;
   menu.Enabled = n > 1;
   // The menu has room for 15 months between 当限 and 先限.
@@ -394,10 +399,24 @@ void Loader::YearFileFor(int year) {
   const std::string name = YearTotalsName(year);
   const std::string local = local_ + name;
   if (!cd_.empty() && !FileExists(local) && FileExists(cd_ + name)) PriceFileFromCd(cd_ + name, local);
+  yearBytes_.clear();
   if (year_.open(nativePath(local), RecordFile::Mode::Create, pricerec::Length)) {
     ++stats_.filesOpened;
     yearCount_ = year_.count();
+    // The slots the walk will read, in one read rather than one a day (no year has more
+    // than 12 x 31 slots; a longer file is read that far).
+    const std::int64_t held = std::min<std::int64_t>(yearCount_, 12 * 31);
+    if (held > 0 && year_.readAt(0, static_cast<std::size_t>(held) * pricerec::Length, yearBytes_) != IoStatus::Ok)
+      yearBytes_.clear();
   }
+}
+
+void Loader::YearKeep(std::int64_t slot, std::string_view bytes) {
+  const std::size_t at = static_cast<std::size_t>(slot - 1) * pricerec::Length;
+  if (at + bytes.size() <= yearBytes_.size())
+    yearBytes_.replace(at, bytes.size(), bytes);
+  else if (at == yearBytes_.size() && slot <= 12 * 31)
+    yearBytes_.append(bytes);
 }
 
 // Step 4 of a day: the day's year-file slot, the file extended up to it.
@@ -409,16 +428,22 @@ void Loader::YearSlot(int d, bool& found) {
   if (!year_.isOpen()) return;
   if (slot_ > yearCount_) {
     const std::int64_t gap = slot_ - 1 - yearCount_;
-    if (gap > 0 &&
-        year_.writeAt(yearCount_ * pricerec::Length,
-                      std::string(static_cast<std::size_t>(gap) * pricerec::Length, '\0')) == IoStatus::Ok)
+    const std::string empty(static_cast<std::size_t>(std::max<std::int64_t>(gap, 0)) * pricerec::Length, '\0');
+    if (gap > 0 && year_.writeAt(yearCount_ * pricerec::Length, empty) == IoStatus::Ok) {
+      for (std::int64_t k = yearCount_ + 1; k < slot_; ++k) YearKeep(k, std::string_view(empty).substr(0, pricerec::Length));
       yearCount_ = slot_ - 1;
+    }
     return;
   }
-  if (year_.read(slot_, slotBytes_) != IoStatus::Ok) return;
+  const std::size_t at = static_cast<std::size_t>(slot_ - 1) * pricerec::Length;
+  if (at + pricerec::Length <= yearBytes_.size()) {
+    yearRec_ = PriceRecRead(std::string_view(yearBytes_).substr(at, pricerec::Length));
+  } else {
+    if (year_.read(slot_, slotBytes_) != IoStatus::Ok) return;
+    yearRec_ = PriceRecRead(slotBytes_);
+  }
   ++stats_.recordsRead;
   slotExists_ = true;
-  yearRec_ = PriceRecRead(slotBytes_);
   if (FastestStandard()) found = true;
 }
 
@@ -583,9 +608,11 @@ void Loader::Accumulate(const PriceRec& day, bool newBar) {
     if (!complete) return;
     const PriceRec y = YearTotalsRec(yearRec_, dayMonths_, farStandard_);
     if (year_.isOpen() && (!slotExists_ || !(y == yearRec_))) {
-      if (year_.write(slot_, PriceRecBytes(y)) == IoStatus::Ok) {
+      const std::string bytes = PriceRecBytes(y);
+      if (year_.write(slot_, bytes) == IoStatus::Ok) {
         ++stats_.yearWrites;
         yearCount_ = std::max<std::int64_t>(yearCount_, slot_);
+        YearKeep(slot_, bytes);
       }
     }
     return;

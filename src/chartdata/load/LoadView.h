@@ -3,9 +3,9 @@
 // panel, the message line and the scroll bar. The chart and scan windows implement it
 // over their controls; tests implement it headless.
 //
-// The one thread yields to events while a load runs (Yield). During a yield the user
-// may change the speed button's caption or hide the load panel, and the loader reads
-// both back afterwards. The window must not go away meanwhile: LoadRunning tells it
+// A load on the thread of the windows yields to events while it runs (Yield). During a
+// yield the user may change the speed button's caption or hide the load panel, and the
+// loader reads both back afterwards. The window must not go away meanwhile: LoadRunning tells it
 // when a load starts and ends, and a window refuses to close while one runs.
 #include <string>
 
@@ -39,6 +39,9 @@ class LoadView {
   virtual void Yield() = 0;
   // True from the start of a load to its end.
   virtual void LoadRunning(bool running) = 0;
+  // False for a load on a worker thread, one of several side by side (the scan's): it
+  // leaves the frame's month menu, which belongs to the thread of the windows, alone.
+  virtual bool SetsMonthMenu() const { return true; }
 };
 
 }  // namespace zano

@@ -444,8 +444,9 @@ void ColumnValues(SortState& s, const std::vector<ScanColumn>& columns) {
         VrRange(c.cell, n, f, from, to, b.BarClose, volumes, out);
         break;
       case 10:
+        BaibaiRange(c.cell, from, to, volumes, out);
         for (int i = std::max(from, 0); i <= to && static_cast<std::size_t>(i) < out.size(); ++i) {
-          const float r = BaibaiCalc(c.cell, i, volumes) * 100.0f;
+          const float r = out[static_cast<std::size_t>(i)] * 100.0f;
           out[static_cast<std::size_t>(i)] = r > 0 ? (c.part == 0 ? 100.0f - r : r) : 0.0f;
         }
         break;
@@ -536,104 +537,223 @@ void SortSeries(SortState& s, const std::vector<ScanColumn>& columns) {
   ColumnValues(s, columns);
 }
 
-void SortRow(const SortState& s, const std::vector<ScanColumn>& columns, ScanTable& table) {
-  const BarSet& b = s.Bars;
-  const int bar = s.SortRowBar, f = b.BarFirst, last = b.BarLast;
-  const std::string& price = s.SortPriceFormat;
-  const std::span<std::string> row = table.NewRow();
-  auto put = [&](std::size_t col, std::string text) {
-    if (col < row.size()) row[col] = std::move(text);
-  };
-  auto format = [&](const BarRange& valid, std::string_view picture, auto value) {
-    // A value is worked out only for a bar that shows it.
-    return GrphFormat(bar, valid.first, valid.last, picture, valid.Contains(bar) ? static_cast<float>(value()) : 0.0f);
+namespace {
+
+// A product's rows: its bars and series, taken over from the state that worked them
+// out, and for each column what its cells show, so that a cell's text is one format.
+class ProductRows : public ScanRowSource {
+ public:
+  ProductRows(SortState&& s, const std::vector<ScanColumn>& columns, std::vector<int> bars)
+      : bars_(std::move(bars)),
+        b_(std::move(s.Bars)),
+        rsi_(std::move(s.Rsi)),
+        sto_(std::move(s.Sto)),
+        macd_(std::move(s.Macd)),
+        signal_(std::move(s.MacdSignal)),
+        heikin_(std::move(s.HeikinOpen)),
+        obv_(std::move(s.Obv)),
+        values_(std::move(s.Values)),
+        price_(s.SortPriceFormat),
+        product_("[" + s.SortCode + "]" + RightTrim(s.SortProduct.name)) {
+    // The closes of the other months are no cell's.
+    b_.BarMonthClose = std::vector<float>();
+    b_.BarMonth = std::vector<std::int32_t>();
+    volumes_ = b_.Volumes();
+    const int f = b_.BarFirst, last = b_.BarLast;
+    loaded_ = BarRange{f, last};
+    zero_ = ByteLeft(PriceFormat(price_, 0), 8);
+    cells_.reserve(columns.size());
+    for (std::size_t x = 0; x < columns.size(); ++x) cells_.push_back(CellOf(columns[x], x, f, last));
+  }
+
+  int Rows() const override { return static_cast<int>(bars_.size()); }
+
+  void Texts(int row, std::span<std::string> cells) const override {
+    const int bar = Bar(row);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      // 自己玉's sell and buy cells, side by side, share one scale: both texts from one call.
+      if (c >= 6 && c + 1 < cells.size() && Pair(c - 6)) {
+        const int cell = cells_[c - 6].cell;
+        JikodamaTexts(volumes_.At(5, bar, cell), volumes_.At(6, bar, cell), cells[c], cells[c + 1]);
+        ++c;
+        continue;
+      }
+      cells[c] = CellText(bar, c);
+    }
+  }
+  std::string Text(int row, int col) const override {
+    return col >= 0 ? CellText(Bar(row), static_cast<std::size_t>(col)) : std::string();
+  }
+
+ private:
+  enum class Kind { Blank, Value, Heikin, Zero, Volume, Interest, Sell, Buy, Obv };
+  struct Cell {
+    Kind kind = Kind::Blank;
+    BarRange valid;
+    std::string_view picture;
+    std::string dash;  // the text of a bar without a value
+    const std::vector<float>* series = nullptr;
+    int cell = 0;
   };
 
-  put(0, "[" + s.SortCode + "]" + RightTrim(s.SortProduct.name));
-  put(1, FormatLong("00000000", bar >= 0 && static_cast<std::size_t>(bar) < b.BarDate.size() ? b.BarDate[static_cast<std::size_t>(bar)] : 0));
-  const BarRange loaded{f, last};
-  const std::vector<float>* prices[] = {&b.BarOpen, &b.BarHigh, &b.BarLow, &b.BarClose};
-  for (std::size_t x = 0; x < 4; ++x) put(2 + x, format(loaded, price, [&] { return At(*prices[x], bar); }));
+  // Whether column x is a sell cell with its buy cell next to it.
+  bool Pair(std::size_t x) const {
+    return x + 1 < cells_.size() && cells_[x].kind == Kind::Sell && cells_[x + 1].kind == Kind::Buy &&
+           cells_[x].cell == cells_[x + 1].cell;
+  }
 
-  const VolumeTable volumes = b.Volumes();
-  std::string sellText, buyText;
-  std::size_t col = 6;
-  for (std::size_t x = 0; x < columns.size(); ++x) {
-    const ScanColumn& c = columns[x];
-    const std::size_t at = col++;
-    if (c.blank || at >= row.size()) continue;
+  int Bar(int row) const { return row >= 0 && static_cast<std::size_t>(row) < bars_.size() ? bars_[static_cast<std::size_t>(row)] : -1; }
+
+  // What column c (the x-th) shows, from the bars f .. last.
+  Cell CellOf(const ScanColumn& c, std::size_t x, int f, int last) const {
+    Cell out;
+    if (c.blank) return out;
     const int n = c.n;
-    // The value the column's series holds at the bar.
-    auto value = [&] { return x < s.Values.size() ? At(s.Values[x], bar) : 0.0f; };
+    const std::vector<float>* values = x < values_.size() ? &values_[x] : nullptr;
+    auto value = [&](BarRange valid, std::string_view picture, const std::vector<float>* series) {
+      out.kind = Kind::Value;
+      out.valid = valid;
+      out.picture = picture;
+      out.dash = GrphFormat(valid.first - 1, valid.first, valid.last, picture, 0);
+      out.series = series;
+    };
+    out.cell = c.cell;
     switch (c.indicator) {
       case 9:
-        put(at, format(ValueBars(c, f, last), price, value));
-        break;
       case 2:
       case 3:
-        put(at, format(ValueBars(c, f, last), price, value));
+        value(ValueBars(c, f, last), price_, values);
         break;
       case 13:
-        put(at, ByteLeft(format(ValidBars(Indicator::HeikinOpen, f, last, n), price,
-                                [&] { return At(s.HeikinOpen, bar); }),
-                         8));
+        value(ValidBars(Indicator::HeikinOpen, f, last, n), price_, &heikin_);
+        out.kind = Kind::Heikin;
         break;
       case 18:
       case 30:  // no line tables for the scan: the zero form
-        put(at, ByteLeft(PriceFormat(price, 0), 8));
+        out.kind = Kind::Zero;
         break;
       case 12:
-        put(at, format(ValueBars(c, f, last), kRciPicture, value));
+        value(ValueBars(c, f, last), kRciPicture, values);
         break;
       case 1:
-        put(at, format(ValidBars(Indicator::Rsi, f, last, n), kRatePicture,
-                       [&] { return At(s.Rsi[c.k == 2 ? 1 : 0], bar); }));
+        value(ValidBars(Indicator::Rsi, f, last, n), kRatePicture, &rsi_[c.k == 2 ? 1 : 0]);
         break;
       case 11: {
         static constexpr Indicator kinds[] = {Indicator::StoD, Indicator::StoK, Indicator::StoSD};
-        put(at, format(ValidBars(kinds[c.part], f, last, c.p2, c.p1, c.p3), kRatePicture,
-                       [&] { return At(s.Sto[static_cast<std::size_t>(c.part)], bar); }));
+        value(ValidBars(kinds[c.part], f, last, c.p2, c.p1, c.p3), kRatePicture, &sto_[static_cast<std::size_t>(c.part)]);
         break;
       }
       case 8:
-        put(at, format(ValueBars(c, f, last), kKairiPicture, value));
+        value(ValueBars(c, f, last), kKairiPicture, values);
         break;
       case 15:
       case 17:
-        put(at, format(ValueBars(c, f, last), kRatePicture, value));
+      case 29:
+        value(ValueBars(c, f, last), kRatePicture, values);
         break;
       case 27:
         if (c.part == 0)
-          put(at, format(ValidBars(Indicator::Macd, f, last, c.p1, c.p2), price, [&] { return At(s.Macd, bar); }));
+          value(ValidBars(Indicator::Macd, f, last, c.p1, c.p2), price_, &macd_);
         else
-          put(at, format(ValidBars(Indicator::MacdSignal, f, last, c.p1, c.p2, c.p3), price,
-                         [&] { return At(s.MacdSignal, bar); }));
+          value(ValidBars(Indicator::MacdSignal, f, last, c.p1, c.p2, c.p3), price_, &signal_);
         break;
       case 5:
-        put(at, VolumeText(volumes.At(0, bar, c.cell)));
+        out.kind = Kind::Volume;
         break;
       case 7:
-        put(at, InterestText(bar >= 0 && bar < b.size() && !b.BarInterest.empty() ? b.Interest(bar, c.cell) : 0));
+        out.kind = Kind::Interest;
         break;
       case 10:
-        put(at, format(loaded, kRatePicture, value));
+        value(loaded_, kRatePicture, values);
         break;
       case 16:
-        JikodamaTexts(volumes.At(5, bar, c.cell), volumes.At(6, bar, c.cell), sellText, buyText);
-        put(at, c.part == 0 ? sellText : buyText);
+        out.kind = c.part == 0 ? Kind::Sell : Kind::Buy;
         break;
       case 28:
-        put(at, ValidBars(Indicator::Obv, f, last).Contains(bar) ? VolumeText(At(s.Obv[c.cell != 0 ? 1 : 0], bar))
-                                                                 : std::string("-"));
-        break;
-      case 29:
-        put(at, format(ValueBars(c, f, last), kRatePicture, value));
+        out.kind = Kind::Obv;
+        out.valid = ValidBars(Indicator::Obv, f, last);
         break;
       default:
         break;
     }
+    return out;
   }
-  table.CommitRow();
+
+  // The value text of a bar: the value when the bar has one, else the dash form.
+  static std::string Format(int bar, const BarRange& valid, std::string_view picture, const std::vector<float>* series) {
+    return GrphFormat(bar, valid.first, valid.last, picture, valid.Contains(bar) && series ? At(*series, bar) : 0.0f);
+  }
+  static std::string Format(int bar, const Cell& c) {
+    return c.valid.Contains(bar) ? FormatSingle(c.picture, c.series ? At(*c.series, bar) : 0.0f) : c.dash;
+  }
+
+  std::string CellText(int bar, std::size_t col) const {
+    switch (col) {
+      case 0:
+        return product_;
+      case 1:
+        return FormatLong("00000000", bar >= 0 && static_cast<std::size_t>(bar) < b_.BarDate.size() ? b_.BarDate[static_cast<std::size_t>(bar)] : 0);
+      case 2:
+        return Format(bar, loaded_, price_, &b_.BarOpen);
+      case 3:
+        return Format(bar, loaded_, price_, &b_.BarHigh);
+      case 4:
+        return Format(bar, loaded_, price_, &b_.BarLow);
+      case 5:
+        return Format(bar, loaded_, price_, &b_.BarClose);
+      default:
+        break;
+    }
+    if (col - 6 >= cells_.size()) return {};
+    const Cell& c = cells_[col - 6];
+    switch (c.kind) {
+      case Kind::Value:
+        return Format(bar, c);
+      case Kind::Heikin:
+        return ByteLeft(Format(bar, c), 8);
+      case Kind::Zero:
+        return zero_;
+      case Kind::Volume:
+        return VolumeText(volumes_.At(0, bar, c.cell));
+      case Kind::Interest:
+        return InterestText(bar >= 0 && bar < b_.size() && !b_.BarInterest.empty() ? b_.Interest(bar, c.cell) : 0);
+      case Kind::Sell:
+      case Kind::Buy: {
+        std::string sell, buy;
+        JikodamaTexts(volumes_.At(5, bar, c.cell), volumes_.At(6, bar, c.cell), sell, buy);
+        return c.kind == Kind::Sell ? sell : buy;
+      }
+      case Kind::Obv:
+        return c.valid.Contains(bar) ? VolumeText(At(obv_[c.cell != 0 ? 1 : 0], bar)) : std::string("-");
+      case Kind::Blank:
+        break;
+    }
+    return {};
+  }
+
+  std::vector<int> bars_;
+  BarSet b_;
+  std::array<std::vector<float>, 2> rsi_;
+  std::array<std::vector<float>, 3> sto_;
+  std::vector<float> macd_, signal_, heikin_;
+  std::array<std::vector<double>, 2> obv_;
+  std::vector<std::vector<float>> values_;
+  std::string price_, product_, zero_;
+  VolumeTable volumes_;
+  BarRange loaded_;
+  std::vector<Cell> cells_;
+};
+
+}  // namespace
+
+std::shared_ptr<const ScanRowSource> SortRows(SortState&& s, const std::vector<ScanColumn>& columns,
+                                              std::vector<int> bars) {
+  return std::make_shared<const ProductRows>(std::move(s), columns, std::move(bars));
+}
+
+void SortRow(const SortState& s, const std::vector<ScanColumn>& columns, ScanTable& table) {
+  SortState copy = s;
+  table.AddRows(SortRows(std::move(copy), columns, {s.SortRowBar}));
 }
 
 }  // namespace zano

@@ -5,6 +5,7 @@
 // computed once per product; and the text of every cell of one bar's row.
 #include "scan/ScanState.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,13 @@ void SortHead(const std::vector<ScanColumn>& columns, ScanTable& table);
 // and zeroed before it is filled, every other one emptied, so no product reads the values
 // of the product before.
 void SortSeries(SortState& s, const std::vector<ScanColumn>& columns);
-// Appends the row of bar s.SortRowBar: the product, the date, the four prices and a
-// cell for every column.
+// The rows of the bars `bars` (in that order) of the product whose bars and series `s`
+// holds, SortSeries done: each row the product, the date, the four prices and a cell for
+// every column, each text made when it is asked for. The bars and series are taken over
+// from `s`.
+std::shared_ptr<const ScanRowSource> SortRows(SortState&& s, const std::vector<ScanColumn>& columns,
+                                              std::vector<int> bars);
+// Appends the row of bar s.SortRowBar.
 void SortRow(const SortState& s, const std::vector<ScanColumn>& columns, ScanTable& table);
 
 }  // namespace zano

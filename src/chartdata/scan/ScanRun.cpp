@@ -7,12 +7,17 @@
 #include "load/GrphRead.h"
 #include "scan/ScanRange.h"
 #include "scan/ScanWorkers.h"
+#include "load/LoadView.h"
+#include "program/FrameState.h"
+#include "screen/CellScreen.h"
 #include "settings/ChartSettings.h"
 #include "settings/CodeTable.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace zano {
@@ -30,38 +35,87 @@ bool Scannable(int record, std::int32_t date) {
   return !(rec.size() > 1 && rec[1] == '2');
 }
 
-// One product's rows, worked out by a worker from the bars the run loaded for it.
-struct ProductRows {
-  SortState s;  // the bars and what the rows name; its own series
-  ScanTable table;
+// What the run's thread and the loads on the workers share. The run reads the window's
+// speed button, load panel and 閉じる button while it waits and passes them on.
+struct LoadShare {
+  std::atomic<int> speed{kSpeedNormal};
+  std::atomic<bool> stopLoads{false};  // the load panel was hidden: loads end their walk
+  int width = 0;
 };
 
-// What the rows of the product just loaded into `s` read, taken over so that the run
-// can load the next product into s.Bars meanwhile.
-std::unique_ptr<ProductRows> RowsOf(SortState& s, const std::vector<ScanColumn>& columns) {
-  auto job = std::make_unique<ProductRows>();
-  SortState& j = job->s;
-  j.Bars = s.Bars;
-  j.SortCode = s.SortCode;
-  j.SortProduct.name = s.SortProduct.name;
-  j.SortPriceFormat = s.SortPriceFormat;
-  j.SortRowBar = s.SortRowBar;
-  j.SortRangeEnd = s.SortRangeEnd;
-  j.SortRangeStart = s.SortRangeStart;
-  SortHead(columns, job->table);
-  return job;
-}
+// The window as a load on a worker sees it: nothing is drawn, and the speed and the load
+// panel are what the run last read of the window.
+class WorkerView : public LoadView {
+ public:
+  explicit WorkerView(const LoadShare& share) : share_(share) {}
+  void SetSpeedCaption(const std::string&) override {}
+  std::string SpeedCaption() const override { return zano::SpeedCaption(share_.speed.load(std::memory_order_relaxed)); }
+  void SetLoadPanelVisible(bool) override {}
+  bool LoadPanelVisible() const override { return !share_.stopLoads.load(std::memory_order_relaxed); }
+  CellScreen* MessageLine() override { return nullptr; }
+  int ScaleWidth() const override { return share_.width; }
+  void ScrollReset() override {}
+  void ScrollRange(int, int) override {}
+  void Yield() override {}
+  void LoadRunning(bool) override {}
+  bool SetsMonthMenu() const override { return false; }
 
-// The rows of the bars from s.SortRowBar back to the range's start, newest first.
-void WriteRows(SortState& s, const std::vector<ScanColumn>& columns, ScanTable& table) {
-  const BarSet& bars = s.Bars;
+ private:
+  const LoadShare& share_;
+};
+
+// One product of the run: what its load needs, and the rows it gives.
+struct ProductJob {
+  int product = 0;
+  std::string name;                  // for the loading line
+  SortState s;                       // its bars, what its rows name, its own series
+  std::vector<std::int32_t> flags;   // the window's flag words, its month choice clamped
+  int speed = kSpeedNormal;          // the load's speed, as the loader leaves it
+  LoadStats stats;
+  std::shared_ptr<const ScanRowSource> rows;
+  bool loaded = false;               // bars were loaded
+};
+
+// Loads the job's product into its own bars and works out its rows: the bars from the
+// end of the time axis back to the range's start, newest first, those after the range's
+// end left out.
+void LoadAndWrite(ProductJob& job, LoadView& view, int zoom, int span, int date, std::int32_t rangeEnd,
+                  std::int32_t rangeStart, const std::vector<ScanColumn>& columns) {
+  SortState& s = job.s;
+  BarSet& bars = s.Bars;
+  bars.Dimension(bars.GrphBars);
+  bars.BarFirst = bars.GrphBars - 54;
+  int tuki = s.SortTuki;
+  GrphRead(view, job.speed, zoom, span, job.product, date, tuki, job.flags, bars, &job.stats);
+  bars.BarShowFirst = bars.GrphBars - 54;
+  // A product for which nothing loaded has no rows.
+  if (bars.BarFirst > bars.BarLast) return;
+  job.loaded = true;
+  bars.BarAxisEnd = AxisEndFor(job.flags, bars.BarLast);
+  s.SortRowBar = bars.BarAxisEnd;
+  FutureDates(bars, span);
+  s.SortRangeEnd = rangeEnd;
+  s.SortRangeStart = rangeStart;
+  if (s.SortRowBar <= 0) return;
   SortSeries(s, columns);
+  std::vector<int> rows;
   for (;;) {
-    if (bars.BarDate[static_cast<std::size_t>(s.SortRowBar)] <= s.SortRangeEnd) SortRow(s, columns, table);
+    if (bars.BarDate[static_cast<std::size_t>(s.SortRowBar)] <= s.SortRangeEnd) rows.push_back(s.SortRowBar);
     if (s.SortRowBar <= bars.BarFirst) break;
     --s.SortRowBar;
     if (bars.BarDate[static_cast<std::size_t>(s.SortRowBar)] < s.SortRangeStart) break;
   }
+  job.rows = SortRows(std::move(s), columns, std::move(rows));
+}
+
+// The loading line: the speed's message and the product's name, as a load on the
+// thread of the windows draws it.
+void ShowLoading(LoadView& view, int speed, const std::string& name) {
+  CellScreen* line = view.MessageLine();
+  if (line == nullptr) return;
+  MsgLineShow(speed >= kSpeedNormal ? 51 : 53, *line);
+  const int w = view.ScaleWidth() / CellWidth;
+  DrawCellText(1, w - static_cast<int>(name.size()) - 10, 5, 7, name, *line);
 }
 
 }  // namespace
@@ -159,12 +213,43 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
       s.SortUnit = SortUnitOf(s.SortSpan);
       columns = SortColumns(s);
       SortHead(columns, table);
+      const std::int32_t rangeEnd = SortRangeEndOf(maxText, s.SortDate);
+      const std::int32_t rangeStart = SortRangeStartOf(minText, s.SortDate);
+      // Each product is loaded and its rows worked out on a worker, the products begun
+      // in the walk's order and no more at once than there are workers; their rows are
+      // added in the walk's order once all are done. With one worker every product runs
+      // on this thread, the load drawing on the window and yielding to its events as a
+      // chart's does; with more, this thread does that for them while it waits.
+      ScanWorkers workers(s.SortThreads);
+      const bool alone = workers.Threads() == 1;
+      LoadShare share;
+      share.width = view.ScaleWidth();
+      int speed = s.SortSpeed;
+      if (!((s.LineFlags[22] & 0x80) != 0 && speed >= kSpeedNormal)) speed = std::min(speed, ZanoFrame().HostMode);
+      share.speed = speed;
+      WorkerView workerView(share);
+      std::vector<std::unique_ptr<ProductJob>> jobs;
+      std::atomic<int> begun{0};  // the last job whose load began, + 1
+      bool closing = false;       // 閉じる was disabled: no further products
+      auto poll = [&] {
+        view.Yield();
+        const int asked = SpeedOfCaption(view.SpeedCaption());
+        if (asked < share.speed) share.speed = asked;
+        if (!view.LoadPanelVisible()) share.stopLoads = true;
+        if (!closing && hooks.CloseEnabled && !hooks.CloseEnabled()) {
+          closing = true;
+          if (hooks.SetCloseEnabled) hooks.SetCloseEnabled(true);
+        }
+        const int at = begun.load();
+        if (at > 0) ShowLoading(view, share.speed, jobs[static_cast<std::size_t>(at - 1)]->name);
+      };
+      if (!alone) {
+        view.LoadRunning(true);
+        view.SetSpeedCaption(SpeedCaption(share.speed));
+        view.SetLoadPanelVisible(true);
+      }
       bool first = true;
       int place = -1;  // the first product's place in the code list: where its code first stands
-      // Products load one after another; their rows are worked out on the workers and
-      // added in the products' order once all are done.
-      ScanWorkers workers(s.SortThreads);
-      std::vector<std::unique_ptr<ProductRows>> jobs;
       for (int product = s.SortRec; product > 0;
            product = SortNextProduct(s.SortCodes, product, s.SortDate, &place)) {
         // The month list reads the product's master record; the rows take it from there.
@@ -173,34 +258,42 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
         s.SortTuki = TukiList(rec, product, s.SortDate, months);
         s.SortProduct = CodeRecFrom(rec);
         s.SortCode = s.SortProduct.code;
+        auto job = std::make_unique<ProductJob>();
+        job->product = product;
+        job->name = RightTrim(s.SortProduct.name);
         // Each product takes the window's choice as far as its own months reach; the
         // choice itself stays for the products after it.
-        std::vector<std::int32_t> flags = s.LineFlags;
-        flags[0] = std::clamp(flags[0], 0, s.SortTuki + 1);
+        job->flags = s.LineFlags;
+        job->flags[0] = std::clamp(job->flags[0], 0, s.SortTuki + 1);
         const auto& display = months.TukiDisplay;
-        const std::string format = static_cast<std::size_t>(flags[0]) < display.size()
-                                       ? display[static_cast<std::size_t>(flags[0])]
+        const std::string format = static_cast<std::size_t>(job->flags[0]) < display.size()
+                                       ? display[static_cast<std::size_t>(job->flags[0])]
                                        : s.SortProduct.display;
-        s.SortPriceFormat = ByteRight(std::string(8, ' ') + LeftTrim(format), 8);
-        int tuki = s.SortTuki;
-        GrphRead(view, s.SortSpeed, s.SortZoom, s.SortSpan, product, s.SortDate, tuki, flags, bars, stats);
-        bars.BarShowFirst = bars.GrphBars - 54;
-        // A product for which nothing loaded has no rows (its dates would be stale).
-        if (bars.BarFirst <= bars.BarLast) {
-          bars.BarAxisEnd = AxisEndFor(flags, bars.BarLast);
-          s.SortRowBar = bars.BarAxisEnd;
-          FutureDates(bars, s.SortSpan);
-          s.SortRangeEnd = SortRangeEndOf(maxText, s.SortDate);
-          s.SortRangeStart = SortRangeStartOf(minText, s.SortDate);
-          if (s.SortRowBar > 0) {
-            jobs.push_back(RowsOf(s, columns));
-            ProductRows* job = jobs.back().get();
-            workers.Submit([job, &columns] { WriteRows(job->s, columns, job->table); });
-          }
+        SortState& j = job->s;
+        j.SortPriceFormat = ByteRight(std::string(8, ' ') + LeftTrim(format), 8);
+        j.SortCode = s.SortCode;
+        j.SortProduct.name = s.SortProduct.name;
+        j.SortTuki = s.SortTuki;
+        j.Bars.GrphBars = bars.GrphBars;  // the arrays are made by the load's own thread
+        ProductJob* p = job.get();
+        jobs.push_back(std::move(job));
+        if (alone) {
+          p->speed = share.speed;
+          LoadAndWrite(*p, view, s.SortZoom, s.SortSpan, s.SortDate, rangeEnd, rangeStart, columns);
+          share.speed = std::min(share.speed.load(), p->speed);
+        } else {
+          while (!workers.WaitBelow(workers.Threads(), std::chrono::milliseconds(20))) poll();
+          const int index = static_cast<int>(jobs.size());
+          workers.Submit([p, index, &share, &begun, &workerView, &s, &columns, rangeEnd, rangeStart] {
+            p->speed = share.speed;
+            for (int seen = begun.load(); seen < index && !begun.compare_exchange_weak(seen, index);) {
+            }
+            LoadAndWrite(*p, workerView, s.SortZoom, s.SortSpan, s.SortDate, rangeEnd, rangeStart, columns);
+          });
         }
-        if (hooks.CloseEnabled && !hooks.CloseEnabled()) {
+        if (!closing && hooks.CloseEnabled && !hooks.CloseEnabled()) {
+          closing = true;
           if (hooks.SetCloseEnabled) hooks.SetCloseEnabled(true);
-          break;
         }
         if (first) {
           first = false;
@@ -217,10 +310,31 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
             }
           }
         }
+        if (closing) break;
+      }
+      if (!alone) {
+        while (!workers.WaitBelow(1, std::chrono::milliseconds(20))) poll();
+        view.SetLoadPanelVisible(false);
+        view.LoadRunning(false);
       }
       workers.Wait();
-      for (const auto& job : jobs) table.AppendRows(job->table);
-      if (!jobs.empty()) s.SortRowBar = jobs.back()->s.SortRowBar;
+      int lowest = share.speed;
+      for (const auto& job : jobs) {
+        lowest = std::min(lowest, job->speed);
+        if (stats) {
+          stats->daysWalked += job->stats.daysWalked;
+          stats->recordsRead += job->stats.recordsRead;
+          stats->yearWrites += job->stats.yearWrites;
+          stats->filesOpened += job->stats.filesOpened;
+        }
+        if (!job->loaded) continue;
+        s.SortRangeEnd = rangeEnd;
+        s.SortRangeStart = rangeStart;
+        if (!job->rows) continue;
+        table.AddRows(job->rows);
+        s.SortRowBar = job->s.SortRowBar;
+      }
+      if (!jobs.empty()) s.SortSpeed = lowest;
       if (hooks.FocusTable) hooks.FocusTable();
       s.FunRedraw = true;
       s.SortRescan = false;

@@ -3,9 +3,10 @@
 // pattern), the walk over the products (a code list, the multi-product selection, or
 // one product), each product's bars loaded by the chart loader with its time axis and
 // future dates, the date range from the two preset texts, and the rows of the bars in
-// the range, newest first (worked out on s.SortThreads worker threads while the next
-// products load, and added in the products' order). The window calls it on activation, from its buttons and
-// after every key command; what it shows or switches goes through the hooks.
+// the range, newest first (each product loaded and worked out on one of s.SortThreads
+// worker threads, the rows added in the products' order). The window calls it on
+// activation, from its buttons and after every key command; what it shows or switches
+// goes through the hooks.
 #include "scan/ScanColumns.h"
 #include "scan/ScanState.h"
 

@@ -11,19 +11,40 @@ namespace zano {
 
 using namespace literals;
 
-std::string_view ScanTable::Cell(int row, int col) const {
+const ScanTable::Part* ScanTable::PartOf(int row) const {
+  const int at = row - 2;
+  if (at < 0 || at >= rows_) return nullptr;
+  const auto after = std::upper_bound(parts_.begin(), parts_.end(), at, [](int r, const Part& p) { return r < p.row; });
+  return &*std::prev(after);
+}
+
+std::string ScanTable::Cell(int row, int col) const {
+  if (col < 0 || col >= Cols()) return {};
   if (row == 0) return head1_[static_cast<std::size_t>(col)];
   if (row == 1) return head2_[static_cast<std::size_t>(col)];
-  const std::size_t i = static_cast<std::size_t>(row - 2) * head1_.size() + static_cast<std::size_t>(col);
-  const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-  return std::string_view(text_).substr(begin, ends_[i] - begin);
+  const Part* p = PartOf(row);
+  return p ? p->source->Text(p->from + row - 2 - p->row, col) : std::string();
+}
+
+void ScanTable::RowTexts(int row, std::vector<std::string>& texts) const {
+  texts.resize(head1_.size());
+  if (row == 0 || row == 1) {
+    texts = row == 0 ? head1_ : head2_;
+    return;
+  }
+  const Part* p = PartOf(row);
+  if (!p) {
+    for (std::string& t : texts) t.clear();
+    return;
+  }
+  p->source->Texts(p->from + row - 2 - p->row, texts);
 }
 
 void ScanTable::Clear() {
   head1_.assign(1, "[ｺｰﾄﾞ]商品名"_sj);
   head2_.assign(1, " ----");
-  text_.clear();
-  ends_.clear();
+  parts_.clear();
+  rows_ = 0;
   widths.assign(1, CellWidth * 300);
   fixedCols = 1;
 }
@@ -33,37 +54,31 @@ void ScanTable::AddColumn(const std::string& head1, const std::string& head2, in
   head1_.push_back(head1);
   head2_.push_back(head2);
   widths.push_back(width);
-  text_.clear();
-  ends_.clear();
+  parts_.clear();
+  rows_ = 0;
 }
 
-std::span<std::string> ScanTable::NewRow() {
+void ScanTable::AddRows(std::shared_ptr<const ScanRowSource> rows) {
   if (head1_.empty()) Clear();
-  scratch_.resize(head1_.size());
-  for (std::string& cell : scratch_) cell.clear();
-  return scratch_;
-}
-
-void ScanTable::CommitRow() {
-  for (const std::string& cell : scratch_) {
-    text_ += cell;
-    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
-  }
+  const int count = rows ? rows->Rows() : 0;
+  if (count <= 0) return;
+  parts_.push_back(Part{std::move(rows), 0, count, rows_});
+  rows_ += count;
 }
 
 void ScanTable::Resize(int rows) {
-  const std::size_t cells = static_cast<std::size_t>(std::max(rows - 2, 0)) * head1_.size();
-  if (cells >= ends_.size()) return;
-  ends_.resize(cells);
-  text_.resize(cells == 0 ? 0 : ends_.back());
+  const int keep = std::max(rows - 2, 0);
+  if (keep >= rows_) return;
+  while (!parts_.empty() && parts_.back().row >= keep) parts_.pop_back();
+  if (!parts_.empty()) parts_.back().count = keep - parts_.back().row;
+  rows_ = keep;
 }
 
 void ScanTable::AppendRows(const ScanTable& other) {
-  if (other.ends_.empty()) return;
-  const auto offset = static_cast<std::uint32_t>(text_.size());
-  text_ += other.text_;
-  ends_.reserve(ends_.size() + other.ends_.size());
-  for (std::uint32_t end : other.ends_) ends_.push_back(offset + end);
+  for (const Part& p : other.parts_) {
+    parts_.push_back(Part{p.source, p.from, p.count, rows_});
+    rows_ += p.count;
+  }
 }
 
 std::string SortUnitOf(int span) {

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <string>
@@ -24,35 +25,55 @@
 
 namespace zano {
 
-// The scan table: rows 0 and 1 are the two header lines, every further row one bar. A
-// scan over many products writes hundreds of thousands of rows, so their texts lie one
-// after another in one block that a new run refills without giving its memory back; a
-// row is written into a scratch row and then added whole.
+// The rows one product adds to a scan table. Their texts are made when they are asked
+// for, from the product's bars and series, which the rows keep for as long as a table
+// holds them: a scan over many products has hundreds of thousands of rows, of which a
+// window shows a few dozen.
+class ScanRowSource {
+ public:
+  virtual ~ScanRowSource() = default;
+  virtual int Rows() const = 0;
+  // The texts of row `row` (0 the product's first), one per column of the table the rows
+  // were made for; `cells` holds that many.
+  virtual void Texts(int row, std::span<std::string> cells) const = 0;
+  virtual std::string Text(int row, int col) const = 0;
+};
+
+// The scan table: rows 0 and 1 are the two header lines, every further row one bar of a
+// product, the products' rows one after another.
 class ScanTable {
  public:
   std::vector<int> widths;  // twips per column
   int fixedCols = 1;
 
   int Cols() const { return static_cast<int>(head1_.size()); }
-  int Rows() const { return Cols() == 0 ? 0 : 2 + static_cast<int>(ends_.size()) / Cols(); }
-  std::string_view Cell(int row, int col) const;
+  int Rows() const { return Cols() == 0 ? 0 : 2 + rows_; }
+  // A cell's text; "" outside the table.
+  std::string Cell(int row, int col) const;
+  // The texts of a whole row, `texts` sized to the columns; all "" outside the table.
+  void RowTexts(int row, std::vector<std::string>& texts) const;
   // Back to column 0 (the product: "[ｺｰﾄﾞ]商品名" over " ----") and the two header rows.
   void Clear();
   // A column with its two header lines, `width` twips wide (before any row is added).
   void AddColumn(const std::string& head1, const std::string& head2, int width);
-  // The scratch row, every cell blank, to be filled and then added by CommitRow.
-  std::span<std::string> NewRow();
-  void CommitRow();
+  // Adds a product's rows after the rows there are, made for this table's columns.
+  void AddRows(std::shared_ptr<const ScanRowSource> rows);
   // Keeps the first `rows` rows (the two header rows at least).
   void Resize(int rows);
   // Adds the rows of a table of the same columns after this one's.
   void AppendRows(const ScanTable& other);
 
  private:
+  // A run of one product's rows: its rows from .. from + count - 1 at table row `row`.
+  struct Part {
+    std::shared_ptr<const ScanRowSource> source;
+    int from = 0, count = 0, row = 0;
+  };
+  const Part* PartOf(int row) const;
+
   std::vector<std::string> head1_, head2_;
-  std::string text_;                // the rows' cells, one after another
-  std::vector<std::uint32_t> ends_; // where each cell of the rows ends in text_
-  std::vector<std::string> scratch_;
+  std::vector<Part> parts_;
+  int rows_ = 0;  // the rows after the header rows
 };
 
 struct SortState {
@@ -78,7 +99,7 @@ struct SortState {
   std::string SortUnit;         // "日", "週", "月" or "年"
   int SortRowBar = 0;           // the bar of the row being written
   int Pattern = 0;              // the pattern box's entry: 0 the products' own settings
-  int SortThreads = 0;          // threads working out the products' rows; 0 one per core
+  int SortThreads = 0;          // threads loading the products and working out their rows; 0 one per core
 
   std::vector<std::int32_t> LineFlags = std::vector<std::int32_t>(kIndicators, 0);   // [0] month choice
   std::vector<std::int32_t> LineFlags2 = std::vector<std::int32_t>(kIndicators, 0);  // second pattern word

@@ -33,6 +33,11 @@ void ScanWorkers::Wait() {
   done_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
 }
 
+bool ScanWorkers::WaitBelow(int tasks, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return done_.wait_for(lock, timeout, [&] { return static_cast<int>(queue_.size()) + running_ < tasks; });
+}
+
 void ScanWorkers::Work(std::stop_token stop) {
   for (;;) {
     std::function<void()> task;

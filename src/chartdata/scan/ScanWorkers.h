@@ -1,6 +1,7 @@
 #pragma once
-// Worker threads for the scan: the products' series and rows are worked out side by side,
-// one product per task, while the run goes on loading the next ones.
+// Worker threads for the scan: the products are loaded and their series and rows worked
+// out side by side, one product per task, started in the order they were submitted.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -22,6 +23,9 @@ class ScanWorkers {
   void Submit(std::function<void()> task);
   // Returns once every task submitted so far has finished.
   void Wait();
+  // Waits until fewer than `tasks` submitted tasks are unfinished, at most `timeout`;
+  // true when they are.
+  bool WaitBelow(int tasks, std::chrono::milliseconds timeout);
   int Threads() const { return threads_; }
 
  private:

@@ -9,6 +9,7 @@
 #include "text/FileUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <utility>
 
@@ -38,6 +39,9 @@ std::string TukiTemplate(std::string_view rec, std::size_t offset) {
 }
 
 namespace {
+
+// Counts the invalidations: a thread's cache filled before the last one is stale.
+std::atomic<unsigned> g_generation{0};
 
 void SetMasterFormats(TukiArrays& a, std::size_t i, const std::string& rec) {
   a.TukiInput[i] = TukiTemplate(rec, coderec::Input);
@@ -97,9 +101,11 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   // code names other files.
   const std::string& host = Env().HostDir;
   bool opened = false;
-  if (s.TukiCode != code || s.TukiHost != host) {
+  const unsigned generation = g_generation.load(std::memory_order_acquire);
+  if (s.TukiCode != code || s.TukiHost != host || s.TukiGeneration != generation) {
     s.TukiCode = code;
     s.TukiHost = host;
+    s.TukiGeneration = generation;
     Reopen(s.TukiDateFile, DatePath(code), daterec::Length);
     s.TukiDateAt = 0;
     s.TukiDateRec = 0;
@@ -226,7 +232,7 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
 }  // namespace
 
 TukiState& Tuki() {
-  static TukiState state;
+  static thread_local TukiState state;
   return state;
 }
 
@@ -236,6 +242,7 @@ void ResetTuki() {
 }
 
 void TukiCacheInvalidate() {
+  g_generation.fetch_add(1, std::memory_order_acq_rel);
   TukiState& s = Tuki();
   s.TukiDateFile.close();
   s.TukiCostFile.close();

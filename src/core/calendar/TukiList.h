@@ -87,7 +87,8 @@ constexpr std::int32_t FreeSlot = 99999999;
 constexpr std::int64_t MaxRecords = 20000;
 }  // namespace costrec
 
-// The shared result arrays and the open-file cache, program-wide.
+// The shared result arrays and the open-file cache, one for each thread (the scan loads
+// products side by side on worker threads).
 struct TukiState {
   // The shared result arrays (TukiMonth .. TukiWeight) used by callers without arrays
   // of their own.
@@ -104,15 +105,19 @@ struct TukiState {
   int TukiDateRec = 0;
   int TukiCostAt = 0;
   int TukiCostRec = 0;
+  // The invalidation the cache was filled after (see TukiCacheInvalidate).
+  unsigned TukiGeneration = 0;
 };
 
+// The calling thread's.
 TukiState& Tuki();
 // Closes the cached files and empties the shared arrays.
 void ResetTuki();
 
-// Closes the cached DATE.DBF and COST.DBF and forgets the restart points. Every
-// routine that writes or replaces a product's DATE.DBF or COST.DBF calls it after the
-// write, so the next TukiList reads the new files.
+// Closes the cached DATE.DBF and COST.DBF and forgets the restart points, on every
+// thread (another thread's cache is dropped at its next TukiList). Every routine that
+// writes or replaces a product's DATE.DBF or COST.DBF calls it after the write, so the
+// next TukiList reads the new files.
 void TukiCacheInvalidate();
 
 // A picture-template field (8 bytes at `offset` of a master or cost record) without its

@@ -6,8 +6,10 @@
 #include "settings/ProcZANO.h"
 #include "text/ByteStrings.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -206,9 +209,21 @@ bool readNumber(std::string_view s, std::size_t from, std::size_t count, int& ou
 }  // namespace
 
 void ReportDamagedFile(const std::string& name, const char* what) {
-  if (!Zano().DamagedFiles.insert(name).second) return;
+  // The scan reads files on worker threads too: the set is shared, and the message is
+  // shown by the thread of the windows.
+  static std::mutex mutex;
+  {
+    std::lock_guard lock(mutex);
+    if (!Zano().DamagedFiles.insert(name).second) return;
+  }
   QString text = QStringLiteral("%1 は壊れているため、").arg(cp932ToQString(name));
   text += what ? QString::fromUtf8(what) : QStringLiteral("読み込みませんでした。");
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app != nullptr && QThread::currentThread() != app->thread()) {
+    QMetaObject::invokeMethod(app, [text] { tellUser(QStringLiteral("エラー"), text, MbExclamation); },
+                              Qt::QueuedConnection);
+    return;
+  }
   tellUser(QStringLiteral("エラー"), text, MbExclamation);
 }
 

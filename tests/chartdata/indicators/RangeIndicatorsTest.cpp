@@ -88,13 +88,14 @@ const std::vector<Market>& Markets() {
     v.push_back(Walk("whole ticks", 900, 1000, 1, false, 1, 1));
     v.push_back(Walk("decimal ticks", 900, 300, 0.1, false, 0.1, 2));
     v.push_back(Walk("gaps", 900, 500, 0.5, true, 1, 3));
+    v.push_back(Walk("sixty-fourths", 900, 200, 1.0 / 64, false, 1.0 / 64, 5));  // finer than sixteenths
     v.push_back(Walk("large", 900, 3e6, 1, false, 1e13, 4));  // single sums round; double volume sums too
     return v;
   }();
   return markets;
 }
 
-constexpr int kPeriods[] = {0, 1, 2, 3, 5, 9, 13, 14, 25, 26, 52, 75};
+constexpr int kPeriods[] = {0, 1, 2, 3, 5, 9, 13, 14, 25, 26, 52, 75, 300};
 constexpr std::uint32_t kUntouched = 0x7FC01234;  // a NaN no routine writes
 
 // Runs `range` over bars from .. to of an output longer than the arrays (so that bars past
@@ -116,6 +117,8 @@ void Compare(const Market& m, const std::string& what, int n, const std::functio
 
 TEST(RangeIndicators, EqualThePointRoutinesAtEveryBar) {
   for (const Market& m : Markets()) {
+    Compare(m, "baibai", 0, [&](int a, int b, std::span<float> o) { BaibaiRange(0, a, b, m.Table(), o); },
+            [&](int i) { return BaibaiCalc(0, i, m.Table()); });
     for (int n : kPeriods) {
       Compare(m, "average", n, [&](int a, int b, std::span<float> o) { AverageRange(n, a, b, m.close, o); },
               [&](int i) { return AverageCalc(n, i, m.close); });

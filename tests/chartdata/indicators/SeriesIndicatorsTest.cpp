@@ -184,6 +184,29 @@ TEST(SeriesIndicators, StochasticsAreRatiosOfSums) {
   }
 }
 
+// %K takes the largest high and smallest low of its window: the same bits as scanning
+// each window bar by bar, whatever way the series finds them, with the window cut at
+// the start of the range and the last bar at the end of the arrays or before it.
+TEST(SeriesIndicators, StochasticsKHoldsEachWindowsExtremesExactly) {
+  const Market m = Walk(400, 11);
+  for (int n : {1, 2, 5, 9, 14, 33, 64, 200})
+    for (const auto& [first, last] : {std::pair{1, 399}, std::pair{7, 350}}) {
+      std::vector<float> d = Fresh(400), k = Fresh(400), sd = Fresh(400);
+      StoSeries(n, 3, 3, first, last, m.high, m.low, m.close, d, k, sd);
+      for (int i = ValidBars(Indicator::StoK, first, last, n).first; i <= last; ++i) {
+        double hh = m.high[static_cast<std::size_t>(i)], ll = m.low[static_cast<std::size_t>(i)];
+        for (int j = std::max(i - n + 1, first); j < i; ++j) {
+          hh = std::max(hh, static_cast<double>(m.high[static_cast<std::size_t>(j)]));
+          ll = std::min(ll, static_cast<double>(m.low[static_cast<std::size_t>(j)]));
+        }
+        const float want = static_cast<float>(hh - ll) == 0
+                               ? 0.0f
+                               : static_cast<float>((m.close[static_cast<std::size_t>(i)] - ll) / (hh - ll) * 100.0);
+        ASSERT_EQ(k[static_cast<std::size_t>(i)], want) << "n " << n << " first " << first << " bar " << i;
+      }
+    }
+}
+
 TEST(SeriesIndicators, StochasticsSingleSumsAndZeroPeriods) {
   // N = 1, M = 4: at bar 4 the %D sums hold bars 1..4. 2^24 + 1 + 1 + 1 stays 2^24 in a
   // single-precision sum.

@@ -154,20 +154,36 @@ TEST_F(ScanRun, StoppingKeepsTheRowsSoFar) {
 }
 
 TEST_F(ScanRun, TheFarthestMonthOfEachProduct) {
-  s.LineFlags[0] = 7;  // 先限 of a product of six months
-  s.SortCodes = "PP11SI10";
-  Run("今日"_sj, "今日"_sj);
-  // SI10 lists five months: its own farthest; the choice itself stays for later products.
+  // Every cell of the rows of the products from `first` on in `codes`, of the day alone,
+  // with month choice `choice`.
+  auto rows = [&](int first, const std::string& codes, int choice) {
+    s.SortRec = first;
+    s.SortCodes = codes;
+    s.LineFlags[0] = choice;
+    Run("今日"_sj, "今日"_sj);
+    std::vector<std::string> out;
+    for (int r = 2; r < table.Rows(); ++r) {
+      std::string line;
+      for (int c = 0; c < table.Cols(); ++c) line += table.Cell(r, c) + "|";
+      out.push_back(line);
+    }
+    return out;
+  };
   std::string rec;
   TukiArrays months;
+  ASSERT_EQ(TukiList(rec, kGold, kDate, months), 6);
   ASSERT_EQ(TukiList(rec, kNikkei, kDate, months), 5);
-  EXPECT_EQ(s.Bars.BarMonth[static_cast<std::size_t>(s.Bars.BarLast)], months.TukiMonth[5]);
-  EXPECT_EQ(s.LineFlags[0], 7);
-  s.SortRec = kNikkei;
-  s.SortCodes = "SI10PP12";
-  Run("今日"_sj, "今日"_sj);
   ASSERT_EQ(TukiList(rec, kSilver, kDate, months), 6);
-  EXPECT_EQ(s.Bars.BarMonth[static_cast<std::size_t>(s.Bars.BarLast)], months.TukiMonth[6]);
+  // Each product alone with its own 先限, and with its nearest month.
+  const std::vector<std::string> gold = rows(kGold, "PP11", 7), nikkei = rows(kNikkei, "SI10", 6),
+                                 silver = rows(kSilver, "PP12", 7), nearest = rows(kNikkei, "SI10", 0);
+  ASSERT_EQ(nikkei.size(), 1u);
+  ASSERT_NE(nikkei, nearest);  // the months' prices differ
+  // 先限 of a product of six months: SI10 lists five, and takes its own farthest; the
+  // choice itself stays for later products.
+  EXPECT_EQ(rows(kGold, "PP11SI10", 7), (std::vector<std::string>{gold[0], nikkei[0]}));
+  EXPECT_EQ(s.LineFlags[0], 7);
+  EXPECT_EQ(rows(kNikkei, "SI10PP12", 7), (std::vector<std::string>{nikkei[0], silver[0]}));
 }
 
 TEST_F(ScanRun, CaptionsAndPatternWords) {
