@@ -34,10 +34,13 @@ class ActivationWatch : public QObject {
     if (event->type() == QEvent::ParentChange) {
       Attach();
     } else if (event->type() == QEvent::ActivationChange && !sub_) {
-      // Queued as well: a window of its own that is destroyed while active loses its
-      // activation inside ~QWidget, when the form's own members are gone already; the
-      // pending call goes with this watch, a child of the form.
-      Queue();
+      // A window of its own is told its activation at once and its loss once the events
+      // have run: one destroyed while active loses it inside ~QWidget, when the form's
+      // own members are gone already, and the pending call goes with this watch.
+      if (form_->isActiveWindow())
+        Report(true);
+      else
+        Queue();
     }
     return false;
   }

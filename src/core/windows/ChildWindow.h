@@ -31,9 +31,9 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form);
 // area is active when its sub-window is the area's active one: it gets no activation
 // change of its own, neither when it opens inside the frame that has the focus already
 // nor when the user clicks it. A window of its own is active with its top-level window.
-// The calls come after the events that made the window active (a child's first one after
-// its show and placement), only while it still is (or is no longer) active, and never
-// once the form is being destroyed.
+// A child's calls come after the events that made it active (its first one after its
+// show and placement), and only while it still is (or is no longer) active; a window of
+// its own is told its loss the same way. No call comes once the form is being destroyed.
 void OnActivation(QWidget* form, std::function<void()> activated, std::function<void()> deactivated = {});
 
 }  // namespace zano
