@@ -104,6 +104,12 @@ QSize FirstSize(const QWidget* form) {
   return v.isValid() ? v.toSize() : QSize();
 }
 
+QSize FitChildArea(const QMdiArea* area, QSize size, QPoint at) {
+  const QSize room = area ? area->viewport()->size() : QSize();
+  if (!area || !area->isVisible() || room.isEmpty()) return size;
+  return size.boundedTo(QSize(std::max(1, room.width() - at.x()), std::max(1, room.height() - at.y())));
+}
+
 QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
   QSize first = FirstSize(form);
   const QSize inner = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint();
@@ -112,11 +118,7 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
     const QMargins m = sub->contentsMargins();
     first = inner + QSize(m.left() + m.right(), m.top() + m.bottom());
   }
-  if (first.isValid()) {
-    const QSize room = area->viewport()->size();
-    if (area->isVisible() && !room.isEmpty()) first = first.boundedTo(room);
-    sub->resize(first);
-  }
+  if (first.isValid()) sub->resize(FitChildArea(area, first));
   sub->show();
   form->setFocus();
   return sub;

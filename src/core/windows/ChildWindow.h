@@ -2,6 +2,7 @@
 // How a window lives in the frame's child area: put there at the size it gave itself,
 // and told when it becomes the window the user works in, the same way whether it is a
 // child of the frame or a window of its own.
+#include <QPoint>
 #include <QSize>
 #include <functional>
 
@@ -18,6 +19,10 @@ namespace zano {
 void SetFirstSize(QWidget* form, QSize outer);
 // The size SetFirstSize kept, or an invalid size.
 QSize FirstSize(const QWidget* form);
+
+// `size`, cut to what the area shows from `at` when the area is up (a child never starts
+// larger than the frame can show it).
+QSize FitChildArea(const QMdiArea* area, QSize size, QPoint at = {});
 
 // Puts `form` into `area` as a child window and shows it with the focus. The sub-window
 // takes the form's first size once, before it is shown: the size kept by SetFirstSize,

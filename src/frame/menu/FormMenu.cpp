@@ -242,11 +242,7 @@ void FormMenu::Place() {
              std::max(height, 1) + (forms.FormAddHeight == 0 ? addH : 0));
   // The frame at its first size shows less than the menu's height: the menu keeps its
   // message line above the status bar.
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) {
-    const QSize room = sub->mdiArea()->viewport()->size();
-    if (sub->mdiArea()->isVisible() && !room.isEmpty())
-      size = size.boundedTo(QSize(std::max(1, room.width() - left), std::max(1, room.height() - top)));
-  }
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(outer)) size = FitChildArea(sub->mdiArea(), size, QPoint(left, top));
   outer->setGeometry(QRect(QPoint(left, top), size));
   const std::string state = Reg().RegGet("Hand.WindowState");
   const int s = state.empty() ? 2 : ValInt(state);
