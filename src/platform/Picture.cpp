@@ -8,7 +8,10 @@
 #include <QStaticText>
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 namespace zano {
@@ -28,16 +31,23 @@ void exactPixels(QPainter& p, const QImage& image) {
   if (p.isActive()) p.setClipRect(image.rect());
 }
 
+constexpr int kDot[] = {1, 1};
+constexpr int kDashDot[] = {6, 3, 1, 3};
+std::span<const int> dashOf(PenStyle style) {
+  switch (style) {
+    case PenStyle::Solid: return {};
+    case PenStyle::Dot: return kDot;
+    case PenStyle::DashDot: return kDashDot;
+  }
+  return {};
+}
+
 QPen makePen(const QColor& color, PenStyle style) {
   QPen pen(color, 1);
-  switch (style) {
-    case PenStyle::Solid: break;
-    case PenStyle::Dot:
-      pen.setDashPattern({1, 1});
-      break;
-    case PenStyle::DashDot:
-      pen.setDashPattern({6, 3, 1, 3});
-      break;
+  if (style != PenStyle::Solid) {
+    QList<qreal> pattern;
+    for (const int d : dashOf(style)) pattern.push_back(d);
+    pen.setDashPattern(pattern);
   }
   return pen;
 }
@@ -60,6 +70,227 @@ const QPen& penOf(const QColor& color, PenStyle style) {
   e = Entry{true, color.rgba(), style, makePen(color, style)};
   return e.pen;
 }
+// One-pixel lines written straight into an RGB32 image, pixel for pixel as Qt's raster
+// engine draws them with an opaque one-pixel pen with square caps (its cosmetic line
+// stroker). A chart pass draws a few hundred polylines of up to a thousand points each;
+// the painter's set-up, clipping and dash bookkeeping per segment cost several times the
+// pixels. Coordinates are cut to the image in floating point and then taken to 26.6 fixed
+// point with steps in 16.16, as there, so that the same pixels come out.
+class LineRaster {
+ public:
+  // `dash`: the pattern's lengths in pixels (on, off, on, ...), empty for a solid line.
+  LineRaster(QImage& image, QRgb color, std::span<const int> dash)
+      : bits_(reinterpret_cast<QRgb*>(image.bits())),
+        perLine_(image.bytesPerLine() / 4),
+        width_(image.width()),
+        height_(image.height()),
+        color_(color) {
+    int sum = 0;
+    for (const int d : dash) forward_[dashCount_++] = (sum += std::max(1, d) * 64);
+    sum = 0;
+    for (int i = dashCount_ - 1, k = 0; i >= 0; --i, ++k) backward_[k] = (sum += std::max(1, dash[i]) * 64);
+    dashLength_ = sum;
+  }
+
+  // Sizes whose coordinates the 16.16 steps can hold; no screen comes near half of that.
+  bool fits() const { return width_ <= 16384 && height_ <= 16384; }
+
+  // A lone line: both end pixels drawn, the pattern starting afresh.
+  void line(QPoint a, QPoint b) {
+    dashOffset_ = 0;
+    last_ = {kNoPixel, kNoPixel};
+    segment(a.x(), a.y(), b.x(), b.y(), kBegin | kEnd);
+  }
+
+  // An open polyline (its first and last points differ): the pattern runs on through the
+  // corners, and the joints are drawn once.
+  void polyline(const QPoint* points, int count) {
+    dashOffset_ = 0;
+    last_ = {kNoPixel, kNoPixel};
+    int caps = kBegin;
+    for (int i = 1; i < count; ++i) {
+      if (i == count - 1) caps |= kEnd;
+      segment(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y(), caps);
+      caps = 0;
+    }
+  }
+
+ private:
+  enum : int { kBegin = 1, kEnd = 2 };
+  enum Direction : int { kNone = 0, kDown = 1, kUp = 2, kRight = 4, kLeft = 8, kVertical = 3, kHorizontal = 12 };
+  struct Pixel {
+    int x, y;
+  };
+  static constexpr int kNoPixel = std::numeric_limits<int>::min();
+
+  static int swapCaps(int caps) { return ((caps & kBegin) << 1) | ((caps & kEnd) >> 1); }
+
+  void put(int x, int y) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    bits_[static_cast<qsizetype>(perLine_) * y + x] = color_;
+  }
+
+  // Cuts the segment to the band one pixel wide around the image, in floating point as the
+  // painter does: where the cut falls decides pixels. False when nothing is left. A cut
+  // end leaves the next segment no joint to match.
+  bool clip(double& x1, double& y1, double& x2, double& y2) {
+    const double left = -1, right = width_ + 1, top = -1, bottom = height_ + 1;
+    if (x1 < left) {
+      if (x2 <= left) return lost();
+      y1 += (y2 - y1) / (x2 - x1) * (left - x1);
+      x1 = left;
+    } else if (x1 > right) {
+      if (x2 >= right) return lost();
+      y1 += (y2 - y1) / (x2 - x1) * (right - x1);
+      x1 = right;
+    }
+    if (x2 < left) {
+      last_.x = kNoPixel;
+      y2 += (y2 - y1) / (x2 - x1) * (left - x2);
+      x2 = left;
+    } else if (x2 > right) {
+      last_.x = kNoPixel;
+      y2 += (y2 - y1) / (x2 - x1) * (right - x2);
+      x2 = right;
+    }
+    if (y1 < top) {
+      if (y2 <= top) return lost();
+      x1 += (x2 - x1) / (y2 - y1) * (top - y1);
+      y1 = top;
+    } else if (y1 > bottom) {
+      if (y2 >= bottom) return lost();
+      x1 += (x2 - x1) / (y2 - y1) * (bottom - y1);
+      y1 = bottom;
+    }
+    if (y2 < top) {
+      last_.x = kNoPixel;
+      x2 += (x2 - x1) / (y2 - y1) * (top - y2);
+      y2 = top;
+    } else if (y2 > bottom) {
+      last_.x = kNoPixel;
+      x2 += (x2 - x1) / (y2 - y1) * (bottom - y2);
+      y2 = bottom;
+    }
+    return true;
+  }
+  bool lost() {
+    last_.x = kNoPixel;
+    return false;
+  }
+
+  // One segment, cut to the image and taken to 26.6 fixed point, stepping along its longer
+  // axis (`major`) one pixel at a time while the other (`minor`, in 16.16) moves by its
+  // slope. Written once for both axes: `across` says the major axis is x.
+  void segment(double rx1, double ry1, double rx2, double ry2, int caps) {
+    if (!clip(rx1, ry1, rx2, ry2)) return;
+    const int x1 = static_cast<int>(rx1 * 64.), y1 = static_cast<int>(ry1 * 64.);
+    const int x2 = static_cast<int>(rx2 * 64.), y2 = static_cast<int>(ry2 * 64.);
+    const bool across = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    int m1 = across ? x1 : y1, m2 = across ? x2 : y2;  // major
+    int n1 = across ? y1 : x1, n2 = across ? y2 : x2;  // minor
+    if (m1 == m2) return;  // no length (a segment with dx >= dy and dx = 0)
+    Direction dir = across ? kRight : kDown;
+    bool swapped = false;
+    if (m1 > m2) {
+      swapped = true;
+      std::swap(m1, m2);
+      std::swap(n1, n2);
+      caps = swapCaps(caps);
+      dir = across ? kLeft : kUp;
+    }
+    const int step = static_cast<int>((static_cast<std::int64_t>(n2 - n1) * 65536) / (m2 - m1));
+    int n = n1 * 1024;
+    // A line that turns straight back along its own axis caps its start again.
+    if ((lastDir_ ^ (across ? kHorizontal : kVertical)) == dir) caps |= swapped ? kEnd : kBegin;
+    if (caps & kBegin) {
+      m1 -= 32;
+      n -= step >> 1;
+    }
+    if (caps & kEnd) m2 += 32;
+    int m = (m1 + 32) >> 6;
+    int ms = (m2 + 32) >> 6;
+    // A capped start that rounded back onto the pixel before begins after it.
+    if ((caps & kBegin) && (across ? last_.x : last_.y) == m + 1) ++m;
+    if (m == ms) return;
+    n += (((m * 64) + (step > 0 ? 32 : 0) - m1) * step) >> 6;
+
+    // First and last pixel, for the joint with the segment before.
+    auto at = [&](int major, int minor) { return across ? Pixel{major, minor} : Pixel{minor, major}; };
+    Pixel first = at(m, n >> 16);
+    Pixel end = at(ms - 1, (n + (ms - m - 1) * step) >> 16);
+    if (swapped) std::swap(first, end);
+    const bool axisAligned = std::abs(step) < (1 << 14);
+    if (last_.x != kNoPixel) {
+      if (first.x == last_.x && first.y == last_.y) {
+        // The joint is drawn already.
+        if (swapped) {
+          --ms;
+        } else {
+          ++m;
+          n += step;
+        }
+      } else if (lastDir_ != dir &&
+                 ((axisAligned && lastAxisAligned_ && last_.x != first.x && last_.y != first.y) ||
+                  std::abs(last_.x - first.x) > 1 || std::abs(last_.y - first.y) > 1)) {
+        // The turn would leave a gap at the joint: the segment takes one pixel more.
+        if (swapped) {
+          ++ms;
+        } else {
+          --m;
+          n -= step;
+        }
+      } else if (lastDir_ == dir && std::abs(last_.x - first.x) <= 1 && std::abs(last_.y - first.y) > 1) {
+        // Going on the same way after a jump: the line moves half a step on.
+        n += step >> 1;
+        const int minor = swapped ? n >> 16 : (n + (ms - m - 1) * step) >> 16;
+        (across ? end.y : end.x) = minor;
+      }
+    }
+    lastDir_ = dir;
+    lastAxisAligned_ = axisAligned;
+
+    // At least one pixel, even when the joint took the segment's only one: so the painter
+    // draws a one-pixel step that follows a drawn joint.
+    if (dashCount_ == 0) {
+      do {
+        across ? put(m, n >> 16) : put(n >> 16, m);
+        n += step;
+      } while (++m < ms);
+    } else {
+      // The pattern position of the first pixel; a reversed segment reads the pattern
+      // backwards from its far end, so that a polyline's pattern runs on through it.
+      const int* pattern = swapped ? backward_.data() : forward_.data();
+      const int delta = (ms - m) * 64;
+      int offset = swapped ? dashLength_ - dashOffset_ - delta + 32 : dashOffset_ + 32;
+      const int onParity = swapped ? 0 : 1;
+      offset %= dashLength_;
+      if (offset < 0) offset += dashLength_;
+      int index = 0;
+      while (offset >= pattern[index]) ++index;
+      dashOffset_ = (dashOffset_ + delta) % dashLength_;
+      do {
+        if ((index + onParity) & 1) across ? put(m, n >> 16) : put(n >> 16, m);
+        offset += 64;
+        if (offset >= pattern[index]) index = (index + 1) % dashCount_;
+        offset %= dashLength_;
+        n += step;
+      } while (++m < ms);
+    }
+    last_ = end;
+  }
+
+  QRgb* bits_;
+  int perLine_, width_, height_;
+  QRgb color_;
+  std::array<int, 4> forward_{}, backward_{};
+  int dashCount_ = 0, dashLength_ = 0, dashOffset_ = 0;
+  // The last pixel drawn, for the joint with the next segment. A cut forgets only its
+  // column (kNoPixel): the painter's rule for a capped start still reads the row.
+  Pixel last_{kNoPixel, kNoPixel};
+  int lastDir_ = kNone;
+  bool lastAxisAligned_ = false;
+};
+
 // Texts as drawn before: charts and lists write the same labels, dates and legends on
 // every pass, and converting, measuring and shaping them again cost more than the rest of
 // a redraw. Shared by every picture of the thread (all of them are on the GUI thread);
@@ -304,9 +535,12 @@ void Picture::drawLine(int x1, int y1, int x2, int y2, const QColor& color) {
     changed(normalized(x1, y1, x2, y2));
     return;
   }
-  Paint p(*this);
-  p.pen(color, PenStyle::Solid);
-  p->drawLine(x1, y1, x2, y2);
+  const QPoint ends[] = {{x1, y1}, {x2, y2}};
+  if (!directLines(ends, 2, color, PenStyle::Solid)) {
+    Paint p(*this);
+    p.pen(color, PenStyle::Solid);
+    p->drawLine(x1, y1, x2, y2);
+  }
   changed(normalized(x1, y1, x2, y2));
 }
 
@@ -319,20 +553,30 @@ void Picture::drawLine(int x1, int y1, int x2, int y2, const QColor& color, PenS
     changed(normalized(x1, y1, x2, y2));
     return;
   }
+  const QPoint ends[] = {{x1, y1}, {x2, y2}};
+  if (directLines(ends, 2, color, style)) {
+    // The last point may fall in a gap of the pattern; like a solid line, the line ends on it.
+    setPixel(x2, y2, color);
+    changed(normalized(x1, y1, x2, y2));
+    return;
+  }
   Paint p(*this);
   p.pen(color, style);
   p->drawLine(x1, y1, x2, y2);
-  // The last point may fall in a gap of the pattern; like a solid line, the line ends on it.
   endPoint(p, x2, y2, color);
   changed(normalized(x1, y1, x2, y2));
 }
 
 void Picture::drawPolyline(const QPoint* points, int count, const QColor& color, PenStyle style) {
   if (points == nullptr || count < 2) return;
-  Paint p(*this);
-  p.pen(color, style);
-  p->drawPolyline(points, count);
-  if (style != PenStyle::Solid) endPoint(p, points[count - 1].x(), points[count - 1].y(), color);
+  if (directLines(points, count, color, style)) {
+    if (style != PenStyle::Solid) setPixel(points[count - 1].x(), points[count - 1].y(), color);
+  } else {
+    Paint p(*this);
+    p.pen(color, style);
+    p->drawPolyline(points, count);
+    if (style != PenStyle::Solid) endPoint(p, points[count - 1].x(), points[count - 1].y(), color);
+  }
   int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
   for (int i = 1; i < count; ++i) {
     left = std::min(left, points[i].x());
@@ -341,6 +585,21 @@ void Picture::drawPolyline(const QPoint* points, int count, const QColor& color,
     bottom = std::max(bottom, points[i].y());
   }
   changed(QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
+bool Picture::directLines(const QPoint* points, int count, const QColor& color, PenStyle style) {
+  // A closed polyline joins its ends differently, a colour seen through blends, and a
+  // shared image would be copied by the write, leaving a held painter on the old copy:
+  // those go through the painter.
+  if (count < 2 || count > 0xFFFF || points[0] == points[count - 1] || color.alpha() != 255) return false;
+  if (image_.isNull() || image_.format() != QImage::Format_RGB32 || !image_.isDetached()) return false;
+  LineRaster raster(image_, color.rgb(), dashOf(style));
+  if (!raster.fits()) return false;
+  if (count == 2)
+    raster.line(points[0], points[1]);
+  else
+    raster.polyline(points, count);
+  return true;
 }
 
 void Picture::endPoint(Paint& p, int x, int y, const QColor& color) {

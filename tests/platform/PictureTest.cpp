@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 using namespace zano;
@@ -252,4 +255,109 @@ TEST(Picture, ResizeInsideAScopeKeepsDrawing) {
   EXPECT_EQ(p.pixel(9, 5), kCyan);
   EXPECT_EQ(p.pixel(8, 1), kWhite);
   EXPECT_EQ(reported, QRect(0, 0, 10, 6));
+}
+
+namespace {
+// The painter's own drawing of the same lines, the pixels the picture must match.
+QImage painterLines(int w, int h, const std::vector<std::vector<QPoint>>& lines, const std::vector<PenStyle>& styles,
+                    const std::vector<QRgb>& colors) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(kWhite);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    QPen pen(QColor(colors[i]), 1);
+    if (styles[i] == PenStyle::Dot) pen.setDashPattern({1, 1});
+    if (styles[i] == PenStyle::DashDot) pen.setDashPattern({6, 3, 1, 3});
+    p.setPen(pen);
+    const auto& l = lines[i];
+    if (l.size() == 2)
+      p.drawLine(l[0], l[1]);
+    else
+      p.drawPolyline(l.data(), static_cast<int>(l.size()));
+    if (styles[i] != PenStyle::Solid) {
+      p.setPen(QPen(QColor(colors[i]), 1));
+      p.drawPoint(l.back());
+    }
+  }
+  return image;
+}
+}  // namespace
+
+// Lines written straight into the picture come out pixel for pixel as the painter draws
+// them: chart-like runs of 1..12-pixel steps, steep and shallow slopes, turns straight back,
+// repeated points, points on every edge and off the picture, lone lines and every pattern,
+// drawn over one another so that order matters too; on a small picture and on one as wide
+// as a chart.
+TEST(Picture, LinesMatchThePainterPixelForPixel) {
+  std::mt19937 random(20261215);
+  struct Size {
+    int w, h, rounds;
+  } sizes[] = {{97, 61, 3000}, {1901, 257, 100}};
+  for (const Size& size : sizes) {
+    const int w = size.w, h = size.h;
+    for (int round = 0; round < size.rounds; ++round) {
+      std::vector<std::vector<QPoint>> lines;
+      std::vector<PenStyle> styles;
+      std::vector<QRgb> colors;
+      const int count = 1 + static_cast<int>(random() % 6);
+      for (int k = 0; k < count; ++k) {
+        std::vector<QPoint> l;
+        const int kind = static_cast<int>(random() % 5);
+        const int n = kind == 0 ? 2 : 3 + static_cast<int>(random() % 60);
+        const int stepX = 1 + static_cast<int>(random() % 12);
+        int x = static_cast<int>(random() % w), y = static_cast<int>(random() % h);
+        for (int i = 0; i < n; ++i) {
+          l.emplace_back(x, y);
+          if (kind == 1) {
+            // A chart's run: left to right, a bar at a time, any height.
+            x = std::min(w - 1, x + stepX);
+            y = static_cast<int>(random() % h);
+          } else if (kind == 2) {
+            // Small moves, repeats and turns back, held at the edges.
+            x = std::clamp(x + static_cast<int>(random() % 7) - 3, 0, w - 1);
+            y = std::clamp(y + static_cast<int>(random() % 7) - 3, 0, h - 1);
+          } else if (kind == 3) {
+            x = static_cast<int>(random() % w);
+            y = static_cast<int>(random() % h);
+          } else {
+            // Off the picture, near it and far (a value beyond the scale, the bar before
+            // the first shown), and back.
+            const int far = random() % 4 == 0 ? 30000 : w / 2;
+            x = static_cast<int>(random() % (w + 2 * far)) - far;
+            y = static_cast<int>(random() % (h + 2 * far)) - far;
+          }
+        }
+        if (l.front() == l.back()) l.back() = QPoint(l.back().x() == 0 ? 1 : 0, l.back().y());
+        lines.push_back(std::move(l));
+        styles.push_back(static_cast<PenStyle>(random() % 3));
+        colors.push_back(0xFF000000u | (random() & 0xFFFFFFu));
+      }
+      Picture p = blank(w, h);
+      {
+        Picture::Scope scope(p);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+          const auto& l = lines[i];
+          if (l.size() == 2)
+            p.drawLine(l[0].x(), l[0].y(), l[1].x(), l[1].y(), QColor(colors[i]), styles[i]);
+          else
+            p.drawPolyline(l.data(), static_cast<int>(l.size()), QColor(colors[i]), styles[i]);
+        }
+      }
+      const QImage want = painterLines(w, h, lines, styles, colors);
+      if (p.image() == want) continue;
+      int differ = 0;
+      QPoint at;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (p.pixel(x, y) != want.pixel(x, y) && differ++ == 0) at = QPoint(x, y);
+      std::string drawn;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        drawn += "\n  style " + std::to_string(static_cast<int>(styles[i])) + ":";
+        for (const QPoint& q : lines[i]) drawn += " " + std::to_string(q.x()) + "," + std::to_string(q.y());
+      }
+      FAIL() << w << "x" << h << " round " << round << ": " << differ << " pixels differ, the first at " << at.x()
+             << "," << at.y() << drawn;
+    }
+  }
 }
