@@ -79,12 +79,8 @@ const QPen& penOf(const QColor& color, PenStyle style) {
 class LineRaster {
  public:
   // `dash`: the pattern's lengths in pixels (on, off, on, ...), empty for a solid line.
-  LineRaster(QImage& image, QRgb color, std::span<const int> dash)
-      : bits_(reinterpret_cast<QRgb*>(image.bits())),
-        perLine_(image.bytesPerLine() / 4),
-        width_(image.width()),
-        height_(image.height()),
-        color_(color) {
+  LineRaster(QRgb* bits, qsizetype perLine, int width, int height, QRgb color, std::span<const int> dash)
+      : bits_(bits), perLine_(perLine), width_(width), height_(height), color_(color) {
     int sum = 0;
     for (const int d : dash) forward_[dashCount_++] = (sum += std::max(1, d) * 64);
     sum = 0;
@@ -126,8 +122,24 @@ class LineRaster {
   static int swapCaps(int caps) { return ((caps & kBegin) << 1) | ((caps & kEnd) >> 1); }
 
   void put(int x, int y) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    bits_[static_cast<qsizetype>(perLine_) * y + x] = color_;
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) || static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
+      return;
+    bits_[perLine_ * y + x] = color_;
+  }
+  // The pixels of one run along the major axis.
+  template <bool Across, bool Dashed>
+  void run(int m, int ms, int n, int step, const int* pattern, int offset, int index, int onParity) {
+    do {
+      if (!Dashed || ((index + onParity) & 1)) Across ? put(m, n >> 16) : put(n >> 16, m);
+      if (Dashed) {
+        // Each dash is at least a pixel long (64), so a step passes at most one boundary
+        // and wraps at most once.
+        offset += 64;
+        if (offset >= pattern[index] && ++index == dashCount_) index = 0;
+        if (offset >= dashLength_) offset -= dashLength_;
+      }
+      n += step;
+    } while (++m < ms);
   }
 
   // Cuts the segment to the band one pixel wide around the image, in floating point as the
@@ -198,7 +210,10 @@ class LineRaster {
       caps = swapCaps(caps);
       dir = across ? kLeft : kUp;
     }
-    const int step = static_cast<int>((static_cast<std::int64_t>(n2 - n1) * 65536) / (m2 - m1));
+    // The slope in 16.16; 32 bits hold the product for the short segments of a chart.
+    const int rise = n2 - n1, length = m2 - m1;
+    const int step = std::abs(rise) <= 0x7FFF ? rise * 65536 / length
+                                              : static_cast<int>(static_cast<std::int64_t>(rise) * 65536 / length);
     int n = n1 * 1024;
     // A line that turns straight back along its own axis caps its start again.
     if ((lastDir_ ^ (across ? kHorizontal : kVertical)) == dir) caps |= swapped ? kEnd : kBegin;
@@ -252,10 +267,7 @@ class LineRaster {
     // At least one pixel, even when the joint took the segment's only one: so the painter
     // draws a one-pixel step that follows a drawn joint.
     if (dashCount_ == 0) {
-      do {
-        across ? put(m, n >> 16) : put(n >> 16, m);
-        n += step;
-      } while (++m < ms);
+      across ? run<true, false>(m, ms, n, step, nullptr, 0, 0, 0) : run<false, false>(m, ms, n, step, nullptr, 0, 0, 0);
     } else {
       // The pattern position of the first pixel; a reversed segment reads the pattern
       // backwards from its far end, so that a polyline's pattern runs on through it.
@@ -268,19 +280,15 @@ class LineRaster {
       int index = 0;
       while (offset >= pattern[index]) ++index;
       dashOffset_ = (dashOffset_ + delta) % dashLength_;
-      do {
-        if ((index + onParity) & 1) across ? put(m, n >> 16) : put(n >> 16, m);
-        offset += 64;
-        if (offset >= pattern[index]) index = (index + 1) % dashCount_;
-        offset %= dashLength_;
-        n += step;
-      } while (++m < ms);
+      across ? run<true, true>(m, ms, n, step, pattern, offset, index, onParity)
+             : run<false, true>(m, ms, n, step, pattern, offset, index, onParity);
     }
     last_ = end;
   }
 
   QRgb* bits_;
-  int perLine_, width_, height_;
+  qsizetype perLine_;
+  int width_, height_;
   QRgb color_;
   std::array<int, 4> forward_{}, backward_{};
   int dashCount_ = 0, dashLength_ = 0, dashOffset_ = 0;
@@ -410,9 +418,17 @@ Picture::Held::~Held() { delete painter; }
 
 void Picture::beginHeld() {
   held_.painter = new QPainter();
+  beginOn();
+}
+
+void Picture::beginOn() {
   // A null image cannot be painted on; the painter stays inactive and the calls draw nothing.
   if (!image_.isNull()) held_.painter->begin(&image_);
   exactPixels(*held_.painter, image_);
+  // Beginning made the image its own; bits() gives the pixels the painter draws into.
+  held_.bits = held_.painter->isActive() && image_.format() == QImage::Format_RGB32
+                   ? reinterpret_cast<QRgb*>(image_.bits())
+                   : nullptr;
   held_.pen.reset();
   held_.font.clear();
   held_.restore = false;
@@ -422,8 +438,9 @@ void Picture::endHeld() {
   if (held_.painter->isActive()) held_.painter->end();
   delete held_.painter;
   held_.painter = nullptr;
-  const QRect r = held_.changed;
-  held_.changed = QRect();
+  held_.bits = nullptr;
+  const QRect r = held_.changed.rect();
+  held_.changed = Area();
   if (!r.isEmpty()) changed(r);
 }
 
@@ -449,6 +466,7 @@ void Picture::resize(int width, int height) {
   // here and begun again on the new image.
   const bool held = held_.painter != nullptr;
   if (held && held_.painter->isActive()) held_.painter->end();
+  held_.bits = nullptr;
   QImage next(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
   next.fill(back_);
   if (!image_.isNull() && !next.isNull()) {
@@ -456,13 +474,7 @@ void Picture::resize(int width, int height) {
     p.drawImage(0, 0, image_);
   }
   image_ = std::move(next);
-  if (held && !image_.isNull()) {
-    held_.painter->begin(&image_);
-    exactPixels(*held_.painter, image_);
-    held_.pen.reset();
-    held_.font.clear();
-    held_.restore = false;
-  }
+  if (held && !image_.isNull()) beginOn();
   changed(image_.rect());
 }
 
@@ -482,14 +494,12 @@ void Picture::fillBox(int x1, int y1, int x2, int y2, const QColor& color) {
 bool Picture::straightLine(int x1, int y1, int x2, int y2, const QColor& color, int step) {
   if (x1 != x2 && y1 != y2) return false;
   if (image_.isNull()) return true;
-  // A shared image would be copied by the write below, leaving a held painter on the
-  // old copy: such a line goes through the painter.
-  if (held_.painter && !image_.isDetached()) return false;
+  QRgb* bits = writable();
+  if (!bits) return false;
   const QRgb value = color.rgb() | 0xFF000000u;
   const int w = image_.width(), h = image_.height();
-  uchar* bits = image_.bits();
-  const qsizetype stride = image_.bytesPerLine();
-  auto at = [&](int x, int y) -> QRgb& { return reinterpret_cast<QRgb*>(bits + stride * y)[x]; };
+  const qsizetype stride = image_.bytesPerLine() / 4;
+  auto at = [&](int x, int y) -> QRgb& { return bits[stride * y + x]; };
   // Pixels d = 0, step, 2 step ... from the first point, and the last point itself.
   const bool across = y1 == y2;
   const int from = across ? x1 : y1, to = across ? x2 : y2;
@@ -592,8 +602,9 @@ bool Picture::directLines(const QPoint* points, int count, const QColor& color, 
   // shared image would be copied by the write, leaving a held painter on the old copy:
   // those go through the painter.
   if (count < 2 || count > 0xFFFF || points[0] == points[count - 1] || color.alpha() != 255) return false;
-  if (image_.isNull() || image_.format() != QImage::Format_RGB32 || !image_.isDetached()) return false;
-  LineRaster raster(image_, color.rgb(), dashOf(style));
+  QRgb* bits = writable();
+  if (!bits) return false;
+  LineRaster raster(bits, image_.bytesPerLine() / 4, image_.width(), image_.height(), color.rgb(), dashOf(style));
   if (!raster.fits()) return false;
   if (count == 2)
     raster.line(points[0], points[1]);
@@ -608,19 +619,20 @@ void Picture::endPoint(Paint& p, int x, int y, const QColor& color) {
   // than through a solid pen the next pattern line would have to undo. A shared image would
   // be copied by the write, leaving the painter on the old copy, and a colour seen through
   // blends: then the painter draws it.
-  if (!image_.isDetached() || color.alpha() != 255) {
+  QRgb* bits = color.alpha() == 255 ? writable() : nullptr;
+  if (!bits) {
     p.pen(color, PenStyle::Solid);
     p->drawPoint(x, y);
     return;
   }
-  reinterpret_cast<QRgb*>(image_.bits() + image_.bytesPerLine() * y)[x] = color.rgb();
+  bits[image_.bytesPerLine() / 4 * y + x] = color.rgb();
 }
 
 void Picture::setPixel(int x, int y, const QColor& color) {
   if (!image_.valid(x, y)) return;
   // Written straight into the bits: the held painter draws unbuffered, so the two agree.
-  if (image_.isDetached() && image_.format() == QImage::Format_RGB32)
-    reinterpret_cast<QRgb*>(image_.bits() + image_.bytesPerLine() * y)[x] = color.rgb();
+  if (QRgb* bits = writable())
+    bits[image_.bytesPerLine() / 4 * y + x] = color.rgb();
   else
     image_.setPixel(x, y, color.rgb());
   changed(QRect(x, y, 1, 1));

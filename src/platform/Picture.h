@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -117,9 +118,28 @@ class Picture {
     PenStyle style = PenStyle::Solid;
     bool operator==(const HeldPen&) const = default;
   };
+  // The area changed under a held painter, kept as bounds: a pass reports thousands of
+  // single pixels and short lines.
+  struct Area {
+    int left = 0, top = 0, right = -1, bottom = -1;  // empty while right < left
+    void add(const QRect& r) {
+      if (r.isNull()) return;
+      const QRect n = r.normalized();
+      if (right < left) {
+        left = n.left(), top = n.top(), right = n.right(), bottom = n.bottom();
+        return;
+      }
+      left = std::min(left, n.left()), top = std::min(top, n.top());
+      right = std::max(right, n.right()), bottom = std::max(bottom, n.bottom());
+    }
+    QRect rect() const { return right < left ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)); }
+  };
   struct Held {
     QPainter* painter = nullptr;
-    QRect changed;
+    // The image's pixels while the painter is active on it: the image stays its own then
+    // (a copy taken meanwhile is a deep one), so direct writes need no check each.
+    QRgb* bits = nullptr;
+    Area changed;
     std::optional<HeldPen> pen;  // the painter's pen, when one of ours
     std::string font;            // the key of the painter's font, when one of ours
     bool restore = false;        // a call changed the brush or composition mode
@@ -138,11 +158,20 @@ class Picture {
   bool directLines(const QPoint* points, int count, const QColor& color, PenStyle style);
   void changed(const QRect& r) {
     if (held_.painter) {
-      held_.changed = held_.changed.united(r);
+      held_.changed.add(r);
       return;
     }
     if (onChanged) onChanged(r);
   }
+  // The pixels to write into directly, or null when the write must go through the
+  // painter: without a held painter, a shared image would be copied by the write.
+  QRgb* writable() {
+    if (held_.painter) return held_.bits;
+    if (image_.isNull() || image_.format() != QImage::Format_RGB32 || !image_.isDetached()) return nullptr;
+    return reinterpret_cast<QRgb*>(image_.bits());
+  }
+  // Takes the held painter to the image (again after a resize).
+  void beginOn();
   void beginHeld();
   void endHeld();
   // The last pixel of a pattern line, drawn whether or not the pattern leaves it in a gap.

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include <algorithm>
 #include <cmath>
 
@@ -205,6 +208,35 @@ TEST_F(PriceOverlayTest, IchimokuWindowsStartWithTheData) {
     EXPECT_FLOAT_EQ(v.base, k.base ? extremes(i, 26) : 0.0f) << k.bar;
     EXPECT_FLOAT_EQ(v.lead1, k.base ? (extremes(i, 9) + extremes(i, 26)) / 2 : 0.0f) << k.bar;
     EXPECT_FLOAT_EQ(v.lead2, k.lead2 ? extremes(i, 52) : 0.0f) << k.bar;
+  }
+}
+
+// The pass works the lines out for its whole range at once: every bar's lines are those of
+// the bar on its own, from before the data to past the last bar, on a wave with flat runs
+// (equal highs and lows) and on bars that are not whole yen.
+TEST_F(PriceOverlayTest, IchimokuLinesOfARangeAreThoseOfEachBar) {
+  for (const double step : {1.0, 0.37}) {
+    std::vector<BarRow> rows = test::DailyWave(20250106, 140, 170, 60, 20);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (k % 17 < 4) {
+        const BarRow& held = rows[k - k % 17];
+        rows[k].open = held.open, rows[k].high = held.high, rows[k].low = held.low, rows[k].close = held.close;
+      }
+      rows[k].high = static_cast<float>(rows[k].high * step);
+      rows[k].low = static_cast<float>(rows[k].low * step);
+      rows[k].close = static_cast<float>(rows[k].close * step);
+    }
+    Scene s(rows, 4, 0);
+    const int from = s.f - 3, to = s.c.lastData + 3;
+    const std::vector<IchimokuLines> range = IchimokuLinesRange(s.c, from, to);
+    ASSERT_EQ(range.size(), static_cast<std::size_t>(to - from + 1));
+    for (int i = from; i <= to; ++i) {
+      const IchimokuLines one = IchimokuLinesAt(s.c, i), many = range[static_cast<std::size_t>(i - from)];
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(one.turn), std::bit_cast<std::uint32_t>(many.turn)) << i;
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(one.base), std::bit_cast<std::uint32_t>(many.base)) << i;
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(one.lead1), std::bit_cast<std::uint32_t>(many.lead1)) << i;
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(one.lead2), std::bit_cast<std::uint32_t>(many.lead2)) << i;
+    }
   }
 }
 

@@ -361,3 +361,25 @@ TEST(Picture, LinesMatchThePainterPixelForPixel) {
     }
   }
 }
+
+// Pixels written straight into the picture while a pass holds its painter must not reach
+// a copy of the image taken meanwhile (a window's snapshot, a print).
+TEST(Picture, ACopyTakenDuringAPassKeepsItsPixels) {
+  Picture p = blank(30, 20);
+  QImage before, during;
+  {
+    Picture::Scope scope(p);
+    before = p.image();
+    p.setPixel(1, 1, QColor(kRed));
+    during = p.image();
+    const QPoint pts[] = {{0, 19}, {10, 3}, {29, 12}};
+    p.drawPolyline(pts, 3, QColor(kCyan), PenStyle::Dot);
+    p.drawLine(0, 5, 29, 5, QColor(kBlack));
+    p.drawLine(3, 0, 20, 19, QColor(kBlack), PenStyle::DashDot);
+  }
+  EXPECT_EQ(before, blank(30, 20).image());
+  EXPECT_EQ(during.pixel(1, 1), kRed);
+  EXPECT_EQ(during.pixel(10, 5), kWhite);
+  EXPECT_EQ(p.pixel(10, 5), kBlack);
+  EXPECT_EQ(p.pixel(0, 19), kCyan);
+}

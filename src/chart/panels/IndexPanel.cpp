@@ -38,7 +38,7 @@ double Half() { return BandRound(CellHeight / 2.0); }
 double Middle() { return BandRound(5.0 * CellHeight / 2); }
 
 QPoint Pt(double x, double y) {
-  return QPoint(PassContext::ClipX(std::round(x)), PassContext::ClipY(std::round(y)));
+  return QPoint(PassContext::Round(x), PassContext::Round(y));
 }
 
 // One line in one painter call, from its first drawn bar (or the bar before the first

@@ -41,8 +41,10 @@ class BarLineTable {
   bool In(int bar, int line, int indicator) const {
     return bar >= 0 && bar <= bars_ && line >= 0 && line <= 3 && indicator >= 0 && indicator <= 35;
   }
+  // A line's values lie side by side: a pass draws and lists a line bar after bar.
   std::size_t Index(int bar, int line, int indicator) const {
-    return (static_cast<std::size_t>(bar) * 4 + static_cast<std::size_t>(line)) * 36 + static_cast<std::size_t>(indicator);
+    return (static_cast<std::size_t>(indicator) * 4 + static_cast<std::size_t>(line)) * static_cast<std::size_t>(bars_ + 1) +
+           static_cast<std::size_t>(bar);
   }
   int bars_ = -1;
   std::vector<T> values_;
@@ -136,6 +138,24 @@ struct PassContext {
   // Pixel coordinates kept well inside what a painter takes.
   static int ClipX(double x) { return static_cast<int>(std::clamp(x, -30000.0, 30000.0)); }
   static int ClipY(double y) { return static_cast<int>(std::clamp(y, -30000.0, 30000.0)); }
+  // The pixel nearest to v within those bounds: Px rounds a half up (floor(v + 0.5)),
+  // Round away from zero (std::round); anything not a number goes to the lower bound.
+  // Worked in integers: a pass rounds tens of thousands of points, and the library's
+  // floor and round are calls on the baseline instruction set.
+  static int Px(double v) {
+    const double t = v + 0.5;
+    if (!(t > -30000.0)) return -30000;
+    if (!(t < 30000.0)) return 30000;
+    const int i = static_cast<int>(t);  // toward zero
+    return i > t ? i - 1 : i;
+  }
+  static int Round(double v) {
+    if (!(v > -30000.0)) return -30000;
+    if (!(v < 30000.0)) return 30000;
+    const int i = static_cast<int>(v);
+    const double rest = v - i;  // exact: the fraction of v
+    return rest >= 0.5 ? i + 1 : rest <= -0.5 ? i - 1 : i;
+  }
 
  private:
   static float At(const std::vector<float>& v, int i) {

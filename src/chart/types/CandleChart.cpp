@@ -16,8 +16,8 @@ using namespace literals;
 
 namespace {
 
-int PxX(double x) { return PassContext::ClipX(std::floor(x + 0.5)); }
-int PxY(double y) { return PassContext::ClipY(std::floor(y + 0.5)); }
+int PxX(double x) { return PassContext::Px(x); }
+int PxY(double y) { return PassContext::Px(y); }
 
 double Top(const PassContext& c, int i) { return c.Close(i) > c.Open(i) ? c.Close(i) : c.Open(i); }
 double Bottom(const PassContext& c, int i) { return c.Close(i) > c.Open(i) ? c.Open(i) : c.Close(i); }

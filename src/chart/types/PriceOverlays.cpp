@@ -2,6 +2,7 @@
 #include "types/PriceOverlays.h"
 
 #include "indicators/BarIndicators.h"
+#include "indicators/RangeIndicators.h"
 #include "panels/DrawPanels.h"
 #include "indicators/SeriesIndicators.h"
 #include "settings/CodeTable.h"
@@ -17,8 +18,8 @@ namespace zano {
 
 namespace {
 
-int PxX(double x) { return PassContext::ClipX(std::floor(x + 0.5)); }
-int PxY(double y) { return PassContext::ClipY(std::floor(y + 0.5)); }
+int PxX(double x) { return PassContext::Px(x); }
+int PxY(double y) { return PassContext::Px(y); }
 
 BarValues Values(const std::vector<float>& v) { return BarValues(v.data(), v.size()); }
 
@@ -124,6 +125,28 @@ IchimokuLines IchimokuLinesAt(const PassContext& c, int i) {
   return r;
 }
 
+std::vector<IchimokuLines> IchimokuLinesRange(const PassContext& c, int from, int to) {
+  std::vector<IchimokuLines> lines(static_cast<std::size_t>(std::max(0, to - from + 1)));
+  if (!c.bars) return lines;
+  const int f = c.firstData;
+  const int lo = std::max({from, f, 0}), hi = std::min(to, c.lastData);
+  if (lo > hi) return lines;
+  // Each bar's values and those 26 bars on, as IchimokuCalc gives them, by bar.
+  std::vector<IchimokuValues> values(static_cast<std::size_t>(hi + kBase + 1));
+  IchimokuRange(1, kTurn, kBase, kLong, f, lo, hi + kBase, Values(c.bars->BarHigh), Values(c.bars->BarLow),
+                Values(c.bars->BarClose), values);
+  for (int i = lo; i <= hi; ++i) {
+    const IchimokuValues& now = values[static_cast<std::size_t>(i)];
+    const IchimokuValues& ahead = values[static_cast<std::size_t>(i + kBase)];
+    IchimokuLines& r = lines[static_cast<std::size_t>(i - from)];
+    if (i - (kTurn - 1) >= f) r.turn = now.tenkan;
+    if (i - (kBase - 1) >= f) r.base = now.kijun;
+    if (r.base > 0 && r.turn > 0) r.lead1 = ahead.span1;
+    if (i - (kLong - 1) >= f) r.lead2 = ahead.span2;
+  }
+  return lines;
+}
+
 void DrawIchimoku(const PassContext& c, int lag) {
   if (!c.price || !c.bars) return;
   Picture& p = *c.price;
@@ -145,9 +168,10 @@ void DrawIchimoku(const PassContext& c, int lag) {
   const auto list = [&](ValueCells& cells, int bar, float v) {
     if (cells && v > 0) cells.Set(bar, ValueText(c.display, v));
   };
-  IchimokuLines prev = IchimokuLinesAt(c, first - 1);
+  const std::vector<IchimokuLines> lines = IchimokuLinesRange(c, first - 1, last);
+  IchimokuLines prev = lines.empty() ? IchimokuLines{} : lines.front();
   for (int i = first; i <= last; ++i) {
-    const IchimokuLines cur = IchimokuLinesAt(c, i);
+    const IchimokuLines cur = lines[static_cast<std::size_t>(i - first + 1)];
     list(baseCells, i, cur.base);
     list(turnCells, i, cur.turn);
     list(lead1Cells, i + kBase, cur.lead1);

@@ -37,6 +37,8 @@ struct IchimokuLines {
   float lead2 = 0;  // 先行スパン2
 };
 IchimokuLines IchimokuLinesAt(const PassContext& c, int i);
+// IchimokuLinesAt of every bar from .. to (element i - from), worked out in one pass.
+std::vector<IchimokuLines> IchimokuLinesRange(const PassContext& c, int from, int to);
 
 // 一目均衡表: 転換 and 基準 at their bars, the leading spans and the hatched cloud 26 bars
 // ahead (past the last bar with data when the view runs that far), and 遅行 the close of
