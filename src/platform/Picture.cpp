@@ -98,14 +98,18 @@ class LineRaster {
     segment(a.x(), a.y(), b.x(), b.y(), kBegin | kEnd);
   }
 
-  // An open polyline (its first and last points differ): the pattern runs on through the
-  // corners, and the joints are drawn once.
+  // A polyline: the pattern runs on through the corners, and the joints are drawn once. One
+  // that ends where it began is closed, and the painter caps neither end of it.
   void polyline(const QPoint* points, int count) {
     dashOffset_ = 0;
     last_ = {kNoPixel, kNoPixel};
-    int caps = kBegin;
+    const bool closed = points[0] == points[count - 1];
+    // A closed outline's first joint is its last: the painter works out where its last
+    // segment ends before it draws the first.
+    if (closed) lead(points[count - 2], points[count - 1]);
+    int caps = closed ? 0 : kBegin;
     for (int i = 1; i < count; ++i) {
-      if (i == count - 1) caps |= kEnd;
+      if (i == count - 1 && !closed) caps |= kEnd;
       segment(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y(), caps);
       caps = 0;
     }
@@ -188,6 +192,34 @@ class LineRaster {
   bool lost() {
     last_.x = kNoPixel;
     return false;
+  }
+
+  // Where a segment drawn without caps would end and which way it runs, as the joint for
+  // the next, drawing nothing.
+  void lead(QPoint a, QPoint b) {
+    last_ = {kNoPixel, kNoPixel};
+    double rx1 = a.x(), ry1 = a.y(), rx2 = b.x(), ry2 = b.y();
+    if (!clip(rx1, ry1, rx2, ry2)) return;
+    const int x1 = static_cast<int>(rx1 * 64.), y1 = static_cast<int>(ry1 * 64.);
+    const int x2 = static_cast<int>(rx2 * 64.), y2 = static_cast<int>(ry2 * 64.);
+    const bool across = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    int m1 = across ? x1 : y1, m2 = across ? x2 : y2;
+    int n1 = across ? y1 : x1, n2 = across ? y2 : x2;
+    if (m1 == m2) return;
+    const bool swapped = m1 > m2;
+    if (swapped) {
+      std::swap(m1, m2);
+      std::swap(n1, n2);
+    }
+    const int step = static_cast<int>(static_cast<std::int64_t>(n2 - n1) * 65536 / (m2 - m1));
+    const int m = (m1 + 32) >> 6, ms = (m2 + 32) >> 6;
+    if (m == ms) return;
+    const int n = n1 * 1024 + ((((m * 64) + (step > 0 ? 32 : 0) - m1) * step) >> 6);
+    const int major = swapped ? m : ms - 1;
+    const int minor = swapped ? n >> 16 : (n + (ms - m - 1) * step) >> 16;
+    last_ = across ? Pixel{major, minor} : Pixel{minor, major};
+    lastDir_ = across ? (swapped ? kLeft : kRight) : (swapped ? kUp : kDown);
+    lastAxisAligned_ = std::abs(step) < (1 << 14);
   }
 
   // One segment, cut to the image and taken to 26.6 fixed point, stepping along its longer
@@ -486,8 +518,19 @@ void Picture::clear() {
 
 void Picture::fillBox(int x1, int y1, int x2, int y2, const QColor& color) {
   QRect r = normalized(x1, y1, x2, y2);
-  Paint p(*this);
-  p->fillRect(r, color);
+  // An opaque box is written straight into the image: a chart fills a body per bar, and
+  // the painter's set-up per box costs more than its pixels.
+  QRgb* bits = color.alpha() == 255 ? writable() : nullptr;
+  if (bits) {
+    const QRect on = r.intersected(image_.rect());
+    const qsizetype stride = image_.bytesPerLine() / 4;
+    const QRgb value = color.rgb() | 0xFF000000u;
+    if (!on.isEmpty())
+      for (int y = on.top(); y <= on.bottom(); ++y) std::fill_n(bits + stride * y + on.left(), on.width(), value);
+  } else {
+    Paint p(*this);
+    p->fillRect(r, color);
+  }
   changed(r);
 }
 
@@ -598,10 +641,9 @@ void Picture::drawPolyline(const QPoint* points, int count, const QColor& color,
 }
 
 bool Picture::directLines(const QPoint* points, int count, const QColor& color, PenStyle style) {
-  // A closed polyline joins its ends differently, a colour seen through blends, and a
-  // shared image would be copied by the write, leaving a held painter on the old copy:
-  // those go through the painter.
-  if (count < 2 || count > 0xFFFF || points[0] == points[count - 1] || color.alpha() != 255) return false;
+  // A line of no length is a point to the painter, and a colour seen through blends: those
+  // go through the painter, as does an image that is not ours to write into.
+  if (count < 2 || count > 0xFFFF || (count == 2 && points[0] == points[1]) || color.alpha() != 255) return false;
   QRgb* bits = writable();
   if (!bits) return false;
   LineRaster raster(bits, image_.bytesPerLine() / 4, image_.width(), image_.height(), color.rgb(), dashOf(style));

@@ -153,8 +153,8 @@ class Picture {
   // from the first point (2: dotted) and the last point; false when the line is neither or
   // must go through the painter.
   bool straightLine(int x1, int y1, int x2, int y2, const QColor& color, int step = 1);
-  // A line or an open polyline of an opaque colour written straight into the image, with
-  // the painter's pixels; false when it must go through the painter.
+  // A line or a polyline of an opaque colour written straight into the image, with the
+  // painter's pixels; false when it must go through the painter.
   bool directLines(const QPoint* points, int count, const QColor& color, PenStyle style);
   void changed(const QRect& r) {
     if (held_.painter) {

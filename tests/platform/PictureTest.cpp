@@ -286,7 +286,8 @@ QImage painterLines(int w, int h, const std::vector<std::vector<QPoint>>& lines,
 
 // Lines written straight into the picture come out pixel for pixel as the painter draws
 // them: chart-like runs of 1..12-pixel steps, steep and shallow slopes, turns straight back,
-// repeated points, points on every edge and off the picture, lone lines and every pattern,
+// repeated points, points on every edge and off the picture, closed outlines, lone lines and
+// every pattern,
 // drawn over one another so that order matters too; on a small picture and on one as wide
 // as a chart.
 TEST(Picture, LinesMatchThePainterPixelForPixel) {
@@ -328,7 +329,8 @@ TEST(Picture, LinesMatchThePainterPixelForPixel) {
             y = static_cast<int>(random() % (h + 2 * far)) - far;
           }
         }
-        if (l.front() == l.back()) l.back() = QPoint(l.back().x() == 0 ? 1 : 0, l.back().y());
+        if (l.size() == 2 && l.front() == l.back()) l.back() = QPoint(l.back().x() == 0 ? 1 : 0, l.back().y());
+        if (l.size() > 2 && random() % 5 == 0) l.back() = l.front();  // closed, as a pentagon
         lines.push_back(std::move(l));
         styles.push_back(static_cast<PenStyle>(random() % 3));
         colors.push_back(0xFF000000u | (random() & 0xFFFFFFu));
@@ -382,4 +384,23 @@ TEST(Picture, ACopyTakenDuringAPassKeepsItsPixels) {
   EXPECT_EQ(during.pixel(10, 5), kWhite);
   EXPECT_EQ(p.pixel(10, 5), kBlack);
   EXPECT_EQ(p.pixel(0, 19), kCyan);
+}
+
+// A filled box written straight into the picture covers what the painter's fill covers:
+// both corners, either order, clipped where it runs off the picture.
+TEST(Picture, BoxesFillAsThePainterFills) {
+  const QRect boxes[] = {{3, 4, 10, 6},  {0, 0, 1, 1},    {25, 15, 20, 20}, {-5, -5, 12, 9},
+                         {-9, 2, 4, 3},  {8, -30, 3, 90}, {40, 2, 5, 5},    {2, 2, 26, 16}};
+  Picture p = blank(30, 20);
+  QImage want = p.image().copy();
+  QPainter painter(&want);
+  QRgb colour = 0xFF102030;
+  for (const QRect& b : boxes) {
+    // Corners given right to left and bottom to top: the box is the same.
+    p.fillBox(b.right(), b.bottom(), b.left(), b.top(), QColor(colour));
+    painter.fillRect(b, QColor(colour));
+    colour += 0x00203010;
+  }
+  painter.end();
+  EXPECT_EQ(p.image(), want);
 }

@@ -4,6 +4,7 @@
 
 #include "Cp932.h"
 #include "indicators/BarIndicators.h"
+#include "indicators/RangeIndicators.h"
 #include "indicators/SeriesIndicators.h"
 #include "panels/PanelWords.h"
 #include "redraw/ChartRange.h"
@@ -71,20 +72,32 @@ void Cells(const PassContext& c, int rowsBack, int from, std::string_view pictur
   for (int i = std::max(from, c.firstShown); i <= c.LastDrawn(); ++i) cells.Set(i, ValueText(picture, value(i)));
 }
 
-// Line l of indicator n in IndexValues as one per-bar array for a series routine, which
-// writes only the bars it names: the cells it leaves keep what they held.
+// A point routine's values over the bars a line plots (from the bar before the first shown
+// to the last drawn), worked out in one pass by its range routine, bit for bit the same.
+class RangeOf {
+ public:
+  template <class F>
+  RangeOf(const PassContext& c, int n, F range) : from_(std::max({c.firstData + n - 1, c.firstShown - 1, 0})) {
+    const int to = c.LastDrawn();
+    if (to < from_) return;
+    values_.resize(static_cast<std::size_t>(to) + 1);
+    range(from_, to, std::span<float>(values_));
+  }
+  bool Has(int i) const { return i >= from_ && static_cast<std::size_t>(i) < values_.size(); }
+  float operator[](int i) const { return values_[static_cast<std::size_t>(i)]; }
+
+ private:
+  int from_;
+  std::vector<float> values_;
+};
+
+// Line l of indicator n in IndexValues, one value per bar, for a series routine to write
+// in place: it writes only the bars it names, and the cells it leaves keep what they held.
 template <class F>
 void Compute(PanelTables& t, std::span<const int> lines, int n, F fill) {
-  const int size = t.values.bars() + 1;
-  std::vector<std::vector<float>> cols;
-  for (const int l : lines) {
-    std::vector<float> col(static_cast<std::size_t>(size));
-    for (int i = 0; i < size; ++i) col[static_cast<std::size_t>(i)] = t.values.At(i, l, n);
-    cols.push_back(std::move(col));
-  }
+  std::vector<std::span<float>> cols;
+  for (const int l : lines) cols.push_back(t.values.Line(l, n));
   fill(cols);
-  for (std::size_t k = 0; k < cols.size(); ++k)
-    for (int i = 0; i < size; ++i) t.values.Set(i, lines[k], n, cols[k][static_cast<std::size_t>(i)]);
 }
 
 void Sign(const IndexPass& p, int n, int l, const std::array<int, 3>& periods) {
@@ -175,7 +188,7 @@ bool SingleBlock(const IndexPass& p, int slot, const SingleOsc& o) {
       case kRsi:
         if (!s.redrawOnly) {
           const int one[] = {l};
-          Compute(t, one, o.n, [&](std::vector<std::vector<float>>& cols) {
+          Compute(t, one, o.n, [&](std::vector<std::span<float>>& cols) {
             if (o.n == kRci)
               RciSeries(period, f, c.lastData, close, cols[0]);
             else
@@ -191,7 +204,7 @@ bool SingleBlock(const IndexPass& p, int slot, const SingleOsc& o) {
         break;
       case kKairi:
         if (!s.redrawOnly) {
-          for (int i = f + period - 1; i <= c.lastData; ++i) t.values.Set(i, l, kKairi, KairiCalc(period, i, close));
+          KairiRange(period, f + period - 1, c.lastData, close, t.values.Line(l, kKairi));
           Sign(p, o.n, l, periods);
         }
         t.rows[2].push_back({name + Number("###0", period) + letter, name + "(#" + number + ")"});
@@ -250,7 +263,7 @@ bool StoBlock(const IndexPass& p, int slot) {
   if (nK <= 0 || nD <= 0) return true;
   if (!s.redrawOnly) {
     const int lines[] = {1, 2, 3};
-    Compute(t, lines, kSto, [&](std::vector<std::vector<float>>& cols) {
+    Compute(t, lines, kSto, [&](std::vector<std::span<float>>& cols) {
       StoSeries(nK, nD, nSD, c.firstData, c.lastData, Values(c.bars->BarHigh), Values(c.bars->BarLow),
                 Values(c.bars->BarClose), cols[0], cols[1], cols[2]);
     });
@@ -398,7 +411,12 @@ void DrawPercentR(const PassContext& c, int l, int n) {
   const BarSet& b = *c.bars;
   // PercentRCalc gives g x 100, g the distance of the close below the highest high: 0 at
   // the top of the band.
-  const auto percent = [&](int i) { return PercentRCalc(n, i, Values(b.BarHigh), Values(b.BarLow), Values(b.BarClose)); };
+  const RangeOf values(c, n, [&](int from, int to, std::span<float> out) {
+    PercentRRange(n, from, to, Values(b.BarHigh), Values(b.BarLow), Values(b.BarClose), out);
+  });
+  const auto percent = [&](int i) {
+    return values.Has(i) ? values[i] : PercentRCalc(n, i, Values(b.BarHigh), Values(b.BarLow), Values(b.BarClose));
+  };
   Plot(c, c.firstData + n, c.Line(GrphColors().PercentR[static_cast<std::size_t>(l)]),
        l == 1 ? PenStyle::Solid : PenStyle::Dot,
        [&](int i) { return h - (Half() + 4.0 * CellHeight * (1 - percent(i) / 100.0)); });
@@ -408,10 +426,12 @@ void DrawPercentR(const PassContext& c, int l, int n) {
 void DrawPsycho(const PassContext& c, int l, int n) {
   const double h = c.index->height();
   const BarValues close = Values(c.bars->BarClose);
+  const RangeOf values(c, n, [&](int from, int to, std::span<float> out) { PsychoRange(n, from, to, close, out); });
+  const auto psycho = [&](int i) { return values.Has(i) ? values[i] : PsychoCalc(n, i, close); };
   Plot(c, c.firstData + n, c.Line(GrphColors().Psycho[static_cast<std::size_t>(l)]),
        l == 1 ? PenStyle::Solid : PenStyle::Dot,
-       [&](int i) { return h - (Half() + 4.0 * CellHeight * PsychoCalc(n, i, close) / 100); });
-  Cells(c, 0, c.firstData + n, "##0.00", [&](int i) { return PsychoCalc(n, i, close); });
+       [&](int i) { return h - (Half() + 4.0 * CellHeight * psycho(i) / 100); });
+  Cells(c, 0, c.firstData + n, "##0.00", psycho);
 }
 
 double DrawMACD(const PassContext& c, int nS, int nL, int nG) {

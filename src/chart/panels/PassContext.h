@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace zano {
@@ -35,6 +36,12 @@ class BarLineTable {
   }
   void Set(int bar, int line, int indicator, T value) {
     if (In(bar, line, indicator)) values_[Index(bar, line, indicator)] = value;
+  }
+  // A line's value of every bar 0 .. bars(), for a series routine to write in place;
+  // empty outside the table.
+  std::span<T> Line(int line, int indicator) {
+    if (!In(0, line, indicator)) return {};
+    return {values_.data() + Index(0, line, indicator), static_cast<std::size_t>(bars_ + 1)};
   }
 
  private:
