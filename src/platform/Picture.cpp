@@ -518,15 +518,15 @@ void Picture::clear() {
 
 void Picture::fillBox(int x1, int y1, int x2, int y2, const QColor& color) {
   QRect r = normalized(x1, y1, x2, y2);
-  // An opaque box is written straight into the image: a chart fills a body per bar, and
-  // the painter's set-up per box costs more than its pixels.
-  QRgb* bits = color.alpha() == 255 ? writable() : nullptr;
+  // A small opaque box is written straight into the image: a chart fills a body per bar,
+  // and the painter's set-up per box costs more than its pixels. A large one goes through
+  // the painter, whose fill uses the widest stores the processor has.
+  const QRect on = r.intersected(image_.rect());
+  QRgb* bits = color.alpha() == 255 && on.width() * on.height() <= 4096 ? writable() : nullptr;
   if (bits) {
-    const QRect on = r.intersected(image_.rect());
     const qsizetype stride = image_.bytesPerLine() / 4;
     const QRgb value = color.rgb() | 0xFF000000u;
-    if (!on.isEmpty())
-      for (int y = on.top(); y <= on.bottom(); ++y) std::fill_n(bits + stride * y + on.left(), on.width(), value);
+    for (int y = on.top(); y <= on.bottom(); ++y) std::fill_n(bits + stride * y + on.left(), on.width(), value);
   } else {
     Paint p(*this);
     p->fillRect(r, color);

@@ -386,12 +386,13 @@ TEST(Picture, ACopyTakenDuringAPassKeepsItsPixels) {
   EXPECT_EQ(p.pixel(0, 19), kCyan);
 }
 
-// A filled box written straight into the picture covers what the painter's fill covers:
-// both corners, either order, clipped where it runs off the picture.
+// A filled box covers what the painter's fill covers, small (written straight into the
+// picture) or large: both corners, either order, clipped where it runs off the picture.
 TEST(Picture, BoxesFillAsThePainterFills) {
   const QRect boxes[] = {{3, 4, 10, 6},  {0, 0, 1, 1},    {25, 15, 20, 20}, {-5, -5, 12, 9},
-                         {-9, 2, 4, 3},  {8, -30, 3, 90}, {40, 2, 5, 5},    {2, 2, 26, 16}};
-  Picture p = blank(30, 20);
+                         {-9, 2, 4, 3},  {8, -30, 3, 90}, {40, 2, 5, 5},    {2, 2, 26, 16},
+                         {10, 30, 70, 50}, {-1, 0, 99, 100}};
+  Picture p = blank(100, 90);
   QImage want = p.image().copy();
   QPainter painter(&want);
   QRgb colour = 0xFF102030;
