@@ -150,42 +150,27 @@ class LineRaster {
   // painter does: where the cut falls decides pixels. False when nothing is left. A cut
   // end leaves the next segment no joint to match.
   bool clip(double& x1, double& y1, double& x2, double& y2) {
-    const double left = -1, right = width_ + 1, top = -1, bottom = height_ + 1;
-    if (x1 < left) {
-      if (x2 <= left) return lost();
-      y1 += (y2 - y1) / (x2 - x1) * (left - x1);
-      x1 = left;
-    } else if (x1 > right) {
-      if (x2 >= right) return lost();
-      y1 += (y2 - y1) / (x2 - x1) * (right - x1);
-      x1 = right;
+    return cut(x1, y1, x2, y2, -1, width_ + 1) && cut(y1, x1, y2, x2, -1, height_ + 1);
+  }
+  // One axis of that: u cut to lo .. hi, v following along the segment.
+  bool cut(double& u1, double& v1, double& u2, double& v2, double lo, double hi) {
+    if (u1 < lo) {
+      if (u2 <= lo) return lost();
+      v1 += (v2 - v1) / (u2 - u1) * (lo - u1);
+      u1 = lo;
+    } else if (u1 > hi) {
+      if (u2 >= hi) return lost();
+      v1 += (v2 - v1) / (u2 - u1) * (hi - u1);
+      u1 = hi;
     }
-    if (x2 < left) {
+    if (u2 < lo) {
       last_.x = kNoPixel;
-      y2 += (y2 - y1) / (x2 - x1) * (left - x2);
-      x2 = left;
-    } else if (x2 > right) {
+      v2 += (v2 - v1) / (u2 - u1) * (lo - u2);
+      u2 = lo;
+    } else if (u2 > hi) {
       last_.x = kNoPixel;
-      y2 += (y2 - y1) / (x2 - x1) * (right - x2);
-      x2 = right;
-    }
-    if (y1 < top) {
-      if (y2 <= top) return lost();
-      x1 += (x2 - x1) / (y2 - y1) * (top - y1);
-      y1 = top;
-    } else if (y1 > bottom) {
-      if (y2 >= bottom) return lost();
-      x1 += (x2 - x1) / (y2 - y1) * (bottom - y1);
-      y1 = bottom;
-    }
-    if (y2 < top) {
-      last_.x = kNoPixel;
-      x2 += (x2 - x1) / (y2 - y1) * (top - y2);
-      y2 = top;
-    } else if (y2 > bottom) {
-      last_.x = kNoPixel;
-      x2 += (x2 - x1) / (y2 - y1) * (bottom - y2);
-      y2 = bottom;
+      v2 += (v2 - v1) / (u2 - u1) * (hi - u2);
+      u2 = hi;
     }
     return true;
   }
@@ -194,59 +179,64 @@ class LineRaster {
     return false;
   }
 
+  // A segment cut to the image and taken to 26.6 fixed point, ordered along its longer
+  // axis (`major`, x when `across`) with the other (`minor`) moving by `step` in 16.16.
+  struct Course {
+    bool across, swapped;
+    int m1, m2, n1, step;
+    Direction dir;
+  };
+  bool course(double rx1, double ry1, double rx2, double ry2, Course& k) {
+    if (!clip(rx1, ry1, rx2, ry2)) return false;
+    const int x1 = static_cast<int>(rx1 * 64.), y1 = static_cast<int>(ry1 * 64.);
+    const int x2 = static_cast<int>(rx2 * 64.), y2 = static_cast<int>(ry2 * 64.);
+    k.across = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    k.m1 = k.across ? x1 : y1, k.m2 = k.across ? x2 : y2;
+    k.n1 = k.across ? y1 : x1;
+    int n2 = k.across ? y2 : x2;
+    if (k.m1 == k.m2) return false;  // no length (a segment with dx >= dy and dx = 0)
+    k.swapped = k.m1 > k.m2;
+    if (k.swapped) {
+      std::swap(k.m1, k.m2);
+      std::swap(k.n1, n2);
+    }
+    k.dir = k.across ? (k.swapped ? kLeft : kRight) : (k.swapped ? kUp : kDown);
+    // 32 bits hold the product for the short segments of a chart.
+    const int rise = n2 - k.n1, length = k.m2 - k.m1;
+    k.step = std::abs(rise) <= 0x7FFF ? rise * 65536 / length
+                                      : static_cast<int>(static_cast<std::int64_t>(rise) * 65536 / length);
+    return true;
+  }
+  // The minor coordinate (16.16) of major pixel m, from the start m1.
+  static int minorAt(int m, int m1, int n, int step) { return n + ((((m * 64) + (step > 0 ? 32 : 0) - m1) * step) >> 6); }
+
   // Where a segment drawn without caps would end and which way it runs, as the joint for
   // the next, drawing nothing.
   void lead(QPoint a, QPoint b) {
     last_ = {kNoPixel, kNoPixel};
-    double rx1 = a.x(), ry1 = a.y(), rx2 = b.x(), ry2 = b.y();
-    if (!clip(rx1, ry1, rx2, ry2)) return;
-    const int x1 = static_cast<int>(rx1 * 64.), y1 = static_cast<int>(ry1 * 64.);
-    const int x2 = static_cast<int>(rx2 * 64.), y2 = static_cast<int>(ry2 * 64.);
-    const bool across = std::abs(x2 - x1) >= std::abs(y2 - y1);
-    int m1 = across ? x1 : y1, m2 = across ? x2 : y2;
-    int n1 = across ? y1 : x1, n2 = across ? y2 : x2;
-    if (m1 == m2) return;
-    const bool swapped = m1 > m2;
-    if (swapped) {
-      std::swap(m1, m2);
-      std::swap(n1, n2);
-    }
-    const int step = static_cast<int>(static_cast<std::int64_t>(n2 - n1) * 65536 / (m2 - m1));
-    const int m = (m1 + 32) >> 6, ms = (m2 + 32) >> 6;
+    Course k{};
+    if (!course(a.x(), a.y(), b.x(), b.y(), k)) return;
+    const int m = (k.m1 + 32) >> 6, ms = (k.m2 + 32) >> 6;
     if (m == ms) return;
-    const int n = n1 * 1024 + ((((m * 64) + (step > 0 ? 32 : 0) - m1) * step) >> 6);
-    const int major = swapped ? m : ms - 1;
-    const int minor = swapped ? n >> 16 : (n + (ms - m - 1) * step) >> 16;
-    last_ = across ? Pixel{major, minor} : Pixel{minor, major};
-    lastDir_ = across ? (swapped ? kLeft : kRight) : (swapped ? kUp : kDown);
-    lastAxisAligned_ = std::abs(step) < (1 << 14);
+    const int n = minorAt(m, k.m1, k.n1 * 1024, k.step);
+    const int major = k.swapped ? m : ms - 1;
+    const int minor = k.swapped ? n >> 16 : (n + (ms - m - 1) * k.step) >> 16;
+    last_ = k.across ? Pixel{major, minor} : Pixel{minor, major};
+    lastDir_ = k.dir;
+    lastAxisAligned_ = std::abs(k.step) < (1 << 14);
   }
 
-  // One segment, cut to the image and taken to 26.6 fixed point, stepping along its longer
-  // axis (`major`) one pixel at a time while the other (`minor`, in 16.16) moves by its
-  // slope. Written once for both axes: `across` says the major axis is x.
+  // One segment, stepping along its major axis one pixel at a time. Written once for both
+  // axes.
   void segment(double rx1, double ry1, double rx2, double ry2, int caps) {
-    if (!clip(rx1, ry1, rx2, ry2)) return;
-    const int x1 = static_cast<int>(rx1 * 64.), y1 = static_cast<int>(ry1 * 64.);
-    const int x2 = static_cast<int>(rx2 * 64.), y2 = static_cast<int>(ry2 * 64.);
-    const bool across = std::abs(x2 - x1) >= std::abs(y2 - y1);
-    int m1 = across ? x1 : y1, m2 = across ? x2 : y2;  // major
-    int n1 = across ? y1 : x1, n2 = across ? y2 : x2;  // minor
-    if (m1 == m2) return;  // no length (a segment with dx >= dy and dx = 0)
-    Direction dir = across ? kRight : kDown;
-    bool swapped = false;
-    if (m1 > m2) {
-      swapped = true;
-      std::swap(m1, m2);
-      std::swap(n1, n2);
-      caps = swapCaps(caps);
-      dir = across ? kLeft : kUp;
-    }
-    // The slope in 16.16; 32 bits hold the product for the short segments of a chart.
-    const int rise = n2 - n1, length = m2 - m1;
-    const int step = std::abs(rise) <= 0x7FFF ? rise * 65536 / length
-                                              : static_cast<int>(static_cast<std::int64_t>(rise) * 65536 / length);
-    int n = n1 * 1024;
+    Course k{};
+    if (!course(rx1, ry1, rx2, ry2, k)) return;
+    const bool across = k.across, swapped = k.swapped;
+    const Direction dir = k.dir;
+    const int step = k.step;
+    int m1 = k.m1, m2 = k.m2;
+    if (swapped) caps = swapCaps(caps);
+    int n = k.n1 * 1024;
     // A line that turns straight back along its own axis caps its start again.
     if ((lastDir_ ^ (across ? kHorizontal : kVertical)) == dir) caps |= swapped ? kEnd : kBegin;
     if (caps & kBegin) {
@@ -259,7 +249,7 @@ class LineRaster {
     // A capped start that rounded back onto the pixel before begins after it.
     if ((caps & kBegin) && (across ? last_.x : last_.y) == m + 1) ++m;
     if (m == ms) return;
-    n += (((m * 64) + (step > 0 ? 32 : 0) - m1) * step) >> 6;
+    n = minorAt(m, m1, n, step);
 
     // First and last pixel, for the joint with the segment before.
     auto at = [&](int major, int minor) { return across ? Pixel{major, minor} : Pixel{minor, major}; };
