@@ -125,22 +125,27 @@ class LineRaster {
 
   static int swapCaps(int caps) { return ((caps & kBegin) << 1) | ((caps & kEnd) >> 1); }
 
-  void put(int x, int y) {
-    if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) || static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
-      return;
-    bits_[perLine_ * y + x] = color_;
-  }
-  // The pixels of one run along the major axis.
+  // The pixels of one run along the major axis. The image's fields are taken into locals:
+  // a pixel written through a pointer could otherwise be any of them, read again for every
+  // pixel.
   template <bool Across, bool Dashed>
-  void run(int m, int ms, int n, int step, const int* pattern, int offset, int index, int onParity) {
+  void run(int m, int ms, int n, int step, const int* pattern, int offset, int index, int onParity) const {
+    QRgb* const bits = bits_;
+    const qsizetype perLine = perLine_;
+    const unsigned width = static_cast<unsigned>(width_), height = static_cast<unsigned>(height_);
+    const QRgb color = color_;
+    const int dashCount = dashCount_, dashLength = dashLength_;
     do {
-      if (!Dashed || ((index + onParity) & 1)) Across ? put(m, n >> 16) : put(n >> 16, m);
+      if (!Dashed || ((index + onParity) & 1)) {
+        const int x = Across ? m : n >> 16, y = Across ? n >> 16 : m;
+        if (static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height) bits[perLine * y + x] = color;
+      }
       if (Dashed) {
         // Each dash is at least a pixel long (64), so a step passes at most one boundary
         // and wraps at most once.
         offset += 64;
-        if (offset >= pattern[index] && ++index == dashCount_) index = 0;
-        if (offset >= dashLength_) offset -= dashLength_;
+        if (offset >= pattern[index] && ++index == dashCount) index = 0;
+        if (offset >= dashLength) offset -= dashLength;
       }
       n += step;
     } while (++m < ms);
