@@ -80,7 +80,8 @@ class LineRaster {
  public:
   // `dash`: the pattern's lengths in pixels (on, off, on, ...), empty for a solid line.
   LineRaster(QRgb* bits, qsizetype perLine, int width, int height, QRgb color, std::span<const int> dash)
-      : bits_(bits), perLine_(perLine), width_(width), height_(height), color_(color) {
+      : bits_(bits), perLine_(perLine), width_(width), height_(height), color_(color), dashes_(dash.size()) {
+    if (dashes_ > forward_.size()) return;
     int sum = 0;
     for (const int d : dash) forward_[dashCount_++] = (sum += std::max(1, d) * 64);
     sum = 0;
@@ -88,8 +89,9 @@ class LineRaster {
     dashLength_ = sum;
   }
 
-  // Sizes whose coordinates the 16.16 steps can hold; no screen comes near half of that.
-  bool fits() const { return width_ <= 16384 && height_ <= 16384; }
+  // Sizes whose coordinates the 16.16 steps can hold (no screen comes near half of that),
+  // and patterns of the pens' few dashes.
+  bool fits() const { return width_ <= 16384 && height_ <= 16384 && dashes_ <= forward_.size(); }
 
   // A lone line: both end pixels drawn, the pattern starting afresh.
   void line(QPoint a, QPoint b) {
@@ -317,6 +319,7 @@ class LineRaster {
   qsizetype perLine_;
   int width_, height_;
   QRgb color_;
+  std::size_t dashes_;
   std::array<int, 4> forward_{}, backward_{};
   int dashCount_ = 0, dashLength_ = 0, dashOffset_ = 0;
   // The last pixel drawn, for the joint with the next segment. A cut forgets only its

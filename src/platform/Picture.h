@@ -124,13 +124,13 @@ class Picture {
     int left = 0, top = 0, right = -1, bottom = -1;  // empty while right < left
     void add(const QRect& r) {
       if (r.isNull()) return;
-      const QRect n = r.normalized();
+      const int l = std::min(r.left(), r.right()), t = std::min(r.top(), r.bottom());
+      const int rr = std::max(r.left(), r.right()), b = std::max(r.top(), r.bottom());
       if (right < left) {
-        left = n.left(), top = n.top(), right = n.right(), bottom = n.bottom();
+        left = l, top = t, right = rr, bottom = b;
         return;
       }
-      left = std::min(left, n.left()), top = std::min(top, n.top());
-      right = std::max(right, n.right()), bottom = std::max(bottom, n.bottom());
+      left = std::min(left, l), top = std::min(top, t), right = std::max(right, rr), bottom = std::max(bottom, b);
     }
     QRect rect() const { return right < left ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)); }
   };
