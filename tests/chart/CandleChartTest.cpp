@@ -173,7 +173,9 @@ TEST_F(CandleChartTest, BodyEdgesAndColoursOnALightAndADarkBack) {
         // The wick above the body, one pixel wide.
         const int above = s.Y(bar == 0 ? 195 : 185);
         EXPECT_EQ(s.At(x, above), colour);
-        if (k.w > 2) EXPECT_EQ(s.At(x - 1, above), back);
+        if (k.w > 2) {
+          EXPECT_EQ(s.At(x - 1, above), back);
+        }
       }
     }
   }

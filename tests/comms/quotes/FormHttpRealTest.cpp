@@ -242,9 +242,11 @@ TEST_F(FormHttpRealTest, AtItsFirstSizeNothingIsCutOrCovered) {
     int x = 0;
     for (int c = 0; c < grid->cols(); ++c) {
       const int width = (grid->colWidth(c) + 7) / 15;
-      for (const char* sample : {"2612", "123456"})
-        if (c > 0 || std::string(sample).size() == 4)
+      for (const char* sample : {"2612", "123456"}) {
+        if (c > 0 || std::string(sample).size() == 4) {
           EXPECT_LT(metrics.horizontalAdvance(QString::fromLatin1(sample)), width) << "column " << c;
+        }
+      }
       x += width;
     }
     EXPECT_LE(x, grid->viewport()->width());
@@ -255,8 +257,10 @@ TEST_F(FormHttpRealTest, AtItsFirstSizeNothingIsCutOrCovered) {
     EXPECT_LE(date->fontMetrics().horizontalAdvance(QStringLiteral("2025-03-10 20:46")), date->width());
   }
   const QRect strip = inForm(real->findChild<QWidget*>(QStringLiteral("Picture1")));
-  for (auto* b : real->findChildren<QPushButton*>())
-    if (b->objectName().startsWith(QStringLiteral("CommandEsc")) && b->isVisible())
+  for (auto* b : real->findChildren<QPushButton*>()) {
+    if (b->objectName().startsWith(QStringLiteral("CommandEsc")) && b->isVisible()) {
       EXPECT_FALSE(strip.intersects(inForm(b))) << b->text().toStdString();
+    }
+  }
   ResetForms();
 }

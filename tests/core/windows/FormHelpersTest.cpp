@@ -234,9 +234,9 @@ TEST_F(FormHelpers, ThePrinterFontSetsColumnsByBytes) {
   const QFontMetricsF m(p.Font);
   const double half = m.horizontalAdvance(QLatin1Char('W'));
   EXPECT_GT(half, 0);
-  for (const QString text : {QStringLiteral("i"), QStringLiteral("1"), QStringLiteral(" "), QStringLiteral("ｱ")})
+  for (const QString& text : {QStringLiteral("i"), QStringLiteral("1"), QStringLiteral(" "), QStringLiteral("ｱ")})
     EXPECT_NEAR(m.horizontalAdvance(text), half, 0.01) << text.toStdString() << " in " << p.Font.family().toStdString();
-  for (const QString text : {QStringLiteral("売"), QStringLiteral("あ"), QStringLiteral("Ａ")})
+  for (const QString& text : {QStringLiteral("売"), QStringLiteral("あ"), QStringLiteral("Ａ")})
     EXPECT_NEAR(m.horizontalAdvance(text), 2 * half, 0.01) << text.toStdString() << " in " << p.Font.family().toStdString();
 }
 

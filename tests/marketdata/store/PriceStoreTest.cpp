@@ -471,7 +471,7 @@ TEST_F(PriceWriteTest, AWriterKeptOpenStoresWhatOneOpenedPerCallStores) {
   struct Step {
     Call call;
     int otherRecord = 0;  // above 0: another handle writes `other` there instead
-    PriceRec other;
+    PriceRec other{};
   };
   const std::vector<Step> steps = {
       {{20240305, 1, {{1, 100, 1}, {7, 50, 8}}}},

@@ -102,14 +102,19 @@ TEST_F(BoardWindowTest, TheVolumeGridIsReachedSideways) {
   EXPECT_LE(right(), form->width());
   // The bar takes its height from the grids, not from the buttons below them.
   const QRect bar(sideways->mapTo(form, QPoint(0, 0)), sideways->size());
-  for (auto* b : form->findChildren<QPushButton*>())
-    if (b->isVisible()) EXPECT_FALSE(bar.intersects(QRect(b->mapTo(form, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+  for (auto* b : form->findChildren<QPushButton*>()) {
+    if (b->isVisible()) {
+      EXPECT_FALSE(bar.intersects(QRect(b->mapTo(form, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+    }
+  }
   sideways->setValue(0);
   EXPECT_EQ(options->mapTo(form, QPoint(0, 0)).x(), left);
   // Maximised, everything fits and the bar goes.
   ChildFrame::SubOf(form)->showMaximized();
   ChildFrame::Settle();
-  if (frame->area()->viewport()->width() > right() - form->x()) EXPECT_FALSE(sideways->isVisible());
+  if (frame->area()->viewport()->width() > right() - form->x()) {
+    EXPECT_FALSE(sideways->isVisible());
+  }
 }
 
 // 21 option lines do not fit below the months at the first size: the wheel and the bar

@@ -109,7 +109,7 @@ TEST_F(AccountCommitTest, AListOfTheFoldersOwnFilesIsFinished) {
   fx.write(folder + "GIVE0001.DAT.NEW", " appended");
   fx.write(folder + "SAVE.LST", "R HIST0001.DAT\nA GIVE0001.DAT 8\nD GIVE0002.DAT\n");
   fx.write(folder + "GIVE0002.DAT", "gone");
-  FolderRecover(folder);
+  EXPECT_TRUE(FolderRecover(folder));
   EXPECT_EQ(fx.read(folder + "HIST0001.DAT"), "new hist");
   EXPECT_EQ(fx.read(folder + "GIVE0001.DAT"), "old give appended");
   EXPECT_FALSE(fs::exists(fx.path(folder + "GIVE0002.DAT")));
