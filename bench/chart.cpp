@@ -15,6 +15,7 @@
 #include "windows/FormInit.h"
 
 #include "Cp932.h"
+#include "SampleChart.h"
 #include "SampleStore.h"
 #include "calendar/TukiList.h"
 #include "master/CodeRec.h"
@@ -99,69 +100,6 @@ class Host : public ChartHost {
   PanelTables tables_;
 };
 
-// A state with `count` daily bars loaded, every chart type of the price panel shown.
-void Fill(ChartState& s, int count, int zoom, int layout) {
-  s.bars.Dimension(count + 60);
-  BarSet& b = s.bars;
-  b.BarFirst = b.BarLast - count + 1;
-  int date = 20150105;
-  for (int i = b.BarFirst; i <= b.BarLast; ++i) {
-    const double t = i * 0.07;
-    const float mid = static_cast<float>(4000 + 600 * std::sin(t) + 150 * std::sin(t * 3.1));
-    const auto k = static_cast<std::size_t>(i);
-    b.BarOpen[k] = mid - 20;
-    b.BarClose[k] = mid + ((i % 3) - 1) * 25.0f;
-    b.BarHigh[k] = std::max(b.BarOpen[k], b.BarClose[k]) + 30;
-    b.BarLow[k] = std::min(b.BarOpen[k], b.BarClose[k]) - 30;
-    b.BarDate[k] = date;
-    b.BarMonth[k] = (date / 100) * 100;
-    date = date % 100 >= 28 ? ((date / 100) % 100 == 12 ? (date / 10000 + 1) * 10000 + 101 : (date / 100 + 1) * 100 + 1)
-                            : date + 1;
-  }
-  // Five contract months, each a little dearer than the one before.
-  for (int i = b.BarFirst; i <= b.BarLast; ++i)
-    for (int m = 1; m <= 5; ++m) b.MonthClose(m, i) = b.BarClose[static_cast<std::size_t>(i)] + 10.0f * m;
-  s.zoom = zoom;
-  s.layout = layout;
-  s.count = 5;
-  s.rec.kind = "1";
-  s.rec.unit = "円";
-  s.display = "   ####0";
-  // Every chart type of the price group, every oscillator and every volume figure, each
-  // with all its lines, in display order within its panel.
-  const auto show = [&](std::initializer_list<int> group) {
-    int order = 1;
-    for (const int n : group) s.words[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(0xFFFF00 | 0x80 | order++);
-  };
-  // The price group with its overlays: three averages with four envelopes each, 一目,
-  // サヤ's three drawings, 価格帯出来高, 支持線 and 抵抗線.
-  show({4, 6, 18, 31, 30, 35, 23, 9, 2, 22, 32, 24, 25});
-  show({12, 1, 11, 8, 15, 17, 27});
-  show({5, 7, 10, 16, 28, 29});
-  // Periods 9, 26 and 3 on lines 2 .. 4 (MACD 12/26/9 as its three).
-  for (int n = 0; n <= 35; ++n) {
-    const int periods[] = {0, 0, 9, 26, 3};
-    for (int k = 1; k <= 16; ++k)
-      s.days.Number[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)] = k <= 4 ? periods[k] : 0;
-  }
-  for (int k = 13; k <= 16; ++k) s.days.Number[static_cast<std::size_t>(k)][2] = 2 * (k - 12);
-  s.days.Number[2][27] = 12;
-  s.days.Number[4][27] = 9;
-  // A sell position of the product, opened on the 100th bar.
-  s.code = "PP11";
-  s.hasCost = true;
-  s.cost.multiplier = 1000;
-  s.cost.marginBase = 60000;
-  s.position.code = "PP11";
-  s.position.kind = 1;
-  s.position.date = b.BarDate[static_cast<std::size_t>(b.BarFirst + 100)];
-  s.position.price = b.BarClose[static_cast<std::size_t>(b.BarFirst + 100)];
-  s.loadAsked = false;
-  s.reload = false;
-  GrphPalette(s.palette);
-  GrphColor(s.palette, false, s.upColor, s.downColor);
-}
-
 // x_8px: the pass's time over that of the same bars and panels at 8-pixel bars, drawn
 // after each iteration in the same run (outside its timing): a narrower bar draws more
 // bars, and the chart should cost about the same at any width.
@@ -169,14 +107,14 @@ void Redraw(benchmark::State& st, bool repaint) {
   Host host;
   ChartState s;
   const int bars = static_cast<int>(st.range(0)), zoom = static_cast<int>(st.range(1)), layout = static_cast<int>(st.range(2));
-  Fill(s, bars, zoom, layout);
+  sample::FullChartScene(s, bars, zoom, layout);
   s.mask = 7;
   GrphDraw(s, host);
   const bool compare = zoom != 1;
   Host wideHost;
   ChartState wide;
   if (compare) {
-    Fill(wide, bars, 1, layout);
+    sample::FullChartScene(wide, bars, 1, layout);
     wide.mask = 7;
     GrphDraw(wide, wideHost);
   }
@@ -211,7 +149,7 @@ void BM_FullRedraw(benchmark::State& st) { Redraw(st, false); }
 void BM_ReadoutPerCursorMove(benchmark::State& st) {
   Host host;
   ChartState s;
-  Fill(s, static_cast<int>(st.range(0)), 2, 7);
+  sample::FullChartScene(s, static_cast<int>(st.range(0)), 2, 7);
   s.mask = 7;
   GrphDraw(s, host);
   int step = 0;
@@ -244,7 +182,7 @@ BENCHMARK(BM_Repaint)->ArgsProduct({{745, 2445}, {1, 3}, {7}})->Unit(benchmark::
 // scratch (sort the window, rank each close, sum the squared differences).
 void BM_RciSeries(benchmark::State& st) {
   ChartState s;
-  Fill(s, 745, 2, 7);
+  sample::FullChartScene(s, 745, 2, 7);
   std::vector<float> out(s.bars.BarClose.size());
   for (auto _ : st) {
     RciSeries(26, s.bars.BarFirst, s.bars.BarLast, s.bars.BarClose, out);
@@ -253,7 +191,7 @@ void BM_RciSeries(benchmark::State& st) {
 }
 void BM_RciNaive(benchmark::State& st) {
   ChartState s;
-  Fill(s, 745, 2, 7);
+  sample::FullChartScene(s, 745, 2, 7);
   const int n = 26;
   std::vector<float> out(s.bars.BarClose.size());
   std::vector<std::pair<float, int>> window(n);
@@ -511,7 +449,7 @@ struct SignLanguageBench {
   SignSource source;
   std::vector<std::string> lines;
   SignLanguageBench() {
-    Fill(s, 800, 2, 7);
+    sample::FullChartScene(s, 800, 2, 7);
     const BarSet& b = s.bars;
     values.Reset(b.GrphBars);
     for (int i = b.BarFirst; i <= b.BarLast; ++i) {

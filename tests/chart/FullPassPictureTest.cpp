@@ -3,6 +3,7 @@
 // pixel in the panels, whatever is done to draw it faster.
 #include "ImageCompare.h"
 #include "ProgramFixture.h"
+#include "SampleChart.h"
 #include "frame/DrawFrame.h"
 #include "panels/DrawPanels.h"
 #include "panels/Readout.h"
@@ -87,63 +88,6 @@ class Host : public ChartHost {
   PanelTables tables_;
 };
 
-// `count` daily bars of a wave, five contract months, every chart type of the price group,
-// every oscillator and every volume figure shown with all their lines, and a sell position.
-void Fill(ChartState& s, int count, int zoom) {
-  s.bars.Dimension(count + 60);
-  BarSet& b = s.bars;
-  b.BarFirst = b.BarLast - count + 1;
-  int date = 20150105;
-  for (int i = b.BarFirst; i <= b.BarLast; ++i) {
-    const double t = i * 0.07;
-    const float mid = static_cast<float>(4000 + 600 * std::sin(t) + 150 * std::sin(t * 3.1));
-    const auto k = static_cast<std::size_t>(i);
-    b.BarOpen[k] = mid - 20;
-    b.BarClose[k] = mid + ((i % 3) - 1) * 25.0f;
-    b.BarHigh[k] = std::max(b.BarOpen[k], b.BarClose[k]) + 30;
-    b.BarLow[k] = std::min(b.BarOpen[k], b.BarClose[k]) - 30;
-    b.BarDate[k] = date;
-    b.BarMonth[k] = (date / 100) * 100;
-    date = date % 100 >= 28 ? ((date / 100) % 100 == 12 ? (date / 10000 + 1) * 10000 + 101 : (date / 100 + 1) * 100 + 1)
-                            : date + 1;
-  }
-  for (int i = b.BarFirst; i <= b.BarLast; ++i)
-    for (int m = 1; m <= 5; ++m) b.MonthClose(m, i) = b.BarClose[static_cast<std::size_t>(i)] + 10.0f * m;
-  s.zoom = zoom;
-  s.layout = 7;
-  s.count = 5;
-  s.rec.kind = "1";
-  s.rec.unit = "円";
-  s.display = "   ####0";
-  const auto show = [&](std::initializer_list<int> group) {
-    int order = 1;
-    for (const int n : group) s.words[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(0xFFFF00 | 0x80 | order++);
-  };
-  show({4, 6, 18, 31, 30, 35, 23, 9, 2, 22, 32, 24, 25});
-  show({12, 1, 11, 8, 15, 17, 27});
-  show({5, 7, 10, 16, 28, 29});
-  for (int n = 0; n <= 35; ++n) {
-    const int periods[] = {0, 0, 9, 26, 3};
-    for (int k = 1; k <= 16; ++k)
-      s.days.Number[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)] = k <= 4 ? periods[k] : 0;
-  }
-  for (int k = 13; k <= 16; ++k) s.days.Number[static_cast<std::size_t>(k)][2] = 2 * (k - 12);
-  s.days.Number[2][27] = 12;
-  s.days.Number[4][27] = 9;
-  s.code = "PP11";
-  s.hasCost = true;
-  s.cost.multiplier = 1000;
-  s.cost.marginBase = 60000;
-  s.position.code = "PP11";
-  s.position.kind = 1;
-  s.position.date = b.BarDate[static_cast<std::size_t>(b.BarFirst + 100)];
-  s.position.price = b.BarClose[static_cast<std::size_t>(b.BarFirst + 100)];
-  s.loadAsked = false;
-  s.reload = false;
-  GrphPalette(s.palette);
-  GrphColor(s.palette, false, s.upColor, s.downColor);
-}
-
 class FullPassPictureTest : public test::ProgramFixture {
  protected:
   void SetUp() override {
@@ -161,7 +105,7 @@ TEST_F(FullPassPictureTest, TheChartIsDrawnAsBeforeAtEightAndTwoPixelBars) {
     SCOPED_TRACE(name);
     Host host;
     ChartState s;
-    Fill(s, 400, zoom);
+    sample::FullChartScene(s, 400, zoom, 7);
     s.mask = 7;
     GrphDraw(s, host);
     ASSERT_TRUE(host.visible_[1] && host.visible_[2] && host.visible_[3]);
