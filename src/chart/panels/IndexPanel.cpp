@@ -91,15 +91,6 @@ class RangeOf {
   std::vector<float> values_;
 };
 
-// Line l of indicator n in IndexValues, one value per bar, for a series routine to write
-// in place: it writes only the bars it names, and the cells it leaves keep what they held.
-template <class F>
-void Compute(PanelTables& t, std::span<const int> lines, int n, F fill) {
-  std::vector<std::span<float>> cols;
-  for (const int l : lines) cols.push_back(t.values.Line(l, n));
-  fill(cols);
-}
-
 void Sign(const IndexPass& p, int n, int l, const std::array<int, 3>& periods) {
   if (p.hooks.signalOn && !p.s.redrawOnly && p.hooks.signLine) p.hooks.signLine(n, l, periods, p.t);
 }
@@ -187,13 +178,11 @@ bool SingleBlock(const IndexPass& p, int slot, const SingleOsc& o) {
       case kRci:
       case kRsi:
         if (!s.redrawOnly) {
-          const int one[] = {l};
-          Compute(t, one, o.n, [&](std::vector<std::span<float>>& cols) {
-            if (o.n == kRci)
-              RciSeries(period, f, c.lastData, close, cols[0]);
-            else
-              RsiSeries(period, f, c.lastData, close, cols[0]);
-          });
+          // Written in place in the table: the bars the series leaves keep what they held.
+          if (o.n == kRci)
+            RciSeries(period, f, c.lastData, close, t.values.Line(l, o.n));
+          else
+            RsiSeries(period, f, c.lastData, close, t.values.Line(l, o.n));
           Sign(p, o.n, l, periods);
         }
         t.rows[2].push_back({name + " " + PeriodText(s, k, o.n), name + "(#" + number + ")"});
@@ -262,11 +251,8 @@ bool StoBlock(const IndexPass& p, int slot) {
   // values held would be those of other periods.
   if (nK <= 0 || nD <= 0) return true;
   if (!s.redrawOnly) {
-    const int lines[] = {1, 2, 3};
-    Compute(t, lines, kSto, [&](std::vector<std::span<float>>& cols) {
-      StoSeries(nK, nD, nSD, c.firstData, c.lastData, Values(c.bars->BarHigh), Values(c.bars->BarLow),
-                Values(c.bars->BarClose), cols[0], cols[1], cols[2]);
-    });
+    StoSeries(nK, nD, nSD, c.firstData, c.lastData, Values(c.bars->BarHigh), Values(c.bars->BarLow),
+              Values(c.bars->BarClose), t.values.Line(1, kSto), t.values.Line(2, kSto), t.values.Line(3, kSto));
     Sign(p, kSto, 3, periods);
   }
   const std::string name = "ＳTO "_sj;

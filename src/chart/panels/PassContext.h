@@ -170,4 +170,8 @@ struct PassContext {
   }
 };
 
+// A point's pixel column and row on a panel, as PassContext::Px rounds them.
+inline int PxX(double x) { return PassContext::Px(x); }
+inline int PxY(double y) { return PassContext::Px(y); }
+
 }  // namespace zano

@@ -16,9 +16,6 @@ using namespace literals;
 
 namespace {
 
-int PxX(double x) { return PassContext::Px(x); }
-int PxY(double y) { return PassContext::Px(y); }
-
 double Top(const PassContext& c, int i) { return c.Close(i) > c.Open(i) ? c.Close(i) : c.Open(i); }
 double Bottom(const PassContext& c, int i) { return c.Close(i) > c.Open(i) ? c.Open(i) : c.Close(i); }
 bool Rising(const PassContext& c, int i) { return c.Close(i) > c.Open(i); }
@@ -30,7 +27,6 @@ void PanelFont(Picture& p) {
   f.setPointSizeF(CellWidth == 7 ? 9.0 : 8.25);
   p.setFont(f);
 }
-
 
 const std::array<std::string, 9>& TwoBarNames() {
   static const std::array<std::string, 9> names{"",

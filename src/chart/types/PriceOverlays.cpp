@@ -18,11 +18,7 @@ namespace zano {
 
 namespace {
 
-int PxX(double x) { return PassContext::Px(x); }
-int PxY(double y) { return PassContext::Px(y); }
-
 BarValues Values(const std::vector<float>& v) { return BarValues(v.data(), v.size()); }
-
 
 // Draws runs of consecutive points as polylines; a run ends where `valid` is false, so
 // that a missing value leaves a gap instead of a stroke to the base line.

@@ -8,12 +8,8 @@ namespace zano {
 
 namespace {
 
-int PxX(double x) { return PassContext::Px(x); }
-int PxY(double y) { return PassContext::Px(y); }
-
 // Month j (1-based) is chosen; months past the mask's 32 bits never are.
 bool Chosen(std::uint32_t mask, int j) { return j >= 1 && j <= 32 && (mask & (std::uint32_t{1} << (j - 1))) != 0; }
-
 
 // The months listed at one date, as the lines are drawn from them: how many, the middle
 // one, the first last trading day (past it the months roll) and the contracts' keys.
