@@ -156,18 +156,22 @@ void PendingFile::discard() {
   errno = saved;
 }
 
-bool replaceFile(const fs::path& path, std::string_view bytes, FileAccess access) {
+bool replaceable(const fs::path& path, unsigned* mode) {
   struct stat old {};
-  bool replaces = false;
-  if (::stat(path.c_str(), &old) == 0) {
-    if (!S_ISREG(old.st_mode)) return false;
-    // Root may write anything: a file that nobody may write was made read-only by
-    // somebody, and stays as it is.
-    if ((old.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
-    replaces = true;
-  } else if (errno != ENOENT) {
-    return false;
-  }
+  if (mode) *mode = 0;
+  if (::stat(path.c_str(), &old) != 0) return errno == ENOENT;
+  if (!S_ISREG(old.st_mode)) return false;
+  // Root may write anything: a file that nobody may write was made read-only by
+  // somebody, and stays as it is.
+  if ((old.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  if (mode) *mode = old.st_mode & 07777;
+  return true;
+}
+
+bool replaceFile(const fs::path& path, std::string_view bytes, FileAccess access) {
+  unsigned oldMode = 0;
+  if (!replaceable(path, &oldMode)) return false;
+  const bool replaces = oldMode != 0;  // a file that may be replaced has a write bit
   const Folder folder(path.parent_path());
   if (folder.fd() < 0) return false;
   const bool secret = access == FileAccess::OwnerOnly;
@@ -176,7 +180,7 @@ bool replaceFile(const fs::path& path, std::string_view bytes, FileAccess access
   // that replaces another keeps what its owner chose for it.
   if (!file.open(folder.fd(), path.filename().string(), secret ? 0600 : 0666)) return false;
   if (secret || replaces) {
-    if (::fchmod(file.fd(), secret ? 0600 : old.st_mode & 07777) != 0) return false;
+    if (::fchmod(file.fd(), secret ? 0600 : oldMode) != 0) return false;
   }
   return file.write(bytes) && file.commit();
 }

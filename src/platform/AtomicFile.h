@@ -20,6 +20,10 @@ enum class FileAccess {
 // written, flushed or closed whole.
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes,
                  FileAccess access = FileAccess::Kept);
+// Whether replaceFile may replace `path` by the rules above: a missing file, or a plain
+// file that is not read-only. `mode` gets an existing file's permission bits (0 for a
+// missing one), which the file that replaces it keeps.
+bool replaceable(const std::filesystem::path& path, unsigned* mode = nullptr);
 
 // A file written beside `name` in the open folder `dir` and put in its place in one
 // step by commit(). Until then nothing of it can be seen under `name`. Where the file

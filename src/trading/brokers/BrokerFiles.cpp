@@ -1,6 +1,5 @@
 #include "brokers/BrokerFiles.h"
 
-#include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "ReadFile.h"
@@ -60,16 +59,6 @@ BrokerStatus ReadWhole(const std::string& name, std::string& bytes) {
     case ReadStatus::Missing: return BrokerStatus::Missing;
     default: return BrokerStatus::Failed;
   }
-}
-
-BrokerStatus Replace(const std::string& name, std::string_view bytes) {
-  return replaceFile(nativePath(name), bytes) ? BrokerStatus::Ok : BrokerStatus::Failed;
-}
-
-BrokerStatus Remove(const std::string& name) {
-  std::error_code ec;
-  std::filesystem::remove(nativePath(name), ec);
-  return ec ? BrokerStatus::Failed : BrokerStatus::Ok;
 }
 
 // The text cut to `width` bytes without leaving half of a double-byte character, then
@@ -134,20 +123,40 @@ int WholeRecords(const std::string& name, int length) {
   return ec ? 0 : static_cast<int>(std::min<std::uintmax_t>(size / static_cast<std::uintmax_t>(length), 1u << 30));
 }
 
+}  // namespace
+
+// Before the folder's records are read: a commit that a crash or a failed rename left
+// standing is finished first, so that no reader sees half of one user action. The frame's
+// handle on DATA0000.DEF then reads the finished file.
+bool BrokerFolderReady(const std::string& folder) {
+  if (!FolderListStands(folder)) return true;
+  const bool done = FolderRecover(folder);
+  KeptFileReplaced(ZanoFrame(), nativePath(DataName(folder)));
+  return done;
+}
+
+namespace {
+
 template <typename Rec, typename Parse>
-BrokerStatus ReadRecord(const std::string& name, int length, int n, Rec& rec, const std::string& blank, Parse parse) {
-  std::string bytes;
+BrokerStatus ReadRecord(const std::string& folder, const std::string& name, int length, int n, Rec& rec,
+                        const std::string& blank, Parse parse) {
+  std::string file;
   BrokerStatus status = BrokerStatus::Missing;
-  RecordFile file;
-  if (n >= 1 && file.open(nativePath(name), RecordFile::Mode::Read, length)) {
-    const IoStatus io = file.read(n, bytes);
-    status = io == IoStatus::Ok ? BrokerStatus::Ok : io == IoStatus::Failed ? BrokerStatus::Failed : BrokerStatus::Missing;
-  } else if (n >= 1) {
-    std::error_code ec;
-    if (std::filesystem::exists(nativePath(name), ec)) status = BrokerStatus::Failed;
-  }
+  if (n >= 1) status = BrokerFolderReady(folder) ? ReadWhole(name, file) : BrokerStatus::Failed;
+  std::string bytes = status == BrokerStatus::Ok ? RecordOf(file, length, n) : std::string();
+  if (status == BrokerStatus::Ok && bytes.empty()) status = BrokerStatus::Missing;
   rec = parse(status == BrokerStatus::Ok ? bytes : blank);
   return status;
+}
+
+// Runs `stage` on a recovered folder under its lock and commits what it staged.
+template <typename Stage>
+BrokerStatus Committed(const std::string& folder, Stage stage) {
+  FolderLock lock(folder);
+  if (!FolderRecoverLocked(folder)) return BrokerStatus::Failed;
+  FolderSave save(folder);
+  if (stage(save) != BrokerStatus::Ok) return BrokerStatus::Failed;
+  return BrokerCommit(folder, save);
 }
 
 }  // namespace
@@ -227,7 +236,8 @@ bool AccountsWithin(const std::string& folder, int level, const std::vector<int>
 }
 
 BrokerStatus DataRecRead(const std::string& folder, int n, DataRec& rec) {
-  const BrokerStatus status = ReadRecord(DataName(folder), datarec::Length, n, rec, DataRecBlank(), DataRecParse);
+  const BrokerStatus status =
+      ReadRecord(folder, DataName(folder), datarec::Length, n, rec, DataRecBlank(), DataRecParse);
   if (status != BrokerStatus::Ok) {
     const std::string raw = rec.raw;
     rec = DataRec{};
@@ -236,16 +246,12 @@ BrokerStatus DataRecRead(const std::string& folder, int n, DataRec& rec) {
   return status;
 }
 
-namespace {
-
-BrokerStatus WriteDataFile(const std::string& folder, const std::string& file) {
-  const std::string name = DataName(folder);
-  if (Replace(name, file) != BrokerStatus::Ok) return BrokerStatus::Failed;
-  KeptFileReplaced(ZanoFrame(), nativePath(name));
-  return BrokerStatus::Ok;
+bool DataRecFree(const DataRec& r) {
+  const std::string* kept[] = {&r.code, &r.name, &r.staff, &r.tel1, &r.tel2, &r.fax1, &r.fax2,
+                               &r.pager, &r.mobile, &r.orderLink, &r.loginId};
+  return (r.level.empty() || r.level == "0") &&
+         std::all_of(std::begin(kept), std::end(kept), [](const std::string* f) { return RightTrim(*f).empty(); });
 }
-
-}  // namespace
 
 namespace {
 
@@ -269,7 +275,7 @@ bool MovePasswords(const std::string& folder, std::string& file) {
 
 }  // namespace
 
-BrokerStatus DataRecWrite(const std::string& folder, int n, const DataRec& rec) {
+BrokerStatus DataRecStage(FolderSave& save, const std::string& folder, int n, const DataRec& rec) {
   using namespace datarec;
   if (!AccountNumber(n)) return BrokerStatus::Failed;
   std::string file;
@@ -281,15 +287,51 @@ BrokerStatus DataRecWrite(const std::string& folder, int n, const DataRec& rec) 
   const std::string stored = RecordOf(file, Length, n);
   record.replace(Password, PasswordLen,
                  stored.empty() ? std::string(PasswordLen, ' ') : stored.substr(Password, PasswordLen));
-  return WriteDataFile(folder, WithRecord(std::move(file), Length, n, record, DataRecBlank()));
+  save.replace("DATA0000.DEF", WithRecord(std::move(file), Length, n, record, DataRecBlank()));
+  return BrokerStatus::Ok;
+}
+
+BrokerStatus AddrRecStage(FolderSave& save, const std::string& folder, int n, const AddrRec& rec) {
+  if (!AccountNumber(n)) return BrokerStatus::Failed;
+  std::string file;
+  if (ReadWhole(AddrName(folder), file) == BrokerStatus::Failed) return BrokerStatus::Failed;
+  save.replace("ADDR0000.DEF", WithRecord(std::move(file), kAddrLength, n, AddrRecBytes(rec), AddrRecBlank()));
+  return BrokerStatus::Ok;
+}
+
+void MemoStage(FolderSave& save, int n, std::string_view text) {
+  const std::string name = FileOf("", "MEMO", n, ".DEF");
+  if (text.empty())
+    save.remove(name);
+  else
+    save.replace(name, std::string(text) + "\r\n");
+}
+
+BrokerStatus BrokerCommit(const std::string& folder, FolderSave& save) {
+  const CommitStatus status = save.commit();
+  // The frame keeps DATA0000.DEF open: its handle would still read the replaced file.
+  KeptFileReplaced(ZanoFrame(), nativePath(DataName(folder)));
+  return status == CommitStatus::Ok || status == CommitStatus::Incomplete ? BrokerStatus::Ok : BrokerStatus::Failed;
+}
+
+BrokerStatus DataRecWrite(const std::string& folder, int n, const DataRec& rec) {
+  if (!AccountNumber(n)) return BrokerStatus::Failed;
+  return Committed(folder, [&](FolderSave& save) { return DataRecStage(save, folder, n, rec); });
 }
 
 BrokerStatus LoginPasswordsMove(const std::string& folder) {
+  // Most files hold no password: they are only read, without the lock.
   std::string file;
+  if (!BrokerFolderReady(folder)) return BrokerStatus::Failed;
   const BrokerStatus read = ReadWhole(DataName(folder), file);
   if (read != BrokerStatus::Ok) return read == BrokerStatus::Failed ? read : BrokerStatus::Ok;
   if (!MovePasswords(folder, file)) return BrokerStatus::Ok;
-  return WriteDataFile(folder, file);
+  return Committed(folder, [&](FolderSave& save) {
+    if (ReadWhole(DataName(folder), file) == BrokerStatus::Failed) return BrokerStatus::Failed;
+    MovePasswords(folder, file);
+    save.replace("DATA0000.DEF", file);
+    return BrokerStatus::Ok;
+  });
 }
 
 std::string LoginPassword(const std::string& folder, int n, const std::string& loginId) {
@@ -297,40 +339,33 @@ std::string LoginPassword(const std::string& folder, int n, const std::string& l
   return SecretRead(folder, n, loginId);
 }
 
-BrokerStatus DataRecDelete(const std::string& folder, int n) {
-  using namespace datarec;
-  if (!AccountNumber(n)) return BrokerStatus::Failed;
-  std::string file;
-  const BrokerStatus read = ReadWhole(DataName(folder), file);
-  if (read == BrokerStatus::Failed) return BrokerStatus::Failed;
-  if (!RecordOf(file, Length, n).empty()) {
-    if (WriteDataFile(folder, WithRecord(std::move(file), Length, n, DataRecBlank(), DataRecBlank())) !=
-        BrokerStatus::Ok)
-      return BrokerStatus::Failed;
-  }
-  SecretRemove(folder, n);
-
-  BrokerStatus status = BrokerStatus::Ok;
-  std::string addrFile;
-  const BrokerStatus addrRead = ReadWhole(AddrName(folder), addrFile);
-  if (addrRead == BrokerStatus::Failed) {
-    status = BrokerStatus::Failed;
-  } else if (!RecordOf(addrFile, kAddrLength, n).empty()) {
-    if (Replace(AddrName(folder), WithRecord(std::move(addrFile), kAddrLength, n, AddrRecBlank(), AddrRecBlank())) !=
-        BrokerStatus::Ok)
-      status = BrokerStatus::Failed;
-  }
+std::vector<std::string> AccountFileNames(int n) {
   const std::pair<const char*, const char*> files[] = {
       {"MEMO", ".DEF"}, {"DATA", ".DAT"}, {"HIST", ".DAT"}, {"GIVE", ".DAT"},
       {"BOOK", ".DAT"}, {"DISC", ".DAT"}, {"CODE", ".DEF"}};
-  // One commit under the folder's lock: a crash removes all of them or none, and a save
-  // of the account stopped halfway cannot put one of them back afterwards.
-  FolderLock lock(folder);
-  if (!FolderRecoverLocked(folder)) return BrokerStatus::Failed;
-  FolderSave save(folder);
-  for (const auto& [prefix, ext] : files) save.remove(FileOf("", prefix, n, ext));
-  const CommitStatus removed = save.commit();
-  if (removed != CommitStatus::Ok && removed != CommitStatus::Incomplete) status = BrokerStatus::Failed;
+  std::vector<std::string> names;
+  for (const auto& [prefix, ext] : files) names.push_back(FileOf("", prefix, n, ext));
+  return names;
+}
+
+BrokerStatus DataRecDelete(const std::string& folder, int n) {
+  using namespace datarec;
+  if (!AccountNumber(n)) return BrokerStatus::Failed;
+  const BrokerStatus status = Committed(folder, [&](FolderSave& save) {
+    std::string data, addr;
+    if (ReadWhole(DataName(folder), data) == BrokerStatus::Failed ||
+        ReadWhole(AddrName(folder), addr) == BrokerStatus::Failed)
+      return BrokerStatus::Failed;
+    // A record past the end of its file is blank already: the file is not made longer.
+    if (!RecordOf(data, Length, n).empty())
+      save.replace("DATA0000.DEF", WithRecord(std::move(data), Length, n, DataRecBlank(), DataRecBlank()));
+    if (!RecordOf(addr, kAddrLength, n).empty())
+      save.replace("ADDR0000.DEF", WithRecord(std::move(addr), kAddrLength, n, AddrRecBlank(), AddrRecBlank()));
+    for (const std::string& name : AccountFileNames(n)) save.remove(name);
+    return BrokerStatus::Ok;
+  });
+  // Only once the account is gone: a failed delete keeps the login it still has.
+  if (status == BrokerStatus::Ok) SecretRemove(folder, n);
   return status;
 }
 
@@ -397,14 +432,12 @@ std::string AddrRecBytes(const AddrRec& r) {
 int AddrRecCount(const std::string& folder) { return WholeRecords(AddrName(folder), kAddrLength); }
 
 BrokerStatus AddrRecRead(const std::string& folder, int n, AddrRec& rec) {
-  return ReadRecord(AddrName(folder), kAddrLength, n, rec, AddrRecBlank(), AddrRecParse);
+  return ReadRecord(folder, AddrName(folder), kAddrLength, n, rec, AddrRecBlank(), AddrRecParse);
 }
 
 BrokerStatus AddrRecWrite(const std::string& folder, int n, const AddrRec& rec) {
   if (!AccountNumber(n)) return BrokerStatus::Failed;
-  std::string file;
-  if (ReadWhole(AddrName(folder), file) == BrokerStatus::Failed) return BrokerStatus::Failed;
-  return Replace(AddrName(folder), WithRecord(std::move(file), kAddrLength, n, AddrRecBytes(rec), AddrRecBlank()));
+  return Committed(folder, [&](FolderSave& save) { return AddrRecStage(save, folder, n, rec); });
 }
 
 std::pair<std::string, std::string> AddressLines(std::string_view text) {
@@ -423,20 +456,28 @@ std::string AddressText(std::string_view line1, std::string_view line2) {
 
 // ---- MEMO<nnnn>.DEF ----------------------------------------------------------------------------
 
-std::string MemoRead(const std::string& folder, int n) {
-  if (!AccountNumber(n)) return {};
-  LineReader in;
-  if (!in.open(nativePath(FileOf(folder, "MEMO", n, ".DEF")))) return {};
-  std::string text, line;
-  for (int i = 0; i < kMemoLines && in.next(line); ++i) text += line + "\r\n";
-  return text;
+BrokerStatus MemoRead(const std::string& folder, int n, std::string& text) {
+  text.clear();
+  if (!AccountNumber(n)) return BrokerStatus::Missing;
+  std::string bytes;
+  const BrokerStatus status = BrokerFolderReady(folder) ? ReadWhole(FileOf(folder, "MEMO", n, ".DEF"), bytes) : BrokerStatus::Failed;
+  std::size_t at = 0;
+  for (int i = 0; i < kMemoLines && at < bytes.size(); ++i) {
+    const std::size_t lf = std::min(bytes.find('\n', at), bytes.size());
+    std::string_view line(bytes.data() + at, lf - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    text.append(line).append("\r\n");
+    at = lf + 1;
+  }
+  return status;
 }
 
 BrokerStatus MemoWrite(const std::string& folder, int n, std::string_view text) {
   if (!AccountNumber(n)) return BrokerStatus::Failed;
-  const std::string name = FileOf(folder, "MEMO", n, ".DEF");
-  if (text.empty()) return Remove(name);
-  return Replace(name, std::string(text) + "\r\n");
+  return Committed(folder, [&](FolderSave& save) {
+    MemoStage(save, n, text);
+    return BrokerStatus::Ok;
+  });
 }
 
 // ---- CODE<nnnn>.DEF ----------------------------------------------------------------------------
@@ -471,10 +512,12 @@ BrokerStatus CodeListWrite(const std::string& folder, int n, const std::vector<s
     if (r <= 0) continue;
     bytes += Codes().CodeKeys[static_cast<std::size_t>(r)].substr(4, 4) + "\r\n";
   }
-  if (Replace(FileOf(folder, "CODE", initial ? 0 : n, ".DEF"), bytes) != BrokerStatus::Ok) return BrokerStatus::Failed;
-  // Only now: had the initial list not been written, the account would lose its own list.
-  if (initial && n > 0) return Remove(FileOf(folder, "CODE", n, ".DEF"));
-  return BrokerStatus::Ok;
+  // One commit: the account never loses its own list without the initial one written.
+  return Committed(folder, [&](FolderSave& save) {
+    save.replace(FileOf("", "CODE", initial ? 0 : n, ".DEF"), bytes);
+    if (initial && n > 0) save.remove(FileOf("", "CODE", n, ".DEF"));
+    return BrokerStatus::Ok;
+  });
 }
 
 // ---- DISC<nnnn>.DAT ----------------------------------------------------------------------------
@@ -517,15 +560,17 @@ std::vector<DiscStep> DiscRead(const std::string& folder, int n) {
 
 BrokerStatus DiscWrite(const std::string& folder, int n, std::vector<DiscStep> steps) {
   if (!AccountNumber(n)) return BrokerStatus::Failed;
-  const std::string name = FileOf(folder, "DISC", n, ".DAT");
-  std::string old;
-  if (ReadWhole(name, old) == BrokerStatus::Failed) return BrokerStatus::Failed;
   std::stable_sort(steps.begin(), steps.end(), [](const DiscStep& a, const DiscStep& b) { return a.start < b.start; });
-  std::string bytes;
-  for (const DiscStep& s : steps) bytes += DiscRecord(FormatLong("00000000", s.start), s.percent);
-  const std::size_t oldRecords = old.size() / kDiscLength;
-  for (std::size_t k = steps.size(); k < oldRecords; ++k) bytes += DiscRecord(kFreeDate, 0);
-  return Replace(name, bytes);
+  return Committed(folder, [&](FolderSave& save) {
+    std::string old;
+    if (ReadWhole(FileOf(folder, "DISC", n, ".DAT"), old) == BrokerStatus::Failed) return BrokerStatus::Failed;
+    std::string bytes;
+    for (const DiscStep& s : steps) bytes += DiscRecord(FormatLong("00000000", s.start), s.percent);
+    const std::size_t oldRecords = old.size() / kDiscLength;
+    for (std::size_t k = steps.size(); k < oldRecords; ++k) bytes += DiscRecord(kFreeDate, 0);
+    save.replace(FileOf("", "DISC", n, ".DAT"), std::move(bytes));
+    return BrokerStatus::Ok;
+  });
 }
 
 int DiscTenthsAt(const std::string& folder, int n, std::int32_t date) {

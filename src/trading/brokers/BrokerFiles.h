@@ -8,8 +8,13 @@
 //   CODE<nnnn>.DEF  an account's product list (CODE0000.DEF: the folder's initial list)
 //   DISC<nnnn>.DAT  an account's commission discount steps, 64-byte text records
 //
-// <nnnn> is the account number in four digits. Every file is CP932 text and every write
-// replaces the whole file in one step, so a crash leaves the old file or the new one.
+// <nnnn> is the account number in four digits. Every file is CP932 text.
+//
+// The record files live in the folder beside the account files (AccountCommit.h), so a
+// change of one account (its settings saved, a take-over, a delete) goes in as one commit
+// of the folder together with those files: a crash or a failure leaves the account wholly
+// old or wholly new, never a record of one and the files of the other. Every write takes
+// the folder's lock, and every read first finishes a commit that a crash left standing.
 #include "RecordFile.h"
 
 #include <cstdint>
@@ -19,6 +24,8 @@
 #include <vector>
 
 namespace zano {
+
+class FolderSave;
 
 // Ordered: a status at or above Failed means the operation went wrong.
 enum class BrokerStatus {
@@ -68,11 +75,18 @@ std::string DataRecBlank();
 DataRec DataRecParse(std::string_view bytes);
 std::string DataRecBytes(const DataRec& rec);
 
+// Finishes a commit of the folder that a crash or a failed rename left standing, for a
+// reader that goes to the files itself (the reads below do it); false when one stands
+// that cannot be finished.
+[[nodiscard]] bool BrokerFolderReady(const std::string& folder);
 // Number of whole records of folder + "DATA0000.DEF"; 0 when missing.
 int DataRecCount(const std::string& folder);
 // Reads account n. A record past the end (or a missing file) gives Missing and a record
-// whose every field is blank.
+// whose every field is blank; so does Failed, which a caller must never write back.
 BrokerStatus DataRecRead(const std::string& folder, int n, DataRec& rec);
+// A record that holds no account: what a delete leaves (the period and the previous margin
+// may stay, as an older delete kept them), or nothing at all.
+bool DataRecFree(const DataRec& rec);
 // The accounts of a list whose element 0 is their count.
 std::vector<int> AccountList(const std::vector<std::int16_t>& accounts);
 // True when every account of `list` is within rights level `level` (an account that
@@ -82,11 +96,14 @@ bool AccountsWithin(const std::string& folder, int level, const std::vector<int>
 // DataRecBlank() when the file is shorter); the password field is written blank (see
 // above). The frame's open handle on the file is then reopened on the new file.
 BrokerStatus DataRecWrite(const std::string& folder, int n, const DataRec& rec);
-// Deletes account n: its record becomes DataRecBlank() (a broker registered there later
-// inherits no period or margin call), its address record blank, its stored password goes,
-// and so do its MEMO/DATA/HIST/GIVE/BOOK/DISC/CODE files. When the account record cannot
-// be written nothing else is touched.
+// Deletes account n in one commit: its record becomes DataRecBlank() (a broker registered
+// there later inherits no period or margin call), its address record blank, and its
+// MEMO/DATA/HIST/GIVE/BOOK/DISC/CODE files go; then its stored password. Failed leaves the
+// account as it was.
 BrokerStatus DataRecDelete(const std::string& folder, int n);
+// The account files of n, each named without the folder: MEMO, DATA, HIST, GIVE, BOOK,
+// DISC and CODE.
+std::vector<std::string> AccountFileNames(int n);
 // Moves every clear password of the folder's DATA0000.DEF into the secret store, blanking
 // it in the file: the first reader of a file written before passwords moved does this.
 BrokerStatus LoginPasswordsMove(const std::string& folder);
@@ -123,10 +140,23 @@ std::pair<std::string, std::string> AddressLines(std::string_view text);
 // The text box's text of two address lines.
 std::string AddressText(std::string_view line1, std::string_view line2);
 
+// ---- One commit of records and files ----------------------------------------------------------
+
+// The caller holds the folder's FolderLock and has recovered the folder. Each stage reads
+// its file whole (Failed when it cannot) and adds the whole new file to `save`.
+BrokerStatus DataRecStage(FolderSave& save, const std::string& folder, int n, const DataRec& rec);
+BrokerStatus AddrRecStage(FolderSave& save, const std::string& folder, int n, const AddrRec& rec);
+// A text replaces the memo (followed by one CR LF); an empty text removes the file.
+void MemoStage(FolderSave& save, int n, std::string_view text);
+// Puts what `save` holds in place: Ok also when the list stands and only a rename failed
+// (the next reader finishes it); Failed leaves every file as it was.
+BrokerStatus BrokerCommit(const std::string& folder, FolderSave& save);
+
 // ---- MEMO<nnnn>.DEF -------------------------------------------------------------------------
 
-// The first 10 lines of the memo, each followed by CR LF; empty without a memo.
-std::string MemoRead(const std::string& folder, int n);
+// The first 10 lines of the memo, each followed by CR LF; empty (and Missing) without a
+// memo, empty and Failed when it cannot be read.
+BrokerStatus MemoRead(const std::string& folder, int n, std::string& text);
 // A text replaces the memo (followed by one CR LF); an empty text removes the file.
 BrokerStatus MemoWrite(const std::string& folder, int n, std::string_view text);
 

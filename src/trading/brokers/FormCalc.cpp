@@ -97,12 +97,10 @@ FormCalc::FormCalc(int kind, int level, int date, QWidget* parent)
     return runDialog(dialog) == QDialog::Accepted ? dialog.Level() : -1;
   };
 
-  connect(calc1_, &QListWidget::itemSelectionChanged, this, [this] {
-    if (filling_) return;
-    std::vector<int> rows;
-    for (QListWidgetItem* item : calc1_->selectedItems()) rows.push_back(calc1_->row(item));
-    std::sort(rows.begin(), rows.end());
-    model_.Select(calc1_->currentRow(), rows);
+  connect(calc1_, &QListWidget::itemSelectionChanged, this, [this] { SelectionTaken(); });
+  // Ctrl with an arrow moves the focused line alone: it is still the one the keys act on.
+  connect(calc1_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row != model_.current) SelectionTaken();
   });
   connect(calc1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     if (filling_) return;
@@ -130,6 +128,17 @@ FormCalc::~FormCalc() {
 }
 
 int FormCalc::Columns() const { return width() / CellWidth; }
+
+void FormCalc::SelectionTaken() {
+  if (filling_) return;
+  std::vector<int> rows;
+  for (QListWidgetItem* item : calc1_->selectedItems()) rows.push_back(calc1_->row(item));
+  std::sort(rows.begin(), rows.end());
+  model_.Select(calc1_->currentRow(), rows);
+  // The typed code on the message line follows the selected account.
+  model_.Draw(*funCells_, *msgCells_, Columns());
+  UpdateLines();
+}
 
 void FormCalc::Refresh() {
   if (Loading()) return;
@@ -210,9 +219,12 @@ ListWindowShell::KeyTake FormCalc::KeyFirst(QKeyEvent& event, int code, int) {
     Run(KeyCodes.BS);
     return KeyTake::Used;
   }
-  // The list scrolls itself; in the first key set it pages itself too.
+  // The list scrolls itself; in the first key set it pages itself too. End (no command
+  // here) and Ctrl+Home go to the list's last and first line; Home alone clears the typed
+  // code.
   const KeyCodeRec& k = KeyCodes;
-  if (code == k.Up || code == k.Down) return KeyTake::Pass;
+  if (code == k.Up || code == k.Down || code == k.End) return KeyTake::Pass;
+  if (code == k.Home && (event.modifiers() & Qt::ControlModifier)) return KeyTake::Pass;
   if ((code == k.PageDown || code == k.PageUp) && model_.KeySet() == 1) return KeyTake::Pass;
   return KeyTake::Go;
 }

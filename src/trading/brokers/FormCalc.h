@@ -35,6 +35,8 @@ class FormCalc : public ListWindowShell {
   void Layout();
   void Activate();
   int Columns() const;
+  // The list's focused and marked lines into the model, when the user moved them.
+  void SelectionTaken();
 
   ProcCALC model_;
   QLabel* labelHead_ = nullptr;

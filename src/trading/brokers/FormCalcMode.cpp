@@ -244,9 +244,7 @@ FormCalcMode::FormCalcMode(const std::string& folder, int level, int account, in
   model_.Load();
   for (const std::string& host : model_.hosts) order_->addItem(Q(host));
   filling_ = false;
-  DataRec rec;
-  DataRecRead(model_.folder, account, rec);
-  WindowAdd("取引先設定("_sj + RightTrim(rec.name) + ") #CalcMode " + std::to_string(account), this);
+  WindowAdd("取引先設定("_sj + RightTrim(model_.f.name) + ") #CalcMode " + std::to_string(account), this);
   MsgLineShow(9, *msgCells_);
   Show();
   resize(TwipsToPixels(kInnerWidth), TwipsToPixels(kInnerHeight));
@@ -348,7 +346,10 @@ bool FormCalcMode::Save() {
   if (model_.Write() != BrokerStatus::Ok) {
     // The settings stay in the boxes and 保存 stays enabled, so the user can try again.
     model_.dirty = true;
-    tellUser(QStringLiteral("ザノ"), QStringLiteral("取引先を保存できませんでした。"), MbExclamation);
+    tellUser(QStringLiteral("ザノ"),
+             model_.readable ? QStringLiteral("取引先を保存できませんでした。")
+                             : QStringLiteral("取引先を読み込めなかったため、保存できません。画面を閉じて開き直してください。"),
+             MbExclamation);
     buttons_[2]->setEnabled(true);
     return false;
   }
@@ -358,10 +359,10 @@ bool FormCalcMode::Save() {
   Openers().Parts.HomeTradeMenu();
   DataRec rec;
   AddrRec addr;
-  DataRecRead(model_.folder, model_.n, rec);
-  AddrRecRead(model_.folder, model_.n, addr);
   std::string why;
-  if (OrderRoute(rec, addr, &why).empty() && !why.empty())
+  if (DataRecRead(model_.folder, model_.n, rec) == BrokerStatus::Ok &&
+      AddrRecRead(model_.folder, model_.n, addr) != BrokerStatus::Failed && OrderRoute(rec, addr, &why).empty() &&
+      !why.empty())
     tellUser(QStringLiteral("取引先設定"), cp932ToQString(why), MbInformation);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "Seams.h"
 #include "calendar/Calendar.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
@@ -40,6 +41,9 @@ ProcCALC::ProcCALC(int k, int level, int d)
     : folder(BrokerFolder(k)), kind(k), RightsLevel(level), baseDate(d), date(d) {}
 
 void ProcCALC::Open() {
+  // A folder whose stopped save cannot be finished shows as it stands: every command
+  // reads its accounts again, and stops there.
+  (void)BrokerFolderReady(folder);
   const auto path = nativePath(folder + "DATA0000.DEF");
   file_.close();
   if (!file_.open(path, RecordFile::Mode::Create, datarec::Length))
@@ -83,16 +87,24 @@ void ProcCALC::Got() {
     current = lines.empty() ? -1 : 0;
     if (current == 0) marks[0] = true;
   }
-  selected = current + 1;
-  if (selected >= 1 && selected <= static_cast<int>(lines.size())) {
-    rec = DataRecParse(DataRecBlank());
-    lines[static_cast<std::size_t>(selected - 1)] = CalcLine(file_, rec, RightsLevel, selected, mode);
-    codes[static_cast<std::size_t>(selected - 1)] = BytePad(rec.code, kCalcCodeWidth);
-    // A hidden account's code is no more shown in the buffer than on its line.
-    typed = FieldNumber(rec.level) > RightsLevel ? std::string(kCalcCodeWidth, ' ')
-                                                 : codes[static_cast<std::size_t>(selected - 1)];
-  }
+  Focus();
+  TypedFromSelected();
   redrawFun = true;
+}
+
+void ProcCALC::Focus() {
+  selected = current >= 0 && current < static_cast<int>(lines.size()) ? current + 1 : 0;
+  rec = DataRecParse(DataRecBlank());
+  if (selected == 0) return;
+  lines[static_cast<std::size_t>(selected - 1)] = CalcLine(file_, rec, RightsLevel, selected, mode);
+  codes[static_cast<std::size_t>(selected - 1)] = BytePad(rec.code, kCalcCodeWidth);
+}
+
+void ProcCALC::TypedFromSelected() {
+  if (selected == 0) return;
+  // A hidden account's code is no more shown in the buffer than on its line.
+  typed = FieldNumber(rec.level) > RightsLevel ? std::string(kCalcCodeWidth, ' ')
+                                               : codes[static_cast<std::size_t>(selected - 1)];
 }
 
 void ProcCALC::Draw(CellScreen& funLine, CellScreen& msgLine, int columns) {
@@ -122,6 +134,9 @@ void ProcCALC::Select(int row, const std::vector<int>& marked) {
   marks.assign(lines.size(), false);
   for (int r : marked)
     if (r >= 0 && r < static_cast<int>(marks.size())) marks[static_cast<std::size_t>(r)] = true;
+  Open();
+  Focus();
+  TypedFromSelected();
 }
 
 void ProcCALC::SelectOnly(int row) {
@@ -131,11 +146,11 @@ void ProcCALC::SelectOnly(int row) {
 }
 
 void ProcCALC::Click(int row) {
-  if (row < 0 || row >= static_cast<int>(codes.size())) return;
+  if (row < 0 || row >= static_cast<int>(lines.size())) return;
   current = row;
-  DataRec r;
-  DataRecRead(folder, row + 1, r);
-  typed = FieldNumber(r.level) > RightsLevel ? std::string(kCalcCodeWidth, ' ') : codes[static_cast<std::size_t>(row)];
+  Open();
+  Focus();
+  TypedFromSelected();
 }
 
 void ProcCALC::DoubleClick(int row) {
@@ -180,6 +195,9 @@ bool ProcCALC::Editing(int code) {
 void ProcCALC::Key(int code, int s) {
   SetShift(s);
   if (code != KeyCodes.CR && Editing(code)) return;
+  // A command acts on the line the list shows as selected, as the file holds it now.
+  Open();
+  Focus();
   Command(code);
   Got();
 }
@@ -210,7 +228,10 @@ bool ProcCALC::Refused() {
     if (marks[i]) records.push_back(static_cast<int>(i) + 1);
   for (int n : records) {
     DataRec r;
-    DataRecRead(folder, n, r);
+    if (DataRecRead(folder, n, r) == BrokerStatus::Failed) {
+      tellUser(QStringLiteral("ザノ"), QStringLiteral("取引先を読み込めませんでした。"), MbExclamation);
+      return true;
+    }
     if (FieldNumber(r.level) > RightsLevel) {
       ChkMsgBox(14, 3);
       return true;

@@ -55,9 +55,10 @@ class ProcCALC {
   int KeySet() const;
 
   // The list's selection as the window has it: the focused row (-1 none) and the marked
-  // rows.
+  // rows. The focused row's account becomes the selected one at once, its code the typed
+  // code, as a click makes it: every key acts on the line the list shows as selected.
   void Select(int current, const std::vector<int>& marked);
-  // A click on a line: the typed code becomes its code. A double click then acts as Enter.
+  // A click on a line: it becomes the selected one. A double click then acts as Enter.
   void Click(int row);
   void DoubleClick(int row);
   // The window was activated again.
@@ -100,6 +101,10 @@ class ProcCALC {
   void HomeTrade();
   void SelectOnly(int row);
   void Open();
+  // `selected` and `rec` from the focused line, read again from the file; its line too.
+  void Focus();
+  // The typed code becomes the selected account's.
+  void TypedFromSelected();
 
   RecordFile file_;
 };

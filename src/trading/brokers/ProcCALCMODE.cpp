@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "ReadFile.h"
+#include "Seams.h"
 #include "files/AccountCommit.h"
 #include "program/FrameState.h"
 #include "screen/KeyCodes.h"
@@ -37,6 +38,8 @@ std::string FileOf(const std::string& folder, const char* prefix, int n, const c
 
 std::string Number(int v) { return std::to_string(v); }
 
+void Tell(const char* text) { tellUser(QStringLiteral("取引先設定"), QString::fromUtf8(text), MbExclamation); }
+
 // The memo box ends in the line end of its last line; the file adds its own.
 std::string MemoText(std::string memo) {
   while (!memo.empty() && (memo.back() == '\n' || memo.back() == '\r')) memo.pop_back();
@@ -67,15 +70,25 @@ void ProcCALCMODE::Load() {
                     field::getTrimmed(rec, convrec::Name, convrec::NameLen));
   }
   s = n;
-  Read(n);
+  DataRec rec;
+  const BrokerStatus status = DataRecRead(folder, n, rec);
+  free_ = status != BrokerStatus::Failed && DataRecFree(rec);
+  leftovers_.clear();
+  if (free_)
+    for (const std::string& name : AccountFileNames(n))
+      if (const FileIdentity id = IdentityOf(folder + name); id.exists) leftovers_.emplace_back(name, id);
+  readable = Read(n) == BrokerStatus::Ok;
+  if (!readable) Tell("取引先を読み込めませんでした。この画面では保存できません。");
   dirty = false;
 }
 
-void ProcCALCMODE::Read(int k) {
+BrokerStatus ProcCALCMODE::Read(int k) {
   AddrRec addr;
-  AddrRecRead(folder, k, addr);
   DataRec rec;
-  DataRecRead(folder, k, rec);
+  std::string memo;
+  const bool failed = AddrRecRead(folder, k, addr) == BrokerStatus::Failed ||
+                      DataRecRead(folder, k, rec) == BrokerStatus::Failed ||
+                      (!(k == n && free_) && MemoRead(folder, k, memo) == BrokerStatus::Failed);
   f = CalcModeFields{};
   f.code = rec.code;
   f.name = rec.name;
@@ -99,11 +112,13 @@ void ProcCALCMODE::Read(int k) {
   f.order = RightTrim(rec.orderLink).empty() ? 0 : FieldNumber(rec.orderLink) + 1;
   f.orderAddress = addr.orderAddress;
   f.loginId = rec.loginId;
-  f.memo = MemoRead(folder, k);
+  // A free record's memo and login are what a deleted account left: none of the new one's.
+  f.memo = memo;
   shownLoginId_ = rec.loginId;
-  passwordStored = SecretStored(folder, k, rec.loginId);
+  passwordStored = !(k == n && free_) && SecretStored(folder, k, rec.loginId);
   passwordEdited = false;
   f.password = passwordStored ? kSecretMask : "";
+  return failed ? BrokerStatus::Failed : BrokerStatus::Ok;
 }
 
 void ProcCALCMODE::PeriodUpdate() {
@@ -120,34 +135,47 @@ void ProcCALCMODE::PasswordEdited(const std::string& text) {
 }
 
 BrokerStatus ProcCALCMODE::Write() {
-  // A take-over's files go first: when they cannot be put in place, nothing of the save
-  // is done and the next save tries again.
-  if (s != n && CopyFiles() != BrokerStatus::Ok) return BrokerStatus::Failed;
-  AddrRec addr;
-  AddrRecRead(folder, n, addr);
+  if (!readable) return BrokerStatus::Failed;
   DataRec rec;
-  DataRecRead(folder, n, rec);  // PrevMargin and Spare stay as stored
-  rec.code = f.code;
-  rec.name = f.name;
-  rec.staff = f.staff;
-  rec.level = Number(f.level);
-  for (int i = 0; i < kCalcModeNumbers; ++i) {
-    rec.*kNumbers[static_cast<std::size_t>(i)].number = f.numbers[static_cast<std::size_t>(i)];
-    rec.*kNumbers[static_cast<std::size_t>(i)].line = f.lines[static_cast<std::size_t>(i)];
-  }
-  rec.fiscalStart = FormatLong("00", ValLong(f.startMonth)) + FormatLong("00", ValLong(f.startDay));
-  rec.orderLink = f.order <= 0 ? "" : Number(f.order - 1);
-  rec.loginId = f.loginId;
-  addr.dmTarget = Number(f.dm);
-  addr.post1 = ByteLeft(f.post1, 8);
-  addr.post2 = ByteLeft(f.post2, 8);
-  std::tie(addr.addr1a, addr.addr1b) = AddressLines(f.addr1);
-  std::tie(addr.addr2a, addr.addr2b) = AddressLines(f.addr2);
-  addr.orderAddress = f.orderAddress;
-  BrokerStatus status = AddrRecWrite(folder, n, addr);
-  if (DataRecWrite(folder, n, rec) != BrokerStatus::Ok) return BrokerStatus::Failed;
-  if (MemoWrite(folder, n, MemoText(f.memo)) != BrokerStatus::Ok) status = BrokerStatus::Failed;
+  AddrRec addr;
+  BrokerStatus status = BrokerStatus::Failed;
+  {
+    FolderLock lock(folder);
+    if (FolderRecoverLocked(folder) && AddrRecRead(folder, n, addr) != BrokerStatus::Failed &&
+        DataRecRead(folder, n, rec) != BrokerStatus::Failed) {  // PrevMargin and Spare stay as stored
+      rec.code = f.code;
+      rec.name = f.name;
+      rec.staff = f.staff;
+      rec.level = Number(f.level);
+      for (int i = 0; i < kCalcModeNumbers; ++i) {
+        rec.*kNumbers[static_cast<std::size_t>(i)].number = f.numbers[static_cast<std::size_t>(i)];
+        rec.*kNumbers[static_cast<std::size_t>(i)].line = f.lines[static_cast<std::size_t>(i)];
+      }
+      rec.fiscalStart = FormatLong("00", ValLong(f.startMonth)) + FormatLong("00", ValLong(f.startDay));
+      rec.orderLink = f.order <= 0 ? "" : Number(f.order - 1);
+      rec.loginId = f.loginId;
+      addr.dmTarget = Number(f.dm);
+      addr.post1 = ByteLeft(f.post1, 8);
+      addr.post2 = ByteLeft(f.post2, 8);
+      std::tie(addr.addr1a, addr.addr1b) = AddressLines(f.addr1);
+      std::tie(addr.addr2a, addr.addr2b) = AddressLines(f.addr2);
+      addr.orderAddress = f.orderAddress;
 
+      FolderSave save(folder);
+      if (s != n ? StageCopies(save) == BrokerStatus::Ok : (StageLeftovers(save), true)) {
+        if (AddrRecStage(save, folder, n, addr) == BrokerStatus::Ok && DataRecStage(save, folder, n, rec) == BrokerStatus::Ok) {
+          MemoStage(save, n, MemoText(f.memo));
+          status = BrokerCommit(folder, save);
+        }
+      }
+    }
+  }
+  // Nothing of the save is done: the boxes keep the settings, and a take-over stays
+  // pending for the next save.
+  if (status != BrokerStatus::Ok) return status;
+
+  // A free record's stored login was a deleted account's.
+  if (free_) SecretRemove(folder, n);
   if (passwordEdited) {
     if (!SecretSave(folder, n, RightTrim(f.loginId), f.password)) status = BrokerStatus::Failed;
   } else {
@@ -155,6 +183,8 @@ BrokerStatus ProcCALCMODE::Write() {
     // A password belongs to the login ID it was given for.
     if (RightTrim(f.loginId) != shownLoginId_) SecretRemove(folder, n);
   }
+  free_ = false;
+  leftovers_.clear();
   s = n;
   shownLoginId_ = RightTrim(f.loginId);
   passwordStored = SecretStored(folder, n, shownLoginId_);
@@ -165,15 +195,11 @@ BrokerStatus ProcCALCMODE::Write() {
 }
 
 // The account files of the take-over's source become those of n: trades with their
-// extensions (GIVE holds what HIST cannot), book, sums, discounts and product list. They
-// go in as one save of the folder, so n is wholly its old account or wholly the source's;
-// a source file that cannot be read whole stops the take-over before anything changes.
-BrokerStatus ProcCALCMODE::CopyFiles() {
+// extensions (GIVE holds what HIST cannot), book, sums, discounts and product list. A
+// source file that cannot be read whole stops the take-over before anything changes.
+BrokerStatus ProcCALCMODE::StageCopies(FolderSave& save) const {
   const std::pair<const char*, const char*> files[] = {{"HIST", ".DAT"}, {"GIVE", ".DAT"}, {"BOOK", ".DAT"},
                                                        {"DATA", ".DAT"}, {"DISC", ".DAT"}, {"CODE", ".DEF"}};
-  FolderLock lock(folder);
-  if (!FolderRecoverLocked(folder)) return BrokerStatus::Failed;
-  FolderSave save(folder);
   for (const auto& [prefix, ext] : files) {
     std::string bytes;
     switch (ReadFileWhole(nativePath(FileOf(folder, prefix, s, ext)), bytes)) {
@@ -187,13 +213,16 @@ BrokerStatus ProcCALCMODE::CopyFiles() {
         return BrokerStatus::Failed;
     }
   }
-  switch (save.commit()) {
-    case CommitStatus::Ok:
-    case CommitStatus::Incomplete:  // the list stands: the next reader puts the rest in place
-      return BrokerStatus::Ok;
-    default:
-      return BrokerStatus::Failed;
-  }
+  return BrokerStatus::Ok;
+}
+
+// The first save of a new account in a free record removes the files a deleted account
+// left there (an older delete removed them apart from its record, and a crash could stop
+// it between the two). A file written since the window opened (discounts or a product
+// list set up for the new account) is the new account's and stays.
+void ProcCALCMODE::StageLeftovers(FolderSave& save) const {
+  for (const auto& [name, id] : leftovers_)
+    if (IdentityOf(folder + name) == id) save.remove(name);
 }
 
 BrokerStatus ProcCALCMODE::Delete() { return DataRecDelete(folder, n); }
@@ -209,7 +238,10 @@ bool ProcCALCMODE::Key(int code) {
     int match = 0;
     DataRec rec;
     for (int k = 1; k <= count && match == 0; ++k) {
-      DataRecRead(folder, k, rec);
+      if (DataRecRead(folder, k, rec) == BrokerStatus::Failed) {
+        Tell("取引先を読み込めませんでした。");
+        return false;
+      }
       if (RightTrim(rec.code) == sought) match = k;
     }
     if (match == 0 || match == n) {
@@ -221,15 +253,30 @@ bool ProcCALCMODE::Key(int code) {
       return false;
     }
     if (ChkMsgBox(8, 1) == 1) {
+      // The window shows what it would save: a source that does not read whole is not
+      // taken over, and the account shown before comes back.
+      const CalcModeFields shown = f;
+      const std::string login = shownLoginId_;
+      const bool stored = passwordStored, edited = passwordEdited;
+      if (Read(match) != BrokerStatus::Ok) {
+        f = shown;
+        shownLoginId_ = login;
+        passwordStored = stored;
+        passwordEdited = edited;
+        Tell("引継ぎ元の取引先を読み込めませんでした。");
+        return false;
+      }
       s = match;
-      Read(s);
       dirty = true;
     }
     return false;
   }
   if (code == KeyCodes.F3) {
     if (ChkMsgBox(7, 3) != 1) return false;
-    Delete();
+    if (Delete() != BrokerStatus::Ok) {
+      Tell("取引先を削除できませんでした。取引先とそのファイルは元のままです。");
+      return false;
+    }
     return true;
   }
   if (code == KeyCodes.F5) {

@@ -8,12 +8,20 @@
 // one is stored (for the shown login ID) and only a typed text replaces it; an emptied box
 // removes it. A take-over copies the source account's files once, at the first save.
 //
+// A save (a take-over's files included) and a delete are each one commit of the folder
+// with the account's records, so a crash or a failure leaves the account wholly old or
+// wholly new. What the window could not read it never writes back: an account whose
+// record, address or memo did not read refuses every save. A new account in a free record
+// starts empty, whatever files a crash of an older delete left behind.
+//
 // Texts are CP932; dates yyyymmdd.
 #include "brokers/BrokerFiles.h"
+#include "files/AccountCommit.h"
 
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zano {
@@ -46,14 +54,16 @@ class ProcCALCMODE {
  public:
   ProcCALCMODE(std::string folder, int level, int account, int date);
 
-  // The host items (code, two blanks, name) and account n shown.
+  // The host items (code, two blanks, name) and account n shown; the user is told when it
+  // could not be read.
   void Load();
-  // Shows account k (n, or the source of a take-over).
-  void Read(int k);
+  // Shows account k (n, or the source of a take-over); Failed when its record, address or
+  // memo could not be read (the fields are then blank).
+  BrokerStatus Read(int k);
   // Saves into record n: addresses, account, memo, password; the first save after a
-  // take-over copies the source's files, all of them or, Failed, none and nothing else.
+  // take-over copies the source's files. All of it or, Failed, nothing.
   BrokerStatus Write();
-  // Blanks account n and removes its files and its password.
+  // Blanks account n and removes its files and its password, or, Failed, nothing.
   BrokerStatus Delete();
   // F1 take-over, F3 delete (true: the window closes), F5 discounts, F6 product list.
   bool Key(int code);
@@ -73,13 +83,18 @@ class ProcCALCMODE {
   bool dirty = false;  // 保存(&A) enabled
   bool passwordStored = false;
   bool passwordEdited = false;
+  bool readable = true;  // account n was read whole at load: only then may it be saved
 
   // The two modal dialogs of F5 and F6.
   std::function<void()> DiscDialog, CodeDialog;
 
  private:
-  BrokerStatus CopyFiles();
+  BrokerStatus StageCopies(FolderSave& save) const;
+  void StageLeftovers(FolderSave& save) const;
   std::string shownLoginId_;
+  // Record n held no account at load: what files it still had then, as they were.
+  bool free_ = false;
+  std::vector<std::pair<std::string, FileIdentity>> leftovers_;
 };
 
 // Whether the account may be shown at the level; message 14 when not.

@@ -1,6 +1,7 @@
 // The commit list of an account save, its temporaries and their recovery.
 #include "files/AccountCommit.h"
 
+#include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "ReadFile.h"
@@ -174,14 +175,25 @@ CommitStatus FolderSave::commit() {
   const fs::path dir = nativePath(folder_);
   std::error_code ec;
   fs::create_directories(dir, ec);
+  // A file made read-only stays as it is, as replaceFile keeps it: then nothing changes.
+  std::vector<unsigned> modes;
+  for (const Change& c : changes_) {
+    unsigned mode = 0;
+    if (c.what != 'D' && !replaceable(PathOf(folder_, c.name), &mode)) return CommitStatus::Failed;
+    modes.push_back(mode);
+  }
   std::string list;
   bool written = true;
-  for (const Change& c : changes_) {
+  for (std::size_t i = 0; i < changes_.size(); ++i) {
+    const Change& c = changes_[i];
     if (c.what == 'D') {
       list += "D " + c.name + "\n";
       continue;
     }
-    written = written && WriteFlushed(PathOf(folder_, c.name + kTempSuffix), c.bytes, O_CREAT | O_TRUNC);
+    const fs::path temp = PathOf(folder_, c.name + kTempSuffix);
+    written = written && WriteFlushed(temp, c.bytes, O_CREAT | O_TRUNC);
+    // The file that replaces another keeps what its owner chose for it.
+    if (written && c.what == 'R' && modes[i] != 0) written = ::chmod(temp.c_str(), modes[i]) == 0;
     if (c.what == 'R') {
       list += "R " + c.name + "\n";
     } else {
@@ -263,6 +275,11 @@ bool FolderRecoverLocked(const std::string& folder) {
     if (name.size() > 4 && name.ends_with(kTempSuffix)) fs::remove(e.path(), ec);
   }
   return true;
+}
+
+bool FolderListStands(const std::string& folder) {
+  std::error_code ec;
+  return fs::exists(PathOf(folder, kList), ec) || ec;
 }
 
 bool FolderRecover(const std::string& folder) {

@@ -72,6 +72,10 @@ class FolderSave {
 // saves, and neither a read nor a save of them may go on.
 [[nodiscard]] bool FolderRecover(const std::string& folder);
 [[nodiscard]] bool FolderRecoverLocked(const std::string& folder);
+// Whether a commit list stands in the folder: a save under way, or one a crash or a failed
+// rename cut short. A reader that finds none needs no lock: temporaries without a list are
+// never read.
+bool FolderListStands(const std::string& folder);
 
 // Where a test makes a save stop as a crash would.
 enum class SaveStage { Temporaries, List, FirstRename };

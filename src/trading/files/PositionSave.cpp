@@ -196,6 +196,9 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
     tpl = OrderTemplateParse(text);
   }
   const int today = todayYmd();
+  // An order note names its account: a record that does not read is no blank account line.
+  std::string brokerRecords;
+  if (openWindow && !ReadAll(folder + "DATA0000.DEF", brokerRecords)) return unreadable(0);
 
   // The table ends at its first entry without a kind.
   std::vector<PositionEntry> work = table;
@@ -214,7 +217,12 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
     w.give = Records(give, giverec::Length);
     w.give.resize(w.hist.size(), EmptyGive());
     w.count = static_cast<std::int64_t>(w.hist.size());
-    const std::string account = openWindow ? DataRecRead(ZanoFrame(), folder, n) : std::string();
+    std::string account;
+    if (openWindow) {
+      const auto at = static_cast<std::size_t>(n - 1) * datarec::Length;
+      account = at + datarec::Length <= brokerRecords.size() ? brokerRecords.substr(at, datarec::Length)
+                                                             : std::string(datarec::Length, ' ');
+    }
     const auto shift = [&](std::int64_t from, std::int64_t by) {
       for (std::size_t k = 0; k < end; ++k)
         if (work[k].account == static_cast<int>(a) && work[k].record >= from) work[k].record += by;

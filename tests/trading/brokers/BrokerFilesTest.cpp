@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "StoreFixture.h"
 #include "program/FrameState.h"
 #include "settings/CodeTable.h"
@@ -223,18 +224,30 @@ TEST(AddressLines, SplitsATwoLineText) {
 // ---- MEMO, CODE ------------------------------------------------------------------------------
 
 TEST_F(BrokerFilesTest, TheMemoFileExistsOnlyWhileTheMemoIsNotEmpty) {
-  EXPECT_EQ(MemoRead(folder, 1), "");
+  std::string memo = "old";
+  EXPECT_EQ(MemoRead(folder, 1, memo), BrokerStatus::Missing);
+  EXPECT_EQ(memo, "");
   ASSERT_EQ(MemoWrite(folder, 1, "一行目\r\n二行目"_sj), BrokerStatus::Ok);
   EXPECT_EQ(fx.read(folder + "MEMO0001.DEF"), "一行目\r\n二行目\r\n"_sj);
-  EXPECT_EQ(MemoRead(folder, 1), "一行目\r\n二行目\r\n"_sj);
+  EXPECT_EQ(MemoRead(folder, 1, memo), BrokerStatus::Ok);
+  EXPECT_EQ(memo, "一行目\r\n二行目\r\n"_sj);
   ASSERT_EQ(MemoWrite(folder, 1, ""), BrokerStatus::Ok);
   EXPECT_FALSE(fs::exists(fx.path(folder + "MEMO0001.DEF")));
   EXPECT_EQ(MemoWrite(folder, 1, ""), BrokerStatus::Ok);
 
   std::string twelve;
-  for (int i = 1; i <= 12; ++i) twelve += std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 12; ++i) twelve += std::to_string(i) + (i == 3 ? "\n" : "\r\n");
   fx.write(folder + "MEMO0001.DEF", twelve);
-  EXPECT_EQ(MemoRead(folder, 1), twelve.substr(0, twelve.find("11")));
+  EXPECT_EQ(MemoRead(folder, 1, memo), BrokerStatus::Ok);
+  EXPECT_EQ(memo, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
+
+  // A memo that is there but does not read is no empty memo.
+  const ReadFaultHook old = SetReadFault([](const fs::path& p) {
+    return p.filename() == "MEMO0001.DEF" ? ReadFault::Error : ReadFault::None;
+  });
+  EXPECT_EQ(MemoRead(folder, 1, memo), BrokerStatus::Failed);
+  EXPECT_EQ(memo, "");
+  SetReadFault(old);
 }
 
 TEST_F(BrokerFilesTest, CodeListsKeepKnownCodesInOrder) {

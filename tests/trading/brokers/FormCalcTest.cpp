@@ -1,12 +1,16 @@
 #include "brokers/FormCalc.h"
 
 #include "CalcFixture.h"
+#include "ChildFrame.h"
 #include "program/Openers.h"
 #include "screen/WindowList.h"
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 using namespace zano;
 using namespace zano::literals;
@@ -55,6 +59,86 @@ TEST_F(FormCalcTest, KeysTypedIntoTheListReachTheTypedCode) {
   EXPECT_EQ(form->model().selected, 2);
   EXPECT_EQ(list->currentRow(), 1);
   form->close();
+}
+
+
+// The list as the user meets it: opened from the frame, another account chosen with the
+// mouse, the arrows, End or its typed code, then a command: it acts on the highlighted
+// account, never on the one highlighted before.
+TEST_F(FormCalcTest, EveryCommandActsOnTheHighlightedAccount) {
+  for (const char* code : {"SAMPLE", "SAMP2", "THIRD"}) {
+    DataRec r = Account(code);
+    r.fiscalStart = "0401";
+    Put(code == std::string("SAMPLE") ? 1 : code == std::string("SAMP2") ? 2 : 3, r);
+  }
+  TradingInstall();
+  std::vector<std::string> calls;
+  TradingOpeners& t = Openers().Trading;
+  t.GoodShow = [&](const std::string&, int, const std::vector<std::int16_t>& a, int, int) {
+    calls.push_back("Good " + std::to_string(a.size() > 1 ? a[1] : 0));
+  };
+  t.HistShow = [&](const std::string&, int, const std::vector<std::int16_t>& a, int, int, int) {
+    calls.push_back("Hist " + std::to_string(a.size() > 1 ? a[1] : 0));
+  };
+  t.BookShow = [&](const std::string&, int, const std::vector<std::int16_t>& a, int, int) {
+    calls.push_back("Book " + std::to_string(a.size() > 1 ? a[1] : 0));
+  };
+  t.CalcModeShow = [&](const std::string&, int, int account, int) {
+    calls.push_back("CalcMode " + std::to_string(account));
+  };
+
+  struct Way {
+    const char* what;
+    std::function<void(QListWidget*)> select;
+    int record;  // the account it highlights
+  };
+  const auto key = [](QListWidget* list, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(list, k, m);
+  };
+  const Way ways[] = {
+      {"click", [](QListWidget* list) {
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+       }, 2},
+      {"arrows", [&](QListWidget* list) { key(list, Qt::Key_Down), key(list, Qt::Key_Down), key(list, Qt::Key_Up); }, 2},
+      {"End, Up", [&](QListWidget* list) { key(list, Qt::Key_End), key(list, Qt::Key_Up); }, 3},
+      // Home clears the typed code the list shows for its selected account.
+      {"typed code", [&](QListWidget* list) {
+         key(list, Qt::Key_Home), QTest::keyClicks(list, "samp2"), key(list, Qt::Key_Return);
+       }, 2},
+  };
+  struct Command {
+    const char* what;
+    std::function<void(QWidget* form, QListWidget*)> run;
+    const char* opened;
+  };
+  const Command commands[] = {
+      {"Enter", [&](QWidget*, QListWidget* list) { key(list, Qt::Key_Return); }, "Good"},
+      {"OK", [](QWidget* form, QListWidget*) { form->findChild<QPushButton*>(QStringLiteral("CommandEsc_0"))->click(); },
+       "Good"},
+      {"F1", [&](QWidget*, QListWidget* list) { key(list, Qt::Key_F1); }, "Good"},
+      {"F3", [&](QWidget*, QListWidget* list) { key(list, Qt::Key_F3); }, "Hist"},
+      {"F4", [&](QWidget*, QListWidget* list) { key(list, Qt::Key_F4); }, "Book"},
+      {"F5", [&](QWidget*, QListWidget* list) { key(list, Qt::Key_F5); }, "CalcMode"},
+  };
+  ChildFrame frame;
+  for (const Way& way : ways)
+    for (const Command& command : commands) {
+      SCOPED_TRACE(std::string(way.what) + ", " + command.what);
+      calls.clear();
+      Openers().Trading.CalcShow(0, 5, 20250303);
+      ChildFrame::Settle();
+      QWidget* form = frame.ActiveForm();
+      ASSERT_NE(dynamic_cast<FormCalc*>(form), nullptr);
+      auto* list = form->findChild<QListWidget*>(QStringLiteral("Calc1"));
+      ASSERT_EQ(list->currentRow(), 0);
+      way.select(list);
+      ASSERT_EQ(list->currentRow(), way.record - 1);
+      command.run(form, list);
+      ChildFrame::Settle();
+      EXPECT_EQ(calls, std::vector<std::string>{std::string(command.opened) + " " + std::to_string(way.record)});
+      form->close();
+      ChildFrame::Settle();
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "settings/SecretStore.h"
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 
 using namespace zano;
 using namespace zano::literals;
@@ -123,103 +125,205 @@ TEST_F(ProcCALCMODETest, TakeOverCopiesTheSourcesFilesOnceAtTheFirstSave) {
   EXPECT_EQ(File("GIVE0005.DAT"), "entered since");
 }
 
-// The take-over stopped by a failed or short read of each file it copies, or by a crash
-// at each stage of its commit: account 5 is wholly its old self (and the save says Failed)
-// or wholly account 3's, never HIST of one and GIVE of the other.
-TEST_F(ProcCALCMODETest, ATakeOverFailedOrKilledAtEachFileLeavesTheOldOrTheNewAccount) {
-  const char* names[] = {"HIST", "GIVE", "BOOK", "DATA", "DISC", "CODE"};
-  const auto name = [](const char* prefix, int n) {
-    return std::string(prefix) + "000" + std::to_string(n) + (std::string(prefix) == "CODE" ? ".DEF" : ".DAT");
-  };
-  // Account 3 has no discounts: the take-over leaves 5 without them too.
-  const auto account = [&](int n) {
-    std::vector<std::string> out;
-    for (const char* p : names) out.push_back(Exists(name(p, n)) ? File(name(p, n)) : "(none)");
-    return out;
-  };
-  const auto prepare = [&] {
-    Put(5, Account("DST"));
-    for (const char* p : names) {
-      Touch(name(p, 5), "old " + name(p, 5));
-      if (std::string(p) != "DISC") Touch(name(p, 3), std::string(200, 'n') + name(p, 3));
+// Account n as the folder holds it: its two records and every file of its own.
+struct AccountState {
+  std::string data, addr;
+  std::vector<std::string> files;
+  bool operator==(const AccountState&) const = default;
+};
+void PrintTo(const AccountState& a, std::ostream* os) {
+  *os << "{code \"" << RightTrim(DataRecParse(a.data).code) << "\", files";
+  for (const std::string& f : a.files) *os << " \"" << f.substr(0, 16) << "\"";
+  *os << "}";
+}
+
+class OneAccountCommit : public ProcCALCMODETest {
+ protected:
+  AccountState State(int n) const {
+    AccountState a;
+    const std::string data = File("DATA0000.DEF"), addr = File("ADDR0000.DEF");
+    a.data = data.size() >= static_cast<std::size_t>(n) * 208 ? data.substr((n - 1) * 208, 208) : "(none)";
+    a.addr = addr.size() >= static_cast<std::size_t>(n) * 212 ? addr.substr((n - 1) * 212, 212) : "(none)";
+    for (const std::string& name : AccountFileNames(n)) a.files.push_back(Exists(name) ? File(name) : "(none)");
+    return a;
+  }
+  // Records 1 .. 5 and their files, written as they stand on the disk, without a save.
+  void Prepare(const std::vector<std::pair<int, std::string>>& accounts) {
+    std::string data, addr;
+    for (int n = 1; n <= 5; ++n) {
+      DataRec r = DataRecParse(DataRecBlank());
+      AddrRec a = AddrRecParse(AddrRecBlank());
+      for (const auto& [k, code] : accounts)
+        if (k == n) {
+          r = Account(code);
+          r.prevMargin = std::to_string(n * 1000);
+          a.addr1a = code + " street";
+        }
+      data += DataRecBytes(r);
+      addr += AddrRecBytes(a);
+      for (const std::string& name : AccountFileNames(n)) fs::remove(nativePath(folder + name));
+      for (const auto& [k, code] : accounts)
+        if (k == n)
+          for (const std::string& name : AccountFileNames(n)) Touch(name, std::string(100 + n, 'x') + code + name + "\r\n");
     }
-    fs::remove(nativePath(folder + "DISC0003.DAT"));
-  };
-  Put(3, Account("SRC"));
-  prepare();
-  const std::vector<std::string> oldAccount = account(5), newAccount = account(3);
-  ScriptedMessages boxes(std::vector<int>(40, AnsYes));
-  const auto takeOver = [&] {
-    prepare();
+    Touch("DATA0000.DEF", data);
+    Touch("ADDR0000.DEF", addr);
+  }
+};
+
+// Every read of a take-over fails once in turn, then it is killed at each stage of its
+// commit: after the next reader account 5 is wholly its old self or wholly account 3's,
+// its records with its files, and the save's status says which.
+TEST_F(OneAccountCommit, ATakeOverIsOneCommitWithTheAccountRecord) {
+  Prepare({{3, "SRC"}, {5, "DST"}});
+  const AccountState oldAccount = State(5);
+  ScriptedMessages boxes(std::vector<int>(400, AnsYes));
+  // The take-over of account 3 into 5: whether F1 took it over, and the save's status.
+  const auto takeOver = [&](const std::function<void()>& beforeSave = {}) {
+    Prepare({{3, "SRC"}, {5, "DST"}});
     ProcCALCMODE& m = Open(5);
     m.f.code = "SRC";
     m.Key(K.F1);
-    return m.Write();
+    // A take-over that F1 refused is not saved: the box holds the code the user typed.
+    if (m.s != 3) return std::pair{false, BrokerStatus::Failed};
+    if (beforeSave) beforeSave();
+    return std::pair{true, m.Write()};
   };
+  ASSERT_EQ(takeOver(), std::pair(true, BrokerStatus::Ok));
+  const AccountState newAccount = State(5);
+  EXPECT_EQ(RightTrim(DataRecParse(newAccount.data).code), "SRC");
+  EXPECT_EQ(RightTrim(DataRecParse(newAccount.data).prevMargin), "5000");  // the target's own
+  EXPECT_EQ(AddrRecParse(newAccount.addr).addr1a, "SRC street");
+  EXPECT_EQ(newAccount.files, State(3).files);
 
-  // A read of the take-over's own files: the list, then each of account 3's.
   for (const ReadFault fault : {ReadFault::Error, ReadFault::Short})
-    for (int n = 1; n <= 7; ++n) {
+    for (int n = 1;; ++n) {
       SCOPED_TRACE(testing::Message() << (fault == ReadFault::Error ? "EIO" : "short") << " at read " << n);
       int reads = 0;
-      const ReadFaultHook old = SetReadFault([&](const fs::path& p) {
-        const std::string file = p.filename().string();
-        if (file != "SAVE.LST" && file.find("0003.") == std::string::npos) return ReadFault::None;
-        return ++reads == n ? fault : ReadFault::None;
-      });
-      const BrokerStatus status = takeOver();
+      const ReadFaultHook old = SetReadFault([&](const fs::path&) { return ++reads == n ? fault : ReadFault::None; });
+      const auto [tookOver, status] = takeOver();
       SetReadFault(old);
-      ASSERT_TRUE(FolderRecover(folder));
-      const auto now = account(5);
-      if (status == BrokerStatus::Ok) {
-        EXPECT_EQ(now, newAccount);
-      } else {
-        EXPECT_EQ(now, oldAccount);
-        DataRec rec;
-        DataRecRead(folder, 5, rec);
-        EXPECT_EQ(RightTrim(rec.code), "DST");  // nothing of the save was done
-      }
+      DataRec next;
+      ASSERT_NE(DataRecRead(folder, 5, next), BrokerStatus::Failed);  // the next reader
+      EXPECT_EQ(State(5), tookOver && status == BrokerStatus::Ok ? newAccount : oldAccount);
+      if (reads < n) break;
     }
 
-  // Killed at each stage of the commit: the next reader finds one account or the other.
   for (const SaveStage stage : {SaveStage::Temporaries, SaveStage::List, SaveStage::FirstRename}) {
     SCOPED_TRACE(static_cast<int>(stage));
-    SetSaveInterrupt([stage](SaveStage s) { return s == stage; });
-    EXPECT_EQ(takeOver(), BrokerStatus::Failed);
+    EXPECT_EQ(takeOver([stage] { SetSaveInterrupt([stage](SaveStage s) { return s == stage; }); }).second,
+              BrokerStatus::Failed);
     SetSaveInterrupt(nullptr);
-    ASSERT_TRUE(FolderRecover(folder));
-    EXPECT_EQ(account(5), stage == SaveStage::Temporaries ? oldAccount : newAccount);
+    DataRec next;
+    ASSERT_NE(DataRecRead(folder, 5, next), BrokerStatus::Failed);
+    EXPECT_EQ(RightTrim(next.code), stage == SaveStage::Temporaries ? "DST" : "SRC");
+    EXPECT_EQ(State(5), stage == SaveStage::Temporaries ? oldAccount : newAccount);
   }
-  EXPECT_EQ(takeOver(), BrokerStatus::Ok);
-  EXPECT_EQ(account(5), newAccount);
 }
 
-TEST_F(ProcCALCMODETest, DeleteLeavesABlankRecordAndNothingOfTheAccount) {
-  DataRec r = Account("A1", "2");
-  r.fiscalStart = "0401";
-  r.prevMargin = "    500000";
-  r.loginId = "id";
-  Put(1, r);
-  AddrRec a = AddrRecParse(AddrRecBlank());
-  a.dmTarget = "1";
-  a.addr1a = "東京都"_sj;
-  ASSERT_EQ(AddrRecWrite(folder, 1, a), BrokerStatus::Ok);
-  ASSERT_TRUE(SecretSave(folder, 1, "id", "pw"));
-  for (const char* name :
-       {"MEMO0001.DEF", "DATA0001.DAT", "HIST0001.DAT", "GIVE0001.DAT", "BOOK0001.DAT", "DISC0001.DAT", "CODE0001.DEF"})
-    Touch(name);
-  ScriptedMessages boxes({AnsNo, AnsYes});
-  ProcCALCMODE& m = Open(1);
-  EXPECT_FALSE(m.Key(K.F3));
-  EXPECT_TRUE(Exists("HIST0001.DAT"));
-  EXPECT_TRUE(m.Key(K.F3));
-  EXPECT_EQ(Numbers(boxes.shown), (std::vector<int>{7, 7}));
-  EXPECT_EQ(File("DATA0000.DEF"), DataRecBlank());
-  EXPECT_EQ(File("ADDR0000.DEF").substr(0, 212), AddrRecBlank());
-  for (const char* name :
-       {"MEMO0001.DEF", "DATA0001.DAT", "HIST0001.DAT", "GIVE0001.DAT", "BOOK0001.DAT", "DISC0001.DAT", "CODE0001.DEF"})
+// A delete under a read fault at every read and killed at each stage: the account is all
+// there or all gone; a delete that fails is told and the window stays open on it.
+TEST_F(OneAccountCommit, ADeleteIsOneCommitAndAFailedOneIsTold) {
+  const auto deleteAccount = [&](const std::function<void()>& beforeDelete = {}) {
+    Prepare({{1, "KEEP"}, {2, "GONE"}});
+    EXPECT_TRUE(SecretSave(folder, 2, "", "pw"));
+    ScriptedMessages boxes({AnsYes});
+    ProcCALCMODE& m = Open(2);
+    if (beforeDelete) beforeDelete();
+    const bool closed = m.Key(K.F3);
+    // Yes to message 7, then a message of the failure when the window stays.
+    EXPECT_EQ(boxes.shown.size(), closed ? 1u : 2u);
+    return closed;
+  };
+  Prepare({{1, "KEEP"}, {2, "GONE"}});
+  const AccountState before = State(2), other = State(1);
+  ASSERT_TRUE(deleteAccount());
+  const AccountState gone = State(2);
+  EXPECT_EQ(gone.data, DataRecBlank());
+  EXPECT_EQ(gone.addr, AddrRecBlank());
+  EXPECT_EQ(gone.files, std::vector<std::string>(7, "(none)"));
+  EXPECT_EQ(State(1), other);
+  EXPECT_FALSE(SecretStored(folder, 2, ""));
+
+  for (const ReadFault fault : {ReadFault::Error, ReadFault::Short})
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(testing::Message() << (fault == ReadFault::Error ? "EIO" : "short") << " at read " << n);
+      int reads = 0;
+      bool closed = false;
+      closed = deleteAccount([&] {
+        SetReadFault([&, n](const fs::path&) { return ++reads == n ? fault : ReadFault::None; });
+      });
+      SetReadFault(nullptr);
+      DataRec next;
+      ASSERT_NE(DataRecRead(folder, 2, next), BrokerStatus::Failed);
+      EXPECT_EQ(State(2), closed ? gone : before);
+      EXPECT_EQ(SecretStored(folder, 2, ""), !closed);
+      EXPECT_EQ(State(1), other);
+      if (reads < n) break;
+    }
+
+  for (const SaveStage stage : {SaveStage::Temporaries, SaveStage::List, SaveStage::FirstRename}) {
+    SCOPED_TRACE(static_cast<int>(stage));
+    EXPECT_FALSE(deleteAccount([stage] { SetSaveInterrupt([stage](SaveStage s) { return s == stage; }); }));
+    SetSaveInterrupt(nullptr);
+    DataRec next;
+    ASSERT_NE(DataRecRead(folder, 2, next), BrokerStatus::Failed);
+    EXPECT_EQ(State(2), stage == SaveStage::Temporaries ? before : gone);
+  }
+}
+
+// What an older delete left behind (the record blank, every file kept): a new account saved
+// into the record starts empty, and keeps what was set up for it since the window opened.
+TEST_F(OneAccountCommit, ANewAccountInAFreedRecordStartsEmpty) {
+  Prepare({{1, "KEEP"}, {2, "GONE"}});
+  std::string data = File("DATA0000.DEF");
+  std::string blank = DataRecBlank();
+  blank.replace(149, 4, "0401");  // an older delete kept the period
+  data.replace(208, 208, blank);
+  Touch("DATA0000.DEF", data);
+  ASSERT_TRUE(SecretSave(folder, 2, "", "theirs"));
+  ScriptedMessages boxes;
+  ProcCALCMODE& m = Open(2);
+  EXPECT_EQ(m.f.memo, "");
+  EXPECT_EQ(m.f.password, "");
+  ASSERT_EQ(DiscWrite(folder, 2, {{20250101, 5}}), BrokerStatus::Ok);  // F5 before the first save
+  m.f.code = "NEW";
+  m.f.name = "新規"_sj;
+  ASSERT_EQ(m.Write(), BrokerStatus::Ok);
+  for (const char* name : {"MEMO0002.DEF", "DATA0002.DAT", "HIST0002.DAT", "GIVE0002.DAT", "BOOK0002.DAT",
+                           "CODE0002.DEF"})
     EXPECT_FALSE(Exists(name)) << name;
-  EXPECT_FALSE(SecretStored(folder, 1, "id"));
+  EXPECT_EQ(DiscTenthsAt(folder, 2, 20250301), 50);
+  EXPECT_FALSE(SecretStored(folder, 2, ""));
+  EXPECT_TRUE(boxes.shown.empty());
+
+  // An account with files of its own keeps them at every save.
+  ProcCALCMODE& again = Open(1);
+  again.f.name = "改名"_sj;
+  ASSERT_EQ(again.Write(), BrokerStatus::Ok);
+  EXPECT_TRUE(Exists("HIST0001.DAT"));
+  EXPECT_TRUE(Exists("MEMO0001.DEF"));
+}
+
+// A window whose account did not read shows blank boxes: it never saves them over the
+// account, and says so.
+TEST_F(OneAccountCommit, AnAccountThatDidNotReadIsNeverSavedBlank) {
+  Prepare({{1, "KEEP"}});
+  const AccountState before = State(1);
+  for (const char* file : {"DATA0000.DEF", "ADDR0000.DEF", "MEMO0001.DEF"}) {
+    SCOPED_TRACE(file);
+    ScriptedMessages boxes;
+    const ReadFaultHook old = SetReadFault([file](const fs::path& p) {
+      return p.filename() == file ? ReadFault::Error : ReadFault::None;
+    });
+    ProcCALCMODE& m = Open(1);
+    SetReadFault(old);
+    EXPECT_FALSE(m.readable);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    m.f.staff = "誰か"_sj;
+    EXPECT_EQ(m.Write(), BrokerStatus::Failed);
+    EXPECT_EQ(State(1), before);
+  }
 }
 
 TEST_F(ProcCALCMODETest, TheTypedPasswordNeverReachesTheAccountFile) {

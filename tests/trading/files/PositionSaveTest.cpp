@@ -450,6 +450,33 @@ TEST_F(PositionSaveTest, AnAccountTheWindowCouldNotReadIsNeverSaved) {
   }
 }
 
+// An order note names its account from DATA0000.DEF: a record that does not read stops the
+// save, never a note with a blank account line.
+TEST_F(PositionSaveTest, AnOrderNoteNamesItsAccountOrTheSaveFails) {
+  std::string record(208, ' ');
+  record.replace(1, 10, "C123      ");
+  record.replace(206, 2, "\r\n");
+  fx.write(folder + "DATA0000.DEF", record);
+  Store(1, {T(1, "PP11", 1, 20070201)});
+  const auto before = Snapshot(fx, folder);
+  for (const ReadFault fault : {ReadFault::Error, ReadFault::Short}) {
+    table.clear();
+    accounts.clear();
+    Load(1);
+    table.push_back({1, 0, T(2, "PP11", 2, 20070202)});
+    const ReadFaultHook old = SetReadFault([fault](const fs::path& p) {
+      return p.filename() == "DATA0000.DEF" ? fault : ReadFault::None;
+    });
+    const SaveResult r = Save();
+    SetReadFault(old);
+    EXPECT_EQ(r.status, SaveStatus::Failed);
+    EXPECT_EQ(Snapshot(fx, folder), before);
+  }
+  ASSERT_EQ(Save().status, SaveStatus::Ok);
+  const std::string notes = fx.read(folder + "DATA.LOG");
+  EXPECT_NE(notes.find("  C123      "), std::string::npos) << notes;
+}
+
 // The book window's save under the same faults: the edited amount is saved with the whole
 // book, or nothing is.
 TEST_F(PositionSaveTest, TheBookSaveUnderAFailedOrShortReadIsWholeOrNothing) {
