@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "RecordFile.h"
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
@@ -35,16 +36,17 @@ StoreStatus LoadAll(const std::string& name, int length, std::int64_t most, std:
   const std::filesystem::path path = nativePath(name);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return StoreStatus::Missing;
-  RecordFile f;
-  if (!f.open(path, RecordFile::Mode::Read, length)) return StoreStatus::Failed;
-  const std::int64_t n = f.count();
   // More records than the file can really hold is a damaged file, never read into memory.
-  if (n > most) {
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return StoreStatus::Failed;
+  if (static_cast<std::int64_t>(size / static_cast<std::uintmax_t>(length)) > most) {
     ReportDamagedFile(name);
     return StoreStatus::Failed;
   }
   std::string bytes;
-  if (n > 0 && f.readAt(0, static_cast<std::size_t>(n * length), bytes) != IoStatus::Ok) return StoreStatus::Failed;
+  if (ReadFileWhole(path, bytes) != ReadStatus::Ok) return StoreStatus::Failed;
+  // Whole records only, and never more than the check above let through.
+  const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()) / length, most);
   out.reserve(static_cast<std::size_t>(n));
   for (std::int64_t i = 0; i < n; ++i)
     out.push_back(from(std::string_view(bytes).substr(static_cast<std::size_t>(i * length),

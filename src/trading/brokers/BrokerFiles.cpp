@@ -549,13 +549,14 @@ struct DiscCache {
 
 }  // namespace
 
-std::vector<DiscStep> DiscRead(const std::string& folder, int n) {
+std::vector<DiscStep> DiscRead(const std::string& folder, int n, BrokerStatus* status) {
   std::string file;
+  BrokerStatus read = BrokerStatus::Missing;
   // As the product list: a take-over stopped halfway is finished before the steps are read.
-  if (!AccountNumber(n) || !FolderRecover(folder) ||
-      ReadWhole(FileOf(folder, "DISC", n, ".DAT"), file) != BrokerStatus::Ok)
-    return {};
-  return DiscParse(file);
+  if (AccountNumber(n))
+    read = FolderRecover(folder) ? ReadWhole(FileOf(folder, "DISC", n, ".DAT"), file) : BrokerStatus::Failed;
+  if (status) *status = read;
+  return read == BrokerStatus::Ok ? DiscParse(file) : std::vector<DiscStep>{};
 }
 
 BrokerStatus DiscWrite(const std::string& folder, int n, std::vector<DiscStep> steps) {
@@ -573,7 +574,10 @@ BrokerStatus DiscWrite(const std::string& folder, int n, std::vector<DiscStep> s
   });
 }
 
-int DiscTenthsAt(const std::string& folder, int n, std::int32_t date) {
+int DiscTenthsAt(const std::string& folder, int n, std::int32_t date, BrokerStatus* status) {
+  BrokerStatus unasked;
+  BrokerStatus& read = status ? *status : unasked;
+  read = BrokerStatus::Missing;
   if (!AccountNumber(n)) return 0;
   static std::map<std::string, DiscCache> cache;
   const std::filesystem::path path = nativePath(FileOf(folder, "DISC", n, ".DAT"));
@@ -583,6 +587,7 @@ int DiscTenthsAt(const std::string& folder, int n, std::int32_t date) {
     return 0;
   }
   DiscCache& entry = cache[path.string()];
+  read = BrokerStatus::Ok;
   // A save writes a new file and renames it over the old one, so the inode changes even
   // when the size and the time stamp (coarse on some file systems) do not.
   if (entry.dev != st.st_dev || entry.ino != st.st_ino || entry.size != st.st_size ||
@@ -590,7 +595,9 @@ int DiscTenthsAt(const std::string& folder, int n, std::int32_t date) {
     std::string file;
     // A read that fails leaves the file unseen (and the steps as last read), so the next
     // look reads it again.
-    if (ReadFileWhole(path, file) == ReadStatus::Ok) {
+    if (ReadFileWhole(path, file) != ReadStatus::Ok) {
+      read = BrokerStatus::Failed;
+    } else {
       entry.steps = DiscParse(file);
       entry.dev = st.st_dev;
       entry.ino = st.st_ino;
@@ -605,8 +612,8 @@ int DiscTenthsAt(const std::string& folder, int n, std::int32_t date) {
   return inForce ? static_cast<int>(std::lround(static_cast<double>(inForce->percent) * 10.0)) : 0;
 }
 
-double DiscFactorAt(const std::string& folder, int n, std::int32_t date) {
-  return 1.0 - DiscTenthsAt(folder, n, date) / 1000.0;
+double DiscFactorAt(const std::string& folder, int n, std::int32_t date, BrokerStatus* status) {
+  return 1.0 - DiscTenthsAt(folder, n, date, status) / 1000.0;
 }
 
 std::int32_t DiscFullDate(std::int32_t yymmdd) { return (yymmdd < 500000 ? 20000000 : 19000000) + yymmdd; }

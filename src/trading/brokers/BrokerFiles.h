@@ -181,8 +181,9 @@ struct DiscStep {
   float percent = 0;
 };
 
-// The steps in use, in file order (ascending start date).
-std::vector<DiscStep> DiscRead(const std::string& folder, int n);
+// The steps in use, in file order (ascending start date). `status`, when given, tells a
+// file that is there but could not be read (Failed, no steps) from one that is missing.
+std::vector<DiscStep> DiscRead(const std::string& folder, int n, BrokerStatus* status = nullptr);
 // Stores the steps in ascending start order. The file never shrinks: records beyond the
 // steps become free records ("99999999", "  0.0").
 BrokerStatus DiscWrite(const std::string& folder, int n, std::vector<DiscStep> steps);
@@ -190,9 +191,11 @@ BrokerStatus DiscWrite(const std::string& folder, int n, std::vector<DiscStep> s
 // step with the latest start on or before the date; 1 when none is in force. Called for
 // every trade, so the parsed steps are kept per file and read again only when the file's
 // size, modification time or inode changed; no file is held open, so a save is seen at once.
-double DiscFactorAt(const std::string& folder, int n, std::int32_t date);
+// A file that is there but cannot be read gives Failed in `status`: the figure is then
+// that of the steps as last read (none, before a first good read), never to be trusted.
+double DiscFactorAt(const std::string& folder, int n, std::int32_t date, BrokerStatus* status = nullptr);
 // The discount in force on `date` in tenths of a per cent (55 for 5.5 %); 0 when none.
-int DiscTenthsAt(const std::string& folder, int n, std::int32_t date);
+int DiscTenthsAt(const std::string& folder, int n, std::int32_t date, BrokerStatus* status = nullptr);
 // A date typed with a two-digit year: yymmdd below 500000 is 20yymmdd, else 19yymmdd.
 std::int32_t DiscFullDate(std::int32_t yymmdd);
 

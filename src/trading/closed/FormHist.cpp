@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "Picture.h"
+#include "Seams.h"
 #include "brokers/BrokerFiles.h"
 #include "calendar/Calendar.h"
 #include "settings/CodeTable.h"
@@ -381,6 +382,14 @@ void FormHist::ClosePanel() {
 }
 
 void FormHist::PanelCommit(int index) {
+  // Figures computed without a file or from a damaged schedule row are never booked: the
+  // panel stays for the user to cancel.
+  if (index != 3 && !panel_.damaged.empty()) {
+    model_.message = DamagedScheduleText(panel_.damaged) + "変更できません。"_sj;
+    tellUser(QStringLiteral("ザノ"), Q(model_.message), MbExclamation);
+    Refresh();
+    return;
+  }
   if (ChkMsgBox(index == 3 ? 31 : 30, 1) != 1) return;
   PanelFromBoxes();
   const HistCommitStatus status = HistPanelCommit(model_.table, panel_, index);

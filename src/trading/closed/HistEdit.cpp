@@ -48,6 +48,7 @@ void HistPanelPreview(const HistTable& table, HistPanel& panel) {
   const CostOutput out = TradeCostCalc(in);
   panel.diff = out.diff;
   panel.net = out.net;
+  panel.damaged = out.damaged;
 }
 
 HistCommitStatus HistPanelCommit(HistTable& table, HistPanel& panel, int index, int limit) {
@@ -58,6 +59,7 @@ HistCommitStatus HistPanelCommit(HistTable& table, HistPanel& panel, int index, 
   const Trade& t = row.trade();
   if (panel.units > t.units) panel.units = t.units;
   if (panel.units <= 0) return HistCommitStatus::NoUnits;
+  if (index != 3 && !panel.damaged.empty()) return HistCommitStatus::Unsound;
 
   const bool inPlace = index == 10 && panel.units == t.units;
   const bool split = t.units > panel.units;

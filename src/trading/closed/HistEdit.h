@@ -20,6 +20,7 @@ struct HistPanel {
   std::int64_t diff = 0;   // the profit-and-loss label (price difference)
   std::int64_t net = 0;    // the net box; for an option trade the premium amount
   std::string memo;        // at most 40 bytes
+  CostDamage damaged;      // what made the preview's figures unsound; such figures are never booked
 };
 
 // The panel for table entry `row`: the stored values of the trade, the closing date
@@ -35,6 +36,7 @@ enum class HistCommitStatus {
   Done,     // the table changed
   NoUnits,  // units 0: nothing changed
   Full,     // the commit would pass the table's room: nothing changed
+  Unsound,  // 変更 of figures the preview computed unsound (panel.damaged): nothing changed
 };
 
 // A commit by button: 0 変更 (the trade anew, the stored one retired), 10 (F10: in place

@@ -85,8 +85,8 @@ OpenRunResult GoodCostCalc(const std::string& folder, std::int32_t date, int acc
     if (Filtered(filter, row)) continue;
     // Rows marked for removal are not listed and valued no more.
     if (row.kind < 1 || row.kind > 4) continue;
-    if (Value(folder, date, accountKind, accounts, row, schedules, rules).damagedSchedule && res.damaged.empty())
-      res.damaged = row.code;
+    const CostOutput out = Value(folder, date, accountKind, accounts, row, schedules, rules);
+    if (res.damaged.empty()) res.damaged = out.damaged;
     if (row.kind == 1) res.shortUnits += row.units;
     if (row.kind == 2) res.longUnits += row.units;
     if (row.kind <= 2) {
@@ -146,8 +146,8 @@ ClosedRunResult HistCostCalc(const std::string& folder, int accountKind, int fil
   for (CostRow& row : rows) {
     if (row.kind == 0) break;
     if ((row.kind != 3 && row.kind != 4) || Filtered(filter, row)) continue;
-    if (Value(folder, row.close, accountKind, accounts, row, schedules, rules).damagedSchedule && res.damaged.empty())
-      res.damaged = row.code;
+    const CostOutput out = Value(folder, row.close, accountKind, accounts, row, schedules, rules);
+    if (res.damaged.empty()) res.damaged = out.damaged;
     if (!row.counted) continue;
     (row.kind == 3 ? res.boughtUnits : res.soldUnits) += row.units;
     CostTotals& t = res.totals;

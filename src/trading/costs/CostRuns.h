@@ -50,7 +50,7 @@ struct OpenRunResult {
   std::array<std::int64_t, 4> call{};  // 追証拠金: 1 通産, 2 農水, 3 combined, 0 = 1 + 2
   std::int64_t shortUnits = 0;      // units of the kind-1 rows
   std::int64_t longUnits = 0;       // units of the kind-2 rows
-  std::string damaged;              // the first product whose schedule is damaged
+  CostDamage damaged;               // the first row's valuation that was not sound
 };
 
 // The open-position window's run on its evaluation date. `accounts[i - 1]` is the record
@@ -68,7 +68,7 @@ struct ClosedRunResult {
   std::int64_t soldUnits = 0;    // counted kind-4 rows
   std::int64_t boughtUnits = 0;  // counted kind-3 rows
   CostTotals totals;             // of the counted rows
-  std::string damaged;           // the first product whose schedule is damaged
+  CostDamage damaged;            // the first row's valuation that was not sound
 };
 
 // The closed-position window's run: closed rows (kinds 3 and 4) valued on their own

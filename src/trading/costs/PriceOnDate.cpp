@@ -21,8 +21,9 @@ namespace {
 // gives the writer: the cost row in force for the month for the kinds that keep cost
 // rows, else the master record. TukiList itself is not asked: it lists only the months
 // trading at a date (a position is valued after its month ended too) and moves the
-// shared month-list cache other windows rely on.
-std::string InputTemplate(const std::string& code, std::int32_t month) {
+// shared month-list cache other windows rely on. False when the cost rows are there but
+// cannot be read: the master's template might name another strike's folder.
+bool InputTemplate(const std::string& code, std::int32_t month, std::string& tpl) {
   std::string rec(kCodeRecLen, ' ');
   const int record = CodeIndex(code);
   if (record >= 1) {
@@ -32,11 +33,14 @@ std::string InputTemplate(const std::string& code, std::int32_t month) {
   const char kind = rec[coderec::Kind];
   if (kind == '1' || kind == '2' || kind == 'A') {
     std::vector<CostRec> rows;
-    CostLoad(code, rows);
-    if (const int r = CostInForce(rows, month); r >= 1)
-      return TukiTemplate(rows[static_cast<std::size_t>(r - 1)].input, 0);
+    if (CostLoad(code, rows) == StoreStatus::Failed) return false;
+    if (const int r = CostInForce(rows, month); r >= 1) {
+      tpl = TukiTemplate(rows[static_cast<std::size_t>(r - 1)].input, 0);
+      return true;
+    }
   }
-  return TukiTemplate(rec, coderec::Input);
+  tpl = TukiTemplate(rec, coderec::Input);
+  return true;
 }
 
 // The last of the prices that is above 0; 0 when none is.
@@ -86,7 +90,10 @@ float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month
     std::string localFile, cdFile;
     if (!name.empty()) {
       if (strike != 0) {
-        const std::string folder = StrikeFolderName(InputTemplate(code, month), strike);
+        // As with the contract months: no price rather than another file's.
+        std::string tpl;
+        if (!InputTemplate(code, month, tpl)) return 0;
+        const std::string folder = StrikeFolderName(tpl, strike);
         if (!folder.empty()) {
           localFile = local + folder + "\\" + name;
           if (!cd.empty()) cdFile = cd + folder + "\\" + name;

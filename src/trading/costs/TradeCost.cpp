@@ -9,6 +9,7 @@
 #include "costs/ExactMoney.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -55,6 +56,28 @@ std::int64_t Band(float low, float step, int count, double price, bool open, boo
   return passed;
 }
 
+// A row's table has at most this many thresholds; a count outside 0 .. 3 is a damaged row.
+constexpr int kRowBands = 3;
+
+// The band a price is in by a row's table; a fixed selector 1 .. 4 picks its band
+// whatever the price. A damaged count gives no bands.
+std::int64_t RowBand(float low, float step, int count, int selector, double price, bool open, bool& damaged) {
+  if (count < 0 || count > kRowBands) {
+    damaged = true;
+    return 0;
+  }
+  if (selector >= 1 && selector <= 4) return count - selector + 1;
+  return Band(low, step, count, price, open, damaged);
+}
+
+// An amount per unit below 0 is a damaged row: the row's base stands for it, or 0 when
+// the base is below 0 too, so a commission or a margin never turns into a payment.
+std::int64_t NotBelow0(std::int64_t amount, std::int64_t base, bool& damaged) {
+  if (amount >= 0) return amount;
+  damaged = true;
+  return std::max<std::int64_t>(base, 0);
+}
+
 int MonthIndex(std::int32_t date) { return date / 10000 * 12 + date / 100 % 100; }
 
 }  // namespace
@@ -76,57 +99,63 @@ int ConsumptionTaxPercent(std::int32_t date) {
   return 10;
 }
 
-std::string DamagedScheduleText(const std::string& code) {
+std::string DamagedScheduleText(const CostDamage& damaged) {
   using namespace literals;
-  return code + " の証拠金・手数料表 (COST.DBF) が壊れています。手数料の段階を数えずに計算しています。"_sj;
+  if (!damaged.file.empty())
+    return damaged.file + " を読めません。このファイルなしで計算した損益は正しくありません。"_sj;
+  if (!damaged.code.empty())
+    return damaged.code + " の証拠金・手数料表 (COST.DBF) が壊れています。壊れた段階を数えずに計算しています。"_sj;
+  return {};
 }
 
 std::int64_t Hundredths(double price) { return static_cast<std::int64_t>(std::floor((price + 0.001) * 100.0)); }
 
 template <class T, class Load>
 const std::vector<T>& CostSchedules::get(std::map<std::string, Cached<T>>& cache, const std::string& key,
-                                         const std::string& systemName, Load load) {
+                                         const std::string& systemName, std::string* unreadable, Load load) {
   auto [it, added] = cache.try_emplace(key);
   Cached<T>& c = it->second;
   if (added) c.path = nativePath(systemName);
-  if (c.run == run_) return c.records;
-  c.run = run_;
-  struct stat st {};
-  const bool exists = ::stat(c.path.c_str(), &st) == 0;
-  const std::int64_t size = exists ? static_cast<std::int64_t>(st.st_size) : -1;
-  const std::int64_t modified = exists ? st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec : 0;
-  const std::uint64_t inode = exists ? static_cast<std::uint64_t>(st.st_ino) : 0;
-  if (!added && size == c.size && modified == c.modified && inode == c.inode) return c.records;
-  c.size = size;
-  c.modified = modified;
-  c.inode = inode;
-  c.records = exists ? load() : std::vector<T>{};
+  if (c.run != run_) {
+    c.run = run_;
+    struct stat st {};
+    const bool exists = ::stat(c.path.c_str(), &st) == 0;
+    // Only a file that is not there is missing; one that cannot even be looked at is read,
+    // and its read fails.
+    const bool missing = !exists && (errno == ENOENT || errno == ENOTDIR);
+    const std::int64_t size = exists ? static_cast<std::int64_t>(st.st_size) : -1;
+    const std::int64_t modified = exists ? st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec : 0;
+    const std::uint64_t inode = exists ? static_cast<std::uint64_t>(st.st_ino) : 0;
+    if (added || c.unreadable || size != c.size || modified != c.modified || inode != c.inode) {
+      c.size = size;
+      c.modified = modified;
+      c.inode = inode;
+      c.records.clear();
+      c.unreadable = !missing && !load(c.records);
+      if (c.unreadable) c.records.clear();
+    }
+  }
+  if (c.unreadable && unreadable && unreadable->empty()) *unreadable = systemName;
   return c.records;
 }
 
-const std::vector<CostRec>& CostSchedules::costs(const std::string& code) {
-  return get(costs_, code, CostFileName(code), [&] {
-    std::vector<CostRec> rows;
-    CostLoad(code, rows);
-    return rows;
-  });
+const std::vector<CostRec>& CostSchedules::costs(const std::string& code, std::string* unreadable) {
+  return get(costs_, code, CostFileName(code), unreadable,
+             [&](std::vector<CostRec>& rows) { return CostLoad(code, rows) != StoreStatus::Failed; });
 }
 
-const std::vector<DateRec>& CostSchedules::months(const std::string& code) {
-  return get(months_, code, DateFileName(code), [&] {
-    std::vector<DateRec> records;
-    DateLoad(code, records);
-    return records;
-  });
+const std::vector<DateRec>& CostSchedules::months(const std::string& code, std::string* unreadable) {
+  return get(months_, code, DateFileName(code), unreadable,
+             [&](std::vector<DateRec>& records) { return DateLoad(code, records) != StoreStatus::Failed; });
 }
 
-int CostSchedules::discount(const std::string& folder, int account, std::int32_t date) {
+int CostSchedules::discount(const std::string& folder, int account, std::int32_t date, std::string* unreadable) {
   const std::string name = AccountFile(folder, "DISC", account, ".DAT");
-  const auto& steps = get(discounts_, name, name, [&] {
-    std::vector<std::pair<std::int32_t, int>> out;
-    for (const DiscStep& s : DiscRead(folder, account))
+  const auto& steps = get(discounts_, name, name, unreadable, [&](std::vector<std::pair<std::int32_t, int>>& out) {
+    BrokerStatus status = BrokerStatus::Ok;
+    for (const DiscStep& s : DiscRead(folder, account, &status))
       out.emplace_back(s.start, static_cast<int>(std::lround(static_cast<double>(s.percent) * 10.0)));
-    return out;
+    return status != BrokerStatus::Failed;
   });
   int tenths = 0;
   std::int32_t from = 0;
@@ -162,10 +191,11 @@ CostOutput TradeCostCalc(const CostInput& in, CostSchedules& schedules, const Co
     if (in.accountKind == kSpotAccount && rules.spotNoOpenCommission) openComm = 0;
     if (in.accountKind == kMarginAccount) out.margin = NearestDiv(Wide(NearestDiv(a, 100)) * L * 3, 10);  // 30 %
   } else {
-    const int openTenths = schedules.discount(in.folder, in.account, std::min(t1, t2));
-    const int closeTenths = schedules.discount(in.folder, in.account, t2);
+    std::string& unreadable = out.damaged.file;
+    const int openTenths = schedules.discount(in.folder, in.account, std::min(t1, t2), &unreadable);
+    const int closeTenths = schedules.discount(in.folder, in.account, t2, &unreadable);
 
-    const std::vector<CostRec>& rows = schedules.costs(in.code);
+    const std::vector<CostRec>& rows = schedules.costs(in.code, &unreadable);
     CostRec row;
     if (!rows.empty()) {
       const int r = CostInForce(rows, in.month);
@@ -173,11 +203,12 @@ CostOutput TradeCostCalc(const CostInput& in, CostSchedules& schedules, const Co
       M = r > 0 ? row.multiplier : 0;
     }
 
+    bool damagedRow = false;
     std::int64_t co = 0, cc = 0;
     if (row.commOpen != 0) {
       // Holding-period commission: the closing side grows with the months held.
       co = row.commOpen;
-      const std::vector<DateRec>& months = schedules.months(in.code);
+      const std::vector<DateRec>& months = schedules.months(in.code, &unreadable);
       std::int64_t count = 0;
       if (!months.empty()) {
         const int m = DateFind(months, in.month);
@@ -188,25 +219,21 @@ CostOutput TradeCostCalc(const CostInput& in, CostSchedules& schedules, const Co
       if (row.commCount > 1) count = FloorDiv(count + 1, row.commCount);
       std::int64_t rise = count > 0 ? std::int64_t{row.commRise} * count : 0;
       if (row.commCap != 0) rise = std::min<std::int64_t>(rise, row.commCap);
-      cc = row.commBase + rise;
+      co = NotBelow0(co, 0, damagedRow);
+      cc = NotBelow0(row.commBase + rise, row.commBase, damagedRow);
     } else {
-      std::int64_t band;
-      if (row.commBand >= 1 && row.commBand <= 4)
-        band = row.commCount - row.commBand + 1;
-      else
-        band = Band(row.commLow, row.commStep, row.commCount, in.b, row.commRise > 0, out.damagedSchedule);
-      co = cc = row.commBase + std::int64_t{row.commRise} * band;
+      const std::int64_t band =
+          RowBand(row.commLow, row.commStep, row.commCount, row.commBand, in.b, row.commRise > 0, damagedRow);
+      co = cc = NotBelow0(row.commBase + std::int64_t{row.commRise} * band, row.commBase, damagedRow);
     }
     if (row.dayTrade == 1 && t1 >= t2) cc = 0;
 
     if (!(in.option && (in.kind == 2 || in.kind == 4) && !rules.marginOnOptions)) {
-      std::int64_t band;
-      if (row.marginBand >= 1 && row.marginBand <= 4)
-        band = row.marginCount - row.marginBand + 1;
-      else
-        band = Band(row.marginLow, row.marginStep, row.marginCount, in.b, false, out.damagedSchedule);
-      out.margin = (row.marginBase + std::int64_t{row.marginRise} * band) * L;
+      const std::int64_t band =
+          RowBand(row.marginLow, row.marginStep, row.marginCount, row.marginBand, in.b, false, damagedRow);
+      out.margin = NotBelow0(row.marginBase + std::int64_t{row.marginRise} * band, row.marginBase, damagedRow) * L;
     }
+    if (damagedRow) out.damaged.code = in.code;
     const int k = in.selector & 0x7FFF;
     if (k >= 1 && k <= 16) out.temporary = std::int64_t{row.tempMargin[static_cast<std::size_t>(k - 1)]} * L;
     if (in.selector & 0x8000) out.scheduled = std::int64_t{row.schedMargin} * L;

@@ -51,6 +51,19 @@ struct CostInput {
   std::int64_t storedNet = 0;  // kinds 3 and 4: the net stored with the closed trade
 };
 
+// What a valuation could not rely on; empty when it is sound. A row is damaged when a
+// band step no band count can come from, a band count outside 0 .. 3 or an amount per
+// unit below 0 is in force: it is valued without its bands (an amount below 0 as the
+// row's base, or 0). A file is one that is there but could not be read: the schedule
+// or contract months of the product, or the account's discount steps; the figures then
+// lack what it holds.
+struct CostDamage {
+  std::string code;  // the product whose schedule row in force is damaged
+  std::string file;  // the system name of the file that could not be read
+  bool empty() const { return code.empty() && file.empty(); }
+  bool operator==(const CostDamage&) const = default;
+};
+
 struct CostOutput {
   int multiplier = 0;
   std::int64_t margin = 0;     // 本証拠金
@@ -63,9 +76,7 @@ struct CostOutput {
   std::int64_t net = 0;        // 差引損益金
   std::int64_t openCommission = 0, openTransTax = 0, openConsTax = 0;
   std::int64_t closeCommission = 0, closeTransTax = 0, closeConsTax = 0;
-  // The schedule row in force has a band step no band count can come from (a damaged
-  // COST.DBF): it was taken as a row without bands.
-  bool damagedSchedule = false;
+  CostDamage damaged;
   bool operator==(const CostOutput&) const = default;
 };
 
@@ -84,10 +95,12 @@ struct CostRules {
 class CostSchedules {
  public:
   void newRun() { ++run_; }
-  const std::vector<CostRec>& costs(const std::string& code);
-  const std::vector<DateRec>& months(const std::string& code);
+  // Each sets `unreadable` to the file's system name when the file is there but could
+  // not be read; it then gives no records (no discount), and is read again next run.
+  const std::vector<CostRec>& costs(const std::string& code, std::string* unreadable = nullptr);
+  const std::vector<DateRec>& months(const std::string& code, std::string* unreadable = nullptr);
   // The account's discount in force on `date`, in tenths of a per cent.
-  int discount(const std::string& folder, int account, std::int32_t date);
+  int discount(const std::string& folder, int account, std::int32_t date, std::string* unreadable = nullptr);
 
   // A file as it was read: its native path, what it was, and the run it was checked in.
   template <class T>
@@ -95,13 +108,15 @@ class CostSchedules {
     std::filesystem::path path;
     std::int64_t size = -1, modified = 0;
     std::uint64_t inode = 0, run = 0;
+    bool unreadable = false;
     std::vector<T> records;
   };
 
  private:
+  // `load` fills the records and says whether the file could be read.
   template <class T, class Load>
   const std::vector<T>& get(std::map<std::string, Cached<T>>& cache, const std::string& key,
-                            const std::string& systemName, Load load);
+                            const std::string& systemName, std::string* unreadable, Load load);
 
   std::uint64_t run_ = 1;
   std::map<std::string, Cached<CostRec>> costs_;
@@ -111,7 +126,8 @@ class CostSchedules {
 
 // Values one position. Missing files give the zeros of their rows: no schedule file,
 // multiplier 0 and every schedule value 0; no row in force, multiplier 0 and the other
-// values from the file's first row; no discount file, no discount.
+// values from the file's first row; no discount file, no discount. A file that is there
+// but cannot be read is taken as missing, and `damaged` names it.
 CostOutput TradeCostCalc(const CostInput& in, CostSchedules& schedules, const CostRules& rules = {});
 // The same with the files read afresh.
 CostOutput TradeCostCalc(const CostInput& in);
@@ -120,8 +136,9 @@ CostOutput TradeCostCalc(const CostInput& in);
 // from 1997-04-01, 8 from 2014-04-01, 10 from 2019-10-01.
 int ConsumptionTaxPercent(std::int32_t date);
 
-// What a window says of a product whose schedule is damaged.
-std::string DamagedScheduleText(const std::string& code);
+// What a window says of a valuation that is not sound: the damaged schedule row of a
+// product, or the file that could not be read. Empty when it is sound.
+std::string DamagedScheduleText(const CostDamage& damaged);
 
 // A price in whole hundredths: floor((p + 0.001) x 100).
 std::int64_t Hundredths(double price);

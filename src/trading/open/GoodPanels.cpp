@@ -429,6 +429,7 @@ void ProcGOOD::ShinkiStrike() {
 }
 
 void ProcGOOD::ShinkiCont() {
+  panel.previewDamaged = {};
   if (panel.product <= 0) return;
   std::string rec;
   Codes().CodeFile.read(panel.product, rec);
@@ -459,6 +460,7 @@ void ProcGOOD::ShinkiCont() {
   in.units = units;
   in.a = in.b = ValSingle(panel.text(kPrice));
   const CostOutput out = TradeCostCalc(in);
+  panel.previewDamaged = out.damaged;
   const std::int64_t costs = out.openCommission + out.openTransTax + out.openConsTax;
   const std::int64_t gross = side == 1 ? out.diff : -out.diff;
   panel.field[kGross] = std::to_string(gross);
@@ -497,6 +499,12 @@ bool ProcGOOD::ShinkiAdd() {
     const int room = Env().MaxGood > 0 ? Env().MaxGood : 200;
     if (static_cast<int>(table.entries.size()) + adding > room) {
       message = "建玉が一杯のため、登録できません。"_sj;
+      Tell(message);
+      return false;
+    }
+    // The amount an option or a spot holding books comes from the preview.
+    if ((option || accountKind == 1) && !panel.previewDamaged.empty()) {
+      message = DamagedScheduleText(panel.previewDamaged) + "登録できません。"_sj;
       Tell(message);
       return false;
     }
@@ -646,6 +654,7 @@ void ProcGOOD::SeisanCalc() {
   const CostOutput out = TradeCostCalc(in);
   panel.field[kSGross] = std::to_string(out.diff);
   panel.field[kSNet] = std::to_string(out.net);
+  panel.previewDamaged = out.damaged;
 }
 
 namespace {
@@ -694,6 +703,13 @@ void ProcGOOD::SeisanCommand(int index) {
     SetField(kSPrice, SingleText(static_cast<float>(e.trade().openPrice)));
     ask = kind == kSoldOpen ? 94 : 99;
   } else {
+    return;
+  }
+  // Every command but 削除 books the preview's figures; figures computed without a file or
+  // from a damaged schedule row are never booked.
+  if (command != kDelete && !panel.previewDamaged.empty()) {
+    message = DamagedScheduleText(panel.previewDamaged) + "精算できません。"_sj;
+    Tell(message);
     return;
   }
   if (ChkMsgBox(ask, 1) != 1) return;

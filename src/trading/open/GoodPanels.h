@@ -10,6 +10,7 @@
 //   現金 / 証券 / 弁済  x01 date, x02 amount, x03 memo, x11 balance (display), x = 2, 3, 4
 // The commands themselves are ProcGOOD's (GoodPanels.cpp).
 #include "calendar/TukiList.h"
+#include "costs/TradeCost.h"
 
 #include <array>
 #include <cstdint>
@@ -42,6 +43,9 @@ struct GoodPanelState {
   TukiArrays months;
   int monthCount = 0, monthChoice = 0;
   std::vector<std::string> strikes;  // StrikeList, each right-aligned in 8, ascending
+  // What made the figures of the new-position or settlement preview unsound (a damaged
+  // schedule row, a file that could not be read): such figures are never booked.
+  CostDamage previewDamaged;
   // Settlement: the table index of the entry acted on.
   int settleEntry = -1;
   // Cash, collateral, repayment.

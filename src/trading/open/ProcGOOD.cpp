@@ -119,7 +119,7 @@ void ProcGOOD::Scroll() { Keep(static_cast<int>(rows.size())); }
 
 void ProcGOOD::Recompute() {
   run = GoodCosts(table, date, filter);
-  // Every price step runs again: the user hears of a damaged schedule once.
+  // Every price step runs again: the user hears of a damaged schedule or file once.
   if (!run.damaged.empty() && run.damaged != damagedTold) {
     damagedTold = run.damaged;
     message = DamagedScheduleText(run.damaged);

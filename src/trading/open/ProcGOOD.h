@@ -131,7 +131,7 @@ class ProcGOOD : public ListScroll {
   OpenRunResult run;
   GoodSummary summary;
   std::string message;  // the last refusal or failure shown
-  std::string damagedTold;  // the product whose damaged schedule the user was last told of
+  CostDamage damagedTold;  // the unsound valuation the user was last told of
 
  private:
   void Rebuild();

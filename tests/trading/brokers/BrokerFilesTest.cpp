@@ -314,6 +314,32 @@ TEST_F(BrokerFilesTest, TheDiscountInForceIsTheLatestStepOnOrBeforeTheDate) {
   EXPECT_NEAR(DiscFactorAt(folder, 1, 20000101), 0.7, 1e-6);
 }
 
+// A discount file that is there but cannot be read is never "no discount" unsaid: both
+// readers say Failed (a missing file is Missing), and the next good read is seen.
+TEST_F(BrokerFilesTest, ADiscountFileThatCannotBeReadSaysSo) {
+  BrokerStatus status = BrokerStatus::Ok;
+  EXPECT_TRUE(DiscRead(folder, 1, &status).empty());
+  EXPECT_EQ(status, BrokerStatus::Missing);
+  EXPECT_DOUBLE_EQ(DiscFactorAt(folder, 1, 20240101, &status), 1.0);
+  EXPECT_EQ(status, BrokerStatus::Missing);
+  ASSERT_EQ(DiscWrite(folder, 1, {{19970401, 10}}), BrokerStatus::Ok);
+  const fs::path path = nativePath(folder + "DISC0001.DAT");
+  for (const ReadFault fault : {ReadFault::Error, ReadFault::Short}) {
+    const ReadFaultHook old = SetReadFault([&](const fs::path& p) { return p == path ? fault : ReadFault::None; });
+    EXPECT_TRUE(DiscRead(folder, 1, &status).empty());
+    EXPECT_EQ(status, BrokerStatus::Failed);
+    DiscTenthsAt(folder, 1, 20000101, &status);
+    EXPECT_EQ(status, BrokerStatus::Failed);
+    SetReadFault(old);
+    EXPECT_EQ(DiscTenthsAt(folder, 1, 20000101, &status), 100);
+    EXPECT_EQ(status, BrokerStatus::Ok);
+    ASSERT_EQ(DiscRead(folder, 1, &status).size(), 1u);
+    EXPECT_EQ(status, BrokerStatus::Ok);
+    // Written anew, so that the next look reads the file again.
+    ASSERT_EQ(DiscWrite(folder, 1, {{19970401, 10}}), BrokerStatus::Ok);
+  }
+}
+
 TEST(DiscFullDate, TakesTwoDigitYearsAroundTheCentury) {
   EXPECT_EQ(DiscFullDate(970401), 19970401);
   EXPECT_EQ(DiscFullDate(500101), 19500101);

@@ -2,7 +2,10 @@
 // the bookings into the account's profit-and-loss sum, and the save of the result.
 #include "closed/HistEdit.h"
 
+#include "NativePath.h"
+#include "ReadFile.h"
 #include "StoreFixture.h"
+#include "master/DateCost.h"
 #include "brokers/BrokerFiles.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -168,6 +171,32 @@ TEST_F(HistEditTest, ACommitPastTheTablesRoomChangesNothing) {
   EXPECT_EQ(HistPanelCommit(table, p, 0, 3), HistCommitStatus::Full);
   EXPECT_EQ(table.Entries().size(), 2u);
   EXPECT_EQ(Pl(3), 5000);
+}
+
+// A preview computed while COST.DBF cannot be read names the file, and neither change
+// books its net; undoing the closing, which books only the stored net, still goes.
+TEST_F(HistEditTest, ANetComputedWithoutItsScheduleIsNeverBooked) {
+  CostRec row;
+  row.from = 20000100;
+  row.multiplier = 10;
+  row.commBase = 1000;
+  ASSERT_EQ(CostSave("PP11", {row}), StoreStatus::Ok);
+  const std::filesystem::path path = nativePath(CostFileName("PP11"));
+  const ReadFaultHook old =
+      SetReadFault([&](const std::filesystem::path& p) { return p == path ? ReadFault::Short : ReadFault::None; });
+  HistPanel p = HistPanelOpen(table, Row(20061010));
+  HistPanelPreview(table, p);
+  SetReadFault(old);
+  EXPECT_EQ(p.damaged.file, CostFileName("PP11"));
+  for (const int button : {0, 10}) EXPECT_EQ(HistPanelCommit(table, p, button), HistCommitStatus::Unsound);
+  EXPECT_EQ(table.Entries().size(), 2u);
+  EXPECT_EQ(Pl(3), 5000);
+  EXPECT_EQ(HistPanelCommit(table, p, 3), HistCommitStatus::Done);
+  // Read again, the preview is sound and books.
+  HistPanel again = HistPanelOpen(table, Row(20061110));
+  HistPanelPreview(table, again);
+  EXPECT_TRUE(again.damaged.empty());
+  EXPECT_EQ(HistPanelCommit(table, again, 10), HistCommitStatus::Done);
 }
 
 TEST_F(HistEditTest, TheSaveRefusesFilesChangedSinceTheLoad) {

@@ -2,8 +2,11 @@
 // additional margin and the closed run's period sums.
 #include "costs/CostRuns.h"
 
+#include "NativePath.h"
+#include "ReadFile.h"
 #include "StoreFixture.h"
 #include "brokers/BrokerFiles.h"
+#include "files/TradeFiles.h"
 #include "settings/ProcINIT.h"
 
 #include <gtest/gtest.h>
@@ -174,13 +177,53 @@ TEST_F(CostRunsTest, ARunNamesTheProductWhoseScheduleIsDamaged) {
   ASSERT_EQ(CostSave("PP11", {r}), StoreStatus::Ok);
   std::vector<CostRow> rows = {Long(1, 1000, 1100), Long(1, 1000, 1200), {}};
   const OpenRunResult run = Open(20050105, rows);
-  EXPECT_EQ(run.damaged, "PP11");
+  EXPECT_EQ(run.damaged.code, "PP11");
   EXPECT_EQ(run.totals.commission, 2 * 2 * 1000);
   std::vector<CostRow> closed = {Long(1, 1000, 1100), {}};
   closed[0].kind = 4;
   closed[0].close = 20050110;
   closed[0].counted = true;
-  EXPECT_EQ(HistCostCalc(folder, kFuturesAccount, 0, {1}, closed).damaged, "PP11");
+  EXPECT_EQ(HistCostCalc(folder, kFuturesAccount, 0, {1}, closed).damaged.code, "PP11");
+}
+
+// A schedule, contract-month or discount file that is there but cannot be read (EIO, or
+// a read that comes back short) marks both runs with its name; the next run reads it
+// again, and once it reads, the run is sound and takes what the file holds.
+TEST_F(CostRunsTest, ARunNamesTheFileThatCannotBeRead) {
+  CostRec r;
+  r.from = 19900100;
+  r.multiplier = 1000;
+  r.commOpen = 1000;  // the holding-period scheme reads the contract months
+  r.commBase = 1000;
+  r.commRise = 500;
+  ASSERT_EQ(CostSave("PP11", {r}), StoreStatus::Ok);
+  ASSERT_EQ(DiscWrite(folder, 1, {{20000101, 10.0f}}), BrokerStatus::Ok);
+  const std::string files[] = {CostFileName("PP11"), DateFileName("PP11"), AccountFile(folder, "DISC", 1, ".DAT")};
+  for (const std::string& file : files) {
+    for (const ReadFault fault : {ReadFault::Error, ReadFault::Short}) {
+      SCOPED_TRACE(file + (fault == ReadFault::Error ? " EIO" : " short"));
+      CostSchedules schedules;
+      std::vector<CostRow> rows = {Long(1, 1000, 1100), {}};
+      std::vector<CostRow> closed = {Long(1, 1000, 1100), {}};
+      closed[0].kind = 4;
+      closed[0].close = 20050110;
+      closed[0].counted = true;
+      const std::filesystem::path path = nativePath(file);
+      const ReadFaultHook old =
+          SetReadFault([&](const std::filesystem::path& p) { return p == path ? fault : ReadFault::None; });
+      const OpenRunResult run = GoodCostCalc(folder, 20050110, kFuturesAccount, 0, {1}, rows, {0}, schedules);
+      const ClosedRunResult sums = HistCostCalc(folder, kFuturesAccount, 0, {1}, closed, schedules);
+      SetReadFault(old);
+      EXPECT_EQ(run.damaged.file, file);
+      EXPECT_EQ(sums.damaged.file, file);
+
+      // Read again: opened in 2005-01 of a contract first traded 2004-12, evaluated in
+      // the same month: no months held; 1000 opening and 1000 closing, less 10 %.
+      const OpenRunResult again = GoodCostCalc(folder, 20050110, kFuturesAccount, 0, {1}, rows, {0}, schedules);
+      EXPECT_TRUE(again.damaged.empty());
+      EXPECT_EQ(again.totals.commission, 1800);
+    }
+  }
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include "costs/PriceOnDate.h"
 
 #include "Cp932.h"
+#include "NativePath.h"
+#include "ReadFile.h"
 #include "StoreFixture.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
+#include "master/DateCost.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
@@ -210,6 +213,28 @@ TEST_F(PriceOnDateTest, TheNewestPriceOnOrBeforeTheDate) {
   EXPECT_FALSE(fs::exists(fx.path("HOST\\DATA\\CX01\\200704.DBF")));
   EXPECT_FALSE(fs::exists(fx.path("HOST\\CORP\\7000\\70012007.DBF")));
   EXPECT_FALSE(fs::exists(fx.path("HOST\\CORP\\7000\\72032007.DBF")));
+}
+
+// An option's strike folder is named by the cost row's template: with COST.DBF there but
+// unreadable, no price is read rather than that of a folder the master's template names.
+TEST_F(PriceOnDateTest, AnUnreadableScheduleGivesAnOptionNoPrice) {
+  // Strike 13 of June lies in the folder "13.0"; the master's template ("####0") names
+  // "13", and a file lies there too.
+  Store("TA11", 20070206, 20070600, {0, 0, 0, 4.5f, 0, 0}, 13);
+  fs::create_directories(fx.path("HOST\\DATA\\TA11\\13"));
+  fs::copy_file(fx.path("HOST\\DATA\\TA11\\13.0\\200706.DBF"), fx.path("HOST\\DATA\\TA11\\13\\200706.DBF"));
+  const fs::path path = nativePath(CostFileName("TA11"));
+  int asked = 0;
+  const ReadFaultHook old = SetReadFault([&](const fs::path& p) {
+    if (p != path) return ReadFault::None;
+    ++asked;
+    return ReadFault::Error;
+  });
+  const float price = PriceOnDate("TA11", 20070207, 20070600, 13);
+  SetReadFault(old);
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(price, 0);
+  EXPECT_EQ(PriceOnDate("TA11", 20070207, 20070600, 13), 4.5f);
 }
 
 }  // namespace

@@ -296,7 +296,7 @@ TEST_F(TradeCostTest, ABandStepThatCannotGiveACountMeansNoBands) {
     const CostOutput out = TradeCostCalc(in);
     EXPECT_EQ(out.openCommission, 3000);
     EXPECT_EQ(out.closeCommission, 3000);
-    EXPECT_TRUE(out.damagedSchedule);
+    EXPECT_EQ(out.damaged.code, "PP11");
   }
   // A sound row says nothing.
   Row([](CostRec& r) {
@@ -307,8 +307,68 @@ TEST_F(TradeCostTest, ABandStepThatCannotGiveACountMeansNoBands) {
   });
   CostInput in = Position();
   in.b = 3000;
-  EXPECT_FALSE(TradeCostCalc(in).damagedSchedule);
+  EXPECT_TRUE(TradeCostCalc(in).damaged.empty());
   EXPECT_EQ(TradeCostCalc(in).openCommission, 5500);
+}
+
+// A band count outside 0 .. 3, or a rise that takes a band's amount below 0, is a damaged
+// row too: valued at its base (0 when that is below 0), never multiplied up or turned
+// into a payment to the trader, and named.
+TEST_F(TradeCostTest, ADamagedBandRowIsFlaggedNeverMultiplied) {
+  const struct {
+    const char* what;
+    std::function<void(CostRec&)> row;
+    std::int64_t commission, margin;
+  } cases[] = {
+      // Sound, this row asks 1003 a side (the price passes all three thresholds) and a
+      // margin of 90000.
+      {"commission count 4", [](CostRec& r) { r.commCount = 4; }, 2000, 90000},
+      {"commission count 32767, tiny step",
+       [](CostRec& r) {
+         r.commCount = 32767;
+         r.commStep = 1e-9f;
+       },
+       2000, 90000},
+      {"commission count -1", [](CostRec& r) { r.commCount = -1; }, 2000, 90000},
+      {"commission rise -32768", [](CostRec& r) { r.commRise = -32768; }, 2000, 90000},
+      {"commission base below 0", [](CostRec& r) { r.commBase = -500; r.commRise = 0; }, 0, 90000},
+      {"commission selector on a band below 0", [](CostRec& r) { r.commRise = -32768; r.commBand = 1; }, 2000, 90000},
+      {"holding period rising below 0",
+       [](CostRec& r) {
+         r.commOpen = 500;
+         r.commRise = -32768;
+         r.commCount = 1;
+       },
+       1500, 90000},
+      {"margin count 4", [](CostRec& r) { r.marginCount = 4; }, 2006, 60000},
+      {"margin count 32767, tiny step",
+       [](CostRec& r) {
+         r.marginCount = 32767;
+         r.marginStep = 1e-9f;
+       },
+       2006, 60000},
+      {"margin rise below 0", [](CostRec& r) { r.marginRise = -100000; }, 2006, 60000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Row([&](CostRec& r) {
+      r.commLow = r.marginLow = 100;
+      r.commStep = r.marginStep = 100;
+      r.commCount = r.marginCount = 3;
+      r.commBase = 1000;
+      r.commRise = 1;
+      r.marginBase = 60000;
+      r.marginRise = 10000;
+      c.row(r);
+    });
+    CostInput in = Position();
+    in.date = 20070510;  // four calendar months held
+    const CostOutput out = TradeCostCalc(in);
+    EXPECT_EQ(out.damaged.code, "PP11");
+    EXPECT_EQ(out.commission, c.commission);
+    EXPECT_EQ(out.margin, c.margin);
+    EXPECT_EQ(out.net, out.diff - out.commission - out.consTax - out.transTax);
+  }
 }
 
 }  // namespace

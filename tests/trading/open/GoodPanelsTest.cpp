@@ -4,6 +4,8 @@
 #include "open/ProcGOOD.h"
 
 #include "Cp932.h"
+#include "NativePath.h"
+#include "ReadFile.h"
 #include "Seams.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
@@ -310,6 +312,33 @@ TEST_F(GoodPanelsTest, NewOptionPositions) {
   EXPECT_EQ(p.table.entries.back().trade().premium, -300);
   EXPECT_EQ(p.table.entries.back().price, shared);
   EXPECT_EQ(p.table.accounts[0].sums.pl[3], pl + 300);
+}
+
+// The premium a new option position books comes from the preview: with the option's
+// COST.DBF there but unreadable it is refused, the panel kept and nothing booked.
+TEST_F(GoodPanelsTest, ANewOptionsPremiumComputedWithoutItsScheduleIsRefused) {
+  ProcGOOD p = Open(1, kDate);
+  const std::int64_t pl = p.table.accounts[0].sums.pl[3];
+  const std::size_t entries = p.table.entries.size();
+  p.Key(KeyCodes.F2);
+  p.PanelEdit(2, "TA11");
+  const std::filesystem::path path = nativePath(CostFileName("TA11"));
+  const ReadFaultHook old =
+      SetReadFault([&](const std::filesystem::path& f) { return f == path ? ReadFault::Error : ReadFault::None; });
+  p.PanelEdit(4, "2");
+  ScriptedMessages boxes;
+  p.PanelButton(0);
+  SetReadFault(old);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.shown[0].text.contains(cp932ToQString(CostFileName("TA11"))));
+  EXPECT_EQ(p.panel.shown, GoodPanel::Entry);
+  EXPECT_EQ(p.table.entries.size(), entries);
+  EXPECT_EQ(p.table.accounts[0].sums.pl[3], pl);
+  // Read again, the same entry books its premium.
+  p.PanelEdit(4, "2");
+  p.PanelButton(0);
+  EXPECT_EQ(p.table.entries.size(), entries + 1);
+  EXPECT_EQ(p.table.accounts[0].sums.pl[3], pl + 600);
 }
 
 TEST_F(GoodPanelsTest, Settlements) {

@@ -6,7 +6,11 @@
 #include "screen/CellScreen.h"
 #include "windows/FormHelpers.h"
 
+#include "ChildFrame.h"
 #include "Cp932.h"
+#include "NativePath.h"
+#include "ReadFile.h"
+#include "master/DateCost.h"
 #include "Seams.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
@@ -525,6 +529,67 @@ TEST_F(FormGoodTest, AccountRowsAndAPanelDrivenByKeys) {
   EXPECT_TRUE(form->findChild<QListWidget*>("Calc1")->isEnabled());
   EXPECT_TRUE(form->isVisible());
   form->close();
+}
+
+}  // namespace
+
+namespace {
+
+// A schedule or discount file that is there but cannot be read, and a damaged band row:
+// the window opened by its opener names it, and the settlement panel refuses to book the
+// net it computed without it, staying open with the table and the account as they were.
+TEST_F(FormGoodTest, ASettlementOfANetComputedWithoutItsFileIsRefused) {
+  ASSERT_EQ(DiscWrite(folder, 1, {{20000101, 10.0f}}), BrokerStatus::Ok);
+  const std::string cost = CostFileName("PP11"), disc = AccountFile(folder, "DISC", 1, ".DAT");
+  const struct {
+    const char* what;
+    std::string unreadable;
+    std::int16_t commCount;
+    std::string named;
+  } cases[] = {
+      {"COST.DBF unreadable", cost, 0, cost},
+      {"DISC file unreadable", disc, 0, disc},
+      {"band count 4", "", 4, "PP11 の証拠金・手数料表 (COST.DBF) が壊れています"_sj},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CostRec row;
+    row.from = 19950100;
+    row.multiplier = 10;
+    row.commBase = 1000;
+    row.commCount = c.commCount;
+    ASSERT_EQ(CostSave("PP11", {row}), StoreStatus::Ok);
+    const fs::path path = c.unreadable.empty() ? fs::path() : nativePath(c.unreadable);
+    const ReadFaultHook old = SetReadFault(
+        [&](const fs::path& p) { return !path.empty() && p == path ? ReadFault::Error : ReadFault::None; });
+    ScriptedMessages boxes({AnsYes, AnsYes});
+    ChildFrame frame;
+    GoodShow(folder, 2, {1, 1}, 2, kDate);
+    ChildFrame::Settle();
+    auto* form = qobject_cast<FormGood*>(frame.ActiveForm());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(cp932ToQString(c.named))) << boxes.shown[0].text.toStdString();
+
+    ProcGOOD& p = form->model();
+    ASSERT_EQ(p.table.entries[static_cast<std::size_t>(p.rows[0])].trade().code, "PP11");
+    const std::size_t entries = p.table.entries.size();
+    const std::int64_t pl = p.table.accounts[0].sums.pl[3];
+    QTest::keyClick(form, Qt::Key_F1);
+    auto* panel = form->findChild<QFrame*>("PictureSeisan");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    QTest::keyClick(panel->findChild<QLineEdit*>("ANS_102"), Qt::Key_F10);  // 買戻
+    ASSERT_EQ(boxes.shown.size(), 2u);  // the refusal, never the confirmation
+    EXPECT_TRUE(boxes.shown[1].text.contains(QStringLiteral("精算できません"))) << boxes.shown[1].text.toStdString();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(p.table.entries.size(), entries);
+    EXPECT_EQ(p.table.accounts[0].sums.pl[3], pl);
+    EXPECT_FALSE(p.saveEnabled);
+    SetReadFault(old);
+    form->close();
+    ChildFrame::Settle();
+  }
 }
 
 }  // namespace
