@@ -486,6 +486,11 @@ std::string screenPicture(std::string_view picture, const Decimal& value) {
 std::string ScreenLong(std::string_view picture, std::int64_t value) { return screenPicture(picture, decimalOf(value)); }
 std::string ScreenDouble(std::string_view picture, double value) { return screenPicture(picture, decimalOf(value)); }
 std::string ScreenSingle(std::string_view picture, float value) { return screenPicture(picture, decimalOf(value)); }
+std::string ScreenColumn(std::string_view picture, double value) {
+  if (picture.empty()) return {};
+  const std::size_t first = charLen(picture.data(), picture.size(), 0);
+  return std::string(first, ' ') + screenPicture(picture.substr(first), decimalOf(value));
+}
 
 std::int16_t ValInt(std::string_view text, int* status) { return valWhole<std::int16_t>(text, status); }
 std::int32_t ValLong(std::string_view text, int* status) { return valWhole<std::int32_t>(text, status); }

@@ -15,5 +15,9 @@ namespace zano {
 std::string ScreenLong(std::string_view picture, std::int64_t value);
 std::string ScreenSingle(std::string_view picture, float value);
 std::string ScreenDouble(std::string_view picture, double value);
+// A figure in a column that follows another one: the column's first cell stays blank, so
+// a figure that would fill the whole field shows the overflow form in the cells after it
+// instead of running into the figure before it.
+std::string ScreenColumn(std::string_view picture, double value);
 
 }  // namespace zano

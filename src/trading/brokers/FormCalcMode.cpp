@@ -109,7 +109,8 @@ FormCalcMode::FormCalcMode(const std::string& folder, int level, int account, in
   level_->setGeometry(x2 + kLabelWidth, y, 100, kRow - 2);
   y += kRow;
   Caption("取引先名", 6, y, kLabelWidth, fields_);
-  name_ = Box(2, 6 + kLabelWidth, y, 230, 30, fields_);
+  // The name's box ends short of the 担当 caption's column.
+  name_ = Box(2, 6 + kLabelWidth, y, x2 - 6 - (6 + kLabelWidth), 30, fields_);
   Caption("担当", x2, y, kLabelWidth, fields_);
   staff_ = Box(3, x2 + kLabelWidth, y, 110, 12, fields_);
   y += kRow;

@@ -247,8 +247,13 @@ std::string OrderNote(const OrderTemplate& tpl, std::string_view account, int to
   static const int widths[11] = {0, 4, 6, 4, 6, 4, 6, 6, 4, 6, 12};
   std::array<std::string, 11> f;
   for (int k = 1; k <= 10; ++k) f[static_cast<std::size_t>(k)] = Blanks(static_cast<std::size_t>(widths[k]));
-  const auto price = [&](double p) { return LastChars(FormatDouble(t.display, p), 6); };
-  const std::string units = FormatLong("####", static_cast<std::int32_t>(t.units % 100000000));
+  // The note is read by a person, its fields stand where the marks of the user's own
+  // template put them, under that template's headings, each with the room up to the next
+  // mark: a figure too wide for its field shows the overflow form ("****") rather than its
+  // last digits, and never a wider field that would write over the next one. A price keeps
+  // its template's last six places, so a grouped price may still fit ungrouped.
+  const auto price = [&](double p) { return ScreenDouble(LastChars(t.display, 6), p); };
+  const std::string units = ScreenLong("####", t.units);
   static const char* const names[5] = {"", "売建", "買建", "買落", "売落"};
   f[1] = t.code;
   f[2] = FormatLong("0000", t.month / 100 % 10000);
@@ -272,7 +277,12 @@ std::string OrderNote(const OrderTemplate& tpl, std::string_view account, int to
   std::string line6 = tpl.lines[5];
   for (int k = 1; k <= 10; ++k) {
     const int at = tpl.marks[static_cast<std::size_t>(k)];
-    if (at >= 0) ByteMidSet(line6, at + 1, widths[k], f[static_cast<std::size_t>(k)]);
+    if (at < 0) continue;
+    // A mark near the line's end (the shipped template ends in "&10") gets its field's
+    // whole width: nothing stands after it, and a cut amount would read as another one.
+    const auto end = static_cast<std::size_t>(at + widths[k]);
+    if (line6.size() < end) line6.resize(end, ' ');
+    ByteMidSet(line6, at + 1, widths[k], f[static_cast<std::size_t>(k)]);
   }
   out += line6 + "\r\n";
   out += tpl.lines[6] + "\r\n";

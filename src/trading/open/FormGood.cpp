@@ -67,19 +67,25 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   MakeRoll(Colors().ListBackColor);
 
   // The account heading stands over Calc1 in its font; the column headings over the list's
-  // text cells in the cells' font, so each heading sits over its column.
+  // text cells and the totals under them in the cells' font, so each sits at its column.
+  const auto onCells = [](QLabel* label) {
+    label->setFont(CellFont());
+    label->setMargin(0);
+    label->setIndent(0);
+  };
   labelHead_[0] = Label(this, QStringLiteral("LabelHead_9"));
   for (int i = 1; i < 3; ++i) {
     labelHead_[i] = Label(this, QStringLiteral("LabelHead_%1").arg(9 + i));
-    labelHead_[i]->setFont(CellFont());
-    labelHead_[i]->setMargin(0);
-    labelHead_[i]->setIndent(0);
+    onCells(labelHead_[i]);
   }
   sumsHead_ = Label(this, QStringLiteral("LabelHead_8"), 9);
   sums_ = Label(this, QStringLiteral("HAND"), 9);
   labelMode_ = Label(this, QStringLiteral("LabelMODE"));
   labelName_ = Label(this, QStringLiteral("LabelNAME"));
-  for (int i = 0; i < 2; ++i) labelLine_[i] = Label(this, QStringLiteral("LabelLINE_%1").arg(i), 9);
+  for (int i = 0; i < 2; ++i) {
+    labelLine_[i] = Label(this, QStringLiteral("LabelLINE_%1").arg(i));
+    onCells(labelLine_[i]);
+  }
   calc1_ = new QListWidget(this);
   calc1_->setObjectName(QStringLiteral("Calc1"));
   calc1_->setFont(ScreenFontAt(10.5));
@@ -94,6 +100,7 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   l2ans_->setFont(ScreenFontAt(10.5));
   l2ans_->setAlignment(Qt::AlignRight);
   MakeCheckFile("Good.FileValue");
+  checkFile_->setText(QString::fromUtf8("出力のファイル名を選択する"));
   model_.checkFile = checkFile_->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{calc1_, l2ans_, rollBar_}) OfferKeys(w);
 
@@ -196,6 +203,7 @@ void FormGood::Refresh() {
                    s.securities[1] + s.increased + "  " + s.callCaption + "  " + s.withoutSecurities));
   labelLine_[0]->setText(Q(GoodUnitsLine(model_.layout, model_.run)));
   labelLine_[1]->setText(Q(GoodTotalsLine(model_.layout, model_.run)));
+  PlaceTotals();
   RollBarShow(static_cast<int>(model_.rows.size()), model_.page, model_.topRow);
   buttons_[2]->setEnabled(model_.saveEnabled);
   commandNext_->setEnabled(model_.nextEnabled);
@@ -258,16 +266,26 @@ void FormGood::Layout() {
   roll_->setGeometry(6, listTop + 32, w - 12, listHeight);
   roll_->picture().resize(w - 12, listHeight);
   rollBar_->setGeometry(w - 6 - 16, listTop + 32, 16, listHeight);
-  labelLine_[0]->setGeometry(6, buttons - 18, 300, 16);
-  labelLine_[1]->setGeometry(model_.layout == 0 ? 360 : model_.layout == 1 ? 402 : 136, buttons - 18, w, 16);
+  labelLine_[0]->move(6, buttons - 18);
+  PlaceTotals();
   commandBack_->move(6, buttons);
   commandNext_->move(76, buttons);
   commandData_->move(146, buttons);
-  checkFile_->move(220, buttons + 4);
   for (int i = 0; i < 3; ++i) buttons_[i]->move(w - (210 - 70 * i), buttons);
+  // Between the date buttons and OK, clear of both.
+  const int check = commandData_->geometry().right() + 5;
+  checkFile_->setGeometry(check, buttons + 4, std::max(0, buttons_[0]->x() - 4 - check), 20);
   model_.page = std::max(1, listHeight / CellHeight);
   model_.redrawHead = true;
   PanelsPlace();
+}
+
+// The units line from the list's first cell, the totals from the cell of their layout:
+// the layout changes with a key, not only with the size.
+void FormGood::PlaceTotals() {
+  const int x = 6 + GoodTotalsCell(model_.layout) * CellWidth, y = labelLine_[0]->y();
+  labelLine_[0]->setGeometry(6, y, x - 6, 16);
+  labelLine_[1]->setGeometry(x, y, std::max(0, width() - 6 - x), 16);
 }
 
 // A key while a panel is shown: the boxes keep the keys that edit them and every

@@ -50,7 +50,7 @@ class FormGood : public ListWindowShell {
   struct Panel {
     GoodPanel kind = GoodPanel::None;
     QFrame* frame = nullptr;
-    QLabel* heading = nullptr;
+    std::map<int, QLabel*> heads;  // the heading's word over each box, by control index
     std::map<int, QLineEdit*> boxes;  // by control index
     std::array<QPushButton*, 10> buttons{};
     QPushButton* cancel = nullptr;
@@ -71,6 +71,7 @@ class FormGood : public ListWindowShell {
   bool PanelKey(QKeyEvent* event);
 
   void Layout();
+  void PlaceTotals();
   void Activate();
   int Columns() const;
   int SelectedAccount() const;

@@ -10,12 +10,14 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace zano {
@@ -26,14 +28,25 @@ QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
 
 struct Box {
   int index;
-  int chars;  // width in characters
+  int chars;  // width in characters; for a memo the least it keeps
   bool display = false;
+  bool memo = false;  // takes the room the row leaves
 };
 
-// The boxes of each panel in the order they stand, then those of its second row.
+// The widest text each kind of box is given: a yymmdd date, a product code or a yymm
+// month; units up to 99,999,999; a price as the panel writes a single ("1.234568E+07"); a
+// money amount as a 64-bit integer ("-9223372036854775808"). A box narrower than its
+// value scrolls its leading digits out of sight and shows another number.
+constexpr int kDateChars = 6, kCodeChars = 4, kUnitsChars = 8, kPriceChars = 12, kMoneyChars = 20;
+
+// The boxes of the first row of each panel in the order they stand, under the words of
+// the panel's heading.
 const std::vector<Box>& Boxes(GoodPanel p) {
-  static const std::vector<Box> entry = {{1, 6}, {2, 4}, {3, 4}, {4, 5}, {5, 5}, {6, 8}, {13, 10}, {7, 24}};
-  static const std::vector<Box> settle = {{101, 6}, {102, 5}, {106, 8}, {104, 10}, {105, 24}};
+  static const std::vector<Box> entry = {{1, kDateChars},   {2, kCodeChars},   {3, kCodeChars},
+                                         {4, kUnitsChars},  {5, kUnitsChars},  {6, kPriceChars},
+                                         {13, kMoneyChars}, {7, 4, false, true}};
+  static const std::vector<Box> settle = {
+      {101, kDateChars}, {102, kUnitsChars}, {106, kPriceChars}, {104, kMoneyChars}, {105, 4, false, true}};
   static const std::vector<Box> cash = {{201, 6}, {202, 11}, {203, 24}, {211, 12, true}};
   static const std::vector<Box> collateral = {{301, 6}, {302, 11}, {303, 24}, {311, 12, true}};
   static const std::vector<Box> repayment = {{401, 6}, {402, 11}, {403, 24}, {411, 12, true}};
@@ -83,20 +96,30 @@ void FormGood::PanelsBuild() {
     auto* column = new QVBoxLayout(p->frame);
     column->setContentsMargins(6, 4, 6, 4);
     column->setSpacing(3);
-    p->heading = new QLabel(p->frame);
-    p->heading->setObjectName(QStringLiteral("LabelHead"));
-    p->heading->setFont(font);
-    column->addWidget(p->heading);
 
-    auto* row = new QHBoxLayout;
-    row->setSpacing(4);
+    // The heading's words and the boxes in one grid: each word stands over its box, at
+    // every size, whichever boxes the product and the account kind show.
+    auto* row = new QGridLayout;
+    row->setHorizontalSpacing(4);
+    row->setVerticalSpacing(1);
+    int gridColumn = 0;
     auto* second = new QHBoxLayout;
     second->setSpacing(4);
     for (const Box& b : Boxes(kind)) {
+      auto* head = new QLabel(p->frame);
+      head->setObjectName(QStringLiteral("LabelHead_%1").arg(b.index));
+      head->setFont(font);
+      p->heads[b.index] = head;
+      row->addWidget(head, 0, gridColumn, Qt::AlignLeft | Qt::AlignBottom);
       auto* e = new QLineEdit(p->frame);
       e->setObjectName(QStringLiteral("ANS_%1").arg(b.index));
       e->setFont(font);
-      e->setFixedWidth(cw * b.chars + 12);
+      if (b.memo) {
+        e->setMinimumWidth(cw * b.chars + 12);
+        row->setColumnStretch(gridColumn, 1);
+      } else {
+        e->setFixedWidth(cw * b.chars + 12);
+      }
       if (b.index % 100 == 2 || b.index % 100 >= 4) e->setAlignment(Qt::AlignRight);
       if (b.index % 100 == 7 || b.index % 100 == 3 || b.index == 105) e->setAlignment(Qt::AlignLeft);
       if (b.display) {
@@ -111,7 +134,7 @@ void FormGood::PanelsBuild() {
         PanelsSync(index);
       });
       p->boxes[b.index] = e;
-      row->addWidget(e);
+      row->addWidget(e, 1, gridColumn++);
       if (kind == GoodPanel::Entry && b.index == 2) {
         p->search = new QPushButton(QString::fromUtf8("検索"), p->frame);
         p->search->setObjectName(QStringLiteral("CommandCode"));
@@ -120,10 +143,11 @@ void FormGood::PanelsBuild() {
           model_.PanelSearch();
           Refresh();
         });
-        row->addWidget(p->search);
+        row->addWidget(p->search, 1, gridColumn++);
       }
     }
-    row->addStretch(1);
+    // A panel without a memo that stretches keeps its boxes at the left.
+    if (kind != GoodPanel::Entry && kind != GoodPanel::Settle) row->setColumnStretch(gridColumn, 1);
     column->addLayout(row);
 
     auto display = [&](int index, int chars) {
@@ -142,7 +166,7 @@ void FormGood::PanelsBuild() {
         p->grossCaption = new QLabel(QString::fromUtf8("差損益金"), p->frame);
         p->grossCaption->setFont(font);
         second->addWidget(p->grossCaption);
-        second->addWidget(display(103, 10));
+        second->addWidget(display(103, kMoneyChars));
       }
       p->strikeCaption = new QLabel(QString::fromUtf8("権利行使価格"), p->frame);
       p->strikeCaption->setObjectName(QStringLiteral("LabelFore"));
@@ -162,7 +186,7 @@ void FormGood::PanelsBuild() {
         });
         p->boxes[11] = strike;
         second->addWidget(strike);
-        second->addWidget(display(12, 10));
+        second->addWidget(display(12, kMoneyChars));
       } else {
         second->addWidget(display(111, 8));
       }
@@ -258,11 +282,20 @@ void FormGood::PanelsSync(int editing) {
       p->frame->hide();
       continue;
     }
-    p->heading->setText(Q(s.heading));
     for (auto& [index, box] : p->boxes) {
       const QString text = Q(s.text(index));
       if (index != editing && box->text() != text) box->setText(text);
       box->setVisible(s.visible(index) && (index != 111 || s.strikeShown));
+    }
+    // The heading's words, in order, over the boxes shown, in the order they stand.
+    const QStringList words = Q(s.heading).split(QRegularExpression(QStringLiteral("[ \\x{3000}]+")),
+                                                 Qt::SkipEmptyParts);
+    int word = 0;
+    for (const Box& b : Boxes(p->kind)) {
+      QLabel* head = p->heads[b.index];
+      const bool shown = s.visible(b.index) && word < words.size();
+      head->setText(shown ? words[word++] : QString());
+      head->setVisible(shown);
     }
     if (p->strikeCaption) p->strikeCaption->setVisible(s.strikeShown);
     for (std::size_t i = 0; i < 10; ++i) {

@@ -19,10 +19,13 @@ namespace {
 
 constexpr const char* kAmount = "####,###,##0";
 
-std::string Long(const char* picture, std::int64_t v) { return ScreenDouble(picture, static_cast<double>(v)); }
+// Every figure of a row stands in a column right after another one: it keeps that
+// column's first cell blank, so two figures never read as one number.
+std::string Long(const char* picture, std::int64_t v) { return ScreenColumn(picture, static_cast<double>(v)); }
 
+// A price has blanks before it in every layout and may use its template's whole width.
 std::string Price(const std::string& display, double price) {
-  return FormatSingle(display, static_cast<float>(price + 0.001));
+  return ScreenSingle(display, static_cast<float>(price + 0.001));
 }
 
 std::string LeftTrim(const std::string& s) {
@@ -66,7 +69,7 @@ std::string GoodDifference(const GoodEntry& e) {
   double d = (std::floor((t.openPrice + 0.001) * 100) - std::floor((e.price + 0.001) * 100)) / 100;
   if (!t.soldFirst()) d = -d;
   const std::string picture = "         +" + LeftTrim(t.display);
-  return FormatDouble(picture.substr(picture.size() - 10), d);
+  return ScreenColumn(picture.substr(picture.size() - 10), d);
 }
 
 GoodLineParts GoodsLine(int layout, const GoodEntry& e, const std::string& label, int accountKind) {
@@ -88,7 +91,7 @@ GoodLineParts GoodsLine(int layout, const GoodEntry& e, const std::string& label
       const std::string opening = leg(t.open, t.openPrice), other = leg(closeDate, e.price);
       p.value = (sold ? opening : other) + "  " + (sold ? other : opening) + GoodDifference(e);
       p.value += e.margin < 1 ? std::string("----.0")
-                              : FormatDouble("###0.0", static_cast<double>(e.net) / static_cast<double>(e.margin) /
+                              : ScreenColumn("###0.0", static_cast<double>(e.net) / static_cast<double>(e.margin) /
                                                            static_cast<double>(std::max<std::int64_t>(t.units, 1)) *
                                                            100);
       p.value += Long(kAmount, e.net);
@@ -124,13 +127,15 @@ std::string GoodTotalsLine(int layout, const OpenRunResult& run) {
       return std::string(10, ' ') + Long(kAmount, t.diff) + Long(kAmount, t.net);
     case 1: {
       const double rate = t.margin < 1 ? 0 : static_cast<double>(t.net) / static_cast<double>(t.margin) * 100;
-      return std::string(6, ' ') + FormatDouble("###0.0", rate) + Long(kAmount, t.net);
+      return std::string(6, ' ') + ScreenColumn("###0.0", rate) + Long(kAmount, t.net);
     }
     default:
       return Long(kAmount, t.diff) + Long("####,###,###", -t.commission) + Long("##,###,###", -t.consTax) +
              Long("##,###,###", -t.transTax) + Long(kAmount, t.net);
   }
 }
+
+int GoodTotalsCell(int layout) { return layout == 0 ? 50 : layout == 1 ? 56 : 18; }
 
 std::string GoodUnitsLine(int layout, const OpenRunResult& run) {
   if (layout == 0) return "小計"_sj + std::string(14, ' ') + Units(run.shortUnits) + Units(run.longUnits);
@@ -185,8 +190,9 @@ std::vector<std::string> GoodsPrint(const GoodTable& table, const std::vector<in
   out.push_back(rule);
   out.push_back("  " + GoodColumnHeading(in.layout, in.spot, in.quantity));
   out.push_back(rule);
-  const int gap = in.layout == 0 ? 46 : in.layout == 1 ? 52 : 14;
-  out.push_back("  合計"_sj + std::string(static_cast<std::size_t>(gap), ' ') + GoodTotalsLine(in.layout, in.run));
+  // A printed row is the list's row after two blanks; "  合計" takes six of its columns.
+  const auto gap = static_cast<std::size_t>(GoodTotalsCell(in.layout) + 2 - 6);
+  out.push_back("  合計"_sj + std::string(gap, ' ') + GoodTotalsLine(in.layout, in.run));
   for (int i : rows) {
     const GoodEntry& e = table.entries[static_cast<std::size_t>(i)];
     if (!e.open()) continue;

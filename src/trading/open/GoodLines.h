@@ -37,9 +37,12 @@ std::string GoodColumnHeading(int layout, bool spot, bool quantity);
 // The line above layout 1's heading.
 std::string GoodLegHeading();
 
-// The totals label (LabelLINE(1)) and the units subtotal (LabelLINE(0)).
+// The totals label (LabelLINE(1)) and the units subtotal (LabelLINE(0)). The units line
+// begins at the list's first cell; the totals line at GoodTotalsCell, so that each total
+// ends in the last cell of its column, under the heading's word.
 std::string GoodTotalsLine(int layout, const OpenRunResult& run);
 std::string GoodUnitsLine(int layout, const OpenRunResult& run);
+int GoodTotalsCell(int layout);
 
 // The sums heading of the sums area: for spot accounts with "－－" and "担保".
 std::string GoodSumsHeading(bool spot);

@@ -328,8 +328,9 @@ GoodTotals GoodSumTotals(const GoodTable& table) {
 
 namespace {
 
+// The sums stand side by side: each keeps its first cell blank (ScreenColumn).
 std::string Amount(std::int64_t v, const char* picture = "####,###,##0") {
-  return ScreenDouble(picture, static_cast<double>(v));
+  return ScreenColumn(picture, static_cast<double>(v));
 }
 
 // The three labels of one sum: the slot of the filter, or the unified slot beside it.

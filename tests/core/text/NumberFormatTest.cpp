@@ -159,6 +159,27 @@ TEST(ScreenFormatTest, ShowsAnOverflowMarkInsteadOfACutNumber) {
   EXPECT_EQ(ScreenLong("##############0", 3000000000LL), "     3000000000");
 }
 
+// A column's figure never touches the one before it: what would fill the column to its
+// first cell shows the overflow mark after a blank; the rest is laid out as ScreenDouble does.
+TEST(ScreenFormatTest, AColumnKeepsItsFirstCellBlank) {
+  const struct {
+    const char* picture;
+    double value;
+    const char* expected;
+  } cases[] = {
+      {"####,###,##0", 1234, "       1,234"},
+      {"####,###,##0", -12345678, " -12,345,678"},
+      {"####,###,##0", -123456789, "  -123456789"},  // grouped it would fill the column
+      {"####,###,##0", 12345678901, " 12345678901"},
+      {"####,###,##0", 123456789012, " ***********"},
+      {"#####0", 12345, " 12345"},
+      {"#####0", 123456, " *****"},
+      {"###0.0", 1234.5, " *****"},
+      {"    +####0", 1234, "     +1234"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ScreenColumn(c.picture, c.value), c.expected) << c.picture << " " << c.value;
+}
+
 TEST(FormatTest, ShowsNothingForZeroWithoutAZeroPlace) {
   checkFormats({
       {Kind::Long, "########", 0, "        "},

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -47,6 +48,26 @@ TEST_F(FormCalcModeTest, TheLowerSectionShowsAboveLevelOne) {
   ASSERT_NE(high, nullptr);
   EXPECT_FALSE(high->findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
   EXPECT_FALSE(high->findChild<QPushButton*>(QStringLiteral("CommandEsc_2"))->isEnabled());
+}
+
+// At the first size the 取引先名 box holds a name of 30 bytes and ends before the 担当
+// caption, whose box follows it.
+TEST_F(FormCalcModeTest, TheNameBoxEndsBeforeTheStaffCaption) {
+  Put(1, Account("A1", "1"));
+  FormCalcMode* form = Open(5);
+  ASSERT_NE(form, nullptr);
+  QApplication::processEvents();
+  auto* name = form->findChild<QLineEdit*>(QStringLiteral("s2ANS_2"));
+  auto* staff = form->findChild<QLineEdit*>(QStringLiteral("s2ANS_3"));
+  QLabel* caption = nullptr;
+  for (QLabel* l : form->findChildren<QLabel*>())
+    if (l->text() == QString::fromUtf8("担当")) caption = l;
+  ASSERT_TRUE(name && staff && caption);
+  EXPECT_EQ(caption->y(), name->y());
+  EXPECT_LT(name->geometry().right(), caption->x());
+  EXPECT_LE(caption->x() + caption->fontMetrics().horizontalAdvance(caption->text()), staff->x());
+  const int room = name->contentsRect().width() - 4;
+  EXPECT_LE(name->fontMetrics().horizontalAdvance(QString(15, QChar(0x6771))), room);  // 15 x 東
 }
 
 TEST_F(FormCalcModeTest, ATypedPasswordIsKeptOutOfTheFileAndShownMasked) {

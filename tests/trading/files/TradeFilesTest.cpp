@@ -163,6 +163,46 @@ TEST(OrderNotes, FieldsGoOverTheirMarksOfLineSix) {
             head + "PP11 0706   買建                    070105    3   2345             \r\nEND\r\n"_sj);
 }
 
+// A person reads the note: a count, price or amount too wide for its field shows the
+// overflow form, never its last digits (123,456 lots once read "3456"); the last field
+// has its whole width though its mark ends the line, as in the shipped template.
+TEST(OrderNotes, AFigureTooWideForItsFieldIsNeverCutIntoAnotherNumber) {
+  const OrderTemplate tpl =
+      OrderTemplateParse("\r\n\r\n\r\n\r\n\r\n&1   &2     &3   &4     &5   &6     &7     &8   &9     &10\r\n\r\n");
+  const struct {
+    std::int64_t units, net;
+    double price;
+    const char* display;
+    const char* unitsText;
+    const char* priceText;
+    const char* netText;
+  } cases[] = {
+      {1234, -1234, 2345, "   ####0", "1234", "  2345", "      -1,234"},
+      {123456, 123456, 123456, "  ##,##0", "****", "123456", "     123,456"},
+      {12345678, -12345678, 1234567, "  ##,##0", "****", "******", " -12,345,678"},
+      {123456789012, 123456789012, 1234.5, "  ##0.00", "****", "******", "123456789012"},
+      {9999, -123456789012, 999.25, "  ##0.00", "9999", "999.25", "************"},
+  };
+  for (const auto& c : cases) {
+    Trade t = Make(kBoughtClosed, "PP11", 20070600, c.units, 20070105, c.price, 20070305, c.price);
+    t.display = c.display;
+    t.net = c.net;
+    const std::string note = OrderNote(tpl, Account(), 20070310, t);
+    const std::size_t at = note.find("PP11 0706");
+    ASSERT_NE(at, std::string::npos) << note;
+    const std::string line = note.substr(at, note.find("\r\n", at) - at);
+    const auto field = [&](int k, std::size_t width) {
+      return line.substr(static_cast<std::size_t>(tpl.marks[static_cast<std::size_t>(k)]), width);
+    };
+    SCOPED_TRACE(line);
+    EXPECT_EQ(field(5, 4), c.unitsText);
+    EXPECT_EQ(field(8, 4), c.unitsText);
+    EXPECT_EQ(field(6, 6), c.priceText);
+    EXPECT_EQ(field(9, 6), c.priceText);
+    EXPECT_EQ(field(10, 12), c.netText);
+  }
+}
+
 TEST(OrderNotes, MissingMarksAndAMissingTemplate) {
   // Without "&7" the buy date is left out; "&10" before "&1" takes field 1's place.
   const OrderTemplate noSeven = OrderTemplateParse("\r\n\r\n\r\n\r\n\r\n&1   &8  \r\n\r\n");

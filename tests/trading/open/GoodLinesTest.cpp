@@ -75,6 +75,48 @@ TEST(GoodLines, ARowInEachLayout) {
   EXPECT_EQ(GoodsLine(2, e, "PP11", 0).value, "      20,000      -1,500       -75       -20      18,000");
 }
 
+// Units and amounts of 4 to 12 digits: every figure of a row stands apart from the one
+// before it and reads as its value, or as the overflow mark when its column is too narrow.
+TEST(GoodLines, NoFigureOfARowReadsAsAnotherNumber) {
+  for (int digits : {4, 6, 8, 12}) {
+    const std::string v = std::string("123456789012").substr(0, static_cast<std::size_t>(digits));
+    const std::int64_t n = std::stoll(v);
+    GoodEntry e = E(kSoldOpen, 1000, 980, n);
+    e.diff = n;
+    e.net = -n;
+    e.commission = n;
+    e.consTax = n;
+    e.transTax = n;
+    e.margin = 1;
+    const std::vector<std::string> expected[3] = {
+        {"PP11", "070201", "0708", v, "1000", "980", "20", v, "-" + v},
+        {"PP11", "0708", v, "070201", "1000", "------", "980", "20", "-100.0", "-" + v},
+        {"PP11", "0708", v, v, "-" + v, "-" + v, "-" + v, "-" + v},
+    };
+    for (int layout = 0; layout < 3; ++layout) {
+      const GoodLineParts p = GoodsLine(layout, e, "PP11", 0);
+      const std::string line = p.key + p.value;
+      SCOPED_TRACE(line);
+      std::vector<std::string> tokens;
+      for (std::size_t at = line.find_first_not_of(' '); at != std::string::npos;
+           at = line.find_first_not_of(' ', at)) {
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        tokens.push_back(line.substr(at, end - at));
+        at = end;
+      }
+      const auto& want = expected[layout];
+      ASSERT_EQ(tokens.size(), want.size());
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        std::string t = tokens[i];
+        std::erase(t, ',');
+        if (!t.empty() && t[0] == '+') t.erase(0, 1);
+        if (t.find_first_not_of('*') == std::string::npos) continue;  // the overflow mark
+        EXPECT_EQ(t, want[i]) << i;
+      }
+    }
+  }
+}
+
 TEST(GoodLines, AnOptionsPremiumSumBeforeItsMemo) {
   GoodEntry e = E(kBoughtOpen, 100, 90, 1);
   e.pos.trade.premium = 5000;

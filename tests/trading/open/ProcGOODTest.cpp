@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -400,6 +401,186 @@ TEST_F(FormGoodTest, TheHeadingsStandOverTheirColumns) {
     EXPECT_LE(bandCell + band[1].second, static_cast<int>(text.find("成立値"_sj, second)) + 5);
   }
   form->model().saveEnabled = false;
+  form->close();
+}
+
+// The open window the opener made, at the size it opened at.
+FormGood* ShownForm() {
+  FormGood* form = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<FormGood*>(w); f && f->isVisible()) form = f;
+  return form;
+}
+
+// The totals under the list: each figure in the cells that end where its heading's word
+// ends, and apart from its neighbours, whatever its width (4 to 12 digits). A figure
+// that does not fit its column shows the overflow mark, never a number it is not.
+TEST_F(FormGoodTest, TheTotalsSitInTheCellsOfTheirHeadingsAndReadAsTheirValues) {
+  GoodShow(folder, 2, {2, 1, 2}, 2, kDate);
+  FormGood* form = ShownForm();
+  ASSERT_NE(form, nullptr);
+  QApplication::processEvents();
+  auto* head = form->findChild<QLabel*>("LabelHead_10");
+  auto* roll = form->findChild<QWidget*>("ROLL");
+  QLabel* lines[2] = {form->findChild<QLabel*>("LabelLINE_0"), form->findChild<QLabel*>("LabelLINE_1")};
+  ASSERT_TRUE(head && roll && lines[0] && lines[1]);
+  const struct {
+    int layout;
+    std::vector<const char*> units, totals;  // the heading's words over the figures
+  } layouts[] = {
+      {0, {"売", "買"}, {"差損益金", "差引損益金"}},
+      {1, {"枚数"}, {"利率", "差引損益金"}},
+      {2, {"枚数"}, {"差損益金", "委託手数料", "消費税", "その他", "差引損益金"}},
+  };
+  for (int digits : {4, 6, 8, 12}) {
+    const std::int64_t v = std::stoll(std::string("123456789012").substr(0, static_cast<std::size_t>(digits)));
+    for (const auto& l : layouts) {
+      SCOPED_TRACE(std::to_string(digits) + " digits, layout " + std::to_string(l.layout));
+      ProcGOOD& m = form->model();
+      m.layout = l.layout;
+      m.redrawHead = true;
+      m.run.shortUnits = v;
+      m.run.longUnits = v / 10;
+      CostTotals& t = m.run.totals;
+      t.diff = v;
+      t.net = -v;
+      // The cost columns leave a zero blank: each cost is given a digit.
+      t.commission = v;
+      t.consTax = v / 10 + 1;
+      t.transTax = v / 100 + 1;
+      t.margin = 1000;
+      form->Refresh();
+      QApplication::processEvents();
+      const double rate = static_cast<double>(t.net) / static_cast<double>(t.margin) * 100;
+      const std::vector<double> values[2] = {
+          l.layout == 0 ? std::vector<double>{double(v), double(v / 10)} : std::vector<double>{double(v + v / 10)},
+          l.layout == 0   ? std::vector<double>{double(t.diff), double(t.net)}
+          : l.layout == 1 ? std::vector<double>{rate, double(t.net)}
+                          : std::vector<double>{double(t.diff), double(-t.commission), double(-t.consTax),
+                                                double(-t.transTax), double(t.net)}};
+      const std::string heading = utf8ToCp932(head->text().toStdString());
+      for (int k = 0; k < 2; ++k) {
+        QLabel& label = *lines[k];
+        EXPECT_EQ(label.font(), head->font());
+        const int offset = (label.x() - roll->x()) / CellWidth;
+        EXPECT_EQ(label.x(), roll->x() + offset * CellWidth) << "off the cell grid";
+        const std::string text = utf8ToCp932(label.text().toStdString());
+        auto words = TextWords(text);
+        if (k == 0) words.erase(words.begin());  // 小計
+        const std::vector<const char*>& over = k == 0 ? l.units : l.totals;
+        ASSERT_EQ(words.size(), over.size()) << text;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+          const std::string figure = text.substr(static_cast<std::size_t>(words[i].first),
+                                                 static_cast<std::size_t>(words[i].second - words[i].first + 1));
+          // It reads as its value, or as the overflow mark.
+          if (figure.find_first_not_of('*') != std::string::npos) {
+            std::string digits = figure;
+            std::erase(digits, ',');
+            EXPECT_NEAR(std::stod(digits), values[k][i], 0.05) << figure;
+          }
+          // It ends in the last cell of its heading's word.
+          const std::string word = utf8ToCp932(over[i]);
+          const std::size_t at = heading.find(word);
+          ASSERT_NE(at, std::string::npos) << over[i];
+          EXPECT_EQ(offset + words[i].second, static_cast<int>(at + word.size()) - 1) << over[i] << ": " << figure;
+        }
+        // Read back as cells: the ink of each word begins in its first cell and ends in its
+        // last; two figures that touched would read as one word.
+        auto inked = InkedWords(label);
+        auto expected = TextWords(text);
+        ASSERT_EQ(inked.size(), expected.size()) << text;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+          EXPECT_EQ(inked[i].first, expected[i].first) << i << ": " << text;
+          EXPECT_NEAR(inked[i].second, expected[i].second, 1) << i << ": " << text;
+        }
+      }
+    }
+  }
+  form->close();
+}
+
+// The panels' headings at the window's first size: each word of a panel's heading stands
+// over the box it names (成立値 over the price, not over 買), as wide as the widest value
+// the box is given, and the row fits the panel.
+TEST_F(FormGoodTest, ThePanelsHeadingsStandOverTheirBoxesAtTheFirstSize) {
+  CodeEntry option = CodeEntry::Product("1", "OP11");
+  option.trade = "2";
+  option.putCall = "PP11    ";
+  fx.writeMaster({CodeEntry::Product("1", "PP11"), CodeEntry::Product("2", "GR02"), option}, 400);
+  ASSERT_GT(CodeTableLoad(false), 0);
+  fx.writeMonths("OP11", {MonthEntry{kMonth, 20060801, 20070828}});
+  GoodShow(folder, 2, {1, 1}, 2, kDate);
+  FormGood* form = ShownForm();
+  ASSERT_NE(form, nullptr);
+  QApplication::processEvents();
+  const QSize first = form->size();
+
+  // Word by word (as the heading reads) the control index of the box under it.
+  const auto check = [&](const char* name, const std::vector<std::pair<const char*, int>>& heads) {
+    SCOPED_TRACE(name);
+    QApplication::processEvents();  // the panel lays out what it shows now
+    EXPECT_EQ(form->size(), first);
+    auto* panel = form->findChild<QFrame*>(name);
+    ASSERT_TRUE(panel && panel->isVisible());
+    int right = -1;
+    for (const auto& [word, index] : heads) {
+      auto* label = panel->findChild<QLabel*>(QStringLiteral("LabelHead_%1").arg(index));
+      auto* box = panel->findChild<QLineEdit*>(QStringLiteral("ANS_%1").arg(index));
+      ASSERT_TRUE(label && box) << word;
+      EXPECT_TRUE(label->isVisible() && box->isVisible()) << word;
+      EXPECT_EQ(label->text().toStdString(), word);
+      EXPECT_EQ(label->x(), box->x()) << word;
+      EXPECT_LE(label->geometry().bottom(), box->y()) << word;
+      // Nothing of a word reaches the box before it or over the next one.
+      EXPECT_GT(box->x(), right) << word;
+      right = std::max(label->x() + label->fontMetrics().horizontalAdvance(label->text()), box->geometry().right());
+      EXPECT_LE(box->geometry().right(), panel->contentsRect().right()) << word << " lies outside the panel";
+    }
+  };
+  // The widest text each box is given shows whole.
+  const auto holds = [](QFrame* panel, int index, const char* widest) {
+    auto* box = panel->findChild<QLineEdit*>(QStringLiteral("ANS_%1").arg(index));
+    ASSERT_NE(box, nullptr);
+    const int room = box->contentsRect().width() - box->textMargins().left() - box->textMargins().right() - 4;
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(QString::fromLatin1(widest)), room) << index << " " << widest;
+  };
+
+  QTest::keyClick(form, Qt::Key_F2);
+  check("PictureShinki", {{"建玉日", 1}, {"商品", 2}});
+  auto* entry = form->findChild<QFrame*>("PictureShinki");
+  QTest::keyClicks(entry->findChild<QLineEdit*>("ANS_2"), "GR02");
+  check("PictureShinki", {{"建玉日", 1}, {"商品", 2}, {"限月", 3}, {"売", 4}, {"買", 5}, {"成立値", 6}, {"備考", 7}});
+  auto* code = entry->findChild<QLineEdit*>("ANS_2");
+  code->selectAll();
+  QTest::keyClicks(code, "OP11");
+  check("PictureShinki",
+        {{"建玉日", 1}, {"商品", 2}, {"限月", 3}, {"売", 4}, {"買", 5}, {"成立値", 6}, {"ﾌﾟﾚﾐｱﾑ料金", 13}, {"備考", 7}});
+  for (int units : {4, 5}) holds(entry, units, "99999999");
+  holds(entry, 6, "1.234568E+07");
+  holds(entry, 13, "-9223372036854775808");
+  QTest::keyClick(code, Qt::Key_Escape);
+
+  QTest::keyClick(form, Qt::Key_F1);
+  check("PictureSeisan", {{"落玉日", 101}, {"枚数", 102}, {"成立値", 106}, {"差引損益金", 104}, {"備考", 105}});
+  auto* settle = form->findChild<QFrame*>("PictureSeisan");
+  holds(settle, 102, "99999999");
+  holds(settle, 106, "1.234568E+07");
+  holds(settle, 104, "-9223372036854775808");
+  holds(settle, 103, "-9223372036854775808");
+  form->close();
+}
+
+// The buttons at the window's foot leave the check box's text clear.
+TEST_F(FormGoodTest, TheOkButtonLeavesTheCheckBoxClearAtTheFirstSize) {
+  GoodShow(folder, 2, {1, 1}, 2, kDate);
+  FormGood* form = ShownForm();
+  ASSERT_NE(form, nullptr);
+  QApplication::processEvents();
+  auto* check = form->findChild<QCheckBox*>();
+  auto* ok = form->findChild<QPushButton*>("CommandEsc_0");
+  ASSERT_TRUE(check && ok);
+  EXPECT_GE(check->width(), check->sizeHint().width());
+  EXPECT_LT(check->geometry().right(), ok->x());
   form->close();
 }
 
