@@ -460,7 +460,8 @@ BrokerStatus MemoRead(const std::string& folder, int n, std::string& text) {
   text.clear();
   if (!AccountNumber(n)) return BrokerStatus::Missing;
   std::string bytes;
-  const BrokerStatus status = BrokerFolderReady(folder) ? ReadWhole(FileOf(folder, "MEMO", n, ".DEF"), bytes) : BrokerStatus::Failed;
+  const BrokerStatus status =
+      BrokerFolderReady(folder) ? ReadWhole(FileOf(folder, "MEMO", n, ".DEF"), bytes) : BrokerStatus::Failed;
   std::size_t at = 0;
   for (int i = 0; i < kMemoLines && at < bytes.size(); ++i) {
     const std::size_t lf = std::min(bytes.find('\n', at), bytes.size());
@@ -487,7 +488,7 @@ std::vector<std::string> CodeListRead(const std::string& folder, int n, bool* us
   if (usedInitial) *usedInitial = true;
   // A take-over brings the list in with the account's other files: one stopped halfway is
   // finished first.
-  if (AccountNumber(n) && !FolderRecover(folder)) return codes;
+  if (AccountNumber(n) && !BrokerFolderReady(folder)) return codes;
   LineReader in;
   if (AccountNumber(n) && in.open(nativePath(FileOf(folder, "CODE", n, ".DEF")))) {
     if (usedInitial) *usedInitial = false;
@@ -554,7 +555,7 @@ std::vector<DiscStep> DiscRead(const std::string& folder, int n, BrokerStatus* s
   BrokerStatus read = BrokerStatus::Missing;
   // As the product list: a take-over stopped halfway is finished before the steps are read.
   if (AccountNumber(n))
-    read = FolderRecover(folder) ? ReadWhole(FileOf(folder, "DISC", n, ".DAT"), file) : BrokerStatus::Failed;
+    read = BrokerFolderReady(folder) ? ReadWhole(FileOf(folder, "DISC", n, ".DAT"), file) : BrokerStatus::Failed;
   if (status) *status = read;
   return read == BrokerStatus::Ok ? DiscParse(file) : std::vector<DiscStep>{};
 }
