@@ -144,6 +144,7 @@ class Loader {
   // A slot written to the year file, kept in the copy read at its opening.
   void YearKeep(std::int64_t slot, std::string_view bytes);
   void YearSlot(int d, bool& found);
+  void YearWrite(const std::string& bytes);
   void StockDay(int d, PriceRec& day);
   bool DayWithPrice(int d, const PriceRec& day);
   void Accumulate(const PriceRec& day, bool newBar);
@@ -186,6 +187,7 @@ class Loader {
 
   // The year file and the day's year record.
   RecordFile year_;
+  std::string yearPath_;      // its system name, also while there is no file yet
   int yearOf_ = 0;            // the year whose file is open (or was tried)
   std::int64_t yearCount_ = 0;
   int slot_ = 0;
@@ -283,10 +285,7 @@ bool Loader::SetUp() {
   if (n_ == 0 || digits_ == 0) return false;
 
   // 6. The year file.
-  if (n_ > 1) {
-    DataDirMake(code_);
-    YearFileFor(DateYear(date_));
-  }
+  if (n_ > 1) YearFileFor(DateYear(date_));
   // 7. Stock sources.
   if (stock_) {
     if (!env.GpxDir.empty()) {
@@ -400,7 +399,10 @@ void Loader::YearFileFor(int year) {
   const std::string local = local_ + name;
   if (!cd_.empty() && !FileExists(local) && FileExists(cd_ + name)) PriceFileFromCd(cd_ + name, local);
   yearBytes_.clear();
-  if (year_.open(nativePath(local), RecordFile::Mode::Create, pricerec::Length)) {
+  yearPath_ = local;
+  // A year file is made only when a slot is written (YearWrite): a product whose days this
+  // load cannot total (an option's prices live in its strike folders) gets no file of zeros.
+  if (FileExists(local) && year_.open(nativePath(local), RecordFile::Mode::ReadWrite, pricerec::Length)) {
     ++stats_.filesOpened;
     yearCount_ = year_.count();
     // The slots the walk will read, in one read rather than one a day (no year has more
@@ -425,16 +427,7 @@ void Loader::YearSlot(int d, bool& found) {
   slot_ = (DateMonth(d) - 1) * 31 + DateDay(d);
   slotExists_ = false;
   PriceRecClear(yearRec_);
-  if (!year_.isOpen()) return;
-  if (slot_ > yearCount_) {
-    const std::int64_t gap = slot_ - 1 - yearCount_;
-    const std::string empty(static_cast<std::size_t>(std::max<std::int64_t>(gap, 0)) * pricerec::Length, '\0');
-    if (gap > 0 && year_.writeAt(yearCount_ * pricerec::Length, empty) == IoStatus::Ok) {
-      for (std::int64_t k = yearCount_ + 1; k < slot_; ++k) YearKeep(k, std::string_view(empty).substr(0, pricerec::Length));
-      yearCount_ = slot_ - 1;
-    }
-    return;
-  }
+  if (!year_.isOpen() || slot_ > yearCount_) return;
   const std::size_t at = static_cast<std::size_t>(slot_ - 1) * pricerec::Length;
   if (at + pricerec::Length <= yearBytes_.size()) {
     yearRec_ = PriceRecRead(std::string_view(yearBytes_).substr(at, pricerec::Length));
@@ -445,6 +438,28 @@ void Loader::YearSlot(int d, bool& found) {
   ++stats_.recordsRead;
   slotExists_ = true;
   if (FastestStandard()) found = true;
+}
+
+// The day's slot written, the file made and extended up to it first when it is shorter.
+void Loader::YearWrite(const std::string& bytes) {
+  if (!year_.isOpen()) {
+    if (yearPath_.empty()) return;
+    DataDirMake(code_);
+    if (!year_.open(nativePath(yearPath_), RecordFile::Mode::Create, pricerec::Length)) return;
+    ++stats_.filesOpened;
+    yearCount_ = year_.count();
+  }
+  if (slot_ > yearCount_ + 1) {
+    const std::int64_t gap = slot_ - 1 - yearCount_;
+    const std::string empty(static_cast<std::size_t>(gap) * pricerec::Length, '\0');
+    if (year_.writeAt(yearCount_ * pricerec::Length, empty) != IoStatus::Ok) return;
+    for (std::int64_t k = yearCount_ + 1; k < slot_; ++k) YearKeep(k, std::string_view(empty).substr(0, pricerec::Length));
+    yearCount_ = slot_ - 1;
+  }
+  if (year_.write(slot_, bytes) != IoStatus::Ok) return;
+  ++stats_.yearWrites;
+  yearCount_ = std::max<std::int64_t>(yearCount_, slot_);
+  YearKeep(slot_, bytes);
 }
 
 // Step 6: a stock day without a price of its own.
@@ -607,14 +622,7 @@ void Loader::Accumulate(const PriceRec& day, bool newBar) {
     // charted, the slot is the same.
     if (!complete) return;
     const PriceRec y = YearTotalsRec(yearRec_, dayMonths_, farStandard_);
-    if (year_.isOpen() && (!slotExists_ || !(y == yearRec_))) {
-      const std::string bytes = PriceRecBytes(y);
-      if (year_.write(slot_, bytes) == IoStatus::Ok) {
-        ++stats_.yearWrites;
-        yearCount_ = std::max<std::int64_t>(yearCount_, slot_);
-        YearKeep(slot_, bytes);
-      }
-    }
+    if (!slotExists_ || !(y == yearRec_)) YearWrite(PriceRecBytes(y));
     return;
   }
   if (n_ <= 1) {

@@ -55,19 +55,69 @@ std::string FirstDifference(const std::string& was, const std::string& now) {
   return "";
 }
 
-class SampleYearFiles : public test::ProgramFixture {};
+// Every file of the program folder's price store, by its path.
+std::map<std::string, std::string> StoreFiles() {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(nativePath(Env().HostDir)))
+    out[fs::relative(e.path(), fs::current_path()).string()] = e.is_regular_file() ? test::readFile(e.path()) : "(folder)";
+  return out;
+}
+
+class SampleYearFiles : public test::ProgramFixture {
+ protected:
+  void Seed() {
+    std::error_code ec;
+    fs::copy(ZANO_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+             ec);
+    ASSERT_FALSE(ec) << ec.message();
+    EnvRead();
+    ASSERT_GT(CodeTableLoad(true), 0);
+    sample::Options o;
+    o.to = kLastDay;
+    ASSERT_EQ(sample::Generate(o).failures, 0);
+    ZanoFrame().HostMode = 1;
+    Zano().TradeDate = kLastDay;
+  }
+};
+
+// An option product's prices live in its strike folders: a chart load of it reads no day it
+// could total, and makes no year file (or folder) of zeros, at any speed or month.
+TEST_F(SampleYearFiles, LoadingAnOptionProductWritesNothing) {
+  ASSERT_NO_FATAL_FAILURE(Seed());
+  const std::map<std::string, std::string> seeded = StoreFiles();
+  const CodeTable& codes = Codes();
+  int options = 0;
+  for (int r = 1; r <= codes.CodeCount; ++r) {
+    std::string bytes;
+    if (codes.CodeFile.read(r, bytes) != IoStatus::Ok) continue;
+    const CodeRec rec = CodeRecFrom(bytes);
+    if (rec.empty() || rec.trade != "2") continue;
+    std::string master;
+    TukiArrays list;
+    const int n = TukiList(master, r, kLastDay, list);
+    if (n < 2) continue;
+    ++options;
+    for (const int speed : {kSpeedNormal, kSpeedFast, kSpeedFastest})
+      for (const int choice : {0, n + 1, n / 2 + 1}) {
+        BarSet bars;
+        bars.Dimension(Env().MaxList);
+        bars.BarFirst = bars.GrphBars - 54;
+        std::vector<std::int32_t> flags(36, 0);
+        flags[0] = choice;
+        int s = speed, tuki = 0;
+        test::HeadlessView view;
+        GrphRead(view, s, 2, 0, r, kLastDay, tuki, flags, bars, nullptr);
+      }
+  }
+  EXPECT_GE(options, 8);
+  const std::map<std::string, std::string> loaded = StoreFiles();
+  for (const auto& [path, now] : loaded)
+    if (!seeded.count(path)) ADD_FAILURE() << path << " made by a load (" << now.size() << " bytes)";
+  EXPECT_TRUE(loaded == seeded);
+}
 
 TEST_F(SampleYearFiles, LoadingEveryCommodityChangesNoYearFile) {
-  std::error_code ec;
-  fs::copy(ZANO_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-  ASSERT_FALSE(ec) << ec.message();
-  EnvRead();
-  ASSERT_GT(CodeTableLoad(true), 0);
-  sample::Options o;
-  o.to = kLastDay;
-  ASSERT_EQ(sample::Generate(o).failures, 0);
-  ZanoFrame().HostMode = 1;
-  Zano().TradeDate = kLastDay;
+  ASSERT_NO_FATAL_FAILURE(Seed());
 
   const std::map<std::string, std::string> seeded = YearFiles();
   ASSERT_GT(seeded.size(), 100u);
