@@ -125,6 +125,9 @@ void ProcRATE::RateRead(int record) {
   if (record == target) targetKey = CodeKeyOf(record);
   const std::string readCode = master.code;
   if (readCode != code) DropCopies();
+  // A copy that could not be read holds no edit: reading the product again reads it again.
+  if (datesUnread) datesLoaded = false;
+  if (costsUnread) costsLoaded = false;
   code = readCode;
   std::string bytes;
   n = TukiList(bytes, record, date, months);
@@ -252,7 +255,8 @@ bool ProcRATE::SelectRow(int row) {
 }
 
 bool ProcRATE::ScheduleHeld() {
-  if (selected < 1 || selected > shownRows) return true;
+  // Nothing of the boxes goes into a history that could not be read.
+  if (costsUnread || selected < 1 || selected > shownRows) return true;
   const std::optional<ScheduleBox> box = ScheduleUnheld(form, &shownSchedule);
   if (!box) return true;
   if (hooks.FocusBox)
@@ -305,28 +309,41 @@ void ProcRATE::ShowLayout() {
 void ProcRATE::StoreRow(int row) {
   if (row < 1 || row > shownRows) return;
   LoadCopies();
+  // The boxes show no row of a history that could not be read.
+  if (costsUnread) return;
   if (CostStore(costs, ScheduleRow(form, MonthKey(row), date)) != CostStored::Unchanged) costsDirty = true;
   const int p = CostInForce(costs, MonthKey(row));
   ownRow[static_cast<std::size_t>(row - 1)] = p > 0 && costs[static_cast<std::size_t>(p - 1)].from == MonthKey(row);
 }
 
 void ProcRATE::LoadCopies() {
+  std::string unread;
   if (!datesLoaded) {
     dates.clear();
-    DateLoad(code, dates);
+    datesUnread = DateLoad(code, dates) == StoreStatus::Failed;
+    if (datesUnread) {
+      dates.clear();
+      unread = DateFileName(code);
+    }
     datesLoaded = true;
   }
   if (!costsLoaded) {
     costs.clear();
-    CostLoad(code, costs);
+    costsUnread = CostLoad(code, costs) == StoreStatus::Failed;
+    if (costsUnread) {
+      costs.clear();
+      unread += (unread.empty() ? std::string() : "、"_sj) + CostFileName(code);
+    }
     costsLoaded = true;
   }
+  if (!unread.empty()) Tell(unread + " を読めません。読めるまで、この商品の限月・証拠金の設定は保存できません。"_sj);
 }
 
 void ProcRATE::DropCopies() {
   dates.clear();
   costs.clear();
   datesLoaded = costsLoaded = false;
+  datesUnread = costsUnread = false;
   datesDirty = costsDirty = false;
 }
 
@@ -366,6 +383,18 @@ bool ProcRATE::RateWrite(int record) {
     }
   }
 
+  // What could not be read is never written back as the boxes show it.
+  if (ShowsGroup(4) || FuturesKind(kindIndex)) {
+    LoadCopies();
+    const std::string unread = ShowsGroup(4) && datesUnread               ? DateFileName(code)
+                               : FuturesKind(kindIndex) && costsUnread ? CostFileName(code)
+                                                                       : std::string();
+    if (!unread.empty()) {
+      Tell(unread + " を読めなかったため、保存できません。"_sj);
+      return false;
+    }
+  }
+
   // A typed value the cost row cannot keep is refused, never dropped.
   if (FuturesKind(kindIndex) && !ScheduleHeld()) return false;
 
@@ -379,13 +408,14 @@ bool ProcRATE::RateWrite(int record) {
   std::vector<DateRec> newDates;
   bool datesChanged = false;
   if (ShowsGroup(4)) {
-    LoadCopies();
     // The boxes go into the file as it is now, unless this editor removed a month.
     std::vector<DateRec> file;
-    if (datesDirty)
+    if (datesDirty) {
       file = dates;
-    else
-      DateLoad(code, file);
+    } else if (DateLoad(code, file) == StoreStatus::Failed) {
+      Tell(DateFileName(code) + " を読めなかったため、保存できません。"_sj);
+      return false;
+    }
     const std::vector<DateRec> before = file;
     if (!file.empty()) {
       for (int row = shownRows; row >= 1; --row) {

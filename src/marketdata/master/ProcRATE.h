@@ -68,7 +68,7 @@ class ProcRATE {
   void RateRead(int record);
   // Saves into record `record` (the target). False when nothing was saved: the user was
   // told why (a key without a plain code, an impossible day, a product that vanished, a
-  // file that could not be written).
+  // month or cost file that could not be read, a file that could not be written).
   bool RateWrite(int record);
   // One command key; `shift` as KeyShiftState gives it.
   void RateKey(int code, int shift = 0);
@@ -125,6 +125,9 @@ class ProcRATE {
   std::vector<DateRec> dates;
   std::vector<CostRec> costs;
   bool datesLoaded = false, costsLoaded = false;
+  // The file is there but could not be read: its copy is empty and nothing of it is
+  // edited or saved (the user was told); the product read again reads it again.
+  bool datesUnread = false, costsUnread = false;
   // The copies differ from the files by what this editor did (a row stored or removed, a
   // month removed). Only such a copy is written back, so that an editor that changed
   // nothing there never puts back what another editor has saved since.

@@ -483,23 +483,30 @@ BrokerStatus MemoWrite(const std::string& folder, int n, std::string_view text) 
 
 // ---- CODE<nnnn>.DEF ----------------------------------------------------------------------------
 
-std::vector<std::string> CodeListRead(const std::string& folder, int n, bool* usedInitial) {
+std::vector<std::string> CodeListRead(const std::string& folder, int n, bool* usedInitial, BrokerStatus* status) {
   std::vector<std::string> codes;
   if (usedInitial) *usedInitial = true;
+  BrokerStatus unasked;
+  BrokerStatus& read = status ? *status : unasked;
   // A take-over brings the list in with the account's other files: one stopped halfway is
   // finished first.
-  if (AccountNumber(n) && !BrokerFolderReady(folder)) return codes;
-  LineReader in;
-  if (AccountNumber(n) && in.open(nativePath(FileOf(folder, "CODE", n, ".DEF")))) {
-    if (usedInitial) *usedInitial = false;
-  } else if (!in.open(nativePath(FileOf(folder, "CODE", 0, ".DEF")))) {
+  if (AccountNumber(n) && !BrokerFolderReady(folder)) {
+    read = BrokerStatus::Failed;
     return codes;
   }
-  std::string line;
-  while (in.next(line)) {
-    std::string code = ByteLeft(line, 4);
+  std::string file;
+  // An own list that cannot be read is never stood in for by the initial one.
+  read = AccountNumber(n) ? ReadWhole(FileOf(folder, "CODE", n, ".DEF"), file) : BrokerStatus::Missing;
+  if (read == BrokerStatus::Ok && usedInitial) *usedInitial = false;
+  if (read == BrokerStatus::Missing) read = ReadWhole(FileOf(folder, "CODE", 0, ".DEF"), file);
+  if (read != BrokerStatus::Ok) return codes;
+  // Lines end in CR LF, CR or LF.
+  for (std::size_t at = 0; at < file.size();) {
+    const std::size_t end = std::min(file.find_first_of("\r\n", at), file.size());
+    std::string code = ByteLeft(std::string_view(file).substr(at, end - at), 4);
     code.resize(4, ' ');
     if (CodeIndex(code) > 0) codes.push_back(code);
+    at = end + (file.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return codes;
 }

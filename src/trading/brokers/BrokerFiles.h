@@ -164,8 +164,10 @@ BrokerStatus MemoWrite(const std::string& folder, int n, std::string_view text);
 
 // The account's product list in list order, from its own file, or from the folder's
 // CODE0000.DEF when it has none (then *usedInitial is true). Codes the product-code table
-// does not know are left out. n = 0 reads the initial list.
-std::vector<std::string> CodeListRead(const std::string& folder, int n, bool* usedInitial = nullptr);
+// does not know are left out. n = 0 reads the initial list. `status`, when given, tells a
+// list whose file is there but could not be read (Failed, no codes) from a missing one.
+std::vector<std::string> CodeListRead(const std::string& folder, int n, bool* usedInitial = nullptr,
+                                      BrokerStatus* status = nullptr);
 // Writes the list: to CODE0000.DEF when n is 0, or when `useInitial` (the account's own
 // file is then removed, once the initial list is safely written); else to CODE<nnnn>.DEF.
 // Each entry is looked up by its first 4 bytes and written as the product's code; unknown

@@ -69,18 +69,20 @@ void CodeInit::Load() {
 }
 
 void CodeInit::Read() {
-  const std::vector<std::string> initial = Lines(CodeListRead(folder, 0));
+  BrokerStatus initialRead = BrokerStatus::Ok, ownRead = BrokerStatus::Ok;
+  const std::vector<std::string> initial = Lines(CodeListRead(folder, 0, nullptr, &initialRead));
   if (useInitial) {
     list1 = initial;
     list2.clear();
   } else {
     list2 = initial;
-    list1 = Lines(CodeListRead(folder, account));
+    list1 = Lines(CodeListRead(folder, account, nullptr, &ownRead));
     for (const std::string& line : list1) {
       const auto at = std::find(list2.begin(), list2.end(), line);
       if (at != list2.end()) list2.erase(at);
     }
   }
+  unread = initialRead == BrokerStatus::Failed || ownRead == BrokerStatus::Failed;
   marks1.assign(list1.size(), false);
   marks2.assign(list2.size(), false);
   if (!marks1.empty()) marks1[0] = true;
@@ -88,6 +90,7 @@ void CodeInit::Read() {
 }
 
 bool CodeInit::Write() {
+  if (unread) return false;
   std::vector<std::string> codes;
   for (const std::string& line : list1) codes.push_back(line.substr(0, 4));
   const bool ok = CodeListWrite(folder, account, codes, useInitial) == BrokerStatus::Ok;

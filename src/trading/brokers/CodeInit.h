@@ -21,9 +21,11 @@ class CodeInit {
   // The opening: the lists from the files; an account without its own list opens on the
   // initial list with `useInitial` ticked; record 0 always uses it.
   void Load();
-  // The lists again for the state of `useInitial`.
+  // The lists again for the state of `useInitial`. `unread` tells whether a list's file
+  // is there but could not be read: the lists then lack it.
   void Read();
-  // Writes the left list (see CodeListWrite); disables saving.
+  // Writes the left list (see CodeListWrite); disables saving. False when nothing was
+  // written: a list could not be read (`unread`), or the write failed.
   bool Write();
 
   // The code box: the product's label and name, the line it selects (list 1 or 2, -1 for
@@ -47,6 +49,7 @@ class CodeInit {
   int account = 0;
   bool useInitial = false;
   bool dirty = false;
+  bool unread = false;
   std::vector<std::string> list1, list2;  // the lines
   std::vector<bool> marks1, marks2;
 };

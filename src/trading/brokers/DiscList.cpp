@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "brokers/BrokerFiles.h"
 #include "calendar/Calendar.h"
+#include "files/TradeFiles.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 
@@ -22,10 +23,13 @@ std::int32_t LineDate(const std::string& line) { return DiscFullDate(ValLong(lin
 
 DiscList::DiscList(std::string dir, int n) : folder(std::move(dir)), account(n) {}
 
-void DiscList::Load() {
+BrokerStatus DiscList::Load() {
   lines.clear();
-  const std::vector<DiscStep> steps = DiscRead(folder, account);
+  BrokerStatus status = BrokerStatus::Ok;
+  const std::vector<DiscStep> steps = DiscRead(folder, account, &status);
+  unread = status == BrokerStatus::Failed;
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) lines.push_back(Line(it->start % 1000000, it->percent));
+  return status;
 }
 
 bool DiscList::Put(const std::string& dateText, const std::string& percentText) {
@@ -64,10 +68,13 @@ std::pair<std::string, std::string> DiscList::Boxes(int row) const {
 }
 
 bool DiscList::Write() const {
+  if (unread) return false;
   std::vector<DiscStep> steps;
   for (auto it = lines.rbegin(); it != lines.rend(); ++it)
     steps.push_back({LineDate(*it), ValSingle(it->substr(7, 5))});
   return DiscWrite(folder, account, steps) == BrokerStatus::Ok;
 }
+
+std::string DiscList::FileName() const { return AccountFile(folder, "DISC", account, ".DAT"); }
 
 }  // namespace zano

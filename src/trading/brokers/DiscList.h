@@ -4,6 +4,8 @@
 // date, removing one, and the save into DISC<nnnn>.DAT.
 //
 // Texts are CP932.
+#include "brokers/BrokerFiles.h"
+
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@ class DiscList {
  public:
   DiscList(std::string folder, int account);
 
-  void Load();
+  // The lines of the file's steps. Failed when the file is there but could not be read:
+  // no lines, and `unread` keeps Write from putting that empty list over the steps.
+  BrokerStatus Load();
   // "追加/修正": the step of the two boxes (date yymmdd, percent) replaces the line of the
   // same date or goes before the first older one. False, and nothing changes, for a date
   // that is no calendar day or a percent outside 0.0 .. 100.0.
@@ -23,11 +27,16 @@ class DiscList {
   // The boxes' texts for line `row`: date and percent.
   std::pair<std::string, std::string> Boxes(int row) const;
   // "OK": the lines as records, oldest first; records beyond them become free records.
+  // False when nothing was written: the file could not be read at Load (`unread`), or
+  // the write failed (the file is left as it was).
   bool Write() const;
+  // The file's system name, for what the user is told.
+  std::string FileName() const;
 
   std::string folder;
   int account = 0;
   std::vector<std::string> lines;
+  bool unread = false;
 };
 
 }  // namespace zano

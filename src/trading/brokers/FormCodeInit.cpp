@@ -14,9 +14,13 @@
 
 namespace zano {
 
+using namespace literals;
+
 namespace {
 
 QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
+
+void Tell(const std::string& cp932) { tellUser(QStringLiteral("商品ｺｰﾄﾞ設定"), Q(cp932), MbExclamation); }
 
 QListWidget* NewList(QWidget* parent, const char* name, int x) {
   auto* list = new QListWidget(parent);
@@ -115,9 +119,11 @@ FormCodeInit::FormCodeInit(const std::string& folder, int account, QWidget* pare
     model_.Read();
     ShowLists();
     Dirty();
+    TellUnread();
   });
   connect(commandEsc_[0], &QPushButton::clicked, this, [this] {
-    if (commandEsc_[2]->isEnabled()) Save();
+    // A save that did not go through keeps the dialog open with the lists as they are.
+    if (commandEsc_[2]->isEnabled() && !Save()) return;
     accept();
   });
   connect(commandEsc_[1], &QPushButton::clicked, this, &QDialog::reject);
@@ -129,6 +135,11 @@ FormCodeInit::FormCodeInit(const std::string& folder, int account, QWidget* pare
   check1_->setEnabled(account != 0);
   ShowLists();
   commandEsc_[2]->setEnabled(false);
+  TellUnread();
+}
+
+void FormCodeInit::TellUnread() {
+  if (model_.unread) Tell("商品コードのファイルを読めません。この画面からは保存できません。"_sj);
 }
 
 void FormCodeInit::ShowLists() {
@@ -172,9 +183,17 @@ void FormCodeInit::Marks() {
 
 void FormCodeInit::Dirty() { commandEsc_[2]->setEnabled(true); }
 
-void FormCodeInit::Save() {
-  model_.Write();
+bool FormCodeInit::Save() {
+  if (model_.unread) {
+    Tell("商品コードのファイルを読めなかったため、保存できません。"_sj);
+    return false;
+  }
+  if (!model_.Write()) {
+    Tell("商品コードのファイルに保存できませんでした。"_sj);
+    return false;
+  }
   commandEsc_[2]->setEnabled(false);
+  return true;
 }
 
 }  // namespace zano

@@ -26,7 +26,10 @@ class FormCodeInit : public QDialog {
   void Marks();
   void Buttons();
   void Dirty();
-  void Save();
+  // 保存(&A): false, with the user told why, when nothing was written.
+  bool Save();
+  // Says so when a list could not be read.
+  void TellUnread();
 
   CodeInit model_;
   QListWidget* list1_;

@@ -13,6 +13,16 @@
 
 namespace zano {
 
+using namespace literals;
+
+namespace {
+
+void Tell(const std::string& cp932) {
+  tellUser(QStringLiteral("手数料割引料率の設定"), cp932ToQString(cp932), MbExclamation);
+}
+
+}  // namespace
+
 void DiscDialog(const std::string& folder, int account) {
   FormDisc dialog(folder, account);
   FormCenter(&dialog);
@@ -79,13 +89,23 @@ FormDisc::FormDisc(const std::string& folder, int account, QWidget* parent) : QD
     command4_->setEnabled(false);
   });
   connect(command1, &QPushButton::clicked, this, [this] {
-    model_.Write();
+    // The list stays as the user left it, to be saved again or cancelled.
+    if (model_.unread) {
+      Tell(model_.FileName() + " を読めなかったため、保存できません。"_sj);
+      return;
+    }
+    if (!model_.Write()) {
+      Tell(model_.FileName() + " に保存できませんでした。"_sj);
+      return;
+    }
     accept();
   });
   connect(command2, &QPushButton::clicked, this, &QDialog::reject);
 
-  model_.Load();
+  const BrokerStatus read = model_.Load();
   ShowLines(-1);
+  if (read == BrokerStatus::Failed)
+    Tell(model_.FileName() + " を読めません。割引率を表示できないため、この画面からは保存できません。"_sj);
 }
 
 void FormDisc::ShowLines(int select) {

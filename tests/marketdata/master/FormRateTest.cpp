@@ -2,10 +2,12 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "master/DateCost.h"
 #include "Seams.h"
 #include "StoreFixture.h"
 #include "program/FrameState.h"
+#include "screen/KeyCodes.h"
 #include "screen/WindowList.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -60,6 +62,13 @@ class FormRateTest : public testing::Test {
   static T* Child(QWidget* w, const char* name) {
     return w->findChild<T*>(QLatin1String(name));
   }
+  // The box's text replaced by typing.
+  static void Type(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(box, &key);
+  }
   StoreFixture store;
   std::vector<QPointer<FormRate>> forms;
 };
@@ -105,13 +114,7 @@ TEST_F(FormRateTest, TheMarginTopBoxIsRefusedOffTheLineAndFollowsTheTable) {
   ASSERT_EQ(top->text(), QStringLiteral("540000"));
   const fs::path costs = fs::path(nativePath(CostFileName("PP11")));
   const std::string before = readFile(costs);
-  auto type = [&](QLineEdit* box, const QString& text) {
-    box->setFocus();
-    box->selectAll();
-    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(box, &key);
-  };
-  type(top, QStringLiteral("600000"));
+  Type(top, QStringLiteral("600000"));
   {
     ScriptedMessages boxes({AnsOk});
     lowest->setFocus();
@@ -123,8 +126,8 @@ TEST_F(FormRateTest, TheMarginTopBoxIsRefusedOffTheLineAndFollowsTheTable) {
   EXPECT_TRUE(save->isEnabled());
   EXPECT_EQ(readFile(costs), before);
 
-  type(top, QStringLiteral("540000"));
-  type(lowest, QStringLiteral("310000"));
+  Type(top, QStringLiteral("540000"));
+  Type(lowest, QStringLiteral("310000"));
   save->click();
   EXPECT_FALSE(save->isEnabled());
   EXPECT_EQ(top->text(), QStringLiteral("520000"));
@@ -153,6 +156,62 @@ TEST_F(FormRateTest, CloseAsksCancelDiscardsPlacementIsKept) {
   FormRate* own = Make(sample::kGold, "PP11");
   EXPECT_EQ(own->KeyStem(), "Rate-PP11");
   EXPECT_TRUE(own->model().codes.empty());
+}
+
+// A month or cost file that is there but cannot be read is said as the editor reads the
+// product, and no save writes over it what the boxes never showed, even once the file
+// reads again; the editor opened anew reads it and saves.
+TEST_F(FormRateTest, AScheduleFileThatCannotBeReadIsNeverWrittenOver) {
+  const fs::path dates = nativePath(DateFileName("PP11")), costs = nativePath(CostFileName("PP11"));
+  const std::string datesBefore = readFile(dates), costsBefore = readFile(costs);
+  // The user's edits: the name and the lowest margin of 2504; leaving the month stores
+  // its row.
+  const auto edit = [&](FormRate* w) {
+    Type(Child<QLineEdit>(w, "TextName"), QStringLiteral("金"));
+    Type(Child<QLineEdit>(w, "TextMargin_3"), QStringLiteral("310000"));
+    w->RateKey(KeyCodes.PageDown);
+  };
+  const auto name = [] {
+    CodeRec rec;
+    CodeRecRead(sample::kGold, rec);
+    return cp932ToQString(rec.name).trimmed();
+  };
+  for (const fs::path& unreadable : {dates, costs})
+    for (const ReadFault fault : {ReadFault::Error, ReadFault::Short}) {
+      SCOPED_TRACE(unreadable.filename().string() + (fault == ReadFault::Error ? " EIO" : " short"));
+      const ReadFaultHook old =
+          SetReadFault([&](const fs::path& p) { return p == unreadable ? fault : ReadFault::None; });
+      ScriptedMessages boxes({AnsOk, AnsOk, AnsOk, AnsNo});
+      FormRate* w = Make(sample::kGold);
+      ASSERT_EQ(boxes.shown.size(), 1u);
+      EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromStdString(unreadable.filename().string()) +
+                                               QStringLiteral(" を読めません")));
+      edit(w);
+      auto* save = Child<QPushButton>(w, "Command3");
+      save->click();
+      SetReadFault(old);
+      save->click();  // the file reads again, but the boxes still show what was not read
+      ASSERT_EQ(boxes.shown.size(), 3u);
+      for (std::size_t i : {1u, 2u}) EXPECT_TRUE(boxes.shown[i].text.contains(QStringLiteral("保存できません")));
+      EXPECT_TRUE(save->isEnabled());
+      EXPECT_EQ(readFile(dates), datesBefore);
+      EXPECT_EQ(readFile(costs), costsBefore);
+      EXPECT_EQ(name(), QStringLiteral("東京金"));
+      w->close();  // message 2: the edits are dropped
+      QApplication::processEvents();
+      EXPECT_EQ(boxes.shown.size(), 4u);
+    }
+
+  ScriptedMessages boxes;
+  FormRate* w = Make(sample::kGold);
+  edit(w);
+  Child<QPushButton>(w, "Command3")->click();
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(name(), QStringLiteral("金"));
+  std::vector<CostRec> rows;
+  ASSERT_EQ(CostLoad("PP11", rows), StoreStatus::Ok);
+  EXPECT_EQ(rows[1].from, 20250400);  // 2504's own row
+  EXPECT_EQ(rows[1].marginBase, 310000);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "brokers/CodeInit.h"
 
 #include "CalcFixture.h"
+#include "ReadFile.h"
+#include "Seams.h"
 #include "StoreFixture.h"
+#include "brokers/FormCodeInit.h"
 #include "settings/CodeTable.h"
+
+#include <QPushButton>
 
 #include <filesystem>
 
@@ -11,6 +16,8 @@ using namespace zano::literals;
 using namespace zano::test;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class CodeInitTest : public CalcFixture {
  protected:
@@ -114,6 +121,61 @@ TEST_F(CodeInitTest, MovesKeepSelectedBlocksTogether) {
   EXPECT_TRUE(m.Type("GM61").newEnabled);
   m.New("GM61");
   EXPECT_EQ(Codes(m.list1), (V{"PP11", "GR02", "SI10", "GM61"}));
+}
+
+// A list file that is there but cannot be read is said as the dialog opens, and neither
+// 保存 nor OK writes the lists shown over it, even once it reads again; a write that fails
+// is said and keeps the dialog open. The dialog opened anew reads the file and saves.
+TEST_F(CodeInitTest, AListThatCannotBeReadIsNeverWrittenOver) {
+  List(1, "GM61\r\nPP11\r\n");
+  const fs::path own = nativePath(folder + "CODE0001.DEF"), initial = nativePath(folder + "CODE0000.DEF");
+  const std::string ownBefore = readFile(own), initialBefore = readFile(initial);
+  // The user moves the first line of the account's list out, then presses the buttons
+  // in turn; whether the dialog closed with OK.
+  const auto drive = [this](std::vector<const char*> buttons, const std::function<void(int)>& before = {}) {
+    bool accepted = false;
+    const DialogHandler old = setDialogHandler([&](QDialog& dialog) {
+      dialog.findChild<QPushButton*>(QStringLiteral("SSCommandMove_3"))->click();
+      for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (before) before(static_cast<int>(i));
+        dialog.findChild<QPushButton*>(QString::fromLatin1(buttons[i]))->click();
+      }
+      accepted = dialog.result() == QDialog::Accepted;
+      return dialog.result();
+    });
+    CodeInitDialog(folder, 1);
+    setDialogHandler(old);
+    return accepted;
+  };
+
+  for (const fs::path& unreadable : {own, initial})
+    for (const ReadFault fault : {ReadFault::Error, ReadFault::Short}) {
+      SCOPED_TRACE(unreadable.filename().string() + (fault == ReadFault::Error ? " EIO" : " short"));
+      int reads = 0;
+      const ReadFaultHook old = SetReadFault([&](const fs::path& p) {
+        return p == unreadable && ++reads == 1 ? fault : ReadFault::None;  // the opening's read only
+      });
+      ScriptedMessages boxes;
+      EXPECT_FALSE(drive({"CommandEsc_2", "CommandEsc_0", "CommandEsc_1"}));
+      SetReadFault(old);
+      ASSERT_EQ(boxes.shown.size(), 3u);  // at the opening, at 保存 and at OK
+      EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("読めません")));
+      for (std::size_t i : {1u, 2u}) EXPECT_TRUE(boxes.shown[i].text.contains(QStringLiteral("保存できません")));
+      EXPECT_EQ(readFile(own), ownBefore);
+      EXPECT_EQ(readFile(initial), initialBefore);
+    }
+
+  ScriptedMessages boxes;
+  // The first OK meets a file nobody may write, the second one a writable file again.
+  EXPECT_TRUE(drive({"CommandEsc_0", "CommandEsc_0"}, [&](int i) {
+    fs::permissions(own, i == 0 ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_write);
+    if (i == 1) {
+      EXPECT_EQ(readFile(own), ownBefore);
+    }
+  }));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("保存できませんでした")));
+  EXPECT_EQ(readFile(own), "PP11\r\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "brokers/FormCalcMode.h"
 
 #include "CalcFixture.h"
+#include "ReadFile.h"
 #include "brokers/FormCodeInit.h"
 #include "brokers/FormDisc.h"
 #include "screen/KeyCodes.h"
@@ -20,6 +21,8 @@ using namespace zano::literals;
 using namespace zano::test;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class FormCalcModeTest : public CalcFixture {
  protected:
@@ -111,6 +114,86 @@ TEST_F(FormCalcModeTest, F5AndF6OpenTheirDialogsModally) {
   form->Run(KeyCodes.F6);
   EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("FormDisc"), QStringLiteral("FormCodeInit")}));
   EXPECT_EQ(readFile(nativePath(folder + "DISC0001.DAT")).substr(0, 14), "20250401,  5.0");
+}
+
+// A discount file that is there but cannot be read is said as the dialog opens, and its
+// OK then writes nothing, even once the file reads again: only a dialog opened anew saves.
+// A write that fails is said and keeps the dialog open with the list as the user left it.
+TEST_F(FormCalcModeTest, ADiscountFileThatCannotBeReadIsNeverWrittenOver) {
+  Put(1, Account("A1"));
+  ASSERT_EQ(DiscWrite(folder, 1, {{19970401, 10}, {20050101, 15}}), BrokerStatus::Ok);
+  const fs::path path = nativePath(folder + "DISC0001.DAT");
+  const std::string before = readFile(path);
+  FormCalcMode* form = Open(5);
+  ASSERT_NE(form, nullptr);
+  // The user's steps in the dialog: a step added, then the buttons pressed in turn; the
+  // lines shown at the opening and whether the dialog closed with OK.
+  struct Seen {
+    int opened = -1;
+    bool accepted = false;
+  };
+  const auto drive = [&](std::vector<const char*> buttons, const std::function<void()>& beforeOk = {}) {
+    Seen seen;
+    const DialogHandler old = setDialogHandler([&](QDialog& dialog) {
+      auto* disc = qobject_cast<FormDisc*>(&dialog);
+      if (!disc) return 0;
+      auto* list = disc->findChild<QListWidget*>(QStringLiteral("List1"));
+      seen.opened = list->count();
+      disc->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("250401"));
+      disc->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("5"));
+      disc->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+      for (const char* button : buttons) {
+        if (beforeOk && std::string(button) == "Command1") beforeOk();
+        disc->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        // A refused OK leaves the user's list in the open dialog.
+        if (disc->result() != QDialog::Accepted) {
+          EXPECT_EQ(list->count(), seen.opened + 1) << button;
+        }
+      }
+      seen.accepted = disc->result() == QDialog::Accepted;
+      return disc->result();
+    });
+    form->Run(KeyCodes.F5);
+    setDialogHandler(old);
+    return seen;
+  };
+
+  for (const ReadFault fault : {ReadFault::Error, ReadFault::Short}) {
+    SCOPED_TRACE(fault == ReadFault::Error ? "EIO" : "short");
+    int reads = 0;
+    const ReadFaultHook old = SetReadFault([&](const fs::path& p) {
+      return p == path && ++reads == 1 ? fault : ReadFault::None;  // the opening's read only
+    });
+    ScriptedMessages boxes;
+    const Seen seen = drive({"Command1", "Command2"});
+    SetReadFault(old);
+    EXPECT_EQ(seen.opened, 0);
+    EXPECT_FALSE(seen.accepted);
+    ASSERT_EQ(boxes.shown.size(), 2u);  // at the opening, and at OK
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("DISC0001.DAT を読めません")));
+    EXPECT_TRUE(boxes.shown[1].text.contains(QStringLiteral("保存できません")));
+    EXPECT_EQ(readFile(path), before);
+  }
+
+  {
+    ScriptedMessages boxes;
+    const Seen seen = drive({"Command1", "Command1"}, [&, first = true]() mutable {
+      // The first OK meets a file nobody may write, the second one a writable file again.
+      fs::permissions(path, first ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_write);
+      if (first) {
+        EXPECT_TRUE(boxes.shown.empty());
+      }
+      first = false;
+    });
+    EXPECT_EQ(seen.opened, 2);
+    EXPECT_TRUE(seen.accepted);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("保存できませんでした")));
+  }
+  const std::string after = readFile(path);
+  ASSERT_EQ(after.size(), 3u * 64);
+  EXPECT_EQ(after.substr(0, 14), "19970401, 10.0");
+  EXPECT_EQ(after.substr(128, 14), "20250401,  5.0");
 }
 
 }  // namespace
