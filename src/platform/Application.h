@@ -24,6 +24,7 @@ QTranslator* installJapaneseTranslations();
 // From here on the process's memory goes into no core file and cannot be read by another
 // process of the user (a debugger, /proc/<pid>/mem): a broker's password may be in it.
 // Costs nothing and lasts for the life of the process; calling it again does no harm.
+// Nothing is locked in memory: a page holding a password may still be swapped out.
 void KeepMemoryPrivate();
 
 // Tells the user of an exception that escaped a dispatch (`what`: its text, or nothing).

@@ -91,6 +91,15 @@ TEST_F(DownRunTest, AStopInASlowFileAsksAndKeepsNothingOfIt) {
   EXPECT_EQ(server.requests("/f/done.csv"), 1);
 }
 
+// A whole body of `size` bytes sent under another length, or with further headers, before
+// the server closes the connection.
+Answer Announcing(std::string length, std::string headers = {}, std::size_t size = 20000) {
+  Answer answer{200, Csv(size), "", Delivery::Closed};
+  answer.length = length.empty() ? std::to_string(answer.body.size()) : std::move(length);
+  answer.headers = std::move(headers);
+  return answer;
+}
+
 TEST_F(DownRunTest, ABadAnswerLeavesNoFile) {
   struct Case {
     const char* what;
@@ -103,6 +112,16 @@ TEST_F(DownRunTest, ABadAnswerLeavesNoFile) {
       {"a server fault", {500, "fault"}, Got::Ended},
       {"an error page", {200, "<HTML>no such file</HTML>"}, Got::Missing},
       {"not found", {404, "<HTML>404</HTML>"}, Got::Missing},
+      // Lengths no file of the program comes near, the largest a qint64 holds included,
+      // and lengths it cannot hold: none of them reads as "no length" with the body
+      // taken to the close.
+      {"a length of 19 digits", Announcing("9223372036854775807"), Got::Ended},
+      {"a length of 19 digits past what the client holds", Announcing("9999999999999999999"), Got::Ended},
+      {"2^64 + 20,000 in 20 digits", Announcing("18446744073709571616"), Got::Ended},
+      {"a length of 25 digits", Announcing("1000000000000000000020000"), Got::Ended},
+      // Only identity was asked for: a packed body is no file.
+      {"a gzip body", Announcing("", "Content-Encoding: gzip\r\n"), Got::Ended},
+      {"gzip behind identity", Announcing("", "Content-Encoding: identity, gzip\r\n"), Got::Ended},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,8 +133,9 @@ TEST_F(DownRunTest, ABadAnswerLeavesNoFile) {
     DownRun run(w);
     EXPECT_EQ(run.File(server.base() + "f/", "a.csv", "A.CSV"), c.got);
     EXPECT_TRUE(Folder().empty());
-    // A missing file asks nothing.
-    EXPECT_EQ(box.shown.size(), c.got == Got::Missing ? 0u : 2u);
+    // A missing file asks nothing; a failed one offers another try.
+    ASSERT_EQ(box.shown.size(), c.got == Got::Missing ? 0u : 2u);
+    if (c.got == Got::Ended) EXPECT_EQ(box.shown[0].text, kRetryText);
   }
 }
 

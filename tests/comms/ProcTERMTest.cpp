@@ -28,6 +28,13 @@ std::string Archive(std::size_t size) {
   return bytes;
 }
 
+// `answer` sent with the Content-Length `length` and the further header lines `headers`.
+Answer Sent(Answer answer, std::string length, std::string headers = {}) {
+  answer.length = std::move(length);
+  answer.headers = std::move(headers);
+  return answer;
+}
+
 class Fetch : public ProgramFixture {
  protected:
   void SetUp() override {
@@ -111,6 +118,10 @@ TEST_F(Fetch, StoredDroppedOrFailedByAnswer) {
       {"an empty body", {200, ""}, "D240610.LZH", -1, -7},
       {"cut short by a closed connection", {200, Archive(100000), "", Delivery::Truncated}, "D240610.LZH", -1, -7},
       {"stalled", {200, Archive(100000), "", Delivery::Stalled}, "D240610.LZH", -1, -7},
+      // A length of many digits is refused only when it is no length the client holds.
+      {"the length behind leading zeros", Sent({200, Archive(4000)}, "0000000000000000000004000"), "D240610.LZH", 0,
+       1},
+      {"identity named", Sent({200, Archive(4000)}, "", "Content-Encoding: Identity\r\n"), "D240610.LZH", 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -96,8 +96,9 @@ class HttpTestServer::Worker : public QObject {
   void Respond(QTcpSocket* socket, const std::string& target) {
     const Answer answer = Pick(target);
     std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) + "\r\n";
-    head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+    head += "Content-Length: " + (answer.length.empty() ? std::to_string(answer.body.size()) : answer.length) + "\r\n";
     if (!answer.location.empty()) head += "Location: " + answer.location + "\r\n";
+    head += answer.headers;
     head += "\r\n";
     socket->write(head.data(), static_cast<qint64>(head.size()));
     if (answer.delivery == Body::Drip) {
@@ -105,9 +106,10 @@ class HttpTestServer::Worker : public QObject {
       Drip(socket, std::make_shared<std::string>(answer.body), 0);
       return;
     }
-    const std::size_t sent = answer.delivery == Body::Whole ? answer.body.size() : answer.body.size() / 2;
+    const bool whole = answer.delivery == Body::Whole || answer.delivery == Body::Closed;
+    const std::size_t sent = whole ? answer.body.size() : answer.body.size() / 2;
     socket->write(answer.body.data(), static_cast<qint64>(sent));
-    if (answer.delivery == Body::Truncated) socket->disconnectFromHost();
+    if (answer.delivery == Body::Truncated || answer.delivery == Body::Closed) socket->disconnectFromHost();
     if (answer.delivery == Body::Stalled) socket->setProperty("owed", true);
   }
 

@@ -3,9 +3,9 @@
 // requests from the answers a test sets, by the request's whole target or by its path,
 // logs what was asked, and misbehaves as real servers do: an error status, failures
 // before a good answer, a redirect, a body that trickles in, a body cut short by a closed
-// connection, a body that never finishes. Unknown paths get a 404 page. It serves from a
-// thread of its own, so a client that blocks its thread shows as a client timeout, not as
-// a server that never answered.
+// connection, a body that never finishes, a length or headers that do not fit the body.
+// Unknown paths get a 404 page. It serves from a thread of its own, so a client that
+// blocks its thread shows as a client timeout, not as a server that never answered.
 #include <QHostAddress>
 #include <QThread>
 
@@ -25,6 +25,7 @@ class HttpTestServer {
     Truncated,  // the first half, then the connection closes
     Stalled,    // the first half, then nothing while the connection stays open
     Drip,       // the whole body, 1,024 bytes every 20 ms
+    Closed,     // the whole body, then the connection closes
   };
   struct Answer {
     Answer(int status = 200, std::string body = {}, std::string location = {}, Body delivery = Body::Whole,
@@ -36,6 +37,8 @@ class HttpTestServer {
     std::string location;  // a Location header, for redirects
     Body delivery;
     int failures;  // the first requests answered 500 instead
+    std::string length;   // the Content-Length sent, when not the body's own
+    std::string headers;  // further header lines, each closed by CR LF
   };
 
   explicit HttpTestServer(const QHostAddress& address = QHostAddress::LocalHost);

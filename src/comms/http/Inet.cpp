@@ -11,6 +11,17 @@ namespace {
 // Enough for a counter script handing over to the file it counts; a longer chain is a loop.
 constexpr int kMaxHops = 8;
 
+// Whether a Content-Encoding header (repeated ones joined by ",") leaves the body as the
+// server holds the file. Only identity was asked for, and the control decodes nothing: a
+// compressed body would be stored in place of the file it packs.
+bool IdentityEncoding(const QByteArray& header) {
+  for (const QByteArray& part : header.split(',')) {
+    const QByteArray coding = part.trimmed();
+    if (!coding.isEmpty() && coding.compare("identity", Qt::CaseInsensitive) != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool RedirectKeepsConnection(const QUrl& from, const QUrl& target) {
@@ -30,8 +41,10 @@ bool AnnouncedLength(const QByteArray& header, qint64& length) {
     const QByteArray digits = part.trimmed();
     bool ok = !digits.isEmpty();
     for (char c : digits) ok = ok && c >= '0' && c <= '9';
-    const qint64 value = ok && digits.size() <= 18 ? digits.toLongLong(&ok) : -1;
-    if (!ok || (length >= 0 && value != length)) {
+    // A length too long for the client to hold is refused, never taken for no length:
+    // the body read to the close would be stored as the whole file.
+    const qint64 value = ok ? digits.toLongLong(&ok) : -1;
+    if (!ok || value < 0 || (length >= 0 && value != length)) {
       length = -1;
       return false;
     }
@@ -118,7 +131,8 @@ void Inet::Headers() {
     discard_ = status;
     return;
   }
-  if (!AnnouncedLength(reply_->rawHeader("Content-Length"), expected_) || expected_ > Limit) {
+  if (!AnnouncedLength(reply_->rawHeader("Content-Length"), expected_) || expected_ > Limit ||
+      !IdentityEncoding(reply_->rawHeader("Content-Encoding"))) {
     Fail();
     return;
   }

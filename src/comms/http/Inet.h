@@ -11,8 +11,9 @@
 // deadline (`ConnectTimeout` until the answer's headers, `IdleTimeout` between two pieces
 // of its body), an answer longer than `Limit` fails instead of being cut, and an answer
 // whose connection closed before its announced length, or that announces two lengths,
-// fails too. Bytes travel as they are sent (no transfer compression), so what is stored
-// is what the server holds.
+// fails too, as does one that announces a length the client cannot hold. Bytes travel as
+// they are sent (no transfer compression, and an answer with any Content-Encoding but
+// identity fails), so what is stored is what the server holds.
 #include <QObject>
 #include <QList>
 #include <QTimer>
@@ -46,7 +47,8 @@ bool RedirectKeepsConnection(const QUrl& from, const QUrl& target);
 
 // The length a Content-Length header announces, as QNetworkReply::rawHeader gives it
 // (repeated headers joined by ","): -1 for no header. False for a value that is no
-// length, or for two different lengths: such an answer cannot be told from a cut one.
+// length (a number too large for a qint64 included), or for two different lengths: such
+// an answer cannot be told from a cut one.
 bool AnnouncedLength(const QByteArray& header, qint64& length);
 
 class Inet : public QObject {

@@ -279,9 +279,12 @@ bool PathFileRead(const std::string& text, std::string& base, std::string& sub) 
   const QUrl area = QUrl::fromEncoded(QByteArray::fromStdString(first), QUrl::StrictMode);
   const QUrl server(QString::fromStdString(ServerBase()));
   // Every address of the area is this base followed directly by a name: without its
-  // closing "/" the name would run into the host ("www.example.comdata/...").
+  // closing "/" the name would run into the host ("www.example.comdata/..."). Every
+  // download and update goes below it, so it may not lead where a redirect from the web
+  // root could not: plain http under an https root, or another port.
   if (first.empty() || first.back() != '/' || !WebAddress(area) || area.hasQuery() || area.hasFragment() ||
-      !WebAddress(server) || area.host() != server.host() || !PlainSubPath(second))
+      !WebAddress(server) || area.host() != server.host() || !RedirectKeepsConnection(server, area) ||
+      !PlainSubPath(second))
     return false;
   base = first;
   sub = second;

@@ -69,9 +69,10 @@ int HttpGetFile(const std::string& base, const std::string& name, const std::str
 // Reads the data server's "path" file: line 1 the base address of the current data area,
 // line 2 the sub-path of the contract area, each closed by CR LF (a missing last CR LF
 // loses nothing). False, with both outs empty, unless the base is an http or https address
-// closed by "/" on the data server's configured host (no user, password, query or fragment) and the
-// sub-path is empty or plain segments ("abc/" or "abc/def/": letters, digits, "-", "_",
-// ".", "~", never "." or "..").
+// closed by "/" on the data server's configured host (no user, password, query or
+// fragment), as safe a connection as the web root's (RedirectKeepsConnection: not http
+// under an https root, not another port), and the sub-path is empty or plain segments
+// ("abc/" or "abc/def/": letters, digits, "-", "_", ".", "~", never "." or "..").
 bool PathFileRead(const std::string& text, std::string& base, std::string& sub);
 
 // Connects to the maker's data server: fetches its "path" file and yields the data area's

@@ -228,12 +228,19 @@ void ReportDamagedFile(const std::string& name, const char* what) {
 }
 
 bool IsPlainFileName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (std::size_t i = 0; i < name.size(); i = CharEnd(name, i)) {
-    if (CharEnd(name, i) != i + 1) continue;
-    const auto ch = static_cast<unsigned char>(name[i]);
-    if (ch < 0x20 || ch == 0x7F || std::string_view("\\/:*?\"<>|").find(static_cast<char>(ch)) != std::string_view::npos)
-      return false;
+  // Checked as the system name it becomes: a byte pair that is no character would be
+  // converted apart, and what it hid could come out as a separator. The converter may
+  // put the replacement character in for such a pair without reporting it; no CP932
+  // character converts to that one.
+  bool ok = false;
+  const std::string converted = cp932ToUtf8(name, &ok);
+  if (!ok || converted.find("\xEF\xBF\xBD") != std::string::npos || converted.empty() || converted == "." ||
+      converted == "..")
+    return false;
+  // In UTF-8 a byte below 0x80 is always a character of its own.
+  for (const char c : converted) {
+    const auto ch = static_cast<unsigned char>(c);
+    if (ch < 0x20 || ch == 0x7F || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) return false;
   }
   return true;
 }

@@ -20,8 +20,9 @@ void ReportDamagedFile(const std::string& name, const char* what = nullptr);
 
 // True when a name that came from outside (a command line, a file, a download) names one
 // file or folder in the folder it is put in and nothing else: not empty, not "." or "..",
-// and no separator, drive colon, wildcard or control character (a double-byte
-// character whose trail byte is 0x5C is no separator).
+// no separator, drive colon, wildcard or control character (a double-byte character
+// whose trail byte is 0x5C is no separator), and no byte or pair that is no CP932
+// character.
 bool IsPlainFileName(std::string_view name);
 
 // ---- Files and folders ----------------------------------------------------------------

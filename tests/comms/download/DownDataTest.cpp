@@ -256,6 +256,25 @@ TEST_F(DataRunTest, NoSessionNoFetch) {
   EXPECT_TRUE(converted.empty());
 }
 
+TEST_F(DataRunTest, APathFileNamingAnotherPortOrHostFetchesNothing) {
+  HttpTestServer otherPort, otherHost(QHostAddress("127.0.0.2"));
+  ASSERT_TRUE(otherPort.listening());
+  ASSERT_TRUE(otherHost.listening());
+  for (HttpTestServer* there : {&otherPort, &otherHost}) {
+    SCOPED_TRACE(there->base());
+    there->serve("/area/d/D070315.LZH", kLzh);
+    server.serve("/~zano/path", there->base() + "area/\r\nmember/\r\n");
+    ScriptedMessages box;
+    DataRequest request = Public(20070315, 20070315, {0});
+    EXPECT_FALSE(HttpDataRun(window, request));
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("接続できません")));
+    EXPECT_TRUE(there->targets().empty());
+    EXPECT_TRUE(Folder().empty());
+    EXPECT_TRUE(converted.empty());
+  }
+}
+
 // ---- The progress window's run ------------------------------------------------------------------
 
 TEST_F(DataRunTest, ProgressRunFetchesEveryDailyArchive) {

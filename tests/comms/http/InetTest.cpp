@@ -239,6 +239,43 @@ TEST_F(InetTest, TheRedirectRuleByAddresses) {
     EXPECT_EQ(RedirectKeepsConnection(QUrl(c.from), QUrl(c.to)), c.keeps) << c.from << " -> " << c.to;
 }
 
+// The data area the "path" file names is where every later download and update goes: it
+// may not lead anywhere a redirect from the web root could not.
+TEST_F(InetTest, APathFileBaseKeepsTheWebRootsConnection) {
+  if (!QSslSocket::supportsSsl()) GTEST_SKIP() << "no TLS backend";
+  RawServer root(true), tlsOther(true), plain(false), elsewhere(false, QHostAddress("127.0.0.2"));
+  keep("HttpHostZano", root.base("https"));
+  fs::copy_file(fs::path(ZANO_DATA_DIR) / "CHK.DEF", home() / "CHK.DEF");
+  const struct {
+    const char* what;
+    std::string area;
+    bool taken;
+  } cases[] = {
+      {"https on the root's port", root.base("https") + "area/", true},
+      {"http on the root's port", root.base("http") + "area/", false},
+      {"http on another port", plain.base("http") + "area/", false},
+      {"https on another port", tlsOther.base("https") + "area/", false},
+      {"another host", elsewhere.base("http") + "area/", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    root.answer("/~zano/path", Ok(c.area + "\r\nk7/\r\n"));
+    Inet control;
+    std::string base = "stale", sub = "stale";
+    ScriptedMessages box;
+    EXPECT_EQ(HttpSession(base, sub, control, {}, {}), c.taken ? 0 : -1);
+    EXPECT_EQ(base, c.taken ? c.area : "");
+    EXPECT_EQ(sub, c.taken ? "k7/" : "");
+    if (c.taken) {
+      EXPECT_TRUE(box.shown.empty());
+      continue;
+    }
+    // 115: the server was not reached, and the caller's run ends there.
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("接続できません")));
+  }
+}
+
 // From the user's side: a download of such an answer stores nothing, not even its "$"
 // file, and reports a failed fetch, which the window tells as such.
 TEST_F(InetTest, OnlyAWholeAnswerWithOneLengthIsStored) {

@@ -264,6 +264,10 @@ TEST(FileUtils, PlainFileNamesNameOneFileOfTheirFolder) {
       {"", false},           {".", false},          {"..", false},      {"A\\B.DEF", false},
       {"A/B.DEF", false},    {"C:B.DEF", false},    {"*.DEF", false},   {"A?.DEF", false},
       {"A\x01.DEF", false},  {"A|B", false},
+      // Checked as the system name they become: a lead byte whose next byte makes no
+      // character hides nothing behind it.
+      {"\x81/B.DEF", false}, {"\x81/..", false},  {"\x81\\B.DEF", true},  // 0x815C is a character
+      {"A.DE\x81", false},   {"ｿﾞﾉ.DEF"_sj, true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << cp932ToUtf8(c.name);
 }
