@@ -31,18 +31,6 @@ bool ReadWhole(const std::filesystem::path& path, std::string& bytes) {
 
 constexpr std::string_view kSignedTag = "ZANO-UPDATE";
 
-// A release as the ".SIG" file writes it: decimal digits without a leading zero, in range;
-// 0 for anything else.
-int ParseRelease(std::string_view text) {
-  if (text.empty() || text.size() > 6 || text[0] == '0') return 0;
-  int release = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    release = release * 10 + (c - '0');
-  }
-  return release <= kUpdateReleaseMax ? release : 0;
-}
-
 // The next line of `text` from `pos`, without its LF or CR LF.
 std::string_view Line(std::string_view text, std::size_t& pos) {
   const std::size_t end = text.find('\n', pos);
@@ -53,6 +41,16 @@ std::string_view Line(std::string_view text, std::size_t& pos) {
 }
 
 }  // namespace
+
+int UpdateReleaseRead(std::string_view text) {
+  if (text.empty() || text.size() > 6 || text[0] == '0') return 0;
+  int release = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    release = release * 10 + (c - '0');
+  }
+  return release <= kUpdateReleaseMax ? release : 0;
+}
 
 std::string UpdatePublicKey() { return std::string(reinterpret_cast<const char*>(kMakerKey), kUpdateKeyBytes); }
 
@@ -117,7 +115,7 @@ int UpdateSignedRelease(std::string_view name, std::string_view archive, std::st
   if (!Ready() || publicKey.size() != crypto_sign_PUBLICKEYBYTES || name.empty()) return 0;
   std::size_t pos = 0;
   if (Line(sigText, pos) != name) return 0;
-  const int release = ParseRelease(Line(sigText, pos));
+  const int release = UpdateReleaseRead(Line(sigText, pos));
   std::string signature;
   if (release == 0 || !UpdateBase64Decode(Line(sigText, pos), signature) || signature.size() != crypto_sign_BYTES)
     return 0;
@@ -141,13 +139,19 @@ bool UpdateVerifyFiles(const std::filesystem::path& archive, const std::filesyst
   return ReadWhole(archive, bytes) && ReadWhole(sig, sigText) && UpdateVerify(name, bytes, sigText, publicKey, above);
 }
 
-bool UpdateVerifyStaged(const std::filesystem::path& archive, const std::filesystem::path& sig,
-                        std::string_view publicKey, int above) {
+int UpdateStagedRelease(const std::filesystem::path& archive, const std::filesystem::path& sig,
+                        std::string_view publicKey) {
   std::string bytes, sigText;
-  if (!ReadWhole(archive, bytes) || !ReadWhole(sig, sigText)) return false;
+  if (!ReadWhole(archive, bytes) || !ReadWhole(sig, sigText)) return 0;
   std::size_t pos = 0;
   const std::string name(Line(sigText, pos));
-  return UpdateNamePlain(name) && UpdateVerify(name, bytes, sigText, publicKey, above);
+  return UpdateNamePlain(name) ? UpdateSignedRelease(name, bytes, sigText, publicKey) : 0;
+}
+
+bool UpdateVerifyStaged(const std::filesystem::path& archive, const std::filesystem::path& sig,
+                        std::string_view publicKey, int above) {
+  const int release = UpdateStagedRelease(archive, sig, publicKey);
+  return release > 0 && release > above;
 }
 
 bool UpdateNamePlain(std::string_view name) {

@@ -22,6 +22,10 @@ inline constexpr int kBuildRelease = 66;
 // Releases are 1 .. kUpdateReleaseMax.
 inline constexpr int kUpdateReleaseMax = 999999;
 
+// A release as a ".SIG" file writes it: decimal digits without a leading zero, 1 ..
+// kUpdateReleaseMax; 0 for any other text.
+int UpdateReleaseRead(std::string_view text);
+
 inline constexpr std::size_t kUpdateKeyBytes = 32;
 inline constexpr std::size_t kUpdateSecretBytes = 64;
 
@@ -60,6 +64,21 @@ bool UpdateVerifyFiles(const std::filesystem::path& archive, const std::filesyst
 // ".SIG" file's first line, which must itself be a plain update name (UpdateNamePlain).
 bool UpdateVerifyStaged(const std::filesystem::path& archive, const std::filesystem::path& sig,
                         std::string_view publicKey = {}, int above = kBuildRelease);
+// The release a staged pair's signature holds for (as UpdateVerifyStaged checks it), 0
+// when it does not hold.
+int UpdateStagedRelease(const std::filesystem::path& archive, const std::filesystem::path& sig,
+                        std::string_view publicKey = {});
+
+// A downloaded update stands staged in the program folder as one set: the delta
+// "ZANO-NEW.LZH" with its "ZANO-NEW.SIG" and, when the full set was fetched,
+// "ZANO-INI.LZH" with "ZANO-INI.SIG". The updater installs every staged archive, so the
+// set is written by one commit (text/SaveList.h) whose list is this file; the start
+// finishes or throws away what a crash left of it before it looks at the set.
+inline constexpr const char* kUpdateStageList = "ZANO-SET.LST";
+// Whether a delta of signed release `delta` belongs beside a full set of signed release
+// `full` (0: that half is not there): a delta older than its full set would take back
+// part of what the set brings.
+constexpr bool UpdateSetFits(int full, int delta) { return full == 0 || delta == 0 || delta >= full; }
 
 // A plain update archive name: letters, digits, "_" and "-", ending in ".LZH" (any case
 // of the letters), nothing before it empty. Nothing else may name a local file or a URL.

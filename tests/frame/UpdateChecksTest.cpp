@@ -2,6 +2,8 @@
 // check asks for, when it stops, when it speaks, and what the version check compares.
 #include "FrameFixture.h"
 #include "HttpTestServer.h"
+#include "UpdateSign.h"
+#include "download/DownTest.h"
 #include "http/Inet.h"
 #include "main/UpdateChecks.h"
 
@@ -184,7 +186,7 @@ TEST_F(Checks, SwitchesOffSendNothing) {
 
 TEST_F(Checks, VersionCheckComparesTheNewestName) {
   Keep("HttpTestUPDATE", "1");
-  EXPECT_EQ(UpdateOwnName(), "ZANO366V.LZH");
+  EXPECT_EQ(UpdateDeltaName(), "ZANO366V.LZH");
   struct Case {
     const char* what;
     std::string name;  // empty: the server has no "name" file
@@ -219,4 +221,42 @@ TEST_F(Checks, VersionCheckComparesTheNewestName) {
   // Without the "path" file the name is not asked for.
   server.answer("/~zano/path", Answer(404));
   EXPECT_TRUE(Asked([this] { UpdateTEST(frame); }).empty());
+}
+
+// Release numbers, not texts: "ZANO37V" sorts after "ZANO366V" and "ZANO3100V" before it.
+// Every release the signing tool can sign is told apart; what is no delta name of a
+// release is never announced.
+TEST_F(Checks, VersionCheckComparesReleaseNumbers) {
+  Keep("HttpTestUPDATE", "1");
+  const auto name = [](int release) { return "ZANO3" + std::to_string(release) + "V.LZH"; };
+  struct Case {
+    std::string delta;
+    bool announced;
+  };
+  const Case cases[] = {
+      {name(7), false},
+      {name(9), false},
+      {name(kBuildRelease), false},
+      {name(67), true},
+      {name(99), true},
+      {name(100), true},
+      {name(101), true},
+      {name(1000), true},
+      {name(kUpdateReleaseMax), true},
+      {name(kUpdateReleaseMax + 1), false},
+      {"ZANO3067V.LZH", false},  // no release is written with a leading zero
+      {"ZANO3V.LZH", false},
+      {"ZANO3ABCV.LZH", false},
+      {"ZANO3100.LZH", false},
+      {"XANO3100V.LZH", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delta);
+    frame.opened.clear();
+    server.serve("/~zano/name", "ZANO3.LZH\r\n" + c.delta + "\r\n");
+    ScriptedMessages box({AnsYes});
+    UpdateTEST(frame);
+    ASSERT_EQ(box.shown.size(), c.announced ? 1u : 0u);
+    EXPECT_EQ(frame.opened, c.announced ? std::vector<std::string>{"update"} : std::vector<std::string>{});
+  }
 }

@@ -30,15 +30,6 @@ std::string Trim(std::string text) {
   return text;
 }
 
-// A release as the ".SIG" file carries it: 1 .. kUpdateReleaseMax, plain digits.
-int Release(const std::string& text) {
-  if (text.empty() || text.size() > 6 || text[0] == '0') return 0;
-  for (char c : text)
-    if (c < '0' || c > '9') return 0;
-  const int release = std::stoi(text);
-  return release <= zano::kUpdateReleaseMax ? release : 0;
-}
-
 int Usage() {
   std::cerr << "usage: updatesign keygen <public-key-file> <secret-key-file>\n"
                "       updatesign sign <secret-key-file> <release> <archive.LZH>\n"
@@ -73,7 +64,7 @@ int main(int argc, char** argv) {
       std::cerr << "updatesign: cannot read the secret key\n";
       return 1;
     }
-    const int release = Release(argv[3]);
+    const int release = zano::UpdateReleaseRead(argv[3]);
     if (release == 0) {
       std::cerr << "updatesign: " << argv[3] << " is no release (1 .. " << zano::kUpdateReleaseMax << ")\n";
       return 2;

@@ -10,7 +10,9 @@
 #include "screen/Messages.h"
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
+#include "text/SaveList.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -90,11 +92,23 @@ Fetched FetchPair(DownWindow& window, const CancelButton& cancel, const std::str
 // A fetched pair of ConvDir that holds, to be staged under `stage` (".LZH" and ".SIG").
 struct Pair {
   std::string name, stage, archive, sig;
+  int release;  // signed
 };
 
 }  // namespace
 
-std::string UpdateDeltaName() { return "ZANO3" + std::to_string(kBuildRelease) + "V.LZH"; }
+namespace {
+constexpr std::string_view kDeltaHead = "ZANO3", kDeltaTail = "V.LZH";
+}  // namespace
+
+std::string UpdateDeltaName() { return std::string(kDeltaHead) + std::to_string(kBuildRelease) + std::string(kDeltaTail); }
+
+int UpdateDeltaRelease(std::string_view name) {
+  if (name.size() <= kDeltaHead.size() + kDeltaTail.size() || !name.starts_with(kDeltaHead) ||
+      !name.ends_with(kDeltaTail))
+    return 0;
+  return UpdateReleaseRead(name.substr(kDeltaHead.size(), name.size() - kDeltaHead.size() - kDeltaTail.size()));
+}
 
 std::string UpdateSigName(const std::string& archive) {
   return archive.size() >= 4 ? archive.substr(0, archive.size() - 4) + ".SIG" : archive + ".SIG";
@@ -145,7 +159,6 @@ TestEnd HttpTestRun(DownWindow& window, const TestRequest& request) {
     if (f == Fetched::Cancelled) return TestEnd::Cancelled;
   }
 
-  std::vector<Pair> pairs;
   if (request.full) {
     window.ShowInfo(" ダウンロード："_sj + conv + full);
     if (deltaStored || !FileExists(conv + full)) {
@@ -154,9 +167,15 @@ TestEnd HttpTestRun(DownWindow& window, const TestRequest& request) {
       if (f == Fetched::Failed) return TestEnd::Failed;
       if (f == Fetched::Cancelled) return TestEnd::Cancelled;
     }
-    if (FileExists(conv + full)) pairs.push_back({full, "ZANO-INI", {}, {}});
   }
-  if (FileExists(conv + delta)) pairs.push_back({delta, "ZANO-NEW", {}, {}});
+  return HttpTestStage(request.full ? full : std::string(), delta, request.publicKey);
+}
+
+TestEnd HttpTestStage(const std::string& full, const std::string& delta, std::string_view publicKey) {
+  const std::string conv = Env().ConvDir;
+  std::vector<Pair> pairs;
+  if (!full.empty() && FileExists(conv + full)) pairs.push_back({full, "ZANO-INI", {}, {}, 0});
+  if (FileExists(conv + delta)) pairs.push_back({delta, "ZANO-NEW", {}, {}, 0});
 
   // Every pair is checked before any is staged: a start-up must never find half of a
   // set it would install. An update only ever goes forward: a release that is not
@@ -165,31 +184,57 @@ TestEnd HttpTestRun(DownWindow& window, const TestRequest& request) {
   for (Pair& p : pairs) {
     std::string sigText;
     const bool read = ReadWhole(conv + p.name, p.archive) && ReadWhole(conv + UpdateSigName(p.name), sigText);
-    const int release = read ? UpdateSignedRelease(p.name, p.archive, sigText, request.publicKey) : 0;
-    if (release == 0) {
+    p.release = read ? UpdateSignedRelease(p.name, p.archive, sigText, publicKey) : 0;
+    if (p.release == 0) {
       Box(QStringLiteral("%1 の署名を確認できませんでした。更新ファイルは保存していません。")
               .arg(cp932ToQString(p.name)),
           MbCritical, QStringLiteral("エラー"));
       return TestEnd::Refused;
     }
-    if (release <= kBuildRelease) {
+    if (p.release <= kBuildRelease) {
       Box(QStringLiteral("%1 はこのザノ（リリース %2）より新しい版ではありません（リリース %3）。"
                          "更新ファイルは保存していません。")
               .arg(cp932ToQString(p.name))
               .arg(kBuildRelease)
-              .arg(release),
+              .arg(p.release),
           MbCritical, QStringLiteral("エラー"));
       return TestEnd::Refused;
     }
     p.sig = sigText;
   }
-  bool staged = !pairs.empty();
-  for (const Pair& p : pairs) {
-    // The signature goes first: an archive never stands beside another archive's one.
-    staged = replaceFile(nativePath(p.stage + ".SIG"), p.sig) && replaceFile(nativePath(p.stage + ".LZH"), p.archive) &&
-             staged;
+  if (pairs.size() == 2 && !UpdateSetFits(pairs[0].release, pairs[1].release)) {
+    Box(QStringLiteral("差分 %1（リリース %2）は一式 %3（リリース %4）より古い版です。更新ファイルは保存していません。")
+            .arg(cp932ToQString(pairs[1].name))
+            .arg(pairs[1].release)
+            .arg(cp932ToQString(pairs[0].name))
+            .arg(pairs[0].release),
+        MbCritical, QStringLiteral("エラー"));
+    return TestEnd::Refused;
   }
-  if (!staged) {
+  if (pairs.empty()) {
+    Box(QStringLiteral("更新ファイルは保存されませんでした。"), MbExclamation);
+    return TestEnd::Nothing;
+  }
+
+  // The four staged files are one set, written by one commit: a half of an earlier set
+  // left beside this one would be installed with it, so what this set lacks goes.
+  SaveList stage(nativePath(kUpdateStageList));
+  for (const char* stem : {"ZANO-INI", "ZANO-NEW"}) {
+    const std::string name(stem);
+    const auto p = std::find_if(pairs.begin(), pairs.end(), [&name](const Pair& q) { return q.stage == name; });
+    if (p == pairs.end()) {
+      stage.remove(nativePath(name + ".SIG"));
+      stage.remove(nativePath(name + ".LZH"));
+    } else {
+      stage.replace(nativePath(name + ".SIG"), p->sig);
+      stage.replace(nativePath(name + ".LZH"), p->archive);
+    }
+  }
+  // A list that was written stands for the set: one that could not be finished now is
+  // finished by the next start, or keeps anything from being offered.
+  const SaveListStatus status = stage.commit();
+  if (status == SaveListStatus::Failed ||
+      (status == SaveListStatus::Incomplete && !SaveListRecover(nativePath(kUpdateStageList)))) {
     Box(QStringLiteral("更新ファイルは保存されませんでした。"), MbExclamation);
     return TestEnd::Nothing;
   }

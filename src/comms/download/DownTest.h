@@ -3,7 +3,7 @@
 // full set (line 1) and delta (line 2); the window fetches them with their ".SIG" files
 // into ConvDir and stages the pairs whose signatures hold in the program folder as
 // "ZANO-NEW.LZH"/"ZANO-NEW.SIG" (the delta) and "ZANO-INI.LZH"/"ZANO-INI.SIG" (the full
-// set), where the next start-up offers them. An update is staged only signed, and only
+// set), one set at a time, where the next start-up offers them. An update is staged only signed, and only
 // forward: a download over plain HTTP says nothing about who made it, and a signed older
 // release (kBuildRelease or below, whatever its name) would take the program back.
 //
@@ -12,12 +12,15 @@
 #include "download/ProcHTTP.h"
 
 #include <string>
+#include <string_view>
 
 namespace zano {
 
-// This build's own delta archive: "ZANO3", the release (kBuildRelease), "V.LZH". A newer
-// build's name sorts after it.
+// This build's own delta archive: "ZANO3", the release (kBuildRelease), "V.LZH".
 std::string UpdateDeltaName();
+// The release a delta name of that form carries ("ZANO3100V.LZH": 100), 0 for any other
+// name. Names are compared by it, never as text: "ZANO37V.LZH" sorts after this build's.
+int UpdateDeltaRelease(std::string_view name);
 
 // Numbered messages: the server's delta is this build's own; the delta is already fetched.
 inline constexpr int kMsgUpdateSame = 111;
@@ -36,13 +39,20 @@ struct TestRequest {
 enum class TestEnd {
   Failed,     // a connection, the "name" file or a fetch failed: its box was shown
   Cancelled,  // the user stopped it or declined: "ダウンロードをキャンセルしました。"
-  Refused,    // a signature did not hold or its release is not newer: nothing staged, an
-              // "エラー" box said so
+  Refused,    // a signature did not hold, its release is not newer, or the delta is older
+              // than the full set: nothing staged, an "エラー" box said so
   Nothing,    // nothing to stage: a box said no update was stored
   Staged,     // "ダウンロードが完了しました。ザノを再起動してください。"
 };
 
 // The start button of the update window.
 TestEnd HttpTestRun(DownWindow& window, const TestRequest& request);
+
+// The end of a run, once the archives are fetched: the pairs of ConvDir (the full set
+// `full`, none when empty, and the delta `delta`, each with its ".SIG") that are there
+// are staged when every signature holds for a release above this build's and the
+// delta's is not below the full set's. They are staged as one set in one commit
+// (kUpdateStageList), which also deletes a staged half this set has not got.
+TestEnd HttpTestStage(const std::string& full, const std::string& delta, std::string_view publicKey);
 
 }  // namespace zano

@@ -16,6 +16,7 @@
 #include "settings/Registry.h"
 #include "startup/SaveLeftovers.h"
 #include "text/FileUtils.h"
+#include "text/SaveList.h"
 
 #include <QString>
 #include <cctype>
@@ -203,15 +204,26 @@ fs::path UpdaterPath() {
 }
 
 bool UpdateStagedSigned(std::string_view publicKey) {
+  // What a crash left of a staging: a list that was written is finished (the new set
+  // stands); temporaries without one are no staged files (the old set stands) and go with
+  // every save's leftovers. A list that cannot be finished may have left halves of two
+  // sets: nothing is offered.
+  if (!SaveListRecover(nativePath(kUpdateStageList))) return false;
   const std::vector<DirEntry> staged = DirList(0, "ZANO-???.LZH");
   if (staged.empty()) return false;
   // The updater installs every staged archive: one without a signature that holds (an
-  // unfinished download, a file put there by someone else) keeps them all from being offered.
+  // unfinished download, a file put there by someone else) keeps them all from being
+  // offered, and so does a delta older than the full set beside it.
+  int full = 0, delta = 0;
   for (const DirEntry& entry : staged) {
-    const std::string sig = entry.name.substr(0, entry.name.size() - 4) + ".SIG";
-    if (!UpdateVerifyStaged(nativePath(entry.name), nativePath(sig), publicKey)) return false;
+    std::string stem = entry.name.substr(0, entry.name.size() - 4);
+    const int release = UpdateStagedRelease(nativePath(entry.name), nativePath(stem + ".SIG"), publicKey);
+    if (release <= kBuildRelease) return false;
+    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (stem == "ZANO-INI") full = release;
+    if (stem == "ZANO-NEW") delta = release;
   }
-  return true;
+  return UpdateSetFits(full, delta);
 }
 
 int UpdateOffer(const StartHooks& hooks) {

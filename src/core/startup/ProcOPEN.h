@@ -79,7 +79,9 @@ std::filesystem::path UpdaterPath();
 
 // True when the program folder holds staged updates "ZANO-???.LZH" and each has its
 // ".SIG" beside it with a signature under `publicKey` (empty: the built-in key) that holds
-// for a release above this build's (an update only ever goes forward).
+// for a release above this build's (an update only ever goes forward), and the delta
+// "ZANO-NEW" is not of an older release than the full set "ZANO-INI". A staging a crash
+// stopped (kUpdateStageList) is finished first; one that cannot be finished offers nothing.
 bool UpdateStagedSigned(std::string_view publicKey = {});
 
 // Offers a downloaded update "ZANO-???.LZH" whose signatures hold. StartUpdate when the user accepts and the

@@ -82,6 +82,9 @@ bool Patch(const fs::path& path, std::int64_t offset, std::string_view bytes) {
   return ::close(fd) == 0 && ok;
 }
 
+// Deletes a file; true when it is gone (also when a run before the crash had deleted it).
+bool Unlink(const fs::path& file) { return ::unlink(file.c_str()) == 0 || errno == ENOENT; }
+
 void SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -136,6 +139,8 @@ void SaveList::patch(const fs::path& file, std::int64_t offset, std::string byte
   changes_.push_back({'P', file, {}, offset, std::move(bytes)});
 }
 
+void SaveList::remove(const fs::path& file) { changes_.push_back({'D', file, {}, 0, {}}); }
+
 SaveListStatus SaveList::commit(const Patcher& patcher) {
   const Lock lock(list_);
   auto dropTemps = [this] {
@@ -148,7 +153,7 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
     struct stat st {};
     const bool exists = ::stat(c.file.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) ok = false;
-    // A folder in the file's place, or a file nobody may write, is not replaced.
+    // A folder in the file's place, or a file nobody may write, is not replaced or deleted.
     if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)) ok = false;
     if (c.what == 'P' && !exists) ok = false;
     if (!ok) break;
@@ -167,6 +172,8 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
   for (const Change& c : changes_) {
     if (c.what == 'R')
       text += "R " + Hex(c.temp.native()) + " " + Hex(c.file.native()) + "\n";
+    else if (c.what == 'D')
+      text += "D " + Hex(c.file.native()) + "\n";
     else
       text += "P " + Hex(c.file.native()) + " " + std::to_string(c.offset) + " " + Hex(c.bytes) + "\n";
   }
@@ -181,6 +188,9 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
   for (const Change& c : changes_) {
     if (c.what == 'R') {
       done = Rename(c.temp, c.file) && done;
+      folders.insert(c.file.parent_path());
+    } else if (c.what == 'D') {
+      done = Unlink(c.file) && done;
       folders.insert(c.file.parent_path());
     } else {
       done = (patcher ? patcher(c.file, c.offset, c.bytes) : Patch(c.file, c.offset, c.bytes)) && done;
@@ -228,6 +238,9 @@ bool SaveListRecover(const fs::path& list) {
     if (what == "R" && Unhex(a, first) && Unhex(b, second)) {
       done = Rename(fs::path(first), fs::path(second)) && done;
       folders.insert(fs::path(second).parent_path());
+    } else if (what == "D" && Unhex(a, first)) {
+      done = Unlink(fs::path(first)) && done;
+      folders.insert(fs::path(first).parent_path());
     } else if (what == "P" && Unhex(a, first) && Unhex(c, second)) {
       std::int64_t offset = -1;
       const auto [end, error] = std::from_chars(b.data(), b.data() + b.size(), offset);

@@ -33,6 +33,8 @@ class SaveList {
   // `bytes` are written at `offset` of the file, which exists and stays as long as it is
   // when it is not longer: a fixed-length record rewritten in place.
   void patch(const std::filesystem::path& file, std::int64_t offset, std::string bytes);
+  // The file is deleted; a missing one is no error. Refused at commit as replace is.
+  void remove(const std::filesystem::path& file);
 
   // Writes a patch in this process instead of through a file of its own: for a file the
   // process holds open with what it knows of it (the commodity master and its keys).
@@ -41,7 +43,7 @@ class SaveList {
 
  private:
   struct Change {
-    char what;  // 'R' replace, 'P' patch
+    char what;  // 'R' replace, 'P' patch, 'D' delete
     std::filesystem::path file;
     std::filesystem::path temp;
     std::int64_t offset;

@@ -1,5 +1,6 @@
 #include "main/UpdateChecks.h"
 
+#include "UpdateSign.h"
 #include "download/DownTest.h"
 #include "http/ProcTERM.h"
 #include "main/FrameHelpers.h"
@@ -66,9 +67,6 @@ Walk WalkDates(UpdateView& frame, const std::string& area, int first, int last) 
 
 }  // namespace
 
-// One name with the update window's, which asks before fetching this build again.
-std::string UpdateOwnName() { return UpdateDeltaName(); }
-
 void UpdateDATA(UpdateView& frame) {
   if (!On("HttpDataUPDATE")) return;
   frame.SetGoOn(true);
@@ -109,7 +107,7 @@ void UpdateTEST(UpdateView& frame) {
   const std::size_t lf = text.find('\n');
   if (lf == std::string::npos) return;
   const std::string newest = text.substr(lf + 1, text.find_first_of("\r\n", lf + 1) - (lf + 1));
-  if (newest > UpdateOwnName() && ChkMsgBox(112, 2) == 1) frame.OpenUpdateWindow();
+  if (UpdateDeltaRelease(newest) > kBuildRelease && ChkMsgBox(112, 2) == 1) frame.OpenUpdateWindow();
 }
 
 }  // namespace zano

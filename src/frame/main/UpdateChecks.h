@@ -35,10 +35,6 @@ class UpdateView {
   virtual void OpenUpdateWindow() = 0;
 };
 
-// The name of this build's update archive: "ZANO3", the release's two digits, "V.LZH". A
-// newer build's name sorts after it.
-std::string UpdateOwnName();
-
 // The data check, when "HttpDataUPDATE" is on. For the public group ("HttpData2", when its
 // day archives "HttpData2-0" are wanted) and then the contract group ("HttpData1",
 // "HttpData1-0"), every date from the group's first date ("HttpData<n>Top") to TradeDate
@@ -50,9 +46,10 @@ std::string UpdateOwnName();
 void UpdateDATA(UpdateView& frame);
 
 // The version check, when "HttpTestUPDATE" is on: the server's "path" file answers, then
-// line 2 of its "name" file names the newest update archive; one that sorts after
-// UpdateOwnName() gives numbered message 112 (No as default), and Yes opens the update
-// window. Any failure, or a disabled `Command2`, ends the check without a word.
+// line 2 of its "name" file names the newest update archive; one whose release
+// (UpdateDeltaRelease) is above this build's gives numbered message 112 (No as default),
+// and Yes opens the update window. Any failure, or a disabled `Command2`, ends the check
+// without a word.
 void UpdateTEST(UpdateView& frame);
 
 }  // namespace zano

@@ -10,13 +10,18 @@
 #include "download/FormHttpTest.h"
 #include "settings/Registry.h"
 #include "settings/ProcZANO.h"
+#include "startup/ProcOPEN.h"
+#include "text/SaveList.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zano;
 using namespace zano::literals;
@@ -60,6 +65,28 @@ class UpdateRunTest : public DownFixture {
            UpdateVerifyStaged(home() / (std::string(stem) + ".LZH"), home() / (std::string(stem) + ".SIG"), pub);
   }
   std::vector<std::string> Fetched() const { return Asked("/area/test/"); }
+  // The staged files, "ZANO-INI" then "ZANO-NEW", each ".SIG" and ".LZH"; "-" for a missing one.
+  using Set = std::array<std::string, 4>;
+  Set StagedSet() const {
+    Set set;
+    std::size_t i = 0;
+    for (const char* name : {"ZANO-INI.SIG", "ZANO-INI.LZH", "ZANO-NEW.SIG", "ZANO-NEW.LZH"})
+      set[i++] = fs::exists(home() / name) ? ReadAll(home() / name) : "-";
+    return set;
+  }
+  void Stage(const Set& set) const {
+    std::size_t i = 0;
+    for (const char* name : {"ZANO-INI.SIG", "ZANO-INI.LZH", "ZANO-NEW.SIG", "ZANO-NEW.LZH"}) {
+      fs::remove(home() / name);
+      if (set[i] != "-") std::ofstream(home() / name, std::ios::binary) << set[i];
+      ++i;
+    }
+  }
+  // An archive fetched into ConvDir with its ".SIG" for `release`.
+  void Fetch(const std::string& name, int release) const {
+    std::ofstream(home() / "CONV" / name, std::ios::binary) << Bytes(name);
+    std::ofstream(home() / "CONV" / UpdateSigName(name), std::ios::binary) << UpdateSign(name, release, Bytes(name), sec);
+  }
 
   std::string pub, sec;
 };
@@ -269,4 +296,125 @@ TEST_F(UpdateRunTest, TheWindowChecksAgainstTheBuiltInKey) {
   form->findChild<QCheckBox*>("CheckUPDATE")->setChecked(false);
   form->close();
   EXPECT_EQ(Reg().RegGet("HttpTestUPDATE"), "0");
+}
+
+// The delta is built on the full set: one of an older release than the full set beside it
+// would take back part of what the set brings. Equal or newer is a set.
+TEST_F(UpdateRunTest, ADeltaOlderThanItsFullSetIsNeverStaged) {
+  struct Case {
+    int full, delta;
+    TestEnd end;
+  };
+  const Case cases[] = {
+      {68, 67, TestEnd::Refused},
+      {kUpdateReleaseMax, 68, TestEnd::Refused},
+      {68, 68, TestEnd::Staged},
+      {67, 68, TestEnd::Staged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.full) + " / " + std::to_string(c.delta));
+    fs::remove_all(home() / "CONV");
+    fs::create_directories(home() / "CONV");
+    Stage({"-", "-", "-", "-"});
+    Publish(kFull, Bytes(kFull), c.full);
+    Publish(kDelta, Bytes(kDelta), c.delta);
+    ScriptedMessages box;
+    EXPECT_EQ(Run(), c.end);
+    const bool staged = c.end == TestEnd::Staged;
+    EXPECT_EQ(Staged("ZANO-NEW"), staged);
+    EXPECT_EQ(Staged("ZANO-INI"), staged);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text == kDone, staged);
+    if (!staged) {
+      EXPECT_EQ(box.shown[0].title, QStringLiteral("エラー"));
+      EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("より古い版"))) << box.shown[0].text.toStdString();
+    }
+  }
+}
+
+// Each staging stands for one set: the delta alone takes away the full set of an earlier
+// download, and a refused one leaves the earlier set as it was.
+TEST_F(UpdateRunTest, EachStagingIsOneWholeSet) {
+  {
+    ScriptedMessages box;
+    ASSERT_EQ(Run(), TestEnd::Staged);
+  }
+  const Set first = StagedSet();
+  const std::string newer = "ZANO368V.LZH";
+  Names(kFull, newer);
+  Publish(newer, Bytes(newer), 68);
+  {
+    ScriptedMessages box;
+    ASSERT_EQ(Run(false), TestEnd::Staged);
+  }
+  const Set deltaOnly = StagedSet();
+  EXPECT_EQ(deltaOnly[0], "-");
+  EXPECT_EQ(deltaOnly[1], "-");
+  EXPECT_EQ(deltaOnly[3], Bytes(newer));
+  EXPECT_TRUE(Staged("ZANO-NEW"));
+
+  Stage(first);
+  server.serve("/area/test/" + UpdateSigName(newer), UpdateSign(newer, 68, "other bytes", sec));
+  fs::remove(home() / "CONV" / newer);
+  {
+    ScriptedMessages box;
+    EXPECT_EQ(Run(false), TestEnd::Refused);
+  }
+  EXPECT_EQ(StagedSet(), first);
+  EXPECT_FALSE(fs::exists(home() / kUpdateStageList));
+}
+
+// A staging stopped by a crash at any step of its commit: the next start finishes it or
+// throws it away, and offers one whole set, the earlier one or the new one, never the
+// halves of two.
+TEST_F(UpdateRunTest, AStagingKilledAtAnyStepLeavesOneWholeSet) {
+  {
+    ScriptedMessages box;
+    ASSERT_EQ(Run(), TestEnd::Staged);
+  }
+  const Set earlier = StagedSet();
+  const std::string full = "ZANO3I68.LZH", delta = "ZANO368V.LZH";
+  Fetch(full, 68);
+  Fetch(delta, 68);
+  StartHooks hooks;
+  hooks.updateKey = pub;
+  for (const bool withFull : {true, false}) {
+    SCOPED_TRACE(withFull ? "the full set and the delta" : "the delta alone");
+    int finished = -1;
+    for (int kill = 0; finished != 0 && kill < 12; ++kill) {
+      SCOPED_TRACE("killed at step " + std::to_string(kill));
+      Stage(earlier);
+      ScriptedMessages box;
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        int steps = 0;
+        SetSaveListHook([&] {
+          if (steps++ == kill) ::_exit(3);
+        });
+        ::_exit(HttpTestStage(withFull ? full : std::string(), delta, pub) == TestEnd::Staged ? 0 : 1);
+      }
+      int status = -1;
+      ::waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status));
+      finished = WEXITSTATUS(status);
+      ASSERT_TRUE(finished == 0 || finished == 3);
+
+      ScriptedMessages next({AnsCancel});
+      EXPECT_EQ(StartActivate(hooks), StartContinue);
+      ASSERT_EQ(next.shown.size(), 1u);
+      EXPECT_EQ(next.shown[0].title, QStringLiteral("ザノの更新"));
+      const Set now = StagedSet();
+      const Set fresh = {withFull ? UpdateSign(full, 68, Bytes(full), sec) : "-", withFull ? Bytes(full) : "-",
+                         UpdateSign(delta, 68, Bytes(delta), sec), Bytes(delta)};
+      EXPECT_TRUE(now == earlier || now == fresh);
+      // Once the list was written, the new set is the one that stands.
+      if (kill >= 1) {
+        EXPECT_EQ(now, fresh);
+      }
+      EXPECT_FALSE(fs::exists(home() / kUpdateStageList));
+      for (const auto& e : fs::directory_iterator(home()))
+        EXPECT_EQ(e.path().filename().string().find(".~zano"), std::string::npos) << e.path();
+    }
+    EXPECT_EQ(finished, 0);
+  }
 }

@@ -454,6 +454,46 @@ TEST_F(StartUp, UpdateOffer) {
   EXPECT_EQ(Reg().RegGet("ZANO-NEW.$$$"), "");
 }
 
+// The staged halves are one set: a delta of an older release than the full set beside it
+// is never offered, nor anything while a staging list stands that cannot be finished.
+TEST_F(StartUp, TheOfferTakesOnlyASetWhoseHalvesBelongTogether) {
+  std::string pub, sec;
+  ASSERT_TRUE(UpdateKeyPair(pub, sec));
+  StartHooks hooks;
+  hooks.updateKey = pub;
+  struct Case {
+    int full, delta;  // signed releases; 0: not staged
+    bool offered;
+  };
+  const Case cases[] = {
+      {68, 67, false}, {68, 68, true}, {67, 68, true}, {68, 0, true}, {0, 68, true}, {kBuildRelease, 68, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.full) + " / " + std::to_string(c.delta));
+    for (const char* name : {"ZANO-INI.LZH", "ZANO-INI.SIG", "ZANO-NEW.LZH", "ZANO-NEW.SIG"}) fs::remove(home() / name);
+    if (c.full) {
+      writeFile(home() / "ZANO-INI.LZH", "full set");
+      writeFile(home() / "ZANO-INI.SIG", UpdateSign("ZANO3INI.LZH", c.full, "full set", sec));
+    }
+    if (c.delta) {
+      writeFile(home() / "ZANO-NEW.LZH", "delta");
+      writeFile(home() / "ZANO-NEW.SIG", UpdateSign("ZANO368V.LZH", c.delta, "delta", sec));
+    }
+    ScriptedMessages messages({AnsCancel});
+    EXPECT_EQ(StartActivate(hooks), StartContinue);
+    EXPECT_EQ(messages.shown.size(), c.offered ? 1u : 0u);
+  }
+
+  // A list this program never writes cannot be finished: it stays, and nothing is offered,
+  // not even a set that would be.
+  writeFile(home() / "ZANO-INI.SIG", UpdateSign("ZANO3INI.LZH", 68, "full set", sec));
+  writeFile(home() / kUpdateStageList, "X what\n");
+  ScriptedMessages messages({AnsCancel});
+  EXPECT_EQ(StartActivate(hooks), StartContinue);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_TRUE(fs::exists(home() / kUpdateStageList));
+}
+
 TEST_F(StartUp, TheUpdaterIsStartedByArgumentList) {
   std::vector<ProcessRequest> started;
   setProcessStarter([&](const ProcessRequest& r) {

@@ -28,15 +28,19 @@ class SaveListTest : public testing::Test {
     test::writeFile(dir / "a/DATE.DBF", "old date");
     test::writeFile(dir / "b/COST.DBF", "old cost");
     test::writeFile(dir / "MASTER.DEF", "0123456789");
+    test::writeFile(dir / "b/OLD.IDX", "old index");
   }
-  std::array<std::string, 3> files() const {
-    return {test::readFile(dir / "a/DATE.DBF"), test::readFile(dir / "b/COST.DBF"), test::readFile(dir / "MASTER.DEF")};
+  // A missing file reads as "gone".
+  std::array<std::string, 4> files() const {
+    return {test::readFile(dir / "a/DATE.DBF"), test::readFile(dir / "b/COST.DBF"), test::readFile(dir / "MASTER.DEF"),
+            fs::exists(dir / "b/OLD.IDX") ? test::readFile(dir / "b/OLD.IDX") : "gone"};
   }
   SaveList list() const {
     SaveList save(dir / "SAVE.LST");
     save.replace(dir / "a/DATE.DBF", "new date");
     save.replace(dir / "b/COST.DBF", "new cost, longer");
     save.patch(dir / "MASTER.DEF", 4, "ab");
+    save.remove(dir / "b/OLD.IDX");
     return save;
   }
   // No list and no temporary left anywhere.
@@ -46,8 +50,8 @@ class SaveListTest : public testing::Test {
       EXPECT_EQ(e.path().filename().string().find(".~zano"), std::string::npos) << e.path();
   }
   test::TempDir dir;
-  const std::array<std::string, 3> old{"old date", "old cost", "0123456789"};
-  const std::array<std::string, 3> saved{"new date", "new cost, longer", "0123ab6789"};
+  const std::array<std::string, 4> old{"old date", "old cost", "0123456789", "old index"};
+  const std::array<std::string, 4> saved{"new date", "new cost, longer", "0123ab6789", "gone"};
 };
 
 TEST_F(SaveListTest, EveryFileOrNone) {
@@ -62,6 +66,21 @@ TEST_F(SaveListTest, EveryFileOrNone) {
   EXPECT_EQ(list().commit(), SaveListStatus::Failed);
   EXPECT_EQ(test::readFile(dir / "a/DATE.DBF"), old[0]);
   EXPECT_EQ(test::readFile(dir / "MASTER.DEF"), old[2]);
+  EXPECT_EQ(files()[3], old[3]);
+  clean();
+
+  // Deleting a file that is not there is no failure; a folder in its place is.
+  fs::remove(dir / "b/COST.DBF");
+  restore();
+  fs::remove(dir / "b/OLD.IDX");
+  EXPECT_EQ(list().commit(), SaveListStatus::Ok);
+  EXPECT_EQ(files(), saved);
+  restore();
+  fs::remove(dir / "b/OLD.IDX");
+  fs::create_directories(dir / "b/OLD.IDX");
+  EXPECT_EQ(list().commit(), SaveListStatus::Failed);
+  EXPECT_EQ(test::readFile(dir / "a/DATE.DBF"), old[0]);
+  EXPECT_TRUE(fs::is_directory(dir / "b/OLD.IDX"));
   clean();
 }
 
@@ -86,7 +105,7 @@ TEST_F(SaveListTest, ACrashAtAnyStepIsFinishedOrLeavesTheOldFiles) {
     EXPECT_TRUE(SaveListRecover(dir / "SAVE.LST"));
     EXPECT_TRUE(SaveListRecover(dir / "SAVE.LST"));  // nothing left to do
     for (const char* folder : {"a", "b"}) removeSaveLeftovers(dir / folder);
-    const std::array<std::string, 3> now = files();
+    const std::array<std::string, 4> now = files();
     EXPECT_TRUE(now == old || now == saved);
     // Once the list was written, the save is the one that stands.
     if (kill >= 1) {
