@@ -275,8 +275,11 @@ void LineRead(int half, int period, int product, int pattern, LineView& view, Li
     return;
   }
 
+  // The pair is read only as one save left it; a save that cannot be finished leaves the
+  // pattern unread, as a file that cannot be opened.
+  const bool finished = PatternSaveFinish();
   LineReader lines;
-  const bool open = lines.open(nativePath(PatternFileName(pattern + 1)));
+  const bool open = finished && lines.open(nativePath(PatternFileName(pattern + 1)));
   std::string line;
   if (open) lines.next(line);  // the name
   for (std::size_t i = 1; i <= kLineIndicators; ++i) {
@@ -292,7 +295,7 @@ void LineRead(int half, int period, int product, int pattern, LineView& view, Li
   if (conditions) {
     conditions->clear();
     LineReader sign;
-    if (sign.open(nativePath(SignFileName(pattern + 1)))) {
+    if (finished && sign.open(nativePath(SignFileName(pattern + 1)))) {
       if (sign.next(line))
         while (sign.next(line)) conditions->push_back(line);
       sign.close();

@@ -106,7 +106,8 @@ struct LineView {
 // is kept and the words come from the overlay set. pattern: the pattern list index
 // (0 or -1 = none). `working` receives the product's record as read, its negative
 // month choice made 0. `conditions`, when given and a pattern is chosen, is refilled
-// from SIGN-nnn.DEF plus the end marker "*".
+// from SIGN-nnn.DEF plus the end marker "*". A pattern save a crash stopped is finished
+// first; one that cannot be finished reads as a pattern without words or conditions.
 void LineRead(int half, int period, int product, int pattern, LineView& view, LineRec& working,
               std::vector<std::string>* conditions = nullptr);
 // The pattern list: first line (right-trimmed) of LINE-001.DEF, LINE-002.DEF, ... up to

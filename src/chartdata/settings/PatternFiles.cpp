@@ -2,14 +2,15 @@
 // (their reader is LineRead and PatternNames in ChartSettings).
 #include "settings/PatternFiles.h"
 
-#include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "RecordFile.h"
 #include "settings/ChartSettings.h"
 #include "settings/ProcINIT.h"
+#include "startup/SaveLeftovers.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
+#include "text/SaveList.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,8 +38,6 @@ std::string PatternBytes(const std::string& name, const std::array<std::int32_t,
   }
   return bytes;
 }
-
-bool Write(const std::string& name, const std::string& bytes) { return replaceFile(nativePath(name), bytes); }
 
 PatternStepHook& StepHook() {
   static PatternStepHook hook;
@@ -99,7 +98,11 @@ PatternStepHook SetPatternStepHook(PatternStepHook hook) {
   return old;
 }
 
+bool PatternSaveFinish() { return SaveListRecover(nativePath(PatternSaveList())); }
+
 bool PatternGapsClose() {
+  // A save stopped after its list names its files by number: it goes in first.
+  if (!PatternSaveFinish()) return false;
   // Number 001 ("なし") never moves.
   int t = 2;
   for (const int j : Numbers("LINE")) {
@@ -136,35 +139,42 @@ PatternStatus PatternSave(const std::string& name, const std::array<std::int32_t
                           int& number) {
   const std::string trimmed = RightTrim(name);
   if (trimmed.empty()) return PatternStatus::NoSuchName;
+  // The number comes from the list: a stopped save or delete is finished first.
+  if (!PatternGapsClose()) return PatternStatus::Failed;
   const std::vector<std::string> names = PatternNames();
   int n = PatternNumber(trimmed);
+  // The files of the pattern go in place together, whatever stops the save.
+  SaveList save(nativePath(PatternSaveList()));
   if (n == 0) {
     if (names.size() >= static_cast<std::size_t>(kLastNumber)) return PatternStatus::Full;
     // Number 001 is "no pattern" to every reader: a first pattern saved in a folder
-    // without it would be taken for none, so the "なし" file is made first.
+    // without it would be taken for none, so the "なし" file is made with it.
     if (names.empty()) {
       static const std::array<std::int32_t, 36> kNone{};
-      if (!Write(PatternFileName(1), PatternBytes("なし"_sj, kNone, kNone))) return PatternStatus::Failed;
+      save.replace(nativePath(PatternFileName(1)), PatternBytes("なし"_sj, kNone, kNone));
       n = 2;
     } else {
       n = static_cast<int>(names.size()) + 1;
     }
   }
-  // The conditions go first, so a new pattern never shows up without them; a new pattern
-  // without conditions has none, whatever an earlier crash left under its number.
   if (conditions) {
     std::string bytes = trimmed + "\r\n";
     for (const std::string& line : *conditions) bytes += line + "\r\n";
-    if (!Write(SignFileName(n), bytes)) return PatternStatus::Failed;
+    save.replace(nativePath(SignFileName(n)), std::move(bytes));
   } else if (n > static_cast<int>(names.size()) && !RemoveFile(SignFileName(n))) {
+    // A new pattern without conditions has none, whatever an earlier crash left under
+    // its number.
     return PatternStatus::Failed;
   }
-  if (!Write(PatternFileName(n), PatternBytes(trimmed, words, words2))) return PatternStatus::Failed;
+  save.replace(nativePath(PatternFileName(n)), PatternBytes(trimmed, words, words2));
+  // Incomplete: the list stands and the next reader puts the rest in place.
+  if (save.commit() != SaveListStatus::Ok) return PatternStatus::Failed;
   number = n;
   return PatternStatus::Ok;
 }
 
 PatternStatus PatternDelete(int number) {
+  if (!PatternSaveFinish()) return PatternStatus::Failed;
   if (number < 2 || number > kLastNumber || !FileExists(PatternFileName(number))) return PatternStatus::NoSuchName;
   // The pattern is gone with its LINE file; moving the later ones down is the closing of
   // the gap it leaves, the same steps a crash in the middle is finished with.

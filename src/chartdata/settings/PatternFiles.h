@@ -4,7 +4,9 @@
 // conditions SIGN-nnn.DEF of the same number, in MenuDir. Number 001 is "なし", no pattern.
 // Saved by name (an existing name is overwritten in place, a new one takes the next
 // number), deleted by number (the files after it move down one number, so the list has
-// no gap). Every file is written to a temporary name and renamed into place. A delete
+// no gap). A save puts its files in place as one commit of the save list
+// PatternSaveList(), which every reader finishes first (PatternSaveFinish): a pattern is
+// wholly old or wholly new. A delete is done once its LINE file is gone; the renumbering
 // stopped half-way by a crash leaves a gap, which the next reading of the list closes
 // (PatternGapsClose), each pattern keeping its own conditions.
 #include <array>
@@ -25,12 +27,18 @@ enum class PatternStatus {
 // Saves the words (index 1 .. 35; index 0 unused) under `name` (CP932, right-trimmed),
 // with `conditions` (the lines of its SIGN file, without the name line) when given.
 // `number` receives the pattern's number. Without `conditions` the SIGN file is left as
-// it is. The SIGN file is written before the LINE file, so a new pattern never appears
-// without its conditions. A first pattern in a folder without LINE-001.DEF takes number
-// 002 after a "なし" file made for it, since every reader takes 001 for no pattern.
+// it is (a new pattern has none). The LINE and SIGN files go in place together. A first
+// pattern in a folder without LINE-001.DEF takes number 002 with a "なし" file made for
+// it, since every reader takes 001 for no pattern. Failed, with nothing changed, also
+// when a save or delete stopped earlier cannot be finished.
 PatternStatus PatternSave(const std::string& name, const std::array<std::int32_t, 36>& words,
                           const std::array<std::int32_t, 36>& words2, const std::vector<std::string>* conditions,
                           int& number);
+
+// Finishes a save that a crash or a failed rename stopped after its list, so that the
+// files read are those of one save. False when it could not be finished: the pattern
+// files may then hold parts of two saves.
+bool PatternSaveFinish();
 
 // Deletes pattern `number` (2 .. ; 001 cannot be deleted) and moves every later LINE and
 // SIGN file down one number. A missing SIGN file is passed over. A rename that fails
@@ -42,11 +50,13 @@ PatternStatus PatternDelete(int number);
 // moves down to the first free number with its SIGN file (its own, or the one the delete
 // had already moved, which carries its name), and a SIGN file past the last pattern is
 // removed. Runs the same steps as a delete, so a crash in it is closed by the next run.
-// False when a rename or removal failed; the files up to it are consistent.
+// A stopped save is finished first. False when that, a rename or a removal failed; the
+// files up to it are consistent.
 bool PatternGapsClose();
 
 // For tests: called before each rename or removal of a delete or of the gap closing,
-// where a crash would stop them.
+// and before a save removes conditions left under a new pattern's number, where a crash
+// would stop them. A save's commit stops at SetSaveListHook.
 using PatternStepHook = std::function<void()>;
 PatternStepHook SetPatternStepHook(PatternStepHook hook);
 

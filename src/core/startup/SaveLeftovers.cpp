@@ -48,11 +48,13 @@ std::vector<fs::path> SaveFolders() {
 }  // namespace
 
 std::string ProgramSaveList() { return Env().DataDir + "SAVE.LST"; }
+std::string PatternSaveList() { return Env().MenuDir + "PATTERN.LST"; }
 
 int SaveLeftoversRemove() {
   // A save that had written its list is finished first: its temporaries are the new
   // files, not leftovers.
   SaveListRecover(nativePath(ProgramSaveList()));
+  SaveListRecover(nativePath(PatternSaveList()));
   int removed = 0;
   for (const fs::path& folder : SaveFolders()) removed += removeSaveLeftovers(folder);
   return removed;

@@ -11,10 +11,13 @@ namespace zano {
 // files at once (the master editor's: the master record, the month and the cost file of
 // a product): DataDir + "SAVE.LST".
 std::string ProgramSaveList();
+// The list of a named pattern's save (its LINE-nnn.DEF with its SIGN-nnn.DEF): MenuDir +
+// "PATTERN.LST". Every reader of the pattern files finishes it first.
+std::string PatternSaveList();
 
-// Finishes the save the program's save list names, if a crash left one; then removes
-// the temporaries of saves that no running process is making from the folders
-// whole-file saves and the maintenance copies write into: the program folder, DataDir
+// Finishes the saves the program's and the patterns' save lists name, if a crash left
+// them; then removes the temporaries of saves that no running process is making from
+// the folders whole-file saves and the maintenance copies write into: the program folder, DataDir
 // and its broker folders "$$13" .. "$$18", MenuDir, AutoDir, and the whole trees of
 // HostDir, CorpDir and InfoDir. Called once the environment's folders are known and
 // before anything reads them. Returns the number removed.

@@ -53,10 +53,12 @@ int ConvCost(const std::string& code, int date, int month, const ConvSection& se
 
 // The news file InfoDir + code + "\" + yyyymmdd + "." + nnn of an article. `number` gets the
 // number of the file of that code and date whose first line is `title` (trailing blanks
-// not counted), and the result is 1; without one it gets one more than the highest number
-// in use (1 when none), and the result is 0.
-// A day's numbers run from 1 to kNewsNumbers: with .999 in use the number found is
-// beyond them, and ConvNewsName gives "" for it (the article cannot be stored).
+// not counted), and the result is 1; without one, the result is 0 and it gets the number
+// of the day's first empty file (an article a crash cut off), else one more than the
+// highest number in use (1 when none).
+// A day's numbers run from 1 to kNewsNumbers: with .999 in use the lowest free number is
+// taken; with every one in use the number is beyond them, and ConvNewsName gives "" for
+// it (the article cannot be stored).
 inline constexpr int kNewsNumbers = 999;
 int ConvNewsFind(const std::string& code, int date, const std::string& title, int& number);
 std::string ConvNewsName(const std::string& code, int date, int number);

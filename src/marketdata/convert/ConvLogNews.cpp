@@ -5,6 +5,7 @@
 // The article's date: the log date (the trading day before it for sub-kind "1"); for
 // sub-kind "*" the day written in the article's third header line, else the day, month
 // and year written in its title; for a code-line page the yymmdd of its code line.
+#include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "calendar/Calendar.h"
@@ -16,6 +17,7 @@
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -129,9 +131,24 @@ bool NewsFolder(const std::string& code) {
   return std::filesystem::is_directory(nativePath(folder), ec);
 }
 
-void WriteNews(const std::string& name, const std::vector<std::string>& lines) {
-  std::ofstream out(nativePath(name), std::ios::binary | std::ios::trunc);
-  for (const std::string& l : lines) out << l << "\r\n";
+// Tells in the run log and CONV.ERR that the article `title` was not stored, and why.
+void NewsRefused(LogRun& run, const LogPage& page, int date, const std::string& title, const std::string& why) {
+  const std::vector<std::string> lines = {ConvErrSummary(page.code, date, RightTrim(page.rec.name)),
+                                          why + RightTrim(title)};
+  ConvErrWrite(lines);
+  for (const std::string& l : lines) run.context.Log(l);
+}
+
+// The article goes to a temporary and is renamed over the file, so a crash or a full
+// disk leaves the file as it was (or no file) and never a cut one. False, told like a
+// refusal, when it could not be written whole.
+bool WriteNews(LogRun& run, const LogPage& page, int date, const std::string& name,
+               const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& l : lines) bytes += l + "\r\n";
+  if (replaceFile(nativePath(name), bytes)) return true;
+  NewsRefused(run, page, date, lines.front(), "ファイルに書き込めないため保存できません："_sj);
+  return false;
 }
 
 // The news file of an article, or, once the day's numbers are used up, "" after the
@@ -141,13 +158,10 @@ std::string NewsFile(LogRun& run, const LogPage& page, int date, const std::stri
   int number = 0;
   ConvNewsFind(page.code, date, title, number);
   const std::string name = ConvNewsName(page.code, date, number);
-  if (!name.empty()) return name;
-  const std::vector<std::string> lines = {ConvErrSummary(page.code, date, RightTrim(page.rec.name)),
-                                          "記事番号が"_sj + std::to_string(kNewsNumbers) +
-                                              "を超えるため保存できません："_sj + RightTrim(title)};
-  ConvErrWrite(lines);
-  for (const std::string& l : lines) run.context.Log(l);
-  return {};
+  if (name.empty())
+    NewsRefused(run, page, date, title,
+                "記事番号が"_sj + std::to_string(kNewsNumbers) + "を超えるため保存できません："_sj);
+  return name;
 }
 
 }  // namespace
@@ -159,18 +173,31 @@ std::string ConvNewsName(const std::string& code, int date, int number) {
 }
 
 int ConvNewsFind(const std::string& code, int date, const std::string& title, int& number) {
-  number = 1;
   const std::string folder = Env().InfoDir + code + "\\";
   const std::string wanted = RightTrim(title);
+  std::vector<bool> used(kNewsNumbers + 1, false);
+  int highest = 0, empty = 0;
   for (const DirEntry& e : DirList(0, folder + FormatLong("00000000", date) + ".*")) {
-    if (e.name.size() < 3) continue;
-    const int n = ValLong(e.name.substr(e.name.size() - 3));
-    if (n >= number) number = n + 1;
+    // Only "yyyymmdd.nnn" is an article; anything else (a save's temporary) has no number.
+    const std::string_view ext = std::string_view(e.name).substr(std::min<std::size_t>(e.name.size(), 9));
+    if (e.name.size() != 12 || !std::all_of(ext.begin(), ext.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const int n = ValLong(std::string(ext));
+    if (n < 1) continue;
+    used[static_cast<std::size_t>(n)] = true;
+    highest = std::max(highest, n);
+    // An empty file is an article a crash cut off before this program wrote it whole:
+    // the article it was is written there again.
+    if (e.size == 0 && empty == 0) empty = n;
     if (RightTrim(FirstLine(folder + e.name)) == wanted) {
       number = n;
       return 1;
     }
   }
+  number = empty > 0 ? empty : highest + 1;
+  // With the last number in use, the lowest free one; none free leaves it beyond them.
+  for (int n = 1; number > kNewsNumbers && n <= kNewsNumbers; ++n)
+    if (!used[static_cast<std::size_t>(n)]) number = n;
   return 0;
 }
 
@@ -200,8 +227,7 @@ void LogNews(LogRun& run, const LogPage& page, std::string& line) {
     const std::string name = NewsFile(run, page, date, title);
     std::vector<std::string> lines = {title};
     while (run.Read(line) == Got::Line && line != "*") lines.push_back(line);
-    if (name.empty()) return;
-    WriteNews(name, lines);
+    if (name.empty() || !WriteNews(run, page, date, name, lines)) return;
     if (code == "INFO") {
       context.Log(w.notice);
       context.Log(ConvErrSummary(code, date, RightTrim(page.rec.name)));
@@ -265,7 +291,7 @@ void LogNews(LogRun& run, const LogPage& page, std::string& line) {
     empties = 0;
     lines.push_back(RightTrim(line));
   }
-  if (!name.empty()) WriteNews(name, lines);
+  if (!name.empty()) WriteNews(run, page, date, name, lines);
 }
 
 }  // namespace zano

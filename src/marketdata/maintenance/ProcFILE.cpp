@@ -40,13 +40,14 @@ bool IsFolder(const std::string& name) {
   return !f.empty() && fs::is_directory(nativePath(f), ec);
 }
 
-// Makes one folder level; the level above must exist.
-void MakeFolder(const std::string& name) {
+// Makes one folder level, the level above existing, or with `above` every missing level.
+void MakeFolder(const std::string& name, bool above = false) {
   if (IsFolder(name)) return;
   std::string f = name;
   if (EndsWithSeparator(f, "\\")) f.pop_back();
   std::error_code ec;
-  fs::create_directory(nativePath(f), ec);
+  if (above) fs::create_directories(nativePath(f), ec);
+  else fs::create_directory(nativePath(f), ec);
 }
 
 // Whether the month range of a month-grouped group touches months of year y.
@@ -207,8 +208,17 @@ int FileWalk::CopyDir(int next, const std::string& from, const std::string& to, 
                       char mode, bool corp) {
   const int depth = next + 1;
   if (!IsFolder(from)) return 0;
-  MakeFolder(to);
-  const std::vector<std::string> folders = Folders(depth, from, mode, corp);
+  // Below the walk's own folder, a target folder is made with the first file copied into
+  // it: a back-up folder that holds nothing of the walk makes none, so a folder standing
+  // where a file belongs is never copied into the data as an empty folder in its place.
+  if (depth == 1) MakeFolder(to);
+  std::vector<std::string> folders = Folders(depth, from, mode, corp);
+  // A folder named like the files this walk copies is told, and not entered.
+  for (const DirEntry& e : DirList(AttrFolder, from + pattern)) {
+    if (!(e.attrs & AttrFolder) || e.name == "." || e.name == "..") continue;
+    folders.erase(std::remove(folders.begin(), folders.end(), e.name), folders.end());
+    Trouble(from + e.name);
+  }
   view_.Yield();
   if (Stopped()) return 0;
   for (const std::string& f : folders) {
@@ -222,6 +232,7 @@ int FileWalk::CopyDir(int next, const std::string& from, const std::string& to, 
     view_.SetLabel(2, "複写元:"_sj + from + e.name);
     view_.SetLabel(3, "複写先:"_sj + to + e.name);
     view_.Yield();
+    MakeFolder(to, true);
     if (FileCopyOver(from + e.name, to + e.name)) ++out_.handled;
     else Trouble(from + e.name);
   }

@@ -93,8 +93,9 @@ class FileWalk {
   FileWalk(FileView& view, FileOutcome& outcome) : view_(view), out_(outcome) {}
 
   // Copies every file matching `pattern` from `from` and its sub-folders to the same
-  // places under `to` (both ending in "\"), creating the target folders on the way. At
-  // the top, without `corp`, only folders of products of kind `mode` are entered.
+  // places under `to` (both ending in "\"), making a target folder below `to` with the
+  // first file copied into it. At the top, without `corp`, only folders of products of
+  // kind `mode` are entered. A folder matching `pattern` is a trouble and is not entered.
   int CopyDir(int next, const std::string& from, const std::string& to, const std::string& pattern, char mode,
               bool corp);
   // Deletes every file matching `pattern` in the sub-folders of `folder` (with the same

@@ -5,7 +5,9 @@
 #include "Cp932.h"
 #include "ProgramFixture.h"
 #include "settings/ChartSettings.h"
+#include "startup/SaveLeftovers.h"
 #include "text/ByteStrings.h"
+#include "text/SaveList.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +275,122 @@ TEST_F(PatternFilesTest, TheListReadClosesEveryGap) {
   EXPECT_EQ(content(Sign(4)), std::nullopt);
   EXPECT_EQ(content(Sign(5)), SignBytes(8));
   EXPECT_EQ(content(Line(6)), std::nullopt);
+}
+
+// What every reader sees of the patterns: the list, and each pattern's words (both
+// halves) and conditions.
+struct PatternsSeen {
+  std::vector<std::string> names;
+  std::vector<std::array<std::int32_t, 36>> words, words2;
+  std::vector<std::vector<std::string>> conditions;
+  bool operator==(const PatternsSeen&) const = default;
+};
+
+PatternsSeen Seen() {
+  PatternsSeen seen;
+  seen.names = PatternNames();
+  for (std::size_t k = 1; k < seen.names.size(); ++k) {
+    LineView view, second;
+    LineRec working;
+    std::vector<std::string> conditions;
+    LineRead(1, 0, 1, static_cast<int>(k), view, working, &conditions);
+    LineRead(0, 0, 1, static_cast<int>(k), second, working);
+    seen.words.push_back(view.Words);
+    seen.words2.push_back(second.Words);
+    seen.conditions.push_back(conditions);
+  }
+  return seen;
+}
+
+// A save stopped by a crash at each of its steps, from the child that was saving: what
+// is read next (by a reader, or after the start's clearing of leftovers) is every
+// pattern as before the save or every pattern as after it, never new conditions with
+// old words or the reverse.
+TEST_F(PatternFilesTest, ASaveKilledAtEveryStepLeavesThePatternWhollyOldOrWhollyNew) {
+  struct Case {
+    const char* what;
+    int before;  // patterns 001 .. before in the folder
+    std::string name;
+    bool withConditions;
+  };
+  const Case cases[] = {
+      {"overwriting a pattern with its conditions", 4, Name(3), true},
+      {"overwriting a pattern's words only", 4, Name(3), false},
+      {"a new pattern with conditions", 4, "新"_sj, true},
+      {"a new pattern without conditions over a left SIGN", 4, "新"_sj, false},
+      {"the first pattern of a folder", 0, "一"_sj, true},
+  };
+  std::array<std::int32_t, 36> words{}, words2{};
+  for (std::size_t i = 1; i <= 35; ++i) {
+    words[i] = static_cast<std::int32_t>(0x100 + i);
+    words2[i] = static_cast<std::int32_t>(0x200 + i);
+  }
+  const std::vector<std::string> conditions = {"RSI 14 > 70", "新しい条件"_sj};
+  auto start = [&](const Case& c) {
+    fs::remove_all(home() / "DATA");
+    fs::create_directories(home() / "DATA");
+    patterns(c.before);
+    if (c.before > 0) writeText(Sign(c.before + 1), "古い型\r\nold\r\n"_sj);
+  };
+  auto saveInChild = [&](const Case& c, int kill) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      int steps = 0;
+      auto stop = [&] {
+        if (steps++ == kill) ::_exit(3);
+      };
+      SetSaveListHook(stop);
+      SetPatternStepHook(stop);
+      int number = 0;
+      ::_exit(PatternSave(c.name, words, words2, c.withConditions ? &conditions : nullptr, number) ==
+                      PatternStatus::Ok
+                  ? 0
+                  : 1);
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(c);
+    const PatternsSeen old = Seen();
+    ASSERT_EQ(saveInChild(c, -1), 0);
+    const PatternsSeen saved = Seen();
+    ASSERT_NE(saved, old);
+    int finished = -1;
+    for (int kill = 0; finished != 0 && kill < 20; ++kill) {
+      for (const bool restart : {false, true}) {
+        SCOPED_TRACE("killed at step " + std::to_string(kill) + (restart ? ", then a start" : ""));
+        start(c);
+        finished = saveInChild(c, kill);
+        ASSERT_TRUE(finished == 0 || finished == 3);
+        if (restart) SaveLeftoversRemove();
+        const PatternsSeen now = Seen();
+        EXPECT_TRUE(now == old || now == saved);
+        EXPECT_FALSE(fs::exists(data("PATTERN.LST")));
+        if (!restart) continue;
+        for (const auto& e : fs::directory_iterator(home() / "DATA"))
+          EXPECT_EQ(e.path().filename().string().find(".~zano"), std::string::npos) << e.path();
+      }
+    }
+    EXPECT_EQ(finished, 0);
+  }
+}
+
+// A save whose files cannot all be put in place leaves its list: nothing else is saved
+// or read over it until it is finished.
+TEST_F(PatternFilesTest, ASaveThatCannotBeFinishedStopsTheNextSave) {
+  patterns(3);
+  // A list naming a temporary that is gone, for a file that is not there.
+  const std::string list = "R 58 41\n";
+  writeText("PATTERN.LST", list);
+  int number = -1;
+  EXPECT_EQ(PatternSave(Name(2), {}, {}, nullptr, number), PatternStatus::Failed);
+  EXPECT_EQ(PatternDelete(2), PatternStatus::Failed);
+  EXPECT_EQ(number, -1);
+  EXPECT_EQ(content(Line(2)), Name(2) + "\r\n0000000000000000\r\n");
+  EXPECT_EQ(content("PATTERN.LST"), list);
 }
 
 }  // namespace

@@ -216,4 +216,28 @@ TEST_F(Maintenance, AFileThatCannotBeReadIsOneTroubleAndTheRestIsRestored) {
     EXPECT_EQ(e.path().filename().string().find(".~zano"), std::string::npos) << e.path();
 }
 
+// A back-up entry that is a folder named like a price file is no price file: the restore
+// names it as a trouble, makes no folder in the file's place and leaves the file there
+// as it was; the rest of the month range is restored.
+TEST_F(Maintenance, AFolderNamedLikeAPriceFileIsATroubleAndTheTargetStays) {
+  for (const bool liveFile : {true, false}) {
+    SCOPED_TRACE(liveFile ? "the price file is there" : "no price file");
+    fs::remove_all(nativePath("BK"));
+    fs::remove_all(nativePath("HOST\\DATA"));
+    put("BK\\HOST\\DATA\\PP11\\202405.DBF", "may");
+    put("BK\\HOST\\DATA\\PP11\\202406.DBF\\202406.DBF", "inside");
+    put("BK\\HOST\\DATA\\PP11\\1000\\202406.DBF", "strike");
+    if (liveFile) put("HOST\\DATA\\PP11\\202406.DBF", "live");
+    const FileOutcome out = Run(Request(FileRestore, "BK\\", 0, {2024, 5, 2024, 6}));
+    EXPECT_EQ(out.troubles, 1);
+    EXPECT_EQ(out.troubled, std::vector<std::string>{"BK\\HOST\\DATA\\PP11\\202406.DBF"});
+    EXPECT_EQ(out.handled, 2);
+    EXPECT_EQ(read("HOST\\DATA\\PP11\\202405.DBF"), "may");
+    EXPECT_EQ(read("HOST\\DATA\\PP11\\1000\\202406.DBF"), "strike");
+    EXPECT_FALSE(fs::is_directory(nativePath("HOST\\DATA\\PP11\\202406.DBF")));
+    if (liveFile) EXPECT_EQ(read("HOST\\DATA\\PP11\\202406.DBF"), "live");
+    else EXPECT_FALSE(exists("HOST\\DATA\\PP11\\202406.DBF"));
+  }
+}
+
 }  // namespace
