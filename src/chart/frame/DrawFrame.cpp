@@ -7,6 +7,7 @@
 #include "master/CodeRec.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 #include "windows/FormInit.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ void GrphDate(int row, int col, int colour, int date, int style, int textIndex, 
     return;
   }
   if (style != 1) return;
-  const std::string digits = FormatLong("00000000", date);
+  const std::string digits = ScreenLong("00000000", date);
   const std::string week = WeekDayChar(WeekDay(DateYear(date), DateMonth(date), DateDay(date)));
   DrawCellText(row, col, 1, textIndex, "    年  月  日(  )"_sj, screen);
   DrawCellText(row, col, 1, colour, ByteMid(digits, 1, 4), screen);

@@ -11,6 +11,7 @@
 #include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 
@@ -156,7 +157,7 @@ void MonthCaptions(ChartState& s) {
   for (int k = 1; k <= 17; ++k) {
     std::string& t = s.days.Text[static_cast<std::size_t>(k)][0];
     if (k <= s.count) {
-      t = ByteMid(FormatLong("00000000", MonthKey(s, k)), 5, 2) + "月"_sj;
+      t = ByteMid(ScreenLong("00000000", MonthKey(s, k)), 5, 2) + "月"_sj;
     } else if (k == s.count + 1) {
       t = "先限"_sj;
     } else {
