@@ -186,7 +186,6 @@ void GrphSettingsRead(ChartState& s) {
 
 void GrphDraw(ChartState& s, ChartHost& host) {
   if (!host.RefreshEnabled()) return;
-  const int savedLayout = s.layout & 7;
   bool loaded = false, stopped = false;
   if (s.overlay && (s.mask != 0 || s.loadAsked)) {
     s.layout = (s.layout & 7) | 8;
@@ -316,7 +315,10 @@ void GrphDraw(ChartState& s, ChartHost& host) {
   s.mask = 0;
   s.loadAsked = false;
   s.redrawOnly = false;
-  s.layout = savedLayout;
+  // The panels as drawn: those of the settings read in this redraw (the current chart's in
+  // overlay mode), without the overlay passes' flags, so that a redraw without a read
+  // (a scroll, 前年比較) lays out the same panels.
+  s.layout &= 7;
   if (loaded) {
     host.SetBusy(false);
     host.SetRefreshEnabled(true);
