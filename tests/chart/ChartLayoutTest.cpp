@@ -1,5 +1,6 @@
 // What a redraw of part of the chart leaves on the chart area: after overlay mode the
-// panels of the chart's own settings. It is compared with a full redraw of the same chart.
+// panels of the chart's own settings, and after a price-only redraw the lower panels'
+// legends. Each is compared with a full redraw of the same chart.
 #include "ChartFixture.h"
 
 #include "Picture.h"
@@ -94,6 +95,31 @@ INSTANTIATE_TEST_SUITE_P(
                       RedrawCommand{"時系列", [](FormGrph* w) { w->findChild<QCheckBox*>(QStringLiteral("Check3"))->click(); }},
                       RedrawCommand{"lower panels", [](FormGrph* w) { w->Redraw(6); }},
                       RedrawCommand{"full", [](FormGrph* w) { w->Redraw(7); }}));
+
+class ChartLegendsAfterAPriceRedraw : public test::ChartFixture, public ::testing::WithParamInterface<int> {};
+
+// The price panel redrawn alone (as after OK in the 移動平均線 panel): the lower panels'
+// legends and scale labels stay as a full redraw drew them, with the 指数 panel above the
+// 売買 panel, or either alone.
+TEST_P(ChartLegendsAfterAPriceRedraw, KeepEveryLowerLegend) {
+  test::ChildFrame frame;
+  FormGrph* w = OpenInFrame(frame, test::kGold);
+  ASSERT_TRUE(w);
+  ChartState& s = w->state();
+  s.layout = GetParam();
+  s.words[12] = 0x80 | 1 | 0x200;  // ＲＣＩ first in 指数
+  s.words[5] = 0x80 | 1;           // 出来高 first in 売買
+  w->Redraw(7);
+  const int below = w->Panel(1)->geometry().bottom() + 1;
+  const QImage area = w->ChartCells().picture().image();
+  const QImage full = area.copy(0, below, area.width(), area.height() - below);
+  w->Redraw(1);
+  const QImage after = w->ChartCells().picture().image();
+  EXPECT_EQ(InkDifferences(after.copy(0, below, after.width(), after.height() - below), full, s.palette.Back), 0);
+  delete w;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ChartLegendsAfterAPriceRedraw, ::testing::Values(3, 5, 7));
 
 }  // namespace
 
