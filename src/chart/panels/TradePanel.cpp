@@ -9,7 +9,6 @@
 #include "panels/PanelWords.h"
 #include "style/LineStyle.h"
 #include "text/ByteStrings.h"
-#include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"
 
 #include <QPoint>

@@ -9,7 +9,6 @@
 #include "redraw/GrphDraw.h"
 #include "signal/SignLanguage.h"
 #include "text/ByteStrings.h"
-#include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"
 
 #include <algorithm>

@@ -8,7 +8,6 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcZANO.h"
 #include "text/ByteStrings.h"
-#include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"
 
 #include <algorithm>
