@@ -1,6 +1,7 @@
 #pragma once
 // A program folder with the shipped data and a generated price store for a few products,
 // the screen tables the frame's load builds, and the chart window's creator registered.
+#include "ChildFrame.h"
 #include "ProgramFixture.h"
 #include "SampleStore.h"
 #include "calendar/TukiList.h"
@@ -67,6 +68,22 @@ class ChartFixture : public ProgramFixture {
     w->show();
     w->Activate();
     QApplication::processEvents();
+    return w;
+  }
+
+  // A chart window opened through the opener table into `frame`, as the program opens it:
+  // the frame makes it active, and its activation draws it.
+  FormGrph* OpenInFrame(ChildFrame& frame, int record, int span = 0) {
+    (void)frame;
+    GrphOpenArgs a;
+    a.Level = 5;
+    a.Span = span;
+    a.Rec = record;
+    a.Date = kChartDate;
+    a.Choice = -1;
+    auto* w = dynamic_cast<FormGrph*>(ChartCreators().Grph(a));
+    if (w) ChildFrame::RunUntil([w] { return w->state().HasData(); });
+    ChildFrame::Settle();
     return w;
   }
 };

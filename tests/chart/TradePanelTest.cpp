@@ -35,7 +35,7 @@ class TradeLabels : public ::testing::TestWithParam<LabelCase> {};
 TEST_P(TradeLabels, AutomaticScale) {
   const LabelCase& k = GetParam();
   std::string unit;
-  const auto labels = VolumeLabels(AutoScale(k.largest, k.smallest, true), k.largest, k.cellWidth, unit);
+  const auto labels = VolumeLabels(AutoScale(k.largest, k.smallest, true), k.cellWidth, unit);
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(labels[i], k.labels[i]) << i;
   EXPECT_EQ(cp932ToUtf8(unit), k.unit);
 }
@@ -52,11 +52,52 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{50000000, 20000000, 8, {"2000.00", "2751.00", "3502.00", "4253.00", "5004"}, "万"},
         LabelCase{9000000, 3000000, 8, {"3000000", "4501000", "6002000", "7503000", "9004000"}, ""}));
 
-TEST(TradeScales, FixedAndInterestLabels) {
+// Scales whose labels once lost their sign or their leading digits: each label reads as
+// its value (in the unit chosen for the whole scale) or as the overflow form.
+struct ScaleCase {
+  const char* what;
+  TradeScale scale;
+  int cellWidth;
+  std::array<const char*, 5> labels;  // bottom first
+  const char* unit;                    // UTF-8
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.what; }
+
+class TradeScaleLabels : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(TradeScaleLabels, ReadAsTheirValues) {
+  const ScaleCase& k = GetParam();
+  std::string unit;
+  const auto labels = VolumeLabels(k.scale, k.cellWidth, unit);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(labels[i], k.labels[i]) << i;
+  EXPECT_EQ(cp932ToUtf8(unit), k.unit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TradeScaleLabels,
+    ::testing::Values(
+        ScaleCase{"negative OBV", {0, -12350000, 2000000}, 7,
+                  {"-1235.00", "-1035.00", " -835.00", " -635.00", " -435"}, "万"},
+        ScaleCase{"OBV from -900M", {0, -900000000, 200000000}, 7,
+                  {"   -9.00", "   -7.00", "   -5.00", "   -3.00", "   -1"}, "億"},
+        ScaleCase{"OBV across 0", {0, -4000, 2000}, 7,
+                  {"   -4000", "   -2000", "       0", "    2000", "    4000"}, ""},
+        ScaleCase{"largest eight digits", {0, 20000000, 19999999}, 7,
+                  {"20000000", "39999999", "59999998", "79999997", "99999996"}, ""},
+        // A top below 100,000,000 whose last label reaches nine digits.
+        ScaleCase{"volume to 100,040,000", AutoScale(99999000, 10000000, true), 7,
+                  {" 1000.00", " 3251.00", " 5502.00", " 7753.00", "10004"}, "万"},
+        ScaleCase{"open interest to 123,480,000", AutoScale(123456789, 100000000, false), 7,
+                  {"10000.00", "10587.00", "11174.00", "11761.00", "12348"}, "万"},
+        ScaleCase{"ten digits, wider cells", {0, 2000000000, 1000000000}, 8,
+                  {"  20.00", "  30.00", "  40.00", "  50.00", "  60"}, "億"},
+        ScaleCase{"beyond 億", {0, 1e13, 1e12}, 7,
+                  {"********", "********", "********", "********", "*****"}, "億"}));
+
+TEST(TradeScales, FixedLabels) {
   EXPECT_EQ(VrLabels(7), (std::array<std::string, 5>{"     50%", "    150%", "    250%", "    350%", "    450%"}));
   EXPECT_EQ(VrLabels(8), (std::array<std::string, 5>{"    50%", "   150%", "   250%", "   350%", "   450%"}));
-  // Open interest is never divided, only cut to the label width.
-  EXPECT_EQ(InterestLabels(AutoScale(123456789, 100000000, false), 7)[4], "23480000");
   // OBV: the smallest value may be negative; its sign counts as a digit.
   const TradeScale obv = AutoScale(10, -40, true);
   EXPECT_EQ(obv.bottom, -40);
@@ -168,6 +209,21 @@ TEST_F(TradePanelTest, ObvKeepsTheLastDirectionOnAnUnchangedClose) {
   EXPECT_EQ(at(b + 1, 7 + 56.0 * 30 / 50), line.rgb());
   EXPECT_EQ(at(b + 2, 7), line.rgb());
   EXPECT_EQ(at(b + 3, 7 + 56.0 * 40 / 50), line.rgb());
+}
+
+TEST_F(TradePanelTest, AnOnlyFallingObvGetsItsUnit) {
+  // Every close lower than the one before: OBV falls from 3,000,000 to -174,000,000.
+  std::vector<test::BarRow> rows = test::DailyWave(20250106, 60, 4200, 300);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const float p = 9000.0f - 10.0f * static_cast<float>(i);
+    rows[i].open = rows[i].high = rows[i].low = rows[i].close = p;
+    rows[i].volume = 3000000;
+  }
+  Load(rows);
+  Show(28, 1);
+  Pass();
+  // The unit stands under the legend, beside the labels.
+  EXPECT_EQ(cp932ToUtf8(ByteMid(cells.RowText(35), 5, 2)), "億");
 }
 
 TEST_F(TradePanelTest, JikodamaLeavesAGapAtAZero) {

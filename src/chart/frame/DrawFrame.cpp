@@ -7,6 +7,7 @@
 #include "master/CodeRec.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 #include "windows/FormInit.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ void GrphDate(int row, int col, int colour, int date, int style, int textIndex, 
     return;
   }
   if (style != 1) return;
-  const std::string digits = FormatLong("00000000", date);
+  const std::string digits = ScreenLong("00000000", date);
   const std::string week = WeekDayChar(WeekDay(DateYear(date), DateMonth(date), DateDay(date)));
   DrawCellText(row, col, 1, textIndex, "    年  月  日(  )"_sj, screen);
   DrawCellText(row, col, 1, colour, ByteMid(digits, 1, 4), screen);
@@ -127,9 +128,10 @@ FrameResult DrawFrame(FrameInputs& in, const ChartPalette& pal, ChartSurface& s)
       s.Place(4, panel, false);
       s.Grph[4]->setBackColor(pal.Back);
       s.Grph[4]->clear();
-      const int fillBottom = g.indexTopRow > 0 ? g.indexTopRow * CellHeight
-                             : g.tradeTopRow > 0 ? g.tradeTopRow * CellHeight
-                                                 : g0.height();
+      // A price-only redraw stops above the first lower panel's legend, which lies in the
+      // text row right above that panel (its top row counted from 1).
+      const int lowerTop = g.indexTopRow > 0 ? g.indexTopRow : g.tradeTopRow;
+      const int fillBottom = lowerTop > 0 ? (lowerTop - 1) * CellHeight : g0.height();
       if (in.mask == 1)
         g0.fillBox(0, 0, std::min(g0.width() - 1, 6 * CellWidth + CellWidth * (W + 6) + 9), fillBottom - 1, pal.Back);
       else

@@ -10,6 +10,7 @@
 #include "style/LineStyle.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 #include "panels/IndexPanel.h"
 #include "panels/PanelWords.h"
 #include "panels/TradePanel.h"
@@ -50,7 +51,7 @@ void Legend(const PassContext& c, int row, int col, std::string_view text, int t
 // Period digits are narrower than cells and reach into the next cell: they are drawn after
 // the legend text beside them, whose back box would paint over their last digit.
 void LegendNumber(const PassContext& c, int y, int x, int value, int textIndex) {
-  DrawNarrowText(y, x, 1, textIndex, 0, FormatInt("##0", static_cast<std::int16_t>(value)), c.cells->picture());
+  DrawNarrowText(y, x, 1, textIndex, 0, ScreenLong("##0", value), c.cells->picture());
 }
 
 // 前年比較: the closes of the same days one and two years before, joined and dotted.
@@ -203,7 +204,7 @@ std::string ValueText(std::string_view picture, double value) {
   std::string wide(picture);
   const std::size_t at = wide.find_first_of("#0123456789+");
   if (at != std::string::npos) wide.insert(at + (wide[at] == '+' ? 1 : 0), 16, '#');
-  return LeftTrim(RightTrim(FormatDouble(wide, value)));
+  return LeftTrim(RightTrim(ScreenDouble(wide, value)));
 }
 
 LowerLegend LowerLegendOf(bool index, int order, int rows, int columns, int layout) {

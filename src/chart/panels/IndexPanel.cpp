@@ -11,6 +11,7 @@
 #include "style/LineStyle.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <QPoint>
 #include <algorithm>
@@ -29,7 +30,7 @@ namespace {
 constexpr int kRsi = 1, kKairi = 8, kSto = 11, kRci = 12, kPercentR = 15, kPsycho = 17, kMacd = 27;
 
 std::string Number(std::string_view picture, int value) {
-  return FormatInt(picture, static_cast<std::int16_t>(std::clamp(value, -32768, 32767)));
+  return ScreenLong(picture, value);
 }
 
 BarValues Values(const std::vector<float>& v) { return BarValues(v.data(), v.size()); }
@@ -329,9 +330,9 @@ std::string OscScaleLabel(std::string_view labelTemplate, double v) {
   const int width = CellWidth == 7 ? 8 : 7;
   std::string text;
   if (!labelTemplate.empty() && labelTemplate.back() != '0')
-    text = FormatSingle(labelTemplate.substr(0, 7), static_cast<float>(v)) + labelTemplate.back();
+    text = ScreenSingle(labelTemplate.substr(0, 7), static_cast<float>(v)) + labelTemplate.back();
   else
-    text = FormatSingle(labelTemplate, static_cast<float>(v));
+    text = ScreenSingle(labelTemplate, static_cast<float>(v));
   return ByteRight(text, width);
 }
 

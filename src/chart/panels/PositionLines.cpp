@@ -120,7 +120,7 @@ void DrawPositionLines(const PassContext& c, const PositionLevels& p, int listCo
   };
   const auto priceLabel = [&](double price, int colour) {
     DrawNarrowText(panelTop + y(price) - 6, panelLeft + right, 1, listColorBase + colour, 0,
-                   FormatSingle(c.display, static_cast<float>(price)), g0);
+                   ScreenSingle(c.display, static_cast<float>(price)), g0);
   };
   const auto band = [&](double a, double b, const QColor& colour) {
     g.fillBox(xs - w, std::min(y(a), y(b)), right, std::max(y(a), y(b)), colour);

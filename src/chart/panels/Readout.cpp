@@ -477,7 +477,7 @@ void Dates(const Readout& r, int columns, int marked) {
   }
   const int k = std::abs(marked - r.u);
   DrawCellText(1, c - 32, 5, 7, period, r.cells);
-  DrawCellText(1, c - 28, 5, 7, "(" + FormatInt("###", static_cast<std::int16_t>(k + 1)) + r.t.periodLetter + ")", r.cells);
+  DrawCellText(1, c - 28, 5, 7, "(" + ScreenLong("###", k + 1) + r.t.periodLetter + ")", r.cells);
   const bool markedFirst = marked < r.u;
   date(c - 21, markedFirst ? 4 : 6, markedFirst ? s.referenceDate : cursorDate);
   DrawCellText(1, c - 11, 5, 4, "-", r.cells);

@@ -5,6 +5,7 @@
 #include "screen/CellScreen.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 namespace zano {
 
@@ -91,7 +92,7 @@ void DrawSignSummary(const PassContext& c, const SignMarkTable& marks, const Sig
     DrawSmallText(r.y, at(87, 2), 1, value, 0, r.total, g0);
     DrawSmallText(r.y, at(97, 3), 1, text, 0, utf8ToCp932(r.setting), g0);
     // Without a margin the rates closed nothing: the two rates read "---".
-    const std::string setting = view.marginZero && i < 2 ? "  ---" : FormatLong("####0", r.rate);
+    const std::string setting = view.marginZero && i < 2 ? "  ---" : ScreenLong("####0", r.rate);
     DrawSmallText(r.y, at(105, 2), 1, value, 0, setting, g0);
     DrawSmallText(r.y, at(109, 3), 1, text, 0, utf8ToCp932(r.unit), g0);
     DrawSmallText(r.y, at(117, 2), 1, value, 0, r.note ? utf8ToCp932(r.noteText) : std::string(22, ' '), g0);

@@ -9,7 +9,7 @@
 #include "panels/PanelWords.h"
 #include "style/LineStyle.h"
 #include "text/ByteStrings.h"
-#include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <QPoint>
 #include <algorithm>
@@ -27,7 +27,6 @@ namespace {
 constexpr int kHalf = CellHeight / 2;  // CellHalf
 constexpr int kBand = 4 * CellHeight;  // the plot band above CellHalf
 
-int LabelWidth(int cellWidth) { return cellWidth == 7 ? 8 : 7; }
 
 // Volume figure `field` of bar i in `cell`; 0 outside the arrays.
 double Volume(const BarSet& b, int field, int i, int cell) {
@@ -96,23 +95,20 @@ void DrawLabels(const PassContext& c, const TradeSlot& slot, const std::array<st
 }
 
 // The volume-like labels and their unit under the legend.
-void DrawVolumeLabels(const PassContext& c, const TradeSlot& slot, const TradeScale& scale, double largest) {
+void DrawVolumeLabels(const PassContext& c, const TradeSlot& slot, const TradeScale& scale) {
   std::string unit;
-  DrawLabels(c, slot, VolumeLabels(scale, largest, CellWidth, unit));
+  DrawLabels(c, slot, VolumeLabels(scale, CellWidth, unit));
   if (slot.column < 0 || c.OverlayFirst() || unit.empty()) return;
   const int d = slot.order == 1 ? 1 : slot.columns - 5;
   DrawCellText(slot.rows - 5, d + 4, 1, slot.textIndex, unit, *c.cells);
 }
 
-// A label template applied and cut to its rightmost `width` characters; a template not
-// ending in a digit place formats with all but its last character, which is appended.
-std::string ScaleText(std::string_view picture, double v, int width) {
-  std::string text;
+// A label template applied; a template not ending in a digit place formats with all but
+// its last character, which is appended.
+std::string ScaleText(std::string_view picture, double v) {
   if (!picture.empty() && picture.back() != '0')
-    text = FormatDouble(picture.substr(0, picture.size() - 1), v) + std::string(1, picture.back());
-  else
-    text = FormatDouble(picture, v);
-  return ByteRight(text, width);
+    return ScreenDouble(picture.substr(0, picture.size() - 1), v) + std::string(1, picture.back());
+  return ScreenDouble(picture, v);
 }
 
 // Largest and smallest positive value over the drawn bars; false when none is positive.
@@ -157,7 +153,7 @@ bool VrFrame(const PassContext& c, PanelTables& t, TradeSlot& slot, int claim, s
   if (slot.column >= 0) {
     for (int i = 0; i < 5; ++i)
       DrawNarrowText(LowerScaleY(false, i, slot.rows, c.layout), slot.scaleX, 1, slot.textIndex, 0,
-                     ScaleText("    ##0%", 25.0 * i, LabelWidth(CellWidth)), c.cells->picture());
+                     ScaleText("    ##0%", 25.0 * i), c.cells->picture());
     if (!c.OverlayFirst()) DrawCellText(slot.legendRow, slot.column + 8, 1, slot.textIndex, "  ＶＲ("_sj, *c.cells);
   }
   return true;
@@ -191,30 +187,28 @@ TradeScale AutoScale(double largest, double smallest, bool wholeQuarter) {
   return s;
 }
 
-std::array<std::string, 5> VolumeLabels(const TradeScale& scale, double largest, int cellWidth, std::string& unit) {
+std::array<std::string, 5> VolumeLabels(const TradeScale& scale, int cellWidth, std::string& unit) {
   const bool narrow = cellWidth == 7;
-  double divisor = 1;
-  unit.clear();
-  if (largest >= (narrow ? 1e9 : 1e8)) {
-    divisor = 1e8;
-    unit = "億"_sj;
-  } else if (largest >= (narrow ? 1e8 : 1e7)) {
-    divisor = 1e4;
-    unit = "万"_sj;
-  }
+  // The smallest divisor under which every label fits its picture: a scale reaching a
+  // digit past the field, or below 0 with its sign, goes to 万 or 億 rather than lose a
+  // digit; what fits no unit shows the overflow form.
+  static constexpr struct {
+    double divisor;
+    const char* unit;
+  } kUnits[] = {{1, ""}, {1e4, "万"}, {1e8, "億"}};
   std::array<std::string, 5> out;
-  for (int i = 0; i < 5; ++i) {
-    const double v = scale.Label(i) / divisor;
-    std::string_view picture = narrow ? "#######0" : "######0";
-    if (divisor > 1) picture = i < 4 ? (narrow ? "####0.00" : "###0.00") : (narrow ? "####0" : "###0");
-    out[static_cast<std::size_t>(i)] = FormatDouble(picture, v);
+  for (const auto& u : kUnits) {
+    bool fits = true;
+    for (int i = 0; i < 5; ++i) {
+      std::string_view picture = narrow ? "#######0" : "######0";
+      if (u.divisor > 1) picture = i < 4 ? (narrow ? "####0.00" : "###0.00") : (narrow ? "####0" : "###0");
+      std::string& text = out[static_cast<std::size_t>(i)];
+      text = ScreenDouble(picture, scale.Label(i) / u.divisor);
+      fits = fits && text.find('*') == std::string::npos;
+    }
+    unit = utf8ToCp932(u.unit);
+    if (fits) break;
   }
-  return out;
-}
-
-std::array<std::string, 5> InterestLabels(const TradeScale& scale, int cellWidth) {
-  std::array<std::string, 5> out;
-  for (int i = 0; i < 5; ++i) out[static_cast<std::size_t>(i)] = ScaleText("#######0", scale.Label(i), LabelWidth(cellWidth));
   return out;
 }
 
@@ -223,7 +217,7 @@ std::array<std::string, 5> VrLabels(int cellWidth) {
   const TradeScale scale = AutoScale(440, 50, false);
   std::array<std::string, 5> out;
   for (int i = 0; i < 5; ++i)
-    out[static_cast<std::size_t>(i)] = ScaleText(cellWidth == 7 ? "    ##0%" : "   ##0%", scale.Label(i), LabelWidth(cellWidth));
+    out[static_cast<std::size_t>(i)] = ScaleText(cellWidth == 7 ? "    ##0%" : "   ##0%", scale.Label(i));
   return out;
 }
 
@@ -248,7 +242,7 @@ void DrawVolume(const PassContext& c, const TradeSlot& slot) {
   double A = 0, Z = 0;
   if (!Extent(c, [&](int i) { return Volume(b, 0, i, slot.cell); }, A, Z)) return;
   const TradeScale scale = AutoScale(A, Z, true);
-  DrawVolumeLabels(c, slot, scale, A);
+  DrawVolumeLabels(c, slot, scale);
   Picture& p = *c.trade;
   const QColor colour = c.Line(6);
   const double span = scale.top - scale.bottom;
@@ -269,7 +263,7 @@ void DrawTorikumi(const PassContext& c, const TradeSlot& slot) {
   double A = 0, Z = 0;
   if (!Extent(c, [&](int i) { return Interest(b, i, slot.cell); }, A, Z)) return;
   const TradeScale scale = AutoScale(A, Z, false);
-  DrawLabels(c, slot, InterestLabels(scale, CellWidth));
+  DrawVolumeLabels(c, slot, scale);
   // The figures are listed even when they are too even to draw a line through.
   if (ValueCells cells(c, 3); cells)
     for (int i = c.firstShown; i <= c.LastDrawn(); ++i)
@@ -322,7 +316,7 @@ void DrawJikodama(const PassContext& c, const TradeSlot& slot) {
   const TradeScale scale = AutoScale(A, Z, false);
   const double span = scale.top - scale.bottom;
   if (span <= 0) return;
-  DrawVolumeLabels(c, slot, scale, A);
+  DrawVolumeLabels(c, slot, scale);
   const LineColors& colours = GrphColors();
   const double dx = ShiftFar(c);
   const int first = FirstDrawn(c);
@@ -352,7 +346,7 @@ void DrawOBV(const PassContext& c, const TradeSlot& slot) {
     A = std::max(A, obv[static_cast<std::size_t>(i)]);
     Z = std::min(Z, obv[static_cast<std::size_t>(i)]);
   }
-  DrawVolumeLabels(c, slot, AutoScale(A, Z, true), A);
+  DrawVolumeLabels(c, slot, AutoScale(A, Z, true));
   if (ValueCells cells(c, 3); cells)
     for (int i = std::max(first, c.firstShown); i <= last; ++i) cells.Set(i, Count(obv[static_cast<std::size_t>(i)]));
   if (A == Z) return;
@@ -459,7 +453,7 @@ void DrawTradePanel(ChartState& s, const PassContext& c, PanelTables& t, const C
               // The digits reach into the next cell: drawn after the text whose box would cover them.
               DrawCellText(slot.legendRow, a + p + 2, 1, slot.textIndex, t.periodLetter + "      %", *c.cells);
               DrawNarrowText(CellHeight * (slot.legendRow - 1), CellWidth * (a + p - 1), 1, slot.textIndex, 0,
-                             FormatInt("##0", static_cast<std::int16_t>(std::clamp(period, -32768, 32767))),
+                             ScreenLong("##0", period),
                              c.cells->picture());
             }
             if (!s.redrawOnly) {

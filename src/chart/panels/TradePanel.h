@@ -48,11 +48,10 @@ struct TradeScale {
 // The automatic scale of the largest value A and the smallest Z; `wholeQuarter` rounds
 // the quarter of the span to a whole number first (volume and OBV).
 TradeScale AutoScale(double largest, double smallest, bool wholeQuarter);
-// The labels 0 (bottom) .. 4 of a volume, OBV or 自己玉 scale, in 万 or 億 when A is large
-// for the cell width; `unit` gets "", "万" or "億" (CP932).
-std::array<std::string, 5> VolumeLabels(const TradeScale& scale, double largest, int cellWidth, std::string& unit);
-// Open-interest labels: whole numbers, cut to the scale-label width.
-std::array<std::string, 5> InterestLabels(const TradeScale& scale, int cellWidth);
+// The labels 0 (bottom) .. 4 of a volume, open-interest, OBV or 自己玉 scale, in 万 or 億
+// when a label would not fit the cell width's field as it is (a negative OBV scale too);
+// `unit` gets "", "万" or "億" (CP932).
+std::array<std::string, 5> VolumeLabels(const TradeScale& scale, int cellWidth, std::string& unit);
 // The VR scale: 50 % to 450 %.
 std::array<std::string, 5> VrLabels(int cellWidth);
 

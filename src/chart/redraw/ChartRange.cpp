@@ -9,6 +9,7 @@
 #include "settings/CodeTable.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,7 +167,7 @@ double GrphScaleYOf(int panelRows, int lines, double step) {
 }
 
 std::string ScaleLabel(std::string_view display, double price, bool thousands) {
-  std::string t = FormatSingle(display, static_cast<float>(thousands ? price / 1000 : price));
+  std::string t = ScreenSingle(display, static_cast<float>(thousands ? price / 1000 : price));
   if (thousands) t = ByteRight(t, 8);
   if (static_cast<int>(t.size()) < 8) t.insert(0, 8 - t.size(), ' ');
   return ByteLeft(t, 8);

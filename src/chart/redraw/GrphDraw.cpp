@@ -11,6 +11,7 @@
 #include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 
@@ -156,7 +157,7 @@ void MonthCaptions(ChartState& s) {
   for (int k = 1; k <= 17; ++k) {
     std::string& t = s.days.Text[static_cast<std::size_t>(k)][0];
     if (k <= s.count) {
-      t = ByteMid(FormatLong("00000000", MonthKey(s, k)), 5, 2) + "月"_sj;
+      t = ByteMid(ScreenLong("00000000", MonthKey(s, k)), 5, 2) + "月"_sj;
     } else if (k == s.count + 1) {
       t = "先限"_sj;
     } else {
@@ -185,7 +186,6 @@ void GrphSettingsRead(ChartState& s) {
 
 void GrphDraw(ChartState& s, ChartHost& host) {
   if (!host.RefreshEnabled()) return;
-  const int savedLayout = s.layout & 7;
   bool loaded = false, stopped = false;
   if (s.overlay && (s.mask != 0 || s.loadAsked)) {
     s.layout = (s.layout & 7) | 8;
@@ -315,7 +315,10 @@ void GrphDraw(ChartState& s, ChartHost& host) {
   s.mask = 0;
   s.loadAsked = false;
   s.redrawOnly = false;
-  s.layout = savedLayout;
+  // The panels as drawn: those of the settings read in this redraw (the current chart's in
+  // overlay mode), without the overlay passes' flags, so that a redraw without a read
+  // (a scroll, 前年比較) lays out the same panels.
+  s.layout &= 7;
   if (loaded) {
     host.SetBusy(false);
     host.SetRefreshEnabled(true);

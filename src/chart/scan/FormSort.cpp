@@ -22,6 +22,7 @@
 #include "settings/Registry.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 #include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/ListWidgets.h"
@@ -362,7 +363,7 @@ void FormSort::MonthPage() {
   for (int i = 1; i < SortState::kCaptionCols; ++i) {
     std::string& c = captions[static_cast<std::size_t>(i)][0];
     if (i <= s_.SortTuki)
-      c = FormatLong("00000000", now.TukiMonth[static_cast<std::size_t>(i)]).substr(4, 2) + "月"_sj;
+      c = ScreenLong("00000000", now.TukiMonth[static_cast<std::size_t>(i)]).substr(4, 2) + "月"_sj;
     else
       c = i == s_.SortTuki + 1 ? "先限"_sj : std::string(6, ' ');
   }

@@ -79,7 +79,7 @@ struct Bars {
   float Close(int i) const { return At(b.BarClose, i); }
 };
 
-std::string ShortDate(int date) { return FormatLong("000000", date % 1000000); }
+std::string ShortDate(int date) { return ScreenLong("000000", date % 1000000); }
 
 }  // namespace
 
@@ -344,7 +344,7 @@ SignAmounts SignAmountsOf(const SignTrade& t, double w) {
 }
 
 std::string SignColumn(int date, double amount, float diff, std::string_view display) {
-  const std::string d = LeftTrim(FormatSingle("+" + Trim(display), diff));
+  const std::string d = LeftTrim(ScreenSingle("+" + Trim(display), diff));
   return ShortDate(date) + ScreenDouble("###,###,##0", amount) + "(" + ByteRight(Blanks(7) + d, 7) + ")";
 }
 
@@ -415,7 +415,7 @@ SignSignals SignSignalPass(const SignProgram& program, const SignChart& chart, c
     if (signal == 0) continue;
     std::string line = " ";
     for (int k = 1; k <= n; ++k)
-      line += FormatSingle(templates[static_cast<std::size_t>(k)], slotValues[static_cast<std::size_t>(k)]);
+      line += ScreenSingle(templates[static_cast<std::size_t>(k)], slotValues[static_cast<std::size_t>(k)]);
     out.values[b] = std::move(line);
   }
   return out;
@@ -484,8 +484,8 @@ std::string SignSearchHeader() {
 }
 
 std::string SignSearchRow(std::string_view summary, const SignRun& run) {
-  return std::string(summary) + Blanks(14) + FormatLong("###0", run.profitRate) + Blanks(4) +
-         FormatLong("###0", run.lossRate) + Blanks(2) +
+  return std::string(summary) + Blanks(14) + ScreenLong("###0", run.profitRate) + Blanks(4) +
+         ScreenLong("###0", run.lossRate) + Blanks(2) +
          (run.takeOnSignal ? "あり            "_sj : "なし            "_sj) + (run.stopOnSignal ? "あり"_sj : "なし"_sj);
 }
 

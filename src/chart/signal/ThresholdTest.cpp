@@ -9,7 +9,6 @@
 #include "redraw/GrphDraw.h"
 #include "signal/SignLanguage.h"
 #include "text/ByteStrings.h"
-#include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"
 
 #include <algorithm>
@@ -28,7 +27,7 @@ std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
 bool Holds(const std::string& text, const char* piece) { return text.find(piece) != std::string::npos; }
 
-std::string ShortDate(int date) { return FormatLong("000000", date % 1000000); }
+std::string ShortDate(int date) { return ScreenLong("000000", date % 1000000); }
 
 const char* const kAmount = "###,###,##0";
 const char* const kTotal = "###,###,###,##0";
@@ -242,13 +241,13 @@ ThresholdTotals SignLine(const ThresholdChart& in, const ThresholdRule& rule, in
     // A search lists every combination into one table, which soon is full.
     if (result.size() >= kResultLines) continue;
     const int before = d == 1 ? t.bar - 1 : t.bar;
-    const std::string shown = FormatSingle(valueTemplate, values.At(t.bar, 1, n)) + "  " +
-                              FormatSingle(valueTemplate, values.At(before, second, n));
+    const std::string shown = ScreenSingle(valueTemplate, values.At(t.bar, 1, n)) + "  " +
+                              ScreenSingle(valueTemplate, values.At(before, second, n));
     keep(TradeLine(t, a, DateAt(bars, t.bar), shown));
   }
   keep("-------------   " + ScreenDouble(kTotal, out.best) + "    " + ScreenDouble(kTotal, out.worst) + "    " +
        ScreenDouble(kTotal, out.final));
-  const auto caption = [](int p, const char* suffix) { return FormatLong("##0", p) + "日"_sj + suffix; };
+  const auto caption = [](int p, const char* suffix) { return ScreenLong("##0", p) + "日"_sj + suffix; };
   std::string captions;
   if (d == 1)
     captions = caption(periods[0], "-0 ") + caption(periods[0], "-1");

@@ -39,12 +39,11 @@ void SetLabel(QLabel* l, const std::string& text, const QColor& fore, const QCol
   l->adjustSize();
 }
 
-// A date label beside its bar at x: on the right, or on the left where the chart area's
-// right edge would cut it (the last bars).
-int LabelX(const QLabel* l, int x, int barWidth) {
+// A date label beside its bar at x: on the right, or on the left where it would reach
+// past the price panel's right edge `panelRight` (the last bars) onto the scale beside it.
+int LabelX(const QLabel* l, int x, int barWidth, int panelRight) {
   const int right = x + barWidth / 2 + 2;
-  const QWidget* area = l->parentWidget();
-  if (area && right + l->width() > area->width()) return std::max(0, x - barWidth / 2 - 2 - l->width());
+  if (right + l->width() > panelRight) return std::max(0, x - barWidth / 2 - 2 - l->width());
   return right;
 }
 
@@ -154,7 +153,7 @@ void CursorMarksView::Update(const ChartState& s, const PanelTables& t, const QR
                          ? s.bars.BarDate[static_cast<std::size_t>(s.cursor)]
                          : 0;
     SetLabel(cursorDate_, CursorDateLabel(date), pal.Fore, &pal.Back);
-    cursorDate_->move(LabelX(cursorDate_, left + xc, s.barWidth), priceY(close));
+    cursorDate_->move(LabelX(cursorDate_, left + xc, s.barWidth, left + width), priceY(close));
     cursorDate_->show();
   } else {
     line0_[0]->Place(left + xc, top, CellHeight);
@@ -186,7 +185,7 @@ void CursorMarksView::Update(const ChartState& s, const PanelTables& t, const QR
     line0_[3]->Place(left + xr, priceY(ref[2]) + kMarkGap, kMarkReach - kMarkGap);
     line0_[3]->show();
     SetLabel(referenceDate_, CursorDateLabel(s.referenceDate), pal.Label1Mark, &pal.Back);
-    referenceDate_->move(LabelX(referenceDate_, left + xr, s.barWidth), priceY(ref[3]));
+    referenceDate_->move(LabelX(referenceDate_, left + xr, s.barWidth, left + width), priceY(ref[3]));
     referenceDate_->show();
   } else {
     line0_[1]->Place(left + xr, top, CellHeight);
@@ -198,15 +197,25 @@ void CursorMarksView::Update(const ChartState& s, const PanelTables& t, const QR
   PanelLine(line1_[1], indexPanel, xr, on);
   PanelLine(line2_[1], tradePanel, xr, on);
 
-  // The comparison table.
+  // The comparison table, between two bars that carry prices: a slot past the last bar
+  // (a date to come) has none to compare with.
+  if (!ctrlHeld && close <= 0) {
+    for (QLabel* l : rows_) l->hide();
+    return;
+  }
   if (!ctrlHeld) m.table = ComparisonRows(s, t, m);
   const TablePlace place = PlaceTable(m, width, height);
+  const int x = left + std::max(0, place.left);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     QLabel* l = rows_[i];
     // On the chart's back colour, so that the bars behind do not run through the figures.
     SetLabel(l, m.table.rows[i], m.table.colours[i], &s.palette.Back);
-    l->move(left + place.left, top + place.top[i]);
-    l->setVisible(place.shown);
+    // Inside the price panel: a row that would reach into the panel below (a short panel)
+    // is left out, and a row wider than the panel is cut at its right edge.
+    l->resize(std::min(l->width(), left + width - x), l->height());
+    const int y = top + place.top[i];
+    l->move(x, y);
+    l->setVisible(place.shown && y + l->height() <= top + height);
   }
 }
 

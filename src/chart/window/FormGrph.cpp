@@ -484,7 +484,14 @@ void FormGrph::PatternClicked() {
   if (activated_ && strip_->isVisible()) {
     Redraw(7, true);
     grph0_->setFocus();
+  } else {
+    MenuSync();
   }
+}
+
+void FormGrph::MenuSync() {
+  const auto& forms = WinList().WindowForms;
+  if (activated_ && !forms.empty() && forms.front() == this) MenuCheckSync(state_, Frame().SetMenuTick);
 }
 
 void FormGrph::PatternSaveClicked() {

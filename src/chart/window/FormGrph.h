@@ -105,6 +105,10 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   void Layout();
   void LinesShown(bool shown);
   void PatternClicked();
+  // The frame's chart menus ticked as this chart's settings stand, when it is the chart
+  // they belong to: after every read of the settings, so that the next menu choice is
+  // compared with what is drawn.
+  void MenuSync();
   void PatternTyped();
   void PatternSaveClicked();
   void PatternDeleteClicked();

@@ -93,6 +93,8 @@ void FormGrph::Redraw(int mask, bool load) {
   state_.mask |= mask;
   if (load) state_.loadAsked = true;
   GrphDraw(state_, *this);
+  // A full redraw reads the settings again (a pattern, another period or date).
+  MenuSync();
 }
 
 bool FormGrph::RefreshEnabled() const { return commandEsc_[2]->isEnabled(); }

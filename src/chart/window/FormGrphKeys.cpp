@@ -318,6 +318,10 @@ void FormGrph::CursorMoved() {
 void FormGrph::MarksUpdate(ChartState& s) {
   const auto rect = [this](int i) { return grph_[static_cast<std::size_t>(i)]->isVisible() ? grph_[static_cast<std::size_t>(i)]->geometry() : QRect(); };
   marks_->Update(s, tables_, rect(1), rect(2), rect(3), (KeyShiftState() & 2) != 0);
+  // The marks come up over the panel pictures; an open settings panel stays over them.
+  for (QWidget* panel : {static_cast<QWidget*>(indexMenu_), static_cast<QWidget*>(testPanel_),
+                         static_cast<QWidget*>(sizeMenu_)})
+    if (panel && panel->isVisible()) panel->raise();
 }
 
 }  // namespace zano

@@ -8,7 +8,7 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcZANO.h"
 #include "text/ByteStrings.h"
-#include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 
@@ -68,8 +68,8 @@ int BarUnderPointer(const ChartState& s, int x) {
 std::string PointerLabel(const std::string& display, const std::string& unit, double price, int date) {
   std::string picture = display;
   if (picture.find("90") == std::string::npos) picture += picture.find('.') != std::string::npos ? "0" : ".0";
-  std::string text = LeftTrim(FormatDouble(picture, price));
-  text += ByteLeft(unit, 2) + "/" + FormatLong("00", DateMonth(date)) + "." + FormatLong("00", DateDay(date)) + "(" +
+  std::string text = LeftTrim(ScreenDouble(picture, price));
+  text += ByteLeft(unit, 2) + "/" + ScreenLong("00", DateMonth(date)) + "." + ScreenLong("00", DateDay(date)) + "(" +
           WeekDayChar(WeekDay(DateYear(date), DateMonth(date), DateDay(date))) + ")";
   return text;
 }

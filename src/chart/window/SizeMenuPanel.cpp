@@ -8,6 +8,7 @@
 #include "screen/CellScreen.h"
 #include "settings/ChartSettings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -135,7 +136,7 @@ void SizeMenuPanel::SizeMenuShow() {
   const std::array<float, 3> prices{s_.scaleStep, s_.scaleHigh, s_.scaleLow};
   for (int i = kFirstRow; i <= kLastRow; ++i) {
     const float v = prices[At(i - kFirstRow)];
-    f2ans_[At(i + kBoxOf)]->setText(cp932ToQString(FormatSingle(picture, v)).trimmed());
+    f2ans_[At(i + kBoxOf)]->setText(cp932ToQString(ScreenSingle(picture, v)).trimmed());
     s2fxw_[At(i)]->setCurrentIndex(v != 0 ? 1 : 0);
     RowChanged(i);
   }
