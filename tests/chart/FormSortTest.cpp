@@ -21,11 +21,15 @@
 #include <QDialog>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 using namespace zano;
@@ -238,6 +242,88 @@ TEST_F(FormSortTest, ClosingDuringALoadStopsTheScanAndKeepsTheWindow) {
   EXPECT_FALSE(w->LoadPanelVisible());
   EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("CommandEsc_1"))->isEnabled());
   w->LoadRunning(false);
+}
+
+// Opened the program's way on a list of 220 products, the scan lets the window's events
+// run all along, on one thread as on all cores: a timer ticks, a key typed meanwhile is
+// left alone, and 閉じる during the loads stops the scan with the window open and the
+// rows of the products in hand.
+TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
+  std::string codes;
+  for (int i = 0; i < 110; ++i) codes += "PP11SI10";
+  // This thread's working time: what it did between two ticks, however busy the machine.
+  const auto busy = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::nanoseconds(t.tv_nsec) + std::chrono::seconds(t.tv_sec);
+  };
+  for (int threads : {1, 0}) {
+    SCOPED_TRACE(threads);
+    ChildFrame frame;
+    SortOpenArgs a;
+    a.Level = 5;
+    a.Codes = codes;
+    a.Rec = kGold;
+    a.Date = kChartDate;
+    a.Tuki = 6;
+    a.Choice = -1;
+    QPointer<QWidget> form = ChartCreators().Sort(a);
+    auto* w = dynamic_cast<FormSort*>(form.data());
+    ASSERT_TRUE(w);
+    w->state().SortThreads = threads;
+    auto* grid = w->findChild<Grid*>(QStringLiteral("Grid1"));
+    auto* close = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_1"));
+
+    // While the load panel is up: the longest stretch between two ticks, and at tick
+    // `act` what the test does (a key, 閉じる).
+    int ticks = 0;
+    std::chrono::nanoseconds last{}, longest{};
+    std::function<void()> act;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (!w->LoadPanelVisible()) {
+        ticks = 0;
+        return;
+      }
+      const auto now = busy();
+      if (ticks++ > 0) longest = std::max(longest, now - last);
+      last = now;
+      if (ticks == 3 && act) std::exchange(act, nullptr)();
+    });
+    timer.start();
+    const auto scanned = [&] { return w->table().Rows() > 2 && !w->LoadPanelVisible(); };
+
+    // The first scan, as the window opens: End typed during the loads does not step.
+    act = [&] { QApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier)); };
+    ASSERT_TRUE(ChildFrame::RunUntil(scanned, 2000));
+    ChildFrame::Settle();
+    EXPECT_FALSE(act);  // the key came during the loads
+    EXPECT_EQ(w->Code(), "PP11");
+    const int all = w->table().Rows();
+    EXPECT_GT(all, 220);
+    EXPECT_LE(longest, std::chrono::milliseconds(50));
+
+    // 閉じる during the loads of the scan again.
+    act = [&] { close->click(); };
+    longest = {};
+    w->SortKey(K.F7, 0);
+    ChildFrame::Settle();
+    EXPECT_FALSE(act);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(ChildFrame::SubOf(w)->isVisible());
+    EXPECT_GT(w->table().Rows(), 2);
+    EXPECT_LT(w->table().Rows(), all);
+    EXPECT_TRUE(close->isEnabled());
+    EXPECT_FALSE(w->LoadPanelVisible());
+    EXPECT_LE(longest, std::chrono::milliseconds(50));
+
+    // Once the scan is over the same key steps to the next code.
+    timer.stop();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(grid, &end);
+    EXPECT_EQ(w->Code(), "SI10");
+  }
 }
 
 TEST_F(FormSortTest, TwoScansKeepTheirOwnProductsAndPeriods) {
