@@ -22,7 +22,10 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -363,6 +366,26 @@ TEST_F(FormSortTest, AtItsFirstSizeNoControlCoversAnother) {
     for (std::size_t j = i + 1; j < shown.size(); ++j)
       EXPECT_FALSE(place(shown[i]).intersects(place(shown[j])))
           << shown[i]->objectName().toStdString() << " / " << shown[j]->objectName().toStdString();
+  // Nor do the buttons cover the message line under them.
+  const QRect message = place(form->findChild<QWidget*>(QStringLiteral("MsgLine")));
+  for (int i = 0; i < 3; ++i) {
+    auto* b = form->findChild<QPushButton*>(QStringLiteral("CommandEsc_%1").arg(i));
+    EXPECT_FALSE(place(b).intersects(message)) << i;
+  }
+  // Every preset shows whole in its box.
+  for (const char* name : {"ComboMax", "ComboMin"}) {
+    auto* box = form->findChild<QComboBox*>(QString::fromLatin1(name));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const int room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+    for (int i = 0; i < box->count(); ++i)
+      EXPECT_LE(box->fontMetrics().horizontalAdvance(box->itemText(i)), room) << name << " " << box->itemText(i).toStdString();
+  }
+  // A long pattern name shows its beginning.
+  auto* patterns = form->findChild<QComboBox*>(QStringLiteral("ComboLine"));
+  patterns->addItem(QStringLiteral("とても長い名前のパターンで箱に入りきらないもの"));
+  patterns->setCurrentIndex(patterns->count() - 1);
+  EXPECT_EQ(patterns->lineEdit()->cursorPosition(), 0);
   delete form.data();
   ResetForms();
 }
