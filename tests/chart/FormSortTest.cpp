@@ -4,6 +4,7 @@
 #include "ChildFrame.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "Picture.h"
 #include "TestSupport.h"
 #include "Grid.h"
 #include "Seams.h"
@@ -158,6 +159,25 @@ TEST_F(FormSortTest, ACommandDuringTheLoadsRunsWhenTheScanEnds) {
   // The same rows as a scan of that preset alone.
   w->SortKey(K.F7, 0);
   EXPECT_EQ(after, rows());
+}
+
+// F10 twice shows the first key set again as it was drawn: nothing of the second set's
+// labels is left on the line.
+TEST_F(FormSortTest, TheFunctionKeyLineAfterTwoSwaps) {
+  FormSort* w = Open(kGold);
+  auto* line = w->findChild<PictureWidget*>(QStringLiteral("FunLine"));
+  ASSERT_TRUE(line);
+  const QImage first = line->picture().image().copy();
+  w->SortKey(K.F10, 0);
+  EXPECT_NE(line->picture().image(), first);
+  w->SortKey(K.F10, 0);
+  const QImage again = line->picture().image();
+  int differ = 0;
+  QPoint at;
+  for (int y = 0; y < first.height(); ++y)
+    for (int x = 0; x < first.width(); ++x)
+      if (first.pixel(x, y) != again.pixel(x, y) && differ++ == 0) at = QPoint(x, y);
+  EXPECT_EQ(differ, 0) << "first at " << at.x() << "," << at.y();
 }
 
 TEST_F(FormSortTest, PeriodKeysModeStepsAndThePanel) {
