@@ -274,6 +274,14 @@ TEST_F(FormSortTest, ClosingDuringALoadStopsTheScanAndKeepsTheWindow) {
 TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
   std::string codes;
   for (int i = 0; i < 110; ++i) codes += "PP11SI10";
+  // The longest stretch of this thread's working time between two ticks, however busy
+  // the machine. A build without optimisation works out a product's rows several times
+  // slower, on one thread between two turns of the events: there it is not held to it.
+#ifdef NDEBUG
+  constexpr std::chrono::nanoseconds kLongest = std::chrono::milliseconds(50);
+#else
+  constexpr std::chrono::nanoseconds kLongest = std::chrono::milliseconds(500);
+#endif
   // This thread's working time: what it did between two ticks, however busy the machine.
   const auto busy = [] {
     timespec t{};
@@ -281,7 +289,7 @@ TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
     return std::chrono::nanoseconds(t.tv_nsec) + std::chrono::seconds(t.tv_sec);
   };
   for (int threads : {1, 0}) {
-    SCOPED_TRACE(threads);
+    SCOPED_TRACE(threads == 1 ? "one thread" : "all cores");
     ChildFrame frame;
     SortOpenArgs a;
     a.Level = 5;
@@ -325,7 +333,7 @@ TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
     EXPECT_EQ(w->Code(), "PP11");
     const int all = w->table().Rows();
     EXPECT_GT(all, 220);
-    EXPECT_LE(longest, std::chrono::milliseconds(50));
+    EXPECT_LE(longest, kLongest);
 
     // 閉じる during the loads of the scan again.
     act = [&] { close->click(); };
@@ -339,7 +347,7 @@ TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
     EXPECT_LT(w->table().Rows(), all);
     EXPECT_TRUE(close->isEnabled());
     EXPECT_FALSE(w->LoadPanelVisible());
-    EXPECT_LE(longest, std::chrono::milliseconds(50));
+    EXPECT_LE(longest, kLongest);
 
     // Once the scan is over the same key steps to the next code.
     timer.stop();

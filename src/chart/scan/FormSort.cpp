@@ -577,7 +577,7 @@ bool FormSort::LoadPanelVisible() const { return pictureRead_->Shown(); }
 void FormSort::Yield() {
   // The loader asks at every turn of its walk; the window answers at a pace the eye
   // cannot tell from every time, which keeps a long scan from being spent on events.
-  if (yieldClock_.isValid() && yieldClock_.elapsed() < 20) return;
+  if (yieldClock_.isValid() && yieldClock_.elapsed() < 10) return;
   yieldClock_.start();
   QCoreApplication::processEvents();
 }
