@@ -549,6 +549,9 @@ bool Picture::straightLine(int x1, int y1, int x2, int y2, const QColor& color, 
   const int fixed = across ? y1 : x1;
   if (fixed < 0 || fixed >= (across ? h : w)) return true;
   const int limit = across ? w : h;
+  // A dotted line cut by the picture's edge takes its pattern from where the painter cuts
+  // it, which the general line writer follows.
+  if (step > 1 && (std::min(from, to) < 0 || std::max(from, to) >= limit)) return false;
   auto put = [&](int d) {
     const int v = from + d * dir;
     if (v < 0 || v >= limit) return;

@@ -4,6 +4,7 @@
 #include "ChildFrame.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "Picture.h"
 #include "TestSupport.h"
 #include "Grid.h"
 #include "Seams.h"
@@ -21,11 +22,18 @@
 #include <QDialog>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 using namespace zano;
@@ -153,6 +161,25 @@ TEST_F(FormSortTest, ACommandDuringTheLoadsRunsWhenTheScanEnds) {
   EXPECT_EQ(after, rows());
 }
 
+// F10 twice shows the first key set again as it was drawn: nothing of the second set's
+// labels is left on the line.
+TEST_F(FormSortTest, TheFunctionKeyLineAfterTwoSwaps) {
+  FormSort* w = Open(kGold);
+  auto* line = w->findChild<PictureWidget*>(QStringLiteral("FunLine"));
+  ASSERT_TRUE(line);
+  const QImage first = line->picture().image().copy();
+  w->SortKey(K.F10, 0);
+  EXPECT_NE(line->picture().image(), first);
+  w->SortKey(K.F10, 0);
+  const QImage again = line->picture().image();
+  int differ = 0;
+  QPoint at;
+  for (int y = 0; y < first.height(); ++y)
+    for (int x = 0; x < first.width(); ++x)
+      if (first.pixel(x, y) != again.pixel(x, y) && differ++ == 0) at = QPoint(x, y);
+  EXPECT_EQ(differ, 0) << "first at " << at.x() << "," << at.y();
+}
+
 TEST_F(FormSortTest, PeriodKeysModeStepsAndThePanel) {
   FormSort* w = Open(kGold);
   w->SortKey(K.F10, 0);  // key set 2
@@ -240,6 +267,96 @@ TEST_F(FormSortTest, ClosingDuringALoadStopsTheScanAndKeepsTheWindow) {
   w->LoadRunning(false);
 }
 
+// Opened the program's way on a list of 220 products, the scan lets the window's events
+// run all along, on one thread as on all cores: a timer ticks, a key typed meanwhile is
+// left alone, and 閉じる during the loads stops the scan with the window open and the
+// rows of the products in hand.
+TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
+  std::string codes;
+  for (int i = 0; i < 110; ++i) codes += "PP11SI10";
+  // The longest stretch of this thread's working time between two ticks, however busy
+  // the machine. A build without optimisation works out a product's rows several times
+  // slower, on one thread between two turns of the events: there it is not held to it.
+#ifdef NDEBUG
+  constexpr std::chrono::nanoseconds kLongest = std::chrono::milliseconds(50);
+#else
+  constexpr std::chrono::nanoseconds kLongest = std::chrono::milliseconds(500);
+#endif
+  // This thread's working time: what it did between two ticks, however busy the machine.
+  const auto busy = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::nanoseconds(t.tv_nsec) + std::chrono::seconds(t.tv_sec);
+  };
+  for (int threads : {1, 0}) {
+    SCOPED_TRACE(threads == 1 ? "one thread" : "all cores");
+    ChildFrame frame;
+    SortOpenArgs a;
+    a.Level = 5;
+    a.Codes = codes;
+    a.Rec = kGold;
+    a.Date = kChartDate;
+    a.Tuki = 6;
+    a.Choice = -1;
+    QPointer<QWidget> form = ChartCreators().Sort(a);
+    auto* w = dynamic_cast<FormSort*>(form.data());
+    ASSERT_TRUE(w);
+    w->state().SortThreads = threads;
+    auto* grid = w->findChild<Grid*>(QStringLiteral("Grid1"));
+    auto* close = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_1"));
+
+    // While the load panel is up: the longest stretch between two ticks, and at tick
+    // `act` what the test does (a key, 閉じる).
+    int ticks = 0;
+    std::chrono::nanoseconds last{}, longest{};
+    std::function<void()> act;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (!w->LoadPanelVisible()) {
+        ticks = 0;
+        return;
+      }
+      const auto now = busy();
+      if (ticks++ > 0) longest = std::max(longest, now - last);
+      last = now;
+      if (ticks == 3 && act) std::exchange(act, nullptr)();
+    });
+    timer.start();
+    const auto scanned = [&] { return w->table().Rows() > 2 && !w->LoadPanelVisible(); };
+
+    // The first scan, as the window opens: End typed during the loads does not step.
+    act = [&] { QApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier)); };
+    ASSERT_TRUE(ChildFrame::RunUntil(scanned, 2000));
+    ChildFrame::Settle();
+    EXPECT_FALSE(act);  // the key came during the loads
+    EXPECT_EQ(w->Code(), "PP11");
+    const int all = w->table().Rows();
+    EXPECT_GT(all, 220);
+    EXPECT_LE(longest, kLongest);
+
+    // 閉じる during the loads of the scan again.
+    act = [&] { close->click(); };
+    longest = {};
+    w->SortKey(K.F7, 0);
+    ChildFrame::Settle();
+    EXPECT_FALSE(act);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(ChildFrame::SubOf(w)->isVisible());
+    EXPECT_GT(w->table().Rows(), 2);
+    EXPECT_LT(w->table().Rows(), all);
+    EXPECT_TRUE(close->isEnabled());
+    EXPECT_FALSE(w->LoadPanelVisible());
+    EXPECT_LE(longest, kLongest);
+
+    // Once the scan is over the same key steps to the next code.
+    timer.stop();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(grid, &end);
+    EXPECT_EQ(w->Code(), "SI10");
+  }
+}
+
 TEST_F(FormSortTest, TwoScansKeepTheirOwnProductsAndPeriods) {
   FormSort* a = Open(kGold, "", 0);
   FormSort* b = Open(kNikkei, "", 2);
@@ -277,6 +394,26 @@ TEST_F(FormSortTest, AtItsFirstSizeNoControlCoversAnother) {
     for (std::size_t j = i + 1; j < shown.size(); ++j)
       EXPECT_FALSE(place(shown[i]).intersects(place(shown[j])))
           << shown[i]->objectName().toStdString() << " / " << shown[j]->objectName().toStdString();
+  // Nor do the buttons cover the message line under them.
+  const QRect message = place(form->findChild<QWidget*>(QStringLiteral("MsgLine")));
+  for (int i = 0; i < 3; ++i) {
+    auto* b = form->findChild<QPushButton*>(QStringLiteral("CommandEsc_%1").arg(i));
+    EXPECT_FALSE(place(b).intersects(message)) << i;
+  }
+  // Every preset shows whole in its box.
+  for (const char* name : {"ComboMax", "ComboMin"}) {
+    auto* box = form->findChild<QComboBox*>(QString::fromLatin1(name));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const int room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+    for (int i = 0; i < box->count(); ++i)
+      EXPECT_LE(box->fontMetrics().horizontalAdvance(box->itemText(i)), room) << name << " " << box->itemText(i).toStdString();
+  }
+  // A long pattern name shows its beginning.
+  auto* patterns = form->findChild<QComboBox*>(QStringLiteral("ComboLine"));
+  patterns->addItem(QStringLiteral("とても長い名前のパターンで箱に入りきらないもの"));
+  patterns->setCurrentIndex(patterns->count() - 1);
+  EXPECT_EQ(patterns->lineEdit()->cursorPosition(), 0);
   delete form.data();
   ResetForms();
 }

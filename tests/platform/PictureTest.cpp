@@ -304,11 +304,11 @@ TEST(Picture, LinesMatchThePainterPixelForPixel) {
       const int count = 1 + static_cast<int>(random() % 6);
       for (int k = 0; k < count; ++k) {
         std::vector<QPoint> l;
-        const int kind = static_cast<int>(random() % 5);
+        const int kind = static_cast<int>(random() % 6);
         const int n = kind == 0 ? 2 : 3 + static_cast<int>(random() % 60);
         const int stepX = 1 + static_cast<int>(random() % 12);
         int x = static_cast<int>(random() % w), y = static_cast<int>(random() % h);
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && kind != 5; ++i) {
           l.emplace_back(x, y);
           if (kind == 1) {
             // A chart's run: left to right, a bar at a time, any height.
@@ -328,6 +328,17 @@ TEST(Picture, LinesMatchThePainterPixelForPixel) {
             x = static_cast<int>(random() % (w + 2 * far)) - far;
             y = static_cast<int>(random() % (h + 2 * far)) - far;
           }
+        }
+        if (kind == 5) {
+          // Straight across or down, one end or both off the picture (a scale line of a
+          // panel scrolled past the edge), either way round.
+          const bool across = random() % 2 == 0;
+          const int limit = across ? w : h, far = random() % 4 == 0 ? 30000 : 40;
+          int a = static_cast<int>(random() % (limit + 2 * far)) - far;
+          int b = static_cast<int>(random() % (limit + 2 * far)) - far;
+          if (a >= 0 && a < limit && b >= 0 && b < limit) a = random() % 2 ? -1 - a % far : limit + a % far;
+          if (random() % 2) std::swap(a, b);
+          l = across ? std::vector<QPoint>{{a, y}, {b, y}} : std::vector<QPoint>{{x, a}, {x, b}};
         }
         if (l.size() == 2 && l.front() == l.back()) l.back() = QPoint(l.back().x() == 0 ? 1 : 0, l.back().y());
         if (l.size() > 2 && random() % 5 == 0) l.back() = l.front();  // closed, as a pentagon

@@ -38,6 +38,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -80,6 +81,8 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
   PopUpOn(grid_);
 
   EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
+  // Placed 39 pixels above the bottom, they end where the message line begins.
+  for (QPushButton* b : buttons_) b->resize(b->width(), 39 - 16);
   connect(buttons_[0], &QPushButton::clicked, this, [this] {
     if (LoadPanelVisible()) {
       LoadSpeed();
@@ -114,9 +117,11 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
   comboMin_ = new QComboBox(this);
   comboMin_->setObjectName(QStringLiteral("ComboMin"));
   // A little narrower than the 64 pixels between their lefts, so that neither touches
-  // the OK button or the "～".
+  // the OK button or the "～", and in the grid's smaller type: a preset of three
+  // characters ("去年頭") then shows whole beside the box's arrow.
   for (QComboBox* c : {comboMax_, comboMin_}) {
-    c->resize(60, 22);
+    c->resize(62, 22);
+    c->setFont(ScreenFontAt(9));
     c->setFocusPolicy(Qt::ClickFocus);
   }
   connect(comboMax_, &QComboBox::activated, this, [this] {
@@ -135,6 +140,8 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
   comboLine_->setObjectName(QStringLiteral("ComboLine"));
   comboLine_->setEditable(true);
   comboLine_->setGeometry(4, 2, 124, 22);
+  // A long name shows its beginning, as typed, not the end the box's cursor is put at.
+  connect(comboLine_, &QComboBox::currentIndexChanged, this, [this] { comboLine_->lineEdit()->setCursorPosition(0); });
   // The pattern box keeps its editing keys; the others are the window's.
   TakeKeys(comboLine_, [](const QKeyEvent&, int code) {
     const KeyCodeRec& k = KeyCodes;
@@ -571,7 +578,7 @@ bool FormSort::LoadPanelVisible() const { return pictureRead_->Shown(); }
 void FormSort::Yield() {
   // The loader asks at every turn of its walk; the window answers at a pace the eye
   // cannot tell from every time, which keeps a long scan from being spent on events.
-  if (yieldClock_.isValid() && yieldClock_.elapsed() < 20) return;
+  if (yieldClock_.isValid() && yieldClock_.elapsed() < 10) return;
   yieldClock_.start();
   QCoreApplication::processEvents();
 }

@@ -39,19 +39,21 @@ bool Scannable(int record, std::int32_t date) {
 // speed button, load panel and 閉じる button while it waits and passes them on.
 struct LoadShare {
   std::atomic<int> speed{kSpeedNormal};
-  std::atomic<bool> stopLoads{false};  // the load panel was hidden: loads end their walk
+  std::atomic<bool> stopLoads{false};  // 閉じる: every load ends its walk
   int width = 0;
 };
 
 // The window as a load on a worker sees it: nothing is drawn, and the speed and the load
-// panel are what the run last read of the window.
+// panel are what the run last read of the window. `stop` ends this load alone (強制表示).
 class WorkerView : public LoadView {
  public:
-  explicit WorkerView(const LoadShare& share) : share_(share) {}
+  WorkerView(const LoadShare& share, const std::atomic<bool>& stop) : share_(share), stop_(stop) {}
   void SetSpeedCaption(const std::string&) override {}
   std::string SpeedCaption() const override { return zano::SpeedCaption(share_.speed.load(std::memory_order_relaxed)); }
   void SetLoadPanelVisible(bool) override {}
-  bool LoadPanelVisible() const override { return !share_.stopLoads.load(std::memory_order_relaxed); }
+  bool LoadPanelVisible() const override {
+    return !share_.stopLoads.load(std::memory_order_relaxed) && !stop_.load(std::memory_order_relaxed);
+  }
   CellScreen* MessageLine() override { return nullptr; }
   int ScaleWidth() const override { return share_.width; }
   void ScrollReset() override {}
@@ -62,6 +64,29 @@ class WorkerView : public LoadView {
 
  private:
   const LoadShare& share_;
+  const std::atomic<bool>& stop_;
+};
+
+// The window as the loads on its own thread see it: the load panel and the running load
+// are the run's, from its start to its end, so that between two products the window
+// takes no keys and cannot be closed.
+class RunView : public LoadView {
+ public:
+  explicit RunView(LoadView& window) : w_(window) {}
+  void SetSpeedCaption(const std::string& caption) override { w_.SetSpeedCaption(caption); }
+  std::string SpeedCaption() const override { return w_.SpeedCaption(); }
+  void SetLoadPanelVisible(bool) override {}
+  bool LoadPanelVisible() const override { return w_.LoadPanelVisible(); }
+  CellScreen* MessageLine() override { return w_.MessageLine(); }
+  int ScaleWidth() const override { return w_.ScaleWidth(); }
+  void ScrollReset() override { w_.ScrollReset(); }
+  void ScrollRange(int min, int largeChange) override { w_.ScrollRange(min, largeChange); }
+  void Yield() override { w_.Yield(); }
+  void LoadRunning(bool) override {}
+  bool SetsMonthMenu() const override { return w_.SetsMonthMenu(); }
+
+ private:
+  LoadView& w_;
 };
 
 // One product of the run: what its load needs, and the rows it gives.
@@ -74,6 +99,7 @@ struct ProductJob {
   LoadStats stats;
   std::shared_ptr<const ScanRowSource> rows;
   bool loaded = false;               // bars were loaded
+  std::atomic<bool> stop{false};     // 強制表示 was pressed during its load
 };
 
 // Loads the job's product into its own bars and works out its rows: the bars from the
@@ -219,7 +245,10 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
       // in the walk's order and no more at once than there are workers; their rows are
       // added in the walk's order once all are done. With one worker every product runs
       // on this thread, the load drawing on the window and yielding to its events as a
-      // chart's does; with more, this thread does that for them while it waits.
+      // chart's does; with more, this thread does that for them while they load. Either
+      // way the window's events get a turn between two products and at least every few
+      // milliseconds of a wait (the window paces its yields), and the load panel stays up
+      // from the first product to the last, so that keys are left alone meanwhile.
       ScanWorkers workers(s.SortThreads);
       const bool alone = workers.Threads() == 1;
       LoadShare share;
@@ -227,27 +256,40 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
       int speed = s.SortSpeed;
       if (!((s.LineFlags[22] & 0x80) != 0 && speed >= kSpeedNormal)) speed = std::min(speed, ZanoFrame().HostMode);
       share.speed = speed;
-      WorkerView workerView(share);
+      RunView runView(view);
       std::vector<std::unique_ptr<ProductJob>> jobs;
       std::atomic<int> begun{0};  // the last job whose load began, + 1
+      int shownJob = 0, shownSpeed = share.speed;
       bool closing = false;       // 閉じる was disabled: no further products
       auto poll = [&] {
         view.Yield();
         const int asked = SpeedOfCaption(view.SpeedCaption());
         if (asked < share.speed) share.speed = asked;
-        if (!view.LoadPanelVisible()) share.stopLoads = true;
         if (!closing && hooks.CloseEnabled && !hooks.CloseEnabled()) {
           closing = true;
           if (hooks.SetCloseEnabled) hooks.SetCloseEnabled(true);
         }
+        if (!view.LoadPanelVisible()) {
+          if (closing) {
+            share.stopLoads = true;
+          } else {
+            // 強制表示: the loads in hand end; the products after them load as usual.
+            for (const auto& job : jobs) job->stop = true;
+            view.SetSpeedCaption(SpeedCaption(share.speed));
+            view.SetLoadPanelVisible(true);
+          }
+        }
         const int at = begun.load();
-        if (at > 0) ShowLoading(view, share.speed, jobs[static_cast<std::size_t>(at - 1)]->name);
+        if (!alone && at > 0 && (at != shownJob || share.speed != shownSpeed)) {
+          shownJob = at;
+          shownSpeed = share.speed;
+          ShowLoading(view, share.speed, jobs[static_cast<std::size_t>(at - 1)]->name);
+        }
       };
-      if (!alone) {
-        view.LoadRunning(true);
-        view.SetSpeedCaption(SpeedCaption(share.speed));
-        view.SetLoadPanelVisible(true);
-      }
+      constexpr std::chrono::milliseconds kPollWait{5};
+      view.LoadRunning(true);
+      view.SetSpeedCaption(SpeedCaption(share.speed));
+      view.SetLoadPanelVisible(true);
       bool first = true;
       int place = -1;  // the first product's place in the code list: where its code first stands
       for (int product = s.SortRec; product > 0;
@@ -279,22 +321,20 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
         jobs.push_back(std::move(job));
         if (alone) {
           p->speed = share.speed;
-          LoadAndWrite(*p, view, s.SortZoom, s.SortSpan, s.SortDate, rangeEnd, rangeStart, columns);
+          LoadAndWrite(*p, runView, s.SortZoom, s.SortSpan, s.SortDate, rangeEnd, rangeStart, columns);
           share.speed = std::min(share.speed.load(), p->speed);
         } else {
-          while (!workers.WaitBelow(workers.Threads(), std::chrono::milliseconds(20))) poll();
+          while (!workers.WaitBelow(workers.Threads(), kPollWait)) poll();
           const int index = static_cast<int>(jobs.size());
-          workers.Submit([p, index, &share, &begun, &workerView, &s, &columns, rangeEnd, rangeStart] {
+          workers.Submit([p, index, &share, &begun, &s, &columns, rangeEnd, rangeStart] {
             p->speed = share.speed;
             for (int seen = begun.load(); seen < index && !begun.compare_exchange_weak(seen, index);) {
             }
+            WorkerView workerView(share, p->stop);
             LoadAndWrite(*p, workerView, s.SortZoom, s.SortSpan, s.SortDate, rangeEnd, rangeStart, columns);
           });
         }
-        if (!closing && hooks.CloseEnabled && !hooks.CloseEnabled()) {
-          closing = true;
-          if (hooks.SetCloseEnabled) hooks.SetCloseEnabled(true);
-        }
+        poll();
         if (first) {
           first = false;
           auto& captions = s.SortCaptions;
@@ -312,11 +352,9 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
         }
         if (closing) break;
       }
-      if (!alone) {
-        while (!workers.WaitBelow(1, std::chrono::milliseconds(20))) poll();
-        view.SetLoadPanelVisible(false);
-        view.LoadRunning(false);
-      }
+      while (!workers.WaitBelow(1, kPollWait)) poll();
+      view.SetLoadPanelVisible(false);
+      view.LoadRunning(false);
       workers.Wait();
       int lowest = share.speed;
       for (const auto& job : jobs) {

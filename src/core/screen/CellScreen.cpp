@@ -441,6 +441,9 @@ int clickedColumn(double x) { return static_cast<int>(std::floor((x + CellWidth)
 int FunLineShow(int n, CellScreen& line) {
   if (n <= 0) return 0;
   const std::string text = LineTextDecode(lineRecordText("FUN.DEF", n), FunCapLimit);
+  // The box leaves the row's last pixel line, where the ink of the line drawn before may
+  // reach: a window that swaps its key sets would keep bits of the other set's labels.
+  ClearCells(1, 1, 1, ScreenColumns(), line);
   DrawCellText(1, 1, 29, 7, lineOf(kMenuPrefix, text), line);
   line.Tag = text;
   return 0;

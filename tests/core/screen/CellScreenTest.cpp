@@ -342,16 +342,18 @@ TEST_F(LineTest, FunctionKeyLineShowsItsRecordAndHitsItsCaps) {
   FunLineShow(0, screen);  // 0 leaves the line as it was
   EXPECT_EQ(at(1, 1), kRed);
 
+  picture.setBackColor(QColor(kGrey));
   FunLineShow(2, screen);
   std::string tag = "\xF0\x54" "AB \xF0\x55" "CDE \xF0\x56" "GH\xF0\x57" "IJ";
   tag.resize(76, ' ');
   EXPECT_EQ(screen.Tag, tag);
   const std::string row = screen.RowText(1);
   EXPECT_EQ(row.substr(0, 4 + tag.size()), " " + kMenuCap + " " + tag);
-  // A white box as wide as the screen, one pixel short of the row's height.
+  // A white box as wide as the screen, one pixel short of the row's height, over the
+  // line cleared to the back colour.
   EXPECT_EQ(at(1, ScreenColumns()), kWhite);
   EXPECT_EQ(at(1, ScreenColumns() + 1), kRed);
-  EXPECT_EQ(picture.pixel(0, 13), kRed);
+  EXPECT_EQ(picture.pixel(0, 13), kGrey);
   EXPECT_EQ(at(1, 2), kBlack);  // the menu mark printed by AND
 
   // Columns: F1 at 5-6, AB 7-8, F2 at 10-11, CDE 12-14, F3 at 16-17, GH 18-19, F4 at 20-21.
