@@ -307,11 +307,13 @@ TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
 
     // While the load panel is up: the longest stretch between two ticks, and at tick
     // `act` what the test does (a key, 閉じる).
-    int ticks = 0;
+    int ticks = 0, actAt = 3;
     std::chrono::nanoseconds last{}, longest{};
     std::function<void()> act;
+    // A timer of no interval ticks at every turn the window's events get, so what the test
+    // does at a tick does not hang on how fast the machine is.
     QTimer timer;
-    timer.setInterval(5);
+    timer.setInterval(0);
     QObject::connect(&timer, &QTimer::timeout, [&] {
       if (!w->LoadPanelVisible()) {
         ticks = 0;
@@ -320,7 +322,7 @@ TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
       const auto now = busy();
       if (ticks++ > 0) longest = std::max(longest, now - last);
       last = now;
-      if (ticks == 3 && act) std::exchange(act, nullptr)();
+      if (ticks >= actAt && act) std::exchange(act, nullptr)();
     });
     timer.start();
     const auto scanned = [&] { return w->table().Rows() > 2 && !w->LoadPanelVisible(); };
@@ -335,8 +337,10 @@ TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
     EXPECT_GT(all, 220);
     EXPECT_LE(longest, kLongest);
 
-    // 閉じる during the loads of the scan again.
+    // 閉じる during the loads of the scan again; on one thread at its first tick, as an
+    // optimised scan of products already read takes only a few.
     act = [&] { close->click(); };
+    actAt = threads == 1 ? 1 : 3;
     longest = {};
     w->SortKey(K.F7, 0);
     ChildFrame::Settle();

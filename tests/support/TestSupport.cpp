@@ -36,6 +36,14 @@ std::string readFile(const fs::path& file) {
   return s.str();
 }
 
+std::map<std::string, std::string> filesUnder(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file()) files[fs::relative(it->path(), folder).string()] = readFile(it->path());
+  return files;
+}
+
 void writeFile(const fs::path& file, const std::string& bytes) {
   fs::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -2,6 +2,7 @@
 #include "Seams.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ class TempDir {
 
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
+// Every file below `folder`, by its path relative to it, with its bytes; empty when the
+// folder is missing.
+std::map<std::string, std::string> filesUnder(const std::filesystem::path& folder);
 
 // Makes a folder the current folder (the program folder, as the program runs in it)
 // for the life of the object.

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace zano {
 
@@ -273,7 +274,7 @@ bool Loader::SetUp() {
   fixed_ = choice_ >= 1 && !far_;
   q_ = fixed_ ? choice_ : far_ ? n_ : 1;
   if (fixed_) fixedKey_ = list_.TukiMonth[static_cast<std::size_t>(q_)];
-  farStandard_ = product.DomesticFutures();
+  farStandard_ = YearSlotFarthest(product);
   standard_ = n_ > 1 && (farStandard_ ? far_ : choice_ == 0);
 
   // 4, 5.
@@ -598,17 +599,13 @@ void Loader::Accumulate(const PriceRec& day, bool newBar) {
     AddFigures(bars_, b, 0, day);
     AddFigures(bars_, b, 1, day);
     if (n_ <= 1) return;
-    bool complete = true;
     const std::int64_t base = months_[static_cast<std::size_t>(q_)].start;
     dayMonths_.clear();
     PriceRec other;
     for (int m = 1; m <= n_; ++m) {
       const WalkMonth& w = months_[static_cast<std::size_t>(m)];
       const std::int64_t rm = r_ - base + w.start;
-      if (!ReadMonth(w, rm, other)) {
-        complete = false;
-        continue;
-      }
+      if (!ReadMonth(w, rm, other)) continue;
       dayMonths_.push_back(other);
       if (m == q_) continue;
       if (newBar) {
@@ -617,12 +614,12 @@ void Loader::Accumulate(const PriceRec& day, bool newBar) {
       }
       AddFigures(bars_, b, 1, other);
     }
-    // A slot is rewritten only from a day whose every month was read, and only when it
-    // changes: a load never loses totals it could not recompute. Whichever month is
-    // charted, the slot is the same.
-    if (!complete) return;
-    const PriceRec y = YearTotalsRec(yearRec_, dayMonths_, farStandard_);
-    if (!slotExists_ || !(y == yearRec_)) YearWrite(PriceRecBytes(y));
+    // The slot is the one the store's writers make of the day's months: none when a
+    // month could not be read (a load never loses totals it could not recompute), and
+    // the same whichever month is charted. It is rewritten only when it changes.
+    const std::optional<PriceRec> y = YearSlotFor(yearRec_, dayMonths_, n_, farStandard_);
+    if (!y) return;
+    if (!slotExists_ || !(*y == yearRec_)) YearWrite(PriceRecBytes(*y));
     return;
   }
   if (n_ <= 1) {

@@ -8,7 +8,8 @@
 // bars is LineFlags[0]: 0 当限 (the nearest month of each day), 1 .. n a fixed month of
 // the starting date's list, n + 1 先限 (the farthest). A product's standard
 // continuation is 先限 for the commodity classes "1" and "2", 当限 for every other
-// product; its year file <yyyy>_0.DBF keeps, per calendar day, what YearTotalsRec says:
+// product (YearSlotFarthest); its year file <yyyy>_0.DBF keeps, per calendar day, what
+// YearSlotFor says, as every writer of the store keeps it:
 // the standard continuation's prices and the day's totals over every month trading
 // that day, whichever month is charted. The speed chooses what is read each day:
 //   1  通常表示  every listed month; the year file recomputed from them and written back

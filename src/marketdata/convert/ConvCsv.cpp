@@ -1,5 +1,5 @@
 // The exchange CSV importer: layouts recognised by the first line, rows turned into
-// days of the price store, and the year totals of futures.
+// days of the price store, and the year slots of the futures days written.
 #include "convert/ConvCsv.h"
 
 #include "Cp932.h"
@@ -9,6 +9,7 @@
 #include "master/DateCost.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "store/YearTotals.h"
 #include "RecordFile.h"
 #include "text/NumberFormat.h"
 
@@ -240,7 +241,7 @@ struct Row {
 // The price files written during one file, kept open: the rows of an exchange file
 // visit every contract month of every product (or every strike of an option series)
 // each day, and reopening a file for every row would cost more than the row. Each slot
-// serves one file (product, strike, month or year totals) until it is the least recently
+// serves one file (product, strike and month) until it is the least recently
 // used of a full cache. The cache holds as many files as the open-file limit leaves room
 // for, so that a whole market's day (hundreds of files, visited in turn) never closes a
 // file it needs again the next day.
@@ -339,7 +340,7 @@ class WriterCache {
 class Converter {
  public:
   Converter(ConvContext& context, PriceWriter& writer, const std::string& path, const ConvDefTables& tables)
-      : context_(context), writers_(writer, failures_), path_(path), tables_(tables) {
+      : context_(context), writer_(writer), writers_(writer, failures_), path_(path), tables_(tables) {
     for (int i = 1; i <= tables.count && static_cast<std::size_t>(i) < tables.titles.size(); ++i) {
       std::string_view t = tables.titles[static_cast<std::size_t>(i)];
       while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
@@ -347,8 +348,13 @@ class Converter {
     }
   }
 
+  // The year slots of the days written, once every row of the file is: a day's months
+  // may stand anywhere in the file (one joined from two downloads, or sorted by a tool).
   void finish() {
     writers_.finish();
+    totals_.Store(writer_, 0, [this](const std::string& code, int date, PriceWriteStatus s) {
+      failures_.Add(code, s, date, "合計"_sj);
+    });
     if (!failures_.empty()) failures_.Report(context_, path_);
   }
 
@@ -368,8 +374,10 @@ class Converter {
   const std::string& nameOf(const std::string& code);
 
   ConvContext& context_;
+  PriceWriter& writer_;
   ConvFailures failures_;
   WriterCache writers_;
+  YearTotals totals_;
   const std::string& path_;
   const ConvDefTables& tables_;
   std::vector<std::string_view> titles_;
@@ -640,10 +648,11 @@ void Converter::write(const std::string& code, int date, int k, PriceValues& v, 
     makeFolder(code);
     lastStored_ = code;
   }
-  const std::int32_t file = k >= 1 ? months_->TukiMonth[static_cast<std::size_t>(k)] : -(date / 10000);
-  PriceWriter& w = writers_.at(code, option, option ? strike : 0, file, date);
+  PriceWriter& w = writers_.at(code, option, option ? strike : 0, months_->TukiMonth[static_cast<std::size_t>(k)], date);
   const PriceWriteStatus s = PriceWrite(w, code, date, 0, *months_, k, v, f, strike, option);
   if (s >= PriceWriteStatus::BadArgument) failures_.Add(code, s, date, PriceWriteDetail(s, strike));
+  // A futures day's slot is made of all its months when the file ends.
+  if (option == 0) totals_.Note(code, date, *months_, count_);
 }
 
 void Converter::showValues(int date, const PriceValues& v) {
@@ -657,45 +666,6 @@ void Converter::showValues(int date, const PriceValues& v) {
 void Converter::fromEnd(int layout, std::string_view body, int newest, int oldest, bool exitBeyond) {
   SplitLines(body, lines_);
   Row r;
-  // A day's year totals: the farthest month's prices with the volume and open interest
-  // of every month of the product's day. They are stored when the rows move on to
-  // another day or product (or the file ends), so the order in which a file lists a
-  // day's months does not matter; a day whose nearest or farthest month is missing
-  // gets none, as the exchanges' files always hold both.
-  struct Totals {
-    std::string code;
-    int date = 0;
-    int count = 0;
-    bool nearest = false, farthest = false;
-    PriceValues values{};  // the farthest month's row
-    PriceFlags flags{};
-    // Volume and open interest of month k, when its row carried them; a month listed
-    // twice counts once, with its last row.
-    std::vector<std::array<float, 2>> counts;
-    std::vector<std::array<bool, 2>> present;
-  } totals;
-  const auto storeTotals = [&] {
-    if (totals.code.empty()) return;
-    if (totals.nearest && totals.farthest) {
-      PriceValues v = totals.values;
-      PriceFlags f = totals.flags;
-      for (std::size_t i : {7, 8}) {
-        double sum = 0;
-        bool any = false;
-        for (std::size_t k = 1; k < totals.counts.size(); ++k) {
-          if (!totals.present[k][i - 7]) continue;
-          sum += totals.counts[k][i - 7];
-          any = true;
-        }
-        v[i] = static_cast<float>(sum);
-        f[i] = any ? 8 : 0;
-      }
-      write(totals.code, totals.date, 0, v, f, 0, 0);
-    }
-    totals.code.clear();
-  };
-
-  bool cancelled = false;
   for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
     const bool go = [&] {
       SplitCommas(*line, fields_);
@@ -713,39 +683,10 @@ void Converter::fromEnd(int layout, std::string_view body, int newest, int oldes
       context_.SetLabel(3, {});
       context_.SetLabel(4, std::string(*line));
       write(code, r.date, k, r.values, r.flags, r.strike, r.option);
-
-      if (r.option != 0) return true;
-      if (code != totals.code || r.date != totals.date) {
-        storeTotals();
-        totals.code = code;
-        totals.date = r.date;
-        totals.count = count_;
-        totals.nearest = totals.farthest = false;
-        totals.counts.assign(static_cast<std::size_t>(count_) + 1, {0, 0});
-        totals.present.assign(static_cast<std::size_t>(count_) + 1, {false, false});
-      }
-      const auto ki = static_cast<std::size_t>(k);
-      if (ki >= totals.counts.size()) return true;
-      for (std::size_t i : {7, 8}) {
-        totals.present[ki][i - 7] = r.flags[i] >= 8;
-        totals.counts[ki][i - 7] = r.values[i];
-      }
-      if (k == 1) totals.nearest = true;
-      if (k == totals.count) {
-        totals.farthest = true;
-        totals.values = r.values;
-        totals.flags = r.flags;
-      }
       return true;
     }();
-    if (!go) break;
-    if (!ConvWait(context_)) {
-      cancelled = true;
-      break;
-    }
+    if (!go || !ConvWait(context_)) break;
   }
-  // A cancelled run may have stopped inside a day: its totals would miss months.
-  if (!cancelled) storeTotals();
 }
 
 void Converter::indexFile(const IndexTitle& title, std::string_view text) {

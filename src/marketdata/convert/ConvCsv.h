@@ -2,7 +2,8 @@
 // The exchange CSV importer: one CSV file of an exchange or of a stock-price source into
 // the price store. The layout is recognised from the file's first line; every data row
 // becomes one day of one product's contract month (or option strike), stored with
-// PriceWrite; for futures a day's rows also give the product's year-totals record.
+// PriceWrite. Once every row is stored, the year slot of each futures day written is made
+// of all the day's months as the store holds them, wherever the file listed them.
 #include "convert/ConvContext.h"
 #include "master/ConvDef.h"
 #include "store/PriceStore.h"

@@ -181,11 +181,20 @@ int LogMonthIndex(const LogRun& run, int yymm) {
 
 void LogWrite(LogRun& run, const std::string& code, int date, int monthIndex, PriceValues& values,
               const PriceFlags& flags, float strike, int option) {
+  if (monthIndex == 0) {
+    // The host's total row goes with the day's slot, which is made of the months when
+    // the file ends (an option page's total has no slot).
+    if (option != 0) return;
+    const GivenTotals given{values, flags};
+    run.totals.Note(code, date, run.months, run.monthCount, &given);
+    return;
+  }
   ConvState& s = run.state;
   if (code != s.lastCode) DataDirMake(code);
   const PriceWriteStatus status =
       PriceWrite(s.writer, code, date, 0, run.months, monthIndex, values, flags, strike, option);
   if (status >= PriceWriteStatus::BadArgument) run.failures.Add(code, status, date, PriceWriteDetail(status, strike));
+  if (option == 0) run.totals.Note(code, date, run.months, run.monthCount);
   s.lastCode = code;
 }
 
@@ -443,6 +452,9 @@ void ConvLog(ConvContext& context, ConvState& state, const std::string& path) {
     if (run.endFile || context.Cancelled()) break;
     LogDateLine(run, line);
   }
+  run.totals.Store(state.writer, 0, [&](const std::string& code, int date, PriceWriteStatus s) {
+    run.failures.Add(code, s, date, "合計"_sj);
+  });
   if (!run.failures.empty()) run.failures.Report(context, path);
 }
 

@@ -6,6 +6,7 @@
 #include "convert/ConvLog.h"
 #include "master/CodeRec.h"
 #include "store/PriceStore.h"
+#include "store/YearTotals.h"
 
 #include <cstddef>
 #include <string>
@@ -66,6 +67,7 @@ struct LogRun {
   int logDate = 0;        // the log's running date, yyyymmdd
   bool endFile = false;   // a page ended the file
   ConvFailures failures;  // refused writes, reported when the file ends
+  YearTotals totals;      // the futures days written, whose year slots are stored at the end
   // The contract months last loaded, of `monthsCode` at state.lastDate.
   TukiArrays months;
   int monthCount = 0;
@@ -120,7 +122,8 @@ int LogMonths(LogRun& run, const std::string& code, int record, int date);
 // `yymm`; 0 when none.
 int LogMonthIndex(const LogRun& run, int yymm);
 // Writes one day (the product's folder made for a new product); refusals are kept for the
-// file's report.
+// file's report. A futures day's year slot is made of its months when the file ends; a
+// total row (month index 0) is kept for it (GivenTotals).
 void LogWrite(LogRun& run, const std::string& code, int date, int monthIndex, PriceValues& values,
               const PriceFlags& flags, float strike = 0, int option = 0);
 

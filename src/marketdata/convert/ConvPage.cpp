@@ -12,6 +12,7 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
+#include "store/YearTotals.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 
@@ -689,6 +690,7 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
 
   Page p(context, std::move(text), state);
   ConvFailures failures;
+  YearTotals totals;
   const bool optionPage = kind == 1 && (page == 2 || page == 3);
   TukiArrays months;
   int count = 0;
@@ -747,8 +749,7 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
         const std::string month = line.substr(8, 4);
         const std::int32_t yymm = ValLong(month);
         if (line.find(kTooWide, 12) != std::string::npos) {
-          // Part of the line could not be laid into it whole: none of it is stored, and
-          // the product's year total, which would lack it, is not either.
+          // Part of the line could not be laid into it whole: none of it is stored.
           tooWide = true;
           failures.Add(code, PriceWriteStatus::Overflow, date, RightTrim(reportLine));
           continue;
@@ -784,21 +785,26 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
         const PriceWriteStatus s =
             PriceWrite(state.writer, code, date, quote, months, k, values, flags, strike, option);
         if (s >= PriceWriteStatus::BadArgument) failures.Add(code, s, date, PriceWriteDetail(s, strike));
+        if (option == 0) totals.Note(code, date, months, count);
         lastCode = code;
       }
 
-      if (tooWide && anyValues && lastOption == 0) {
-        failures.Add(code, PriceWriteStatus::Overflow, lastDate, "合計"_sj);
-      } else if (anyValues && p.lines.size() > 1 && lastK > 0 && lastK == count) {
+      // The page's total line, which a refused futures line would leave short. It goes to
+      // the report, and is kept for the day's slot.
+      if (!(tooWide && lastOption == 0) && anyValues && p.lines.size() > 1 && lastK > 0 && lastK == count) {
         std::string totalLine = lastReport;
         totalLine.replace(14, 4, "合計"_sj);
         PutRight(totalLine, 74, 8, LeftTrim(FormatDouble("##########0", total)));
         put(totalLine);
-        lastValues[7] = static_cast<float>(total);
-        const PriceWriteStatus s =
-            PriceWrite(state.writer, code, lastDate, quote, months, 0, lastValues, flags, 0, lastOption);
-        if (s >= PriceWriteStatus::BadArgument) failures.Add(code, s, lastDate);
+        GivenTotals given{lastValues, flags};
+        given.values[7] = static_cast<float>(total);
+        if (lastOption == 0) totals.Note(code, lastDate, months, count, &given);
       }
+      // The product's year slot, of all its months as they now stand, stamped as its
+      // months are.
+      totals.Store(state.writer, quote, [&](const std::string& c, int d, PriceWriteStatus s) {
+        failures.Add(c, s, d, "合計"_sj);
+      });
       put("*");
     }
   } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include "calendar/TukiList.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "store/YearTotals.h"
 #include "text/NumberFormat.h"
 
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace zano {
+
+using namespace literals;
 
 namespace {
 
@@ -93,6 +96,7 @@ void ConvTxt(ConvContext& context, ConvState& state, const std::string& path) {
   }
 
   ConvFailures failures;
+  YearTotals totals;
   std::vector<std::string_view> f;
   TukiArrays months;
   int count = 0;
@@ -146,8 +150,13 @@ void ConvTxt(ConvContext& context, ConvState& state, const std::string& path) {
     if (code != state.lastCode) DataDirMake(code);
     const PriceWriteStatus s = PriceWrite(state.writer, code, date, 0, months, k, v, fl, strike, option ? 1 : 0);
     if (s >= PriceWriteStatus::BadArgument) failures.Add(code, s, date, PriceWriteDetail(s, strike));
+    if (!option) totals.Note(code, date, months, count);
     state.lastCode = code;
   }
+  // The futures days' year slots, of all their months once every line is stored.
+  totals.Store(state.writer, 0, [&](const std::string& code, int date, PriceWriteStatus s) {
+    failures.Add(code, s, date, "合計"_sj);
+  });
   if (!failures.empty()) failures.Report(context, path);
 }
 

@@ -12,6 +12,7 @@
 #include "settings/ProcINIT.h"
 #include "store/ListPrint.h"
 #include "store/PriceStore.h"
+#include "store/YearTotals.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"
@@ -309,6 +310,9 @@ void ProcREGS::Type(int grid, int ch) {
 }
 
 bool ProcREGS::TypeText(int grid, int r, int c, const std::string& text) {
+  // Counts are whole: the store keeps them as whole numbers, and a fraction typed would
+  // be rounded month by month while the totals row summed it unrounded.
+  if (grid != GridPrices && text.find('.') != std::string::npos) return false;
   // The keystroke is tried on a copy of the table: one that would leave a value the
   // grids cannot show whole, or the table cannot hold exactly, is refused as a whole.
   const ListValues before = values;
@@ -586,15 +590,9 @@ bool ProcREGS::RegsWrite() {
   DataDirMake(code);
   PriceWriter writer;
   std::vector<std::string> failed;
-  const bool futuresGroup = master.DomesticFutures();
-  std::vector<int> rows;
-  if (n >= 2) rows.push_back(0);
-  for (int k = 1; k <= n; ++k) rows.push_back(k);
-  for (int k : rows) {
-    if (k >= static_cast<int>(values.size())) break;
-    const int p = k >= 1 ? k : (futuresGroup ? n : 1);
-    PriceValues v{};
-    PriceFlags f{};
+  // A row as the store takes it: the prices of month p (the totals row carries those of
+  // the standard continuation), the counts of row k.
+  const auto row = [&](int k, int p, PriceValues& v, PriceFlags& f) {
     for (int i = 1; i <= 6; ++i) {
       const int slot = SessionSlot(master.sessions[static_cast<std::size_t>(i - 1)]);
       if (slot < 1) continue;
@@ -609,19 +607,31 @@ bool ProcREGS::RegsWrite() {
     }
     v[8] = V(k, 15);
     f[8] = 8;
+  };
+  for (int k = 1; k <= n && k < static_cast<int>(values.size()); ++k) {
+    PriceValues v{};
+    PriceFlags f{};
+    row(k, k, v, f);
     const PriceWriteStatus st = PriceWrite(writer, code, date, 0, months, k, v, f);
     const bool closedOk = writer.close();
     if (st == PriceWriteStatus::BeforeContract)
       for (int i = 1; i <= 6; ++i) V(k, i) = 0;
     if (st >= PriceWriteStatus::BadArgument || !closedOk) {
-      if (k == 0) {
-        failed.push_back(FormatLong("0000", DateYear(date)) + "年合計"_sj);
-      } else {
-        const std::int32_t key = k < static_cast<int>(months.TukiMonth.size()) ? months.TukiMonth[static_cast<std::size_t>(k)] : 0;
-        const std::string ym = FormatLong("00000000", key);
-        failed.push_back(ym.substr(0, 4) + "年"_sj + ym.substr(4, 2) + "月限"_sj);
-      }
+      const std::int32_t key = k < static_cast<int>(months.TukiMonth.size()) ? months.TukiMonth[static_cast<std::size_t>(k)] : 0;
+      const std::string ym = FormatLong("00000000", key);
+      failed.push_back(ym.substr(0, 4) + "年"_sj + ym.substr(4, 2) + "月限"_sj);
     }
+  }
+  // The year slot is made of the months as saved, as every import makes it; the totals
+  // row gives its firm counts.
+  if (n >= 2 && n < static_cast<int>(values.size())) {
+    GivenTotals given;
+    row(0, YearSlotFarthest(master) ? n : 1, given.values, given.flags);
+    YearTotals totals;
+    totals.Note(code, date, months, n, &given);
+    bool yearFailed = false;
+    totals.Store(writer, 0, [&](const std::string&, int, PriceWriteStatus) { yearFailed = true; });
+    if (!writer.close() || yearFailed) failed.push_back(FormatLong("0000", DateYear(date)) + "年合計"_sj);
   }
   if (failed.empty()) return true;
   std::string names;

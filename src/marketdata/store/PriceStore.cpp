@@ -225,87 +225,42 @@ bool Stamp(const std::string& path, int date, int quoteTime) {
   return SetFileWriteTime(path, day, time);
 }
 
-}  // namespace
+// What a call leaves when it ends early: a call with a quote time leaves no file open,
+// whatever became of its day.
+PriceWriteStatus Done(PriceWriter& writer, int quoteTime, PriceWriteStatus status) {
+  if (quoteTime >= 1) writer.close();
+  return status;
+}
 
-PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int date, int quoteTime,
-                            const TukiArrays& months, int monthIndex, PriceValues& values, const PriceFlags& flags,
-                            float strike, int option) {
-  const std::vector<std::int32_t>& monthKeys = months.TukiMonth;
-  const std::vector<std::int32_t>& firstDays = months.TukiTop;
-  const std::vector<std::string>& inputFormats = months.TukiInput;
-  // An option's year totals have no strike to go to (an option page's total line).
-  if (option != 0 && strike == 0 && monthIndex == 0) return PriceWriteStatus::NoStrike;
-
-  // A call with a quote time leaves no file open, whatever became of its day.
-  const auto done = [&](PriceWriteStatus status) {
-    if (quoteTime >= 1) writer.close();
-    return status;
-  };
-
-  std::string local, cd;
-  int digits = DataPath(code, local, cd);
-  if (digits == 0 || !ValidDate(date) || monthIndex < 0) return done(PriceWriteStatus::BadArgument);
-  const auto k = static_cast<std::size_t>(monthIndex);
-  if (monthIndex >= 1 && (k >= monthKeys.size() || k >= firstDays.size())) return done(PriceWriteStatus::BadArgument);
-  if (option != 0) {
-    if (k >= inputFormats.size()) return done(PriceWriteStatus::BadArgument);
-    const std::string strikeName = StrikeFolderName(inputFormats[k], strike);
-    if (strikeName.empty()) return done(PriceWriteStatus::BadStrike);
-    const Environment& e = Env();
-    local = e.HostDir + code + "\\" + strikeName + "\\";
-    cd = e.CdRoot.empty() ? std::string() : e.CdRoot + "ZANO\\HOST\\DATA\\" + code + "\\" + strikeName + "\\";
-    digits = 6;
-  }
-
-  // Record 1 is day 1 of the month the contract started trading in (January for the
-  // year totals).
-  int firstDay = 0;
-  std::string name;
-  if (monthIndex >= 1) {
-    firstDay = firstDays[k];
-    name = PriceFileName(monthKeys[k], digits);
-  } else {
-    firstDay = DateYear(date) * 10000 + 101;
-    name = YearTotalsName(DateYear(date));
-  }
-  if (name.empty()) return done(PriceWriteStatus::BadArgument);
-
-  // A day before the contract stores nothing, and creates or pads no file either.
-  if (date < firstDay) {
-    for (int i = 1; i <= 6; ++i) values[static_cast<std::size_t>(i)] = 0;
-    return done(PriceWriteStatus::BeforeContract);
-  }
-  const std::int64_t r = PriceRecordNumber(date, firstDay);
-  if (r < 1 || r > pricerec::MaxRecord) return done(PriceWriteStatus::RecordRange);
-
-  // Refuse what cannot be stored before any file is touched. Only the shop counts
-  // depend on the record itself; they are checked again once it is read.
-  if (!CountsUsable(values, flags)) return done(PriceWriteStatus::Overflow);
-  {
-    PriceRec probe;
-    if (!Merge(probe, values, flags)) return done(PriceWriteStatus::Overflow);
-  }
-
+// The file side of a write: record `r` of the file `name` in the folder `local` (its CD
+// copy under `cd`), made of what the record holds by `change`, which returns false when
+// the record cannot take it (nothing is written then). `folder`: the folder is made
+// when the file is opened (an option strike's).
+template <class Change>
+PriceWriteStatus StoreRecord(PriceWriter& writer, const std::string& local, const std::string& cd,
+                             const std::string& name, bool folder, std::int64_t r, int date, int quoteTime,
+                             Change&& change) {
   // One file open at a time, kept for the next day; a file missing here but on the
   // data CD is taken over first, so the new day joins the CD's days. A strike's folder
   // is made when its file is opened: the days after go to the file held open.
   const std::string localFile = local + name;
   if (writer.openPath != localFile || !writer.isOpen()) {
-    if (option != 0) {
+    if (folder) {
       std::error_code ec;
-      const fs::path folder = nativePath(local);
-      if (!fs::is_directory(folder, ec)) {
-        fs::create_directories(folder, ec);
-        if (!fs::is_directory(folder, ec)) return done(PriceWriteStatus::FolderFailed);
+      const fs::path dir = nativePath(local);
+      if (!fs::is_directory(dir, ec)) {
+        fs::create_directories(dir, ec);
+        if (!fs::is_directory(dir, ec)) return Done(writer, quoteTime, PriceWriteStatus::FolderFailed);
       }
     }
     writer.close();
     if (!cd.empty() && !FileExists(localFile)) {
       const std::string cdFile = cd + name;
-      if (FileExists(cdFile) && !PriceFileFromCd(cdFile, localFile)) return done(PriceWriteStatus::CdCopyFailed);
+      if (FileExists(cdFile) && !PriceFileFromCd(cdFile, localFile))
+        return Done(writer, quoteTime, PriceWriteStatus::CdCopyFailed);
     }
     if (!writer.file.open(nativePath(localFile), RecordFile::Mode::Create, pricerec::Length))
-      return done(PriceWriteStatus::OpenFailed);
+      return Done(writer, quoteTime, PriceWriteStatus::OpenFailed);
     writer.openPath = localFile;
   }
   RecordFile& file = writer.file;
@@ -331,11 +286,11 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
       // An empty record merges as a cleared one.
     } else {
       std::string bytes;
-      if (file.read(r, bytes) != IoStatus::Ok) return done(PriceWriteStatus::ReadFailed);
+      if (file.read(r, bytes) != IoStatus::Ok) return Done(writer, quoteTime, PriceWriteStatus::ReadFailed);
       rec = PriceRecRead(bytes);
     }
   }
-  if (!Merge(rec, values, flags)) return done(PriceWriteStatus::Overflow);
+  if (!change(rec)) return Done(writer, quoteTime, PriceWriteStatus::Overflow);
 
   // The empty records of a gap go out with the day in one write; when the
   // file cannot grow, it is cut back to its old length, so no half record is left.
@@ -346,7 +301,7 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
     if (file.writeAt(n * pricerec::Length, run) != IoStatus::Ok) {
       std::error_code ec;
       fs::resize_file(file.path(), static_cast<std::uintmax_t>(size), ec);
-      return done(PriceWriteStatus::WriteFailed);
+      return Done(writer, quoteTime, PriceWriteStatus::WriteFailed);
     }
     writer.sizeSeen = r * pricerec::Length;
     if (r - 1 > n) {
@@ -354,7 +309,7 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
       writer.emptyTo = r - 1;
     }
   } else if (file.write(r, bytes) != IoStatus::Ok) {
-    return done(PriceWriteStatus::WriteFailed);
+    return Done(writer, quoteTime, PriceWriteStatus::WriteFailed);
   } else if (r >= writer.emptyFrom && r <= writer.emptyTo) {
     // The record is no longer empty: the larger side of it stays known.
     if (r - writer.emptyFrom >= writer.emptyTo - r) writer.emptyTo = r - 1;
@@ -372,6 +327,99 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
     if (!Stamp(localFile, date, quoteTime)) return PriceWriteStatus::Unstamped;
   }
   return PriceWriteStatus::Written;
+}
+
+}  // namespace
+
+PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int date, int quoteTime,
+                            const TukiArrays& months, int monthIndex, PriceValues& values, const PriceFlags& flags,
+                            float strike, int option) {
+  const std::vector<std::int32_t>& monthKeys = months.TukiMonth;
+  const std::vector<std::int32_t>& firstDays = months.TukiTop;
+  const std::vector<std::string>& inputFormats = months.TukiInput;
+  // An option's year totals have no strike to go to (an option page's total line).
+  if (option != 0 && strike == 0 && monthIndex == 0) return PriceWriteStatus::NoStrike;
+
+  std::string local, cd;
+  int digits = DataPath(code, local, cd);
+  if (digits == 0 || !ValidDate(date) || monthIndex < 0) return Done(writer, quoteTime, PriceWriteStatus::BadArgument);
+  const auto k = static_cast<std::size_t>(monthIndex);
+  if (monthIndex >= 1 && (k >= monthKeys.size() || k >= firstDays.size()))
+    return Done(writer, quoteTime, PriceWriteStatus::BadArgument);
+  if (option != 0) {
+    if (k >= inputFormats.size()) return Done(writer, quoteTime, PriceWriteStatus::BadArgument);
+    const std::string strikeName = StrikeFolderName(inputFormats[k], strike);
+    if (strikeName.empty()) return Done(writer, quoteTime, PriceWriteStatus::BadStrike);
+    const Environment& e = Env();
+    local = e.HostDir + code + "\\" + strikeName + "\\";
+    cd = e.CdRoot.empty() ? std::string() : e.CdRoot + "ZANO\\HOST\\DATA\\" + code + "\\" + strikeName + "\\";
+    digits = 6;
+  }
+
+  // Record 1 is day 1 of the month the contract started trading in (January for the
+  // year totals).
+  int firstDay = 0;
+  std::string name;
+  if (monthIndex >= 1) {
+    firstDay = firstDays[k];
+    name = PriceFileName(monthKeys[k], digits);
+  } else {
+    firstDay = DateYear(date) * 10000 + 101;
+    name = YearTotalsName(DateYear(date));
+  }
+  if (name.empty()) return Done(writer, quoteTime, PriceWriteStatus::BadArgument);
+
+  // A day before the contract stores nothing, and creates or pads no file either.
+  if (date < firstDay) {
+    for (int i = 1; i <= 6; ++i) values[static_cast<std::size_t>(i)] = 0;
+    return Done(writer, quoteTime, PriceWriteStatus::BeforeContract);
+  }
+  const std::int64_t r = PriceRecordNumber(date, firstDay);
+  if (r < 1 || r > pricerec::MaxRecord) return Done(writer, quoteTime, PriceWriteStatus::RecordRange);
+
+  // Refuse what cannot be stored before any file is touched. Only the shop counts
+  // depend on the record itself; they are checked again once it is read.
+  if (!CountsUsable(values, flags)) return Done(writer, quoteTime, PriceWriteStatus::Overflow);
+  {
+    PriceRec probe;
+    if (!Merge(probe, values, flags)) return Done(writer, quoteTime, PriceWriteStatus::Overflow);
+  }
+  return StoreRecord(writer, local, cd, name, option != 0, r, date, quoteTime,
+                     [&](PriceRec& rec) { return Merge(rec, values, flags); });
+}
+
+bool YearSlotFarthest(const CodeRec& product) { return product.DomesticFutures(); }
+
+std::optional<PriceRec> YearSlotFor(const PriceRec& held, const std::vector<PriceRec>& months, int listed,
+                                    bool farthest) {
+  if (listed < 2 || months.size() != static_cast<std::size_t>(listed)) return std::nullopt;
+  return YearTotalsRec(held, months, farthest);
+}
+
+PriceWriteStatus YearSlotWrite(PriceWriter& writer, const std::string& code, int date, int quoteTime,
+                               const std::vector<PriceRec>& months, int listed, bool farthest,
+                               const YearShops& shops) {
+  std::string local, cd;
+  if (DataPath(code, local, cd) == 0 || !ValidDate(date)) return Done(writer, quoteTime, PriceWriteStatus::BadArgument);
+  // Without every month the totals are not known: the slot keeps what it holds, as a
+  // chart load leaves it.
+  if (!YearSlotFor(PriceRec{}, months, listed, farthest)) return Done(writer, quoteTime, PriceWriteStatus::Incomplete);
+  const int year = DateYear(date);
+  const std::int64_t r = PriceRecordNumber(date, year * 10000 + 101);
+  return StoreRecord(writer, local, cd, YearTotalsName(year), false, r, date, quoteTime, [&](PriceRec& rec) {
+    // The firm counts a source gives with the day's totals take the place of those the
+    // slot holds; a count that would not fit its field is refused with the day.
+    PriceRec held = rec;
+    const auto shop = [](std::int32_t& field, int count) {
+      if (count < 0) return true;
+      if (std::int64_t{count} * pricerec::ShopUnit > kI32Max) return false;
+      field = count * pricerec::ShopUnit;
+      return true;
+    };
+    if (!shop(held.JikoUri, shops.sell) || !shop(held.JikoKai, shops.buy)) return false;
+    rec = *YearSlotFor(held, months, listed, farthest);
+    return true;
+  });
 }
 
 }  // namespace zano

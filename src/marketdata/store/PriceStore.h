@@ -13,9 +13,11 @@
 // day Y/M/D is D + ((Y - Y0) * 12 + M - M0) * 31. A record of zeros is an empty day.
 #include "RecordFile.h"
 #include "calendar/TukiList.h"
+#include "master/CodeRec.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,17 +83,28 @@ std::string StrikeFolderName(std::string_view inputFormat, float strike);
 
 // ---- The year totals ----------------------------------------------------------------------
 
-// What the year file yyyy_0.DBF holds for a day, whoever computes it from the day's
-// contract months (the chart loader at normal speed, the sample store): the six prices
-// of the product's standard continuation, the farthest month (先限) for the commodity
-// classes "1" and "2" (`farthest`) and the nearest (当限) for every other product; and,
-// over every month trading that day, the sums of 転売, 買戻, 片建玉, 取組高 and 出来高
-// and of the 自己売 and 自己買 trades below the firm counts. The firm counts (売店 and
-// 買店, above ShopUnit) are no sum over months: they stay as `held` has them, as the
-// importer of the day's totals stored them. `months` are the day's records of every
-// month trading that day, nearest first; without any the result is `held`. A sum past
-// its 32-bit field is held at the field's limit.
+// What the year file yyyy_0.DBF holds for a day: the six prices of the product's
+// standard continuation, the farthest month (先限) when `farthest` and the nearest (当限)
+// otherwise; and, over every month trading that day, the sums of 転売, 買戻, 片建玉,
+// 取組高 and 出来高 and of the 自己売 and 自己買 trades below the firm counts. The firm
+// counts (売店 and 買店, above ShopUnit) are no sum over months: they stay as `held` has
+// them, as the source of the day's totals gave them. `months` are the day's records of
+// every month trading that day, nearest first; without any the result is `held`. A sum
+// past its 32-bit field is held at the field's limit.
 PriceRec YearTotalsRec(const PriceRec& held, const std::vector<PriceRec>& months, bool farthest);
+
+// The rule of the year slots, which the chart loader and every writer of the store
+// follow, so that no one finds a slot another would write otherwise:
+// - YearSlotFarthest: whether a product's standard continuation, and so the prices its
+//   slots carry, is its farthest month (the commodity classes "1" and "2") or its
+//   nearest (every other product).
+// - YearSlotFor: the slot of a day that lists `listed` months whose records as stored are
+//   `months` (nearest first; a month whose record could not be had left out), made of
+//   what the slot holds (`held`). None when the day lists fewer than two months, or a
+//   month's record is missing: its totals are not known, and the slot stays as it is.
+bool YearSlotFarthest(const CodeRec& product);
+std::optional<PriceRec> YearSlotFor(const PriceRec& held, const std::vector<PriceRec>& months, int listed,
+                                    bool farthest);
 
 // Takes a file of the data CD over whole under its local name. The copy is renamed into
 // place only when complete, so a failure leaves no local file that would hide the CD's.
@@ -142,6 +155,7 @@ enum class PriceWriteStatus {
   NoStrike = 2,        // an option's year totals (month index 0) with strike 0:
                        // nothing stored
   Unstamped = 3,       // stored, but the file's time could not be set to the quote time
+  Incomplete = 4,      // a year slot whose day lacks a month's record: nothing stored
   BadArgument = 10,    // code, date, month index, month key or strike name unusable
   RecordRange = 11,    // the day's record number lies beyond 32,767
   Overflow = 12,       // a value does not fit its 32-bit field, or 自己売/自己買
@@ -168,5 +182,21 @@ enum class PriceWriteStatus {
 PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int date, int quoteTime,
                             const TukiArrays& months, int monthIndex, PriceValues& values, const PriceFlags& flags,
                             float strike = 0, int option = 0);
+
+// The firm counts (売店, 買店) a source gives with a day's totals; below 0: none given,
+// the slot keeps its own.
+struct YearShops {
+  int sell = -1;
+  int buy = -1;
+};
+
+// Stores the year slot of product `code` on `date` as YearSlotFor makes it of what the
+// slot holds and of the day's month records `months` (nearest first, `listed` of them),
+// with the firm counts `shops` where given. The file is handled as PriceWrite handles
+// it (through `writer`, taken over from the data CD, the gap filled, stamped with a
+// quote time). A day without every month's record stores nothing (Incomplete).
+PriceWriteStatus YearSlotWrite(PriceWriter& writer, const std::string& code, int date, int quoteTime,
+                               const std::vector<PriceRec>& months, int listed, bool farthest,
+                               const YearShops& shops = {});
 
 }  // namespace zano

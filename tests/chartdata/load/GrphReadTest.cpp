@@ -5,7 +5,9 @@
 #include "Picture.h"
 #include "calendar/Calendar.h"
 #include "StoreFixture.h"
+#include "TestSupport.h"
 #include "calendar/TukiList.h"
+#include "convert/ConvCsv.h"
 #include "load/BarSet.h"
 #include "load/GrphRead.h"
 #include "load/LoadView.h"
@@ -14,6 +16,7 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
+#include "master/ConvDef.h"
 #include "windows/FormHelpers.h"
 
 #include "HeadlessView.h"
@@ -39,6 +42,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A conversion run without its window.
+class QuietConv : public ConvContext {
+ public:
+  void SetLabel(int, const std::string&) override {}
+  void Log(const std::string&) override {}
+  bool Paused() const override { return false; }
+  bool Cancelled() const override { return false; }
+  void Yield() override {}
+};
 
 constexpr int kFutures = 1;   // PP11, class "1": 先限 is its standard continuation
 constexpr int kOneMonth = 2;  // PP22, class "1" with one month
@@ -338,6 +350,49 @@ TEST_F(Loads, FasterSpeedsGiveTheSamePricesAndAllMonthFigures) {
       }
       EXPECT_EQ(fast.stats.yearWrites, 0);
     }
+  }
+}
+
+// What an import leaves is what a load would write: after the exchange file of a class
+// "A" product, whose year slots carry its nearest month, the 超速表示 chart (the slots
+// alone) draws the 通常表示 chart's bars and all-month figures, and the 通常表示 load,
+// which recomputes every slot it passes, changes no byte of the store.
+TEST_F(Loads, AfterAnImportTheSlotsAreTheLoadersOwn) {
+  StoreOptions empty;
+  empty.days = {};
+  Build(empty);
+  std::string csv =
+      "yr_mo_dy,contract,contract_month,contract_price_m1,contract_price_m2,contract_price_m3,contract_price_a1,"
+      "contract_price_a2,contract_price_a3,sett_price,volume,open_int,net_position\r\n";
+  for (int d : kDays)
+    for (const MonthEntry& m : kMonths) {
+      if (d < m.top || d > m.end) continue;
+      const int b = static_cast<int>(Base(m.month, d)), i = MonthIndex(m.month);
+      csv += std::to_string(d) + ",NK," + std::to_string(m.month / 100) + "," + std::to_string(b) + "," +
+             std::to_string(b + 5) + "," + std::to_string(b - 5) + "," + std::to_string(b + 2) + ",0,0,0," +
+             std::to_string(10 + i) + "," + std::to_string(100 * (i + 1)) + ",0\r\n";
+    }
+  store_.write("IMPORT\\NK.CSV", csv);
+  const ConvDefTables tables{1, {"", "SI10"}, {"", "NK"}, {"", "I"}, {"", "0"}};
+  QuietConv context;
+  PriceWriter writer;
+  ASSERT_EQ(ConvCsv(context, writer, "IMPORT\\NK.CSV", 99991231, 19000101, tables), 1);
+  writer.close();
+  const fs::path folder = store_.path("HOST\\DATA\\SI10");
+  const auto imported = test::filesUnder(folder);
+  ASSERT_TRUE(imported.count("2007_0.DBF") && imported.count("2006_0.DBF"));
+
+  Result normal = Load(kIndex, 1, 0);
+  EXPECT_EQ(Bars(normal.bars), Daily(Near));
+  EXPECT_EQ(normal.stats.yearWrites, 0);
+  EXPECT_TRUE(test::filesUnder(folder) == imported);
+
+  Result fastest = Load(kIndex, -1, 0);
+  ASSERT_EQ(Bars(fastest.bars), Bars(normal.bars));
+  for (int b = normal.bars.BarFirst; b <= normal.bars.BarLast; ++b) {
+    for (int f = 0; f < kBarFigures; ++f)
+      EXPECT_EQ(fastest.bars.Volume(f, b, 1), normal.bars.Volume(f, b, 1)) << "bar " << b << " figure " << f;
+    EXPECT_EQ(fastest.bars.Interest(b, 1), normal.bars.Interest(b, 1)) << "bar " << b;
   }
 }
 

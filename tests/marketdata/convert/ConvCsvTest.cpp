@@ -3,7 +3,10 @@
 #include "convert/ConvCsv.h"
 
 #include "Cp932.h"
+#include "ReadFile.h"
 #include "StoreFixture.h"
+#include "TestSupport.h"
+#include "calendar/Calendar.h"
 #include "master/ConvDef.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -13,10 +16,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
-#include <fstream>
+#include <functional>
 #include <map>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,16 @@ const std::vector<MonthEntry> kSpring = {
 const std::vector<MonthEntry> kRubber = {{20050600, 20041001, 20050624}};
 const std::vector<MonthEntry> kAzukiOld = {{19991200, 19990104, 19991224}, {20050300, 20050104, 20050325}};
 
+// Bimonthly months, each listed on the 16th of its month a year before and trading to the
+// end of the month before it: six months trade on every day of 2025.
+std::vector<MonthEntry> Rolling() {
+  std::vector<MonthEntry> months;
+  for (int y = 2025; y <= 2026; ++y)
+    for (int m = 2; m <= 12; m += 2)
+      months.push_back({y * 10000 + m * 100, (y - 1) * 10000 + m * 100 + 16, y * 10000 + (m - 1) * 100 + MonthDays(y, m - 1)});
+  return months;
+}
+
 class ConvCsvTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -52,13 +65,14 @@ class ConvCsvTest : public testing::Test {
     fx.writeMaster({futures("1", "PP11"), option("TA11"), option("TA12"), futures("1", "FR11", "###0.0"),
                     futures("2", "TX12"), futures("2", "TX13"), futures("2", "TX14"), futures("2", "GR01"),
                     futures("2", "GR04", "####0.0"), futures("A", "SI10"), option("TB41"), option("TB42"),
-                    CodeEntry::Product("4", "2914", "JT")},
+                    CodeEntry::Product("4", "2914", "JT"), futures("1", "PP13")},
                    400);
     for (const char* code : {"PP11", "TA11", "TA12", "TX12", "TX13", "TX14", "GR01", "SI10", "TB41", "TB42"})
       fx.writeMonths(code, kSpring);
     fx.writeMonths("FR11", kRubber);
     fx.writeMonths("GR04", kAzukiOld);
-    fx.writeConvDef({"* I", "PP11=GOLD,0", "TA11=GOLD,2", "TA12=GOLD,1", "FR11=RUBBER,0", "TX12=Sd,0", "TX13=Cd,0",
+    fx.writeMonths("PP13", Rolling());
+    fx.writeConvDef({"* I", "PP13=PLAT,0", "PP11=GOLD,0", "TA11=GOLD,2", "TA12=GOLD,1", "FR11=RUBBER,0", "TX12=Sd,0", "TX13=Cd,0",
                      "TX14=Isd,0", "GR01=Azuki\",0", "GR04=01,,0", "SI10=11,,0", "TB41=92,,2", "TB42=91,,1"});
     ASSERT_EQ(CodeTableLoad(false), 400);
     ASSERT_GT(ConvDefRead(tables), 10);
@@ -144,8 +158,8 @@ std::vector<Case> Cases() {
       "\"取引年月日\",\"銘柄コード\",\"銘柄名\",\"始値\",\"高値\",\"安値\",\"終値\",\"出来高\""_sj;
   const std::string june = "17年06月"_sj;
   return {
-      {"layout 1: each month, then the year totals of the farthest month's prices and all volumes; a day "
-       "without its farthest month gets no totals",
+      {"layout 1: each month, then the year slot of the farthest month's prices and all volumes; a day "
+       "without a row of its farthest month takes that month's empty record",
        "IMPORT\\GOLD.CSV",
        {kHead1, "20050228,GOLD,200504,1,2,3,4,5,6,0,1,100,0", "20050228,GOLD,200506,1,2,3,4,5,6,0,2,200,0",
         "20050301,GOLD,200504,100,101,102,103,104,105,0,10,1000,0",
@@ -157,7 +171,7 @@ std::vector<Case> Cases() {
         {"HOST\\DATA\\PP11\\200508.DBF", 20050301, 20050104, Rec({300, 301, 302, 303, 304, 305}, 30, 3000)},
         {"HOST\\DATA\\PP11\\2005_0.DBF", 20050301, 20050101, Rec({300, 301, 302, 303, 304, 305}, 60, 6000)},
         {"HOST\\DATA\\PP11\\200506.DBF", 20050228, 20050104, Rec({1, 2, 3, 4, 5, 6}, 2, 200)},
-        {"HOST\\DATA\\PP11\\2005_0.DBF", 20050228, 20050101, {}}},
+        {"HOST\\DATA\\PP11\\2005_0.DBF", 20050228, 20050101, Rec({0, 0, 0, 0, 0, 0}, 3, 300)}},
        {},
        "(PP11)"},
       {"layout 2: C a call (sub-kind 2), P a put (sub-kind 1), each under its strike; the last line keeps its "
@@ -181,15 +195,14 @@ std::vector<Case> Cases() {
         {"HOST\\DATA\\TX14\\200506.DBF", 20050302, 20050104, Rec({100, 110, 0, 0, 0, 0}, 1, 0)}},
        {},
        "(TX14)"},
-      {"layout 4: yymm by the two-digit rule, prices in tenths",
+      {"layout 4: yymm by the two-digit rule, prices in tenths; days of one month have no year slot",
        "IMPORT\\AZUKI.TXT",
        {Padded("20050301,01,0503,12345,12400,12300,0,12350,0,120,3400", 72),
         Padded("19991201,01,9912,10000,10010,9990,0,10005,0,50,600", 72)},
        4,
        {{"HOST\\DATA\\GR04\\200503.DBF", 20050301, 20050104, Rec({1234.5f, 1240, 1230, 1235, 0, 0}, 120, 3400)},
-        {"HOST\\DATA\\GR04\\2005_0.DBF", 20050301, 20050101, Rec({1234.5f, 1240, 1230, 1235, 0, 0}, 120, 3400)},
         {"HOST\\DATA\\GR04\\199912.DBF", 19991201, 19990104, Rec({1000, 1001, 999, 1000.5f, 0, 0}, 50, 600)}},
-       {},
+       {"HOST\\DATA\\GR04\\2005_0.DBF", "HOST\\DATA\\GR04\\1999_0.DBF"},
        "(GR04)",
        20050331,
        19990101},
@@ -331,18 +344,6 @@ TEST_F(ConvCsvTest, RefusedDaysAreReportedInConvErr) {
   EXPECT_FALSE(context.log.empty());
 }
 
-// Every file under a folder of the store, by its path below it, with its bytes.
-std::map<std::string, std::string> FilesUnder(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  if (!fs::exists(folder)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    files[fs::relative(e.path(), folder).string()].assign(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
-}
-
 // Exchanges list a day's months nearest first, but a file listing them farthest first
 // (or in any order) must store the same days and the same year totals.
 TEST_F(ConvCsvTest, TheOrderOfADaysMonthsDoesNotChangeTheStore) {
@@ -372,11 +373,137 @@ TEST_F(ConvCsvTest, TheOrderOfADaysMonthsDoesNotChangeTheStore) {
               Rec({300, 301, 302, 303, 304, 305}, 60, 6000));
     EXPECT_EQ(Stored("HOST\\DATA\\PP11\\2005_0.DBF", 20050302, 20050101),
               Rec({310, 311, 312, 313, 314, 315}, 63, 6300));
-    const auto files = FilesUnder(folder);
+    const auto files = filesUnder(folder);
     if (first.empty()) first = files;
     EXPECT_EQ(files, first);
   }
   EXPECT_EQ(first.size(), 4u);  // three months and the year file
+}
+
+// A year of PP13 as the exchange publishes it: every weekday of 2025, each of its five
+// or six months with prices, volume and open interest of its own.
+struct PlatRow {
+  int date;
+  std::int32_t month;
+  int place;  // 1 the nearest month of the day, 2 .. the farther ones
+  bool farthest;
+  std::string line;
+};
+
+std::vector<std::vector<PlatRow>> PlatDays() {
+  std::vector<std::vector<PlatRow>> days;
+  for (int d = 20250101; d <= 20251231; d = SerialToDate(DateToSerial(d) + 1)) {
+    if (WeekDay(DateYear(d), DateMonth(d), DateDay(d)) % 6 == 0) continue;
+    std::vector<PlatRow>& day = days.emplace_back();
+    for (const MonthEntry& m : Rolling()) {
+      if (d < m.top || d > m.end) continue;
+      const int p = 4000 + d % 1000 + 7 * static_cast<int>(day.size());
+      const int volume = 1 + (d + m.month / 100) % 97, interest = 1000 + (3 * d + m.month / 100) % 5000;
+      std::string line = std::to_string(d) + ",PLAT," + std::to_string(m.month / 100);
+      for (int i = 0; i < 6; ++i) line += "," + std::to_string(p + i);
+      line += ",0," + std::to_string(volume) + "," + std::to_string(interest) + ",0";
+      day.push_back({d, m.month, static_cast<int>(day.size()) + 1, false, line});
+    }
+    day.back().farthest = true;
+  }
+  return days;
+}
+
+// The same year written in every order a file can come in, the way one joined from two
+// downloads or sorted by a tool does: the store is the same file for file, byte for byte,
+// and each day's year slot holds the farthest month's prices (class "1") with the sums of
+// every month's volume and open interest.
+TEST_F(ConvCsvTest, EveryOrderOfTheRowsGivesTheSameStore) {
+  const std::vector<std::vector<PlatRow>> days = PlatDays();
+  ASSERT_EQ(days.size(), 261u);
+  for (const auto& day : days) ASSERT_GE(day.size(), 5u) << day.front().date;
+  std::vector<PlatRow> oldestFirst;
+  for (const auto& day : days) oldestFirst.insert(oldestFirst.end(), day.begin(), day.end());
+
+  struct Order {
+    const char* name;
+    std::function<std::vector<PlatRow>()> rows;
+  };
+  const Order orders[] = {
+      {"oldest first", [&] { return oldestFirst; }},
+      {"newest first",
+       [&] {
+         std::vector<PlatRow> rows;
+         for (auto day = days.rbegin(); day != days.rend(); ++day) rows.insert(rows.end(), day->begin(), day->end());
+         return rows;
+       }},
+      {"farthest month first",
+       [&] {
+         std::vector<PlatRow> rows;
+         for (const auto& day : days) rows.insert(rows.end(), day.rbegin(), day.rend());
+         return rows;
+       }},
+      {"nearest and farthest early, the middle months later",
+       [&] {
+         std::vector<PlatRow> ends, middles;
+         for (const PlatRow& r : oldestFirst) (r.place == 1 || r.farthest ? ends : middles).push_back(r);
+         ends.insert(ends.end(), middles.begin(), middles.end());
+         return ends;
+       }},
+      {"shuffled",
+       [&] {
+         std::vector<PlatRow> rows = oldestFirst;
+         std::shuffle(rows.begin(), rows.end(), std::mt19937(20251216));
+         return rows;
+       }},
+  };
+
+  const fs::path folder = fx.path("HOST\\DATA\\PP13");
+  std::map<std::string, std::string> first;
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.name);
+    fs::remove_all(folder);
+    std::vector<std::string> lines = {kHead1};
+    for (const PlatRow& r : order.rows()) lines.push_back(r.line);
+    ASSERT_EQ(Convert("IMPORT\\PLAT.CSV", lines, 20251231, 20250101), 1);
+    EXPECT_TRUE(context.log.empty());
+    EXPECT_FALSE(fs::exists(fx.path(kConvErrFile)));
+    const auto files = filesUnder(folder);
+    if (first.empty()) first = files;
+    EXPECT_EQ(files, first);
+  }
+  EXPECT_EQ(first.size(), 13u);  // twelve months and the year file
+
+  // The year slots against the month files as stored.
+  const std::vector<MonthEntry> months = Rolling();
+  for (const auto& day : days) {
+    const int d = day.front().date;
+    PriceRec want;
+    for (const PlatRow& r : day) {
+      const MonthEntry& m =
+          *std::find_if(months.begin(), months.end(), [&](const MonthEntry& e) { return e.month == r.month; });
+      const PriceRec month = Stored("HOST\\DATA\\PP13\\" + PriceFileName(r.month, 6), d, m.top);
+      ASSERT_TRUE(PriceRecHasPrice(month)) << r.line;
+      want.Dekidaka += month.Dekidaka;
+      want.Torikumi += month.Torikumi;
+      if (r.farthest) want.Price = month.Price;
+    }
+    EXPECT_EQ(Stored("HOST\\DATA\\PP13\\2025_0.DBF", d, 20250101), want) << d;
+  }
+}
+
+// A month file that cannot be read when the day's slot is made leaves the slot as it was
+// and names the day in CONV.ERR; the months themselves are stored.
+TEST_F(ConvCsvTest, AMonthThatCannotBeReadLeavesTheSlotAndIsReported) {
+  const ReadFaultHook old = SetReadFault([](const fs::path& p) {
+    return p.filename() == "200506.DBF" ? ReadFault::Error : ReadFault::None;
+  });
+  const int layout = Convert("IMPORT\\GOLD.CSV", {kHead1, "20050301,GOLD,200504,100,101,102,103,104,105,0,10,1000,0",
+                                                  "20050301,GOLD,200506,200,201,202,203,204,205,0,20,2000,0",
+                                                  "20050301,GOLD,200508,300,301,302,303,304,305,0,30,3000,0"});
+  SetReadFault(old);
+  EXPECT_EQ(layout, 1);
+  EXPECT_EQ(Stored("HOST\\DATA\\PP11\\200506.DBF", 20050301, 20050104), Rec({200, 201, 202, 203, 204, 205}, 20, 2000));
+  EXPECT_FALSE(fs::exists(fx.path("HOST\\DATA\\PP11\\2005_0.DBF")));
+  const std::string err = fx.read("CONV.ERR");
+  EXPECT_NE(err.find("[PP11]050301"), std::string::npos) << err;
+  EXPECT_NE(err.find(PriceWriteStatusText(PriceWriteStatus::ReadFailed)), std::string::npos) << err;
+  EXPECT_NE(err.find("20050301("_sj + "合計"_sj + ")"), std::string::npos) << err;
 }
 
 // Strikes that cannot name a folder of their own are refused, each with its row in

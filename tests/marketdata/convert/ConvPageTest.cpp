@@ -152,7 +152,8 @@ std::vector<Case> Cases() {
   return {
       {"kind 6: each section its own months; six months and the year totals of the farthest", 6, 1, kind6,
        kind6Stored},
-      {"kind 3: one-digit months, a month missing from the list reported only, 引けあと節 in slot 3",
+      {"kind 3: one-digit months, a month missing from the list reported only and left out of the year slot, "
+       "引けあと節 in slot 3",
        3,
        1,
        {"<P>平成17年3月1日</P>"_sj, "<TABLE>", "<TR><TD>限月</TD>"_sj, "<TD>4月限</TD>"_sj, "<TD>8月限</TD>"_sj,
@@ -162,7 +163,7 @@ std::vector<Case> Cases() {
         "</TABLE>"},
        {{"HOST\\DATA\\FR12\\200504.DBF", Rec({1234, 0, 1240, 0, 0, 0}, 10)},
         {"HOST\\DATA\\FR12\\200506.DBF", Rec({1300, 0, 1310, 0, 0, 0}, 30)},
-        {"HOST\\DATA\\FR12\\2005_0.DBF", Rec({1300, 0, 1310, 0, 0, 0}, 60), 20050301, 20050101}}},
+        {"HOST\\DATA\\FR12\\2005_0.DBF", Rec({1300, 0, 1310, 0, 0, 0}, 40), 20050301, 20050101}}},
       {"kind 1: 0503 is the month 20050300, 1,234 read as 1234, a dash as 0",
        1,
        1,
@@ -244,7 +245,7 @@ TEST_F(ConvPageTest, StoresEachKindsPage) {
 
 // A value wider than the product's template ("####0") is stored whole when the day
 // line's column holds it; one wider than the column is refused into CONV.ERR with its
-// line, and the product's year total, which would lack it, is not stored either.
+// line, and the product's year slot, which would lack it, is not stored either.
 TEST_F(ConvPageTest, AValueIsStoredWholeOrRefusedNeverCut) {
   std::vector<std::string> lines = {"<HTML>", "<TD align=\"left\">2005/03/01</TD>"};
   const auto section = [&](const char* code, int months, const std::string& cell, const std::string& wide) {

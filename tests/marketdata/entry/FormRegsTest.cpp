@@ -1,8 +1,10 @@
 #include "entry/FormRegs.h"
 
+#include "ChildFrame.h"
 #include "Grid.h"
 #include "GridReadBack.h"
 #include "RegsFixture.h"
+#include "TestSupport.h"
 #include "screen/WindowList.h"
 #include "settings/Registry.h"
 
@@ -64,6 +66,51 @@ TEST_F(FormRegsTest, TypingEnablesSaveAndSaveWrites) {
   save->click();
   EXPECT_FALSE(save->isEnabled());
   EXPECT_FLOAT_EQ(Stored("PP11", "202504.DBF", kMonday, 20240426).Price[1], 42);
+}
+
+// Counts are whole. In the window opened as the frame opens it, a fraction typed into a
+// count cell is refused at its point and one pasted from the Edit menu as a whole; the
+// store is unchanged by either, and what is saved are whole months and their sum.
+TEST_F(FormRegsTest, AFractionalCountIsRefusedAtTheCell) {
+  ChildFrame frame;
+  FormRegs* w = Make();
+  ChildFrame::Settle();
+  ASSERT_EQ(frame.ActiveForm(), w);
+  int refused = 0;
+  const auto beep = w->model().hooks.Refused;
+  w->model().hooks.Refused = [&] {
+    ++refused;
+    if (beep) beep();
+  };
+  auto* prices = w->findChild<Grid*>(QStringLiteral("Grid1_0"));
+  auto* volume = w->findChild<Grid*>(QStringLiteral("Grid1_2"));
+  auto* label = w->findChild<QLabel*>(QStringLiteral("Label1"));
+  auto* save = w->findChild<QPushButton*>(QStringLiteral("Command3"));
+  ASSERT_TRUE(prices && volume && label && save);
+  // Enter runs through the price cells of the month and on to its 出来高.
+  for (int i = 0; i < 3; ++i) Key(prices, Qt::Key_Return, QStringLiteral("\r"));
+  ASSERT_TRUE(volume->hasFocus());
+  ASSERT_EQ(volume->row(), 1);
+  ASSERT_EQ(volume->col(), 0);
+  const std::string local = "HOST\\DATA\\PP11";
+  const auto stored = test::filesUnder(store.path(local));
+
+  for (const char* k : {"7", "8", "3", "6"}) Key(volume, Qt::Key_0 + (k[0] - '0'), QString::fromLatin1(k));
+  Key(volume, Qt::Key_Period, QStringLiteral("."));
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(label->text(), QStringLiteral("7836"));
+  EXPECT_EQ(volume->textMatrix(1, 0), "7836");
+  EXPECT_FALSE(w->EditPaste("7836.5"));
+  EXPECT_EQ(refused, 2);
+  EXPECT_EQ(volume->textMatrix(1, 0), "7836");
+  EXPECT_EQ(volume->textMatrix(0, 0), "7836");
+  EXPECT_EQ(w->model().values[1][7], 7836.0f);
+  EXPECT_TRUE(test::filesUnder(store.path(local)) == stored);
+
+  save->click();
+  EXPECT_EQ(Stored("PP11", "202504.DBF", kMonday, 20240426).Dekidaka, 7836);
+  EXPECT_EQ(Stored("PP11", "2025_0.DBF", kMonday, 20250101).Dekidaka,
+            7836 + Stored("PP11", "202506.DBF", kMonday, 20240627).Dekidaka);
 }
 
 TEST_F(FormRegsTest, ArrowsAndPageKeysInTheGrid) {

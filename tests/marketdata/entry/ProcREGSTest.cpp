@@ -314,7 +314,10 @@ TEST_P(RegsTotals, YearTotalsCarryOneMonthsPrices) {
   ProcREGS& m = Open(c.record);
   ASSERT_EQ(m.n, 2);
   m.values[1][1] = 100, m.values[2][1] = 200;
-  m.values[0][9] = 11, m.values[0][10] = 4, m.values[0][15] = 9, m.values[0][17] = 2, m.values[0][13] = 5;
+  // The counts are the months' (the slot sums them); the firm count is the totals row's.
+  m.values[1][9] = 6, m.values[1][10] = 4, m.values[1][15] = 4, m.values[1][13] = 2;
+  m.values[2][9] = 5, m.values[2][15] = 5, m.values[2][13] = 3;
+  m.values[0][17] = 2;
   ASSERT_TRUE(m.RegsWrite());
   const PriceRec y = Stored(m.code, "2025_0.DBF", kMonday, 20250101);
   EXPECT_FLOAT_EQ(y.Price[1], c.expectPrice);

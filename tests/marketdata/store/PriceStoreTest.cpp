@@ -641,4 +641,44 @@ TEST(YearTotalsTest, StandardPricesSumsOverMonthsAndTheFirmCountsKept) {
   for (const auto& c : cases) EXPECT_EQ(YearTotalsRec(held, c.months, c.farthest), c.want) << c.name;
 }
 
+// The one writer of a year slot: the slot as the rule makes it of the day's months, the
+// firm counts a source gives taking the place of those held; a day without every month,
+// or firm counts past their field, leaves the slot as it was.
+TEST_F(PriceWriteTest, AYearSlotIsTheRuleOverTheDaysMonths) {
+  constexpr std::int32_t M = pricerec::ShopUnit;
+  const PriceRec near = Rec({100, 110, 90, 105}, {1, 3, 2, 4, 5, 60, 70});
+  const PriceRec far = Rec({200, 210, 190, 205}, {10, 30, 20, 40, 50, 600, 700});
+  const PriceRec held = Rec({1, 1, 1, 1}, {99, 7 * M + 99, 99, 9 * M + 99, 99, 99, 99});
+  const struct {
+    const char* name;
+    std::vector<PriceRec> months;
+    bool farthest;
+    YearShops shops;
+    PriceWriteStatus status;
+    PriceRec want;  // 5 March 2024, slot 67
+  } cases[] = {
+      {"先限 with the firm counts held", {near, far}, true, {}, PriceWriteStatus::Written,
+       Rec({200, 210, 190, 205}, {11, 7 * M + 33, 22, 9 * M + 44, 55, 660, 770})},
+      {"当限 with firm counts given", {near, far}, false, {3, 0}, PriceWriteStatus::Written,
+       Rec({100, 110, 90, 105}, {11, 3 * M + 33, 22, 44, 55, 660, 770})},
+      {"a month missing", {far}, true, {3, 4}, PriceWriteStatus::Incomplete, held},
+      {"a firm count past its field", {near, far}, true, {2148, -1}, PriceWriteStatus::Overflow, held},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_.write("HOST\\DATA\\PP11\\2024_0.DBF", FileOf(67, {{67, held}}));
+    PriceWriter w;
+    EXPECT_EQ(YearSlotWrite(w, "PP11", 20240305, 0, c.months, 2, c.farthest, c.shops), c.status);
+    w.close();
+    EXPECT_EQ(store_.read("HOST\\DATA\\PP11\\2024_0.DBF"), FileOf(67, {{67, c.want}}));
+  }
+  // A slot past the end of the file: the gap is filled with empty records.
+  fs::remove(store_.path("HOST\\DATA\\PP11\\2024_0.DBF"));
+  PriceWriter w;
+  EXPECT_EQ(YearSlotWrite(w, "PP11", 20240305, 0, {near, far}, 2, true), PriceWriteStatus::Written);
+  w.close();
+  EXPECT_EQ(store_.read("HOST\\DATA\\PP11\\2024_0.DBF"),
+            FileOf(67, {{67, Rec({200, 210, 190, 205}, {11, 33, 22, 44, 55, 660, 770})}}));
+}
+
 }  // namespace
