@@ -65,6 +65,17 @@ std::map<std::string, std::string> StoreFiles() {
 
 class SampleYearFiles : public test::ProgramFixture {
  protected:
+  // A daily chart of product r on the last day, at `speed`, of month `choice`.
+  static void Load(int r, int speed, int choice, BarSet& bars, LoadStats& stats) {
+    bars.Dimension(Env().MaxList);
+    bars.BarFirst = bars.GrphBars - 54;
+    std::vector<std::int32_t> flags(36, 0);
+    flags[0] = choice;
+    int tuki = 0;
+    test::HeadlessView view;
+    GrphRead(view, speed, 2, 0, r, kLastDay, tuki, flags, bars, &stats);
+  }
+
   void Seed() {
     std::error_code ec;
     fs::copy(ZANO_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing,
@@ -100,13 +111,8 @@ TEST_F(SampleYearFiles, LoadingAnOptionProductWritesNothing) {
     for (const int speed : {kSpeedNormal, kSpeedFast, kSpeedFastest})
       for (const int choice : {0, n + 1, n / 2 + 1}) {
         BarSet bars;
-        bars.Dimension(Env().MaxList);
-        bars.BarFirst = bars.GrphBars - 54;
-        std::vector<std::int32_t> flags(36, 0);
-        flags[0] = choice;
-        int s = speed, tuki = 0;
-        test::HeadlessView view;
-        GrphRead(view, s, 2, 0, r, kLastDay, tuki, flags, bars, nullptr);
+        LoadStats stats;
+        Load(r, speed, choice, bars, stats);
       }
   }
   EXPECT_GE(options, 8);
@@ -136,14 +142,8 @@ TEST_F(SampleYearFiles, LoadingEveryCommodityChangesNoYearFile) {
     // 当限, 先限, and a month between them.
     for (const int choice : {0, n + 1, n / 2 + 1}) {
       BarSet bars;
-      bars.Dimension(Env().MaxList);
-      bars.BarFirst = bars.GrphBars - 54;
-      std::vector<std::int32_t> flags(36, 0);
-      flags[0] = choice;
-      int speed = kSpeedNormal, tuki = 0;
       LoadStats stats;
-      test::HeadlessView view;
-      GrphRead(view, speed, 2, 0, r, kLastDay, tuki, flags, bars, &stats);
+      Load(r, kSpeedNormal, choice, bars, stats);
       EXPECT_GT(bars.BarLast - bars.BarFirst, 20) << rec.code << " choice " << choice << " of " << n;
       EXPECT_EQ(stats.yearWrites, 0) << rec.code << " choice " << choice << " of " << n;
     }
