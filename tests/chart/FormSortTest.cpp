@@ -388,7 +388,7 @@ TEST_F(FormSortTest, AtItsFirstSizeNoControlCoversAnother) {
   QPointer<QWidget> form = ChartCreators().Sort(a);
   ChildFrame::Settle();
   ASSERT_TRUE(form);
-  ASSERT_EQ(ChildFrame::SubOf(form)->size(), QSize(568, 378));
+  ASSERT_EQ(ChildFrame::SubOf(form)->size(), QSize(568, 378).boundedTo(ChildFrame::kFirstArea));
   std::vector<QWidget*> shown;
   for (QWidget* w : form->findChildren<QWidget*>())
     if ((qobject_cast<QPushButton*>(w) || qobject_cast<QComboBox*>(w)) && w->isVisibleTo(form)) shown.push_back(w);

@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "ChildFrame.h"
 #include "HttpTestServer.h"
 #include "main/MDIZano.h"
 #include "main/RunCommand.h"
@@ -749,4 +750,17 @@ TEST_F(FrameWindow, TheNormalMenuKeepsItsMessageLineInTheFirstFrame) {
   const QRect onArea(line->mapTo(sub->mdiArea()->viewport(), QPoint(0, 0)), line->size());
   EXPECT_TRUE(area.contains(onArea));
   ResetForms();
+}
+
+// Window tests open their windows in a stand-in frame; its child area is the real frame's
+// at its first start (no stored placement), so what they see fitting is what a user sees.
+TEST_F(FrameWindow, TheStandInFrameHasTheFirstChildArea) {
+  MDIZano& f = Open();
+  f.show();
+  ChildFrame::Settle();
+  ASSERT_FALSE(f.isMaximized());
+  const QSize real = f.mdiArea()->viewport()->size();
+  ChildFrame stand;
+  EXPECT_EQ(stand.area()->viewport()->size(), real);
+  EXPECT_EQ(ChildFrame::kFirstArea, real);
 }

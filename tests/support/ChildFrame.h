@@ -17,9 +17,10 @@ namespace zano::test {
 
 class ChildFrame {
  public:
-  // The frame's child area at the frame's first size on a screen higher than 480
-  // pixels: 9300 twips wide, 5310 twips and sixty 14-pixel text rows high.
-  static constexpr QSize kFirstArea{620, 410};
+  // The real frame's child area at its first size on a screen higher than 480 pixels:
+  // 9300 twips wide; 5310 twips and sixty rows of 14 twips high, less what the menu bar,
+  // the tool bar and the status line take of it (the frame counts their pixels as twips).
+  static constexpr QSize kFirstArea{620, 360};
 
   explicit ChildFrame(QSize area = kFirstArea);
   ~ChildFrame();

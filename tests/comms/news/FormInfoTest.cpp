@@ -6,6 +6,8 @@
 #include "screen/KeyCodes.h"
 #include "screen/WindowList.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
@@ -77,7 +79,10 @@ TEST_F(FormInfoTest, OpeningInTheFrameReadsTheList) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->findChild<QListWidget*>("Info1")->count(), 4);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("貴金属市況"));
-  EXPECT_EQ(form->size(), QSize(560, 350));
+  // Its first inside size, cut to what the frame's area leaves inside the sub-window.
+  const QMargins m = ChildFrame::SubOf(form)->contentsMargins();
+  const QSize room = frame.area()->viewport()->size() - QSize(m.left() + m.right(), m.top() + m.bottom());
+  EXPECT_EQ(form->size(), QSize(560, 350).boundedTo(room));
 }
 
 TEST_F(FormInfoTest, RightsAndConfirmationGateDeleting) {

@@ -230,7 +230,7 @@ TEST_F(FormHttpRealTest, AtItsFirstSizeNothingIsCutOrCovered) {
   ChildFrame::Settle();
   auto* real = dynamic_cast<FormHttpReal*>(frame.ActiveForm());
   ASSERT_NE(real, nullptr);
-  ASSERT_EQ(ChildFrame::SubOf(real)->size(), QSize(568, 378));
+  ASSERT_EQ(ChildFrame::SubOf(real)->size(), QSize(568, 378).boundedTo(ChildFrame::kFirstArea));
   const auto inForm = [&](const QWidget* w) { return QRect(w->mapTo(real, QPoint(0, 0)), w->size()); };
   const auto grids = real->findChildren<Grid*>();
   ASSERT_FALSE(grids.empty());

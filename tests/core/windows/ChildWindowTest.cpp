@@ -117,10 +117,13 @@ TEST_F(ChildWindowTest, SubWindowsOpenAtTheFormsFirstSize) {
   ChildFrame::Settle();
   QMdiSubWindow* sub = ChildFrame::SubOf(sheet);
   ASSERT_TRUE(sub);
-  EXPECT_EQ(sub->size(), QSize(568, 378));
-  EXPECT_EQ(sub->pos(), QPoint((area.width() - 568) / 2, (area.height() - 378) / 2));
+  // The first frame's area is lower than the form: the window is cut to the area.
+  const QSize fitted = QSize(568, 378).boundedTo(area);
+  ASSERT_LT(fitted.height(), 378);
+  EXPECT_EQ(sub->size(), fitted);
+  EXPECT_EQ(sub->pos(), QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2));
   const QMargins m = sub->contentsMargins();
-  EXPECT_EQ(sheet->size(), QSize(568 - m.left() - m.right(), 378 - m.top() - m.bottom()));
+  EXPECT_EQ(sheet->size(), QSize(fitted.width() - m.left() - m.right(), fitted.height() - m.top() - m.bottom()));
 
   auto* small = new Probe("small", log);
   small->resize(420, 150);

@@ -209,9 +209,10 @@ TEST_F(FormListTest, InTheFrameSheetAndMonthListOpenAtTheirFirstSize) {
   ChildFrame::Settle();
   QMdiSubWindow* sub = ChildFrame::SubOf(sheet);
   ASSERT_NE(sub, nullptr);
-  EXPECT_EQ(sub->size(), QSize(568, 378));
   const QSize area = frame.area()->viewport()->size();
-  EXPECT_EQ(sub->pos(), QPoint((area.width() - 568) / 2, (area.height() - 378) / 2));
+  const QSize fitted = QSize(568, 378).boundedTo(area);
+  EXPECT_EQ(sub->size(), fitted);
+  EXPECT_EQ(sub->pos(), QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2));
   EXPECT_EQ(dynamic_cast<QWidget*>(WinList().WindowForms.front()), sheet);
   EXPECT_EQ(ReadGrids(*sheet)[2], "2504|6995|7045|6985|7015|+5");
 
@@ -220,7 +221,7 @@ TEST_F(FormListTest, InTheFrameSheetAndMonthListOpenAtTheirFirstSize) {
   QWidget* list = frame.ActiveForm();
   ASSERT_NE(list, sheet);
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(ChildFrame::SubOf(list)->size(), QSize(568, 378));
+  EXPECT_EQ(ChildFrame::SubOf(list)->size(), fitted);
   EXPECT_EQ(dynamic_cast<QWidget*>(WinList().WindowForms.front()), list);
   // Escape from the list's grid closes it, as its 閉じる does; the sheet is active again.
   QPointer<QWidget> gone(list);

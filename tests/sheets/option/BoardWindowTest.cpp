@@ -76,8 +76,8 @@ TEST_F(BoardWindowTest, OpensAtItsFirstSizeCentredInTheFrame) {
   ASSERT_NE(form, nullptr);
   QMdiSubWindow* sub = ChildFrame::SubOf(form);
   ASSERT_NE(sub, nullptr);
-  EXPECT_EQ(sub->size(), QSize(560 + 8, 350 + 28));
   const QSize area = frame->area()->viewport()->size();
+  EXPECT_EQ(sub->size(), QSize(560 + 8, 350 + 28).boundedTo(area));
   EXPECT_EQ(sub->pos(), QPoint((area.width() - sub->width()) / 2, (area.height() - sub->height()) / 2));
   // Its activation ran inside the frame: it heads the window list.
   EXPECT_EQ(frame->ActiveForm(), form);
