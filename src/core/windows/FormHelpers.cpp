@@ -385,26 +385,55 @@ PrinterState& Printer() {
   return state;
 }
 
-void ResetPrinter() {
+namespace {
+
+// Ends the open document, which writes it out; the frame hears that none is open.
+void DocumentEnd() {
   PrinterState& p = Printer();
-  if (p.Painter && p.Painter->isActive()) p.Painter->end();
-  p = PrinterState();
+  if (!p.Painter || !p.Painter->isActive()) return;
+  p.Painter->end();
+  if (Frame().PrintOpen) Frame().PrintOpen(false);
+}
+
+// A new device with the choices of `from` (none: the system's default printer).
+std::unique_ptr<QPrinter> DeviceLike(const QPrinter* from, QPageLayout::Orientation orientation) {
+  auto device = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!from) {
+    device->setPageOrientation(orientation);
+    return device;
+  }
+  if (from->outputFormat() == QPrinter::NativeFormat && !from->printerName().isEmpty()) {
+    device->setPrinterName(from->printerName());
+  } else if (from->outputFormat() == QPrinter::PdfFormat) {
+    device->setOutputFormat(QPrinter::PdfFormat);
+    device->setOutputFileName(from->outputFileName());
+  }
+  device->setPageLayout(from->pageLayout());
+  device->setCopyCount(from->copyCount());
+  device->setCollateCopies(from->collateCopies());
+  device->setColorMode(from->colorMode());
+  device->setDuplex(from->duplex());
+  return device;
+}
+
+}  // namespace
+
+void ResetPrinter() {
+  DocumentEnd();
+  Printer() = PrinterState();
 }
 
 namespace {
 
 QPrinter& Device() {
   PrinterState& p = Printer();
-  if (!p.Device) {
-    p.Device = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    p.Device->setPageOrientation(p.Orientation);
-  }
+  if (!p.Device) p.Device = DeviceLike(nullptr, p.Orientation);
   return *p.Device;
 }
 
 // The painter of the open document; a document is begun when none is open. Null when
-// the printer cannot be started: the user is told once a document, and the report's
-// lines that follow are dropped without another word.
+// the printer cannot be started: the user is told once a report, and the report's lines
+// that follow are dropped without another word.
 QPainter* Page() {
   PrinterState& p = Printer();
   if (p.Painter && p.Painter->isActive()) return p.Painter.get();
@@ -421,12 +450,17 @@ QPainter* Page() {
     const QString where = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
                               ? QStringLiteral("ファイル %1 に書き込めません。").arg(printer.outputFileName())
                               : QStringLiteral("プリンタが見つからないか、使用できません。");
+    // A device whose begin failed stays busy and takes no new choice of printer or file;
+    // the next document begins on a fresh one like it.
+    p.Device = DeviceLike(&printer, p.Orientation);
+    p.Painter.reset();
     tellUser(QStringLiteral("印刷"),
              QStringLiteral("印刷を開始できませんでした。") + where +
                  QStringLiteral("\nﾌｧｲﾙ → プリンタの設定 で、プリンタまたは PDF ファイルへの出力を選んでください。"),
              MbExclamation);
     return nullptr;
   }
+  if (Frame().PrintOpen) Frame().PrintOpen(true);
   p.Painter->setFont(p.Font);
   p.Painter->setPen(Qt::black);
   p.CurrentX = 0;
@@ -473,7 +507,10 @@ void PrintFont() {
   p.PrintFontArmed = false;
 }
 
-int PrintStart(int, int, int, int, int) { return 0; }
+int PrintStart(int, int, int, int, int) {
+  Printer().Refused = false;
+  return 0;
+}
 
 void PrintCharSize(int, int) {}
 
@@ -524,10 +561,27 @@ bool PrintImage(const QImage& image) {
 void PrintEject() {
   PrinterState& p = Printer();
   p.Refused = false;
-  if (p.Painter && p.Painter->isActive()) p.Painter->end();
+  DocumentEnd();
   p.CurrentX = 0;
   p.CurrentY = 0;
   if (p.Device) p.Device->setPageOrientation(p.Orientation);
+}
+
+std::unique_ptr<QPrinter> PrinterToChoose() {
+  const PrinterState& p = Printer();
+  return DeviceLike(p.Device.get(), p.Orientation);
+}
+
+void PrinterChosen(std::unique_ptr<QPrinter> device) {
+  PrinterState& p = Printer();
+  DocumentEnd();
+  p.Painter.reset();
+  p.CurrentX = 0;
+  p.CurrentY = 0;
+  p.Orientation = device->pageLayout().orientation();
+  p.Device = std::move(device);
+  p.Refused = false;
+  p.PrintFontArmed = true;
 }
 
 // ---- VHard -------------------------------------------------------------------------------------

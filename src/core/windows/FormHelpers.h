@@ -89,6 +89,10 @@ struct FrameLink {
   // Stops (true) and restarts (false) the frame's timers Timer1 and Timer2, which stay
   // still while the export and the data maintenance handle a folder's files.
   std::function<void(bool paused)> PauseTimers;
+  // A printer document was begun (true) or ended (false). What is printed goes out only
+  // when its document ends, by ﾌｧｲﾙ → 排出 for the reports that leave it open, so the
+  // frame says so while one is open.
+  std::function<void(bool open)> PrintOpen;
 };
 
 FrameLink& Frame();
@@ -239,7 +243,10 @@ struct PrinterState {
   // The orientation last chosen in the frame's printer dialog; each new document gets it.
   QPageLayout::Orientation Orientation = QPageLayout::Portrait;
   QFont Font;                   // the printer font
-  bool Refused = false;         // the open document could not be started; PrintEject ends it
+  // The report under way could not begin its document: the user has been told, and the
+  // report's other lines are dropped. The next report (PrintStart), a new choice in the
+  // printer dialog and PrintEject try the printer again.
+  bool Refused = false;
   double CurrentX = 0;          // print position in device pixels, inside the margins
   double CurrentY = 0;
   std::unique_ptr<QPrinter> Device;   // made on first use
@@ -260,8 +267,10 @@ void ResetPrinter();
 // font at 9 points, else another Japanese font that does, else the system's fixed font;
 // the flag is cleared. Otherwise nothing.
 void PrintFont();
-// Hooks of the printing routines that have nothing to do here.
+// Called before every report is printed: a printer that refused an earlier report is
+// tried again, so that each refused report is told. Returns 0.
 int PrintStart(int kind, int a, int b, int c, int d);
+// Hooks of the printing routines that have nothing to do here.
 void PrintCharSize(int widthPercent, int heightPercent);
 int PrintInit();
 // With a file: the text without a line end, then n line ends (CR LF each). Without one
@@ -272,6 +281,15 @@ bool PrintLine(std::FILE* file, std::string_view text, int n);
 // Ends the printer document, so that the page is ejected, and gives the printer the
 // orientation last chosen.
 void PrintEject();
+// A new printer device for the frame's printer dialog, with the choices in use (the
+// printer or the PDF file, the paper, its orientation, copies, colour and sides): the
+// dialog never works on a device that has a document open.
+std::unique_ptr<QPrinter> PrinterToChoose();
+// What the printer dialog chose becomes the printer of every report after it: a document
+// still open is ended first (its pages go where they were begun), the orientation is kept
+// for the documents to come, a refused printer is tried again and the printer font is
+// chosen again.
+void PrinterChosen(std::unique_ptr<QPrinter> device);
 // Draws the image at the print position, scaled to the page's printable width with its
 // aspect kept (less when the rest of the page is not tall enough); a document is begun
 // when none is open. False when the printer cannot be started.

@@ -115,6 +115,7 @@ void MDIZano::Load() {
   link.MenuPop = [this] { menuPop_->popup(QCursor::pos()); };
   link.GrphPop = [this] { grphPop_->exec(QCursor::pos()); };
   link.AddChild = [this](QWidget* form) { AddChild(form); };
+  link.PrintOpen = [this](bool open) { PrintHint(open); };
   link.TukiMenuSet = [this](const TukiMenuState& menu) { TukiMenuSet(menu); };
   link.PauseTimers = [this](bool paused) { PauseTimers(paused); };
   link.MenuTick = [this](const std::string& item) { return Checked(QString::fromStdString(item)); };
@@ -338,6 +339,7 @@ void MDIZano::Unload() {
   Frame().MenuPop = nullptr;
   Frame().GrphPop = nullptr;
   Frame().AddChild = nullptr;
+  Frame().PrintOpen = nullptr;
   Frame().TukiMenuSet = nullptr;
   Frame().GrphMenuShow = nullptr;
   Frame().MenuTick = nullptr;
@@ -354,8 +356,10 @@ void MDIZano::Unload() {
     if (FileExists("MENU" + tail)) KillFile("MENU" + tail);
     Delete("HOME" + tail);
   }
-  // 6.
+  // 6. A printer document still open is ended with the files: what was printed goes out
+  // (a PDF file is written) rather than being lost with the process.
   FrameFilesClose(ZanoFrame());
+  PrintEject();
   // 7.
   RecentSave();
   // 8.

@@ -118,6 +118,8 @@ class MDIZano : public QMainWindow {
   // Commands of the frame itself.
   void ToggleToolbar();
   void ToggleStatusBar();
+  // While a printer document is open the status line says that ﾌｧｲﾙ → 排出 ends it.
+  void PrintHint(bool open);
   void RecentPick(int index);
   void WindowPick(int index);
   void TermCallAbcNet(int item);
@@ -196,6 +198,7 @@ class MDIZano : public QMainWindow {
   QPushButton* command1_ = nullptr;
   QPushButton* commandHost_ = nullptr;
   std::vector<QLabel*> panels_;  // status-bar panels 1 .. 4
+  bool printOpen_ = false;       // a printer document is open
   QFrame* pictureLead_ = nullptr;
   QLabel* guide_ = nullptr;
   QListWidget* list1_ = nullptr;

@@ -187,6 +187,18 @@ void MDIZano::BuildStatusBar() {
     }
     panels_.push_back(panel);
   }
+  // A menu passed over clears the status line with its empty tip; the print hint stays.
+  connect(bar, &QStatusBar::messageChanged, this, [this](const QString& text) {
+    if (text.isEmpty() && printOpen_) PrintHint(true);
+  });
+}
+
+void MDIZano::PrintHint(bool open) {
+  printOpen_ = open;
+  if (open)
+    statusBar()->showMessage(QStringLiteral("印刷中の文書は ﾌｧｲﾙ → 排出 (Ctrl+L) で出力されます"));
+  else
+    statusBar()->clearMessage();
 }
 
 void MDIZano::BuildGuidePanel() {

@@ -262,17 +262,14 @@ void MDIZano::GrphOption(const QString& source, bool memo) {
 // ---- Settings and dropped files -----------------------------------------------------------------
 
 void MDIZano::PrinterSetup() {
-  PrinterState& p = Printer();
-  if (!p.Device) p.Device = std::make_unique<QPrinter>();
-  p.Device->setPageOrientation(p.Orientation);
   // The system's print dialog: the printer, its paper and orientation, or printing into
   // a PDF file instead; what is chosen holds for every report and chart copy after it.
-  QPrintDialog dialog(p.Device.get(), this);
+  std::unique_ptr<QPrinter> device = PrinterToChoose();
+  QPrintDialog dialog(device.get(), this);
   dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
   if (runDialog(dialog) != QDialog::Accepted) return;
-  p.Orientation = p.Device->pageLayout().orientation();
-  p.PrintFontArmed = true;
+  PrinterChosen(std::move(device));
 }
 
 void MDIZano::DateSetting() {

@@ -14,6 +14,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <cstdio>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -258,6 +260,89 @@ TEST_F(FormHelpers, APrinterThatCannotStartIsToldOnce) {
   PrintEject();
   EXPECT_EQ(messages.shown.size(), 1u);
   EXPECT_TRUE(fs::exists(dir / "print.pdf"));
+}
+
+// Every report that a printer refuses is told, not only the first: the user who presses
+// F6 again after the message must not meet silence.
+TEST_F(FormHelpers, EveryReportARefusingPrinterMeetsIsTold) {
+  test::TempDir dir;
+  Printer().OutputFile = (dir / "no-such-folder" / "print.pdf").string();
+  test::ScriptedMessages messages;
+  for (std::size_t report = 1; report <= 3; ++report) {
+    EXPECT_EQ(PrintStart(10, 0, 0, 0, 0), 0);
+    EXPECT_FALSE(PrintLine(nullptr, "一行目"_sj, 1));
+    EXPECT_FALSE(PrintLine(nullptr, "二行目"_sj, 1));
+    EXPECT_EQ(messages.shown.size(), report);
+  }
+}
+
+// A printer whose document could not begin (a PDF output without a file, as on a system
+// without printers) is left busy by the system; the next choice in the printer dialog
+// must still take.
+TEST_F(FormHelpers, ARefusedPrinterTakesTheNextChoice) {
+  test::TempDir dir;
+  std::unique_ptr<QPrinter> none = PrinterToChoose();
+  none->setOutputFileName(QString());
+  none->setOutputFormat(QPrinter::PdfFormat);
+  PrinterChosen(std::move(none));
+  test::ScriptedMessages messages;
+  PrintStart(10, 0, 0, 0, 0);
+  EXPECT_FALSE(PrintLine(nullptr, "一行目"_sj, 1));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("プリンタが見つからない"))) << messages.shown[0].text.toStdString();
+  EXPECT_NE(Printer().Device->printerState(), QPrinter::Active);
+
+  const QString pdf = QString::fromStdString((dir / "print.pdf").string());
+  std::unique_ptr<QPrinter> chosen = PrinterToChoose();
+  EXPECT_EQ(chosen->outputFormat(), QPrinter::PdfFormat);
+  chosen->setOutputFileName(pdf);
+  ASSERT_EQ(chosen->outputFileName(), pdf);
+  PrinterChosen(std::move(chosen));
+  PrintStart(10, 0, 0, 0, 0);
+  EXPECT_TRUE(PrintLine(nullptr, "二行目"_sj, 1));
+  PrintEject();
+  EXPECT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(test::readFile(dir / "print.pdf").substr(0, 5), "%PDF-");
+}
+
+// The printer dialog starts from the choices in use; what it chose ends a document still
+// open (its pages go where they were begun), and the next report begins on the new choice
+// in the printer font chosen again. The frame hears when a document opens and ends.
+TEST_F(FormHelpers, ANewChoiceEndsTheOpenDocument) {
+  test::TempDir dir;
+  std::vector<bool> told;
+  Frame().PrintOpen = [&told](bool open) { told.push_back(open); };
+  const fs::path first = dir / "first.pdf", second = dir / "second.pdf";
+  std::unique_ptr<QPrinter> device = PrinterToChoose();
+  device->setOutputFileName(QString::fromStdString(first.string()));
+  device->setPageOrientation(QPageLayout::Landscape);
+  PrinterChosen(std::move(device));
+  EXPECT_EQ(Printer().Orientation, QPageLayout::Landscape);
+  PrintFont();
+  PrintStart(10, 0, 0, 0, 0);
+  ASSERT_TRUE(PrintLine(nullptr, "一枚目"_sj, 1));
+  ASSERT_TRUE(PrintLine(nullptr, "続き"_sj, 1));
+  EXPECT_EQ(told, std::vector<bool>({true}));
+
+  device = PrinterToChoose();
+  EXPECT_EQ(device->outputFileName(), QString::fromStdString(first.string()));
+  EXPECT_EQ(device->pageLayout().orientation(), QPageLayout::Landscape);
+  device->setOutputFileName(QString::fromStdString(second.string()));
+  device->setPageOrientation(QPageLayout::Portrait);
+  EXPECT_FALSE(Printer().PrintFontArmed);
+  PrinterChosen(std::move(device));
+  EXPECT_EQ(told, std::vector<bool>({true, false}));
+  EXPECT_TRUE(Printer().PrintFontArmed);
+  EXPECT_EQ(Printer().Orientation, QPageLayout::Portrait);
+  const std::string whole = test::readFile(first);
+  EXPECT_EQ(whole.substr(0, 5), "%PDF-");
+  EXPECT_NE(whole.rfind("%%EOF"), std::string::npos);
+
+  PrintStart(10, 0, 0, 0, 0);
+  ASSERT_TRUE(PrintLine(nullptr, "二枚目"_sj, 1));
+  PrintEject();
+  EXPECT_EQ(told, std::vector<bool>({true, false, true, false}));
+  EXPECT_NE(test::readFile(second).rfind("%%EOF"), std::string::npos);
 }
 
 TEST_F(FormHelpers, PrintLineToAFileEndsLinesAsAsked) {
