@@ -752,6 +752,40 @@ TEST_F(FrameWindow, TheNormalMenuKeepsItsMessageLineInTheFirstFrame) {
   ResetForms();
 }
 
+// A child the user widens past the area (a sheet's "*" at the first frame size) brings
+// up the area's scroll bar, which reaches its right edge; maximised, it fills the area
+// and no scroll bar stays.
+TEST_F(FrameWindow, AChildWiderThanTheAreaIsReachedByScrolling) {
+  Store("Hand.WindowState", "0");  // the product menu opens normal: the children too
+  MDIZano& f = Open();
+  f.show();
+  ChildFrame::Settle();
+  QMdiArea* area = f.mdiArea();
+  auto* form = new ChildWindow;
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->setWindowTitle(QStringLiteral("子窓"));
+  ShowChild(form);
+  QWidget* sub = form->parentWidget();
+  ASSERT_NE(qobject_cast<QMdiSubWindow*>(sub), nullptr);
+  ASSERT_FALSE(sub->isMaximized());
+  sub->setGeometry(0, 0, area->viewport()->width() + 300, 200);
+  ChildFrame::Settle();
+  QScrollBar* bar = area->horizontalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_GT(sub->geometry().right(), area->viewport()->width());
+  bar->setValue(bar->maximum());
+  ChildFrame::Settle();
+  EXPECT_LE(sub->geometry().right(), area->viewport()->width());
+  EXPECT_GE(sub->geometry().right(), area->viewport()->width() - 20);
+  sub->showMaximized();
+  ChildFrame::Settle();
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+  EXPECT_EQ(sub->geometry(), area->viewport()->rect());
+  form->close();
+  ChildFrame::Settle();
+}
+
 // Window tests open their windows in a stand-in frame; its child area is the real frame's
 // at its first start (no stored placement), so what they see fitting is what a user sees.
 TEST_F(FrameWindow, TheStandInFrameHasTheFirstChildArea) {

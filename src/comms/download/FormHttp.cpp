@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zano {
@@ -27,6 +28,11 @@ namespace {
 
 constexpr int kTwips = 15;
 constexpr int kWidth = 470, kHeight = 430;
+// The bottom bar under the page: the progress line, the automatic-check box and the
+// buttons, 70 pixels from the window's foot up; 8 pixels between the box and the start button.
+constexpr int kFooterHeight = 78, kFooterGap = 8;
+// Below the page's lowest control.
+constexpr int kPageMargin = 8;
 
 std::string Value(bool on) { return on ? "1" : "0"; }
 
@@ -107,24 +113,33 @@ FormHttp::~FormHttp() {
 }
 
 void FormHttp::Load() {
-  // Every control made so far moves onto the scrolling page, where it keeps its place.
+  // Every control made so far but the bottom bar moves onto the scrolling page, where it
+  // keeps its place.
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("Page"));
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   page_ = new QWidget;
-  int bottom = 0;
+  int bottom = 0, right = 0;
   const QObjectList controls = children();  // a copy: moving a child changes the list
   for (QObject* child : controls) {
     auto* control = qobject_cast<QWidget*>(child);
-    if (!control || control == scroll_) continue;
+    if (!control || control == scroll_ || control == LabelInfo || control == CheckUPDATE || control == Command1 ||
+        control == Command2)
+      continue;
     const bool hidden = control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide);
     control->setParent(page_);
     control->setVisible(!hidden);
-    if (control != LabelInfo && control != CheckUPDATE && control != Command1 && control != Command2)
-      bottom = std::max(bottom, control->geometry().bottom());
+    if (hidden) continue;
+    bottom = std::max(bottom, control->geometry().bottom());
+    right = std::max(right, control->geometry().right());
   }
-  pageHeight_ = std::max(bottom + 1 + 78, height());
+  pageHeight_ = bottom + 1 + kPageMargin;
+  // The window shows every control of the page whole, and the automatic-check box's
+  // caption left of the start button.
+  int wide = std::max(width(), right + 1 + 12);
+  if (!CheckUPDATE->isHidden()) wide = std::max(wide, 12 + CheckUPDATE->sizeHint().width() + kFooterGap + 238);
+  resize(wide, height());
   scroll_->setWidget(page_);
   Arrange();
   WindowAdd(utf8ToCp932(kind_.listText), this);
@@ -253,7 +268,12 @@ void FormHttp::showEvent(QShowEvent* event) {
   placed_ = true;
   QWidget* outer = Outer();
   const std::string top = Reg().RegGet(Key(".Top"));
-  if (!top.empty()) {
+  // A window that opens maximised (beside a maximised window) fills the area: moved, it
+  // would leave part of the area bare.
+  const bool normal = !(outer->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+  if (!normal) {
+    // Placed by its state.
+  } else if (!top.empty()) {
     outer->move(static_cast<int>(std::lround(ValSingle(Reg().RegGet(Key(".Left"))) / kTwips)),
                 static_cast<int>(std::lround(ValSingle(top) / kTwips)));
   } else if (QWidget* area = outer->parentWidget()) {
@@ -270,13 +290,14 @@ void FormHttp::resizeEvent(QResizeEvent* event) {
 
 void FormHttp::Arrange() {
   if (!scroll_) return;
-  scroll_->setGeometry(rect());
-  const bool scrolls = height() < pageHeight_;
-  const int w = width() - (scrolls ? scroll_->verticalScrollBar()->sizeHint().width() : 0);
-  const int h = std::max(height(), pageHeight_);
-  page_->resize(w, h);
+  const int w = width(), h = height();
+  const int room = std::max(0, h - kFooterHeight);
+  scroll_->setGeometry(0, 0, w, room);
+  const bool scrolls = room < pageHeight_;
+  page_->resize(w - (scrolls ? scroll_->verticalScrollBar()->sizeHint().width() : 0), std::max(room, pageHeight_));
   LabelInfo->setGeometry(12, h - 70, w - 24, 20);
-  CheckUPDATE->move(12, h - 38);
+  // Narrowed by the user, the box gives up its caption's end, never its place beside the button.
+  CheckUPDATE->setGeometry(12, h - 38, std::max(0, std::min(CheckUPDATE->sizeHint().width(), w - 238 - kFooterGap - 12)), 22);
   Command1->move(w - 238, h - 42);
   Command2->move(w - 100, h - 42);
 }

@@ -96,15 +96,17 @@ class FormHttp : public QWidget, public ListedWindow, public DownWindow {
   void Roll(QScrollBar* bar, QLineEdit* box, int value, bool first, int section);
   void ShowWeekday(QLineEdit* box, QLabel* label);
   QWidget* Outer() const;
-  // Lays the controls out over the room they need, at least the window's.
+  // Lays the page out over the room its controls need, at least what the window gives
+  // it, and the bottom bar along the window's foot.
   void Arrange();
 
   Kind kind_;
   // The controls sit on a page that scrolls when the window is smaller than they need
-  // (the frame's first size holds less than the longest lists of boxes).
+  // (the frame's first size holds less than the longest lists of boxes); the bottom bar
+  // (progress line, automatic-check box, start and cancel buttons) stays in view under it.
   QScrollArea* scroll_ = nullptr;
   QWidget* page_ = nullptr;
-  int pageHeight_ = 0;  // the room the controls need, their bottom bar included
+  int pageHeight_ = 0;  // the room the page's controls need
   Inet* inet1_;
   bool closeAfterRun_ = false;
   bool unloaded_ = false;

@@ -53,7 +53,6 @@ FormHttpData::FormHttpData(QWidget* parent) : FormHttp(kData, parent) {
   Check1[0]->setChecked(true);
   Check2[0]->setChecked(true);
   CheckUPDATE->setText(QStringLiteral("自動チェック(未取得データを報告します)"));
-  CheckUPDATE->resize(300, CheckUPDATE->height());
   Load();
 }
 

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace zano {
 
 namespace {
@@ -38,12 +40,11 @@ FormHttpTest::FormHttpTest(QWidget* parent) : FormHttp(kTest, parent) {
   for (int i = 0; i < 2; ++i) {
     auto* option = new QRadioButton(QString::fromUtf8(captions[i]), this);
     option->setObjectName(QStringLiteral("Option2_%1").arg(i));
-    option->setGeometry(12, 12 + i * 26, 450, 22);
+    option->setGeometry(12, 12 + i * 26, std::max(450, option->sizeHint().width()), 22);
     Option2[static_cast<std::size_t>(i)] = option;
   }
   Option2[0]->setChecked(true);
   CheckUPDATE->setText(QStringLiteral("自動チェック(最新版の有無を報告します)"));
-  CheckUPDATE->resize(300, CheckUPDATE->height());
   Load();
 }
 

@@ -123,8 +123,8 @@ void FormMail::MailDown(bool download) {
   scan_ = MailScan{};
   const MailSettings settings = MailSettingsRead();
   std::vector<std::string> missing;
-  if (settings.folder.empty()) missing.push_back(kMailFolderKey);
-  if (settings.support.empty()) missing.push_back(kMailSupportKey);
+  if (settings.folder.empty()) missing.push_back(kMailFolderCaption);
+  if (settings.support.empty()) missing.push_back(kMailSupportCaption);
   if (missing.empty()) {
     scan_ = MailRead(std::filesystem::path(cp932ToUtf8(settings.folder)));
     rows_ = MailRows(scan_, settings.support);
@@ -148,9 +148,9 @@ void FormMail::CommandMail(int index) {
   text1_->setFocus();
   const MailSettings settings = MailSettingsRead();
   std::vector<std::string> missing;
-  if (settings.smtp.empty()) missing.push_back(kMailSmtpKey);
-  if (settings.support.empty()) missing.push_back(kMailSupportKey);
-  if (settings.from.empty()) missing.push_back(kMailFromKey);
+  if (settings.smtp.empty()) missing.push_back(kMailSmtpCaption);
+  if (settings.support.empty()) missing.push_back(kMailSupportCaption);
+  if (settings.from.empty()) missing.push_back(kMailFromCaption);
   if (!missing.empty()) {
     Warn(MailMissingText(missing));
     return;

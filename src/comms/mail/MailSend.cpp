@@ -41,12 +41,17 @@ MailSettings MailSettingsRead() {
   return s;
 }
 
-std::string MailMissingText(const std::vector<std::string>& keys) {
-  if (keys.empty()) return {};
+namespace {
+
+constexpr const char* kWhereSet = "ｵﾌﾟｼｮﾝの「接続先の設定」で設定してください。";
+
+}  // namespace
+
+std::string MailMissingText(const std::vector<std::string>& captions) {
+  if (captions.empty()) return {};
   std::string names;
-  for (const std::string& k : keys) names += (names.empty() ? "" : ", ") + k;
-  return utf8ToCp932("メールの設定 " + names +
-                     " がありません。ｵﾌﾟｼｮﾝの「接続先の設定」で設定してください。");
+  for (const std::string& c : captions) names += "「" + c + "」";
+  return utf8ToCp932("メールの設定" + names + "がありません。" + kWhereSet);
 }
 
 std::string SmtpFailureText(const SmtpResult& result) { return std::to_string(result.number) + "\n" + result.text; }
@@ -159,11 +164,11 @@ std::string MailBuild(const MailSettings& settings, const MailDraft& draft, std:
   MailLibraryInit();
   std::string fromName, from, supportName, support;
   if (!MailboxOf(settings.from, fromName, from)) {
-    if (error) *error = utf8ToCp932("送信者のアドレス (MailFrom) が正しくありません。");
+    if (error) *error = utf8ToCp932(std::string("「") + kMailFromCaption + "」が正しくありません。" + kWhereSet);
     return {};
   }
   if (!MailboxOf(settings.support, supportName, support)) {
-    if (error) *error = utf8ToCp932("サポートのアドレス (MailSupport) が正しくありません。");
+    if (error) *error = utf8ToCp932(std::string("「") + kMailSupportCaption + "」が正しくありません。" + kWhereSet);
     return {};
   }
 
@@ -258,7 +263,7 @@ class SmtpSession {
     std::string host;
     int port = 587;
     if (!ServerOf(server, host, port)) {
-      Fail(0, "MailSmtp: " + server + " (host:port)");
+      Fail(0, std::string("「") + kMailSmtpCaption + "」が正しくありません (host:port): " + cp932ToUtf8(server));
       return result_;
     }
     socket_.connectToHost(QString::fromStdString(host), static_cast<quint16>(port));

@@ -20,15 +20,21 @@ inline constexpr const char* kMailSmtpKey = "MailSmtp";
 inline constexpr const char* kMailSupportKey = "MailSupport";
 inline constexpr const char* kMailFromKey = "MailFrom";
 
+// The captions the same dialog shows beside them (UTF-8): what the user is told to fill in.
+inline constexpr const char* kMailFolderCaption = "メールフォルダ（Maildir）";
+inline constexpr const char* kMailSmtpCaption = "送信サーバー（SMTP）";
+inline constexpr const char* kMailSupportCaption = "サポートのアドレス";
+inline constexpr const char* kMailFromCaption = "自分のアドレス";
+
 // The values of those keys (CP932 as stored; the addresses are ASCII in practice).
 struct MailSettings {
   std::string folder, smtp, support, from;
 };
 MailSettings MailSettingsRead();
 
-// The message for keys that are not set: names them and where they are set. Empty when
-// `keys` is empty.
-std::string MailMissingText(const std::vector<std::string>& keys);
+// The message for settings that are not set: names them by their captions (UTF-8) and
+// says where they are set. Empty when `captions` is empty.
+std::string MailMissingText(const std::vector<std::string>& captions);
 
 // The support recipient's display name (UTF-8, as the header and the dialog take it).
 inline constexpr const char* kMailSupportName = "ザノｻﾎﾟｰﾄ";

@@ -90,6 +90,12 @@ class ActivationWatch : public QObject {
 
 }  // namespace
 
+void ChildAreaSetUp(QMdiArea* area) {
+  if (!area) return;
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
 void SetFirstSize(QWidget* form, QSize outer) {
   if (!form) return;
   form->setProperty(kFirstSize, outer);

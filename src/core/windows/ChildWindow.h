@@ -12,6 +12,11 @@ class QWidget;
 
 namespace zano {
 
+// Makes `area` the frame's child area: a window that reaches past it (a sheet widened
+// beyond the frame, one moved partly out of view) brings up scroll bars that reach its far
+// side; a maximised window fills the area and brings none.
+void ChildAreaSetUp(QMdiArea* area);
+
 // The window's first size, frame included, in pixels: what its load sets when nothing
 // is stored (for most list windows FormAddWidth + 8400 by FormAddHeight + 5250 twips).
 // The form takes that size less the frame's FormAddWidth and FormAddHeight; the child

@@ -4,6 +4,7 @@
 #include "Seams.h"
 #include "settings/Registry.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -232,8 +233,10 @@ void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height
   if (outer->windowState() & Qt::WindowMaximized) return;
   if (PlaceRestore(outer, stem, QSize(300, 150), false)) return;
   const FormState& f = Forms();
-  outer->setGeometry(0, 0, TwipsToPixels(f.FormAddWidth + width) + (outer == form ? 0 : outer->width() - form->width()),
-                     TwipsToPixels(f.FormAddHeight + height) + (outer == form ? 0 : outer->height() - form->height()));
+  const QSize size(TwipsToPixels(f.FormAddWidth + width) + (outer == form ? 0 : outer->width() - form->width()),
+                   TwipsToPixels(f.FormAddHeight + height) + (outer == form ? 0 : outer->height() - form->height()));
+  auto* sub = qobject_cast<QMdiSubWindow*>(outer);
+  outer->setGeometry(QRect(QPoint(0, 0), FitChildArea(sub ? sub->mdiArea() : nullptr, size)));
 }
 
 void PlaceStore(const QWidget* outer, const std::string& stem) {

@@ -187,7 +187,8 @@ void PlaceStore(const QWidget* outer, const std::string& stem);
 void PlaceOrCentre(QWidget* outer, const std::string& stem, bool state);
 // The same for `form` just shown, whose window without a stored placement stands in the
 // child area's top left corner, its inner area `width` by `height` twips plus the frame
-// metrics (FormAddWidth, FormAddHeight). A window opened maximised stays so.
+// metrics (FormAddWidth, FormAddHeight), cut to what the area shows (FitChildArea). A
+// window opened maximised stays so.
 void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height);
 
 // ---- Screen font and frame metrics ------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "main/FormHostSet.h"
 
 #include "Cp932.h"
+#include "mail/MailSend.h"
 #include "main/FrameCommands.h"
 #include "settings/Registry.h"
 #include "windows/FormHelpers.h"
@@ -59,10 +60,10 @@ const std::vector<HostSetRow>& HostSetRows() {
       {"ポート５の装置", "RscPort5", HostSetRow::Device},
       // The support mail: read from the user's Maildir, sent through a submission server
       // that needs no login (a local MTA relays to one that does).
-      {"メールフォルダ（Maildir）", "MailFolder", HostSetRow::Folder},
-      {"送信サーバー（SMTP）", "MailSmtp", HostSetRow::Server},
-      {"サポートのアドレス", "MailSupport", HostSetRow::Address},
-      {"自分のアドレス", "MailFrom", HostSetRow::Address},
+      {kMailFolderCaption, kMailFolderKey, HostSetRow::Folder},
+      {kMailSmtpCaption, kMailSmtpKey, HostSetRow::Server},
+      {kMailSupportCaption, kMailSupportKey, HostSetRow::Address},
+      {kMailFromCaption, kMailFromKey, HostSetRow::Address},
   };
   return rows;
 }

@@ -19,6 +19,7 @@
 #include "startup/ProcOPEN.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
 
@@ -56,6 +57,7 @@ MDIZano::MDIZano(QWidget* parent) : QMainWindow(parent) {
   // A window that closes hands the keyboard back to the one used before it (the list a
   // month list was opened from, the chart of a value list), not to the oldest window.
   mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+  ChildAreaSetUp(mdi_);
 
   layout->addWidget(mdi_, 1);
   BuildGuidePanel();

@@ -90,6 +90,12 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   calc1_->setObjectName(QStringLiteral("Calc1"));
   calc1_->setFont(ScreenFontAt(10.5));
   MakeRollBar();
+  base_ = WideHand(this);
+  base_->setObjectName(QStringLiteral("BASE"));
+  for (QWidget* w : std::initializer_list<QWidget*>{labelHead_[1], labelHead_[2], roll_, labelLine_[0], labelLine_[1]})
+    w->setParent(base_);
+  // The rows' scroll bar stays at the view's right edge while the list scrolls under it.
+  rollBar_->raise();
   commandBack_ = Button(this, "前日", QStringLiteral("CommandBack"));
   commandNext_ = Button(this, "次日", QStringLiteral("CommandNext"));
   commandData_ = Button(this, "明日", QStringLiteral("CommandData"));
@@ -203,7 +209,8 @@ void FormGood::Refresh() {
                    s.securities[1] + s.increased + "  " + s.callCaption + "  " + s.withoutSecurities));
   labelLine_[0]->setText(Q(GoodUnitsLine(model_.layout, model_.run)));
   labelLine_[1]->setText(Q(GoodTotalsLine(model_.layout, model_.run)));
-  PlaceTotals();
+  // A key changes the layout and an entry the longest row: the list takes their width.
+  PlaceList();
   RollBarShow(static_cast<int>(model_.rows.size()), model_.page, model_.topRow);
   buttons_[2]->setEnabled(model_.saveEnabled);
   commandNext_->setEnabled(model_.nextEnabled);
@@ -244,6 +251,7 @@ void FormGood::resizeEvent(QResizeEvent* event) {
 void FormGood::Layout() {
   const int w = width(), h = height();
   LinesAt(2, CellHeight + 4, true);
+  listTop_ = -1;
   if (FormTooSmall(this) || h <= 256) return;
   const int top0 = 2 * CellHeight + 8;
   const int a = std::clamp(static_cast<int>(model_.table.accounts.size()), 1, 4);
@@ -257,17 +265,9 @@ void FormGood::Layout() {
   l2ans_->setGeometry(w - 125, hand + 16, 80, 20);
   command2_->setGeometry(w - 44, hand + 16, 38, 20);
   labelName_->setGeometry(w - 170, hand + 36, 164, 16);
-  const int listTop = hand + 56;
-  // The legs' band over the sell leg's date and price (cells 20 ..) and the buy leg's.
-  labelHead_[2]->setGeometry(6 + 20 * CellWidth, listTop, 30 * CellWidth, 14);
-  labelHead_[1]->setGeometry(6, listTop + 14, w - 12, 16);
+  listTop_ = hand + 56;
   const int buttons = h - 34;
-  const int listHeight = std::max(CellHeight, buttons - 20 - (listTop + 32));
-  roll_->setGeometry(6, listTop + 32, w - 12, listHeight);
-  roll_->picture().resize(w - 12, listHeight);
-  rollBar_->setGeometry(w - 6 - 16, listTop + 32, 16, listHeight);
-  labelLine_[0]->move(6, buttons - 18);
-  PlaceTotals();
+  PlaceList();
   commandBack_->move(6, buttons);
   commandNext_->move(76, buttons);
   commandData_->move(146, buttons);
@@ -275,9 +275,29 @@ void FormGood::Layout() {
   // Between the date buttons and OK, clear of both.
   const int check = commandData_->geometry().right() + 5;
   checkFile_->setGeometry(check, buttons + 4, std::max(0, buttons_[0]->x() - 4 - check), 20);
-  model_.page = std::max(1, listHeight / CellHeight);
   model_.redrawHead = true;
   PanelsPlace();
+}
+
+// The list between the sums and the buttons, which stay in view: the column headings,
+// the rows and the totals under them, as wide as the longest of them; the view's scroll
+// bar, when the window is narrower, takes its height from the rows.
+void FormGood::PlaceList() {
+  if (listTop_ < 0) return;
+  const int w = width(), buttons = height() - 34;
+  WideHandPlace(base_, QRect(0, listTop_, w, std::max(0, buttons - listTop_)),
+                12 + model_.ListCells() * CellWidth);
+  const int lw = base_->width(), lh = base_->height();
+  // The legs' band over the sell leg's date and price (cells 20 ..) and the buy leg's.
+  labelHead_[2]->setGeometry(6 + 20 * CellWidth, 0, 30 * CellWidth, 14);
+  labelHead_[1]->setGeometry(6, 14, lw - 12, 16);
+  const int listHeight = std::max(CellHeight, lh - 20 - 32);
+  roll_->setGeometry(6, 32, lw - 12, listHeight);
+  roll_->picture().resize(lw - 12, listHeight);
+  rollBar_->setGeometry(w - 6 - 16, listTop_ + 32, 16, listHeight);
+  labelLine_[0]->move(6, lh - 18);
+  PlaceTotals();
+  model_.page = std::max(1, listHeight / CellHeight);
 }
 
 // The units line from the list's first cell, the totals from the cell of their layout:
@@ -285,7 +305,7 @@ void FormGood::Layout() {
 void FormGood::PlaceTotals() {
   const int x = 6 + GoodTotalsCell(model_.layout) * CellWidth, y = labelLine_[0]->y();
   labelLine_[0]->setGeometry(6, y, x - 6, 16);
-  labelLine_[1]->setGeometry(x, y, std::max(0, width() - 6 - x), 16);
+  labelLine_[1]->setGeometry(x, y, std::max(0, base_->width() - 6 - x), 16);
 }
 
 // A key while a panel is shown: the boxes keep the keys that edit them and every

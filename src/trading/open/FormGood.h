@@ -71,12 +71,17 @@ class FormGood : public ListWindowShell {
   bool PanelKey(QKeyEvent* event);
 
   void Layout();
+  void PlaceList();
   void PlaceTotals();
   void Activate();
   int Columns() const;
   int SelectedAccount() const;
 
   ProcGOOD model_;
+  // The list "BASE" with its column headings, rows and totals: as wide as its longest
+  // line, in a view that scrolls it sideways in a narrower window.
+  QWidget* base_ = nullptr;
+  int listTop_ = -1;  // where the list's view stands; -1 while the window is too small
   QLabel* labelHead_[3] = {};  // 9 accounts, 10 columns, 11 legs
   QLabel* sumsHead_ = nullptr;
   QLabel* sums_ = nullptr;

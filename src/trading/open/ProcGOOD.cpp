@@ -509,9 +509,28 @@ void ProcGOOD::DrawLines(CellScreen& funLine, CellScreen& msgLine, int columns) 
   }
 }
 
+namespace {
+
+// The cell a row's figures start in (the key part before them is drawn from cell 1).
+int ValueCell(int layout) { return layout == 0 ? 41 : 19; }
+
+}  // namespace
+
+int ProcGOOD::ListCells() const {
+  std::size_t cells = GoodColumnHeading(layout, accountKind == 1, quantity).size();
+  for (int i : rows) {
+    const GoodEntry& e = table.entries[static_cast<std::size_t>(i)];
+    const GoodLineParts p = GoodsLine(layout, e, GoodLabel(e.trade().code), accountKind);
+    std::string rest = p.value + "  " + p.memo;
+    rest.erase(rest.find_last_not_of(' ') + 1);
+    cells = std::max(cells, static_cast<std::size_t>(ValueCell(layout) - 1) + rest.size());
+  }
+  return static_cast<int>(cells);
+}
+
 void ProcGOOD::DrawList(CellScreen& roll) {
   const ColorState& f = Colors();
-  const int valueCol = layout == 0 ? 41 : 19;
+  const int valueCol = ValueCell(layout);
   const int width = std::max(roll.picture().width() / CellWidth, 1);
   const int n = static_cast<int>(rows.size());
   const int last = std::min(n, topRow + page);  // one more when the list continues

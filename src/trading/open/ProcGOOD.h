@@ -96,6 +96,9 @@ class ProcGOOD : public ListScroll {
 
   // Draws the list rows on `roll` (rows of `page` cells).
   void DrawList(CellScreen& roll);
+  // The cells the list needs in the layout in force: its column heading or its longest
+  // row up to the last character of its memo, whichever is longer.
+  int ListCells() const;
   void DrawLines(CellScreen& funLine, CellScreen& msgLine, int columns);
 
   // Seams of the dialogs: the output file dialog (1 to go on), the date dialog.

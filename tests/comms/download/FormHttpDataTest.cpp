@@ -1,19 +1,25 @@
 // The data-server window and the progress window driven through their controls: what the
 // data window restores and keeps for the frame's automatic check, its run moving the date
 // boxes, the progress window's one run per window, its stop and its closing, and one daily
-// archive end to end through the real conversion window into the price store.
+// archive end to end through the real conversion window into the price store; and the
+// bottom bar of every download window at the frame's first size.
 #include "../DownFixture.h"
 #include "ChildFrame.h"
 #include "Cp932.h"
 #include "StoreFixture.h"
 #include "convert/FormConv.h"
+#include "download/FormHttpCorp.h"
 #include "download/FormHttpData.h"
+#include "download/FormHttpGrph.h"
+#include "download/FormHttpPage.h"
+#include "download/FormHttpTest.h"
 #include "download/FormTermHttp.h"
 #include "program/Openers.h"
 #include "screen/WindowList.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
+#include "windows/FormHelpers.h"
 #include "store/PriceStore.h"
 
 #include <QApplication>
@@ -25,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -114,6 +121,70 @@ TEST_F(DataWindows, DataWindowWithoutSavedSettings) {
   Control<QScrollBar>(w, "RollDate1_1")->setValue(0);
   EXPECT_EQ(Control<QLineEdit>(w, "TextDate1_1")->text(), "20070317");
   EXPECT_EQ(Control<QLineEdit>(w, "TextDate2_1")->text(), "20070317");
+}
+
+// Each download window opened into the frame at its first start: its bottom bar (the
+// automatic-check box, ダウンロード開始 and ｷｬﾝｾﾙ) stands in view inside the window, every
+// control apart from the others and every caption whole, however long its page of boxes.
+TEST_F(DataWindows, EveryDownloadWindowShowsItsBottomBarWholeAtTheFirstSize) {
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  const struct {
+    const char* name;
+    void (*show)();
+    bool check;  // the window shows the automatic-check box (the exchange window's is disabled)
+  } windows[] = {
+      {"FormHttpPage", HttpPageShow, true}, {"FormHttpData", HttpDataShow, true},
+      {"FormHttpCorp", HttpCorpShow, false}, {"FormHttpGrph", HttpGrphShow, false},
+      {"FormHttpTest", HttpTestShow, true},
+  };
+  for (const auto& win : windows) {
+    SCOPED_TRACE(win.name);
+    frame = std::make_unique<ChildFrame>();
+    win.show();
+    ChildFrame::Settle();
+    QWidget* form = frame->ActiveForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->objectName(), QLatin1String(win.name));
+    EXPECT_TRUE(frame->area()->viewport()->rect().contains(ChildFrame::SubOf(form)->geometry()));
+    std::vector<QWidget*> bar = {Control<QPushButton>(form, "Command1"), Control<QPushButton>(form, "Command2")};
+    auto* check = Control<QCheckBox>(form, "CheckUPDATE");
+    EXPECT_EQ(check->isVisible(), win.check);
+    if (win.check) bar.push_back(check);
+    for (std::size_t i = 0; i < bar.size(); ++i) {
+      const QRect r(bar[i]->mapTo(form, QPoint(0, 0)), bar[i]->size());
+      const std::string name = bar[i]->objectName().toStdString();
+      EXPECT_TRUE(bar[i]->isVisible()) << name;
+      EXPECT_TRUE(form->rect().contains(r)) << name << " lies outside the window";
+      EXPECT_GE(r.width(), bar[i]->sizeHint().width()) << name;
+      for (std::size_t j = 0; j < i; ++j)
+        EXPECT_FALSE(r.intersects(QRect(bar[j]->mapTo(form, QPoint(0, 0)), bar[j]->size())))
+            << name << " over " << bar[j]->objectName().toStdString();
+    }
+    // The update window's choices read whole inside it.
+    for (auto* option : form->findChildren<QRadioButton*>()) {
+      const QRect r(option->mapTo(form, QPoint(0, 0)), option->size());
+      EXPECT_GE(r.width(), option->sizeHint().width()) << option->text().toStdString();
+      EXPECT_LE(r.right(), form->width()) << option->text().toStdString();
+    }
+    form->close();
+    frame.reset();
+  }
+  // Beside a maximised window the update window opens maximised and fills the area.
+  frame = std::make_unique<ChildFrame>();
+  auto* other = new QWidget;
+  other->setAttribute(Qt::WA_DeleteOnClose);
+  ShowChild(other);
+  ChildFrame::SubOf(other)->showMaximized();
+  ChildFrame::Settle();
+  HttpTestShow();
+  ChildFrame::Settle();
+  QWidget* form = frame->ActiveForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(ChildFrame::SubOf(form)->geometry(), frame->area()->viewport()->rect());
+  form->close();
+  frame.reset();
+  ResetForms();
 }
 
 TEST_F(DataWindows, SavedSettingsComeBackAndAreWhatTheAutomaticCheckReads) {

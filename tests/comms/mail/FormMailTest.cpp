@@ -46,6 +46,12 @@ class FormMailTest : public ProgramFixture {
     return form;
   }
   static QPushButton* Button(QWidget& form, const char* name) { return form.findChild<QPushButton*>(name); }
+  // True when `text` names one of the mail settings by its settings key.
+  static bool NamesAKey(const QString& text) {
+    for (const char* key : {"MailFolder", "MailSmtp", "MailSupport", "MailFrom"})
+      if (text.contains(QLatin1String(key))) return true;
+    return false;
+  }
   static std::vector<QStringList> Rows(QWidget& form) {
     auto* list = form.findChild<QTreeWidget*>("ListView1");
     std::vector<QStringList> rows;
@@ -114,8 +120,8 @@ TEST_F(FormMailTest, WithoutRowsReplyIsDisabled) {
   };
   const Case cases[] = {
       {"no mail from the support", (other / "").string(), kSupport, ""},
-      {"no folder set", "", kSupport, "MailFolder"},
-      {"no support address set", kMaildir.string(), "", "MailSupport"},
+      {"no folder set", "", kSupport, "「メールフォルダ（Maildir）」"},
+      {"no support address set", kMaildir.string(), "", "「サポートのアドレス」"},
       {"a folder that is not there", (other / "gone").string(), kSupport, "\n"},
   };
   for (const Case& c : cases) {
@@ -131,6 +137,8 @@ TEST_F(FormMailTest, WithoutRowsReplyIsDisabled) {
     } else {
       ASSERT_EQ(boxes.shown.size(), 1u);
       EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromUtf8(c.said))) << boxes.shown[0].text.toStdString();
+      // The user is told what the settings dialog calls it, never the name it is stored by.
+      EXPECT_FALSE(NamesAKey(boxes.shown[0].text)) << boxes.shown[0].text.toStdString();
       EXPECT_EQ(boxes.shown[0].icon, MbExclamation);
     }
   }
@@ -216,8 +224,10 @@ TEST_F(FormMailTest, SendingWithoutItsKeysSaysWhichAreMissing) {
   EXPECT_EQ(dialogs, 0);
   ASSERT_EQ(boxes.shown.size(), 2u);
   for (const MessageRequest& box : boxes.shown) {
-    EXPECT_TRUE(box.text.contains("MailSmtp") && box.text.contains("MailFrom")) << box.text.toStdString();
-    EXPECT_FALSE(box.text.contains("MailSupport"));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("「送信サーバー（SMTP）」「自分のアドレス」がありません")))
+        << box.text.toStdString();
+    EXPECT_FALSE(box.text.contains(QStringLiteral("サポートのアドレス")));
+    EXPECT_FALSE(NamesAKey(box.text));
     EXPECT_TRUE(box.text.contains(QStringLiteral("接続先の設定")));
   }
   EXPECT_TRUE(sink.sessions.empty());

@@ -1,5 +1,6 @@
 // The outgoing mail: built with GMime and read back, and submitted to an SMTP sink on
 // loopback: what arrives, and how refusals and failures come back.
+#include "Cp932.h"
 #include "MailFixture.h"
 #include "SmtpSink.h"
 #include "mail/MailSend.h"
@@ -91,7 +92,7 @@ TEST(MailSendTest, SubjectCannotAddHeaders) {
   bad.from = "user@example.jp>\r\nRCPT TO:<other@example.org";
   std::string error;
   EXPECT_TRUE(MailBuild(bad, draft, &error).empty());
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(cp932ToUtf8(error), "「自分のアドレス」が正しくありません。ｵﾌﾟｼｮﾝの「接続先の設定」で設定してください。");
 }
 
 TEST(MailSendTest, RefusalsAndFailuresComeBackWithTheirNumbers) {
@@ -140,7 +141,8 @@ TEST(MailSendTest, RefusedConnectionAndBadServer) {
     SCOPED_TRACE(server);
     const SmtpResult r = MailSend(Settings(server), MailNewDraft("x"));
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.text.find("MailSmtp"), std::string::npos);
+    EXPECT_NE(cp932ToUtf8(r.text).find("「送信サーバー（SMTP）」"), std::string::npos) << cp932ToUtf8(r.text);
+    EXPECT_EQ(r.text.find("MailSmtp"), std::string::npos);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "screen/KeyCodes.h"
 #include "screen/WindowList.h"
 #include "settings/Registry.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -229,6 +231,37 @@ TEST_F(FormListTest, InTheFrameSheetAndMonthListOpenAtTheirFirstSize) {
   ChildFrame::Settle();
   EXPECT_FALSE(gone);
   EXPECT_EQ(frame.ActiveForm(), sheet);
+  ResetForms();
+}
+
+// "*" at the frame's first size widens the sheet to its wide layout, past the child area:
+// the area's scroll bar brings its right part, the breakdown's last column, into view.
+TEST_F(FormListTest, TheWideLayoutAtTheFirstSizeScrollsToItsLastColumn) {
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  ChildFrame frame;
+  ChildAreaSetUp(frame.area());  // as the program's frame sets up its area
+  FormList* sheet = Make();
+  ChildFrame::Settle();
+  QScrollBar* bar = frame.area()->horizontalScrollBar();
+  EXPECT_FALSE(bar->isVisible()) << "the sheet fits at its first size";
+  Key(GridOf(sheet, 0), Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
+  ChildFrame::Settle();
+  ASSERT_EQ(sheet->width(), 944);
+  QWidget* port = frame.area()->viewport();
+  // The right edge of the rightmost grid, on the area.
+  const auto right = [&] {
+    int edge = 0;
+    for (Grid* grid : sheet->findChildren<Grid*>())
+      if (grid->isVisible()) edge = std::max(edge, grid->mapTo(port, QPoint(grid->width(), 0)).x());
+    return edge;
+  };
+  ASSERT_GT(right(), port->width()) << "the wide layout fits the area: nothing to scroll";
+  ASSERT_TRUE(bar->isVisible());
+  bar->setValue(bar->maximum());
+  ChildFrame::Settle();
+  EXPECT_LE(right(), port->width());
+  EXPECT_EQ(GridOf(sheet, GridBreakdown)->mapTo(port, QPoint(GridOf(sheet, GridBreakdown)->width(), 0)).x(), right());
   ResetForms();
 }
 

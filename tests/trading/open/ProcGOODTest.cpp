@@ -22,13 +22,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <filesystem>
@@ -582,6 +587,73 @@ TEST_F(FormGoodTest, TheOkButtonLeavesTheCheckBoxClearAtTheFirstSize) {
   EXPECT_GE(check->width(), check->sizeHint().width());
   EXPECT_LT(check->geometry().right(), ok->x());
   form->close();
+}
+
+// Opened into the frame at its first start, the window is cut to the child area: its
+// buttons and check boxes stand whole inside it, apart from each other, and the list,
+// wider than the window, scrolls sideways to its 備考 column and the end of a memo while
+// the buttons stay where they are.
+TEST_F(FormGoodTest, AtTheFirstSizeTheButtonsShowAndTheListScrollsToItsMemo) {
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  Trade memo = T(kBoughtOpen, "GR02", 20070202, 500);
+  memo.memo = std::string(36, '-') + "END"_sj;
+  Store(1, {T(kSoldOpen, "PP11", 20070201, 1000, 2), memo});
+  ChildFrame frame;
+  GoodShow(folder, 2, {1, 1}, 2, kDate);
+  ChildFrame::Settle();
+  auto* form = qobject_cast<FormGood*>(frame.ActiveForm());
+  ASSERT_NE(form, nullptr);
+  QWidget* area = frame.area()->viewport();
+  EXPECT_TRUE(area->rect().contains(ChildFrame::SubOf(form)->geometry())) << "the window reaches past the area";
+
+  std::vector<QWidget*> controls;
+  for (QAbstractButton* b : form->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+    if (b->isVisible()) controls.push_back(b);
+  ASSERT_GE(controls.size(), 8u);  // 前日 次日 明日, OK 閉じる 保存, 保存 of the margin, the check box
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const QRect r = controls[i]->geometry();
+    const std::string name = controls[i]->objectName().toStdString();
+    EXPECT_TRUE(form->rect().contains(r)) << name << " lies outside the window";
+    if (auto* check = qobject_cast<QCheckBox*>(controls[i])) {
+      EXPECT_GE(r.width(), check->sizeHint().width()) << name;
+    }
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(r.intersects(controls[j]->geometry())) << name << " over " << controls[j]->objectName().toStdString();
+  }
+
+  auto* view = form->findChild<QScrollArea*>("HandView");
+  auto* head = form->findChild<QLabel*>("LabelHead_10");
+  ASSERT_TRUE(view && head);
+  const auto* closeButton = form->findChild<QPushButton*>("CommandEsc_1");
+  const QRect closeAt = closeButton->geometry();
+  const std::string heading = utf8ToCp932(head->text().toStdString());
+  std::string row;
+  for (int r = 1; r <= 2 && row.find("END") == std::string::npos; ++r) row = form->RollCells().RowText(r);
+  const struct {
+    const char* what;
+    QWidget* on;
+    int first, end;  // cells
+  } reach[] = {
+      {"備考", head, static_cast<int>(heading.find("備考"_sj)), static_cast<int>(heading.find("備考"_sj)) + 4},
+      {"the memo", form->findChild<QWidget*>("ROLL"), static_cast<int>(row.find("END"_sj)),
+       static_cast<int>(row.find("END"_sj)) + 3},
+  };
+  QScrollBar* bar = view->horizontalScrollBar();
+  ASSERT_TRUE(bar->isVisible()) << "the list fits: nothing to scroll";
+  bar->setValue(bar->maximum());
+  ChildFrame::Settle();
+  for (const auto& r : reach) {
+    SCOPED_TRACE(r.what);
+    ASSERT_GE(r.first, 0);
+    const int left = r.on->mapTo(view->viewport(), QPoint(r.first * CellWidth, 0)).x();
+    const int right = r.on->mapTo(view->viewport(), QPoint(r.end * CellWidth, 0)).x();
+    EXPECT_GE(left, 0);
+    EXPECT_LE(right, view->viewport()->width());
+  }
+  EXPECT_EQ(closeButton->geometry(), closeAt);
+  form->close();
+  ResetForms();
 }
 
 TEST_F(FormGoodTest, TheListOnItsCellsAndThePrintAsAPdf) {
