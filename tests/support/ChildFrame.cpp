@@ -15,6 +15,7 @@ ChildFrame::ChildFrame(QSize area) : window_(std::make_unique<QMainWindow>()) {
   window_->setObjectName(QStringLiteral("MDIZano"));
   area_ = new QMdiArea(window_.get());
   area_->setObjectName(QStringLiteral("MdiArea"));
+  ChildAreaSetUp(area_);
   window_->setCentralWidget(area_);
   window_->resize(area);
   window_->show();

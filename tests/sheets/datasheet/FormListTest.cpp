@@ -240,7 +240,6 @@ TEST_F(FormListTest, TheWideLayoutAtTheFirstSizeScrollsToItsLastColumn) {
   Forms().FormAddWidth = 8 * 15;
   Forms().FormAddHeight = 28 * 15;
   ChildFrame frame;
-  ChildAreaSetUp(frame.area());  // as the program's frame sets up its area
   FormList* sheet = Make();
   ChildFrame::Settle();
   QScrollBar* bar = frame.area()->horizontalScrollBar();
