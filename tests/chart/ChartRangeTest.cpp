@@ -184,6 +184,33 @@ TEST(ChartRange, Geometry) {
   EXPECT_EQ(FrameGeometryOf(40, 120, 1 | 16, false).panelColumns, 107);
 }
 
+// The lower panels give way, 売買 first, until the price panel has its fewest rows; a
+// panel laid aside takes no rows and leaves the layout's width.
+TEST(ChartRange, FoldedPanelsKeepThePriceRows) {
+  struct Case {
+    int rows, layout, folded;
+  } cases[] = {
+      {24, 7, 0},  // 24 - 15 - 1 = 8 rows: room enough
+      {23, 7, 4},  // 7 rows: 売買 gives way, 13 rows
+      {18, 7, 4},  // 18 - 9 - 1 = 8 rows with 指数 alone
+      {17, 7, 6},  // 7 rows with 指数 alone: both give way
+      {8, 7, 6},   // fewer rows than the least still takes both away
+      {18, 3, 0},
+      {17, 3, 2},
+      {12, 5, 4},
+      {12, 1, 0},  // nothing to lay aside
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << " rows, layout " << c.layout);
+    EXPECT_EQ(FoldedPanels(c.rows, c.layout), c.folded);
+  }
+  const FrameGeometry aside = FrameGeometryOf(20, 120, 7, false, 4);
+  EXPECT_EQ(aside.panelColumns, 107);
+  EXPECT_EQ(aside.tradeTopRow, 0);
+  EXPECT_EQ(aside.indexTopRow, 14);
+  EXPECT_EQ(aside.priceRows, 20 - 9 - 1);
+}
+
 TEST(ChartRange, SignalTestMargins) {
   CodeRec stock;
   stock.kind = "4";

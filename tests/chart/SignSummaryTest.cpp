@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zano;
 using namespace zano::literals;
 
@@ -58,7 +60,27 @@ TEST_F(SignSummaryTest, MarksAndSummaryRows) {
   PassContext c = PassContextOf(s, surface);
   DrawSignSummary(c, marks, view);
   EXPECT_TRUE(test::ImageMatches(panels[1].image(), "chart/sign-marks", 8, 0.002));
-  EXPECT_TRUE(test::ImageMatches(grph0.image().copy(CellWidth * 80, 0, CellWidth * 40, 44), "chart/sign-summary", 8, 0.01));
+  // The fixture's chart area ends before the notes' place: the summary moves left to keep them.
+  const int dx = SignSummaryShift(grph0.width());
+  EXPECT_EQ(dx, grph0.width() - (CellWidth * 117 + 2 + 5 * 22));
+  EXPECT_TRUE(test::ImageMatches(grph0.image().copy(CellWidth * 80 + dx, 0, CellWidth * 40, 44), "chart/sign-summary", 8, 0.01));
+}
+
+// A chart area too narrow for the summary from the 80th column has it moved left, every
+// figure inside; one wide enough has it at its place; the shift never passes the left edge.
+TEST(SignSummaryPlaceTest, FiguresStayInsideTheChartArea) {
+  const int right = CellWidth * 117 + 2 + 5 * 22;  // the end of the notes
+  for (const int width : {1300, right, right - 1, 610, 300}) {
+    SCOPED_TRACE(width);
+    const int dx = SignSummaryShift(width);
+    EXPECT_EQ(dx, std::clamp(width - right, -(CellWidth * 80 + 2), 0));
+    const std::vector<QRect> figures = SignSummaryFigures(width);
+    ASSERT_EQ(figures.size(), 6u);
+    EXPECT_EQ(figures[0], QRect(CellWidth * 87 + 2 + dx, 11, 60, 13));  // 最大利益's total
+    EXPECT_EQ(figures[5], QRect(CellWidth * 105 + 2 + dx, 31, 25, 13)); // 差額の倍
+    if (width >= 610)
+      for (const QRect& f : figures) EXPECT_LE(f.right(), width - 1);
+  }
 }
 
 // A strip of 34 trades ends before the pattern name's place: the name never stands on it.
@@ -77,8 +99,9 @@ TEST_F(SignSummaryTest, FullStripEndsBeforeThePatternName) {
   for (int y = 0; y < 11; ++y)
     for (int x = 0; x < image.width(); ++x)
       if (image.pixel(x, y) != s.palette.Back.rgb()) right = std::max(right, x);
-  const int name = CellWidth * 117 + 2;
-  EXPECT_GT(right, CellWidth * 80 + 200) << "the strip is drawn";
+  const int dx = SignSummaryShift(image.width());
+  const int name = CellWidth * 117 + 2 + dx;
+  EXPECT_GT(right, CellWidth * 80 + 200 + dx) << "the strip is drawn";
   EXPECT_LT(right, name - 1) << "the strip reaches under the pattern name";
 }
 

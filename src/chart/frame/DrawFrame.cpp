@@ -100,7 +100,7 @@ FrameResult DrawFrame(FrameInputs& in, const ChartPalette& pal, ChartSurface& s)
   const int R = s.Rows, C = s.Columns;
   const bool overlayFirst = (in.layout & 8) != 0, overlaySecond = (in.layout & 16) != 0;
   const bool plain = (in.layout & 31) == 1;
-  r.geometry = FrameGeometryOf(R, C, in.layout, in.position);
+  r.geometry = FrameGeometryOf(R, C, in.layout, in.position, in.folded);
   const FrameGeometry& g = r.geometry;
   const int W = std::max(1, g.panelColumns);
   const int axisX = 6 * CellWidth + 3;
@@ -209,8 +209,14 @@ FrameResult DrawFrame(FrameInputs& in, const ChartPalette& pal, ChartSurface& s)
       s.Place(l.index, QRect(), false);
       continue;
     }
+    const int height = 5 * CellHeight;
+    if (in.folded & l.bit) {
+      // Laid aside: hidden, at its size, for its pass still works out its indicators.
+      s.Place(l.index, QRect(panelLeft, 0, W * CellWidth, height), false);
+      continue;
+    }
     if (!(in.mask & l.bit) || overlaySecond) continue;
-    const int top = l.topRow * CellHeight, height = 5 * CellHeight;
+    const int top = l.topRow * CellHeight;
     const QRect panel(panelLeft, top, W * CellWidth, height);
     s.Place(l.index, panel, true);
     Picture& p = *s.Grph[static_cast<std::size_t>(l.index)];

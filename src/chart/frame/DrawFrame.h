@@ -70,6 +70,7 @@ struct FrameInputs {
   std::string code;
   int mask = 7;                // redraw mask
   int layout = 1;              // layout flags
+  int folded = 0;              // lower panels laid aside for want of room (bits 2, 4)
   int count = 0;               // months trading
   int choice = 0;              // month choice
   std::int32_t fixedKey = 0;   // the fixed month's key when a month is fixed

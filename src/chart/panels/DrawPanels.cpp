@@ -239,7 +239,7 @@ PassContext PassContextOf(const ChartState& s, ChartSurface& surface) {
   c.lastData = s.bars.BarLast;
   c.lastShown = s.lastShown;
   c.span = s.span;
-  c.layout = s.layout;
+  c.layout = s.Drawn();
   c.barWidth = s.barWidth;
   Picture* price = surface.Grph[1];
   c.originX = GrphX(s.barWidth, s.layout, s.firstShown, s.lastShown, price ? price->width() : 0, s.frame.originX);
@@ -314,8 +314,9 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
   t.shinne.Reset(s.bars.GrphBars);
 
   Picture& g0 = c.cells->picture();
-  std::array<Picture*, 3> panels{c.price, (s.layout & 2) ? c.index : nullptr, (s.layout & 4) ? c.trade : nullptr};
-  const int lower = ((s.layout & 2) ? 1 : 0) + ((s.layout & 4) ? 1 : 0);
+  const int drawn = s.Drawn();
+  std::array<Picture*, 3> panels{c.price, (drawn & 2) ? c.index : nullptr, (drawn & 4) ? c.trade : nullptr};
+  const int lower = ((drawn & 2) ? 1 : 0) + ((drawn & 4) ? 1 : 0);
   const int rowsLeft = rows - 6 * lower;
   {
     Picture::Scope s0(g0);
@@ -695,15 +696,28 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
     if (reversalDrawn && hooks.timeAxisOptions) hooks.timeAxisOptions(true);
   }
 
-  // The lower panels.
-  if ((s.mask & 2) && (s.layout & 2)) {
-    t.rows[2].clear();
-    DrawIndexPanel(s, c, t, surface, hooks);
-  }
-  if ((s.mask & 4) && (s.layout & 4)) {
-    t.rows[3].clear();
-    DrawTradePanel(s, c, t, surface, hooks);
-  }
+  // The lower panels. One laid aside for want of room still runs its pass, for the
+  // signal test, the operand lists and the value list read its lines: its legends and
+  // scale labels go to a chart area of the same size that nobody sees.
+  const auto lowerPass = [&](int bit, void (*pass)(ChartState&, const PassContext&, PanelTables&,
+                                                   const ChartSurface&, const PanelHooks&)) {
+    if (!(s.mask & bit) || !(s.layout & bit)) return;
+    t.rows[static_cast<std::size_t>(bit == 2 ? 2 : 3)].clear();
+    if (!(s.folded & bit)) {
+      pass(s, c, t, surface, hooks);
+      return;
+    }
+    Picture aside(g0.width(), g0.height());
+    CellScreen asideCells(aside);
+    ChartSurface asideSurface = surface;
+    asideSurface.Grph0 = &asideCells;
+    PassContext asideContext = c;
+    asideContext.cells = &asideCells;
+    asideContext.layout = s.layout;
+    pass(s, asideContext, t, asideSurface, hooks);
+  };
+  lowerPass(2, &DrawIndexPanel);
+  lowerPass(4, &DrawTradePanel);
 
 }
 

@@ -307,7 +307,7 @@ void MacdValues(const Readout& r, int y, int a) {
 void IndexPanel(const Readout& r, const ChartSurface& surface) {
   const ChartState& s = r.s;
   for (int slot = 7; slot >= 1; --slot) {
-    const int y = kCh * (LowerLegendOf(true, slot, surface.Rows, surface.Columns, s.layout).row - 1);
+    const int y = kCh * (LowerLegendOf(true, slot, surface.Rows, surface.Columns, s.Drawn()).row - 1);
     for (const int n : {kRci, kRsi, kSto, kKairi, kPercentR, kPsycho, kMacd}) {
       const int a = ReadoutValue(slot, r.Order(n), Word(s, n), surface.Columns);
       if (a < 0) continue;
@@ -426,7 +426,7 @@ void TradePanel(const Readout& r, const ChartSurface& surface) {
   const ChartState& s = r.s;
   const int columns = surface.Columns;
   for (int slot = 7; slot >= 1; --slot) {
-    const int y = kCh * (LowerLegendOf(false, slot, surface.Rows, columns, s.layout).row - 1);
+    const int y = kCh * (LowerLegendOf(false, slot, surface.Rows, columns, s.Drawn()).row - 1);
     for (const int n : {kVolume, kInterest, kBaibai, kJikodama, kObv, kVr}) {
       const int order = r.Order(n);
       const std::uint32_t w = Word(s, n);
@@ -501,8 +501,8 @@ void DrawReadout(const ChartState& s, PanelTables& t, ChartSurface& surface, con
   const Readout r{s, t, cells, g0, hooks, s.cursor, s.BarFirst(), s.BarLast()};
 
   PricePanel(r);
-  if (s.layout & 2) IndexPanel(r, surface);
-  if (s.layout & 4) TradePanel(r, surface);
+  if (s.Drawn() & 2) IndexPanel(r, surface);
+  if (s.Drawn() & 4) TradePanel(r, surface);
 
   const int marked = s.referenceDate > 0 ? MarkedBar(s.bars, r.u, s.referenceDate) : -1;
   Dates(r, surface.Columns, marked);

@@ -7,12 +7,25 @@
 #include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"
 
+#include <algorithm>
+
 namespace zano {
 
 namespace {
 
 // 42 strip characters six pixels apart fill the 259 pixels before the pattern name.
 constexpr int kStripPitch = 6;
+// Label boxes are five pixels a character and 13 high; the rows stand 10 pixels apart.
+constexpr int kCharWidth = 5;
+constexpr int kBoxHeight = 13;
+constexpr int kRowTops[3] = {11, 21, 31};
+// The pieces' places on a chart area wide enough for them (the 80th column on).
+constexpr int At(int cells, int extra) { return CellWidth * cells + extra; }
+constexpr int kLeft = At(80, 2);
+constexpr int kTotalLeft = At(87, 2), kTotalChars = 12;
+constexpr int kSettingLeft = At(105, 2), kSettingChars = 5;
+constexpr int kNoteLeft = At(117, 2), kNoteChars = 22;
+constexpr int kRight = kNoteLeft + kCharWidth * kNoteChars;
 
 // Characters from..to (1-based, inclusive) of a row; short rows give what they hold.
 std::string Columns(const std::string& row, std::size_t from, std::size_t to) {
@@ -38,6 +51,18 @@ std::string SignStrip(const std::vector<std::string>& rows) {
   return strip;
 }
 
+int SignSummaryShift(int width) { return std::clamp(width - kRight, -kLeft, 0); }
+
+std::vector<QRect> SignSummaryFigures(int width) {
+  const int dx = SignSummaryShift(width);
+  std::vector<QRect> out;
+  for (const int y : kRowTops) {
+    out.emplace_back(kTotalLeft + dx, y, kCharWidth * kTotalChars, kBoxHeight);
+    out.emplace_back(kSettingLeft + dx, y, kCharWidth * kSettingChars, kBoxHeight);
+  }
+  return out;
+}
+
 void DrawSignSummary(const PassContext& c, const SignMarkTable& marks, const SignSummaryView& view) {
   if (c.price) {
     const int height = c.price->height();
@@ -58,7 +83,13 @@ void DrawSignSummary(const PassContext& c, const SignMarkTable& marks, const Sig
   // colour's whole value (red + green * 256 + blue * 65536), not its red alone.
   const long whole = view.back.red() + view.back.green() * 256L + view.back.blue() * 65536L;
   const int value = whole > 159 ? 20 : 4;
-  const auto at = [](int cells, int extra) { return CellWidth * cells + extra; };
+  const int dx = SignSummaryShift(g0.width());
+  const auto at = [dx](int cells, int extra) { return At(cells, extra) + dx; };
+  // Moved left, the summary stands over the dates and legends: its place is cleared first.
+  if (dx < 0) {
+    Picture::Scope scope(g0);
+    g0.fillBox(at(80, 2), 0, g0.width() - 1, kRowTops[2] + kBoxHeight - 1, g0.backColor());
+  }
   // The strip is set one character every six pixels: its 42 characters then end before the
   // pattern name's place whatever the font's widths, where a proportional font's run of
   // "+" signs would reach under the name.
@@ -79,11 +110,11 @@ void DrawSignSummary(const PassContext& c, const SignMarkTable& marks, const Sig
     const char* noteText;
   };
   const Row summary[3] = {
-      {11, "最大利益            ", Columns(totals, 20, 31), "円 利益率     ", view.profitRate, "％で利食",
+      {kRowTops[0], "最大利益            ", Columns(totals, 20, 31), "円 利益率     ", view.profitRate, "％で利食",
        view.takeOnSignal, "※シグナルでも利食"},
-      {21, "最大損失            ", Columns(totals, 47, 58), "円 損失率     ", view.lossRate, "％で損切",
+      {kRowTops[1], "最大損失            ", Columns(totals, 47, 58), "円 損失率     ", view.lossRate, "％で損切",
        view.stopOnSignal, "※シグナルでも損切"},
-      {31, "最終損益            ", Columns(totals, 74, 85), "円 差額の     ", view.multiplier, "倍で計算",
+      {kRowTops[2], "最終損益            ", Columns(totals, 74, 85), "円 差額の     ", view.multiplier, "倍で計算",
        view.reverse, "※シグナルを反転"},
   };
   for (int i = 0; i < 3; ++i) {

@@ -5,6 +5,8 @@
 // summary rows of the totals with the settings they were reached with.
 #include "panels/PassContext.h"
 
+#include <QRect>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,14 @@ struct SignSummaryView {
 // The strip of the entries 2 .. 35, the last first: a blank for a missing entry, "~" for
 // an open trade, "+" for a final result of 0 or more, else "-" (34 characters).
 std::string SignStrip(const std::vector<std::string>& rows);
+
+// The summary stands from the 80th column of the chart area to the end of its notes. A
+// chart area `width` pixels wide too narrow for that has it moved left (a negative
+// shift in pixels) until its notes end inside, over the dates and legends it then hides.
+int SignSummaryShift(int width);
+// Where the summary's figures stand on a chart area `width` pixels wide: the boxes of the
+// three totals and of the three settings, row by row.
+std::vector<QRect> SignSummaryFigures(int width);
 
 // Draws the marks of `marks` (bar, 0, 0) on the price panel and the strip, the pattern
 // name and the summary rows on the chart area.

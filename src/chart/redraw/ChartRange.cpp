@@ -173,9 +173,9 @@ std::string ScaleLabel(std::string_view display, double price, bool thousands) {
   return ByteLeft(t, 8);
 }
 
-FrameGeometry FrameGeometryOf(int rows, int columns, int layout, bool position) {
+FrameGeometry FrameGeometryOf(int rows, int columns, int layout, bool position, int folded) {
   FrameGeometry g;
-  const bool index = (layout & 2) != 0, trade = (layout & 4) != 0;
+  const bool index = (layout & ~folded & 2) != 0, trade = (layout & ~folded & 4) != 0;
   const bool plain = (layout & 31) == 1;
   g.panelColumns = columns - ((plain && !position) ? 7 : 13);
   g.rowsBelow = index && trade ? 15 : (index || trade) ? 9 : 3;
@@ -184,6 +184,15 @@ FrameGeometry FrameGeometryOf(int rows, int columns, int layout, bool position) 
   if (trade) g.tradeTopRow = rows - 6;
   if (index) g.indexTopRow = trade ? rows - 12 : rows - 6;
   return g;
+}
+
+int FoldedPanels(int rows, int layout) {
+  int folded = 0;
+  for (const int bit : {4, 2}) {
+    if (FrameGeometryOf(rows, 1, layout, false, folded).priceRows >= kPriceRowsMin) break;
+    folded |= layout & bit;
+  }
+  return folded;
 }
 
 std::string PeriodLetter(int span) {

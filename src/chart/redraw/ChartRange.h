@@ -125,8 +125,17 @@ struct FrameGeometry {
   int tradeTopRow = 0;   // 売買 panel's top row
 };
 // `rows` x `columns`: the chart area in text cells; `position`: the window shows a
-// position of its product.
-FrameGeometry FrameGeometryOf(int rows, int columns, int layout, bool position);
+// position of its product; `folded`: the lower panels of the layout laid aside for this
+// pass (bits 2 and 4), which take no rows while the price panel keeps the layout's width.
+FrameGeometry FrameGeometryOf(int rows, int columns, int layout, bool position, int folded = 0);
+
+// The fewest text rows the price panel keeps while the signal panel takes its room from
+// the chart area: the comparison table's seven rows still fit below its first row.
+inline constexpr int kPriceRowsMin = 8;
+// The lower panels of `layout` to lay aside so that the price panel of a chart area
+// `rows` high keeps kPriceRowsMin rows: 売買 first, then 指数 (bits 4 and 2); both when
+// even that is not enough, 0 when the room is there.
+int FoldedPanels(int rows, int layout);
 
 // The title: label (or code and a blank for a stock group), "：", the name, "（", the
 // month part, the period letter, "足）", cut or padded to 39 bytes. `fixedKey` is the

@@ -241,6 +241,10 @@ void GrphDraw(ChartState& s, ChartHost& host) {
       }
     }
     if (!stopped && s.mask != 0) {
+      // A small window keeps the panels its settings ask for; the signal panel, which
+      // takes its room from the chart area, lays lower panels aside rather than leave the
+      // price panel without rows.
+      s.folded = host.SignalPanelShown() ? FoldedPanels(surf.Rows, s.layout & 7) : 0;
       // The shown bars and their margin.
       ShownInputs in;
       in.grphBars = s.bars.GrphBars;
@@ -275,6 +279,7 @@ void GrphDraw(ChartState& s, ChartHost& host) {
       f.code = s.code;
       f.mask = s.mask;
       f.layout = s.layout;
+      f.folded = s.folded;
       f.count = s.count;
       f.choice = s.Choice();
       f.fixedKey = s.Choice() >= 1 && s.Choice() <= s.count ? MonthKey(s, s.Choice()) : 0;

@@ -67,6 +67,9 @@ struct ChartState {
   std::array<std::int32_t, 36> words{};  // working words; 0 the month choice (-1: from the record)
   int zoom = 2;                 // 1 拡大, 2 標準, 3 縮小
   int layout = 1;               // 1, 3, 5, 7 (+8 / +16 during the overlay passes)
+  // The lower panels of the layout laid aside by the last pass for want of room (bits 2
+  // and 4): their indicators are still worked out, only not shown. The settings keep them.
+  int folded = 0;
   int scaleLines = 0;
   float scaleHigh = 0, scaleLow = 0, scaleStep = 0;
   int pattern = 0;              // index of the chosen named pattern, 0 none
@@ -119,6 +122,8 @@ struct ChartState {
     return indicator >= 1 && indicator <= 35 && (words[static_cast<std::size_t>(indicator)] & 0x80) != 0;
   }
   int Choice() const { return words[0]; }
+  // The layout as drawn: the settings' panels less those laid aside.
+  int Drawn() const { return layout & ~folded; }
 };
 
 // What GrphDraw needs of its window beyond the loader's view.
@@ -141,6 +146,9 @@ class ChartHost : public LoadView {
   virtual void MarksUpdate(ChartState& state) { (void)state; }
   // The function-key line of the key mode in force.
   virtual void FunSet(ChartState& state) { (void)state; }
+  // The signal panel takes its room from the chart area: the price panel then keeps its
+  // fewest rows (kPriceRowsMin), the lower panels giving way.
+  virtual bool SignalPanelShown() const { return false; }
 };
 
 // Reads the chart settings in force for the state's product and period: the month choice

@@ -396,6 +396,7 @@ void FormGrph::Layout() {
   sign->setGeometry(std::max(0, w - 60), 0, 60, 16);
   sign->raise();
   CommandEscPlace(this, true);
+  signRoom_ = false;
   if (FormTooSmall(this)) return;
   // The signal panel, and the search's under it, above the chart area.
   int panels = 0;
@@ -408,6 +409,7 @@ void FormGrph::Layout() {
       panels += 60;
     }
   }
+  signRoom_ = panels > 0 && !hidden;
   if (hidden) {
     grph0_->setGeometry(0, 0, w, h);
   } else {

@@ -87,6 +87,7 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   void SetInfo(const std::string& text) override;
   void FunSet(ChartState& state) override;
   void DrawPanels(ChartState& state) override;
+  bool SignalPanelShown() const override { return signRoom_; }
   PanelTables& tables() { return tables_; }
   // A chart item of the frame's menus was clicked: the first difference between the
   // ticks and the chart is applied.
@@ -128,6 +129,9 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   SignChart SignChartOf(const ChartState& s);
   SignSettings SignSettingsOf(const ChartState& s) const;
   void SignStep(ChartState& s);
+  // The marks and the summary of the last test, after the readout: a summary moved over
+  // the legends of a narrow chart stays in front of their values.
+  void SignSummaryShow(const ChartState& s);
   void SignStore();
   void SignTradeClicked(const std::string& row);
   void SignSearchRun();
@@ -189,6 +193,7 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   int loadsSeen_ = -1;                   // the load whose signal defaults the panel shows
   std::string lastSignError_;
   bool loading_ = false;
+  bool signRoom_ = false;                // the signal panel takes its room from the chart area
   bool placed_ = false;
   bool activated_ = false;
   bool unloaded_ = false;

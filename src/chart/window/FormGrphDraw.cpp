@@ -69,6 +69,7 @@ void FormGrph::DrawPanels(ChartState& s) {
   // The values of the bar under the cursor fill the blanks the legends left; the first
   // pass of the overlay mode writes no legends.
   if (!(s.layout & 8)) DrawReadout(s, tables_, surface_);
+  SignSummaryShow(s);
   if (tables_.side.width > 0) grph_[4]->resize(std::min(tables_.side.width, grph_[1]->width()), grph_[4]->height());
   grph_[4]->setVisible(check2_->isChecked() && check2_->isEnabled());
   for (int i = 1; i <= 2; ++i) {

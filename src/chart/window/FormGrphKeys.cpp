@@ -311,6 +311,7 @@ void FormGrph::PointerMoved(const QPoint& at) {
 void FormGrph::CursorMoved() {
   if (!state_.HasData()) return;
   DrawReadout(state_, tables_, surface_);
+  SignSummaryShow(state_);
   MarksUpdate(state_);
   if (valueList_ && check1_->isChecked()) valueList_->CursorMoved(state_);
 }

@@ -104,6 +104,10 @@ void FormGrph::SignStep(ChartState& s) {
     }
     lastSignError_ = r.error;
   }
+}
+
+void FormGrph::SignSummaryShow(const ChartState& s) {
+  if (!signPanel_->ResultMode() || (s.layout & 8) || !s.HasData()) return;
   SignSummaryView view;
   view.rows = signRows_;
   view.profitRate = signPanel_->ProfitRate();

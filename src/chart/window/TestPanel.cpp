@@ -254,7 +254,8 @@ ThresholdSearchResult ThresholdSearchRun(const ThresholdSearchWindow& w, int n) 
   work->setGeometry(under->geometry());
   work->picture().resize(under->width(), under->height());
   work->raise();
-  work->show();
+  // A panel laid aside for want of room shows no candidates.
+  work->setVisible(under->isVisible());
 
   ThresholdSearchInput in;
   in.indicator = n;
