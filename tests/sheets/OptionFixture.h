@@ -69,20 +69,7 @@ class OptionFixture : public testing::Test {
   // One day of month k: close `close` (no price when 0), 出来高 `volume`, 取組高 `interest`;
   // a strike's folder with `strike` above 0.
   void Put(const std::string& code, int date, int k, float close, int volume, int interest = 0, float strike = 0) {
-    std::string rec;
-    TukiArrays months;
-    ASSERT_GE(TukiList(rec, CodeIndex(code), date, months), k);
-    PriceValues v{};
-    PriceFlags f{};
-    v[4] = close;
-    f[4] = 1;
-    v[7] = static_cast<float>(volume);
-    v[8] = static_cast<float>(interest);
-    f[7] = f[8] = 8;
-    DataDirMake(code);
-    PriceWriter w;
-    ASSERT_EQ(PriceWrite(w, code, date, 0, months, k, v, f, strike, strike > 0 ? 1 : 0), PriceWriteStatus::Written);
-    ASSERT_TRUE(w.close());
+    store.writeDay(code, date, k, close, volume, interest, strike);
   }
   // A strike of OP11 with a price (or only open interest) on the day.
   void Strike(float strike, int k, float close, int interest = 0) {

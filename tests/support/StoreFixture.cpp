@@ -13,6 +13,8 @@
 #include "settings/ProcZANO.h"
 #include "store/PriceStore.h"
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 
 namespace zano {
@@ -172,6 +174,24 @@ void StoreFixture::writeCosts(const std::string& code, const std::vector<CostEnt
   std::string bytes;
   for (const CostEntry& e : rows) bytes += CostRecord(e);
   write(Env().HostDir + code + "COST.DBF", bytes);
+}
+
+void StoreFixture::writeDay(const std::string& code, int date, int k, float close, int volume, int interest,
+                            float strike) const {
+  std::string rec;
+  TukiArrays months;
+  ASSERT_GE(TukiList(rec, CodeIndex(code), date, months), k) << code << " " << date;
+  PriceValues v{};
+  PriceFlags f{};
+  v[4] = close;
+  f[4] = 1;
+  v[7] = static_cast<float>(volume);
+  v[8] = static_cast<float>(interest);
+  f[7] = f[8] = 8;
+  DataDirMake(code);
+  PriceWriter w;
+  ASSERT_EQ(PriceWrite(w, code, date, 0, months, k, v, f, strike, strike > 0 ? 1 : 0), PriceWriteStatus::Written);
+  ASSERT_TRUE(w.close());
 }
 
 void StoreFixture::writeConvDef(const std::vector<std::string>& lines) const {

@@ -124,6 +124,12 @@ class StoreFixture {
   // The sample store described in namespace sample.
   void writeSampleStore() const;
 
+  // One day of contract month k (1 ..) of `code` through the price writer: the close in
+  // price slot 4 (none when 0), 出来高 and 取組高; of strike `strike` when above 0. The
+  // month list and the product table must be in place.
+  void writeDay(const std::string& code, int date, int k, float close, int volume, int interest,
+                float strike = 0) const;
+
  private:
   TempDir dir_;
   ScopedCurrentDir here_;

@@ -67,7 +67,8 @@ void DayGrids::Fill(const CodeRec& master, const std::string& label, int date, c
   const auto V = [&](int row, int col) {
     return row < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] : 0.0f;
   };
-  const auto total = [](float v) { return LeftTrim(ScreenSingle("#######0", v)); };
+  const ListCounts totals = ListTotals(values, n);
+  const auto total = [&](int col) { return LeftTrim(ScreenLong("#######0", totals[static_cast<std::size_t>(col)])); };
   const auto count = [&](float v) { return LeftTrim(ScreenSingle(blankZeros ? "########" : "#######0", v)); };
 
   for (GridModel& m : grids) {
@@ -76,11 +77,11 @@ void DayGrids::Fill(const CodeRec& master, const std::string& label, int date, c
   }
   grids[GridPrices].setRowHeight(0, 0);
   for (int c = 0; c < 2; ++c) {
-    grids[GridVolume].setTextMatrix(0, c, total(V(0, 7 + c)));
+    grids[GridVolume].setTextMatrix(0, c, total(7 + c));
     grids[GridVolume].setCellBackColor(0, c, kTotalsBack);
   }
   for (int c = 0; c < 10; ++c) {
-    grids[GridBreakdown].setTextMatrix(0, c, total(V(0, 9 + c)));
+    grids[GridBreakdown].setTextMatrix(0, c, total(9 + c));
     grids[GridBreakdown].setCellBackColor(0, c, kTotalsBack);
   }
 

@@ -137,6 +137,17 @@ void ListRowFill(const PriceRec& rec, const std::array<int, 7>& sessionSlot, Lis
   row[19] = 0;
 }
 
+ListCounts ListTotals(const ListValues& values, int n) {
+  ListCounts sums{};
+  const int rows = std::min(n, static_cast<int>(values.size()) - 1);
+  for (int k = 1; k <= rows; ++k)
+    for (std::size_t c = 7; c <= 16; ++c)
+      sums[c] += std::llround(values[static_cast<std::size_t>(k)][c]);
+  if (!values.empty())
+    for (std::size_t c : {17u, 18u}) sums[c] = std::llround(values[0][c]);
+  return sums;
+}
+
 PriceRec ListDayRead(const RecordFile& file, std::int64_t number, std::int64_t records) {
   std::string bytes;
   if (number < 1 || number > records || file.read(number, bytes) != IoStatus::Ok) return PriceRec{};
@@ -252,7 +263,6 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
     if (stock && !PriceRecHasPrice(rec) && FillStockDay(sources, date, rec, false)) result = 1;
 
     ListRowFill(rec, sessionSlot, row);
-    for (std::size_t c = 7; c <= 16; ++c) total[c] += row[c];
 
     // The previous price: a stock day the store lacks comes from the outside sources.
     std::function<void(int, PriceRec&)> fill;
@@ -262,6 +272,8 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
       };
     row[19] = ListPrevPrice(file, n, date, firstDay, sessionSlot, fill);
   }
+  const ListCounts sums = ListTotals(values, count);
+  for (std::size_t c = 7; c <= 16; ++c) total[c] = static_cast<float>(sums[c]);
 
   return result;
 }

@@ -21,12 +21,22 @@ using ListRow = std::array<float, 20>;
 // nearest month). Indexed values[row][column].
 using ListValues = std::vector<ListRow>;
 
+// Counts as whole numbers, by the columns of ListRow (7 .. 18; the others unused). A
+// Single counts by ones only up to 2^24 (16,777,216), and the counts of a day's months
+// together may pass even 2^31: totals are summed in these.
+using ListCounts = std::array<std::int64_t, 20>;
+
+// The totals row of a table over months 1 .. n as whole numbers: columns 7 .. 16 the sums
+// of the months' counts, 17 and 18 (the shop counts of the year totals, which are no
+// sums) as row 0 holds them. Rows the table lacks count as 0.
+ListCounts ListTotals(const ListValues& values, int n);
+
 // Fills `values` for product `record` (its record in CODE0000.DEF) on `date`
 // (yyyymmdd): rows 1 .. count from the month files (the data CD's copy when the local
-// one is missing); row 0 columns 7 .. 16 the sums of those rows and columns 17 and 18
-// the shop counts of the year-totals record when more than one month trades; columns
-// 1 .. 6 and 19 of row 0 keep what the caller had. The table grows to count + 1 rows
-// when it is smaller.
+// one is missing); row 0 columns 7 .. 16 the sums of those rows (ListTotals, as the
+// nearest Single) and columns 17 and 18 the shop counts of the year-totals record when
+// more than one month trades; columns 1 .. 6 and 19 of row 0 keep what the caller had.
+// The table grows to count + 1 rows when it is smaller.
 //
 // Outputs: `count` the number of contract months at the date, `labelWidth` the widest
 // left-trimmed display template of the months (at least 4), `selected` the month row

@@ -411,8 +411,9 @@ void FormListLine::FirstShown() {
 }
 
 void FormListLine::Activated() {
+  // The edit menu follows the window the user is in, also while its first load runs.
+  WindowActivate(this, false, true, false);
   if (!model_->Loading()) {
-    WindowActivate(this, false, true, false);
     MenuListSet(2);
     Got();
   }

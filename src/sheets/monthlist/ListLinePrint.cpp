@@ -93,7 +93,7 @@ void ListLinePrint(const LinePrintList& list, int top, int end, std::FILE* file,
       std::string prices;
       for (int c = 1; c <= 8; ++c) prices += kDash;
       for (const Place& p : places) {
-        const float v = p.slot >= 1 ? rows.Day[k][static_cast<std::size_t>(p.slot)] : 0.0f;
+        const float v = p.slot >= 1 ? static_cast<float>(rows.Day[k][static_cast<std::size_t>(p.slot)]) : 0.0f;
         if (v > 0) prices.replace(static_cast<std::size_t>(p.column - 1) * kCol, kCol, Right(FormatSingle(priceTemplate, v), kCol));
       }
       if (i < list.count && rows.Close[k + 1] > 0) {

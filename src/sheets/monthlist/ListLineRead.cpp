@@ -466,8 +466,9 @@ void ListLineGrids(int product, int tuki, int choice, int count, LineRows& rows,
   }
   // The price of the last price column, 0 when it has none.
   auto lastPrice = [&](int i) {
-    return priceCols == 0 || slotOf.back() < 1 ? 0.0f
-                                              : rows.Day[static_cast<std::size_t>(i)][static_cast<std::size_t>(slotOf.back())];
+    return priceCols == 0 || slotOf.back() < 1
+               ? 0.0f
+               : static_cast<float>(rows.Day[static_cast<std::size_t>(i)][static_cast<std::size_t>(slotOf.back())]);
   };
   for (int r = 0; r < count; ++r) {
     const auto i = static_cast<std::size_t>(r + 1);
@@ -475,7 +476,7 @@ void ListLineGrids(int product, int tuki, int choice, int count, LineRows& rows,
     for (GridModel* g : {&p, &b, &v}) g->setTextMatrix(r, 0, mmdd);
     for (int k = 0; k < priceCols; ++k) {
       const int s = slotOf[static_cast<std::size_t>(k)];
-      const float value = s >= 1 ? rows.Day[i][static_cast<std::size_t>(s)] : 0.0f;
+      const float value = s >= 1 ? static_cast<float>(rows.Day[i][static_cast<std::size_t>(s)]) : 0.0f;
       p.setTextMatrix(r, k + 1, value == 0 ? std::string("-") : LeftTrim(FormatSingle(price, value)));
     }
     // Against the next older row; no price on either side is no change to show.
@@ -495,13 +496,13 @@ void ListLineGrids(int product, int tuki, int choice, int count, LineRows& rows,
     v.setTextMatrix(r, 2, plain(interest));
     for (int c = 0; c < 10; ++c) b.setTextMatrix(r, c + 1, plain(breakdown[c]));
     auto& day = rows.Day[i];
-    day[7] = static_cast<float>(s[0]);
-    day[8] = static_cast<float>(interest);
-    for (int c = 0; c < 6; ++c) day[static_cast<std::size_t>(9 + c)] = static_cast<float>(breakdown[c]);
-    day[15] = static_cast<float>(interest);
-    day[16] = static_cast<float>(s[7]);
-    day[17] = static_cast<float>(s[8]);
-    day[18] = static_cast<float>(s[9]);
+    day[7] = s[0];
+    day[8] = interest;
+    for (int c = 0; c < 6; ++c) day[static_cast<std::size_t>(9 + c)] = breakdown[c];
+    day[15] = interest;
+    day[16] = s[7];
+    day[17] = s[8];
+    day[18] = s[9];
   }
 }
 

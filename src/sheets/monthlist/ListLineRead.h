@@ -36,8 +36,9 @@ struct LineRows {
   std::vector<float> Open, High, Low, Close;
   // Fields 1 .. 18: 1 .. 6 the six price slots; 7 出来高, 8 取組高, 9 新規売, 10 転売,
   // 11 新規買, 12 買戻, 13 自己売, 14 自己買, 15 取組高, 16 片建玉, 17 店売, 18 店買
-  // (7 .. 18 of the plane shown, set when the grids are filled).
-  std::vector<std::array<float, 19>> Day;
+  // (7 .. 18 of the plane shown, set when the grids are filled). Doubles, so that the
+  // counts print as the whole numbers the grids show, past 2^24 too.
+  std::vector<std::array<double, 19>> Day;
   // Sums 0 .. 9: 出来高, 転売, 買戻, 新規売, 新規買, 自己売, 自己買, 片建玉, 店売, 店買;
   // plane 0 the series month's own, plane 1 the totals over all months.
   std::vector<std::array<std::array<double, 10>, 2>> Sums;

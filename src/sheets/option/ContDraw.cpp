@@ -8,6 +8,7 @@
 #include "windows/FormHelpers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zano {
 
@@ -84,9 +85,8 @@ void ContGrids::ContDraw2(const CodeRec& master, const ContBoard& board) {
   options.setRowHeight(0, 0);
   optionVolume.setTextMatrix(0, 0, "合計"_sj);
   for (int c = 0; c < 3; ++c) optionVolume.setCellBackColor(0, c, kTotalsBack);
-  const ListRow totals = board.f3DT2.empty() ? ListRow{} : board.f3DT2[0];
-  optionVolume.setTextMatrix(0, 1, SingleText(totals[7]));
-  optionVolume.setTextMatrix(0, 2, SingleText(totals[8]));
+  optionVolume.setTextMatrix(0, 1, OptionCountText(board.lineTotals[7]));
+  optionVolume.setTextMatrix(0, 2, OptionCountText(board.lineTotals[8]));
 
   for (int r = 1; r < rows && r < static_cast<int>(board.f3DT2.size()); ++r) {
     const ListRow& line = board.f3DT2[static_cast<std::size_t>(r)];
@@ -101,8 +101,8 @@ void ContGrids::ContDraw2(const CodeRec& master, const ContBoard& board) {
     for (int j = 0; j < names; ++j)
       options.setTextMatrix(r, 2 + j, Plain(line[static_cast<std::size_t>(sessionCols[static_cast<std::size_t>(j)])]));
     options.setTextMatrix(r, 2 + names, ListChangeText(line, changeFormat));
-    optionVolume.setTextMatrix(r, 1, SingleText(line[7]));
-    optionVolume.setTextMatrix(r, 2, SingleText(line[8]));
+    optionVolume.setTextMatrix(r, 1, OptionCountText(std::llround(line[7])));
+    optionVolume.setTextMatrix(r, 2, OptionCountText(std::llround(line[8])));
   }
 
   marked = std::clamp(board.iCONT3, 0, std::max(rows - 1, 0));

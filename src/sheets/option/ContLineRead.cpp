@@ -5,6 +5,7 @@
 #include "NativePath.h"
 #include "RecordFile.h"
 #include "calendar/Calendar.h"
+#include "option/ContRead.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
@@ -105,8 +106,8 @@ void ContLineRead(int record, int date, int choice, const std::string& strike, i
       out.prices.setTextMatrix(row, 2 + j, p == 0 ? std::string("-") : LeftTrim(FormatSingle(display, p)));
     }
     out.volume.setTextMatrix(row, 0, mmdd);
-    out.volume.setTextMatrix(row, 1, SingleText(v[7]));
-    out.volume.setTextMatrix(row, 2, SingleText(v[8]));
+    out.volume.setTextMatrix(row, 1, OptionCountText(rec.Dekidaka));
+    out.volume.setTextMatrix(row, 2, OptionCountText(rec.Torikumi));
   }
 
   const std::string change = "+" + display;

@@ -8,6 +8,7 @@
 #include "windows/FormHelpers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zano {
 
@@ -57,16 +58,16 @@ void ContPrint(std::FILE* file, const CodeRec& master, const std::string& label,
   if (interest) head += "  取組高"_sj;
   PrintLine(file, head, 1);
 
-  const auto counts = [&](const ListRow& row) {
+  const auto counts = [&](std::int64_t v, std::int64_t i) {
     std::string out;
-    if (volume) out += ScreenSingle("#######0", row[7]);
-    if (interest) out += ScreenSingle("#######0", row[8]);
+    if (volume) out += ScreenLong("#######0", v);
+    if (interest) out += ScreenLong("#######0", i);
     return out;
   };
   if (several && (volume || interest)) {
     std::string line = day + "  合計       -"_sj;
     for (int j = 0; j <= k; ++j) line += right("-");
-    PrintLine(file, line + counts(board.f3DT2[0]), 1);
+    PrintLine(file, line + counts(board.lineTotals[7], board.lineTotals[8]), 1);
   }
 
   const std::string strikeFormat = At(board.underMonths.TukiDisplay, board.lastRead);
@@ -97,7 +98,7 @@ void ContPrint(std::FILE* file, const CodeRec& master, const std::string& label,
       else if (last > 0)
         diff = LeftTrim(FormatSingle(change, d));
     }
-    PrintLine(file, line + right(diff) + counts(row), 1);
+    PrintLine(file, line + right(diff) + counts(std::llround(row[7]), std::llround(row[8])), 1);
   }
   PrintLine(file, "*", 1);
 }

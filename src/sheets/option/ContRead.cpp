@@ -9,7 +9,9 @@
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
 #include "text/FileUtils.h"
+#include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,6 +54,8 @@ void OpenStrikeFile(RecordFile& file, const std::string& local, const std::strin
 }
 
 }  // namespace
+
+std::string OptionCountText(std::int64_t count) { return LeftTrim(ScreenLong("########0", count)); }
 
 float StrikeValue(const std::string& entry) {
   const std::string t = Trimmed(entry);
@@ -103,7 +107,7 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
   board.i2LINE.assign(1, 0);
   board.iCONT3 = 0;
   board.iZP = -1;
-  float volume = 0, interest = 0;
+  board.lineTotals = ListCounts{};
 
   const std::string key = CodeKeyOf(iCODE);
   if (key.size() < 8) return;
@@ -183,8 +187,8 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
         lo = std::min(lo, j);
         hi = std::max(hi, j);
       }
-      volume += line[7];
-      interest += line[8];
+      board.lineTotals[7] += rec.Dekidaka;
+      board.lineTotals[8] += rec.Torikumi;
       line[19] = records > 0 ? ListPrevPrice(file, records, lDATE, firstDay, sessionSlot) : 0.0f;
     }
     for (int j = lo; j <= hi; ++j) {
@@ -197,8 +201,6 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
       board.iCONT3 = c - lo;
     }
   }
-  board.f3DT2[0][7] = volume;
-  board.f3DT2[0][8] = interest;
 }
 
 }  // namespace zano

@@ -32,8 +32,11 @@ inline constexpr int kStrikeWidth = 8;
 struct ContBoard {
   // Underlying months: row 0 totals, row i month i (shown under the option's month i).
   ListValues f3DT;
-  // Option lines: row 0 totals (columns 7 and 8), row k line k; column 0 the strike.
+  // Option lines: row k line k (row 0 unused); column 0 the strike.
   ListValues f3DT2{1};
+  // The option lines' 出来高 and 取組高 (columns 7 and 8) summed over every strike read,
+  // shown or not.
+  ListCounts lineTotals{};
   // The month index of each option line (entry 0 unused).
   std::vector<int> i2LINE{0};
   // The strike list, 8-character entries in ascending order.
@@ -64,6 +67,10 @@ void ContRead(int iCODE, int lDATE, int choice, ContBoard& board);
 // month alone; anything else every month). Uses column 19 of `f3DT` and the underlying's
 // templates, so ContRead must have run for the same day.
 void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board);
+
+// A count (出来高, 取組高) in a column of the option windows' volume grids, nine figures
+// wide: the whole number, left-trimmed; one wider shows as "*"s rather than cut.
+std::string OptionCountText(std::int64_t count);
 
 // The position (1-based) of the strike entry equal to `text`; 0 when absent.
 int StrikeFind(const std::vector<std::string>& strikes, const std::string& text);

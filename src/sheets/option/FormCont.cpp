@@ -192,7 +192,14 @@ Grid* FormCont::GridAt(int index) const {
 
 EditTarget::Copied FormCont::EditCopy() {
   Copied c;
-  if (Grid* grid = GridAt(focused_)) c.text = GridCopy(*grid);
+  // Only the grid the user is in: with the date box's text focused nothing is copied.
+  for (int index : kGridIndex) {
+    Grid* grid = GridAt(index);
+    if (grid != focusWidget()) continue;
+    c.text = GridCopy(*grid);
+    c.enablePaste = true;
+    Pull(index);  // the copy collapsed the selection onto its end
+  }
   return c;
 }
 
@@ -289,7 +296,7 @@ void FormCont::FirstShown() {
 }
 
 void FormCont::Activated() {
-  WindowActivate(this, true, false, false);
+  WindowActivate(this, false, true, false);
   if (running_) return;
   model_.ContGot();
   Sync();

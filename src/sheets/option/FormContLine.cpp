@@ -160,7 +160,14 @@ void FormContLine::Pull(int slot) {
 
 EditTarget::Copied FormContLine::EditCopy() {
   Copied c;
-  if (Grid* grid = GridAt(focused_)) c.text = GridCopy(*grid);
+  // Only the grid the user is in: with the date box's text focused nothing is copied.
+  for (int i = 0; i < 2; ++i) {
+    Grid* grid = GridAt(kGridIndex[i]);
+    if (grid != focusWidget()) continue;
+    c.text = GridCopy(*grid);
+    c.enablePaste = true;
+    Pull(i);  // the copy collapsed the selection onto its end
+  }
   return c;
 }
 
@@ -214,7 +221,7 @@ void FormContLine::FirstShown() {
 }
 
 void FormContLine::Activated() {
-  WindowActivate(this, true, false, false);
+  WindowActivate(this, false, true, false);
   model_.ContLineGot();
   Sync();
 }

@@ -74,10 +74,11 @@ void ProcContLine::ContLineForm() {
   const int limit = ZanoFrame().ScreenRows > 0 ? ZanoFrame().ScreenRows : kRowsUnmeasured;
   ContLineRead(record, baseDate, month, open.strikes[static_cast<std::size_t>(strike - 1)], limit, rows);
   if (rows.tuki > 0) tuki = rows.tuki;
-  if (rows.count > 0) {
-    rangeA = rows.dates[1];
-    rangeB = rows.dates[static_cast<std::size_t>(rows.count)];
-  }
+  // The range is that of the rows now shown, on the message line at once; a strike
+  // without rows has none.
+  rangeA = rows.count > 0 ? rows.dates[1] : 0;
+  rangeB = rows.count > 0 ? rows.dates[static_cast<std::size_t>(rows.count)] : 0;
+  lineRedraw = true;
   marked = 0;
   for (GridModel* m : {&rows.prices, &rows.volume})
     if (m->rows() > 0) m->setCellBackColor(0, 0, kMarkBack);
@@ -110,7 +111,7 @@ void ProcContLine::ContLineGot() {
   }
   if (lineRedraw && msg_) {
     MsgLineShow(38, *msg_);
-    RangeDatesDraw(*msg_, lineWidth, rangeA, rangeB);
+    if (rows.count > 0) RangeDatesDraw(*msg_, lineWidth, rangeA, rangeB);
     lineRedraw = false;
   }
   FunSet(shift_);

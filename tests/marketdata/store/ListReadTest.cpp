@@ -7,6 +7,7 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
+#include "store/DayGrids.h"
 #include "store/PriceStore.h"
 #include "store/StockArchive.h"
 
@@ -132,6 +133,37 @@ TEST_F(ListReadTest, WhatTheWriterStoresTheReaderReturns) {
   // Shop counts are per product, from the year totals, not sums of the months.
   EXPECT_EQ(total[17], 5);
   EXPECT_EQ(total[18], 6);
+}
+
+// The totals row of a sheet counts by ones however large the months' counts are: past
+// where a Single stops counting by ones, and past 2^31, where a 32-bit sum would wrap.
+// The grids show the sums with the screen formatter, stars for one too wide for them.
+TEST_F(ListReadTest, TotalsAreWholeNumbersPastASinglesReach) {
+  struct Case {
+    const char* name;
+    std::array<float, 3> volumes;  // the months' 出来高
+    std::int64_t total;
+    std::string shown;  // the 合計 cell of the volume grid
+  };
+  const Case cases[] = {
+      {"past 2^24", {8000000, 8000000, 777217}, 16777217, "16777217"},
+      {"past 2^31", {1000000000, 1000000000, 200000000}, 2200000000, "********"},
+  };
+  const int date = 20240305;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int k = 1; k <= 3; ++k) Write(PP11, date, k, {{4, 100}, {7, c.volumes[static_cast<std::size_t>(k - 1)]}});
+    const Read r = Get(PP11, date);
+    ASSERT_EQ(r.count, 3);
+    EXPECT_EQ(ListTotals(r.values, r.count)[7], c.total);
+    std::string master;
+    TukiArrays months;
+    TukiList(master, PP11, date, months);
+    DayGrids grids;
+    grids.SetUp(r.count);
+    grids.Fill(CodeRecFrom(master), "PP11", date, months, r.count, r.values, false);
+    EXPECT_EQ(grids.grids[GridVolume].textMatrix(0, 0), c.shown);
+  }
 }
 
 TEST_F(ListReadTest, PreviousPriceIsTheRightmostSessionOfTheNearestEarlierWeekday) {

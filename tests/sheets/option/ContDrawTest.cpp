@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,37 @@ TEST_F(ContDrawTest, ClickMovesMarkOnlyFromColumnZero) {
   for (int g : {GridOptions, GridOptionVolume}) {
     EXPECT_FALSE(grids.grid(g).cellBackColor(3, 0).isValid());
     EXPECT_EQ(grids.grid(g).cellBackColor(6, 0), QColor(128, 128, 128));
+  }
+}
+
+// Counts are whole numbers however large: the 合計 row sums every strike read exactly,
+// past where a Single stops counting by ones and past 2^31, and no figure turns into an
+// exponent. A figure wider than the column's nine shows as stars, never cut.
+TEST_F(ContDrawTest, CountsAndTheirTotalsAreWholeNumbers) {
+  struct Case {
+    const char* name;
+    int volume1200, interest1200, volume1250, interest1250;
+    std::int64_t volume, interest;  // the totals
+    std::vector<std::string> line, totals;  // grid 5's line of 1200 and its 合計 row
+  };
+  const std::string stars(9, '*');
+  const Case cases[] = {
+      {"past 2^24", 16777215, 9999999, 2, 1, 16777217, 10000000,
+       {"2505", "16777215", "9999999"}, {"合計"_sj, "16777217", "10000000"}},
+      {"nine figures", 123456000, 99999992, 789, 7, 123456789, 99999999,
+       {"2505", "123456000", "99999992"}, {"合計"_sj, "123456789", "99999999"}},
+      {"past 2^31", 2000000000, 1500000000, 300000000, 1000000000, 2300000000, 2500000000,
+       {"2505", stars, stars}, {"合計"_sj, stars, stars}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("OP11", option::kDay, 1, 30, c.volume1200, c.interest1200, 1200);
+    Put("OP11", option::kDay, 1, 20, c.volume1250, c.interest1250, 1250);
+    Draw(1);
+    EXPECT_EQ(board.lineTotals[7], c.volume);
+    EXPECT_EQ(board.lineTotals[8], c.interest);
+    EXPECT_EQ(Row(grids.grid(GridOptionVolume), 3), c.line);
+    EXPECT_EQ(Row(grids.grid(GridOptionVolume), 0), c.totals);
   }
 }
 

@@ -91,6 +91,24 @@ TEST_F(ContLineTest, StrikesWrapAndGoBackToTheOpeningDate) {
   EXPECT_EQ(model.baseDate, option::kDay);
 }
 
+// The message line shows the range of the rows shown: none for a strike without rows,
+// and the new strike's range at once after End or Home brings its rows up.
+TEST_F(ContLineTest, TheMessageLineShowsTheRangeOfTheRowsShown) {
+  Open({"    1300", "    1200"});
+  const auto line = [this] { return msgCells.RowText(1); };
+  ASSERT_EQ(model.rows.count, 0);
+  EXPECT_EQ(line().find("000000"), std::string::npos);
+  EXPECT_EQ(line().substr(58, 22), std::string(22, ' '));
+  model.ContLineKey(K.End);
+  ASSERT_EQ(model.rows.count, 3);
+  EXPECT_EQ(line().substr(58, 21), "250411(金)-250416(水)"_sj);
+  EXPECT_EQ(model.rangeA, 20250416);
+  EXPECT_EQ(model.rangeB, 20250411);
+  model.ContLineKey(K.Home);
+  EXPECT_EQ(model.rows.count, 0);
+  EXPECT_EQ(line().find("2504"), std::string::npos);
+}
+
 TEST_F(ContLineTest, EnterWalksDownThenToTheNextColumn) {
   Open({"    1200"});
   GridModel& m = model.grid(0);

@@ -150,8 +150,8 @@ TEST_F(OptionFixture, TablesAndTotals) {
   EXPECT_EQ(line[7], 5);
   EXPECT_EQ(line[8], 7);
   EXPECT_EQ(line[15], 7);
-  EXPECT_EQ(board.f3DT2[0][7], 10);
-  EXPECT_EQ(board.f3DT2[0][8], 16);
+  EXPECT_EQ(board.lineTotals[7], 10);
+  EXPECT_EQ(board.lineTotals[8], 16);
 }
 
 TEST_F(OptionFixture, CentreKeptAcrossLoads) {

@@ -1,0 +1,165 @@
+// The frame's edit menu over the windows with a grid, each opened as the program opens it
+// (its opener into the frame's child area, made active by the opening): the three items
+// as the window's activation leaves them, and Ctrl+C in a grid putting the selected cell
+// on the clipboard through the frame's コピー.
+#include "FrameFixture.h"
+#include "Grid.h"
+#include "datasheet/FormList.h"
+#include "entry/FormRegs.h"
+#include "main/MDIZano.h"
+#include "monthlist/FormListLine.h"
+#include "option/FormCont.h"
+#include "option/FormContLine.h"
+#include "scan/FormSort.h"
+#include "master/DateCost.h"
+#include "windows/FormHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <functional>
+
+using namespace zano;
+using namespace zano::test;
+
+namespace {
+
+constexpr int kOption = 7;  // OP11, the options on PP11
+
+template <typename Form>
+bool Is(const QWidget* w) {
+  return dynamic_cast<const Form*>(w) != nullptr;
+}
+
+class EditMenuGrids : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    for (const char* name : {"FUN.DEF", "MSG.DEF"})
+      std::filesystem::copy_file(std::filesystem::path(ZANO_DATA_DIR) / name, store->root() / name);
+    // The master again with an option product on PP11 behind the fixture's products; the
+    // frame's files open on the new one.
+    FrameFilesClose(ZanoFrame());
+    std::vector<CodeEntry> master = {
+        CodeEntry::Product("1", "PP11", "東京金"_sj), CodeEntry::Product("1", "PP12", "東京銀"_sj),
+        CodeEntry::Product("1", "PP13", "東京白金"_sj), CodeEntry::Product("8", "CN07", "貴金属市況"_sj),
+        CodeEntry::Product("1", "GS01", "金銀"_sj), CodeEntry::Product("1", "PP14", "東京ﾊﾟﾗｼﾞｳﾑ"_sj)};
+    for (CodeEntry& e : master) {
+      e.sessions = {"始値"_sj, "高値"_sj, "安値"_sj, "終値"_sj, "", ""};
+      e.volume = e.openInterest = "あり"_sj;
+    }
+    CodeEntry option = master[0];
+    option.label = option.code = "OP11";
+    option.name = "金オプション"_sj;
+    option.trade = "2";
+    option.putCall = "PP11    ";
+    master.push_back(option);
+    store->writeMaster(master);
+    const std::vector<MonthEntry> three = {{20240600, 20230601, 20240625},
+                                           {20240800, 20230801, 20240826},
+                                           {20241000, 20231002, 20241025}};
+    store->writeMonths("OP11", three);
+    CostRec cost;
+    cost.input = cost.display = "   ####0";
+    cost.strikeStep = 50;
+    ASSERT_EQ(CostSave("OP11", {cost}), StoreStatus::Ok);
+    CodeTableLoad(false);
+    FrameFilesOpen(ZanoFrame());
+    // Friday's and Monday's prices of the three gold months, and Monday's of strike 1200.
+    for (int k = 1; k <= 3; ++k) {
+      Put("PP11", 20240607, k, 1190.0f + 10.0f * static_cast<float>(k), 100 * k, 1000 * k);
+      Put("PP11", kTradeDate, k, 1200.0f + 10.0f * static_cast<float>(k), 200 * k, 1100 * k);
+    }
+    Put("OP11", kTradeDate, 1, 31, 17, 45, 1200);
+
+    old = setClipboardSeam({[this] { return clip; }, [this](const QString& t) { clip = t; }, [](const QImage&) {}});
+    frame = std::make_unique<MDIZano>();  // its load puts the windows' openers into the table
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    Settle();
+  }
+  void TearDown() override {
+    frame.reset();
+    setClipboardSeam(old);
+    FrameFixture::TearDown();
+  }
+
+  void Put(const std::string& code, int date, int k, float close, int volume, int interest, float strike = 0) {
+    store->writeDay(code, date, k, close, volume, interest, strike);
+  }
+  static void Settle() {
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  }
+  QWidget* Active() const {
+    QMdiSubWindow* sub = frame->mdiArea()->activeSubWindow();
+    return sub ? sub->widget() : nullptr;
+  }
+  bool Enabled(const char* item) const { return frame->Item(item)->isEnabled(); }
+
+  std::unique_ptr<MDIZano> frame;
+  QString clip = QStringLiteral("before");
+  ClipboardSeam old;
+};
+
+TEST_F(EditMenuGrids, EachGridWindowOffersWhatItsActivationSaysAndCtrlCCopiesItsCell) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    bool (*is)(const QWidget*);  // the window the opener makes
+    const char* grid;  // its grid to copy from
+    int row, col;      // the cell selected
+    bool cut, copy, paste;
+  };
+  OpenerTable& t = Openers();
+  const std::vector<std::string> strikes{"    1200"};
+  const Case cases[] = {
+      {"data sheet", [&] { t.Sheets.ListShow(1, "", kGold, kTradeDate, 3); }, Is<FormList>, "Grid1_2", 1, 0,
+       false, true, false},
+      {"month list", [&] { t.Sheets.ListLineShow(1, "", kGold, kTradeDate, 3, 1, 1); }, Is<FormListLine>,
+       "Grid1_2", 0, 1, false, true, false},
+      {"option board", [&] { t.Sheets.ContShow(1, 0, 0, kOption, kTradeDate, 3, -1); }, Is<FormCont>,
+       "Grid1_5", 0, 1, false, true, false},
+      {"option list", [&] { t.Sheets.ContLineShow(1, kOption, kTradeDate, 3, 1, 2, strikes, 1); },
+       Is<FormContLine>, "Grid1_2", 0, 1, false, true, false},
+      {"scan", [&] { t.ChartData.SortShow(1, 0, "", kGold, kTradeDate, 3, -1, PositionNone); }, Is<FormSort>,
+       "Grid1", 0, 0, false, true, false},
+      // The price entry's grids also cut, once one has the focus, and paste the clipboard's
+      // text.
+      {"price entry", [&] { t.MarketData.RegsShow(1, "", kGold, kTradeDate, 3); }, Is<FormRegs>, "Grid1_2", 1,
+       0, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clip = QStringLiteral("before");
+    c.open();
+    Settle();
+    QWidget* form = Active();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(c.is(form));
+    // The frame's edit menu, as the user sees it.
+    EXPECT_EQ(Enabled("MenuEditCut"), c.cut);
+    EXPECT_EQ(Enabled("MenuEditCopy"), c.copy);
+    EXPECT_EQ(Enabled("MenuEditPaste"), c.paste);
+    EXPECT_EQ(Enabled("MenuPopCopy"), c.copy);
+
+    auto* grid = form->findChild<Grid*>(c.grid);
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    Settle();
+    grid->setRow(c.row);
+    grid->setCol(c.col);
+    const std::string cell = grid->textMatrix(c.row, c.col);
+    EXPECT_FALSE(cell.empty());
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clip, cp932ToQString(cell) + "\r\n");
+    // A grid copy offers 貼り付け.
+    EXPECT_TRUE(Enabled("MenuEditPaste"));
+    form->parentWidget()->close();
+    Settle();
+  }
+}
+
+}  // namespace
