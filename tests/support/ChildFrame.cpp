@@ -71,6 +71,15 @@ std::string ChildFrame::Overlaps(const QWidget* form) {
     if (!form->rect().contains(r)) faults += named(parts[i]) + " outside the window\n";
     for (std::size_t j = i + 1; j < parts.size(); ++j)
       if (r.intersects(place(parts[j]))) faults += named(parts[i]) + " over " + named(parts[j]) + "\n";
+    // Nothing the window shows lies on top of a line.
+    const QString name = parts[i]->objectName();
+    if (name != QStringLiteral("MsgLine") && name != QStringLiteral("FunLine")) continue;
+    const QObjectList& siblings = parts[i]->parentWidget()->children();
+    for (qsizetype k = siblings.indexOf(const_cast<QWidget*>(parts[i])) + 1; k < siblings.size(); ++k) {
+      const auto* above = qobject_cast<const QWidget*>(siblings[k]);
+      if (above && above->isVisibleTo(form) && r.intersects(place(above)))
+        faults += named(above) + " over " + named(parts[i]) + "\n";
+    }
   }
   return faults;
 }

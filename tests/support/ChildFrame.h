@@ -39,8 +39,8 @@ class ChildFrame {
   // Lets the events run, so that what a show or a click queued has happened.
   static void Settle();
   // What of the window's lines and controls (the function-key and message lines, and the
-  // buttons, check boxes and combo boxes it shows) lies outside it or over another, one
-  // line each; empty when each is whole and apart.
+  // buttons, check boxes and combo boxes it shows) lies outside it or over another, and
+  // what lies on top of a line, one line each; empty when each is whole and apart.
   static std::string Overlaps(const QWidget* form);
 
  private:

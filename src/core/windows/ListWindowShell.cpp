@@ -304,8 +304,9 @@ void ListWindowShell::MakeStrip() {
 void ListWindowShell::PlaceStrip() {
   const int w = width(), h = height();
   strip_[0]->setGeometry(0, h - 38, w, 22);
-  strip_[1]->setGeometry(0, h - 16, w, 1);
-  strip_[2]->setGeometry(0, h - 15, w, 1);
+  // The two rules end the strip just above the message line, not on its top cells.
+  strip_[1]->setGeometry(0, h - 18, w, 1);
+  strip_[2]->setGeometry(0, h - 17, w, 1);
 }
 
 bool ListWindowShell::PlaceSheetBottom() {

@@ -358,6 +358,8 @@ void FormRegs::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
   if (!PlaceEntryBottom(2, commands_[0], commands_[1], commands_[2])) return;
+  // A window too low for every month's breakdown keeps its message line over the grids.
+  msgLine_->raise();
   dateBox_->move(w - 216, h - 60 - 8);
 }
 
