@@ -4,10 +4,13 @@
 #include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QThread>
+#include <vector>
 
 namespace zano::test {
 
@@ -48,6 +51,38 @@ QMdiSubWindow* ChildFrame::SubOf(const QWidget* form) {
 QWidget* ChildFrame::ActiveForm() const {
   QMdiSubWindow* sub = area_->activeSubWindow();
   return sub ? sub->widget() : nullptr;
+}
+
+std::string ChildFrame::Overlaps(const QWidget* form) {
+  if (!form) return "no window";
+  std::vector<const QWidget*> parts;
+  for (const QWidget* w : form->findChildren<QWidget*>()) {
+    const QString name = w->objectName();
+    const bool line = name == QStringLiteral("MsgLine") || name == QStringLiteral("FunLine");
+    if ((line || qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w)) && w->isVisibleTo(form))
+      parts.push_back(w);
+  }
+  const auto place = [form](const QWidget* w) { return QRect(w->mapTo(form, QPoint(0, 0)), w->size()); };
+  const auto named = [](const QWidget* w) {
+    return (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()).toStdString();
+  };
+  std::string faults;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const QRect r = place(parts[i]);
+    if (!form->rect().contains(r)) faults += named(parts[i]) + " outside the window\n";
+    for (std::size_t j = i + 1; j < parts.size(); ++j)
+      if (r.intersects(place(parts[j]))) faults += named(parts[i]) + " over " + named(parts[j]) + "\n";
+    // Nothing the window shows lies on top of a line.
+    const QString name = parts[i]->objectName();
+    if (name != QStringLiteral("MsgLine") && name != QStringLiteral("FunLine")) continue;
+    const QObjectList& siblings = parts[i]->parentWidget()->children();
+    for (qsizetype k = siblings.indexOf(const_cast<QWidget*>(parts[i])) + 1; k < siblings.size(); ++k) {
+      const auto* above = qobject_cast<const QWidget*>(siblings[k]);
+      if (above && above->isVisibleTo(form) && r.intersects(place(above)))
+        faults += named(above) + " over " + named(parts[i]) + "\n";
+    }
+  }
+  return faults;
 }
 
 bool ChildFrame::RunUntil(const std::function<bool()>& done, int rounds) {

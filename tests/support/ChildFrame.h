@@ -9,6 +9,7 @@
 #include <QSize>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -37,6 +38,10 @@ class ChildFrame {
   static bool RunUntil(const std::function<bool()>& done, int rounds = 200);
   // Lets the events run, so that what a show or a click queued has happened.
   static void Settle();
+  // What of the window's lines and controls (the function-key and message lines, and the
+  // buttons, check boxes and combo boxes it shows) lies outside it or over another, and
+  // what lies on top of a line, one line each; empty when each is whole and apart.
+  static std::string Overlaps(const QWidget* form);
 
  private:
   std::unique_ptr<QMainWindow> window_;

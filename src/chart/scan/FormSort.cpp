@@ -81,8 +81,6 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
   PopUpOn(grid_);
 
   EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
-  // Placed 39 pixels above the bottom, they end where the message line begins.
-  for (QPushButton* b : buttons_) b->resize(b->width(), 39 - 16);
   connect(buttons_[0], &QPushButton::clicked, this, [this] {
     if (LoadPanelVisible()) {
       LoadSpeed();

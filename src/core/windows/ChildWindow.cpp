@@ -18,6 +18,7 @@ namespace zano {
 namespace {
 
 constexpr const char* kFirstSize = "zanoFirstSize";
+constexpr const char* kAreaKeeper = "zanoAreaKeeper";
 
 // Follows one form: the sub-window it sits in (it may be moved into one after it is
 // made) and the activation of its top-level window while it has none.
@@ -88,6 +89,64 @@ class ActivationWatch : public QObject {
   bool active_ = false, queued_ = false;
 };
 
+// Follows one child window and its area for KeepInChildArea.
+class AreaKeeper : public QObject {
+ public:
+  AreaKeeper(QWidget* form, QMdiSubWindow* sub) : QObject(form), sub_(sub), area_(sub->mdiArea()) {
+    setObjectName(QString::fromLatin1(kAreaKeeper));
+    sub->installEventFilter(this);
+    if (area_) area_->viewport()->installEventFilter(this);
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
+      // The window has its normal geometry back by now.
+      constexpr Qt::WindowStates kOut = Qt::WindowMaximized | Qt::WindowMinimized;
+      if ((was & kOut) && !(now & kOut)) Fit();
+    });
+  }
+
+  void Keep(QSize outer) {
+    wanted_ = outer;
+    Fit();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!sub_ || !area_) return false;
+    if (watched == sub_) {
+      // The user sizes the window by dragging its frame: that size is kept from then on.
+      if (event->type() == QEvent::MouseButtonPress)
+        dragging_ = true;
+      else if (event->type() == QEvent::MouseButtonRelease)
+        dragging_ = false;
+      else if (event->type() == QEvent::Resize && dragging_ && !fitting_ && Normal())
+        wanted_ = sub_->size();
+    } else if (watched == area_->viewport() &&
+               (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+      Fit();
+    }
+    return false;
+  }
+
+ private:
+  bool Normal() const { return !(sub_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)); }
+
+  void Fit() {
+    if (!sub_ || !area_ || !wanted_.isValid() || !Normal()) return;
+    const QSize room = area_->viewport()->size();
+    if (!area_->isVisible() || room.isEmpty()) return;
+    const QPoint at(std::clamp(sub_->x(), 0, std::max(0, room.width() - wanted_.width())),
+                    std::clamp(sub_->y(), 0, std::max(0, room.height() - wanted_.height())));
+    const QRect fitted(at, FitChildArea(area_, wanted_, at));
+    if (fitted == sub_->geometry()) return;
+    fitting_ = true;
+    sub_->setGeometry(fitted);
+    fitting_ = false;
+  }
+
+  QPointer<QMdiSubWindow> sub_;
+  QPointer<QMdiArea> area_;
+  QSize wanted_;
+  bool dragging_ = false, fitting_ = false;
+};
+
 }  // namespace
 
 void ChildAreaSetUp(QMdiArea* area) {
@@ -128,6 +187,16 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
   sub->show();
   form->setFocus();
   return sub;
+}
+
+void KeepInChildArea(QWidget* form, QSize outer) {
+  auto* sub = form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
+  if (!sub || !sub->mdiArea()) return;
+  // The one keeper of the form is known by its name (it has no meta-object of its own).
+  auto* keeper = static_cast<AreaKeeper*>(form->findChild<QObject*>(QString::fromLatin1(kAreaKeeper),
+                                                                     Qt::FindDirectChildrenOnly));
+  if (!keeper) keeper = new AreaKeeper(form, sub);
+  keeper->Keep(outer);
 }
 
 void OnActivation(QWidget* form, std::function<void()> activated, std::function<void()> deactivated) {

@@ -36,6 +36,14 @@ QSize FitChildArea(const QMdiArea* area, QSize size, QPoint at = {});
 // is shown, still wins.
 QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form);
 
+// Keeps a child window in its normal state whole in what the frame's child area shows:
+// its frame gets `outer` (or the size the user has dragged it to since), moved up and left
+// as far as that needs and cut where the area ends. This happens now, whenever the area
+// changes its size (while the frame loads it has none yet) and whenever the window comes
+// back from maximised or minimised. A maximised or minimised window, and one that is no
+// child of an area, is left alone. A second call gives the window a new size to keep.
+void KeepInChildArea(QWidget* form, QSize outer);
+
 // Calls `activated` each time the window becomes the one the user works in, and
 // `deactivated` (when given) each time it stops being it. A child of the frame's child
 // area is active when its sub-window is the area's active one: it gets no activation

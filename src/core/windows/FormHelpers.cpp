@@ -154,8 +154,9 @@ void CommandEscPlace(QWidget* form, bool three) {
   QWidget* b[3];
   for (int i = 0; i < 3; ++i) b[i] = form->findChild<QWidget*>(QStringLiteral("CommandEsc_%1").arg(i));
   const int top = form->height() - 39, width = form->width();
+  // They end 16 pixels above the bottom, where a message line along the bottom begins.
   auto place = [top](QWidget* w, int left) {
-    if (w) w->move(left, top);
+    if (w) w->setGeometry(left, top, w->width(), 39 - 16);
   };
   if (!three) {
     place(b[0], width - 140);

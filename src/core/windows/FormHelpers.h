@@ -147,8 +147,9 @@ void SelectAllOnLeave(QLineEdit* box);
 bool FormTooSmall(QWidget* form);
 
 // Places the form's bottom buttons "CommandEsc_0" .. "_2" along the bottom right edge,
-// each with its top 39 pixels above the inner height: two buttons at inner width - 140
-// and - 70; three with 1 and 2 there and 0 to the left of them.
+// each with its top 39 pixels above the inner height and its bottom 16 above it, where a
+// message line along the bottom begins: two buttons at inner width - 140 and - 70; three
+// with 1 and 2 there and 0 to the left of them.
 void CommandEscPlace(QWidget* form, bool three);
 
 // A window's grid area that may be wider than the window: WideHand makes the area (named

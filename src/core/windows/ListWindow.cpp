@@ -193,6 +193,9 @@ QCheckBox* CheckFileMake(QWidget* parent, const std::string& key) {
   box->setFocusPolicy(Qt::NoFocus);  // the keys stay with the list
   box->setChecked(RegFlag(key));
   box->adjustSize();
+  // 16 pixels high: the room left for it above a bottom bar and between the bottom buttons'
+  // top and a message line along the bottom.
+  box->resize(box->width(), 16);
   return box;
 }
 

@@ -259,6 +259,20 @@ void ListWindowShell::LinesAt(int funTop, int msgTop, bool pictures) {
   msgLine_->picture().resize(w, CellHeight);
 }
 
+bool ListWindowShell::PlaceEntryBottom(int funTop, QPushButton* ok, QPushButton* cancel, QPushButton* save) {
+  const int w = width(), h = height();
+  const int msgTop = h - 32 - CellHeight - 2;
+  LinesAt(funTop, msgTop);
+  if (FormTooSmall(this)) return false;
+  // The buttons start under the message line, which keeps its date at the right whole.
+  const int buttonsTop = msgTop + CellHeight + 1;
+  save->move(w - 216, buttonsTop);
+  ok->move(w - 144, buttonsTop);
+  cancel->move(w - 72, buttonsTop);
+  if (checkFile_) CheckFilePlace(checkFile_, buttonsTop);
+  return true;
+}
+
 void ListWindowShell::EscButtons(std::initializer_list<const char*> captions, int width, Qt::FocusPolicy focus) {
   for (const char* caption : captions) {
     auto* b = new QPushButton(QString::fromUtf8(caption), this);
@@ -290,8 +304,9 @@ void ListWindowShell::MakeStrip() {
 void ListWindowShell::PlaceStrip() {
   const int w = width(), h = height();
   strip_[0]->setGeometry(0, h - 38, w, 22);
-  strip_[1]->setGeometry(0, h - 16, w, 1);
-  strip_[2]->setGeometry(0, h - 15, w, 1);
+  // The two rules end the strip just above the message line, not on its top cells.
+  strip_[1]->setGeometry(0, h - 18, w, 1);
+  strip_[2]->setGeometry(0, h - 17, w, 1);
 }
 
 bool ListWindowShell::PlaceSheetBottom() {

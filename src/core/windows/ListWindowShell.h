@@ -129,6 +129,11 @@ class ListWindowShell : public QWidget, public ListedWindow {
   // The function-key line at `funTop` and the message line at `msgTop`, as wide as the
   // window; `pictures`: their pictures cut to that width too.
   void LinesAt(int funTop, int msgTop, bool pictures = false);
+  // The entry windows' bottom: the function-key line at `funTop`, the message line 48
+  // pixels above the bottom and, under it, OK, ｷｬﾝｾﾙ and 保存 (`ok`, `cancel`, `save`) at
+  // the right with CheckFile at the left; only the lines when the window is too small for a
+  // layout (false).
+  bool PlaceEntryBottom(int funTop, QPushButton* ok, QPushButton* cancel, QPushButton* save);
   // The bottom buttons "CommandEsc_0" .. (buttons_) with these captions (UTF-8), `width` by
   // 26 pixels.
   void EscButtons(std::initializer_list<const char*> captions, int width, Qt::FocusPolicy focus);

@@ -222,28 +222,34 @@ FormMenu::FormMenu(QWidget* parent) : ListWindowShell(parent, "FormMenu", "ãƒ¡ãƒ
 // Closing unloads; a window destroyed with the frame around it only leaves the list.
 FormMenu::~FormMenu() { delete model_; }
 
+QSize FormMenu::OuterSize(double twipsHigh) const {
+  const QWidget* outer = Outer();
+  const FormState& forms = Forms();
+  // A window's frame metrics in twips are what this system adds; where it has none, the
+  // child window's own frame is what Qt adds.
+  const int addW = forms.FormAddWidth != 0 || outer == this ? 0 : std::max(0, outer->width() - width());
+  const int addH = forms.FormAddHeight != 0 || outer == this ? 0 : std::max(0, outer->height() - height());
+  return QSize(std::max(1, static_cast<int>(std::lround((forms.FormAddWidth + kInnerWidth) / double(kTwips)))) + addW,
+               std::max(1, static_cast<int>(std::lround(twipsHigh / kTwips))) + addH);
+}
+
 void FormMenu::Place() {
   QWidget* outer = Outer();
-  const FormState& forms = Forms();
-  const int addW = outer == this ? 0 : std::max(0, outer->width() - width());
-  const int addH = outer == this ? 0 : std::max(0, outer->height() - height());
-  const int width = std::lround((forms.FormAddWidth + kInnerWidth) / double(kTwips));
   int top = 0, left = 0;
-  int height = std::lround((forms.FormAddHeight + kInnerHeight) / double(kTwips));
+  double twipsHigh = Forms().FormAddHeight + kInnerHeight;
   const std::string stored = Reg().RegGet("Menu.Top");
   if (!stored.empty()) {
     top = static_cast<int>(std::lround(ValSingle(stored) / kTwips));
     left = static_cast<int>(std::lround(ValSingle(Reg().RegGet("Menu.Left")) / kTwips));
-    height = static_cast<int>(std::lround(ValSingle(Reg().RegGet("Menu.Height")) / kTwips));
+    twipsHigh = ValSingle(Reg().RegGet("Menu.Height"));
   }
-  // A window's frame metrics in twips are what this system adds; the child window's
-  // own frame is what Qt adds. The stored width is never used: the menu has one width.
-  QSize size(std::max(width, 1) + (forms.FormAddWidth == 0 ? addW : 0),
-             std::max(height, 1) + (forms.FormAddHeight == 0 ? addH : 0));
-  // The frame at its first size shows less than the menu's height: the menu keeps its
-  // message line above the status bar.
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(outer)) size = FitChildArea(sub->mdiArea(), size, QPoint(left, top));
+  // The stored width is never used: the menu has one width.
+  const QSize size = OuterSize(twipsHigh);
   outer->setGeometry(QRect(QPoint(left, top), size));
+  // The frame shows less than the menu's height at its first size, and nothing while it
+  // loads: the menu keeps its message line above the status bar once the area has a size,
+  // and again whenever it comes back to its normal state.
+  KeepInChildArea(this, size);
   const std::string state = Reg().RegGet("Hand.WindowState");
   const int s = state.empty() ? 2 : ValInt(state);
   outer->setWindowState(s == 2 ? Qt::WindowMaximized : s == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
@@ -253,9 +259,9 @@ void FormMenu::ToggleMaximised() {
   QWidget* outer = Outer();
   if (outer->windowState() & Qt::WindowMaximized) {
     outer->setWindowState(Qt::WindowNoState);
-    const FormState& forms = Forms();
-    outer->resize(std::lround((forms.FormAddWidth + kInnerWidth) / double(kTwips)) + (outer == this ? 0 : 8),
-                  std::lround((forms.FormAddHeight + kInnerHeight) / double(kTwips)) + (outer == this ? 0 : 30));
+    const QSize size = OuterSize(Forms().FormAddHeight + kInnerHeight);
+    outer->resize(size);
+    KeepInChildArea(this, size);
   } else {
     outer->setWindowState(Qt::WindowMaximized);
   }

@@ -64,6 +64,8 @@ class FormMenu : public ListWindowShell, public EditTarget {
   void ShowPages();
   void SelectionButtons(bool enabled);
   void ToggleMaximised();
+  // The window's outer size: its one width, `twipsHigh` high with the frame's metrics.
+  QSize OuterSize(double twipsHigh) const;
 
   ProcMENU* model_ = nullptr;
   QListWidget* menu1_ = nullptr;

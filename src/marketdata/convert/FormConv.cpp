@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -160,6 +161,16 @@ void FormConv::resizeEvent(QResizeEvent* event) {
   stop_[2]->move(w - 218, h - 32);
   text1_->setGeometry(7, h - 33, std::max(40, w - 218 - 30 - 7), 24);
   commandFile_->move(text1_->geometry().right() + 2, text1_->y() + 1);
+}
+
+void FormConv::keyPressEvent(QKeyEvent* event) {
+  // ｷｬﾝｾﾙ is the window's cancel button: Esc presses it (a disabled one, a cancel under
+  // way, takes no second press).
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    stop_[1]->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 bool FormConv::Running() const {

@@ -42,6 +42,7 @@ class FormConv : public QWidget, public ListedWindow, public EditTarget, public 
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

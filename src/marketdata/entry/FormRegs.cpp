@@ -357,13 +357,9 @@ void FormRegs::FirstShown() {
 void FormRegs::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  LinesAt(2, h - 32 - CellHeight - 2);
-  if (FormTooSmall(this)) return;
-  const int buttonsTop = h - 39;
-  commands_[2]->move(w - 216, buttonsTop);
-  commands_[0]->move(w - 144, buttonsTop);
-  commands_[1]->move(w - 72, buttonsTop);
-  CheckFilePlace(checkFile_, buttonsTop);
+  if (!PlaceEntryBottom(2, commands_[0], commands_[1], commands_[2])) return;
+  // A window too low for every month's breakdown keeps its message line over the grids.
+  msgLine_->raise();
   dateBox_->move(w - 216, h - 60 - 8);
 }
 

@@ -522,14 +522,8 @@ void FormRate::Activated() {
 void FormRate::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  LinesAt(0, h - 32 - CellHeight - 2);
-  if (FormTooSmall(this)) return;
+  if (!PlaceEntryBottom(0, commands_[0], commands_[1], commands_[2])) return;
   scroll_->setGeometry(0, 16, w, std::max(0, h - 64 + 2 - 16));
-  const int buttonsTop = h - 39;
-  commands_[2]->move(w - 216, buttonsTop);
-  commands_[0]->move(w - 144, buttonsTop);
-  commands_[1]->move(w - 72, buttonsTop);
-  CheckFilePlace(checkFile_, buttonsTop);
   model_->lineWidth = w / CellWidth;
   model_->lineRedraw = true;
   if (Placed()) {

@@ -1,0 +1,196 @@
+// The frame's windows at the frame's first size, opened as the program opens them: the
+// product menu in its normal state however it got there, and the windows the frame's
+// openers make over it. Each shows its whole message line and its buttons, and Esc
+// presses the window's cancel button.
+#include "FrameFixture.h"
+#include "ChildFrame.h"
+#include "main/MDIZano.h"
+#include "windows/FormHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+
+using namespace zano;
+using namespace zano::test;
+
+namespace {
+
+class FirstSizeWindows : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    Zano().InstanceKey = "CTRL0003.$$$";
+    Store("CTRL0003.$$$", "1");
+    // The frame metrics of the style the child windows are drawn in: 4-pixel borders and a
+    // 24-pixel caption.
+    Forms().FormAddWidth = 8 * 15;
+    Forms().FormAddHeight = 28 * 15;
+    previousAnswer = setMessageHandler([this](const MessageRequest& r) {
+      asked.push_back(r.text);
+      return answer;
+    });
+  }
+  void TearDown() override {
+    frame.reset();
+    ChildFrame::Settle();
+    setMessageHandler(previousAnswer);
+    ResetForms();
+    FrameFixture::TearDown();
+  }
+
+  static void Store(const std::string& key, const std::string& value) {
+    Reg().Key = key;
+    Reg().RegSave(value);
+  }
+  static void Forget(const std::string& key) {
+    Reg().Key = key;
+    Reg().RegDel();
+  }
+
+  // The frame as the program starts it: loaded (the product menu placed while nothing is
+  // shown yet), then shown at its first size, with the real openers of every window.
+  MDIZano& Start() {
+    frame = std::make_unique<MDIZano>();
+    frame->show();
+    ChildFrame::Settle();
+    return *frame;
+  }
+
+  QRect AreaRect() const { return frame->mdiArea()->viewport()->rect(); }
+  // Where a widget of a child window lies in the frame's child area.
+  QRect OnArea(const QWidget* w) const {
+    return QRect(w->mapTo(frame->mdiArea()->viewport(), QPoint(0, 0)), w->size());
+  }
+  // The window shows whole in the area with its message line, its lines and controls apart.
+  void ExpectWhole(const QWidget* form, const std::string& what) const {
+    ASSERT_NE(form, nullptr) << what;
+    const QMdiSubWindow* sub = ChildFrame::SubOf(form);
+    ASSERT_NE(sub, nullptr) << what;
+    EXPECT_TRUE(AreaRect().contains(sub->geometry())) << what << ": the window ends at " << sub->geometry().bottom()
+                                                      << ", the area at " << AreaRect().bottom();
+    if (const QWidget* line = form->findChild<QWidget*>(QStringLiteral("MsgLine"))) {
+      EXPECT_TRUE(line->isVisibleTo(form)) << what;
+      EXPECT_TRUE(AreaRect().contains(OnArea(line))) << what;
+    }
+    EXPECT_EQ(ChildFrame::Overlaps(form), "") << what;
+  }
+
+  std::unique_ptr<MDIZano> frame;
+  MessageHandler previousAnswer;
+  std::vector<QString> asked;
+  int answer = AnsOk;
+};
+
+// The menu is higher than the frame's first child area. However it comes to its normal
+// state, it ends above the status bar with its message line (mode, code, date) in view.
+TEST_F(FirstSizeWindows, TheNormalProductMenuKeepsItsMessageLineInView) {
+  const int menuHigh = (Forms().FormAddHeight + 5265) / 15;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> stored;
+    std::function<void(MDIZano&, QMdiSubWindow*)> then;
+    int high;  // the menu's height where the area has room for it
+  };
+  const std::vector<Case> cases = {
+      {"a start with the menu not maximised", {{"Hand.WindowState", "0"}}, {}, menuHigh},
+      // The sub-window's restore button, in the frame's menu bar while the menu is maximised.
+      {"restored from maximised", {}, [](MDIZano&, QMdiSubWindow* sub) { sub->showNormal(); }, menuHigh},
+      // The menu's own "*".
+      {"restored by its * key", {}, [](MDIZano&, QMdiSubWindow* sub) { QTest::keyClick(sub->widget(), '*'); },
+       menuHigh},
+      // A size kept when the frame was larger, at a place low in the area.
+      {"a restart with a stored size",
+       {{"Hand.WindowState", "0"}, {"Menu.Top", "1500"}, {"Menu.Left", "300"},
+        {"Menu.Height", std::to_string(Forms().FormAddHeight + 5265 + 1500)}},
+       {},
+       menuHigh + 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [key, value] : c.stored) Store(key, value);
+    MDIZano& f = Start();
+    QWidget* menu = f.ProductMenu();
+    ASSERT_NE(menu, nullptr);
+    QMdiSubWindow* sub = ChildFrame::SubOf(menu);
+    ASSERT_NE(sub, nullptr);
+    if (c.then) {
+      ASSERT_TRUE(sub->isMaximized());
+      c.then(f, sub);
+      ChildFrame::Settle();
+    }
+    ASSERT_FALSE(sub->isMaximized());
+    // Uncut, the menu would be higher than the area.
+    ASSERT_LT(AreaRect().height(), menuHigh);
+    ExpectWhole(menu, c.name);
+    EXPECT_EQ(sub->height(), AreaRect().height());
+    // A larger frame gives the menu its height back; the smaller one cuts it again.
+    const QSize first = f.size();
+    f.resize(first + QSize(0, menuHigh));
+    ChildFrame::Settle();
+    EXPECT_EQ(sub->height(), c.high);
+    f.resize(first);
+    ChildFrame::Settle();
+    ExpectWhole(menu, c.name);
+    frame.reset();
+    ChildFrame::Settle();
+    // What the menu kept as it closed is the next start's no more.
+    for (const char* key : {"Hand.WindowState", "Menu.Top", "Menu.Left", "Menu.Height", "Menu.Width"}) Forget(key);
+  }
+}
+
+// The windows the frame opens over the menu at its first size, each through its opener as
+// the menu and the frame's items call it: whole, their message line and buttons apart,
+// and Esc presses the cancel button, which closes the window.
+TEST_F(FirstSizeWindows, OpenedWindowsShowTheirBottomAndCloseOnEscape) {
+  Store("Hand.WindowState", "0");
+  MDIZano& f = Start();
+  const int date = kTradeDate;
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    int answer;  // to the question Esc asks, when it asks one
+  };
+  const std::vector<Case> cases = {
+      {"the price entry", [&] { Openers().MarketData.RegsShow(1, "", kGold, date, 3); }, AnsOk},
+      {"the master editor", [&] { Openers().MarketData.RateShow("", kGold, date); }, AnsOk},
+      {"the scan", [&] { Openers().ChartData.SortShow(1, 0, "", kGold, date, 3, -1, PositionNone); }, AnsOk},
+      // A file that is not there: the run ends at once and the window offers 再変換.
+      {"the conversion",
+       [&] { Openers().MarketData.ConvShow((store->root() / "NONE.CSV").string(), date, date, 19700101, 0); },
+       AnsOk},
+      {"the market data sheet", [&] { Openers().Sheets.ListShow(1, "", kGold, date, 3); }, AnsOk},
+      {"the contract-month list", [&] { Openers().Sheets.ListLineShow(1, "", kGold, date, 3, 1, 0); }, AnsOk},
+      // 閉じる without marks asks whether to end the program; "no" closes the menu only.
+      {"the product menu", [] {}, AnsNo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    ChildFrame::Settle();
+    QMdiSubWindow* sub = f.mdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    QPointer<QWidget> form = sub->widget();
+    ASSERT_TRUE(form);
+    // Whatever a window reads at its opening is done.
+    ChildFrame::RunUntil([&] { return !QApplication::activeModalWidget(); });
+    ExpectWhole(form, c.name);
+    answer = c.answer;
+    asked.clear();
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : form.data();
+    ASSERT_TRUE(keys == form || form->isAncestorOf(keys)) << keys->objectName().toStdString();
+    QTest::keyClick(keys, Qt::Key_Escape);
+    EXPECT_TRUE(ChildFrame::RunUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return form.isNull();
+    }));
+    EXPECT_LE(asked.size(), 1u);
+  }
+}
+
+}  // namespace
