@@ -1,16 +1,22 @@
 // The stand-in main frame of window tests.
 #include "ChildFrame.h"
 
+#include "screen/CellScreen.h"
 #include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace zano::test {
 
@@ -96,6 +102,46 @@ bool ChildFrame::RunUntil(const std::function<bool()>& done, int rounds) {
 
 void ChildFrame::Settle() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+void ExpectControlsWhole(const QWidget* form) {
+  std::vector<const QAbstractButton*> controls;
+  for (const QAbstractButton* b : form->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+    if (b->isVisible()) controls.push_back(b);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const QRect r = controls[i]->geometry();
+    const std::string name = controls[i]->objectName().toStdString();
+    EXPECT_TRUE(form->rect().contains(r)) << name << " lies outside the window";
+    // A push button's hint keeps a margin its caption does not need.
+    const int whole = qobject_cast<const QCheckBox*>(controls[i])
+                          ? controls[i]->sizeHint().width()
+                          : controls[i]->fontMetrics().horizontalAdvance(controls[i]->text().remove(QLatin1Char('&')));
+    EXPECT_GE(r.width(), whole) << name << " is cut";
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(r.intersects(controls[j]->geometry())) << name << " over " << controls[j]->objectName().toStdString();
+  }
+}
+
+void ExpectSidewaysReach(QWidget* form, const std::vector<CellSpan>& spans) {
+  auto* view = form->findChild<QScrollArea*>(QStringLiteral("HandView"));
+  const auto* closeButton = form->findChild<QWidget*>(QStringLiteral("CommandEsc_1"));
+  ASSERT_TRUE(view && closeButton);
+  const QRect closeAt = closeButton->geometry();
+  QScrollBar* sideways = view->horizontalScrollBar();
+  ASSERT_TRUE(sideways->isVisible()) << "the list fits: nothing to scroll";
+  sideways->setValue(sideways->maximum());
+  ChildFrame::Settle();
+  const auto* bar = form->findChild<QWidget*>(QStringLiteral("VScroll1"));
+  const int right = bar && bar->isVisible() ? view->viewport()->mapFrom(form, bar->pos()).x() : view->viewport()->width();
+  for (const CellSpan& s : spans) {
+    SCOPED_TRACE(s.what);
+    ASSERT_GE(s.first, 0);
+    EXPECT_GE(s.on->mapTo(view->viewport(), QPoint(s.first * CellWidth, 0)).x(), 0);
+    EXPECT_LE(s.on->mapTo(view->viewport(), QPoint(s.end * CellWidth, 0)).x(), right);
+  }
+  EXPECT_EQ(closeButton->geometry(), closeAt);
+  sideways->setValue(0);
+  ChildFrame::Settle();
 }
 
 }  // namespace zano::test

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -47,5 +48,21 @@ class ChildFrame {
   std::unique_ptr<QMainWindow> window_;
   QMdiArea* area_;
 };
+
+// A window opened at the frame's first size: its buttons and check boxes shown (its
+// direct children) stand inside it, apart from one another, their captions whole.
+void ExpectControlsWhole(const QWidget* form);
+
+// A span of text cells [first, end) of `on`, a widget in the window's list that scrolls
+// sideways (the view "HandView").
+struct CellSpan {
+  const char* what;
+  const QWidget* on;
+  int first, end;
+};
+// Scrolls that list to its right end: each span stands whole in the view, left of the
+// rows' scroll bar "VScroll1" where it shows, and 閉じる ("CommandEsc_1") stays where it
+// was. The list is scrolled back to its start after.
+void ExpectSidewaysReach(QWidget* form, const std::vector<CellSpan>& spans);
 
 }  // namespace zano::test

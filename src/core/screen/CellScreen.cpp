@@ -315,6 +315,8 @@ void DateDraw(int row, int col, int colour, int date, int style, CellScreen& scr
   }
 }
 
+int TextEndCell(int col, std::string_view text) { return col - 1 + static_cast<int>(RightTrim(text).size()); }
+
 int ClearCells(int row, int col, int rows, int width, CellScreen& screen) {
   if (width <= 0) return 0;
   const std::string blanks(static_cast<std::size_t>(width), ' ');

@@ -124,6 +124,9 @@ int DrawCellText(int row, int col, int mode, int colour, std::string_view text,
                  CellScreen& screen);
 // Blanks `rows` rows of `width` cells from (row, col) to the picture's back colour.
 int ClearCells(int row, int col, int rows, int width, CellScreen& screen);
+// The last cell that `text` drawn from cell `col` shows, its trailing blanks left out
+// (col - 1 for a blank text): how far a list's row reaches.
+int TextEndCell(int col, std::string_view text);
 // A date (yyyymmdd) with its weekday character. Style 0: "yymmdd(曜)" on row 1 from
 // `col`, a mode-5 box in `colour` (the row is not used: a message line's date). Style 1:
 // the template "    年  月  日(  )" at (row, col) in mode 1 colour 31, then the year, the

@@ -248,6 +248,34 @@ void ListWindowShell::RollBarShow(int rows, int page, int top) {
   rollBarShowing_ = false;
 }
 
+QWidget* ListWindowShell::MakeWideList(std::initializer_list<QWidget*> inside) {
+  QWidget* base = WideHand(this);
+  base->setObjectName(QStringLiteral("BASE"));
+  roll_->setParent(base);
+  for (QWidget* w : inside) w->setParent(base);
+  rollBar_->raise();
+  return base;
+}
+
+int ListWindowShell::WideListPlace(QWidget* base, const QRect& place, int cells, int rollTop,
+                                   std::initializer_list<QWidget*> lines, int linesLess) {
+  constexpr int bar = 18;
+  WideHandPlace(base, place, 12 + bar + cells * CellWidth);
+  const int lw = base->width(), lh = base->height();
+  const int n = static_cast<int>(lines.size());
+  const int linesTop = lh - n * (CellHeight + 6) - 2;
+  const int rollHeight = std::max(CellHeight, linesTop - rollTop - 4);
+  roll_->setGeometry(6, rollTop, lw - 12 - bar, rollHeight);
+  roll_->picture().resize(lw - 12 - bar, rollHeight);
+  rollBar_->setGeometry(place.right() + 1 - 6 - bar, place.top() + rollTop, bar, rollHeight);
+  int top = linesTop;
+  for (QWidget* line : lines) {
+    line->setGeometry(6, top, lw - linesLess, CellHeight + 4);
+    top += CellHeight + 6;
+  }
+  return rollHeight / CellHeight;
+}
+
 // ---- Layout, buttons, unload ------------------------------------------------------------------------
 
 void ListWindowShell::LinesAt(int funTop, int msgTop, bool pictures) {

@@ -123,6 +123,16 @@ class ListWindowShell : public QWidget, public ListedWindow {
   // (`rows`) than it shows (`page`), with the top line `top` of 1 .. rows - page + 1.
   QScrollBar* MakeRollBar();
   void RollBarShow(int rows, int page, int top);
+  // The list "BASE" of a window whose list is wider than the window at its first size: a
+  // view (WideHand) that scrolls the roll and `inside` (its headings and totals) sideways
+  // together; the roll's scroll bar stays at the window's edge over the view.
+  QWidget* MakeWideList(std::initializer_list<QWidget*> inside);
+  // Places that list at `place`, as wide as `cells` cells and the roll's scroll bar, the
+  // `lines` (totals) at its foot, each as wide as the list less `linesLess` pixels, and
+  // the roll from `rollTop` down to them, as wide as the list less its scroll bar, which
+  // stands beside the roll at the window's right edge. Returns the rows shown whole.
+  int WideListPlace(QWidget* base, const QRect& place, int cells, int rollTop, std::initializer_list<QWidget*> lines,
+                    int linesLess);
 
   // ---- Layout, buttons, unload -------------------------------------------------------------
 

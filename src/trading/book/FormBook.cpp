@@ -96,6 +96,7 @@ FormBook::FormBook(const std::string& folder, int level, std::vector<int> accoun
     summary_[i]->setFrameShadow(QFrame::Sunken);
   }
   MakeRollBar();
+  base_ = MakeWideList({labelHead8_, summary_[0], summary_[1], summary_[2], summary_[3]});
   const char* periods[] = {"前期", "次期", "今期"};
   const char* periodNames[] = {"CommandBack", "CommandNext", "CommandData"};
   for (int i = 0; i < 3; ++i) {
@@ -205,6 +206,7 @@ void FormBook::resizeEvent(QResizeEvent* event) {
 void FormBook::Layout() {
   const int w = width(), h = height();
   LinesAt(2, h - CellHeight - 2, true);
+  listTop_ = -1;
   if (FormTooSmall(this) || h <= 256) return;
   const int a = std::min(static_cast<int>(model_.table.AccountRecords().size()), 4);
   const int c = 14 * a - 14;
@@ -214,20 +216,23 @@ void FormBook::Layout() {
   const int area = top + c + 38;
   labelMode_->setGeometry(6, area, 60, 18);
   labelName_->setGeometry(72, area, std::max(0, w - 80), 18);
-  labelHead8_->setGeometry(6, area + 18, w - 17, CellHeight + 4);
+  listTop_ = area + 18;
   const int buttons = h - 62 - CellHeight;  // above the message line
-  const int rollTop = area + 36;
-  const int summaryTop = buttons - 4 * (CellHeight + 6) - 6;
-  const int rollHeight = std::max(CellHeight, summaryTop - rollTop - 4);
-  roll_->setGeometry(6, rollTop, w - 12 - 18, rollHeight);
-  roll_->picture().resize(w - 12 - 18, rollHeight);
-  rollBar_->setGeometry(w - 6 - 18, rollTop, 18, rollHeight);
-  for (int i = 0; i < 4; ++i) summary_[i]->setGeometry(6, summaryTop + i * (CellHeight + 6), w - 13, CellHeight + 4);
+  PlaceList();
   for (int i = 0; i < 3; ++i) period_[i]->move(6 + 70 * i, buttons);
   checkFile_->setGeometry(220, buttons + 4, std::max(0, w - 440), 20);
   for (int i = 0; i < 3; ++i) buttons_[i]->move(w - (210 - 70 * i), buttons);
   genkin_->move(6, std::max(0, h - genkin_->height() - 7 * CellHeight - 5));
-  model_.SetPage(rollHeight / CellHeight);
+}
+
+// The list between the account lines and the buttons, which stay in view: the column
+// heading, the rows and the summary lines under them, as wide as the longest of them.
+void FormBook::PlaceList() {
+  if (listTop_ < 0) return;
+  const QRect place(0, listTop_, width(), std::max(0, height() - 62 - CellHeight - 4 - listTop_));
+  model_.SetPage(WideListPlace(base_, place, model_.ListCells(), 18,
+                               {summary_[0], summary_[1], summary_[2], summary_[3]}, 13));
+  labelHead8_->setGeometry(6, 0, base_->width() - 17, CellHeight + 4);
 }
 
 void FormBook::DrawHead() {
@@ -254,6 +259,8 @@ void FormBook::Refresh() {
   if (Loading()) return;
   ProcBOOK& m = model_;
   const BookTable& t = m.table;
+  // An edit or a period changes the longest row: the list takes its width.
+  PlaceList();
   RollBarShow(m.Rows(), m.page, m.topRow);
   labelMode_->setText(Q(BookViewName(t.View())));
   const int entry = m.CursorEntry();
@@ -265,10 +272,8 @@ void FormBook::Refresh() {
     const int account = t.Rows()[static_cast<std::size_t>(entry)].account;
     if (account > 0 && account <= calc1_->count()) calc1_->setCurrentRow(account - 1);
   }
-  summary_[0]->setText(Q(t.NextText()));
-  summary_[1]->setText(Q(t.BackText()));
-  summary_[2]->setText(Q(t.TyouText()));
-  summary_[3]->setText(Q("小計  "_sj + t.SubText()));
+  const std::array<std::string, 4> summary = m.SummaryLines();
+  for (int i = 0; i < 4; ++i) summary_[i]->setText(Q(summary[static_cast<std::size_t>(i)]));
   period_[0]->setEnabled(t.PreviousEnabled());
   period_[1]->setEnabled(t.NextEnabled());
   period_[2]->setEnabled(t.CurrentEnabled());

@@ -59,6 +59,7 @@ class FormBook : public ListWindowShell {
 
  private:
   void Layout();
+  void PlaceList();
   void Activate();
   void DrawLines();
   void DrawHead();
@@ -73,6 +74,10 @@ class FormBook : public ListWindowShell {
   QListWidget* calc1_ = nullptr;
   QLabel* labelMode_ = nullptr;
   QLabel* labelName_ = nullptr;
+  // The list "BASE" with the column heading, the rows and the summary lines: as wide as
+  // its longest line, in a view that scrolls it sideways in a narrower window.
+  QWidget* base_ = nullptr;
+  int listTop_ = -1;  // where the list's view stands; -1 while the window is too small
   QLabel* labelHead8_ = nullptr;
   QLabel* summary_[4] = {};  // 合計, 繰越, ＊＊, 小計
   QPushButton* period_[3] = {};

@@ -7,6 +7,7 @@
 #include "brokers/BrokerFiles.h"
 #include "calendar/Calendar.h"
 #include "program/Openers.h"
+#include "screen/CellScreen.h"
 #include "screen/KeyCodes.h"
 #include "screen/Messages.h"
 #include "settings/ProcINIT.h"
@@ -101,6 +102,18 @@ std::string ProcBOOK::RowText(int place, int width) const {
   std::string text = BookLine(r.date, r.slot, r.counterpart, r.column, r.amount, r.balance) + (r.marked ? "*" : " ") +
                      " " + BytePad(r.memo, 40);
   return BytePad(text, std::max(width, ByteLen(text)));
+}
+
+std::array<std::string, 4> ProcBOOK::SummaryLines() const {
+  return {table.NextText(), table.BackText(), table.TyouText(), "小計  "_sj + table.SubText()};
+}
+
+int ProcBOOK::ListCells() const {
+  std::size_t cells = BookHeading().size();
+  for (const std::string& line : SummaryLines()) cells = std::max(cells, line.size());
+  for (int place = 1; place <= Rows(); ++place)
+    cells = std::max(cells, static_cast<std::size_t>(TextEndCell(1, RowText(place, 0))));
+  return static_cast<int>(cells);
 }
 
 void ProcBOOK::Click(int place) {

@@ -9,6 +9,7 @@
 #include "book/BookTable.h"
 #include "screen/ListScroll.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +64,11 @@ class ProcBOOK : public ListScroll {
   std::string BookTYPE(int place) const;
   // The list row of display place `place`, `width` cells wide.
   std::string RowText(int place, int width) const;
+  // The summary lines under the list: 合計, 繰越, ＊＊ and 小計.
+  std::array<std::string, 4> SummaryLines() const;
+  // The cells the list needs: its column heading, its summary lines or its longest row up
+  // to the last character of its memo, whichever is longest.
+  int ListCells() const;
 
   // The report (print and file output) of the marked lines.
   std::vector<std::string> Report(bool printer) const;

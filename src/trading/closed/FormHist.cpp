@@ -96,6 +96,7 @@ FormHist::FormHist(const std::string& folder, int level, std::vector<int> accoun
   }
   totals_[2]->setText(QString::fromUtf8("＊＊"));
   MakeRollBar();
+  base_ = MakeWideList({labelBand_, labelHead8_, totals_[0], totals_[1], totals_[2], totals_[3]});
   const char* periods[] = {"前期", "次期", "今期"};
   for (int i = 0; i < 3; ++i) {
     period_[i] = new QPushButton(QString::fromUtf8(periods[i]), this);
@@ -167,6 +168,9 @@ FormHist::FormHist(const std::string& folder, int level, std::vector<int> accoun
   OnActivation(this, [this] { Activate(); });
 }
 
+// Above the message line.
+int FormHist::ButtonsTop() const { return height() - 62 - CellHeight; }
+
 int FormHist::Columns() const { return std::max(1, (width() - 7) / CellWidth); }
 
 QString FormHist::TotalsText(int line) const { return totals_[line == 2 ? 3 : line]->text(); }
@@ -193,6 +197,7 @@ void FormHist::resizeEvent(QResizeEvent* event) {
 void FormHist::Layout() {
   const int w = width(), h = height();
   LinesAt(2, h - CellHeight - 2, true);
+  listTop_ = -1;
   if (FormTooSmall(this) || h <= 256) return;
   const int a = std::min(static_cast<int>(model_.table.AccountRecords().size()), 4);
   const int c = 14 * a - 14;
@@ -202,21 +207,27 @@ void FormHist::Layout() {
   const int area = top + c + 38;  // the lower area's top
   labelMode_->setGeometry(6, area, 60, 18);
   labelName_->setGeometry(72, area, std::max(0, w - 80), 18);
-  labelBand_->setGeometry(6 + 18 * CellWidth, area + 18, 40 * CellWidth, CellHeight + 2);
-  labelHead8_->setGeometry(6, area + 34, w - 12, CellHeight + 4);
-  const int buttons = h - 62 - c + c - CellHeight;  // above the message line
-  const int rollTop = area + 52;
-  const int totalsTop = buttons - 4 * (CellHeight + 6) - 6;
-  const int rollHeight = std::max(CellHeight, totalsTop - rollTop - 4);
-  roll_->setGeometry(6, rollTop, w - 12 - 18, rollHeight);
-  roll_->picture().resize(w - 12 - 18, rollHeight);
-  rollBar_->setGeometry(w - 6 - 18, rollTop, 18, rollHeight);
-  for (int i = 0; i < 4; ++i) totals_[i]->setGeometry(6, totalsTop + i * (CellHeight + 6), w - 12, CellHeight + 4);
+  listTop_ = area + 18;
+  const int buttons = ButtonsTop();
+  PlaceList();
   for (int i = 0; i < 3; ++i) period_[i]->move(6 + 70 * i, buttons);
-  checkFile_->setGeometry(220, buttons + 4, std::max(0, w - 440), 20);
   for (int i = 0; i < 3; ++i) buttons_[i]->move(w - (210 - 70 * i), buttons);
+  // Between the period buttons and OK, clear of both: at the first size its caption
+  // needs all of that room.
+  const int check = period_[2]->geometry().right() + 5;
+  checkFile_->setGeometry(check, buttons + 4, std::max(0, buttons_[0]->x() - 4 - check), 20);
   seisan_->setGeometry(6, std::max(0, buttons - 110), w - 12, 104);
-  model_.SetPage(rollHeight / CellHeight);
+}
+
+// The list between the account lines and the buttons, which stay in view: the band, the
+// column header, the rows and the totals under them, as wide as the longest of them;
+// the rows' scroll bar, right of the rows, takes its height from them.
+void FormHist::PlaceList() {
+  if (listTop_ < 0) return;
+  const QRect place(0, listTop_, width(), std::max(0, ButtonsTop() - 4 - listTop_));
+  model_.SetPage(WideListPlace(base_, place, model_.ListCells(), 34, {totals_[0], totals_[1], totals_[2], totals_[3]}, 12));
+  labelBand_->setGeometry(6 + 18 * CellWidth, 0, 40 * CellWidth, CellHeight + 2);
+  labelHead8_->setGeometry(6, 16, base_->width() - 12, CellHeight + 4);
 }
 
 void FormHist::DrawHead() {
@@ -260,6 +271,9 @@ void FormHist::Refresh() {
   if (Loading()) return;
   ProcHIST& m = model_;
   const HistTable& t = m.table;
+  // A key changes the layout and an edit or a period the longest row: the list takes
+  // their width.
+  PlaceList();
   RollBarShow(m.Rows(), m.page, m.topRow);
   labelHead8_->setText(Q(HistHeader(m.type, HistAccountKind(m.folder), m.Quantity())));
   labelBand_->setVisible(m.type == 1);
@@ -269,7 +283,7 @@ void FormHist::Refresh() {
   std::string name = entry < 0 ? std::string() : CodeName(t.Entries()[static_cast<std::size_t>(entry)].trade().code);
   name.erase(name.find_last_not_of(' ') == std::string::npos ? 0 : name.find_last_not_of(' ') + 1);
   labelName_->setText(Q(name));
-  const HistTotals totals = HistTotalLines(m.type, t.Sums(), t.CarryDiff(t.Filter()), t.CarryNet(t.Filter()));
+  const HistTotals totals = m.Totals();
   totals_[0]->setText(Q(totals.next));
   totals_[1]->setText(Q(totals.back));
   totals_[3]->setText(Q(totals.sub));

@@ -56,6 +56,7 @@ class FormHist : public ListWindowShell {
 
  private:
   void Layout();
+  void PlaceList();
   void Activate();
   void DrawLines();
   void DrawHead();
@@ -65,6 +66,7 @@ class FormHist : public ListWindowShell {
   void PanelToBoxes(bool amounts);
   void Output(bool printer, bool ctrl);
   int Columns() const;
+  int ButtonsTop() const;
 
   ProcHIST model_;
   HistPanel panel_;
@@ -72,6 +74,11 @@ class FormHist : public ListWindowShell {
   QListWidget* calc1_ = nullptr;
   QLabel* labelMode_ = nullptr;
   QLabel* labelName_ = nullptr;
+  // The list "BASE" with the layout 1 band, the column header, the rows and the totals
+  // lines: as wide as its longest line, in a view that scrolls it sideways in a narrower
+  // window.
+  QWidget* base_ = nullptr;
+  int listTop_ = -1;  // where the list's view stands; -1 while the window is too small
   QLabel* labelHead8_ = nullptr;
   QLabel* labelBand_ = nullptr;
   QLabel* totals_[4] = {};  // 合計, 繰越, ＊＊, 小計

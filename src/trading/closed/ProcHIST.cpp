@@ -9,6 +9,7 @@
 #include "master/CodeRec.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
+#include "screen/CellScreen.h"
 #include "screen/KeyCodes.h"
 #include "screen/Messages.h"
 #include "settings/CodeTable.h"
@@ -72,6 +73,28 @@ void ProcHIST::SetPage(int rows) {
 }
 
 void ProcHIST::Fit() { Keep(Rows()); }
+
+HistTotals ProcHIST::Totals() const {
+  return HistTotalLines(type, table.Sums(), table.CarryDiff(table.Filter()), table.CarryNet(table.Filter()));
+}
+
+int ProcHIST::ListCells() const {
+  const HistTotals totals = Totals();
+  std::size_t cells = HistHeader(type, HistAccountKind(folder), Quantity()).size();
+  for (const std::string* line : {&totals.sub, &totals.back, &totals.next}) cells = std::max(cells, line->size());
+  std::string code, label;
+  for (int i : table.List()) {
+    const HistEntry& e = table.Entries()[static_cast<std::size_t>(i)];
+    if (e.trade().code != code) {
+      code = e.trade().code;
+      label = HistLabel(code);
+    }
+    // The mark column stands between the amounts and the memo.
+    const HistLineParts p = HistLine(type, e, label, 0);
+    cells = std::max(cells, static_cast<std::size_t>(TextEndCell(ValueCell(), p.right + "*  " + p.memo)));
+  }
+  return static_cast<int>(cells);
+}
 
 int ProcHIST::CursorEntry() const {
   if (cursor < 1 || cursor > Rows()) return -1;

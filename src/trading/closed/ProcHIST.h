@@ -56,6 +56,14 @@ class ProcHIST : public ListScroll {
   // The last place shown whole (iEND).
   int EndRow() const { return Last(Rows()); }
   void SetPage(int rows);
+  // The cell a row's amounts start in, in the layout in force (the part before them is
+  // drawn from cell 1).
+  int ValueCell() const { return type == 0 ? 41 : type == 1 ? 19 : 25; }
+  // The totals lines of the layout in force for the group filter.
+  HistTotals Totals() const;
+  // The cells the list needs in the layout in force: its column header, its totals or its
+  // longest row up to the last character of its memo, whichever is longest.
+  int ListCells() const;
 
   // The report (print and file output) of the marked rows.
   std::vector<std::string> Report(bool printer) const;

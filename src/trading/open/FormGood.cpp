@@ -90,12 +90,7 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   calc1_->setObjectName(QStringLiteral("Calc1"));
   calc1_->setFont(ScreenFontAt(10.5));
   MakeRollBar();
-  base_ = WideHand(this);
-  base_->setObjectName(QStringLiteral("BASE"));
-  for (QWidget* w : std::initializer_list<QWidget*>{labelHead_[1], labelHead_[2], roll_, labelLine_[0], labelLine_[1]})
-    w->setParent(base_);
-  // The rows' scroll bar stays at the view's right edge while the list scrolls under it.
-  rollBar_->raise();
+  base_ = MakeWideList({labelHead_[1], labelHead_[2], labelLine_[0], labelLine_[1]});
   commandBack_ = Button(this, "前日", QStringLiteral("CommandBack"));
   commandNext_ = Button(this, "次日", QStringLiteral("CommandNext"));
   commandData_ = Button(this, "明日", QStringLiteral("CommandData"));

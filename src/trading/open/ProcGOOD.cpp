@@ -521,9 +521,7 @@ int ProcGOOD::ListCells() const {
   for (int i : rows) {
     const GoodEntry& e = table.entries[static_cast<std::size_t>(i)];
     const GoodLineParts p = GoodsLine(layout, e, GoodLabel(e.trade().code), accountKind);
-    std::string rest = p.value + "  " + p.memo;
-    rest.erase(rest.find_last_not_of(' ') + 1);
-    cells = std::max(cells, static_cast<std::size_t>(ValueCell(layout) - 1) + rest.size());
+    cells = std::max(cells, static_cast<std::size_t>(TextEndCell(ValueCell(layout), p.value + "  " + p.memo)));
   }
   return static_cast<int>(cells);
 }

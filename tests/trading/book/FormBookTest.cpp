@@ -4,6 +4,8 @@
 #include "book/FormBook.h"
 
 #include "BookFixture.h"
+#include "ChildFrame.h"
+#include "Cp932.h"
 #include "files/PositionSave.h"
 #include "program/Openers.h"
 #include "screen/CellScreen.h"
@@ -12,6 +14,9 @@
 #include "windows/FormHelpers.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <filesystem>
 
@@ -111,6 +116,32 @@ TEST_F(FormBookTest, AfterASaveStoppedAtEachStageTheBookShowsWhatAPositionWindow
     form->close();
     QApplication::processEvents();
   }
+}
+
+// Opened into the frame at its first start, the window is cut to the child area and its
+// list, wider than the window, scrolls sideways to its 備考 column and the end of a memo
+// while the buttons stay where they are.
+TEST_F(FormBookTest, AtTheFirstSizeTheButtonsShowAndTheListScrollsToItsMemo) {
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  WriteBook(2, {{20061201, 3, 0, 1, 1000, std::string(37, '-') + "END"}});
+  ChildFrame frame;
+  Openers().Trading.BookShow(folder, 1, {2, 1, 2}, 2, kDate);
+  ChildFrame::Settle();
+  auto* form = qobject_cast<FormBook*>(frame.ActiveForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(frame.area()->viewport()->rect().contains(ChildFrame::SubOf(form)->geometry()))
+      << "the window reaches past the area";
+
+  const auto* head = form->findChild<QLabel*>("LabelHead8");
+  const auto* roll = form->findChild<QWidget*>("ROLL");
+  ASSERT_TRUE(head && roll);
+  const std::string heading = utf8ToCp932(head->text().toStdString());
+  const std::string row = form->RollCells().RowText(1);
+  const int memo = static_cast<int>(row.find("END")), title = static_cast<int>(heading.find("備考"_sj));
+  ExpectSidewaysReach(form, {{"備考", head, title, title + 4}, {"the memo", roll, memo, memo + 3}});
+  form->close();
+  ResetForms();
 }
 
 TEST_F(FormBookTest, AnyAccountAboveTheLevelIsRefused) {

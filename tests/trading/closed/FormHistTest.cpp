@@ -4,6 +4,8 @@
 #include "closed/FormHist.h"
 
 #include "../brokers/CalcFixture.h"
+#include "ChildFrame.h"
+#include "Cp932.h"
 #include "TestSupport.h"
 #include "files/TradeFiles.h"
 #include "master/DateCost.h"
@@ -14,6 +16,9 @@
 #include "windows/FormHelpers.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <filesystem>
 #include <fstream>
@@ -32,6 +37,19 @@ class FormHistTest : public CalcFixture {
     DataRec r = Account("A1", "1");
     r.fiscalStart = "0401";
     Put(1, r);
+    WriteTrades("first");
+    // 1,000 yen a price unit, a margin of 100,000 and 1,000 yen commission a unit.
+    CostRec c;
+    c.from = 19900100;
+    c.multiplier = 1000;
+    c.marginBase = 100000;
+    c.commBase = 1000;
+    std::filesystem::create_directories(nativePath(Env().HostDir));
+    ASSERT_EQ(CostSave("PP11", {c}), StoreStatus::Ok);
+    HistInstall();
+  }
+  // Two closings of account 1: the older sold with `memo`, the newer bought.
+  void WriteTrades(const std::string& memo) {
     std::string hist, give;
     for (int i = 0; i < 2; ++i) {
       Trade t;
@@ -45,7 +63,7 @@ class FormHistTest : public CalcFixture {
       t.closePrice = 990 + 30 * i;
       t.diff = i == 0 ? 20000 : 60000;
       t.net = i == 0 ? -1500 : 55000;
-      t.memo = i == 0 ? "first" : "";
+      t.memo = i == 0 ? memo : "";
       t.display = "   ####0";
       std::string h, g;
       ASSERT_EQ(TradeBytes(t, h, g), TradeFieldStatus::Ok);
@@ -54,15 +72,6 @@ class FormHistTest : public CalcFixture {
     }
     writeFile(nativePath(AccountFile(folder, "HIST", 1, ".DAT")), hist);
     writeFile(nativePath(AccountFile(folder, "GIVE", 1, ".DAT")), give);
-    // 1,000 yen a price unit, a margin of 100,000 and 1,000 yen commission a unit.
-    CostRec c;
-    c.from = 19900100;
-    c.multiplier = 1000;
-    c.marginBase = 100000;
-    c.commBase = 1000;
-    std::filesystem::create_directories(nativePath(Env().HostDir));
-    ASSERT_EQ(CostSave("PP11", {c}), StoreStatus::Ok);
-    HistInstall();
   }
   void TearDown() override {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -100,6 +109,41 @@ TEST_F(FormHistTest, OpensWithItsListTotalsAndLines) {
   form->Run(' ');
   EXPECT_TRUE(form->TotalsText(2).endsWith(QStringLiteral("      -1,500")));
   EXPECT_EQ(form->RollCells().RowText(1).substr(82, 1), " ");
+}
+
+// Opened into the frame at its first start, the window is cut to the child area: its
+// buttons and check box stand whole inside it, apart from each other, and the list,
+// wider than the window in each of its layouts, scrolls sideways to its 備考 column and
+// the end of a memo while the buttons stay where they are.
+TEST_F(FormHistTest, AtTheFirstSizeTheButtonsShowAndTheListScrollsToItsMemo) {
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  WriteTrades(std::string(37, '-') + "END");
+  ChildFrame frame;
+  Openers().Trading.HistShow(folder, 1, {1, 1}, 2, 0, 20070315);
+  ChildFrame::Settle();
+  auto* form = qobject_cast<FormHist*>(frame.ActiveForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(frame.area()->viewport()->rect().contains(ChildFrame::SubOf(form)->geometry()))
+      << "the window reaches past the area";
+  ExpectControlsWhole(form);
+
+  const auto* head = form->findChild<QLabel*>("LabelHead8");
+  const auto* roll = form->findChild<QWidget*>("ROLL");
+  ASSERT_TRUE(head && roll);
+  for (int layout = 0; layout < 3; ++layout) {
+    SCOPED_TRACE(layout);
+    ASSERT_EQ(form->model().type, layout);
+    const std::string heading = utf8ToCp932(head->text().toStdString());
+    std::string row;
+    for (int r = 1; r <= 2 && row.find("END") == std::string::npos; ++r) row = form->RollCells().RowText(r);
+    const int memo = static_cast<int>(row.find("END")), title = static_cast<int>(heading.find("備考"_sj));
+    ExpectSidewaysReach(form, {{"備考", head, title, title + 4}, {"the memo", roll, memo, memo + 3}});
+    form->Run(KeyCodes.Home);
+    ChildFrame::Settle();
+  }
+  form->close();
+  ResetForms();
 }
 
 TEST_F(FormHistTest, AnAccountAboveTheLevelIsRefused) {
