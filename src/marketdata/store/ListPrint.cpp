@@ -63,12 +63,19 @@ struct Day {
   const ListValues& values;
   std::string key;                      // 8 bytes: label and code
   std::array<std::string, 7> sessions;  // 1 .. 6, right-trimmed
+  // The totals row as the sheet shows it: row 0's Single rounds sums past 2^24.
+  ListCounts totals;
 
   // A row that the table does not hold prints as zeros and dashes.
   float Value(int row, int column) const {
     if (row < 0 || row >= static_cast<int>(values.size()) || column < 1 || column > 19) return 0;
     const float v = values[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
     return std::isfinite(v) ? v : 0;
+  }
+  // A count (columns 7 .. 18) as a whole number, the totals row's exact.
+  std::int64_t Count(int row, int column) const {
+    if (row == 0) return column >= 7 && column <= 18 ? totals[static_cast<std::size_t>(column)] : 0;
+    return std::llround(Value(row, column));
   }
   std::int32_t Month(int k) const {
     return k >= 0 && k < static_cast<int>(months.size()) ? months[static_cast<std::size_t>(k)] : 0;
@@ -96,7 +103,7 @@ std::string RightIn(std::string_view text, int width) {
 
 Day MakeDay(const CodeRec& rec, std::FILE* file, int record, int date, const std::vector<std::int32_t>& months,
             const std::vector<std::string>& formats, int n, const ListValues& values) {
-  Day d{rec, file, date, months, formats, n < 0 ? 0 : n, values, {}, {}};
+  Day d{rec, file, date, months, formats, n < 0 ? 0 : n, values, {}, {}, ListTotals(values, n)};
   const auto& keys = Codes().CodeKeys;
   // The key as the product table holds it; a caller with a record of its own (record 0 or
   // a table not loaded) has it from the master record it passes.
@@ -158,9 +165,9 @@ struct Listing {
     if (price == 0) return std::string(kDash8);
     return RightIn(FormatSingle(d.Format(k), price), 8);
   }
-  static std::string Count(float value) {
+  static std::string Count(std::int64_t value) {
     if (value == 0) return std::string(kDash8);
-    return ByteRight(ScreenSingle("#######0", value), 8);
+    return ByteRight(ScreenLong("#######0", value), 8);
   }
   std::string ChangeField(int k, float price, float previous) const {
     if (!(previous > 0)) return std::string(kDash8);
@@ -198,8 +205,8 @@ struct Listing {
     const auto p = Prices(k);
     std::string s = Lead('A', field);
     for (float v : p) s += Price(k, v);
-    s += Count(d.Value(counts, 7));
-    s += Count(d.Value(counts, 8));
+    s += Count(d.Count(counts, 7));
+    s += Count(d.Count(counts, 8));
     s += ChangeField(k, p[3], d.Value(k, 19));
     return s;
   }
@@ -244,7 +251,7 @@ struct Listing {
 
   std::string DLine(int field, int row) const {
     std::string s = Lead('D', field);
-    for (int c : {9, 11, 13, 14, 16, 17, 18}) s += ByteRight(ScreenSingle("#######0", d.Value(row, c)), 8);
+    for (int c : {9, 11, 13, 14, 16, 17, 18}) s += ByteRight(ScreenLong("#######0", d.Count(row, c)), 8);
     return s;
   }
 };
@@ -296,13 +303,13 @@ struct Breakdown {
 
   std::string Columns(int row) const {
     std::string s;
-    for (int c = 9; c <= 18; ++c) s += ScreenSingle("#########0", d.Value(row, c));
+    for (int c = 9; c <= 18; ++c) s += ScreenLong("#########0", d.Count(row, c));
     return s;
   }
   static bool Yes(std::string_view flag) { return flag.substr(0, T().ari.size()) == T().ari; }
   std::string VolumeColumns(int row) const {
-    std::string s = Yes(d.rec.volume) ? ScreenSingle("#########0", d.Value(row, 7)) : std::string(kDash10);
-    s += Yes(d.rec.openInterest) ? ScreenSingle("#########0", d.Value(row, 8)) : std::string(kDash10);
+    std::string s = Yes(d.rec.volume) ? ScreenLong("#########0", d.Count(row, 7)) : std::string(kDash10);
+    s += Yes(d.rec.openInterest) ? ScreenLong("#########0", d.Count(row, 8)) : std::string(kDash10);
     return s;
   }
 };

@@ -24,7 +24,9 @@ std::string ListChangeText(const ListRow& row, const std::string& display);
 
 // `file`: the open report file, nullptr for the printer. `months` and `formats`: the
 // month keys and display templates of the day's contract months, entries 1 .. n (as
-// TukiList fills TukiMonth and TukiDisplay). `values`: the value table of ListRead.
+// TukiList fills TukiMonth and TukiDisplay). `values`: the value table of ListRead; the
+// totals lines print the counts of months 1 .. n as ListTotals sums them, the figures the
+// sheet's totals row shows, not row 0's Single, which rounds them past 2^24.
 // `layout` and `labelWidth` are not used by the day lines.
 void ListPrintData(const CodeRec& rec, std::FILE* file, int layout, int record, int date,
                    const std::vector<std::int32_t>& months, const std::vector<std::string>& formats, int n,

@@ -2,10 +2,12 @@
 
 #include "Cp932.h"
 #include "TestSupport.h"
+#include "store/DayGrids.h"
 #include "windows/FormHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -85,7 +87,8 @@ std::vector<std::string> Baibai(const Day& d, int layout, int& heading, int& tra
 }
 
 // Three months of a six-session commodity: month 1 up 0.7 from the day before, month 2
-// unchanged, month 3 without a previous price. Row 0 holds the totals.
+// unchanged, month 3 without a previous price. Row 0 holds the totals as ListRead leaves
+// them: the months' sums, and the shop counts (17, 18) of the year record.
 Day Rubber(const std::string& group, int date) {
   const int y = date / 10000 * 10000;
   const std::string f = "   ###.0";
@@ -98,7 +101,8 @@ Day Rubber(const std::string& group, int date) {
               Row({{1, 101.5f}, {2, 102}, {3, 100.5f}, {4, 101}, {6, 101.2f}, {7, 10}, {8, 100}, {9, 1},
                    {10, 2}, {11, 3}, {12, 4}, {13, 5}, {14, 6}, {15, 100}, {16, 7}, {19, 100.5f}}),
               Row({{1, 110}, {4, 111.3f}, {19, 111.3f}}),
-              Row({{1, 120}, {2, 121}, {3, 119}, {4, 120.5f}, {6, 120.4f}, {7, 20}, {8, 200}, {9, 9.6f}})}};
+              Row({{1, 120}, {2, 121}, {3, 119}, {4, 120.5f}, {6, 120.4f}, {7, 20}, {8, 200}, {9, 9.6f},
+                   {10, 10}, {11, 10}, {12, 10}, {13, 10}, {14, 10}, {15, 200}, {16, 10}})}};
 }
 
 // A stock: one pseudo month, four named sessions; no 始値 on the day (the named column
@@ -134,7 +138,7 @@ const std::vector<std::string> kRubberWide = {
     "ｺｰﾄﾞ限月  　約定日  　新規売　新規買　自己売　自己買　片建て　店売り　店買い",
     "B11D200704  20070301       1       3       5       6       7       0       0",
     "B11D200706  20070301       0       0       0       0       0       0       0",
-    "B11D200708  20070301      10       0       0       0       0       0       0",
+    "B11D200708  20070301      10      10      10      10      10       0       0",
     "B11D000000  20070301      11      13      15      16      17       3       4",
 };
 
@@ -158,7 +162,7 @@ const std::vector<std::string> kRubberNarrow = {
     "ｺｰﾄﾞ限月　約定日　新規売　新規買　自己売　自己買　片建て　店売り　店買い",
     "B11D9704  971215       1       3       5       6       7       0       0",
     "B11D9706  971215       0       0       0       0       0       0       0",
-    "B11D9708  971215      10       0       0       0       0       0       0",
+    "B11D9708  971215      10      10      10      10      10       0       0",
     "B11D0000  971215      11      13      15      16      17       3       4",
 };
 
@@ -175,7 +179,7 @@ const std::vector<std::string> kBaibai1 = {
     "070301  合計     120.0     121.0     119.0     120.5         -     120.4         -         -        11        12        13        14        15        16       300        17         3         4",
     "0703010704       101.5     102.0     100.5     101.0         -     101.2        .7         -         1         2         3         4         5         6       100         7         0         0",
     "0703010706       110.0         -         -     111.3         -         -         0         -         0         0         0         0         0         0         0         0         0         0",
-    "0703010708       120.0     121.0     119.0     120.5         -     120.4         -         -        10         0         0         0         0         0         0         0         0         0",
+    "0703010708       120.0     121.0     119.0     120.5         -     120.4         -         -        10        10        10        10        10        10       200        10         0         0",
     "*",
 };
 
@@ -225,6 +229,59 @@ TEST(ListPrint, GoldenReports) {
   // Without the heading flag only the day's lines.
   heading = 0;
   EXPECT_EQ(Baibai(Stock(), 3, heading, trailer), std::vector<std::string>{kBaibai3.back()});
+}
+
+// The totals lines print what the sheet's totals row shows: the months' counts summed as
+// whole numbers, not the table's row 0, whose Single rounds them past 2^24. Past 2^31 the
+// sheet's eight figures show stars, as the listing's do; the breakdown report's ten
+// figures hold the whole number.
+TEST(ListPrint, TotalsPrintTheSheetsWholeNumbers) {
+  struct Case {
+    const char* name;
+    std::array<float, 3> counts;  // each month's 出来高 and 新規売
+    std::string shown;            // the sheet's 合計 cells
+    std::string report;           // the breakdown report's
+  };
+  const Case cases[] = {
+      {"past 2^24", {8000000, 8000000, 777217}, "16777217", "  16777217"},
+      {"past 2^31", {1073741824, 1073741824, 16777215}, "********", "2164260863"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Day d = Rubber("1", 20070301);
+    double sum = 0;
+    for (std::size_t k = 1; k <= 3; ++k) {
+      d.values[k][7] = d.values[k][9] = c.counts[k - 1];
+      sum += c.counts[k - 1];
+    }
+    d.values[0][7] = d.values[0][9] = static_cast<float>(sum);
+
+    TukiArrays months;
+    months.TukiMonth = d.months;
+    months.TukiDisplay = d.formats;
+    DayGrids sheet;
+    sheet.SetUp(d.n());
+    sheet.Fill(d.rec, "RB11", d.date, months, d.n(), d.values, false);
+    const std::string volume = sheet.grids[GridVolume].textMatrix(0, 0);
+    const std::string sells = sheet.grids[GridBreakdown].textMatrix(0, 0);
+    EXPECT_EQ(volume, c.shown);
+    EXPECT_EQ(sells, c.shown);
+
+    // The listing's totals A line (出来高 after the code, dates and four prices) and D line
+    // (新規売 first).
+    const std::vector<std::string> listing = Data(d);
+    ASSERT_EQ(listing.size(), 21u);
+    EXPECT_EQ(listing[5].substr(52, 8), volume);
+    EXPECT_EQ(listing[20].substr(20, 8), sells);
+
+    // The breakdown report's 合計 lines: 出来高 before the blank 取組高 (layout 2), 新規売
+    // first of the ten breakdown columns (layout 3).
+    int heading = 0, trailer = 0;
+    const std::string withVolume = Baibai(d, 2, heading, trailer)[3];
+    EXPECT_EQ(withVolume.substr(withVolume.size() - 20, 10), c.report);
+    const std::string breakdown = Baibai(d, 3, heading, trailer)[3];
+    EXPECT_EQ(breakdown.substr(breakdown.size() - 100, 10), c.report);
+  }
 }
 
 TEST(ListPrint, AfterCloseSessionFillsItsPlace) {

@@ -42,6 +42,32 @@ TEST_F(ContPrintTest, DayWithSeveralMonths) {
                      "*\r\n"_sj);
 }
 
+// The 合計 line prints the totals the board's 合計 row shows, summed as whole numbers:
+// past 2^24, where a Single would round them, the same figure; past 2^31 the stars the
+// screen's formatter lays out for a figure wider than the line's eight places.
+TEST_F(ContPrintTest, TotalsAreTheBoardsWholeNumbers) {
+  struct Case {
+    const char* name;
+    int volume1200, volume1250;
+    std::string printed, shown;  // the 合計 line's 出来高 and the board's 合計 cell
+  };
+  const Case cases[] = {
+      {"past 2^24", 16777215, 2, "16777217", "16777217"},
+      {"past 2^31", 2000000000, 300000000, "********", "*********"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("OP11", option::kDay, 1, 30, c.volume1200, 7, 1200);
+    Put("OP11", option::kDay, 1, 20, c.volume1250, 9, 1250);
+    const std::string out = Print();
+    const std::size_t at = out.find("  合計"_sj);
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = out.substr(at, out.find("\r\n", at) - at);
+    EXPECT_EQ(line.substr(line.size() - 16), c.printed + "      16");
+    EXPECT_EQ(OptionCountText(board.lineTotals[7]), c.shown);
+  }
+}
+
 TEST_F(ContPrintTest, OneMonthHasNoMonthColumnNorTotals) {
   store.writeMonths("OP11", {{20250500, 20241001, 20250530}});
   ResetTuki();
