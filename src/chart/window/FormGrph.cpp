@@ -48,6 +48,9 @@ namespace {
 
 constexpr int kTwips = 15;
 constexpr int kStripHeight = 24;
+// A further row of option boxes in a narrow window: as little as the boxes need, for its
+// room comes from the chart area.
+constexpr int kStripRow = 18;
 
 QCheckBox* Check(QWidget* parent, const char* name, const char* caption) {
   auto* b = new QCheckBox(QString::fromUtf8(caption), parent);
@@ -227,11 +230,8 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   comboLine_->setGeometry(2, 1, 160, 22);
   commandDays_[0]->setGeometry(166, 1, 44, 22);
   commandDays_[1]->setGeometry(212, 1, 44, 22);
-  int x = 262;
   for (QWidget* w : std::initializer_list<QWidget*>{check3_, check2_, checkNazo_, check1_, checkLine_}) {
     w->adjustSize();
-    w->move(x, 2);
-    x += w->width() + 6;
   }
 
   const char* captions[] = {"OK", "閉じる", "更新(&R)"};
@@ -387,7 +387,8 @@ void FormGrph::Layout() {
   const int w = width(), h = height();
   const bool hidden = checkLine_->isChecked();
   LinesShown(!hidden);
-  strip_->setGeometry(0, h - 40, std::max(0, w - 220), kStripHeight);
+  const int stripHeight = PlaceOptions(w);
+  strip_->setGeometry(0, h - 16 - stripHeight, std::max(0, w - 220), stripHeight);
   labelInfo_->setGeometry(0, h - 16, 7, 14);
   msgLine_->setGeometry(0, h - 15, std::max(0, w - 200), CellHeight);
   hScroll_->setGeometry(std::max(0, w - 200), h - 16, 200, 16);
@@ -413,7 +414,7 @@ void FormGrph::Layout() {
   if (hidden) {
     grph0_->setGeometry(0, 0, w, h);
   } else {
-    grph0_->setGeometry(0, 16 + panels, w, std::max(CellHeight, h - 32 - kStripHeight - 2 - panels));
+    grph0_->setGeometry(0, 16 + panels, w, std::max(CellHeight, h - 32 - stripHeight - 2 - panels));
   }
   surface_.Rows = grph0_->height() / CellHeight;
   surface_.Columns = grph0_->width() / CellWidth;
@@ -425,6 +426,26 @@ void FormGrph::Layout() {
     state_.redrawOnly = true;
     Redraw(7);
   }
+}
+
+int FormGrph::PlaceOptions(int windowWidth) {
+  // The option boxes follow the pattern list on its row; what does not fit left of the
+  // bottom buttons starts a row below it, so that a narrow window still shows every box
+  // whole and clickable (the chart area gives up the room).
+  // The open signal panel already takes all the chart area can spare: the boxes then keep
+  // their single row.
+  const int room = signPanel_->IsOpen() ? QWIDGETSIZE_MAX : windowWidth - 220;
+  int x = 262, row = 0;
+  for (QWidget* c : std::initializer_list<QWidget*>{check3_, check2_, checkNazo_, check1_, checkLine_}) {
+    if (x > 2 && x + c->width() > room) {
+      ++row;
+      x = 2;
+    }
+    c->setGeometry(x, row == 0 ? 2 : kStripHeight + (row - 1) * kStripRow, c->width(),
+                   row == 0 ? kStripHeight - 2 : kStripRow);
+    x += c->width() + 6;
+  }
+  return kStripHeight + row * kStripRow;
 }
 
 void FormGrph::showEvent(QShowEvent* event) {

@@ -104,6 +104,9 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
  private:
   void Place();
   void Layout();
+  // Places the option boxes of the bottom strip for a window `windowWidth` wide; returns
+  // the strip's height.
+  int PlaceOptions(int windowWidth);
   void LinesShown(bool shown);
   void PatternClicked();
   // The frame's chart menus ticked as this chart's settings stand, when it is the chart

@@ -134,7 +134,10 @@ GrphKeyHost FormGrph::KeyHost() {
     // The two chart sizes: 972 x 630 and, from it, 560 x 330.
     const QSize inner = grph0_->width() == 972 ? QSize(560, 330) : QSize(972, 630);
     // The signal panel (and the search's under it) keep their height above the chart.
-    FitWindow(this, inner + (size() - grph0_->size()));
+    QSize chrome = size() - grph0_->size();
+    // The bottom strip takes the rows the new width leaves it.
+    if (strip_->isVisible()) chrome.rheight() += PlaceOptions(inner.width()) - strip_->height();
+    FitWindow(this, inner + chrome);
   };
   h.hardCopy = [this] {
     // The chart's own picture with what lies on it (marks, table, labels), not a grab of
