@@ -15,8 +15,10 @@
 #include "windows/FormInit.h"
 
 #include <QApplication>
+#include <QSize>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,5 +89,15 @@ class ChartFixture : public ProgramFixture {
     return w;
   }
 };
+
+// One size a chart window is tried at, for tests that run at the frame's first size and
+// maximised.
+struct WindowSize {
+  const char* what;
+  QSize area;     // the frame's child area
+  bool maximised; // the chart window maximised in it
+};
+
+inline void PrintTo(const WindowSize& w, std::ostream* os) { *os << w.what; }
 
 }  // namespace zano::test

@@ -22,15 +22,7 @@ using namespace zano::literals;
 
 namespace {
 
-struct WindowSize {
-  const char* what;
-  QSize area;     // the frame's child area
-  bool maximised; // the chart window maximised in it
-};
-
-void PrintTo(const WindowSize& w, std::ostream* os) { *os << w.what; }
-
-class ChartSignalRoom : public test::ChartFixture, public ::testing::WithParamInterface<WindowSize> {
+class ChartSignalRoom : public test::ChartFixture, public ::testing::WithParamInterface<test::WindowSize> {
  protected:
   static QPushButton* Button(FormGrph* w, const char* name) {
     return w->findChild<QPushButton*>(QString::fromUtf8(name));
@@ -130,7 +122,7 @@ TEST_P(ChartSignalRoom, ThePricePanelKeepsItsRowsAndTheSummaryItsFigures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ChartSignalRoom,
-                         ::testing::Values(WindowSize{"first size", test::ChildFrame::kFirstArea, false},
-                                           WindowSize{"maximised", QSize(1270, 900), true}));
+                         ::testing::Values(test::WindowSize{"first size", test::ChildFrame::kFirstArea, false},
+                                           test::WindowSize{"maximised", QSize(1270, 900), true}));
 
 }  // namespace

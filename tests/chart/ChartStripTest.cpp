@@ -18,15 +18,7 @@ using namespace zano;
 
 namespace {
 
-struct WindowSize {
-  const char* what;
-  QSize area;     // the frame's child area
-  bool maximised; // the chart window maximised in it
-};
-
-void PrintTo(const WindowSize& w, std::ostream* os) { *os << w.what; }
-
-class ChartStrip : public test::ChartFixture, public ::testing::WithParamInterface<WindowSize> {};
+class ChartStrip : public test::ChartFixture, public ::testing::WithParamInterface<test::WindowSize> {};
 
 // The room a button's caption has inside it.
 int CaptionRoom(const QAbstractButton* b) {
@@ -88,7 +80,7 @@ TEST_P(ChartStrip, EveryControlIsWholeAndWithinReach) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ChartStrip,
-                         ::testing::Values(WindowSize{"first size", test::ChildFrame::kFirstArea, false},
-                                           WindowSize{"maximised", QSize(1270, 900), true}));
+                         ::testing::Values(test::WindowSize{"first size", test::ChildFrame::kFirstArea, false},
+                                           test::WindowSize{"maximised", QSize(1270, 900), true}));
 
 }  // namespace
