@@ -23,8 +23,16 @@ struct SignSummaryView {
 };
 
 // The strip of the entries 2 .. 35, the last first: a blank for a missing entry, "~" for
-// an open trade, "+" for a final result of 0 or more, else "-" (34 characters).
+// an open trade, "+" for a final result of 0 or more, else "-" (34 characters). A result
+// shown in the overflow form is judged by its side and its price difference; "*" when
+// that too overflowed.
 std::string SignStrip(const std::vector<std::string>& rows);
+
+// The summary's text of total `which` (0 最大利益, 1 最大損失, 2 最終損益) of the totals row:
+// the figure whole with its sign, in yen while its grouped text fits the 12 bytes of its
+// place, else in 万 or 億 (rounded to the unit's last digit, the unit after it); the
+// overflow form when the row holds none. Empty without a totals row.
+std::string SignSummaryTotal(const std::string& totals, int which);
 
 // The summary stands from the 80th column of the chart area to the end of its notes. A
 // chart area `width` pixels wide too narrow for that has it moved left (a negative
