@@ -101,9 +101,12 @@ std::string SignSummaryTotal(const std::string& totals, int which) {
 
 int SignSummaryShift(int width) { return std::clamp(width - kRight, -kLeft, 0); }
 
-std::vector<QRect> SignSummaryFigures(int width) {
+bool SignSummaryClear(int width) { return kLeft + SignSummaryShift(width) >= kReadoutRight; }
+
+std::vector<QRect> SignSummaryFigures(int width, bool listShown) {
   const int dx = SignSummaryShift(width);
   std::vector<QRect> out;
+  if (listShown && !SignSummaryClear(width)) return out;
   for (const int y : kRowTops) {
     out.emplace_back(kTotalLeft + dx, y, kTotalRight - kTotalLeft + 1, kBoxHeight);
     out.emplace_back(kSettingLeft + dx, y, kSettingRight - kSettingLeft + 1, kBoxHeight);
@@ -133,10 +136,15 @@ void DrawSignSummary(const PassContext& c, const SignMarkTable& marks, const Sig
   const int value = whole > 159 ? 20 : 4;
   const int dx = SignSummaryShift(g0.width());
   const auto at = [dx](int cells, int extra) { return At(cells, extra) + dx; };
-  // Moved left, the summary stands over the dates and legends: its place is cleared first.
+  // The rows under the strip hold the cursor readout's prices. A chart area too narrow
+  // for the summary beside them keeps them readable while the result list shows the same
+  // totals (its row 1) under the same settings (its boxes): only the strip and the name
+  // are drawn, on the title row.
+  const bool rows = !view.listShown || SignSummaryClear(g0.width());
+  // Moved left, the summary stands over the dates: its place is cleared first.
   if (dx < 0) {
     Picture::Scope scope(g0);
-    g0.fillBox(at(80, 2), 0, g0.width() - 1, kRowTops[2] + kBoxHeight - 1, g0.backColor());
+    g0.fillBox(at(80, 2), 0, g0.width() - 1, rows ? kRowTops[2] + kBoxHeight - 1 : CellHeight - 1, g0.backColor());
   }
   // The strip is set one character every six pixels: its 42 characters then end before the
   // pattern name's place whatever the font's widths, where a proportional font's run of
@@ -146,6 +154,7 @@ void DrawSignSummary(const PassContext& c, const SignMarkTable& marks, const Sig
     if (strip[i] != ' ') DrawSmallText(1, at(80, 2) + kStripPitch * static_cast<int>(i), 0, text, 0, strip.substr(i, 1), g0);
   DrawSmallText(1, at(117, 2), 0, value, 0, ByteLeft(view.pattern + std::string(40, ' '), 40), g0);
 
+  if (!rows) return;
   const std::string totals = view.rows.size() > 1 ? view.rows[1] : std::string();
   struct Row {
     const char* label;

@@ -17,6 +17,7 @@ struct SignSummaryView {
   int profitRate = 0, lossRate = 0, multiplier = 0;
   bool takeOnSignal = false, stopOnSignal = false, reverse = false;
   bool marginZero = false;  // no margin: the rates closed nothing, shown as "---"
+  bool listShown = false;   // the result list is in view, its row 1 the same totals
   std::string pattern;      // the pattern list's text
   QColor back;              // GrphBackColor
   int textIndex = 8;        // GrphTextIndex
@@ -36,11 +37,19 @@ std::string SignSummaryTotal(const std::string& totals, int which);
 
 // The summary stands from the 80th column of the chart area to the end of its notes. A
 // chart area `width` pixels wide too narrow for that has it moved left (a negative
-// shift in pixels) until its notes end inside, over the dates and legends it then hides.
+// shift in pixels) until its notes end inside, over the dates it then hides.
 int SignSummaryShift(int width);
+// The cursor readout's price rows (the values from column 19 to column 66 and their
+// units) end left of this pixel.
+inline constexpr int kReadoutRight = CellWidth * 75;
+// Whether the summary rows, moved left on a chart area `width` pixels wide, stay right of
+// the cursor readout's price rows.
+bool SignSummaryClear(int width);
 // Where the summary's figures stand on a chart area `width` pixels wide: the boxes of the
-// three totals and of the three settings, row by row.
-std::vector<QRect> SignSummaryFigures(int width);
+// three totals and of the three settings, row by row. None when the area is too narrow
+// for them beside the readout while the result list shows the same figures: the rows
+// then give way to the readout.
+std::vector<QRect> SignSummaryFigures(int width, bool listShown = false);
 
 // Draws the marks of `marks` (bar, 0, 0) on the price panel and the strip, the pattern
 // name and the summary rows on the chart area.
