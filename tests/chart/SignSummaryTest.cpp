@@ -110,12 +110,14 @@ TEST_F(SignSummaryTest, MarksAndSummaryRows) {
   marks.Set(s.bars.BarFirst + 3, 0, 0, 1);
   marks.Set(s.bars.BarFirst + 10, 0, 0, 2);
   SignSummaryView view;
-  view.rows = {"header", "-------------   " + std::string(3, ' ') + "     123,000" + std::string(15, ' ') +
-                             "     -45,000" + std::string(15, ' ') + "      78,000",
+  // A loss of eleven digits at the largest multiplier: shown whole in 万, its sign kept.
+  const auto total = [](double v) { return ScreenDouble("###,###,###,##0", v); };
+  view.rows = {"header", "-------------   " + total(123000) + std::string(12, ' ') + total(-13989860100.0) +
+                             std::string(12, ' ') + total(78000),
                Trade("     78,000"), Trade("          -")};
   view.profitRate = 50;
-  view.lossRate = 100;
-  view.multiplier = 1000;
+  view.lossRate = 9999;
+  view.multiplier = 99999;
   view.takeOnSignal = true;
   view.reverse = true;
   view.pattern = "移動平均＋ＲＳＩ"_sj;
