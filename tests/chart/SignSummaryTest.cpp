@@ -136,7 +136,8 @@ TEST_F(SignSummaryTest, MarksAndSummaryRows) {
 // figure inside; one wide enough has it at its place; the shift never passes the left edge.
 TEST(SignSummaryPlaceTest, FiguresStayInsideTheChartArea) {
   const int right = CellWidth * 117 + 2 + 5 * 22;  // the end of the notes
-  for (const int width : {1300, right, right - 1, 610, 300}) {
+  for (const int width : {1300, right, right - 1, right - (CellWidth * 80 + 2) + kReadoutRight,
+                          right - (CellWidth * 80 + 2) + kReadoutRight - 1, 610, 300}) {
     SCOPED_TRACE(width);
     const int dx = SignSummaryShift(width);
     EXPECT_EQ(dx, std::clamp(width - right, -(CellWidth * 80 + 2), 0));
@@ -147,7 +148,14 @@ TEST(SignSummaryPlaceTest, FiguresStayInsideTheChartArea) {
     EXPECT_EQ(figures[5], QRect(CellWidth * 105 + 2 + dx, 31, CellWidth * 4 + 1, 13));  // 差額の倍
     if (width >= 610)
       for (const QRect& f : figures) EXPECT_LE(f.right(), width - 1);
+    // With the result list in view they stand clear of the readout's price rows, or give
+    // way to them.
+    const std::vector<QRect> beside = SignSummaryFigures(width, true);
+    EXPECT_EQ(beside.size(), CellWidth * 80 + 2 + dx >= kReadoutRight ? 6u : 0u);
+    for (const QRect& f : beside) EXPECT_GE(f.left(), kReadoutRight);
   }
+  EXPECT_TRUE(SignSummaryClear(1300));
+  EXPECT_FALSE(SignSummaryClear(610));
 }
 
 // A strip of 34 trades ends before the pattern name's place: the name never stands on it.
