@@ -349,8 +349,9 @@ std::string SignColumn(int date, double amount, float diff, std::string_view dis
   std::string picture = Trim(display);
   while (picture.size() < 6) picture.insert(0, "#");
   const std::string d = LeftTrim(ScreenSingle("+" + picture, diff));
-  // A difference wider than its place, or an amount that would fill the date's column,
-  // shows the overflow form rather than lose its leading digits or its sign.
+  // A difference wider than its place shows the overflow form rather than lose its
+  // leading digits or its sign; the amount keeps a blank after the date, or shows the
+  // overflow form in the places after it.
   const std::string shown = d.size() <= 7 && d.find('*') == std::string::npos ? ByteRight(Blanks(7) + d, 7)
                                                                                : std::string(7, '*');
   return ShortDate(date) + ScreenColumn("###,###,##0", amount) + "(" + shown + ")";
