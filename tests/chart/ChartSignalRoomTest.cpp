@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -96,24 +97,57 @@ TEST_P(ChartSignalRoom, ThePricePanelKeepsItsRowsAndTheSummaryItsFigures) {
   // window, which lies inside the frame's child area.
   EXPECT_TRUE(frame.area()->viewport()->rect().contains(sub->geometry()));
   EXPECT_TRUE(w->rect().contains(area->geometry()));
-  const QImage image = w->ChartCells().picture().image();
+  // The summary's figures never stand on the cursor readout's price rows: too narrow for
+  // them beside it, the chart leaves them to the result list's totals row above.
   const QRgb back = w->state().palette.Back.rgb();
-  const std::vector<QRect> figures = SignSummaryFigures(area->width());
-  ASSERT_EQ(figures.size(), 6u);
-  for (const QRect& f : figures) {
-    EXPECT_TRUE(area->rect().contains(f)) << f.x() << "," << f.y();
-    int ink = 0;
+  const auto ink = [back](const QImage& image, const QRect& f) {
+    int n = 0;
     for (int y = f.top(); y <= f.bottom(); ++y)
-      for (int x = f.left(); x <= f.right(); ++x) ink += image.valid(x, y) && image.pixel(x, y) != back;
-    EXPECT_GT(ink, 0) << "a figure at " << f.x() << "," << f.y();
-  }
-  // Wide enough, the summary stands at its own place, from the 80th column.
-  if (area->width() >= CellWidth * 117 + 2 + 5 * 22) EXPECT_EQ(figures[0].x(), CellWidth * 87 + 2);
+      for (int x = f.left(); x <= f.right(); ++x) n += image.valid(x, y) && image.pixel(x, y) != back;
+    return n;
+  };
+  const QRect readout(0, CellHeight, kReadoutRight, 2 * CellHeight);
+  const auto summaryChecks = [&] {
+    const QImage image = w->ChartCells().picture().image();
+    const std::vector<QRect> figures = SignSummaryFigures(area->width(), true);
+    EXPECT_EQ(figures.size(), SignSummaryClear(area->width()) ? 6u : 0u);
+    for (const QRect& f : figures) {
+      EXPECT_TRUE(area->rect().contains(f)) << f.x() << "," << f.y();
+      EXPECT_FALSE(f.intersects(readout)) << f.x() << "," << f.y();
+      EXPECT_GT(ink(image, f), 0) << "a figure at " << f.x() << "," << f.y();
+    }
+    // The readout's 安値 and 終値 (columns 45 and 58 of the price row) are drawn and kept.
+    for (const int column : {45, 58})
+      EXPECT_GT(ink(image, QRect(CellWidth * (column - 1) + 2, CellHeight, 5 * 8, CellHeight)), 0) << column;
+    // Wide enough, the summary stands at its own place, from the 80th column.
+    if (area->width() >= CellWidth * 117 + 2 + 5 * 22) EXPECT_EQ(figures.at(0).x(), CellWidth * 87 + 2);
+    // The figures the chart leaves out are the list's: its totals row is in view.
+    auto* list = w->findChild<QListWidget*>(QStringLiteral("ListSign"));
+    ASSERT_GE(list->count(), 2);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(1))));
+  };
+  summaryChecks();
 
-  // The large panel, then closed: the chart is as it was.
+  // The large panel takes no more than leaves the price panel its fewest rows, and the
+  // bottom strip's controls stay whole and within reach.
   Click(w, "CommandSign");
-  EXPECT_GE(price->height(), std::min(kPriceRowsMin, FrameGeometryOf(area->height() / CellHeight, 1, 1, false).priceRows) *
-                                 CellHeight);
+  EXPECT_GE(price->height(), kPriceRowsMin * CellHeight);
+  EXPECT_TRUE(area->rect().contains(price->geometry()));
+  summaryChecks();
+  auto* strip = w->findChild<QWidget*>(QStringLiteral("PictureMsg_0"));
+  ASSERT_TRUE(strip);
+  std::vector<QWidget*> controls;
+  for (QWidget* c : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (c->isVisible()) controls.push_back(c);
+  EXPECT_EQ(controls.size(), 8u);
+  const std::string overlaps = test::ChildFrame::Overlaps(w);
+  for (QWidget* c : controls) {
+    const std::string name = c->objectName().toStdString();
+    EXPECT_EQ(overlaps.find(name), std::string::npos) << overlaps;
+    QWidget* hit = w->childAt(c->mapTo(w, c->rect().center()));
+    EXPECT_TRUE(hit == c || c->isAncestorOf(hit)) << name;
+  }
+  EXPECT_LE(area->geometry().bottom(), strip->geometry().top());
   Click(w, "CommandSign");
   ASSERT_FALSE(w->findChild<QWidget*>(QStringLiteral("PictureSeek"))->isVisible());
   EXPECT_EQ(w->state().folded, 0);

@@ -9,6 +9,7 @@
 #include "settings/ProcINIT.h"
 #include "signal/SignLanguage.h"
 #include "signal/SignTest.h"
+#include "panels/SignSummary.h"
 #include "store/PriceStore.h"
 #include "text/NumberFormat.h"
 
@@ -466,6 +467,75 @@ TEST_F(SignRun, TradePassesShareTheMonthFiles) {
   ASSERT_EQ(table.size(), 10u);
   // Profit 25 closes at 1030, 50 at 1060, 100 at 1100: the widest wins.
   EXPECT_EQ(SignSearchBest(table)->profitRate, 100);
+}
+
+// A product of large prices traded at every multiplier the box takes, up to 99,999: moves
+// of 150,000 make eleven-digit amounts and totals. Every figure of the list, read back from
+// its characters, is the trade's amount or difference or the overflow form; a blank keeps
+// each amount off the date before it; the summary shows each total whole in its unit and
+// the strip the sign of each final result.
+TEST_F(SignRun, EveryFigureReadsBackAtEveryMultiplier) {
+  settings_.margin = 1e15;  // no rate closes: the opposite signals do
+  Chart(M2, {{20250401, 1000000}, {20250402, 1000100}, {20250403, 1150000}, {20250404, 850000},
+             {20250407, 1000000}, {20250408, 1012345}, {20250409, 700000},  {20250410, 1300000},
+             {20250411, 1000050}, {20250414, 1000000}});
+  Mark(20250401, 2);
+  Mark(20250402, 1);
+  Mark(20250403, 2);
+  Mark(20250407, 1);
+  Mark(20250409, 2);
+  Mark(20250411, 1);
+  bool overflowed = false, whole = false;
+  for (const double w : {1.0, 1000.0, 9999.0, 99999.0}) {
+    SCOPED_TRACE(w);
+    settings_.multiplier = w;
+    const SignResult r = Pass();
+    ASSERT_EQ(r.trades.size(), 6u);
+    ASSERT_EQ(r.rows.size(), 8u);
+    for (std::size_t k = 0; k < r.trades.size(); ++k) {
+      const SignTrade& t = r.trades[r.trades.size() - 1 - k];
+      const std::string& row = r.rows[2 + k];
+      SCOPED_TRACE(row);
+      const SignAmounts a = SignAmountsOf(t, w);
+      const struct {
+        int at;
+        double amount;
+        float diff;
+      } columns[] = {{13, a.best, a.bestDiff}, {40, a.worst, a.worstDiff}, {67, a.final, a.finalDiff}};
+      for (const auto& c : columns) {
+        if (c.at == 67 && t.exitDate == 0) {
+          EXPECT_EQ(SignRowChars(row, 67, 26), "------          -(      -)");
+          continue;
+        }
+        const std::string amount = SignRowChars(row, c.at + 6, 11);
+        EXPECT_EQ(amount.substr(0, 1), " ") << "the amount runs into the date";
+        if (amount.find('*') != std::string::npos) {
+          EXPECT_EQ(amount, " " + std::string(10, '*'));
+          EXPECT_GE(std::abs(c.amount), 999999999.5);
+          overflowed = true;
+        } else {
+          EXPECT_EQ(ValDouble(amount), std::nearbyint(c.amount));
+          whole = whole || std::abs(c.amount) >= 1e8;
+        }
+        const std::string diff = SignRowChars(row, c.at + 18, 7);
+        if (diff.find('*') != std::string::npos)
+          EXPECT_EQ(diff, std::string(7, '*'));
+        else
+          EXPECT_EQ(ValDouble(diff), c.diff);
+      }
+    }
+    const double totals[] = {r.totalBest, r.totalWorst, r.totalFinal};
+    for (int i = 0; i < 3; ++i) {
+      const std::string shown = SignSummaryTotal(r.summary, i);
+      const double unit = shown.find("億"_sj) != std::string::npos ? 1e8 : shown.find("万"_sj) != std::string::npos ? 1e4 : 1;
+      EXPECT_NEAR(ValDouble(shown) * unit, totals[i], unit / 2) << shown;
+    }
+    // The oldest trade leftmost, the newest (entry 2) last.
+    std::string strip;
+    for (const SignTrade& t : r.trades) strip.push_back(t.exitDate == 0 ? '~' : SignAmountsOf(t, w).final >= 0 ? '+' : '-');
+    EXPECT_EQ(SignStrip(r.rows), std::string(28, ' ') + strip);
+  }
+  EXPECT_TRUE(overflowed && whole) << "the amounts reach both sides of the column's width";
 }
 
 }  // namespace

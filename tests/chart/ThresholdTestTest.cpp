@@ -11,8 +11,10 @@
 #include "panels/DrawPanels.h"
 #include "redraw/ChartRange.h"
 #include "settings/CodeTable.h"
+#include "signal/SignTest.h"
 #include "signal/ThresholdTest.h"
 #include "text/ByteStrings.h"
+#include "text/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +246,35 @@ TEST_F(ThresholdListing, TheTableStopsAtItsSizeAndTheTotalsDoNot) {
   EXPECT_EQ(result_.size(), kResultLines);
   EXPECT_EQ(totals.best, 45);
   EXPECT_EQ(totals.final, -30);
+}
+
+// With multipliers from one to far past the box's 99,999, an amount that fills its column
+// keeps a blank after the date before it, or shows the overflow form: it never reads as
+// part of the date.
+TEST_F(ThresholdListing, AmountsKeepABlankAfterTheirDateAtEveryMultiplier) {
+  for (const double w : {1.0, 1000000.0, 99999999.0}) {
+    SCOPED_TRACE(w);
+    in_.settings.multiplier = w;
+    in_.settings.margin = 0;  // no rate closes a trade: the amounts are the moves times w
+    result_.clear();
+    const ThresholdTotals totals = Run(Linked(1, 1), 1, 1, {2, 0, 0});
+    ASSERT_EQ(result_.size(), 5u);
+    const std::string& sell = result_[1];
+    // The sell's three columns: 15, -60 and -30 price units.
+    const struct {
+      int at;
+      double amount;
+    } columns[] = {{13, 15 * w}, {32, -60 * w}, {51, -30 * w}};
+    for (const auto& c : columns) {
+      const std::string amount = SignRowChars(sell, c.at + 6, 11);
+      EXPECT_EQ(amount.substr(0, 1), " ") << sell;
+      if (amount.find('*') != std::string::npos)
+        EXPECT_EQ(amount, " " + std::string(10, '*'));
+      else
+        EXPECT_EQ(ValDouble(amount), c.amount) << amount;
+    }
+    EXPECT_EQ(totals.worst, -60 * w);
+  }
 }
 
 TEST_F(ThresholdListing, ValueColumnsAndCaptionsFollowTheLinesRead) {

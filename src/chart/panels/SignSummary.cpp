@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "screen/CellScreen.h"
+#include "signal/SignTest.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 
 namespace zano {
+
+using namespace literals;
 
 namespace {
 
@@ -19,18 +22,42 @@ constexpr int kStripPitch = 6;
 constexpr int kCharWidth = 5;
 constexpr int kBoxHeight = 13;
 constexpr int kRowTops[3] = {11, 21, 31};
-// The pieces' places on a chart area wide enough for them (the 80th column on).
+// The pieces' places on a chart area wide enough for them (the 80th column on). A total
+// or a setting takes its place up to the label after it.
 constexpr int At(int cells, int extra) { return CellWidth * cells + extra; }
 constexpr int kLeft = At(80, 2);
-constexpr int kTotalLeft = At(87, 2), kTotalChars = 12;
-constexpr int kSettingLeft = At(105, 2), kSettingChars = 5;
+constexpr int kTotalLeft = At(87, 2), kTotalRight = At(97, 3) - 1, kTotalBytes = 12;
+constexpr int kSettingLeft = At(105, 2), kSettingRight = At(109, 3) - 1;
 constexpr int kNoteLeft = At(117, 2), kNoteChars = 22;
 constexpr int kRight = kNoteLeft + kCharWidth * kNoteChars;
+// The three totals of the totals row: 15 characters each.
+constexpr int kTotalFields[3] = {17, 44, 71};
+constexpr int kTotalChars = 15;
 
-// Characters from..to (1-based, inclusive) of a row; short rows give what they hold.
-std::string Columns(const std::string& row, std::size_t from, std::size_t to) {
-  if (row.size() < from) return {};
-  return row.substr(from - 1, std::min(row.size(), to) - (from - 1));
+std::string Columns(const std::string& row, int from, int count) { return SignRowChars(row, from, count); }
+
+// `text` in the small font ending at pixel `right` of its place [left, right] (never
+// starting left of it): the figure stands against the label after it whatever the widths
+// of the font's digits, where five pixels a character would run the last digit under it.
+void DrawRightAligned(Picture& g0, int y, int left, int right, int colour, const std::string& text) {
+  g0.fillBox(left, y, right, y + kBoxHeight - 1, g0.backColor());
+  const std::string shown = LeftTrim(text);
+  if (shown.empty()) return;
+  QFont font = g0.font();
+  font.setPointSizeF(8);
+  g0.setFont(font);
+  const int x = std::max(left, right + 1 - g0.textWidth(shown));
+  DrawSmallText(y, x, 1, colour, 0, shown, g0);
+}
+
+// The sign of a trade's final result whose amount overflowed its field: a sell gains as
+// the price falls; its difference tells which way. '*' when the difference overflowed too.
+char SignFromDifference(const std::string& row) {
+  const std::string diff = Columns(row, 85, 7);
+  if (diff.find('*') != std::string::npos) return '*';
+  const bool down = diff.find('-') != std::string::npos;
+  const bool sell = Columns(row, 8, 1) == "売"_sj;
+  return down == sell ? '+' : '-';
 }
 
 }  // namespace
@@ -40,25 +67,49 @@ std::string SignStrip(const std::vector<std::string>& rows) {
   for (std::size_t entry = 2; entry <= 35; ++entry) {
     char sign = ' ';
     if (entry < rows.size()) {
-      const std::string final = Columns(rows[entry], 73, 83);
+      // Characters, not bytes: the side before the columns is double-byte.
+      const std::string final = Columns(rows[entry], 73, 11);
       if (final == "          -")
         sign = '~';
+      else if (final.find('*') != std::string::npos)
+        sign = SignFromDifference(rows[entry]);
       else
-        sign = ValLong(final) >= 0 ? '+' : '-';
+        sign = ValDouble(final) >= 0 ? '+' : '-';
     }
     strip.insert(strip.begin(), sign);
   }
   return strip;
 }
 
+std::string SignSummaryTotal(const std::string& totals, int which) {
+  if (which < 0 || which > 2) return {};
+  const std::string field = Columns(totals, kTotalFields[which], kTotalChars);
+  if (RightTrim(field).empty()) return {};
+  const std::string overflow(kTotalBytes, '*');
+  if (field.find('*') != std::string::npos) return overflow;
+  const double value = ValDouble(field);
+  // The smallest unit under which the grouped figure, sign included, fits its place.
+  static const struct {
+    double divisor;
+    const char* unit;
+    const char* picture;
+  } kUnits[] = {{1, "", "####,###,##0"}, {1e4, "万", "##,###,##0"}, {1e8, "億", "##,###,##0"}};
+  for (const auto& u : kUnits)
+    if (FormatFitsDouble(u.picture, value / u.divisor)) return FormatDouble(u.picture, value / u.divisor) + utf8ToCp932(u.unit);
+  return overflow;
+}
+
 int SignSummaryShift(int width) { return std::clamp(width - kRight, -kLeft, 0); }
 
-std::vector<QRect> SignSummaryFigures(int width) {
+bool SignSummaryClear(int width) { return kLeft + SignSummaryShift(width) >= kReadoutRight; }
+
+std::vector<QRect> SignSummaryFigures(int width, bool listShown) {
   const int dx = SignSummaryShift(width);
   std::vector<QRect> out;
+  if (listShown && !SignSummaryClear(width)) return out;
   for (const int y : kRowTops) {
-    out.emplace_back(kTotalLeft + dx, y, kCharWidth * kTotalChars, kBoxHeight);
-    out.emplace_back(kSettingLeft + dx, y, kCharWidth * kSettingChars, kBoxHeight);
+    out.emplace_back(kTotalLeft + dx, y, kTotalRight - kTotalLeft + 1, kBoxHeight);
+    out.emplace_back(kSettingLeft + dx, y, kSettingRight - kSettingLeft + 1, kBoxHeight);
   }
   return out;
 }
@@ -85,10 +136,15 @@ void DrawSignSummary(const PassContext& c, const SignMarkTable& marks, const Sig
   const int value = whole > 159 ? 20 : 4;
   const int dx = SignSummaryShift(g0.width());
   const auto at = [dx](int cells, int extra) { return At(cells, extra) + dx; };
-  // Moved left, the summary stands over the dates and legends: its place is cleared first.
+  // The rows under the strip hold the cursor readout's prices. A chart area too narrow
+  // for the summary beside them keeps them readable while the result list shows the same
+  // totals (its row 1) under the same settings (its boxes): only the strip and the name
+  // are drawn, on the title row.
+  const bool rows = !view.listShown || SignSummaryClear(g0.width());
+  // Moved left, the summary stands over the dates: its place is cleared first.
   if (dx < 0) {
     Picture::Scope scope(g0);
-    g0.fillBox(at(80, 2), 0, g0.width() - 1, kRowTops[2] + kBoxHeight - 1, g0.backColor());
+    g0.fillBox(at(80, 2), 0, g0.width() - 1, rows ? kRowTops[2] + kBoxHeight - 1 : CellHeight - 1, g0.backColor());
   }
   // The strip is set one character every six pixels: its 42 characters then end before the
   // pattern name's place whatever the font's widths, where a proportional font's run of
@@ -98,11 +154,10 @@ void DrawSignSummary(const PassContext& c, const SignMarkTable& marks, const Sig
     if (strip[i] != ' ') DrawSmallText(1, at(80, 2) + kStripPitch * static_cast<int>(i), 0, text, 0, strip.substr(i, 1), g0);
   DrawSmallText(1, at(117, 2), 0, value, 0, ByteLeft(view.pattern + std::string(40, ' '), 40), g0);
 
+  if (!rows) return;
   const std::string totals = view.rows.size() > 1 ? view.rows[1] : std::string();
   struct Row {
-    int y;
     const char* label;
-    std::string total;
     const char* setting;
     int rate;
     const char* unit;
@@ -110,23 +165,21 @@ void DrawSignSummary(const PassContext& c, const SignMarkTable& marks, const Sig
     const char* noteText;
   };
   const Row summary[3] = {
-      {kRowTops[0], "最大利益            ", Columns(totals, 20, 31), "円 利益率     ", view.profitRate, "％で利食",
-       view.takeOnSignal, "※シグナルでも利食"},
-      {kRowTops[1], "最大損失            ", Columns(totals, 47, 58), "円 損失率     ", view.lossRate, "％で損切",
-       view.stopOnSignal, "※シグナルでも損切"},
-      {kRowTops[2], "最終損益            ", Columns(totals, 74, 85), "円 差額の     ", view.multiplier, "倍で計算",
-       view.reverse, "※シグナルを反転"},
+      {"最大利益            ", "円 利益率     ", view.profitRate, "％で利食", view.takeOnSignal, "※シグナルでも利食"},
+      {"最大損失            ", "円 損失率     ", view.lossRate, "％で損切", view.stopOnSignal, "※シグナルでも損切"},
+      {"最終損益            ", "円 差額の     ", view.multiplier, "倍で計算", view.reverse, "※シグナルを反転"},
   };
   for (int i = 0; i < 3; ++i) {
     const Row& r = summary[i];
-    DrawSmallText(r.y, at(80, 2), 1, text, 0, utf8ToCp932(r.label), g0);
-    DrawSmallText(r.y, at(87, 2), 1, value, 0, r.total, g0);
-    DrawSmallText(r.y, at(97, 3), 1, text, 0, utf8ToCp932(r.setting), g0);
+    const int y = kRowTops[i];
+    DrawSmallText(y, at(80, 2), 1, text, 0, utf8ToCp932(r.label), g0);
+    DrawRightAligned(g0, y, kTotalLeft + dx, kTotalRight + dx, value, SignSummaryTotal(totals, i));
+    DrawSmallText(y, at(97, 3), 1, text, 0, utf8ToCp932(r.setting), g0);
     // Without a margin the rates closed nothing: the two rates read "---".
-    const std::string setting = view.marginZero && i < 2 ? "  ---" : ScreenLong("####0", r.rate);
-    DrawSmallText(r.y, at(105, 2), 1, value, 0, setting, g0);
-    DrawSmallText(r.y, at(109, 3), 1, text, 0, utf8ToCp932(r.unit), g0);
-    DrawSmallText(r.y, at(117, 2), 1, value, 0, r.note ? utf8ToCp932(r.noteText) : std::string(22, ' '), g0);
+    const std::string setting = view.marginZero && i < 2 ? "---" : ScreenLong("####0", r.rate);
+    DrawRightAligned(g0, y, kSettingLeft + dx, kSettingRight + dx, value, setting);
+    DrawSmallText(y, at(109, 3), 1, text, 0, utf8ToCp932(r.unit), g0);
+    DrawSmallText(y, at(117, 2), 1, value, 0, r.note ? utf8ToCp932(r.noteText) : std::string(22, ' '), g0);
   }
 }
 

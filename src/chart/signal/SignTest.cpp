@@ -344,8 +344,17 @@ SignAmounts SignAmountsOf(const SignTrade& t, double w) {
 }
 
 std::string SignColumn(int date, double amount, float diff, std::string_view display) {
-  const std::string d = LeftTrim(ScreenSingle("+" + Trim(display), diff));
-  return ShortDate(date) + ScreenDouble("###,###,##0", amount) + "(" + ByteRight(Blanks(7) + d, 7) + ")";
+  // The difference takes every place of its seven: the display template widened in front,
+  // so that a difference of seven characters is not refused by a narrower template.
+  std::string picture = Trim(display);
+  while (picture.size() < 6) picture.insert(0, "#");
+  const std::string d = LeftTrim(ScreenSingle("+" + picture, diff));
+  // A difference wider than its place shows the overflow form rather than lose its
+  // leading digits or its sign; the amount keeps a blank after the date, or shows the
+  // overflow form in the places after it.
+  const std::string shown = d.size() <= 7 && d.find('*') == std::string::npos ? ByteRight(Blanks(7) + d, 7)
+                                                                               : std::string(7, '*');
+  return ShortDate(date) + ScreenColumn("###,###,##0", amount) + "(" + shown + ")";
 }
 
 std::string SignValueTemplate(std::string_view expression, std::string_view display) {

@@ -45,10 +45,10 @@ struct Operand {
 // A trade's listing line: its date and side, the three columns, the indicator values.
 std::string TradeLine(const SignTrade& t, const SignAmounts& a, int signalDate, const std::string& values) {
   std::string row = ShortDate(signalDate) + (t.side == 1 ? " 売り   "_sj : " 買い   "_sj);
-  row += ShortDate(a.bestDate) + ScreenDouble(kAmount, a.best) + "  ";
-  row += ShortDate(a.worstDate) + ScreenDouble(kAmount, a.worst) + "  ";
+  row += ShortDate(a.bestDate) + ScreenColumn(kAmount, a.best) + "  ";
+  row += ShortDate(a.worstDate) + ScreenColumn(kAmount, a.worst) + "  ";
   if (t.exitDate != 0)
-    row += ShortDate(t.exitDate) + ScreenDouble(kAmount, a.final);
+    row += ShortDate(t.exitDate) + ScreenColumn(kAmount, a.final);
   else
     row += "------          -";
   return row + "  " + values;

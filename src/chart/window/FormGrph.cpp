@@ -399,15 +399,21 @@ void FormGrph::Layout() {
   CommandEscPlace(this, true);
   signRoom_ = false;
   if (FormTooSmall(this)) return;
-  // The signal panel, and the search's under it, above the chart area.
+  // The signal panel, and the search's under it, above the chart area. Either size takes
+  // no more than leaves the price panel its fewest rows (the lower panels laid aside), and
+  // keeps its rows of settings and a list of two rows whatever the window.
   int panels = 0;
   if (w >= 400 && signPanel_->IsOpen()) {
-    signPanel_->setGeometry(0, 16, w, signPanel_->PixelHeight());
-    panels = signPanel_->PixelHeight();
-    if (signPanel_->AutoShown()) {
-      signPanel_->AutoPanel()->setGeometry(0, 16 + panels, w, 60);
+    const int search = signPanel_->AutoShown() ? 60 : 0;
+    const int chartRows = kPriceRowsMin + FrameGeometryOf(kPriceRowsMin, 1, 1, false).rowsBelow + 1;
+    const int room = h - 32 - stripHeight - 2 - chartRows * CellHeight - search;
+    const int height = std::clamp(room, signPanel_->LeastHeight(), signPanel_->PixelHeight());
+    signPanel_->setGeometry(0, 16, w, height);
+    panels = height;
+    if (search > 0) {
+      signPanel_->AutoPanel()->setGeometry(0, 16 + panels, w, search);
       signPanel_->LayoutAuto();
-      panels += 60;
+      panels += search;
     }
   }
   signRoom_ = panels > 0 && !hidden;
@@ -431,10 +437,8 @@ void FormGrph::Layout() {
 int FormGrph::PlaceOptions(int windowWidth) {
   // The option boxes follow the pattern list on its row; what does not fit left of the
   // bottom buttons starts a row below it, so that a narrow window still shows every box
-  // whole and clickable (the chart area gives up the room).
-  // The open signal panel already takes all the chart area can spare: the boxes then keep
-  // their single row.
-  const int room = signPanel_->IsOpen() ? QWIDGETSIZE_MAX : windowWidth - 220;
+  // whole and clickable (the chart area, or the open signal panel, gives up the room).
+  const int room = windowWidth - 220;
   int x = 262, row = 0;
   for (QWidget* c : std::initializer_list<QWidget*>{check3_, check2_, checkNazo_, check1_, checkLine_}) {
     if (x > 2 && x + c->width() > room) {

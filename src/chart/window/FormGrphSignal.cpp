@@ -12,6 +12,7 @@
 #include "panels/SignSummary.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -117,6 +118,7 @@ void FormGrph::SignSummaryShow(const ChartState& s) {
   view.stopOnSignal = signPanel_->StopOnSignal();
   view.reverse = signPanel_->Reverse();
   view.marginZero = signNoMargin_;
+  view.listShown = signPanel_->isVisibleTo(this) && signPanel_->ResultList()->isVisibleTo(this);
   view.pattern = qStringToCp932(comboLine_->currentText());
   view.back = s.palette.Back;
   view.textIndex = s.palette.TextIndex;

@@ -235,6 +235,10 @@ SignPanel::SignPanel(QWidget* parent, SignPanelHooks hooks) : QFrame(parent), ho
 
 int SignPanel::PixelHeight() const { return IsOpen() ? size_ + 86 + 2 * kRow - 36 : 0; }
 
+int SignPanel::LeastHeight() const {
+  return IsOpen() ? std::min(PixelHeight(), 1 + 2 * kRow + 2 * listSign_->fontMetrics().height() + 6) : 0;
+}
+
 void SignPanel::SignSize(int s) {
   size_ = s < 0 ? kClosed : s;
   if (s < 0) {
@@ -272,7 +276,8 @@ void SignPanel::resizeEvent(QResizeEvent* event) {
 
 void SignPanel::Layout() {
   const int w = width();
-  const int listHeight = std::max(0, size_ + 49);
+  // The rows of boxes keep their height; the list takes what the window gave the rest.
+  const int listHeight = std::max(0, height() - 1 - 2 * kRow);
   listSeek_->setGeometry(0, 0, w, listHeight);
   listSign_->setGeometry(0, 0, w, listHeight);
   for (QWidget* row : {edit_, sign_}) row->setGeometry(0, listHeight + 1, w, 2 * kRow);

@@ -55,8 +55,10 @@ class SignPanel : public QFrame {
   void SignSize(int s);
   int Size() const { return size_; }
   bool IsOpen() const { return size_ >= 0; }
-  // The height it takes in the window (0 when closed).
+  // The height it asks of the window (0 when closed); the window may give it less.
   int PixelHeight() const;
+  // The least height it takes: its rows of boxes and a list of two rows.
+  int LeastHeight() const;
   // The button "Signal": closed → normal → large → closed.
   void StepSize();
   // What ".Sign" keeps: the nominal height while open, else "0".
