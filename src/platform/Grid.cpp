@@ -32,6 +32,21 @@ bool looksNumeric(const std::string& s) {
   return digit;
 }
 
+// A cell text in a column `size` pixels wide, as drawn: text that does not fit loses its
+// end rather than spilling into the next cell, but a figure so cut would read as another
+// figure ("1200000" of 12000000): it fills the cell with "*" instead.
+QString fitted(const QFontMetrics& fm, const std::string& text, int size) {
+  const int room = size - 4;
+  QString q = cp932ToQString(text);
+  if (fm.horizontalAdvance(q) <= room) return q;
+  if (looksNumeric(text)) {
+    const int star = std::max(1, fm.horizontalAdvance(QLatin1Char('*')));
+    return QString(std::max(1, room / star), QLatin1Char('*'));
+  }
+  while (fm.horizontalAdvance(q) > room && !q.isEmpty()) q.chop(1);
+  return q;
+}
+
 }  // namespace
 
 // ---- GridModel ------------------------------------------------------------------------
@@ -609,15 +624,9 @@ void Grid::paintCells() {
 
       const std::string& text = model_.textMatrix(r, c);
       if (!text.empty() && C.size > 4) {
-        // Text that does not fit loses its end rather than spilling into the next cell.
-        const int room = C.size - 4;
-        QString q = cp932ToQString(text);
-        int w = fm.horizontalAdvance(q);
-        const bool cut = w > room;
-        while (w > room && !q.isEmpty()) {
-          q.chop(1);
-          w = fm.horizontalAdvance(q);
-        }
+        const QString q = fitted(fm, text, C.size);
+        const bool cut = q != cp932ToQString(text);
+        const int w = fm.horizontalAdvance(q);
         int align = model_.colAlignment(c);
         if (align == AlignGeneral) align = looksNumeric(text) ? AlignRightTop : AlignLeftTop;
         const int across = align / 3, down = align % 3;
@@ -631,6 +640,13 @@ void Grid::paintCells() {
       if (current && !fixed && C.size > 2 && R.size > 2) picture_.drawBox(x1, y1, x2 - 1, y2 - 1, fore_);
     }
   }
+}
+
+std::string Grid::shownText(int row, int col) const {
+  const std::string& text = model_.textMatrix(row, col);
+  const int size = (model_.colWidth(col) + TwipsPerPixel / 2) / TwipsPerPixel;
+  if (text.empty() || size <= 4) return {};
+  return qStringToCp932(fitted(QFontMetrics(font()), text, size));
 }
 
 void Grid::paintEvent(QPaintEvent* event) {

@@ -286,6 +286,10 @@ class Grid : public QAbstractScrollArea {
   void render();
   // The texts of the lines that show, row by row (CP932).
   std::vector<std::vector<std::string>> shownTexts() const { return model_.shownTexts(); }
+  // A cell's text as the grid draws it in the cell's width (CP932): whole when it fits;
+  // else a figure shows "*" across the cell, never some of its digits, and other text
+  // loses its end.
+  std::string shownText(int row, int col) const;
 
   // ---- Events ------------------------------------------------------------------------
   // Shift states are 1 Shift, 2 Ctrl, 4 Alt added up; buttons 1 left, 2 right, 4 middle;

@@ -5,6 +5,7 @@
 
 #include "load/GrphRead.h"
 #include "frame/DrawFrame.h"
+#include "window/CursorMarks.h"
 
 #include "Cp932.h"
 #include "Picture.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -129,6 +131,41 @@ TEST_F(FormGrphTest, ALowerPanelRedrawLeavesThePricePanelsLabels) {
     EXPECT_EQ(s.frame.scaleY, scale) << mask;
     EXPECT_EQ(high->pos(), highAt) << mask;
     EXPECT_EQ(low->pos(), lowAt) << mask;
+  }
+  delete w;
+}
+
+// The dates of the highest high and the lowest low stand beside their bars: on the newest
+// bars, where the right side would pass the price panel's edge, they turn left of the bar
+// as the cursor's date does, and lie whole inside the panel (a child widget is cut by it).
+TEST_F(FormGrphTest, HighAndLowDatesOnTheNewestBarsStayInThePanel) {
+  test::ChildFrame frame;
+  FormGrph* w = OpenInFrame(frame, test::kGold);
+  ASSERT_TRUE(w);
+  ChartState& s = w->state();
+  QWidget* panel = w->Panel(1);
+  auto* high = w->findChild<QLabel*>(QStringLiteral("Label1_1"));
+  auto* low = w->findChild<QLabel*>(QStringLiteral("Label1_2"));
+  ASSERT_TRUE(panel && high && low);
+  const int last = s.BarLast();
+  const std::vector<float> highs = s.bars.BarHigh, lows = s.bars.BarLow;
+  const float top = *std::max_element(highs.begin(), highs.end());
+  for (const auto& [highBar, lowBar] : {std::pair{last, last - 1}, std::pair{last - 1, last}, std::pair{last, last}}) {
+    SCOPED_TRACE(testing::Message() << "high " << highBar - last << " low " << lowBar - last);
+    s.bars.BarHigh = highs, s.bars.BarLow = lows;
+    s.bars.BarHigh[static_cast<std::size_t>(highBar)] = top * 1.1f;
+    s.bars.BarLow[static_cast<std::size_t>(lowBar)] = 1;
+    w->Redraw(7);
+    for (QLabel* l : {high, low}) {
+      ASSERT_TRUE(l->isVisible());
+      const QRect r = l->geometry();
+      EXPECT_TRUE(panel->rect().contains(r)) << l->objectName().toStdString() << " at " << r.x() << "," << r.y() << " "
+                                             << r.width() << "x" << r.height() << " in " << panel->width() << "x"
+                                             << panel->height();
+      // Its bar is the newest or the one before: the label stands left of it.
+      const int bar = l == high ? highBar : lowBar;
+      EXPECT_LT(r.right(), CursorBarX(s, bar, panel->width())) << l->objectName().toStdString();
+    }
   }
   delete w;
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -141,28 +142,70 @@ TEST_F(ReadoutTest, PriceRowBelongsToTheFirstChartType) {
   }
 }
 
-TEST_F(ReadoutTest, VolumeInLargeUnits) {
+// The trading legend's counts at the cursor take the smallest unit under which the
+// signed text fits its field, as the panel's scale labels do, and round as they do: each
+// reads as its value within the unit's last digit, in 出来高, 取組高, both fields of 自己玉
+// and OBV alike, in either legend place.
+TEST_F(ReadoutTest, TradingCountsReadAsTheirValues) {
   s.layout = 5;
   struct Case {
-    int order;
-    double volume;
+    double value;
     const char* text;
     const char* unit;  // at the label column + 6
   };
   const Case cases[] = {
-      {1, 0, "       -", "  "},
-      {1, 99'999'999, "99999999", "  "},
-      {1, 123'456'789, "12345", "万"},
-      {2, 1'234'567'890, "   12", "億"},
+      {0, "       -", "  "},
+      {99'999'999, "99999999", "  "},
+      {-9'999'999, "-9999999", "  "},
+      {10'000'000, "10000000", "  "},
+      {-10'000'000, "-1000", "万"},
+      {12'345'678, "12345678", "  "},
+      {-12'345'678, "-1235", "万"},
+      {100'000'000, "10000", "万"},
+      {-100'000'000, "   -1", "億"},
+      {123'456'789, "12346", "万"},
+      {-123'456'789, "   -1", "億"},
+      {1'000'000'000, "   10", "億"},
+      {-1'000'000'000, "  -10", "億"},
+      {1'234'567'890, "   12", "億"},
+      {-1'234'567'890, "  -12", "億"},
+      {10'000'000'000, "  100", "億"},
+      {-10'000'000'000, " -100", "億"},
+      {12'345'678'901, "  123", "億"},
+      {-12'345'678'901, " -123", "億"},
   };
-  for (const Case& c : cases) {
-    s.words = {};
-    Show(5, c.order);
-    s.bars.Volume(0, s.cursor, 0) = c.volume;
-    Pass();
-    const int a = c.order == 1 ? 15 : 120 - 31;
-    EXPECT_EQ(Field(14 * 33, a + 2), c.text) << c.volume;
-    EXPECT_EQ(Cells(34, a + 6, 2), c.unit);
+  struct Indicator {
+    int n;
+    int a;  // the label column at order 1
+  };
+  const Indicator indicators[] = {{5, 15}, {7, 15}, {16, 17}, {28, 15}};
+  for (const Indicator& k : indicators) {
+    for (const int order : {1, 2}) {
+      s.words = {};
+      Show(k.n, order);
+      Pass();
+      const int a = order == 1 ? k.a : 120 - (k.a == 17 ? 29 : 31);
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "indicator " << k.n << " order " << order << " value " << c.value);
+        switch (k.n) {
+          case 5: s.bars.Volume(0, s.cursor, 0) = c.value; break;
+          case 7: s.bars.Interest(s.cursor, 0) = static_cast<std::int64_t>(c.value); break;
+          case 16: s.bars.Volume(5, s.cursor, 0) = s.bars.Volume(6, s.cursor, 0) = c.value; break;
+          default: t.obv[static_cast<std::size_t>(s.cursor)] = c.value; break;
+        }
+        Read();
+        const std::string unit = Cells(34, a + 6, 2);
+        EXPECT_EQ(unit, c.unit);
+        std::vector<int> columns = {a + 2};
+        if (k.n == 16) columns.push_back(a + 15);
+        for (const int column : columns) {
+          const std::string text = Field(14 * 33, column);
+          EXPECT_EQ(text, c.text) << column;
+          const double divisor = unit == "万" ? 1e4 : unit == "億" ? 1e8 : 1;
+          if (c.value != 0) EXPECT_LE(std::abs(ValDouble(text) * divisor - c.value), divisor / 2) << text;
+        }
+      }
+    }
   }
 }
 

@@ -74,11 +74,10 @@ std::vector<std::string> ReadGrid(const Grid& grid, const QWidget& window) {
     lines.push_back(join(parts));
   };
   if (anyColHead || !corner.empty()) addLine(corner, colHeads);
-  const std::vector<std::vector<std::string>> texts = m.shownTexts();
-  for (std::size_t i = 0; i < texts.size(); ++i) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     std::vector<std::string> parts;
-    parts.reserve(texts[i].size());
-    for (const std::string& t : texts[i]) parts.push_back(cp932ToUtf8(t));
+    parts.reserve(cols.size());
+    for (const GridModel::Line& c : cols) parts.push_back(cp932ToUtf8(grid.shownText(rows[i].index, c.index)));
     addLine(rowHeads[i], std::move(parts));
   }
   return lines;

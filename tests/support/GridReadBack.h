@@ -10,7 +10,8 @@
 namespace zano::test {
 
 // One grid: the shown lines (scrolled by its top row and left column, hidden lines left
-// out), cells joined by "|", in UTF-8. When panels sit on the grid's top edge, the first
+// out), cells joined by "|", in UTF-8, each cell's text as the grid draws it in its
+// width (Grid::shownText). When panels sit on the grid's top edge, the first
 // line holds their captions over the columns they stand on ("" where a column has none);
 // when panels sit on its left edge, every line starts with the head of its row and a
 // "|" (the corner panel, left of the grid and above it, heads the head line). Panels

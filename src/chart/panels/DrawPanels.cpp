@@ -368,12 +368,12 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
   t.highDate.shown = t.lowDate.shown = false;
   if (e.shownHigh > 0 && c.Date(e.shownHighBar) > 0) {
     t.highDate = {true, MonthDayText(c.Date(e.shownHighBar)),
-                  PassContext::ClipX(c.X(e.shownHighBar) + s.barWidth / 2 + 2), PassContext::ClipY(c.Y(e.shownHigh) + 2),
+                  PassContext::ClipX(c.X(e.shownHighBar)), PassContext::ClipY(c.Y(e.shownHigh) + 2),
                   (*c.palette)[overlayFirst ? 10 : 2]};
   }
   if (e.shownLow < 1e9f && c.Date(e.shownLowBar) > 0) {
     t.lowDate = {true, MonthDayText(c.Date(e.shownLowBar)),
-                 PassContext::ClipX(c.X(e.shownLowBar) + s.barWidth / 2 + 2), PassContext::ClipY(c.Y(e.shownLow) - 12),
+                 PassContext::ClipX(c.X(e.shownLowBar)), PassContext::ClipY(c.Y(e.shownLow) - 12),
                  overlayFirst ? (light ? QColor(0, 0, 128) : QColor(128, 128, 128))
                               : (light ? QColor(0, 0, 192) : QColor(255, 255, 255))};
   }

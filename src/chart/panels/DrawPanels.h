@@ -23,7 +23,9 @@ namespace zano {
 struct ChartLabel {
   bool shown = false;
   std::string text;  // CP932
-  int x = 0, y = 0;  // on the price panel
+  // On the price panel: x of the bar the label names (the window puts the label beside
+  // it, on the left where it would pass the panel's edge) and y of its top.
+  int x = 0, y = 0;
   QColor colour;
 };
 

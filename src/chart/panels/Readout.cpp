@@ -337,19 +337,21 @@ double Interest(const BarSet& b, int i, int cell) {
   return at < b.BarInterest.size() ? b.BarInterest[at] : 0;
 }
 
-// A count of lots in the eight places of a legend field: whole up to `plainBelow`, above
-// it in 万 (up to 1e9) or 億, five places and the unit after them.
+// Counts of lots in the eight places of legend fields, scaled alike: whole while every
+// one fits with its sign, else in 万 or 億 in five places with the unit after them, as
+// the panel's scale labels choose their unit. A 0 is no count: the dash form.
 struct Lots {
-  std::string text, unit;
+  std::vector<std::string> texts;
+  std::string unit;
 };
-Lots LotsOf(double v, double scale) {
-  if (scale < 1e8) return {ScreenDouble("#######0", v), ""};
-  if (scale < 1e9) return {ScreenDouble("####0", std::floor(v / 1e4)), "万"_sj};
-  return {ScreenDouble("####0", std::floor(v / 1e8)), "億"_sj};
-}
-Lots VolumeLots(double v) {
-  if (v == 0) return {"       -", ""};
-  return LotsOf(v, std::fabs(v));
+Lots LotsOf(const std::vector<double>& values) {
+  Lots l;
+  l.texts = ScreenCounts(
+      values, [](std::size_t, bool scaled) -> std::string_view { return scaled ? "####0" : "#######0"; }, l.unit);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (values[i] == 0) l.texts[i] = "       -";
+  if (std::all_of(values.begin(), values.end(), [](double v) { return v == 0; })) l.unit.clear();
+  return l;
 }
 
 void TradeValues(const Readout& r, int n, int y, int a) {
@@ -364,19 +366,22 @@ void TradeValues(const Readout& r, int n, int y, int a) {
     if (n == kBaibai) r.Cell(y, a + 12, "計"_sj);
     if (n == kJikodama) r.Cell(y, a + 13, "計"_sj);
   }
-  const auto lots = [&](const Lots& l, int column) {
-    r.Field(y, column, l.text);
+  // The unit stands once, after the first field; a bar without one clears the unit the
+  // bar before may have left there.
+  const auto lots = [&](const std::vector<double>& values, std::initializer_list<int> columns) {
+    const Lots l = LotsOf(values);
+    if (l.unit.empty()) r.Cell(y, a + 6, "  ");
+    std::size_t i = 0;
+    for (const int column : columns) r.Field(y, column, l.texts[i++]);
     if (!l.unit.empty()) r.Cell(y, a + 6, l.unit);
   };
   switch (n) {
-    case kInterest: {
-      const double v = Interest(b, r.u, cell);
-      lots(v == 0 ? Lots{"       -", ""} : v > 99'999'999 ? LotsOf(v, 1e8) : LotsOf(v, 0), a + 2);
+    case kInterest:
+      lots({Interest(b, r.u, cell)}, {a + 2});
       r.Underline(y, a + 2, r.Palette(4));
       break;
-    }
     case kVolume:
-      lots(VolumeLots(Volume(b, 0, r.u, cell)), a + 2);
+      lots({Volume(b, 0, r.u, cell)}, {a + 2});
       r.Underline(y, a + 2, r.Palette(6));
       break;
     case kBaibai: {
@@ -390,18 +395,14 @@ void TradeValues(const Readout& r, int n, int y, int a) {
       break;
     }
     case kJikodama: {
-      const double sells = Volume(b, 5, r.u, cell), buys = Volume(b, 6, r.u, cell);
-      const double scale = std::max(sells, buys);
-      const Lots first = LotsOf(sells, scale), second = LotsOf(buys, scale);
-      lots(first, a + 2);
-      r.Field(y, a + 15, second.text);
+      lots({Volume(b, 5, r.u, cell), Volume(b, 6, r.u, cell)}, {a + 2, a + 15});
       const LineColorTable& c = GrphColors().Jikodama;
       r.Underline(y, a + 2, r.Palette(c[1]));
       r.Underline(y, a + 15, r.Palette(c[2]));
       break;
     }
     case kObv:
-      lots(VolumeLots(At(r.t.obv, r.u)), a + 2);
+      lots({At(r.t.obv, r.u)}, {a + 2});
       r.Underline(y, a + 2, r.Palette(6));
       break;
     default: {

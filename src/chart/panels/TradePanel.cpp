@@ -189,26 +189,17 @@ TradeScale AutoScale(double largest, double smallest, bool wholeQuarter) {
 
 std::array<std::string, 5> VolumeLabels(const TradeScale& scale, int cellWidth, std::string& unit) {
   const bool narrow = cellWidth == 7;
-  // The smallest divisor under which every label fits its picture: a scale reaching a
-  // digit past the field, or below 0 with its sign, goes to 万 or 億 rather than lose a
-  // digit; what fits no unit shows the overflow form.
-  static constexpr struct {
-    double divisor;
-    const char* unit;
-  } kUnits[] = {{1, ""}, {1e4, "万"}, {1e8, "億"}};
+  std::vector<double> values(5);
+  for (int i = 0; i < 5; ++i) values[static_cast<std::size_t>(i)] = scale.Label(i);
+  const std::vector<std::string> texts = ScreenCounts(
+      values,
+      [narrow](std::size_t i, bool scaled) -> std::string_view {
+        if (!scaled) return narrow ? "#######0" : "######0";
+        return i < 4 ? (narrow ? "####0.00" : "###0.00") : (narrow ? "####0" : "###0");
+      },
+      unit);
   std::array<std::string, 5> out;
-  for (const auto& u : kUnits) {
-    bool fits = true;
-    for (int i = 0; i < 5; ++i) {
-      std::string_view picture = narrow ? "#######0" : "######0";
-      if (u.divisor > 1) picture = i < 4 ? (narrow ? "####0.00" : "###0.00") : (narrow ? "####0" : "###0");
-      std::string& text = out[static_cast<std::size_t>(i)];
-      text = ScreenDouble(picture, scale.Label(i) / u.divisor);
-      fits = fits && text.find('*') == std::string::npos;
-    }
-    unit = utf8ToCp932(u.unit);
-    if (fits) break;
-  }
+  std::copy(texts.begin(), texts.end(), out.begin());
   return out;
 }
 

@@ -39,14 +39,6 @@ void SetLabel(QLabel* l, const std::string& text, const QColor& fore, const QCol
   l->adjustSize();
 }
 
-// A date label beside its bar at x: on the right, or on the left where it would reach
-// past the price panel's right edge `panelRight` (the last bars) onto the scale beside it.
-int LabelX(const QLabel* l, int x, int barWidth, int panelRight) {
-  const int right = x + barWidth / 2 + 2;
-  if (right + l->width() > panelRight) return std::max(0, x - barWidth / 2 - 2 - l->width());
-  return right;
-}
-
 // A cursor or reference line of a lower panel: the panel's height with the marks on, a
 // one-row tick at its top with them off; none when the panel is not shown.
 void PanelLine(MarkLine* line, const QRect& panel, int x, bool on) {
@@ -59,6 +51,12 @@ void PanelLine(MarkLine* line, const QRect& panel, int x, bool on) {
 }
 
 }  // namespace
+
+int LabelX(const QLabel* l, int x, int barWidth, int panelRight) {
+  const int right = x + barWidth / 2 + 2;
+  if (right + l->width() > panelRight) return std::max(0, x - barWidth / 2 - 2 - l->width());
+  return right;
+}
 
 MarkLine::MarkLine(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);

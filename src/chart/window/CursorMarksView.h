@@ -15,6 +15,10 @@ class QLabel;
 
 namespace zano {
 
+// The x of a date label beside its bar at x: on the right, or on the left where it would
+// reach past the price panel's right edge `panelRight` (the last bars) onto the scale.
+int LabelX(const QLabel* l, int x, int barWidth, int panelRight);
+
 // A vertical mark one pixel wide, solid or dotted.
 class MarkLine : public QWidget {
   Q_OBJECT

@@ -6,6 +6,7 @@
 #include "window/FormGrphLocal.h"
 #include "panels/Readout.h"
 #include "window/ReadPanel.h"
+#include "window/CursorMarksView.h"
 #include "Picture.h"
 #include "windows/FormHelpers.h"
 
@@ -85,7 +86,9 @@ void FormGrph::DrawPanels(ChartState& s) {
     w->setFont(ScreenFontAt(9));
     w->setText(Q(l.text));
     w->adjustSize();
-    w->move(l.x, l.y);
+    // Beside its bar and whole inside the panel, as the cursor's date label.
+    const QWidget* panel = grph_[1];
+    w->move(LabelX(w, l.x, s.barWidth, panel->width()), std::clamp(l.y, 0, std::max(0, panel->height() - w->height())));
     w->show();
   }
 }

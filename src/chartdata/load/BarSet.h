@@ -37,7 +37,9 @@ struct BarSet {
   std::vector<float> BarOpen, BarHigh, BarLow, BarClose;
   // [cell][bar][figure]: 0 出来高, 1 転売, 2 買戻, 3 新規売, 4 新規買, 5 自己売, 6 自己買.
   std::vector<double> BarVolume;
-  std::vector<std::int32_t> BarInterest;  // [cell][bar] 取組高
+  // [cell][bar] 取組高. A month's count fits 32 bits; cell 1 sums every month's, which
+  // need not.
+  std::vector<std::int64_t> BarInterest;
   std::vector<float> BarMonthClose;       // [month 0 .. 18][bar]
 
   // Sizes every array for `bars` (GrphBars) and sets BarLast to the newest bar's index.
@@ -53,8 +55,8 @@ struct BarSet {
   double Volume(int figure, int bar, int cell) const {
     return BarVolume[(static_cast<std::size_t>(cell) * size() + bar) * kBarFigures + figure];
   }
-  std::int32_t& Interest(int bar, int cell) { return BarInterest[static_cast<std::size_t>(cell) * size() + bar]; }
-  std::int32_t Interest(int bar, int cell) const {
+  std::int64_t& Interest(int bar, int cell) { return BarInterest[static_cast<std::size_t>(cell) * size() + bar]; }
+  std::int64_t Interest(int bar, int cell) const {
     return BarInterest[static_cast<std::size_t>(cell) * size() + bar];
   }
   float& MonthClose(int month, int bar) { return BarMonthClose[static_cast<std::size_t>(month) * size() + bar]; }

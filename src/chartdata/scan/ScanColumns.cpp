@@ -295,45 +295,30 @@ class ColumnBuilder {
 
 // ---- Cell texts ---------------------------------------------------------------------------
 
-struct Units {
-  std::string man = "万"_sj, oku = "億"_sj;
-};
-const Units& VolumeUnits() {
-  static const Units units;
-  return units;
+// Counts in a cell: whole while they fit `whole` with their sign, else in 万 or 億 in
+// `scaled`, rounded, the unit after each; "-" for none, at the right of `dash` places.
+std::vector<std::string> CountTexts(const std::vector<double>& counts, std::string_view whole, std::string_view scaled,
+                                    std::size_t dash) {
+  std::string unit;
+  std::vector<std::string> out =
+      ScreenCounts(counts, [&](std::size_t, bool inUnit) { return inUnit ? scaled : whole; }, unit);
+  for (std::size_t i = 0; i < counts.size(); ++i) out[i] = counts[i] == 0 ? std::string(dash - 1, ' ') + "-" : out[i] + unit;
+  return out;
 }
 
-// A volume as the 出来高 cell shows it: "-" for none, the number up to nine digits, then
-// in ten-thousands (万) up to 1e11, then in hundred-millions (億); no leading blanks.
-std::string VolumeText(double v) {
-  if (v == 0) return "-";
-  const double a = std::abs(v);
-  if (a < 1e9) return LeftTrim(ScreenDouble("########0", v));
-  if (a < 1e11) return LeftTrim(ScreenDouble("######0", std::trunc(v / 1e4))) + VolumeUnits().man;
-  return LeftTrim(ScreenDouble("######0", std::trunc(v / 1e8))) + VolumeUnits().oku;
-}
+// A volume as the 出来高 cell shows it: "-" for none, the number up to nine places (sign
+// included), then in ten-thousands (万) or hundred-millions (億); no leading blanks.
+std::string VolumeText(double v) { return LeftTrim(CountTexts({v}, "########0", "######0", 1)[0]); }
 
-// 自己玉's sell and buy cells share one scale, chosen by the larger of the two.
+// 自己玉's sell and buy cells share one scale.
 void JikodamaTexts(double sell, double buy, std::string& sellText, std::string& buyText) {
-  auto small = [](double x) { return x == 0 ? std::string("       -") : ScreenDouble("########0", x); };
-  if (sell < 1e9 && buy < 1e9) {
-    sellText = small(sell), buyText = small(buy);
-  } else if (sell < 1e11 && buy < 1e11) {
-    sellText = ScreenDouble("######0", std::trunc(sell / 1e4)) + VolumeUnits().man;
-    buyText = ScreenDouble("######0", std::trunc(buy / 1e4)) + VolumeUnits().man;
-  } else {
-    sellText = ScreenDouble("######0", std::trunc(sell / 1e8)) + VolumeUnits().oku;
-    buyText = ScreenDouble("######0", std::trunc(buy / 1e8)) + VolumeUnits().oku;
-  }
+  const std::vector<std::string> t = CountTexts({sell, buy}, "########0", "######0", 8);
+  sellText = t[0], buyText = t[1];
 }
 
-// The cell holds eight characters: what takes more digits is shown in ten-thousands with
-// its unit, never with its leading digits cut off.
-std::string InterestText(std::int32_t x) {
-  if (x == 0) return ByteRight("-", 8);
-  if (x > 99'999'999) return ScreenLong("#####0", x / 10000) + VolumeUnits().man;
-  return ScreenLong("#######0", x);
-}
+// The cell holds eight characters: what takes more is shown in 万 or 億 with its unit,
+// never with its leading digits cut off.
+std::string InterestText(double x) { return CountTexts({x}, "#######0", "#####0", 8)[0]; }
 
 float At(const std::vector<float>& v, int i) {
   return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : 0.0f;

@@ -492,6 +492,28 @@ std::string ScreenColumn(std::string_view picture, double value) {
   return std::string(first, ' ') + screenPicture(picture.substr(first), decimalOf(value));
 }
 
+std::vector<std::string> ScreenCounts(const std::vector<double>& counts,
+                                      const std::function<std::string_view(std::size_t, bool)>& picture,
+                                      std::string& unit) {
+  // A count reaching a digit past its field, or below 0 with its sign, goes to 万 or 億
+  // rather than lose a digit.
+  static constexpr struct {
+    double divisor;
+    const char* unit;
+  } kUnits[] = {{1, ""}, {1e4, "万"}, {1e8, "億"}};
+  std::vector<std::string> out(counts.size());
+  for (const auto& u : kUnits) {
+    bool fits = true;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      out[i] = ScreenDouble(picture(i, u.divisor > 1), counts[i] / u.divisor);
+      fits = fits && out[i].find('*') == std::string::npos;
+    }
+    unit = utf8ToCp932(u.unit);
+    if (fits) break;
+  }
+  return out;
+}
+
 std::int16_t ValInt(std::string_view text, int* status) { return valWhole<std::int16_t>(text, status); }
 std::int32_t ValLong(std::string_view text, int* status) { return valWhole<std::int32_t>(text, status); }
 float ValSingle(std::string_view text, int* status) { return valFloating<float>(text, status); }

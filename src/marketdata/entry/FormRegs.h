@@ -63,6 +63,8 @@ class FormRegs : public ListWindowShell, public EditTarget {
   void GridKeyPress(int grid, int ch);
   int FocusedGrid() const;
   void Place();
+  // The grids' font and the count columns' widths for the figures they hold.
+  void FitFigures();
 
   ProcREGS* model_ = nullptr;
   QLabel* label1_ = nullptr;

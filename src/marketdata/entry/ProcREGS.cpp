@@ -19,6 +19,9 @@
 #include "windows/FormHelpers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace zano {
 
@@ -34,9 +37,22 @@ std::string Count(float v) { return LeftTrim(ScreenSingle("########", v)); }
 
 // A count the grids can take: the value table holds single-precision floats, which keep
 // every whole number up to 2^24 exactly, and a count cell shows eight characters, so a
-// negative one keeps its sign only down to -9,999,999. Anything beyond would be saved
-// as another number than the one shown, or shown cut.
+// negative one (新規売 or 新規買 while the rest of a month is typed) keeps its sign only
+// down to -9,999,999. Anything beyond would be saved as another number than the one
+// shown, or shown cut.
 bool CountHeld(float v) { return v >= -9999999.0f && v <= 16777216.0f; }
+
+// 自己売 and 自己買 share their record field with the firm counts 店売 and 店買, which the
+// store keeps in its millions: each must stay below a million, and the firm count times
+// a million plus it must fit the field, in a month and in the year's totals alike.
+constexpr double kJikoLimit = pricerec::ShopUnit - 1;
+bool ShareFits(double jiko, double shop) {
+  return jiko <= kJikoLimit && shop * pricerec::ShopUnit + jiko <= std::numeric_limits<std::int32_t>::max();
+}
+
+// The table columns a month's record stores (出来高 as 新規売 + 転売, which the grids keep
+// equal to it). 新規売 and 新規買 are what is left of 出来高 and stored as such.
+constexpr int kStoredCounts[] = {7, 8, 10, 12, 13, 14, 15, 16, 17, 18};
 
 }  // namespace
 
@@ -313,6 +329,10 @@ bool ProcREGS::TypeText(int grid, int r, int c, const std::string& text) {
   // Counts are whole: the store keeps them as whole numbers, and a fraction typed would
   // be rounded month by month while the totals row summed it unrounded.
   if (grid != GridPrices && text.find('.') != std::string::npos) return false;
+  // A sign belongs to 前日比 alone: a count or a price is never below 0, and a sign that
+  // reaches another cell (pasted; typed, it steps to the previous product) is refused.
+  const bool change = grid == GridPrices && c == grids[GridPrices].cols() - 1;
+  if (!change && text.find_first_of("+-") != std::string::npos) return false;
   // The keystroke is tried on a copy of the table: one that would leave a value the
   // grids cannot show whole, or the table cannot hold exactly, is refused as a whole.
   const ListValues before = values;
@@ -329,6 +349,7 @@ bool ProcREGS::TypeText(int grid, int r, int c, const std::string& text) {
       if (v == before[k][t]) continue;
       held = t >= 7 ? CountHeld(v) : k == 0 || FormatFitsSingle(PriceFormat(static_cast<int>(k)), v);
     }
+    held = held && ShareFits(values[k][13], values[k][17]) && ShareFits(values[k][14], values[k][18]);
   }
   if (held) return true;
   values = before;
@@ -586,7 +607,43 @@ void ProcREGS::DateOk() {
 
 // ---- Writing ------------------------------------------------------------------------------------
 
+std::string ProcREGS::CountRefused() const {
+  const auto name = [&](int t) {
+    return t <= 8 ? colHeads[GridVolume][static_cast<std::size_t>(t - 7)]
+                  : colHeads[GridBreakdown][static_cast<std::size_t>(t - 9)];
+  };
+  for (int k = 0; k <= n && k < static_cast<int>(values.size()); ++k) {
+    const std::string where = k == 0 ? "合計"_sj : MonthName(k);
+    for (const int t : kStoredCounts) {
+      // The totals row is the months' sums but for the firm counts of the year.
+      if (k == 0 && t < 13) continue;
+      const double v = V(k, t);
+      constexpr double kField = std::numeric_limits<std::int32_t>::max();
+      const auto at = [&](int col) { return std::max(0.0, static_cast<double>(V(k, col))); };
+      double limit = 16777216;
+      if (t == 13 || t == 14) limit = std::min(kJikoLimit, kField - at(t + 4) * pricerec::ShopUnit);
+      if (t >= 17) limit = std::floor((kField - at(t - 4)) / pricerec::ShopUnit);
+      if (v >= 0 && v <= limit) continue;
+      return where + "の"_sj + name(t) + "が "_sj + LeftTrim(ScreenDouble("##########0", v)) + " です。"_sj + name(t) +
+             "は 0 から "_sj + LeftTrim(ScreenDouble("##########0", limit)) + " までの数にしてください。"_sj;
+    }
+  }
+  return {};
+}
+
+std::string ProcREGS::MonthName(int k) const {
+  const std::int32_t key = k < static_cast<int>(months.TukiMonth.size()) ? months.TukiMonth[static_cast<std::size_t>(k)] : 0;
+  const std::string ym = FormatLong("00000000", key);
+  return ym.substr(0, 4) + "年"_sj + ym.substr(4, 2) + "月限"_sj;
+}
+
 bool ProcREGS::RegsWrite() {
+  // A count the store would refuse, or store as another, stops the save before any file
+  // is touched, naming the cell and what it takes.
+  if (const std::string why = CountRefused(); !why.empty()) {
+    tellUser(QStringLiteral("入力"), cp932ToQString(why + "\n" + "保存していません。"_sj), MbExclamation);
+    return false;
+  }
   DataDirMake(code);
   PriceWriter writer;
   std::vector<std::string> failed;
@@ -616,11 +673,7 @@ bool ProcREGS::RegsWrite() {
     const bool closedOk = writer.close();
     if (st == PriceWriteStatus::BeforeContract)
       for (int i = 1; i <= 6; ++i) V(k, i) = 0;
-    if (st >= PriceWriteStatus::BadArgument || !closedOk) {
-      const std::int32_t key = k < static_cast<int>(months.TukiMonth.size()) ? months.TukiMonth[static_cast<std::size_t>(k)] : 0;
-      const std::string ym = FormatLong("00000000", key);
-      failed.push_back(ym.substr(0, 4) + "年"_sj + ym.substr(4, 2) + "月限"_sj);
-    }
+    if (st >= PriceWriteStatus::BadArgument || !closedOk) failed.push_back(MonthName(k));
   }
   // The year slot is made of the months as saved, as every import makes it; the totals
   // row gives its firm counts.

@@ -148,6 +148,12 @@ class ProcREGS : public DayGrids {
   float& V(int row, int col) { return values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; }
   float V(int row, int col) const { return values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; }
   int Selected() const;
+  // "yyyy年mm月限" of month row k.
+  std::string MonthName(int k) const;
+  // Why the table cannot be saved as it stands: the first count that the store would
+  // refuse or keep as another number (below 0; 自己売 or 自己買 past what their field
+  // shares with 店売 and 店買), with its cell and its limit. Empty when none.
+  std::string CountRefused() const;
 
   CellScreen* fun_;
   CellScreen* msg_;

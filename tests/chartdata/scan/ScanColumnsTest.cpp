@@ -164,19 +164,20 @@ TEST(ScanColumns, RowCellsAtTheEdges) {
   };
   const Case cases[] = {
       {"出来高 in ten-thousands", 4, [](SortState& s) { Show(s, 5, 1), s.Bars.Volume(0, 100, 0) = 12'345'678'901.0; },
-       100, {"1234567万"}},
+       100, {"1234568万"}},
       {"出来高 of all months in hundred-millions", 4,
        [](SortState& s) {
          Show(s, 5, 1), s.LineFlags[5] |= 0x200;
          s.Bars.Volume(0, 100, 1) = 123'456'789'012.0;
        },
-       100, {"1234億"}},
+       100, {"1235億"}},
       {"出来高 of none", 4, [](SortState& s) { Show(s, 5, 1), s.Bars.Volume(0, 100, 0) = 0; }, 100, {"-"}},
-      // 取組高 that takes more than the cell's eight characters is shown in 万, never cut.
+      // 取組高 that takes more than the cell's eight characters is shown in 万, never cut;
+      // the units round as the chart's scale labels do.
       {"取組高 in ten-thousands", 4, [](SortState& s) { Show(s, 7, 1), s.Bars.Interest(100, 0) = 1'234'567'890; }, 100,
-       {"123456万"}},
+       {"123457万"}},
       {"取組高 of nine digits", 4, [](SortState& s) { Show(s, 7, 1), s.Bars.Interest(100, 0) = 999'999'999; }, 100,
-       {" 99999万"}},
+       {"100000万"}},
       {"取組高 of eight digits", 4, [](SortState& s) { Show(s, 7, 1), s.Bars.Interest(100, 0) = 99'999'999; }, 100,
        {"99999999"}},
       {"取組高 of five digits", 4, [](SortState& s) { Show(s, 7, 1), s.Bars.Interest(100, 0) = 12'345; }, 100,

@@ -137,3 +137,49 @@ TEST_F(FormRegsTest, GridsShowTheirHeads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A day of eight-digit counts, as the window saved it: what the frame's opener shows of
+// it at the frame's first size reads as the figures themselves, every count cell and
+// total whole (nothing cut to another number) and inside the window.
+TEST_F(FormRegsTest, EightDigitCountsShowWhole) {
+  {
+    ProcREGS& m = Open(kPP11);
+    auto& v = m.values;
+    // Month 1: 新規売 7,000,000 + 転売 5,000,000 = 出来高 12,000,000; 取組高 12,000,000.
+    v[1][9] = 7'000'000, v[1][10] = 5'000'000, v[1][7] = 12'000'000, v[1][11] = 8'000'000, v[1][12] = 4'000'000;
+    v[1][8] = v[1][15] = 10'000'000, v[1][16] = 16'777'216, v[1][13] = 999'999, v[1][14] = 888'888;
+    v[1][17] = 2146, v[1][18] = 2146;
+    // Month 2: totals of 10,104,998 and more.
+    v[2][9] = 104'998, v[2][7] = 104'998, v[2][11] = 104'998, v[2][8] = v[2][15] = 104'998;
+    ASSERT_TRUE(m.RegsWrite());
+    model.reset();
+  }
+  ChildFrame frame;
+  FormRegs* w = Make();
+  ChildFrame::Settle();
+  ASSERT_EQ(frame.ActiveForm(), w);
+  const std::vector<std::string> lines = ReadGrids(*w);
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  // Every cell reads as the text the model holds for it: no digit cut.
+  for (const char* name : {"Grid1_1", "Grid1_2"}) {
+    const auto* grid = w->findChild<Grid*>(QString::fromLatin1(name));
+    ASSERT_TRUE(grid && grid->isVisible()) << name;
+    for (int r = 0; r < grid->rows(); ++r)
+      for (int c = 0; c < grid->cols(); ++c)
+        EXPECT_EQ(grid->shownText(r, c), grid->textMatrix(r, c)) << name << " " << r << "," << c << "\n" << all;
+    // And the grid stands whole inside the window.
+    const QRect r(grid->mapTo(w, QPoint(0, 0)), grid->size());
+    EXPECT_TRUE(w->rect().contains(r)) << name << " " << r.right() << " of " << w->width();
+  }
+  EXPECT_NE(all.find("2504|12000000|10000000"), std::string::npos) << all;
+  EXPECT_NE(all.find("合計|12104998|10104998"), std::string::npos) << all;
+  EXPECT_NE(all.find("2504|7000000|5000000|8000000|4000000|999999|888888|10000000|16777216|2146|2146"),
+            std::string::npos)
+      << all;
+  EXPECT_EQ(ChildFrame::Overlaps(w), "");
+}
+
+}  // namespace

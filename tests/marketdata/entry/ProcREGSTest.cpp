@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 using namespace zano;
 using namespace zano::test;
 
@@ -372,3 +375,129 @@ TEST_F(RegsFixture, UnwritableMonthIsNamedAndSaveStaysOn) {
 }
 
 }  // namespace
+
+// ---- Counts are never negative, and fit the fields they share ------------------------------------
+
+// A sign pasted into any count cell (a month's or the totals row's) is refused and the
+// cell keeps what it had; into a price cell too. 前日比 keeps its sign. Whatever reached
+// the table, the saved months and year slot hold no negative count.
+TEST_F(RegsFixture, ASignIsRefusedInEveryCountCell) {
+  ProcREGS& m = Open(kPP11);
+  int refused = 0;
+  m.hooks.Refused = [&] { ++refused; };
+  const ListValues before = m.values;
+  struct Cell {
+    int grid, cols;
+  };
+  for (const Cell g : {Cell{GridVolume, 2}, Cell{GridBreakdown, 10}, Cell{GridPrices, 2}}) {
+    for (int row = g.grid == GridPrices ? 1 : 0; row <= 2; ++row) {
+      for (int col = 0; col < g.cols; ++col) {
+        for (const char* text : {"-500", "+500", "5-", "-0"}) {
+          SCOPED_TRACE(testing::Message() << "grid " << g.grid << " row " << row << " col " << col << " " << text);
+          GridModel& grid = m.grids[static_cast<std::size_t>(g.grid)];
+          const std::string shown = grid.textMatrix(row, col);
+          grid.setRow(row);
+          grid.setCol(col);
+          m.CellMoved();
+          const int was = refused;
+          EXPECT_FALSE(m.Paste(g.grid, text));
+          EXPECT_EQ(refused, was + 1);
+          EXPECT_EQ(grid.textMatrix(row, col), shown);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(m.values, before);
+  EXPECT_FALSE(m.saveEnabled);
+
+  // 前日比 takes its sign pasted as typed.
+  m.values[1][19] = 1000;
+  m.grids[GridPrices].setRow(1);
+  m.grids[GridPrices].setCol(2);
+  EXPECT_TRUE(m.Paste(GridPrices, "-15"));
+  EXPECT_EQ(m.grids[GridPrices].textMatrix(1, 2), "-15");
+  EXPECT_FLOAT_EQ(m.values[1][3], 985);
+
+  // A count pasted without its sign is taken.
+  m.grids[GridVolume].setRow(1);
+  m.grids[GridVolume].setCol(1);
+  EXPECT_TRUE(m.Paste(GridVolume, "500"));
+  ASSERT_TRUE(m.RegsWrite());
+  for (const auto& [file, first] : {std::pair<const char*, int>{"202504.DBF", 20240426}, {"202506.DBF", 20240627},
+                                    {"2025_0.DBF", 20250101}}) {
+    const PriceRec r = Stored("PP11", file, kMonday, first);
+    for (const std::int32_t v : {r.Dekidaka, r.Torikumi, r.Tenbai, r.Kaimodoshi, r.JikoUri, r.JikoKai, r.Katadate})
+      EXPECT_GE(v, 0) << file;
+  }
+  EXPECT_EQ(Stored("PP11", "202504.DBF", kMonday, 20240426).Torikumi, 500);
+}
+
+// A count below 0 left by what was typed elsewhere (新規買 past 出来高 leaves 買戻 below 0;
+// a total below the other months leaves the selected month below 0) stops the save
+// before any file changes: the message names the month, the cell and what it takes.
+TEST_F(RegsFixture, ACountLeftBelowZeroIsNotSaved) {
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<int, int, int, std::string>> typed;  // grid, row, col, keys
+    const char* message;                                        // UTF-8
+  };
+  const Case cases[] = {
+      {"buybacks", {{GridVolume, 1, 0, "100"}, {GridBreakdown, 1, 2, "150"}},
+       "2025年04月限の買戻が -50 です。買戻は 0 から 16777216 までの数にしてください。"},
+      {"total", {{GridVolume, 1, 0, "100"}, {GridVolume, 0, 0, "40"}},
+       "2025年06月限の出来高が -60 です。出来高は 0 から 16777216 までの数にしてください。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcREGS& m = Open(kPP11);
+    m.selected = 2;
+    for (const auto& [grid, row, col, keys] : c.typed) TypeAt(grid, row, col, keys);
+    std::string local, cd;
+    DataPath("PP11", local, cd);
+    const auto files = test::filesUnder(store.path(local));
+    ScriptedMessages answers;
+    m.Save();
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_TRUE(answers.shown[0].text.contains(QString::fromUtf8(c.message))) << answers.shown[0].text.toStdString();
+    EXPECT_TRUE(m.saveEnabled);
+    EXPECT_TRUE(test::filesUnder(store.path(local)) == files);
+  }
+}
+
+// 自己売 and 自己買 share their field with 店売 and 店買 (in its millions): the digit that
+// would take one past a million, or the pair past the field, is refused as it is typed,
+// in a month and in the totals row.
+TEST_F(RegsFixture, DealerCountsStopAtTheirFieldAsTyped) {
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<int, int, std::string>> typed;  // row, breakdown column, keys
+    int row, col;
+    float held;
+    int refused;
+  };
+  const Case cases[] = {
+      {"sells below a million", {{1, 4, "999999"}}, 1, 13, 999999, 0},
+      {"sells at a million", {{1, 4, "1000000"}}, 1, 13, 100000, 1},
+      {"buys at a million", {{2, 5, "1234567"}}, 2, 14, 123456, 1},
+      {"total of sells at a million", {{1, 4, "600000"}, {2, 4, "400000"}}, 2, 13, 40000, 1},
+      {"shops past the field", {{1, 4, "999999"}, {1, 8, "2147"}}, 1, 17, 214, 1},
+      {"shops within the field", {{1, 4, "483647"}, {1, 8, "2147"}}, 1, 17, 2147, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcREGS& m = Open(kPP11);
+    int refused = 0;
+    m.hooks.Refused = [&] { ++refused; };
+    for (const auto& [row, col, keys] : c.typed) TypeAt(GridBreakdown, row, col, keys);
+    EXPECT_EQ(refused, c.refused);
+    EXPECT_FLOAT_EQ(m.values[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.col)], c.held);
+  }
+  // What the cells hold, the store takes: the firm count in its millions, 自己売 below.
+  ProcREGS& m = Open(kPP11);
+  TypeAt(GridBreakdown, 1, 4, "483647");
+  TypeAt(GridBreakdown, 1, 8, "2147");
+  ScriptedMessages answers;
+  EXPECT_TRUE(m.RegsWrite());
+  EXPECT_TRUE(answers.shown.empty());
+  EXPECT_EQ(Stored("PP11", "202504.DBF", kMonday, 20240426).JikoUri, 2'147'483'647);
+}
