@@ -5,6 +5,8 @@
 #include "FrameFixture.h"
 #include "ChildFrame.h"
 #include "main/MDIZano.h"
+#include "settings/Registry.h"
+#include "text/NumberFormat.h"
 #include "windows/FormHelpers.h"
 
 #include <QAction>
@@ -190,6 +192,77 @@ TEST_F(FirstSizeWindows, OpenedWindowsShowTheirBottomAndCloseOnEscape) {
       return form.isNull();
     }));
     EXPECT_LE(asked.size(), 1u);
+  }
+}
+
+// Opened while the product menu is maximised, each window opens maximised beside it.
+// Restored, it stands whole in the frame's child area, at the place it gave itself as it
+// opened; the placement it keeps as it closes is inside the area too.
+TEST_F(FirstSizeWindows, WindowsRestoredFromMaximisedLandInsideTheArea) {
+  MDIZano& f = Start();
+  QWidget* menu = f.ProductMenu();
+  ASSERT_NE(menu, nullptr);
+  QMdiSubWindow* menuSub = ChildFrame::SubOf(menu);
+  ASSERT_TRUE(menuSub->isMaximized());
+  const int date = kTradeDate;
+  const std::string folder = Env().DataDir + "$$13\\";
+  const std::string label = CodeKeyOf(kGold).substr(0, 4);
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::string stem;  // of the placement the window keeps
+  };
+  const std::vector<Case> cases = {
+      {"the price entry", [&] { Openers().MarketData.RegsShow(1, "", kGold, date, 3); }, "Regs"},
+      {"the master editor", [&] { Openers().MarketData.RateShow("", kGold, date); }, "Rate"},
+      {"the scan", [&] { Openers().ChartData.SortShow(1, 0, "", kGold, date, 3, -1, PositionNone); }, "SortPP11"},
+      {"the chart", [&] { Openers().ChartData.GrphShow(1, 0, "", 0, kGold, date, 3, -1, PositionNone); }, "GrphPP11"},
+      {"the market data sheet", [&] { Openers().Sheets.ListShow(1, "", kGold, date, 3); }, "ListPP11"},
+      {"the contract-month list", [&] { Openers().Sheets.ListLineShow(1, "", kGold, date, 3, 1, 0); },
+       "ListLine" + label},
+      {"the conversion",
+       [&] { Openers().MarketData.ConvShow((store->root() / "NONE.CSV").string(), date, date, 19700101, 0); },
+       "Conv"},
+      {"the broker list", [&] { Openers().Trading.CalcShow(2, 1, date); }, "Calc2"},
+      {"the open positions", [&] { Openers().Trading.GoodShow(folder, 1, {1, 1}, 2, date); }, "Good"},
+      {"the closed positions", [&] { Openers().Trading.HistShow(folder, 1, {1, 1}, 2, 0, date); }, "Hist"},
+      {"the account book", [&] { Openers().Trading.BookShow(folder, 1, {1, 1}, 2, date); }, "Book"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(f.mdiArea()->activeSubWindow(), menuSub);
+    menuSub->showMaximized();
+    ChildFrame::Settle();
+    c.open();
+    ChildFrame::Settle();
+    ChildFrame::RunUntil([&] { return !QApplication::activeModalWidget(); });
+    QMdiSubWindow* sub = f.mdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(sub, menuSub);
+    QPointer<QWidget> form = sub->widget();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_FALSE(menuSub->isMaximized());
+    // The restore button of the maximised window.
+    sub->showNormal();
+    ChildFrame::Settle();
+    EXPECT_TRUE(AreaRect().contains(sub->geometry()))
+        << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x" << sub->height();
+    answer = AnsOk;
+    sub->close();
+    EXPECT_TRUE(ChildFrame::RunUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return form.isNull();
+    }));
+    ChildFrame::Settle();
+    const auto kept = [&](const char* what) {
+      return TwipsToPixels(ValLong(Reg().RegGet(c.stem + what)));
+    };
+    const QRect stored(kept(".Left"), kept(".Top"), kept(".Width"), kept(".Height"));
+    ASSERT_FALSE(Reg().RegGet(c.stem + ".Top").empty()) << c.stem;
+    EXPECT_TRUE(AreaRect().contains(QRect(stored.topLeft(), stored.size().isEmpty() ? QSize(1, 1) : stored.size())))
+        << c.stem << " " << stored.x() << "," << stored.y() << " " << stored.width() << "x" << stored.height();
+    EXPECT_EQ(f.mdiArea()->activeSubWindow(), menuSub);
   }
 }
 
