@@ -10,6 +10,7 @@
 #include "windows/FormHelpers.h"
 
 #include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -263,6 +264,75 @@ TEST_F(FirstSizeWindows, WindowsRestoredFromMaximisedLandInsideTheArea) {
     EXPECT_TRUE(AreaRect().contains(QRect(stored.topLeft(), stored.size().isEmpty() ? QSize(1, 1) : stored.size())))
         << c.stem << " " << stored.x() << "," << stored.y() << " " << stored.width() << "x" << stored.height();
     EXPECT_EQ(f.mdiArea()->activeSubWindow(), menuSub);
+  }
+}
+
+// "*" on a window maximised beside the maximised menu sizes the frame for that window.
+// Once the window closes, the frame has its size back and the menu is as it was: the
+// same place and size, each control where it stood, its message line drawn the same, and
+// nothing over anything else.
+TEST_F(FirstSizeWindows, StarOnAMaximisedWindowLeavesTheFrameAsItWasOnceItCloses) {
+  MDIZano& f = Start();
+  QWidget* menu = f.ProductMenu();
+  ASSERT_NE(menu, nullptr);
+  QMdiSubWindow* menuSub = ChildFrame::SubOf(menu);
+  ASSERT_TRUE(menuSub->isMaximized());
+  const int date = kTradeDate;
+  struct Look {
+    QRect frame, sub;
+    std::vector<std::pair<std::string, QRect>> controls;
+    QImage line;
+    bool operator==(const Look&) const = default;
+  };
+  const auto look = [&] {
+    Look l{f.geometry(), menuSub->geometry(), {}, {}};
+    for (const QWidget* w : menu->findChildren<QWidget*>())
+      if (w->isVisibleTo(menu) && !w->objectName().isEmpty())
+        l.controls.emplace_back(w->objectName().toStdString(), QRect(w->mapTo(menu, QPoint(0, 0)), w->size()));
+    if (QWidget* line = menu->findChild<QWidget*>(QStringLiteral("MsgLine"))) l.line = line->grab().toImage();
+    return l;
+  };
+  const Look before = look();
+  ASSERT_FALSE(before.line.isNull());
+  ASSERT_EQ(ChildFrame::Overlaps(menu), "");
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  };
+  const std::vector<Case> cases = {
+      {"the market data sheet", [&] { Openers().Sheets.ListShow(1, "", kGold, date, 3); }},
+      {"the contract-month list", [&] { Openers().Sheets.ListLineShow(1, "", kGold, date, 3, 1, 0); }},
+      {"the chart", [&] { Openers().ChartData.GrphShow(1, 0, "", 0, kGold, date, 3, -1, PositionNone); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    ChildFrame::Settle();
+    ChildFrame::RunUntil([&] { return !QApplication::activeModalWidget(); });
+    QMdiSubWindow* sub = f.mdiArea()->activeSubWindow();
+    ASSERT_NE(sub, menuSub);
+    ASSERT_TRUE(sub->isMaximized());
+    QPointer<QWidget> form = sub->widget();
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : form.data();
+    ASSERT_TRUE(keys == form || form->isAncestorOf(keys));
+    QTest::keyClick(keys, '*');
+    ChildFrame::Settle();
+    // The frame took the window's size.
+    ASSERT_NE(f.size(), before.frame.size());
+    EXPECT_TRUE(sub->isMaximized());
+    sub->close();
+    EXPECT_TRUE(ChildFrame::RunUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return form.isNull();
+    }));
+    ChildFrame::Settle();
+    EXPECT_EQ(f.mdiArea()->activeSubWindow(), menuSub);
+    const Look after = look();
+    EXPECT_EQ(after.frame, before.frame);
+    EXPECT_EQ(after.sub, before.sub);
+    EXPECT_EQ(after.controls, before.controls);
+    EXPECT_TRUE(after.line == before.line) << "the menu's message line is drawn differently";
+    EXPECT_EQ(ChildFrame::Overlaps(menu), "");
   }
 }
 
