@@ -5,9 +5,12 @@
 #include "FrameFixture.h"
 #include "ChildFrame.h"
 #include "main/MDIZano.h"
+#include "settings/Registry.h"
+#include "text/NumberFormat.h"
 #include "windows/FormHelpers.h"
 
 #include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -190,6 +193,146 @@ TEST_F(FirstSizeWindows, OpenedWindowsShowTheirBottomAndCloseOnEscape) {
       return form.isNull();
     }));
     EXPECT_LE(asked.size(), 1u);
+  }
+}
+
+// Opened while the product menu is maximised, each window opens maximised beside it.
+// Restored, it stands whole in the frame's child area, at the place it gave itself as it
+// opened; the placement it keeps as it closes is inside the area too.
+TEST_F(FirstSizeWindows, WindowsRestoredFromMaximisedLandInsideTheArea) {
+  MDIZano& f = Start();
+  QWidget* menu = f.ProductMenu();
+  ASSERT_NE(menu, nullptr);
+  QMdiSubWindow* menuSub = ChildFrame::SubOf(menu);
+  ASSERT_TRUE(menuSub->isMaximized());
+  const int date = kTradeDate;
+  const std::string folder = Env().DataDir + "$$13\\";
+  const std::string label = CodeKeyOf(kGold).substr(0, 4);
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::string stem;  // of the placement the window keeps
+  };
+  const std::vector<Case> cases = {
+      {"the price entry", [&] { Openers().MarketData.RegsShow(1, "", kGold, date, 3); }, "Regs"},
+      {"the master editor", [&] { Openers().MarketData.RateShow("", kGold, date); }, "Rate"},
+      {"the scan", [&] { Openers().ChartData.SortShow(1, 0, "", kGold, date, 3, -1, PositionNone); }, "SortPP11"},
+      {"the chart", [&] { Openers().ChartData.GrphShow(1, 0, "", 0, kGold, date, 3, -1, PositionNone); }, "GrphPP11"},
+      {"the market data sheet", [&] { Openers().Sheets.ListShow(1, "", kGold, date, 3); }, "ListPP11"},
+      {"the contract-month list", [&] { Openers().Sheets.ListLineShow(1, "", kGold, date, 3, 1, 0); },
+       "ListLine" + label},
+      {"the conversion",
+       [&] { Openers().MarketData.ConvShow((store->root() / "NONE.CSV").string(), date, date, 19700101, 0); },
+       "Conv"},
+      {"the broker list", [&] { Openers().Trading.CalcShow(2, 1, date); }, "Calc2"},
+      {"the open positions", [&] { Openers().Trading.GoodShow(folder, 1, {1, 1}, 2, date); }, "Good"},
+      {"the closed positions", [&] { Openers().Trading.HistShow(folder, 1, {1, 1}, 2, 0, date); }, "Hist"},
+      {"the account book", [&] { Openers().Trading.BookShow(folder, 1, {1, 1}, 2, date); }, "Book"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(f.mdiArea()->activeSubWindow(), menuSub);
+    menuSub->showMaximized();
+    ChildFrame::Settle();
+    c.open();
+    ChildFrame::Settle();
+    ChildFrame::RunUntil([&] { return !QApplication::activeModalWidget(); });
+    QMdiSubWindow* sub = f.mdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(sub, menuSub);
+    QPointer<QWidget> form = sub->widget();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_FALSE(menuSub->isMaximized());
+    // The restore button of the maximised window.
+    sub->showNormal();
+    ChildFrame::Settle();
+    EXPECT_TRUE(AreaRect().contains(sub->geometry()))
+        << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x" << sub->height();
+    answer = AnsOk;
+    sub->close();
+    EXPECT_TRUE(ChildFrame::RunUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return form.isNull();
+    }));
+    ChildFrame::Settle();
+    const auto kept = [&](const char* what) {
+      return TwipsToPixels(ValLong(Reg().RegGet(c.stem + what)));
+    };
+    const QRect stored(kept(".Left"), kept(".Top"), kept(".Width"), kept(".Height"));
+    ASSERT_FALSE(Reg().RegGet(c.stem + ".Top").empty()) << c.stem;
+    EXPECT_TRUE(AreaRect().contains(QRect(stored.topLeft(), stored.size().isEmpty() ? QSize(1, 1) : stored.size())))
+        << c.stem << " " << stored.x() << "," << stored.y() << " " << stored.width() << "x" << stored.height();
+    EXPECT_EQ(f.mdiArea()->activeSubWindow(), menuSub);
+  }
+}
+
+// "*" on a window maximised beside the maximised menu sizes the frame for that window.
+// Once the window closes, the frame has its size back and the menu is as it was: the
+// same place and size, each control where it stood, its message line drawn the same, and
+// nothing over anything else.
+TEST_F(FirstSizeWindows, StarOnAMaximisedWindowLeavesTheFrameAsItWasOnceItCloses) {
+  MDIZano& f = Start();
+  QWidget* menu = f.ProductMenu();
+  ASSERT_NE(menu, nullptr);
+  QMdiSubWindow* menuSub = ChildFrame::SubOf(menu);
+  ASSERT_TRUE(menuSub->isMaximized());
+  const int date = kTradeDate;
+  struct Look {
+    QRect frame, sub;
+    std::vector<std::pair<std::string, QRect>> controls;
+    QImage line;
+    bool operator==(const Look&) const = default;
+  };
+  const auto look = [&] {
+    Look l{f.geometry(), menuSub->geometry(), {}, {}};
+    for (const QWidget* w : menu->findChildren<QWidget*>())
+      if (w->isVisibleTo(menu) && !w->objectName().isEmpty())
+        l.controls.emplace_back(w->objectName().toStdString(), QRect(w->mapTo(menu, QPoint(0, 0)), w->size()));
+    if (QWidget* line = menu->findChild<QWidget*>(QStringLiteral("MsgLine"))) l.line = line->grab().toImage();
+    return l;
+  };
+  const Look before = look();
+  ASSERT_FALSE(before.line.isNull());
+  ASSERT_EQ(ChildFrame::Overlaps(menu), "");
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  };
+  const std::vector<Case> cases = {
+      {"the market data sheet", [&] { Openers().Sheets.ListShow(1, "", kGold, date, 3); }},
+      {"the contract-month list", [&] { Openers().Sheets.ListLineShow(1, "", kGold, date, 3, 1, 0); }},
+      {"the chart", [&] { Openers().ChartData.GrphShow(1, 0, "", 0, kGold, date, 3, -1, PositionNone); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    ChildFrame::Settle();
+    ChildFrame::RunUntil([&] { return !QApplication::activeModalWidget(); });
+    QMdiSubWindow* sub = f.mdiArea()->activeSubWindow();
+    ASSERT_NE(sub, menuSub);
+    ASSERT_TRUE(sub->isMaximized());
+    QPointer<QWidget> form = sub->widget();
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : form.data();
+    ASSERT_TRUE(keys == form || form->isAncestorOf(keys));
+    QTest::keyClick(keys, '*');
+    ChildFrame::Settle();
+    // The frame took the window's size.
+    ASSERT_NE(f.size(), before.frame.size());
+    EXPECT_TRUE(sub->isMaximized());
+    sub->close();
+    EXPECT_TRUE(ChildFrame::RunUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return form.isNull();
+    }));
+    ChildFrame::Settle();
+    EXPECT_EQ(f.mdiArea()->activeSubWindow(), menuSub);
+    const Look after = look();
+    EXPECT_EQ(after.frame, before.frame);
+    EXPECT_EQ(after.sub, before.sub);
+    EXPECT_EQ(after.controls, before.controls);
+    EXPECT_TRUE(after.line == before.line) << "the menu's message line is drawn differently";
+    EXPECT_EQ(ChildFrame::Overlaps(menu), "");
   }
 }
 

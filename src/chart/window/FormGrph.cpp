@@ -93,6 +93,9 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   hScroll_ = new QScrollBar(Qt::Horizontal, this);
   hScroll_->setObjectName(QStringLiteral("HScroll1"));
   hScroll_->setFocusPolicy(Qt::NoFocus);
+  // The wheel over the bar keeps its way: turned up, it goes to newer bars (the bar's own
+  // way, which its value running left to right would turn round).
+  hScroll_->setInvertedControls(false);
   grph0_ = new PictureWidget(this);
   grph0_->setObjectName(QStringLiteral("Grph0"));
   grph0_->setFocusPolicy(Qt::StrongFocus);
@@ -271,8 +274,8 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   });
   connect(checkLine_, &QCheckBox::clicked, this, [this] { Layout(); });
   connect(hScroll_, &QScrollBar::valueChanged, this, [this](int v) {
-    if (state_.scroll == -v) return;
-    state_.scroll = -v;
+    if (state_.scroll == v) return;
+    state_.scroll = v;
     state_.redrawOnly = true;
     Redraw(7);
   });

@@ -119,12 +119,12 @@ void FormGrph::SetCaption(const std::string& caption) { setWindowTitle(Q(caption
 void FormGrph::SetScroll(const FrameResult& f, int scroll) {
   const QSignalBlocker block(hScroll_);
   hScroll_->setEnabled(f.scrollEnabled || scroll != 0);
-  // Older bars lie to the left: the bar's value is the negated offset, so run it backwards.
-  hScroll_->setInvertedAppearance(true);
-  hScroll_->setRange(std::min(0, -std::max(0, state_.scroll)), std::max(0, f.scrollMin));
+  // The bar's value is the scroll offset itself: the oldest bars at the left end, the
+  // newest (offset 0) at the right, the empty bars that BS adds beyond them.
+  hScroll_->setRange(std::min(scroll, -std::max(0, f.scrollMin)), std::max(0, scroll));
   hScroll_->setPageStep(f.scrollLarge);
   hScroll_->setSingleStep(f.scrollSmall);
-  hScroll_->setValue(-scroll);
+  hScroll_->setValue(scroll);
 }
 
 void FormGrph::SetSpeedCaption(const std::string& caption) { pictureRead_->SetSpeedCaption(caption); }
@@ -133,13 +133,20 @@ std::string FormGrph::SpeedCaption() const { return pictureRead_->SpeedCaption()
 void FormGrph::SetLoadPanelVisible(bool visible) { pictureRead_->SetShown(visible); }
 bool FormGrph::LoadPanelVisible() const { return pictureRead_->Shown(); }
 
+// While a load runs the bar shows how much of the axis is read: its thumb is the shown
+// part, its left end the oldest bar read so far; the redraw after the load sets it from
+// the view again.
 void FormGrph::ScrollReset() {
+  const QSignalBlocker block(hScroll_);
   hScroll_->setEnabled(true);
-  hScroll_->setMaximum(std::max(hScroll_->minimum(), 0));
+  // A load starts from the newest bars: an offset into older ones may reach past what the
+  // new data holds. Empty bars added on the right (BS) stay.
+  state_.scroll = std::max(state_.scroll, 0);
+  hScroll_->setRange(std::min(hScroll_->minimum(), 0), 0);
 }
 void FormGrph::ScrollRange(int min, int largeChange) {
   const QSignalBlocker block(hScroll_);
-  hScroll_->setRange(0, std::max(0, min));
+  hScroll_->setRange(-std::max(0, min), 0);
   hScroll_->setPageStep(std::max(1, largeChange));
 }
 

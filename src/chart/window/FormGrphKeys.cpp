@@ -115,9 +115,9 @@ GrphKeyHost FormGrph::KeyHost() {
     state_.funRefresh = true;
     FunSet(state_);
   };
-  h.scrollValue = [this](int value) {
+  h.scrollValue = [this](int scroll) {
     QSignalBlocker block(hScroll_);
-    hScroll_->setValue(std::min(value, hScroll_->maximum()));
+    hScroll_->setValue(std::max(scroll, hScroll_->minimum()));
   };
   h.message = [](int n) { ChkMsgBox(n, 1); };
   h.indicatorPanel = [this](int n) { indexMenu_->MenuShow(n); };

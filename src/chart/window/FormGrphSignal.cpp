@@ -169,10 +169,9 @@ void FormGrph::SignTradeClicked(const std::string& row) {
   }
   if (state_.cursor < state_.firstShown || state_.cursor > state_.lastShown) {
     // The trade's bar becomes the newest shown, as far as the scroll bar reaches.
-    const int value = std::clamp(state_.bars.BarLast - state_.cursor - 1, hScroll_->minimum(), hScroll_->maximum());
-    state_.scroll = -value;
+    state_.scroll = std::clamp(state_.cursor - state_.bars.BarLast + 1, hScroll_->minimum(), hScroll_->maximum());
     const QSignalBlocker block(hScroll_);
-    hScroll_->setValue(value);
+    hScroll_->setValue(state_.scroll);
   }
   state_.redrawOnly = true;
   Redraw(7);

@@ -206,7 +206,7 @@ void GrphKey(ChartState& s, GrphKeyState& k, int code, int shift, const GrphKeyH
         s.scroll = ScrollToDate(s, target, forward);
         s.redrawOnly = true;
         mask = 7;
-        call(host.scrollValue, -s.scroll);
+        call(host.scrollValue, s.scroll);
       }
     }
   } else if (code == K.Up || code == K.Down) {

@@ -175,16 +175,58 @@ QSize FitChildArea(const QMdiArea* area, QSize size, QPoint at) {
   return size.boundedTo(QSize(std::max(1, room.width() - at.x()), std::max(1, room.height() - at.y())));
 }
 
+namespace {
+
+constexpr const char* kMaximising = "zanoMaximising";
+
+// Maximises `sub`, opened while the area showed its windows maximised, once its opener is
+// done placing it: the geometry it has now is the one it comes back to when restored.
+void MaximiseOpened(QMdiArea* area, QMdiSubWindow* sub) {
+  area->setProperty(kMaximising, area->property(kMaximising).toInt() + 1);
+  QTimer::singleShot(0, area, [area, sub = QPointer<QMdiSubWindow>(sub)] {
+    area->setProperty(kMaximising, std::max(0, area->property(kMaximising).toInt() - 1));
+    // A window closed or gone on from since stays as it is.
+    if (!sub || area->activeSubWindow() != sub || !sub->isVisible()) return;
+    if (!(sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) sub->showMaximized();
+  });
+}
+
+}  // namespace
+
 QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
   QSize first = FirstSize(form);
   const QSize inner = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint();
+  // Beside a maximised window a new one is maximised too; it is shown in its normal state
+  // first, so that the placement it makes as it is shown (and its opener's right after)
+  // sets the geometry it is restored to, not that of the maximised window.
+  const QMdiSubWindow* active = area->activeSubWindow();
+  const bool maximised = !area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation) &&
+                         ((active && active->isMaximized()) || area->property(kMaximising).toInt() > 0);
   QMdiSubWindow* sub = area->addSubWindow(form);
   if (!first.isValid() && inner.isValid()) {
     const QMargins m = sub->contentsMargins();
     first = inner + QSize(m.left() + m.right(), m.top() + m.bottom());
   }
   if (first.isValid()) sub->resize(FitChildArea(area, first));
+  // The area picks the place for the size the form had when it was added: the window
+  // moves back in where its first size reaches past the area.
+  const QSize room = area->viewport()->size();
+  if (area->isVisible() && !room.isEmpty())
+    sub->move(std::clamp(sub->x(), 0, std::max(0, room.width() - sub->width())),
+              std::clamp(sub->y(), 0, std::max(0, room.height() - sub->height())));
+  if (maximised) {
+    // The maximised window goes back to its normal state, as the area does it when it
+    // maximises the window it activates; before the new one is shown, so that the new
+    // one's activation is the last one its window hears.
+    for (QMdiSubWindow* other : area->subWindowList())
+      if (other != sub && other->isMaximized()) other->showNormal();
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+  }
   sub->show();
+  if (maximised) {
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
+    MaximiseOpened(area, sub);
+  }
   form->setFocus();
   return sub;
 }

@@ -32,8 +32,11 @@ QSize FitChildArea(const QMdiArea* area, QSize size, QPoint at = {});
 // Puts `form` into `area` as a child window and shows it with the focus. The sub-window
 // takes the form's first size once, before it is shown: the size kept by SetFirstSize,
 // else the size the form gave itself (or its size hint) with the sub-window's frame
-// around it; never more than the area shows. A stored placement, applied when the form
-// is shown, still wins.
+// around it; never more than the area shows, at a place where the area shows it whole
+// when it fits. A stored placement, applied when the form is shown, still wins. Beside a
+// maximised window the new one is maximised too, once the events now running are done:
+// what places it until then (its show, its opener) places its normal state, the one the
+// user restores it to.
 QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form);
 
 // Keeps a child window in its normal state whole in what the frame's child area shows:

@@ -15,8 +15,10 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace zano {
 
@@ -338,6 +340,42 @@ std::optional<int> LinesClick(QObject* watched, QEvent* event, PictureWidget* fu
   return LineClick(*static_cast<QMouseEvent*>(event), fun ? funLine : msgLine, fun, fun ? funCells : msgCells);
 }
 
+namespace {
+
+constexpr const char* kFrameKeeper = "zanoFrameKeeper";
+
+// The frame's size from before a maximised window's "*" sized the frame for it: the frame
+// gets it back as that window closes, so that the windows under it find the frame as
+// they left it. A frame maximised or minimised since is left alone.
+class FrameSizeKeeper : public QObject {
+ public:
+  FrameSizeKeeper(QWidget* form, QWidget* frame) : QObject(form), frame_(frame), before_(frame->size()) {
+    setObjectName(QString::fromLatin1(kFrameKeeper));
+    form->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) {
+      // The hide that follows an accepted close comes before the events run again; a
+      // refused close leaves the window as it is.
+      closing_ = true;
+      QTimer::singleShot(0, this, [this] { closing_ = false; });
+    } else if (event->type() == QEvent::Hide && closing_ && frame_ &&
+               !(frame_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+      closing_ = false;
+      frame_->resize(before_);
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> frame_;
+  QSize before_;
+  bool closing_ = false;
+};
+
+}  // namespace
+
 void FitWindow(QWidget* form, QSize inner) {
   auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
   QWidget* outer = sub ? static_cast<QWidget*>(sub) : form;
@@ -345,7 +383,10 @@ void FitWindow(QWidget* form, QSize inner) {
   const bool big = outer->isMaximized() || outer->isMinimized();
   QWidget* frame = MainFrame();
   if (sub && big && frame && !frame->isMaximized() && !frame->isMinimized() && !outer->isMinimized()) {
-    // The maximised child fills the frame's area: the frame grows by what it lacks.
+    // The maximised child fills the frame's area: the frame grows by what it lacks, until
+    // the window closes.
+    if (!form->findChild<QObject*>(QString::fromLatin1(kFrameKeeper), Qt::FindDirectChildrenOnly))
+      new FrameSizeKeeper(form, frame);
     frame->resize(frame->size() + (inner - form->size()));
     return;
   }

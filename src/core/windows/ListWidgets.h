@@ -147,8 +147,10 @@ std::optional<int> LinesClick(QObject* watched, QEvent* event, PictureWidget* fu
                               CellScreen& funCells, CellScreen& msgCells);
 
 // "*": gives the window's inner area `inner` pixels. A normal window is resized; a
-// maximised or minimised one resizes the main frame instead when the frame is normal,
-// and is made normal and resized when the frame is maximised or minimised.
+// maximised or minimised one resizes the main frame instead when the frame is normal
+// (the frame gets its size from before back when the window closes, unless it has been
+// maximised or minimised since), and is made normal and resized when the frame is
+// maximised or minimised.
 void FitWindow(QWidget* form, QSize inner);
 
 }  // namespace zano
