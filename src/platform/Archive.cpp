@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "SystemError.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -54,6 +55,22 @@ void tellProblem(std::string* problem, const std::string& text) {
   if (problem) *problem = text;
 }
 
+// Why libarchive failed, in the user's words: its own texts are English. A system
+// error (the file is missing or cannot be read) is said as the system's; the archive's
+// faults by what they mean for the file.
+std::string archiveFault(archive* a) {
+  const int error = archive_errno(a);
+  const char* said = archive_error_string(a);
+  const std::string text = said ? said : "";
+  auto says = [&](const char* words) { return text.find(words) != std::string::npos; };
+  // libarchive marks a fault of the file's format with EILSEQ, its other own faults with -1.
+  if (error > 0 && error != EILSEQ) return systemErrorText(error);
+  if (says("Unrecognized archive format")) return "LZH 形式の書庫ではありません";
+  if (says("Truncated")) return "書庫が途中で切れています";
+  if (says("CRC")) return "書庫のデータが壊れています（CRC が合いません）";
+  return "書庫が壊れています";
+}
+
 // The maker's archives are made on Windows, where names are CP932. libarchive turns
 // them into the text of the thread's locale, which is made UTF-8 while an archive is
 // read, whatever the process runs with.
@@ -80,7 +97,7 @@ Reader openReader(const fs::path& file, std::string* problem) {
   archive_read_support_format_lha(a.get());
   archive_read_set_format_option(a.get(), "lha", "hdrcharset", "CP932");
   if (archive_read_open_filename(a.get(), file.c_str(), 64 * 1024) != ARCHIVE_OK) {
-    tellProblem(problem, file.string() + ": " + (archive_error_string(a.get()) ? archive_error_string(a.get()) : "cannot open"));
+    tellProblem(problem, file.string() + ": " + archiveFault(a.get()));
     return nullptr;
   }
   return a;
@@ -113,7 +130,7 @@ int nextHeader(archive* a, archive_entry*& e, std::string* problem) {
   const int r = archive_read_next_header(a, &e);
   if (r == ARCHIVE_EOF) return 0;
   if (r == ARCHIVE_OK || r == ARCHIVE_WARN) return 1;
-  tellProblem(problem, archive_error_string(a) ? archive_error_string(a) : "damaged archive");
+  tellProblem(problem, archiveFault(a));
   return -1;
 }
 
@@ -191,7 +208,7 @@ int writeFile(archive* a, archive_entry* e, int dir, const std::string& name, st
   // temporary behind, or one that the next start removes.
   PendingFile out;
   if (!out.open(dir, name, 0666)) {
-    tellProblem(problem, name + ": " + std::strerror(errno));
+    tellProblem(problem, name + ": " + systemErrorText(errno));
     return ArchiveWriteFailed;
   }
   char buffer[64 * 1024];
@@ -199,11 +216,11 @@ int writeFile(archive* a, archive_entry* e, int dir, const std::string& name, st
     const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
-      tellProblem(problem, name + ": " + (archive_error_string(a) ? archive_error_string(a) : "damaged data"));
+      tellProblem(problem, name + ": " + archiveFault(a));
       return ArchiveUnreadable;
     }
     if (!out.write(std::string_view(buffer, static_cast<std::size_t>(n)))) {
-      tellProblem(problem, name + ": " + std::strerror(errno));
+      tellProblem(problem, name + ": " + systemErrorText(errno));
       return ArchiveWriteFailed;
     }
   }
@@ -217,7 +234,7 @@ int writeFile(archive* a, archive_entry* e, int dir, const std::string& name, st
     ::futimens(out.fd(), times);
   }
   if (!out.commit()) {
-    tellProblem(problem, name + ": " + std::strerror(errno));
+    tellProblem(problem, name + ": " + systemErrorText(errno));
     return ArchiveWriteFailed;
   }
   return ArchiveOk;
@@ -274,7 +291,7 @@ int archiveExtract(const fs::path& file, const fs::path& folder, std::string* pr
 
   Fd root(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (root.get() < 0) {
-    tellProblem(problem, base.string() + ": " + std::strerror(errno));
+    tellProblem(problem, base.string() + ": " + systemErrorText(errno));
     return ArchiveWriteFailed;
   }
   Reader a = openReader(file, problem);
@@ -301,7 +318,7 @@ int archiveExtract(const fs::path& file, const fs::path& folder, std::string* pr
     const std::size_t folders = info.folder ? parts.size() : parts.size() - 1;
     Fd dir(openFolders(root.get(), parts, folders, true));
     if (dir.get() < 0) {
-      tellProblem(problem, info.name + ": " + std::strerror(errno));
+      tellProblem(problem, info.name + ": " + systemErrorText(errno));
       return ArchiveWriteFailed;
     }
     if (info.folder) continue;

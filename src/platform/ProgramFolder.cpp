@@ -1,4 +1,5 @@
 #include "ProgramFolder.h"
+#include "SystemError.h"
 
 #include <QStandardPaths>
 #include <algorithm>
@@ -244,7 +245,7 @@ ProgramFolderState prepareProgramFolder(const fs::path& home, const fs::path& se
       return st;
     }
     if (!fs::create_directories(home, ec)) {
-      st.message = "プログラムフォルダ " + home.string() + " を作成できません: " + ec.message();
+      st.message = "プログラムフォルダ " + home.string() + " を作成できません: " + systemErrorText(ec);
       return st;
     }
   }

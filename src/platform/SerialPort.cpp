@@ -1,5 +1,6 @@
 // The serial port over termios.
 #include "SerialPort.h"
+#include "SystemError.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -47,7 +48,7 @@ tcflag_t DataBits(int bits) {
 SerialPort::~SerialPort() { Close(); }
 
 bool SerialPort::Fail(const std::string& what) {
-  error_ = what + ": " + std::strerror(errno);
+  error_ = what + ": " + systemErrorText(errno);
   return false;
 }
 

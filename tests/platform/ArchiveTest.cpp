@@ -211,6 +211,54 @@ TEST(Archive, NotAnArchiveIsUnreadable) {
   EXPECT_EQ(archiveExtract(dir / "missing.lzh", dir.path()), ArchiveUnreadable);
 }
 
+// What is wrong with a bad archive is said in Japanese, the failures of libarchive (whose
+// texts are English) mapped to their meaning; a failure to open names the file.
+TEST(Archive, ABadArchiveIsDescribedInJapanese) {
+  TempDir dir;
+  const std::string good = level0Entry("A.TXT", std::string(4000, 'n'));
+  std::string damaged = good;
+  damaged[200] = 'x';  // a byte of the stored data: its CRC no longer matches
+  fs::create_directory(dir / "FOLDER.LZH");
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string bytes;  // none: the file is not written
+    const char* reason;
+    bool named;     // the problem begins with the archive's path
+    bool inHeader;  // found by a listing too (a listing reads no data)
+  };
+  const Case cases[] = {
+      {"text, not an archive", "TEXT.LZH", "this is no archive at all", "LZH 形式の書庫ではありません", true, true},
+      {"an empty file", "EMPTY.LZH", "", "LZH 形式の書庫ではありません", true, true},
+      {"cut inside the first header", "HEAD.LZH", good.substr(0, 24), "書庫が途中で切れています", false, true},
+      {"cut inside the data", "DATA.LZH", good.substr(0, 100), "書庫が途中で切れています", false, false},
+      {"data that fails its CRC", "CRC.LZH", damaged, "書庫のデータが壊れています（CRC が合いません）", false, false},
+      {"a missing file", "MISSING.LZH", {}, "ファイルまたはフォルダがありません", true, true},
+      {"a folder", "FOLDER.LZH", {}, "ファイルではなくフォルダです", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir / c.file;
+    if (!fs::exists(file) && std::string(c.file) != "MISSING.LZH") writeFile(file, c.bytes);
+    std::vector<std::string> problems(1);
+    fs::create_directories(dir / "out");
+    EXPECT_EQ(archiveExtract(file, dir / "out", &problems[0]), ArchiveUnreadable);
+    if (c.inHeader) {
+      std::vector<ArchiveEntryInfo> entries;
+      EXPECT_EQ(archiveList(file, entries, &problems.emplace_back()), ArchiveUnreadable);
+    }
+    for (const std::string& problem : problems) {
+      EXPECT_TRUE(problem.ends_with(c.reason)) << problem;
+      if (c.named) {
+        EXPECT_TRUE(problem.starts_with(file.string() + ": ")) << problem;
+      }
+      // Nothing of the library's own words.
+      for (const char* english : {"Unrecognized", "Truncated", "error", "Failed", "Error"})
+        EXPECT_EQ(problem.find(english), std::string::npos) << problem;
+    }
+  }
+}
+
 // A file that does not fit on the disk leaves the one it would have replaced, and no
 // temporary of its own, whichever way the file system lets it be written.
 TEST(Archive, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {

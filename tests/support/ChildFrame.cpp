@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
@@ -87,6 +89,37 @@ std::string ChildFrame::Overlaps(const QWidget* form) {
       if (above && above->isVisibleTo(form) && r.intersects(place(above)))
         faults += named(above) + " over " + named(parts[i]) + "\n";
     }
+  }
+  return faults;
+}
+
+std::string ChildFrame::CutCaptions(const QWidget* form) {
+  if (!form) return "no window";
+  std::string faults;
+  for (const QWidget* w : form->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(form)) continue;
+    QString text;
+    int room = w->width();
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+      if (label->wordWrap() || label->textFormat() == Qt::RichText || !label->pixmap().isNull()) continue;
+      text = label->text();
+      room = label->contentsRect().width() - 2 * label->margin();
+    } else if (const auto* box = qobject_cast<const QCheckBox*>(w)) {
+      // The box and its gap before the caption are the style's.
+      if (box->width() < box->sizeHint().width())
+        faults += box->objectName().toStdString() + " \"" + box->text().toStdString() + "\" is cut\n";
+      continue;
+    } else if (const auto* button = qobject_cast<const QPushButton*>(w)) {
+      text = button->text();
+    } else {
+      continue;
+    }
+    text.remove(QLatin1Char('&'));
+    // Blanks that pad a caption to a column draw nothing.
+    while (text.endsWith(QLatin1Char(' ')) || text.endsWith(QChar(0x3000))) text.chop(1);
+    if (text.isEmpty() || text.contains(QLatin1Char('\n'))) continue;
+    if (w->fontMetrics().horizontalAdvance(text) > room)
+      faults += w->objectName().toStdString() + " \"" + text.toStdString() + "\" is cut\n";
   }
   return faults;
 }

@@ -43,6 +43,10 @@ class ChildFrame {
   // buttons, check boxes and combo boxes it shows) lies outside it or over another, and
   // what lies on top of a line, one line each; empty when each is whole and apart.
   static std::string Overlaps(const QWidget* form);
+  // Every caption of the window cut by its control, one line each: a label, button or
+  // check box shown whose one-line text is wider (by its font's metrics) than the room
+  // the control gives it; empty when each reads whole.
+  static std::string CutCaptions(const QWidget* form);
 
  private:
   std::unique_ptr<QMainWindow> window_;

@@ -2,6 +2,7 @@
 #include "mail/MailStore.h"
 
 #include "Cp932.h"
+#include "SystemError.h"
 #include "mail/MailSend.h"
 
 // GLib names a member "signals", which Qt keeps as a macro.
@@ -143,7 +144,7 @@ MailScan MailRead(const fs::path& folder) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     scan.error = ec ? ec.value() : ENOENT;
-    scan.errorText = utf8ToCp932(std::strerror(scan.error)) + " (" + utf8ToCp932(folder.string()) + ")";
+    scan.errorText = utf8ToCp932(systemErrorText(scan.error)) + " (" + utf8ToCp932(folder.string()) + ")";
     return scan;
   }
   for (const char* sub : {"new", "cur"}) {
@@ -159,7 +160,7 @@ MailScan MailRead(const fs::path& folder) {
     }
     if (ec) {
       scan.error = ec.value();
-      scan.errorText = utf8ToCp932(ec.message()) + " (" + utf8ToCp932(dir.string()) + ")";
+      scan.errorText = utf8ToCp932(systemErrorText(ec)) + " (" + utf8ToCp932(dir.string()) + ")";
       ec.clear();
     }
   }

@@ -89,13 +89,25 @@ class ActivationWatch : public QObject {
   bool active_ = false, queued_ = false;
 };
 
-// Follows one child window and its area for KeepInChildArea.
+// `size` cut to what the area's viewport shows right and below `at`; as it is while the
+// area is hidden or has no room.
+QSize FitRoom(const QWidget* viewport, QSize size, QPoint at) {
+  const QSize room = viewport ? viewport->size() : QSize();
+  if (!viewport || !viewport->isVisible() || room.isEmpty()) return size;
+  return size.boundedTo(QSize(std::max(1, room.width() - at.x()), std::max(1, room.height() - at.y())));
+}
+
+// Follows one child window and its area for KeepInChildArea. Both are held as plain
+// widgets: a window or an area being destroyed still sends events from ~QWidget, when it
+// is no longer a QMdiSubWindow or a QMdiArea and a pointer of that type must not be
+// formed to it, and what the keeper needs of them (size, place, state) is the widget's.
 class AreaKeeper : public QObject {
  public:
-  AreaKeeper(QWidget* form, QMdiSubWindow* sub) : QObject(form), sub_(sub), area_(sub->mdiArea()) {
+  AreaKeeper(QWidget* form, QMdiSubWindow* sub)
+      : QObject(form), sub_(sub), viewport_(sub->mdiArea() ? sub->mdiArea()->viewport() : nullptr) {
     setObjectName(QString::fromLatin1(kAreaKeeper));
     sub->installEventFilter(this);
-    if (area_) area_->viewport()->installEventFilter(this);
+    if (viewport_) viewport_->installEventFilter(this);
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
       // The window has its normal geometry back by now.
       constexpr Qt::WindowStates kOut = Qt::WindowMaximized | Qt::WindowMinimized;
@@ -109,8 +121,8 @@ class AreaKeeper : public QObject {
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!sub_ || !area_) return false;
-    if (watched == sub_) {
+    if (sub_.isNull() || viewport_.isNull()) return false;
+    if (watched == sub_.data()) {
       // The user sizes the window by dragging its frame: that size is kept from then on.
       if (event->type() == QEvent::MouseButtonPress)
         dragging_ = true;
@@ -118,7 +130,7 @@ class AreaKeeper : public QObject {
         dragging_ = false;
       else if (event->type() == QEvent::Resize && dragging_ && !fitting_ && Normal())
         wanted_ = sub_->size();
-    } else if (watched == area_->viewport() &&
+    } else if (watched == viewport_.data() &&
                (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
       Fit();
     }
@@ -128,21 +140,21 @@ class AreaKeeper : public QObject {
  private:
   bool Normal() const { return !(sub_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)); }
 
+  // The window back inside the area, as large as it was wanted and the area allows.
   void Fit() {
-    if (!sub_ || !area_ || !wanted_.isValid() || !Normal()) return;
-    const QSize room = area_->viewport()->size();
-    if (!area_->isVisible() || room.isEmpty()) return;
+    if (sub_.isNull() || viewport_.isNull() || !wanted_.isValid() || !Normal()) return;
+    const QSize room = viewport_->size();
+    if (!viewport_->isVisible() || room.isEmpty()) return;
     const QPoint at(std::clamp(sub_->x(), 0, std::max(0, room.width() - wanted_.width())),
                     std::clamp(sub_->y(), 0, std::max(0, room.height() - wanted_.height())));
-    const QRect fitted(at, FitChildArea(area_, wanted_, at));
+    const QRect fitted(at, FitRoom(viewport_, wanted_, at));
     if (fitted == sub_->geometry()) return;
     fitting_ = true;
     sub_->setGeometry(fitted);
     fitting_ = false;
   }
 
-  QPointer<QMdiSubWindow> sub_;
-  QPointer<QMdiArea> area_;
+  QPointer<QWidget> sub_, viewport_;
   QSize wanted_;
   bool dragging_ = false, fitting_ = false;
 };
@@ -170,9 +182,7 @@ QSize FirstSize(const QWidget* form) {
 }
 
 QSize FitChildArea(const QMdiArea* area, QSize size, QPoint at) {
-  const QSize room = area ? area->viewport()->size() : QSize();
-  if (!area || !area->isVisible() || room.isEmpty()) return size;
-  return size.boundedTo(QSize(std::max(1, room.width() - at.x()), std::max(1, room.height() - at.y())));
+  return FitRoom(area ? area->viewport() : nullptr, size, at);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 #include "windows/FormHelpers.h"
+#include "windows/ProcDIALOG.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -191,6 +192,7 @@ void FormFileDate::Take() {
                               QStringLiteral("書庫 ﾌｧｲﾙ (*.lzh)")};
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.front());
+    JapaneseFileList(dialog);
 
     // The template's folder is where the dialog starts (the program folder when it does
     // not exist yet); its file part stands in the name box.

@@ -342,8 +342,22 @@ FormInit::FormInit(QWidget* parent) : QDialog(parent) {
     i2ANS[4] = NumberBox(this, "i2ANS_4", 48, kFieldTop);
     i2ANS[5] = NumberBox(this, "i2ANS_5", 48, kFieldTop);
     QWidget* row[] = {i2ANS[6], s2FXW[7], s2FXW[2], s2FXW[3], i2ANS[4], i2ANS[5]};
-    for (int i = 0; i < 6; ++i) grid->addWidget(row[i], 1, i);
-    grid->addWidget(Named(new QLabel(Q("秒　　　　　　　　　　　　　　回　　秒"), this), "LabelFore_0"), 2, 0, 1, 6);
+    // The units 秒, 回, 秒 stand right of the boxes they count, never under them.
+    const std::pair<int, const char*> units[] = {{0, "秒"}, {4, "回"}, {5, "秒"}};
+    for (int i = 0; i < 6; ++i) {
+      const auto unit = std::find_if(std::begin(units), std::end(units), [i](const auto& u) { return u.first == i; });
+      if (unit == std::end(units)) {
+        grid->addWidget(row[i], 1, i);
+        continue;
+      }
+      auto* cell = new QHBoxLayout;
+      cell->setSpacing(2);
+      cell->addWidget(row[i]);
+      cell->addWidget(Named(new QLabel(Q(unit->second), this),
+                            QStringLiteral("LabelFore_0_%1").arg(unit - std::begin(units))));
+      cell->addStretch(1);
+      grid->addLayout(cell, 1, i);
+    }
     main->addLayout(grid);
   }
 

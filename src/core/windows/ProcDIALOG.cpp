@@ -8,8 +8,12 @@
 #include "text/ByteStrings.h"
 #include "windows/FormHelpers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStringList>
 #include <filesystem>
 #include <system_error>
@@ -152,7 +156,46 @@ bool ChosenName(const QString& path, std::string& name) {
   return false;
 }
 
+// The file list's columns as the dialog's file system model fills them (name, size,
+// kind, date) in Japanese: Qt writes sizes and dates in the system's locale and names the
+// kinds in the language of its own translations, which leave a folder "Folder".
+class JapaneseColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || !index.isValid()) return QIdentityProxyModel::data(index, role);
+    const QModelIndex at = mapToSource(index);
+    const QFileInfo info = files->fileInfo(at);
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    switch (index.column()) {
+      case 1:
+        if (!info.isFile()) break;
+        if (info.size() < 1024) return QStringLiteral("%1 バイト").arg(info.size());
+        return japanese.formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
+      case 2:
+        if (info.isDir()) return QStringLiteral("フォルダ");
+        if (info.isFile())
+          return info.suffix().isEmpty() ? QStringLiteral("ファイル") : info.suffix().toUpper() + QStringLiteral(" ファイル");
+        if (info.isSymLink()) return QStringLiteral("リンク");
+        break;
+      case 3: {
+        const QDateTime time = files->lastModified(at);
+        if (time.isValid()) return japanese.toString(time, QStringLiteral("yyyy/MM/dd HH:mm"));
+        break;
+      }
+      default: break;
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
 }  // namespace
+
+void JapaneseFileList(QFileDialog& dialog) {
+  dialog.setProxyModel(new JapaneseColumns(&dialog));
+}
 
 int FileOpenDialog(int mode, int record, int date, std::string& text) {
   const FileOpenSetup s = FileOpenPrepare(mode, record, date, text);
@@ -167,6 +210,7 @@ int FileOpenDialog(int mode, int record, int date, std::string& text) {
   dialog.setNameFilters(filters);
   if (s.filterIndex >= 1 && s.filterIndex <= filters.size()) dialog.selectNameFilter(filters[s.filterIndex - 1]);
   dialog.setDefaultSuffix(QString::fromStdString(s.defaultExt));
+  JapaneseFileList(dialog);
 
   // The folder part of the name is where the dialog starts (the program folder when it
   // does not exist); a file part that is not "*.*" stands in the name box.
@@ -211,6 +255,7 @@ int FolderBrowse(std::string& text, QWidget* owner) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setFileMode(QFileDialog::Directory);
+  JapaneseFileList(dialog);
   dialog.setDirectory(QDir::currentPath());
   if (runDialog(dialog) != QDialog::Accepted) return 0;
   const QStringList chosen = dialog.selectedFiles();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 namespace zano {
@@ -70,6 +71,11 @@ int FileOpenDialog(int mode, int record, int date, std::string& text);
 // The folder chooser owned by `owner`: 1 and the chosen folder with a closing "\" in
 // `text`, or 0 (`text` unchanged) when cancelled.
 int FolderBrowse(std::string& text, QWidget* owner);
+
+// Qt's own file dialog made to speak Japanese throughout: its file list shows a folder's
+// kind and every date (which Qt writes in the system's locale, English on most systems)
+// in Japanese, as "2024/06/10 14:05". Every file dialog of the program goes through it.
+void JapaneseFileList(QFileDialog& dialog);
 
 // The program chooser of the product menu: FileOpenDialog in mode 3 with that record.
 // The choice is not used; returns 0.

@@ -128,6 +128,8 @@ FormMenu::FormMenu(QWidget* parent) : ListWindowShell(parent, "FormMenu", "ãƒ¡ãƒ
   model_->hooks.ToggleMaximised = [this] { ToggleMaximised(); };
   model_->hooks.Editor = [this](int block, int page, int item) {
     const int saved = MemoDialog(block, page, item);
+    // The editor showed its environment file on the status line: the menu's title again.
+    if (WinList().ShowStatus) WinList().ShowStatus(Env().Title);
     // The keyboard comes back to the menu, whatever the window system made of the dialog.
     window()->activateWindow();
     setFocus();

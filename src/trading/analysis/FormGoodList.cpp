@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace zano {
 
@@ -69,7 +70,12 @@ void GoodListShow(const PosList& list) {
 FormGoodList::FormGoodList(PosList list, QWidget* parent)
     : ListWindowShell(parent, "FormGoodList", "", Chars::Printable, true), model_(std::move(list)) {
 
-  hand_ = new QWidget(this);
+  view_ = new QScrollArea(this);
+  view_->setObjectName(QStringLiteral("HandView"));
+  view_->setFrameShape(QFrame::NoFrame);
+  view_->setFocusPolicy(Qt::NoFocus);
+  view_->setWidgetResizable(false);
+  hand_ = new QWidget;
   hand_->setObjectName(QStringLiteral("HAND"));
   hand_->setAutoFillBackground(true);
   QPalette pal = hand_->palette();
@@ -101,6 +107,7 @@ FormGoodList::FormGoodList(PosList list, QWidget* parent)
     y += kRowPixels;
   }
   hand_->resize(8 + kLabelWidth + 5 * kColumnWidth, y + 6);
+  view_->setWidget(hand_);
 
   EscButtons({"OK", "閉じる"}, 64, Qt::NoFocus);
   for (QPushButton* b : buttons_) connect(b, &QPushButton::clicked, this, [this] { close(); });
@@ -147,8 +154,12 @@ void FormGoodList::resizeEvent(QResizeEvent* event) {
   funShift_ = -1;
   FunSet(KeyShiftState());
   if (FormTooSmall(this)) return;
-  hand_->move(6, 2 * CellHeight + 8);
   CommandEscPlace(this, false);
+  // The table between the lines and the buttons, never under them: a window smaller
+  // than the table (in a small frame, maximised or not) scrolls it.
+  const int top = 2 * CellHeight + 8;
+  const int bottom = buttons_[0]->y() - 4;
+  view_->setGeometry(6, top, std::max(0, width() - 6), std::max(0, bottom - top));
 }
 
 void FormGoodList::closeEvent(QCloseEvent* event) {

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace zano {
 
@@ -34,6 +35,7 @@ class FormGoodList : public ListWindowShell {
  private:
   ProcGOODLIST model_;
   QWidget* hand_ = nullptr;
+  QScrollArea* view_ = nullptr;  // scrolls the table where the window is smaller than it
   std::array<QLabel*, 2> head_{};
   std::array<std::array<QLabel*, 5>, kRowCount> data_{};
   int funShift_ = -1;

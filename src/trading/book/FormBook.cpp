@@ -218,9 +218,18 @@ void FormBook::Layout() {
   labelName_->setGeometry(72, area, std::max(0, w - 80), 18);
   listTop_ = area + 18;
   const int buttons = h - 62 - CellHeight;  // above the message line
+  // CheckFile stands between the period buttons and OK where its caption fits there
+  // whole; in a narrower window, on a row of its own over the buttons, the list ending
+  // above it.
+  const int whole = checkFile_->sizeHint().width();
+  const bool beside = w - 440 >= whole;
+  listBottom_ = beside ? buttons - 4 : buttons - 26;
   PlaceList();
   for (int i = 0; i < 3; ++i) period_[i]->move(6 + 70 * i, buttons);
-  checkFile_->setGeometry(220, buttons + 4, std::max(0, w - 440), 20);
+  if (beside)
+    checkFile_->setGeometry(220, buttons + 4, w - 440, 20);
+  else
+    checkFile_->setGeometry(6, buttons - 22, std::min(whole, w - 12), 20);
   for (int i = 0; i < 3; ++i) buttons_[i]->move(w - (210 - 70 * i), buttons);
   genkin_->move(6, std::max(0, h - genkin_->height() - 7 * CellHeight - 5));
 }
@@ -229,7 +238,7 @@ void FormBook::Layout() {
 // heading, the rows and the summary lines under them, as wide as the longest of them.
 void FormBook::PlaceList() {
   if (listTop_ < 0) return;
-  const QRect place(0, listTop_, width(), std::max(0, height() - 62 - CellHeight - 4 - listTop_));
+  const QRect place(0, listTop_, width(), std::max(0, listBottom_ - listTop_));
   model_.SetPage(WideListPlace(base_, place, model_.ListCells(), 18,
                                {summary_[0], summary_[1], summary_[2], summary_[3]}, 13));
   labelHead8_->setGeometry(6, 0, base_->width() - 17, CellHeight + 4);

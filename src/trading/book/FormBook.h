@@ -78,6 +78,7 @@ class FormBook : public ListWindowShell {
   // its longest line, in a view that scrolls it sideways in a narrower window.
   QWidget* base_ = nullptr;
   int listTop_ = -1;  // where the list's view stands; -1 while the window is too small
+  int listBottom_ = 0;  // where it ends: above the buttons, or above CheckFile over them
   QLabel* labelHead8_ = nullptr;
   QLabel* summary_[4] = {};  // 合計, 繰越, ＊＊, 小計
   QPushButton* period_[3] = {};

@@ -265,9 +265,14 @@ void FormGood::PanelRun(const std::function<void()>& command) {
 
 void FormGood::PanelsPlace() {
   const int w = width(), h = height();
+  // The rows a panel leaves in view above it show whole: its top goes up to the foot of
+  // the last of them, never across the middle of another position's row.
+  const int rollTop = roll_->mapTo(this, QPoint(0, 0)).y();
   for (auto& p : panels_) {
     const int ph = p->frame->sizeHint().height();
-    p->frame->setGeometry(0, std::max(0, h - ph - 7 * CellHeight - 5), w, ph);
+    int top = std::max(0, h - ph - 7 * CellHeight - 5);
+    if (top > rollTop) top = rollTop + (top - rollTop) / CellHeight * CellHeight;
+    p->frame->setGeometry(0, top, w, ph);
   }
 }
 

@@ -74,7 +74,8 @@ TEST_F(CallModemTest, PortErrorsSayWhy) {
   EXPECT_EQ(comm.error.find("RscPort"), std::string::npos);
   keep("RscPort2", (dir / "no-such-tty").string());
   EXPECT_EQ(RscOpen(49, 7, 0, 0, 2, comm), -1);
-  EXPECT_NE(comm.error.find("No such file"), std::string::npos) << comm.error;
+  // The system's reason, in Japanese.
+  EXPECT_NE(comm.error.find("ファイルまたはフォルダがありません"_sj), std::string::npos) << cp932ToUtf8(comm.error);
   EXPECT_EQ(RscOpen(49, 3, 0, 0, 2, comm), -1);
   EXPECT_FALSE(comm.error.empty());
 }

@@ -7,12 +7,14 @@
 #include "windows/FormHelpers.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,36 @@ TEST_F(ChildWindowTest, SubWindowsOpenAtTheFormsFirstSize) {
   ShowChild(stored);
   ChildFrame::Settle();
   EXPECT_EQ(ChildFrame::SubOf(stored)->geometry(), QRect(200, 100, 400, 300));
+}
+
+// A window kept in the child area follows the area as it shrinks and grows, and goes with
+// its frame: a frame destroyed with the window still in it (as the program's frame is at
+// its end) leaves the keeper nothing to act on while the window and the area are torn
+// down, when they are widgets no longer of their own kinds.
+TEST_F(ChildWindowTest, AWindowKeptInTheAreaFollowsItAndGoesWithItsFrame) {
+  auto frame = std::make_unique<QMainWindow>();
+  auto* area = new QMdiArea(frame.get());
+  ChildAreaSetUp(area);
+  frame->setCentralWidget(area);
+  frame->resize(ChildFrame::kFirstArea);
+  frame->show();
+  ChildFrame::Settle();
+  auto* form = new Probe("kept", log);
+  QMdiSubWindow* sub = AddChildWindow(area, form);
+  ChildFrame::Settle();
+  const QSize wanted(400, 300);
+  KeepInChildArea(form, wanted);
+  ChildFrame::Settle();
+  EXPECT_EQ(sub->size(), wanted);
+  frame->resize(300, 200);
+  ChildFrame::Settle();
+  EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry()));
+  frame->resize(ChildFrame::kFirstArea);
+  ChildFrame::Settle();
+  EXPECT_EQ(sub->size(), wanted);
+  QPointer<QWidget> gone = form;
+  frame.reset();
+  EXPECT_TRUE(gone.isNull());
 }
 
 }  // namespace

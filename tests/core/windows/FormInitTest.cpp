@@ -1,5 +1,7 @@
+#include "ChildFrame.h"
 #include "Cp932.h"
 #include "RecordFile.h"
+#include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
@@ -9,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -80,11 +83,7 @@ struct EnvSettingsWindow : ::testing::Test {
   }
 };
 
-struct ScriptedDialogs {
-  explicit ScriptedDialogs(DialogHandler answer) { previous = setDialogHandler(std::move(answer)); }
-  ~ScriptedDialogs() { setDialogHandler(previous); }
-  DialogHandler previous;
-};
+using test::ScriptedDialogs;
 
 }  // namespace
 
@@ -350,4 +349,39 @@ TEST_F(EnvSettingsWindow, NumbersKeepToTheirFields) {
   big.MaxGood = 123456;
   ASSERT_EQ(EnvRewrite(big), EnvRewriteOk);
   EXPECT_EQ(Env().MaxGood, kRowLimitTop);
+}
+
+// As the user meets it: each unit (秒, 回, 秒) stands on its box's line right of the box it
+// counts, and no caption, button or check box is cut or lies over another.
+TEST_F(EnvSettingsWindow, UnitsStandBesideTheirBoxesAndEveryCaptionReadsWhole) {
+  Zano().RightsLevel = 1;
+  ScriptedDialogs drive([&](QDialog& d) {
+    d.show();
+    test::ChildFrame::Settle();
+    const auto place = [&d](const QWidget* w) { return QRect(w->mapTo(&d, QPoint(0, 0)), w->size()); };
+    const std::pair<const char*, const char*> units[] = {
+        {"i2ANS_6", "秒"}, {"i2ANS_4", "回"}, {"i2ANS_5", "秒"}};
+    for (std::size_t i = 0; i < std::size(units); ++i) {
+      SCOPED_TRACE(units[i].first);
+      const auto* box = d.findChild<QLineEdit*>(units[i].first);
+      const auto* unit = d.findChild<QLabel*>(QStringLiteral("LabelFore_0_%1").arg(i));
+      if (!box || !unit) {
+        ADD_FAILURE() << "no box or no unit";
+        continue;
+      }
+      EXPECT_EQ(unit->text(), QString::fromUtf8(units[i].second));
+      const QRect b = place(box), u = place(unit);
+      EXPECT_GE(u.left(), b.right());
+      EXPECT_LT(u.top(), b.bottom());
+      EXPECT_GT(u.bottom(), b.top());
+      // Before the next column's box.
+      for (const QWidget* other : d.findChildren<QWidget*>())
+        if (other != box && other != unit && (qobject_cast<const QLineEdit*>(other) || qobject_cast<const QComboBox*>(other)))
+          EXPECT_FALSE(u.intersects(place(other))) << other->objectName().toStdString();
+    }
+    EXPECT_EQ(test::ChildFrame::Overlaps(&d), "");
+    EXPECT_EQ(test::ChildFrame::CutCaptions(&d), "");
+    return 0;
+  });
+  InitDialog();
 }

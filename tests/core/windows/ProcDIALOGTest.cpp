@@ -1,12 +1,20 @@
+#include "Application.h"
+#include "ChildFrame.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "RecordFile.h"
+#include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "settings/ProcINIT.h"
 #include "windows/FormHelpers.h"
 #include "windows/ProcDIALOG.h"
 
+#include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -25,12 +33,7 @@ std::string PathRecord(const std::string& conv, const std::string& text1, const 
   return rec;
 }
 
-// Answers the next dialogs with `answer` and restores the real ones when it goes.
-struct ScriptedDialogs {
-  explicit ScriptedDialogs(DialogHandler answer) { previous = setDialogHandler(std::move(answer)); }
-  ~ScriptedDialogs() { setDialogHandler(previous); }
-  DialogHandler previous;
-};
+using test::ScriptedDialogs;
 
 struct FileDialogs : ::testing::Test {
   test::TempDir dir;
@@ -180,6 +183,69 @@ TEST_F(FileDialogs, FolderBrowseGivesTheFolderWithABackslash) {
   std::string text = "kept";
   EXPECT_EQ(FolderBrowse(text, nullptr), 0);
   EXPECT_EQ(text, "kept");
+}
+
+// The file lists of the folder chooser and of the open dialog read in Japanese: a
+// folder's kind, a file's kind and size, every date, and the column headings.
+TEST_F(FileDialogs, TheFileListsSpeakJapanese) {
+  QTranslator* translator = installJapaneseTranslations();
+  ASSERT_NE(translator, nullptr);
+  test::writeFile(dir / "CONV" / "200703" / "a.txt", "abc");
+  const QRegularExpression date(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}$"));
+  // The row of `name` in the detail view, read column by column once the list is filled.
+  const auto rowOf = [](QFileDialog& fd, const QString& folder, const QString& name) {
+    fd.setDirectory(folder);
+    auto* view = fd.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QStringList cells;
+    if (!view) return cells;
+    QAbstractItemModel* model = view->model();
+    test::ChildFrame::RunUntil([&] {
+      for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+        if (model->index(r, 0, view->rootIndex()).data().toString() == name) return true;
+      return false;
+    });
+    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+      if (model->index(r, 0, view->rootIndex()).data().toString() != name) continue;
+      for (int c = 0; c < model->columnCount(view->rootIndex()); ++c)
+        cells << model->index(r, c, view->rootIndex()).data().toString();
+    }
+    for (int c = 0; c < model->columnCount(view->rootIndex()); ++c)
+      cells << model->headerData(c, Qt::Horizontal).toString();
+    return cells;
+  };
+  QStringList folderRow, fileRow;
+  {
+    ScriptedDialogs answer([&](QDialog& d) {
+      folderRow = rowOf(dynamic_cast<QFileDialog&>(d), QString::fromStdString((dir / "CONV").string()),
+                        QStringLiteral("200703"));
+      return int(QDialog::Rejected);
+    });
+    std::string text;
+    FolderBrowse(text, nullptr);
+  }
+  {
+    ScriptedDialogs answer([&](QDialog& d) {
+      fileRow = rowOf(dynamic_cast<QFileDialog&>(d), QString::fromStdString((dir / "CONV" / "200703").string()),
+                      QStringLiteral("a.txt"));
+      return int(QDialog::Rejected);
+    });
+    std::string text;
+    FileOpenDialog(1, 1, 20070301, text);
+  }
+  QCoreApplication::removeTranslator(translator);
+  delete translator;
+  ASSERT_EQ(folderRow.size(), 8) << folderRow.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(folderRow[2], QStringLiteral("フォルダ"));
+  EXPECT_TRUE(date.match(folderRow[3]).hasMatch()) << folderRow[3].toStdString();
+  ASSERT_EQ(fileRow.size(), 8) << fileRow.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(fileRow[1], QStringLiteral("3 バイト"));
+  EXPECT_EQ(fileRow[2], QStringLiteral("TXT ファイル"));
+  EXPECT_TRUE(date.match(fileRow[3]).hasMatch()) << fileRow[3].toStdString();
+  // The headings are Qt's own, translated.
+  for (const QStringList& row : {folderRow, fileRow})
+    for (const QString& heading : row.mid(4))
+      for (const char* english : {"Name", "Size", "Type", "Kind", "Date Modified"})
+        EXPECT_NE(heading, QString::fromLatin1(english));
 }
 
 // A program folder whose own path CP932 cannot spell: the dialogs give names that reach

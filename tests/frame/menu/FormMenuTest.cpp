@@ -3,8 +3,11 @@
 #include "../FrameFixture.h"
 #include "main/MDIZano.h"
 #include "menu/FormMenu.h"
+#include "ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -106,6 +109,34 @@ TEST_F(ProductMenuWindow, ARenamedPageShowsItsNewName) {
   QTest::keyClick(pages, Qt::Key_F10);
   QTest::keyClick(pages, Qt::Key_F7);
   EXPECT_TRUE(pages->item(0)->text().startsWith(QStringLiteral("非鉄金属")));
+}
+
+// The editor shows the environment file on the status line while it is open; once it
+// closes, the line shows the environment's title again, as the menu does.
+TEST_F(ProductMenuWindow, TheStatusLineShowsTheTitleAgainAfterTheEditor) {
+  FormMenu* menu = Menu();
+  ASSERT_NE(menu, nullptr);
+  auto* panel = frame->findChild<QLabel*>("Panel_1");
+  ASSERT_NE(panel, nullptr);
+  Env().Title = "テスト環境"_sj;
+  const QString title = QStringLiteral("テスト環境");
+  Zano().RightsLevel = Zano().LoginLevel = 5;
+  QString whileOpen;
+  int shown = 0;
+  ScriptedDialogs editor([&](QDialog& d) {
+    ++shown;
+    d.show();
+    whileOpen = panel->text();
+    return 0;
+  });
+  auto* pages = menu->findChild<QListWidget*>("Menu1");
+  QTest::keyClick(pages, Qt::Key_F10);
+  QTest::keyClick(pages, Qt::Key_F7);
+  ASSERT_EQ(shown, 1);
+  EXPECT_EQ(whileOpen, cp932ToQString(Env().EnvFile.substr(0, Env().EnvFile.find(','))));
+  EXPECT_EQ(panel->text(), title);
+  QApplication::processEvents();
+  EXPECT_EQ(panel->text(), title);
 }
 
 TEST_F(ProductMenuWindow, CloseClearsMarksFirstThenHandsTheFrameItsDateBarBack) {

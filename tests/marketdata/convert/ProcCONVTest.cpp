@@ -3,6 +3,7 @@
 #include "ConvTestContext.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "Cp932.h"
 #include "convert/ProcCONV.h"
 #include "settings/ProcINIT.h"
 
@@ -131,6 +132,19 @@ TEST_F(ConvRun, AnArchiveReachingOutsideIsRefusedWhole) {
   EXPECT_FALSE(fs::exists(home() / "CONV" / "X0612.TXT"));
   EXPECT_FALSE(fs::exists(home() / "X0612.TXT"));
   ASSERT_FALSE(context.log.empty());
+}
+
+// An archive that cannot be unpacked is listed by its name with the reason in Japanese.
+TEST_F(ConvRun, AnArchiveThatCannotBeReadSaysWhyInJapanese) {
+  writeFile(home() / "X0612.LZH", "this is no archive at all");
+  CONV(context, "X0612.LZH", 20061231, 20061231, 19700101, 0);
+  EXPECT_TRUE(converted.empty());
+  const auto said = std::find_if(context.log.begin(), context.log.end(), [](const std::string& l) {
+    return l.rfind(utf8ToCp932("書庫を展開できません: "), 0) == 0;
+  });
+  ASSERT_NE(said, context.log.end());
+  EXPECT_NE(said->find("X0612.LZH"), std::string::npos) << *said;
+  EXPECT_TRUE(said->ends_with(utf8ToCp932(": LZH 形式の書庫ではありません"))) << *said;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "analysis/FormGoodList.h"
 
 #include "AnalysisFixture.h"
+#include "ChildFrame.h"
 #include "Cp932.h"
 #include "Grid.h"
 #include "GridReadBack.h"
@@ -12,11 +13,15 @@
 #include "screen/CellScreen.h"
 #include "screen/WindowList.h"
 #include "settings/Registry.h"
+#include "windows/FormHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QTest>
 
 #include <filesystem>
@@ -79,6 +84,38 @@ TEST_F(FormAnalysisTest, TheTableStepsThroughTheList) {
   form->close();
   QApplication::processEvents();
   EXPECT_FALSE(Reg().RegGet("GoodList.Top").empty());
+}
+
+// Opened into the frame at its first size, normal and maximised: the table never lies under
+// OK and 閉じる, its last column's last row is reached by scrolling, and nothing is cut.
+TEST_F(FormAnalysisTest, TheTableStaysClearOfTheButtonsAtTheFirstSizeAndMaximised) {
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  ChildFrame frame;
+  GoodListShow(Positions(3));
+  ChildFrame::Settle();
+  auto* form = qobject_cast<FormGoodList*>(frame.ActiveForm());
+  ASSERT_NE(form, nullptr);
+  for (const bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised ? "maximised" : "first size");
+    if (maximised) ChildFrame::SubOf(form)->showMaximized();
+    ChildFrame::Settle();
+    EXPECT_TRUE(frame.area()->viewport()->rect().contains(ChildFrame::SubOf(form)->geometry()));
+    EXPECT_EQ(ChildFrame::Overlaps(form), "");
+    EXPECT_EQ(ChildFrame::CutCaptions(form), "");
+    auto* view = form->findChild<QScrollArea*>(QStringLiteral("HandView"));
+    ASSERT_NE(view, nullptr);
+    const QRect shown(view->viewport()->mapTo(form, QPoint(0, 0)), view->viewport()->size());
+    for (const char* name : {"CommandEsc_0", "CommandEsc_1", "MsgLine", "FunLine"})
+      EXPECT_FALSE(shown.intersects(form->findChild<QWidget*>(QString::fromLatin1(name))->geometry())) << name;
+    auto* last = form->findChild<QLabel*>(QStringLiteral("LabelData%1_4").arg(kRowRequired));
+    ASSERT_NE(last, nullptr);
+    view->ensureWidgetVisible(last, 0, 0);
+    ChildFrame::Settle();
+    EXPECT_TRUE(view->viewport()->rect().contains(QRect(last->mapTo(view->viewport(), QPoint(0, 0)), last->size())));
+  }
+  form->close();
+  ResetForms();
 }
 
 TEST_F(FormAnalysisTest, TheGraphKeepsItsBarsBesideTheGridRows) {

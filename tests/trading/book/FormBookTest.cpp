@@ -132,6 +132,9 @@ TEST_F(FormBookTest, AtTheFirstSizeTheButtonsShowAndTheListScrollsToItsMemo) {
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(frame.area()->viewport()->rect().contains(ChildFrame::SubOf(form)->geometry()))
       << "the window reaches past the area";
+  // Every button and the check box whole and apart, every caption read whole.
+  EXPECT_EQ(ChildFrame::Overlaps(form), "");
+  EXPECT_EQ(ChildFrame::CutCaptions(form), "");
 
   const auto* head = form->findChild<QLabel*>("LabelHead8");
   const auto* roll = form->findChild<QWidget*>("ROLL");

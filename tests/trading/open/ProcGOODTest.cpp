@@ -656,6 +656,49 @@ TEST_F(FormGoodTest, AtTheFirstSizeTheButtonsShowAndTheListScrollsToItsMemo) {
   ResetForms();
 }
 
+// The settlement panel over a list longer than the window shows, in the first frame and
+// maximised in a taller one: the rows left in view above it are whole, none of another
+// position shows cut by its top, and the panel stays clear of the buttons.
+TEST_F(FormGoodTest, TheSettlementPanelLeavesWholeRowsAboveIt) {
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  std::vector<Trade> trades;
+  for (int i = 0; i < 24; ++i) trades.push_back(T(i % 2 ? kBoughtOpen : kSoldOpen, "PP11", 20070201 + i, 1000 + i));
+  Store(1, trades);
+  const struct {
+    const char* what;
+    QSize area;
+    bool maximised;
+  } cases[] = {{"first size", ChildFrame::kFirstArea, false},
+               {"maximised in a taller frame", QSize(700, 610), true},
+               {"maximised in a frame a row taller", QSize(700, 618), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildFrame frame(c.area);
+    GoodShow(folder, 2, {1, 1}, 2, kDate);
+    ChildFrame::Settle();
+    auto* form = qobject_cast<FormGood*>(frame.ActiveForm());
+    ASSERT_NE(form, nullptr);
+    if (c.maximised) ChildFrame::SubOf(form)->showMaximized();
+    ChildFrame::Settle();
+    QTest::keyClick(form, Qt::Key_F1);
+    ChildFrame::Settle();
+    auto* panel = form->findChild<QFrame*>("PictureSeisan");
+    auto* roll = form->findChild<QWidget*>("ROLL");
+    ASSERT_TRUE(panel && roll);
+    ASSERT_TRUE(panel->isVisible());
+    const int rollTop = roll->mapTo(form, QPoint(0, 0)).y();
+    if (c.maximised) EXPECT_GT(panel->y(), rollTop + CellHeight) << "no row of the list shows above the panel";
+    if (panel->y() > rollTop) EXPECT_EQ((panel->y() - rollTop) % CellHeight, 0) << "a row is cut by the panel's top";
+    EXPECT_LE(panel->geometry().bottom(), form->findChild<QWidget*>("CommandEsc_0")->y());
+    EXPECT_EQ(ChildFrame::Overlaps(form), "");
+    QTest::keyClick(form, Qt::Key_Escape);
+    form->close();
+    ChildFrame::Settle();
+  }
+  ResetForms();
+}
+
 TEST_F(FormGoodTest, TheListOnItsCellsAndThePrintAsAPdf) {
   GoodShow(folder, 2, {2, 1, 2}, 2, kDate);
   FormGood* form = nullptr;
