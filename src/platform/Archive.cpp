@@ -265,6 +265,34 @@ int archiveList(const fs::path& file, std::vector<ArchiveEntryInfo>& entries, st
   return ArchiveOk;
 }
 
+int archiveCheck(const fs::path& file, std::string* problem) {
+  const Utf8Locale utf8;
+  Reader a = openReader(file, problem);
+  if (!a) return ArchiveUnreadable;
+  archive_entry* e = nullptr;
+  int entries = 0;
+  for (int r; (r = nextHeader(a.get(), e, problem)) != 0; ++entries) {
+    if (r < 0) return ArchiveUnreadable;
+    // The reader compares each entry's check sum when its data ends.
+    for (;;) {
+      const void* block = nullptr;
+      std::size_t size = 0;
+      la_int64_t offset = 0;
+      const int d = archive_read_data_block(a.get(), &block, &size, &offset);
+      if (d == ARCHIVE_EOF) break;
+      if (d != ARCHIVE_OK) {
+        tellProblem(problem, entryName(e) + ": " + (archive_error_string(a.get()) ? archive_error_string(a.get()) : "damaged data"));
+        return ArchiveUnreadable;
+      }
+    }
+  }
+  if (entries == 0) {
+    tellProblem(problem, file.string() + ": no entries");
+    return ArchiveUnreadable;
+  }
+  return ArchiveOk;
+}
+
 int archiveExtract(const fs::path& file, const fs::path& folder, std::string* problem,
                    const std::function<bool(const ArchiveEntryInfo&)>& wanted, std::vector<std::string>* written) {
   const Utf8Locale utf8;

@@ -140,12 +140,30 @@ bool UpdateVerifyFiles(const std::filesystem::path& archive, const std::filesyst
 }
 
 int UpdateStagedRelease(const std::filesystem::path& archive, const std::filesystem::path& sig,
-                        std::string_view publicKey) {
+                        std::string_view publicKey, std::string* signedName) {
+  if (signedName) signedName->clear();
   std::string bytes, sigText;
   if (!ReadWhole(archive, bytes) || !ReadWhole(sig, sigText)) return 0;
   std::size_t pos = 0;
   const std::string name(Line(sigText, pos));
-  return UpdateNamePlain(name) ? UpdateSignedRelease(name, bytes, sigText, publicKey) : 0;
+  const int release = UpdateNamePlain(name) ? UpdateSignedRelease(name, bytes, sigText, publicKey) : 0;
+  if (release > 0 && signedName) *signedName = name;
+  return release;
+}
+
+int UpdateDeltaRelease(std::string_view name) {
+  constexpr std::string_view kHead = "ZANO3", kTail = "V.LZH";
+  if (name.size() <= kHead.size() + kTail.size() || !name.starts_with(kHead) || !name.ends_with(kTail)) return 0;
+  return UpdateReleaseRead(name.substr(kHead.size(), name.size() - kHead.size() - kTail.size()));
+}
+
+bool UpdateStageFits(std::string_view stage, std::string_view name, int release) {
+  if (release <= 0) return false;
+  if (stage == kUpdateDeltaStage) return UpdateDeltaRelease(name) == release;
+  if (stage != kUpdateFullStage) return false;
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return UpdateNamePlain(name) && UpdateDeltaRelease(upper) == 0;
 }
 
 bool UpdateVerifyStaged(const std::filesystem::path& archive, const std::filesystem::path& sig,

@@ -65,9 +65,9 @@ bool UpdateVerifyFiles(const std::filesystem::path& archive, const std::filesyst
 bool UpdateVerifyStaged(const std::filesystem::path& archive, const std::filesystem::path& sig,
                         std::string_view publicKey = {}, int above = kBuildRelease);
 // The release a staged pair's signature holds for (as UpdateVerifyStaged checks it), 0
-// when it does not hold.
+// when it does not hold; `signedName` (when given) receives the name it holds for.
 int UpdateStagedRelease(const std::filesystem::path& archive, const std::filesystem::path& sig,
-                        std::string_view publicKey = {});
+                        std::string_view publicKey = {}, std::string* signedName = nullptr);
 
 // A downloaded update stands staged in the program folder as one set: the delta
 // "ZANO-NEW.LZH" with its "ZANO-NEW.SIG" and, when the full set was fetched,
@@ -79,6 +79,23 @@ inline constexpr const char* kUpdateStageList = "ZANO-SET.LST";
 // `full` (0: that half is not there): a delta older than its full set would take back
 // part of what the set brings.
 constexpr bool UpdateSetFits(int full, int delta) { return full == 0 || delta == 0 || delta >= full; }
+
+// The staged names of the two halves (without ".LZH" or ".SIG").
+inline constexpr const char* kUpdateDeltaStage = "ZANO-NEW";
+inline constexpr const char* kUpdateFullStage = "ZANO-INI";
+
+// The release a delta archive's name carries: "ZANO3", the release in decimal, "V.LZH"
+// ("ZANO3100V.LZH": 100); 0 for any other name. Names are compared by it, never as
+// text: "ZANO37V.LZH" sorts after this build's.
+int UpdateDeltaRelease(std::string_view name);
+
+// Whether an archive signed under `name` for `release` may stand as the staged half
+// `stage` (kUpdateDeltaStage or kUpdateFullStage). The roles come from the server's
+// "name" file, which nobody signs, so they are taken from what was signed: the delta
+// only under a delta name (UpdateDeltaRelease) of the very release it is signed for, the
+// full set only under a name that is no delta name in any case of its letters (local
+// names are matched without regard to case), so that one archive never stands as both.
+bool UpdateStageFits(std::string_view stage, std::string_view name, int release);
 
 // A plain update archive name: letters, digits, "_" and "-", ending in ".LZH" (any case
 // of the letters), nothing before it empty. Nothing else may name a local file or a URL.

@@ -88,6 +88,28 @@ TEST_F(UpdateSignTest, PlainNames) {
     EXPECT_FALSE(UpdateNamePlain(bad)) << bad;
 }
 
+// The roles come from what was signed: the delta under the delta name of its signed
+// release, the full set under a name that is no delta name in any case.
+TEST_F(UpdateSignTest, EachHalfFitsOnlyTheRoleItWasSignedFor) {
+  struct Case {
+    const char* stage;
+    const char* name;
+    int release;
+    bool fits;
+  };
+  const Case cases[] = {
+      {kUpdateDeltaStage, "ZANO367V.LZH", 67, true},   {kUpdateDeltaStage, "ZANO3100V.LZH", 100, true},
+      {kUpdateDeltaStage, "ZANO3100V.LZH", 67, false}, {kUpdateDeltaStage, "ZANO3067V.LZH", 67, false},
+      {kUpdateDeltaStage, "ZANO3INI.LZH", 67, false},  {kUpdateDeltaStage, "zano367v.lzh", 67, false},
+      {kUpdateDeltaStage, "ZANO367V.LZH", 0, false},   {kUpdateFullStage, "ZANO3INI.LZH", 67, true},
+      {kUpdateFullStage, "ZANO3.LZH", 67, true},       {kUpdateFullStage, "ZANO367V.LZH", 67, false},
+      {kUpdateFullStage, "zano367v.lzh", 67, false},   {kUpdateFullStage, "../x.LZH", 67, false},
+      {"ZANO-ABC", "ZANO3INI.LZH", 67, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UpdateStageFits(c.stage, c.name, c.release), c.fits) << c.stage << " " << c.name << " " << c.release;
+}
+
 TEST_F(UpdateSignTest, AStagedPairVerifiesUnderItsOwnName) {
   TempDir dir;
   const std::string bytes = "-lh5- the archive";

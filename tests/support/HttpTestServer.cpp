@@ -95,6 +95,11 @@ class HttpTestServer::Worker : public QObject {
 
   void Respond(QTcpSocket* socket, const std::string& target) {
     const Answer answer = Pick(target);
+    if (!answer.raw.empty()) {
+      socket->write(answer.raw.data(), static_cast<qint64>(answer.raw.size()));
+      socket->disconnectFromHost();
+      return;
+    }
     std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) + "\r\n";
     head += "Content-Length: " + (answer.length.empty() ? std::to_string(answer.body.size()) : answer.length) + "\r\n";
     if (!answer.location.empty()) head += "Location: " + answer.location + "\r\n";

@@ -3,7 +3,8 @@
 // requests from the answers a test sets, by the request's whole target or by its path,
 // logs what was asked, and misbehaves as real servers do: an error status, failures
 // before a good answer, a redirect, a body that trickles in, a body cut short by a closed
-// connection, a body that never finishes, a length or headers that do not fit the body.
+// connection, a body that never finishes, a length or headers that do not fit the body,
+// an answer written byte for byte as a test spells it.
 // Unknown paths get a 404 page. It serves from a thread of its own, so a client that
 // blocks its thread shows as a client timeout, not as a server that never answered.
 #include <QHostAddress>
@@ -39,7 +40,17 @@ class HttpTestServer {
     int failures;  // the first requests answered 500 instead
     std::string length;   // the Content-Length sent, when not the body's own
     std::string headers;  // further header lines, each closed by CR LF
+    // When not empty, the whole answer as it goes on the wire (status line, headers,
+    // framing and body, as a test writes them), after which the connection closes:
+    // for framings the fields above cannot spell.
+    std::string raw;
   };
+  // An answer of raw bytes (Answer::raw).
+  static Answer Raw(std::string bytes) {
+    Answer a;
+    a.raw = std::move(bytes);
+    return a;
+  }
 
   explicit HttpTestServer(const QHostAddress& address = QHostAddress::LocalHost);
   ~HttpTestServer();

@@ -73,6 +73,16 @@ ScopedTimeZone::~ScopedTimeZone() {
   ::tzset();
 }
 
+std::string saveListHex(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
 void lhaMake(const fs::path& from, const fs::path& archive, const std::vector<std::string>& names) {
   const QString lha = QStandardPaths::findExecutable("lha");
   ASSERT_FALSE(lha.isEmpty()) << "lha (jlha-utils) is needed to make test archives";

@@ -56,6 +56,11 @@ class ScopedTimeZone {
 void lhaMake(const std::filesystem::path& from, const std::filesystem::path& archive,
              const std::vector<std::string>& names);
 
+// How a save list (text/SaveList.h) names a file or bytes: hexadecimal, upper case, for
+// tests that write a list as something other than the program would have.
+std::string saveListHex(const std::string& bytes);
+inline std::string saveListHex(const std::filesystem::path& path) { return saveListHex(path.native()); }
+
 // Answers message boxes from a script and records what they said. Restores the real
 // boxes when it goes.
 class ScriptedMessages {

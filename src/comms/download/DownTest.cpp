@@ -95,20 +95,24 @@ struct Pair {
   int release;  // signed
 };
 
-}  // namespace
-
-namespace {
-constexpr std::string_view kDeltaHead = "ZANO3", kDeltaTail = "V.LZH";
-}  // namespace
-
-std::string UpdateDeltaName() { return std::string(kDeltaHead) + std::to_string(kBuildRelease) + std::string(kDeltaTail); }
-
-int UpdateDeltaRelease(std::string_view name) {
-  if (name.size() <= kDeltaHead.size() + kDeltaTail.size() || !name.starts_with(kDeltaHead) ||
-      !name.ends_with(kDeltaTail))
-    return 0;
-  return UpdateReleaseRead(name.substr(kDeltaHead.size(), name.size() - kDeltaHead.size() - kDeltaTail.size()));
+void Refused(const QString& text) {
+  Box(text + QStringLiteral("更新ファイルは保存していません。"), MbCritical, QStringLiteral("エラー"));
 }
+
+// The roles the unsigned "name" file gives: a delta that bears no delta name, or a full
+// set that bears one (the delta's own name among them), can never be staged, so nothing
+// is fetched for them.
+bool RolesNamed(const std::string& full, const std::string& delta) {
+  const bool deltaNamed = UpdateDeltaRelease(delta) > 0;
+  if (deltaNamed && (full.empty() || UpdateStageFits(kUpdateFullStage, full, 1))) return true;
+  Refused(QStringLiteral("サーバーが示す更新ファイルの名前（一式 %1、差分 %2）が一式と差分の名前の形になっていません。")
+              .arg(cp932ToQString(full), cp932ToQString(delta)));
+  return false;
+}
+
+}  // namespace
+
+std::string UpdateDeltaName() { return "ZANO3" + std::to_string(kBuildRelease) + "V.LZH"; }
 
 std::string UpdateSigName(const std::string& archive) {
   return archive.size() >= 4 ? archive.substr(0, archive.size() - 4) + ".SIG" : archive + ".SIG";
@@ -145,6 +149,8 @@ TestEnd HttpTestRun(DownWindow& window, const TestRequest& request) {
     return TestEnd::Failed;
   }
 
+  if (!RolesNamed(request.full ? full : std::string(), delta)) return TestEnd::Refused;
+
   if (delta == UpdateDeltaName() && ChkMsgBox(kMsgUpdateSame, 2) != 1) {
     CancelledBox(MbExclamation);
     return TestEnd::Cancelled;
@@ -174,8 +180,8 @@ TestEnd HttpTestRun(DownWindow& window, const TestRequest& request) {
 TestEnd HttpTestStage(const std::string& full, const std::string& delta, std::string_view publicKey) {
   const std::string conv = Env().ConvDir;
   std::vector<Pair> pairs;
-  if (!full.empty() && FileExists(conv + full)) pairs.push_back({full, "ZANO-INI", {}, {}, 0});
-  if (FileExists(conv + delta)) pairs.push_back({delta, "ZANO-NEW", {}, {}, 0});
+  if (!full.empty() && FileExists(conv + full)) pairs.push_back({full, kUpdateFullStage, {}, {}, 0});
+  if (FileExists(conv + delta)) pairs.push_back({delta, kUpdateDeltaStage, {}, {}, 0});
 
   // Every pair is checked before any is staged: a start-up must never find half of a
   // set it would install. An update only ever goes forward: a release that is not
@@ -200,6 +206,16 @@ TestEnd HttpTestStage(const std::string& full, const std::string& delta, std::st
           MbCritical, QStringLiteral("エラー"));
       return TestEnd::Refused;
     }
+    // The name says which role the archive takes; what was signed says which it may.
+    if (!UpdateStageFits(p.stage, p.name, p.release)) {
+      Refused(p.stage == kUpdateDeltaStage
+                  ? QStringLiteral("差分 %1 の署名はリリース %2 のもので、名前の示すリリース（%3）と違います。")
+                        .arg(cp932ToQString(p.name))
+                        .arg(p.release)
+                        .arg(UpdateDeltaRelease(p.name))
+                  : QStringLiteral("一式 %1 は差分の名前をもっています。").arg(cp932ToQString(p.name)));
+      return TestEnd::Refused;
+    }
     p.sig = sigText;
   }
   if (pairs.size() == 2 && !UpdateSetFits(pairs[0].release, pairs[1].release)) {
@@ -219,7 +235,7 @@ TestEnd HttpTestStage(const std::string& full, const std::string& delta, std::st
   // The four staged files are one set, written by one commit: a half of an earlier set
   // left beside this one would be installed with it, so what this set lacks goes.
   SaveList stage(nativePath(kUpdateStageList));
-  for (const char* stem : {"ZANO-INI", "ZANO-NEW"}) {
+  for (const char* stem : {kUpdateFullStage, kUpdateDeltaStage}) {
     const std::string name(stem);
     const auto p = std::find_if(pairs.begin(), pairs.end(), [&name](const Pair& q) { return q.stage == name; });
     if (p == pairs.end()) {

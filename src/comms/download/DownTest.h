@@ -9,6 +9,7 @@
 //
 // Names from the server must be plain update names (UpdateNamePlain) before anything is
 // asked for them.
+#include "UpdateSign.h"
 #include "download/ProcHTTP.h"
 
 #include <string>
@@ -16,11 +17,9 @@
 
 namespace zano {
 
-// This build's own delta archive: "ZANO3", the release (kBuildRelease), "V.LZH".
+// This build's own delta archive: "ZANO3", the release (kBuildRelease), "V.LZH" (read
+// back by UpdateDeltaRelease).
 std::string UpdateDeltaName();
-// The release a delta name of that form carries ("ZANO3100V.LZH": 100), 0 for any other
-// name. Names are compared by it, never as text: "ZANO37V.LZH" sorts after this build's.
-int UpdateDeltaRelease(std::string_view name);
 
 // Numbered messages: the server's delta is this build's own; the delta is already fetched.
 inline constexpr int kMsgUpdateSame = 111;
@@ -39,8 +38,9 @@ struct TestRequest {
 enum class TestEnd {
   Failed,     // a connection, the "name" file or a fetch failed: its box was shown
   Cancelled,  // the user stopped it or declined: "ダウンロードをキャンセルしました。"
-  Refused,    // a signature did not hold, its release is not newer, or the delta is older
-              // than the full set: nothing staged, an "エラー" box said so
+  Refused,    // a signature did not hold, its release is not newer, the delta is older
+              // than the full set, or an archive was named for a role it was not signed
+              // for (UpdateStageFits): nothing staged, an "エラー" box said so
   Nothing,    // nothing to stage: a box said no update was stored
   Staged,     // "ダウンロードが完了しました。ザノを再起動してください。"
 };

@@ -22,6 +22,18 @@ bool IdentityEncoding(const QByteArray& header) {
   return true;
 }
 
+// Whether a Transfer-Encoding header (repeated ones joined by ",") leaves the body as the
+// server holds the file, and whether it came in chunks. Chunked is the only coding
+// QtNetwork undoes; any other (gzip with or without chunked) would reach the caller
+// still packed, and be stored in place of the file.
+bool PlainTransfer(const QByteArray& header, bool& chunked) {
+  chunked = false;
+  if (header.trimmed().isEmpty()) return true;
+  const QList<QByteArray> codings = header.split(',');
+  chunked = codings.size() == 1 && codings.front().trimmed().compare("chunked", Qt::CaseInsensitive) == 0;
+  return chunked;
+}
+
 }  // namespace
 
 bool RedirectKeepsConnection(const QUrl& from, const QUrl& target) {
@@ -92,6 +104,7 @@ void Inet::Start(const QUrl& url) {
   headers_ = false;
   discard_ = 0;
   expected_ = -1;
+  chunked_ = false;
   received_ = 0;
   reply_ = manager_->get(request);
   connect(reply_, &QNetworkReply::metaDataChanged, this, &Inet::Headers);
@@ -132,7 +145,8 @@ void Inet::Headers() {
     return;
   }
   if (!AnnouncedLength(reply_->rawHeader("Content-Length"), expected_) || expected_ > Limit ||
-      !IdentityEncoding(reply_->rawHeader("Content-Encoding"))) {
+      !IdentityEncoding(reply_->rawHeader("Content-Encoding")) ||
+      !PlainTransfer(reply_->rawHeader("Transfer-Encoding"), chunked_)) {
     Fail();
     return;
   }

@@ -12,8 +12,12 @@
 // of its body), an answer longer than `Limit` fails instead of being cut, and an answer
 // whose connection closed before its announced length, or that announces two lengths,
 // fails too, as does one that announces a length the client cannot hold. Bytes travel as
-// they are sent (no transfer compression, and an answer with any Content-Encoding but
-// identity fails), so what is stored is what the server holds.
+// they are sent (no transfer compression: an answer with any Content-Encoding but
+// identity, or any Transfer-Encoding but chunked, fails), so what is stored is what the
+// server holds. A chunked body whose framing breaks off fails too, except where QtNetwork
+// takes a chunk-size line it cannot read ("zz", a size past 64 bits, an empty line) for
+// the last chunk and reports a whole answer: Chunked() tells the caller that the end of
+// such a body is only as sure as that, so that it checks what it stores.
 #include <QObject>
 #include <QList>
 #include <QTimer>
@@ -83,6 +87,8 @@ class Inet : public QObject {
   int Status() const { return status_; }
   // Body bytes received for the current or last request.
   qint64 Received() const { return received_; }
+  // Whether the last answer came in chunks (Transfer-Encoding: chunked).
+  bool Chunked() const { return chunked_; }
 
  signals:
   void StateChanged(int state);
@@ -107,6 +113,7 @@ class Inet : public QObject {
   bool headers_ = false;
   int discard_ = 0;  // the status of an answer whose body is dropped
   qint64 expected_ = -1;
+  bool chunked_ = false;
   int state_ = icNone;
   int status_ = 0;
   qint64 received_ = 0;

@@ -1,5 +1,6 @@
 #include "http/ProcTERM.h"
 
+#include "Archive.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "Seams.h"
@@ -74,6 +75,11 @@ bool IsPageName(const std::string& local) {
   return false;
 }
 
+// Names of the archives the program fetches (".LZH" in any case).
+bool IsArchiveName(const std::string& local) {
+  return local.size() >= 4 && ::strncasecmp(local.c_str() + local.size() - 4, ".LZH", 4) == 0;
+}
+
 enum class WaitEnd { Done, Stopped, Gone };
 
 // Yields to the event loop until the transfer ends or the cancel button is disabled; a
@@ -132,6 +138,7 @@ class PartFile {
     const bool synced = ::fsync(fd) == 0;
     return ::close(fd) == 0 && synced;
   }
+  const std::filesystem::path& Temp() const { return temp_; }
   bool Commit() {
     std::error_code ec;
     std::filesystem::rename(temp_, final_, ec);
@@ -259,6 +266,10 @@ int HttpGetFile(const std::string& base, const std::string& name, const std::str
     }
     if (head.empty() || head[0] == '\0') return -1;
   }
+  // A chunked answer is whole as far as QtNetwork can tell, which is not far enough: a
+  // chunk-size line it cannot read ends the body there as if it were the last. An
+  // archive is read back whole, every entry with its check sum, before it is stored.
+  if (control.Chunked() && IsArchiveName(local) && archiveCheck(file.Temp()) != ArchiveOk) return -1;
   if (!file.Commit()) return -1;
   stored = 1;
   return 0;

@@ -208,7 +208,10 @@ bool UpdateStagedSigned(std::string_view publicKey) {
   // stands); temporaries without one are no staged files (the old set stands) and go with
   // every save's leftovers. A list that cannot be finished may have left halves of two
   // sets: nothing is offered.
-  if (!SaveListRecover(nativePath(kUpdateStageList))) return false;
+  // One set aside (it named a file outside the program folder, or is none of this
+  // program's) says that whatever put it there may have put the archives there too.
+  bool setAside = false;
+  if (!SaveListRecover(nativePath(kUpdateStageList), {}, &setAside) || setAside) return false;
   const std::vector<DirEntry> staged = DirList(0, "ZANO-???.LZH");
   if (staged.empty()) return false;
   // The updater installs every staged archive: one without a signature that holds (an
@@ -217,11 +220,16 @@ bool UpdateStagedSigned(std::string_view publicKey) {
   int full = 0, delta = 0;
   for (const DirEntry& entry : staged) {
     std::string stem = entry.name.substr(0, entry.name.size() - 4);
-    const int release = UpdateStagedRelease(nativePath(entry.name), nativePath(stem + ".SIG"), publicKey);
+    std::string name;
+    const int release = UpdateStagedRelease(nativePath(entry.name), nativePath(stem + ".SIG"), publicKey, &name);
     if (release <= kBuildRelease) return false;
     for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (stem == "ZANO-INI") full = release;
-    if (stem == "ZANO-NEW") delta = release;
+    // Each half holds only what was signed for its role: a delta staged as the full set,
+    // or under a release it was not signed for, is no set the updater may install.
+    const bool role = stem == kUpdateFullStage || stem == kUpdateDeltaStage;
+    if (role && !UpdateStageFits(stem, name, release)) return false;
+    if (stem == kUpdateFullStage) full = release;
+    if (stem == kUpdateDeltaStage) delta = release;
   }
   return UpdateSetFits(full, delta);
 }
@@ -307,14 +315,32 @@ bool BrokerBackup() {
   return true;
 }
 
+void SaveListsSetAsideTell() {
+  const std::vector<fs::path> lists = SaveListsSetAside();
+  if (lists.empty()) return;
+  QString names;
+  for (const fs::path& list : lists) names += QStringLiteral("\n") + cp932ToQString(systemName(list));
+  tellUser(QStringLiteral("ザノ"),
+           QStringLiteral("次の保存記録は、そのフォルダの外のファイルを指しているか、このプログラムが書かない行を"
+                          "含むため、実行しませんでした（名前の末尾に「.BAD」を付けて残しています）。"
+                          "記録が指すファイルは変更していません。") +
+               names,
+           MbExclamation);
+}
+
 int StartActivate(const StartHooks& hooks) {
   Zano().TradeDate = WorkingDate();
   if (SetupArchives(hooks) == StartFailed) return StartFailed;
-  if (UpdateOffer(hooks) == StartUpdate) return StartUpdate;
+  if (UpdateOffer(hooks) == StartUpdate) {
+    SaveListsSetAsideTell();
+    return StartUpdate;
+  }
   Env().CdRoot = DataCdFind(DataCdVolumes());
   EnvRead();
   // Only now are the environment's folders known, and nothing has read them yet.
   SaveLeftoversRemove();
+  // Every list the set-up archives could have brought has been looked at: one message.
+  SaveListsSetAsideTell();
   // Before any copy is made of them: a copy takes its source's mode.
   PassFilesMend();
   say(hooks, "Making InitFiles");

@@ -79,9 +79,11 @@ std::filesystem::path UpdaterPath();
 
 // True when the program folder holds staged updates "ZANO-???.LZH" and each has its
 // ".SIG" beside it with a signature under `publicKey` (empty: the built-in key) that holds
-// for a release above this build's (an update only ever goes forward), and the delta
-// "ZANO-NEW" is not of an older release than the full set "ZANO-INI". A staging a crash
-// stopped (kUpdateStageList) is finished first; one that cannot be finished offers nothing.
+// for a release above this build's (an update only ever goes forward), each of the halves
+// "ZANO-NEW" (delta) and "ZANO-INI" (full set) is signed for its role (UpdateStageFits),
+// and the delta is not of an older release than the full set. A staging a crash
+// stopped (kUpdateStageList) is finished first; one that cannot be finished, or that was
+// set aside (it named a file outside the program folder), offers nothing.
 bool UpdateStagedSigned(std::string_view publicKey = {});
 
 // Offers a downloaded update "ZANO-???.LZH" whose signatures hold. StartUpdate when the user accepts and the
@@ -110,7 +112,12 @@ int InitCopiesRestore();
 // folder exists.
 bool BrokerBackup();
 
-// Steps of the window's first activation, in order; returns the StartStateValue.
+// Tells the user, in one message, of the save lists set aside since the last time
+// (SaveListsSetAside); nothing when there are none.
+void SaveListsSetAsideTell();
+
+// Steps of the window's first activation, in order; returns the StartStateValue. Save
+// lists set aside on the way are told of once, at its end.
 int StartActivate(const StartHooks& hooks);
 
 // ---- Password stage and login ------------------------------------------------------------

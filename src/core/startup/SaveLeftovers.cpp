@@ -47,13 +47,41 @@ std::vector<fs::path> SaveFolders() {
 
 }  // namespace
 
-std::string ProgramSaveList() { return Env().DataDir + "SAVE.LST"; }
+std::string ProgramSaveList() {
+  constexpr const char* kName = "SAVE.LST";
+  // Each folder as the kernel reaches it, without a closing separator.
+  const auto real = [](const std::string& name) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::absolute(nativePath(name.empty() ? "." : name), ec), ec);
+    while (!p.empty() && !p.has_filename() && p.has_relative_path()) p = p.parent_path();
+    return p;
+  };
+  const fs::path menu = real(Env().MenuDir), host = real(Env().HostDir);
+  fs::path common;
+  for (auto m = menu.begin(), h = host.begin(); m != menu.end() && h != host.end() && *m == *h; ++m, ++h)
+    common /= *m;
+  std::error_code ec;
+  const fs::path here = fs::canonical(fs::current_path(ec), ec);
+  const fs::path inside = common.lexically_relative(here);
+  if (!inside.empty() && *inside.begin() != "..")
+    return inside == "." ? std::string(kName) : systemName(inside) + "\\" + kName;
+  std::string folder = systemName(common);
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  return folder + kName;
+}
 std::string PatternSaveList() { return Env().MenuDir + "PATTERN.LST"; }
 
 int SaveLeftoversRemove() {
   // A save that had written its list is finished first: its temporaries are the new
   // files, not leftovers.
-  SaveListRecover(nativePath(ProgramSaveList()));
+  const fs::path list = nativePath(ProgramSaveList());
+  // One that an older build left in DataDir names the same files, all of them in the
+  // tree of the list's present folder.
+  const fs::path old = nativePath(Env().DataDir + "SAVE.LST");
+  std::error_code ec;
+  if (fs::weakly_canonical(fs::absolute(old, ec), ec) != fs::weakly_canonical(fs::absolute(list, ec), ec))
+    SaveListRecover(old, fs::absolute(list, ec).parent_path());
+  SaveListRecover(list);
   SaveListRecover(nativePath(PatternSaveList()));
   int removed = 0;
   for (const fs::path& folder : SaveFolders()) removed += removeSaveLeftovers(folder);

@@ -8,15 +8,19 @@
 namespace zano {
 
 // The list (text/SaveList.h) of the saves that must change several of the program's
-// files at once (the master editor's: the master record, the month and the cost file of
-// a product): DataDir + "SAVE.LST".
+// files at once (the master editor's: the master record in MenuDir, the month and the
+// cost file of a product in HostDir): "SAVE.LST" in the deepest folder that holds both
+// MenuDir and HostDir as the kernel reaches them (the program folder as installed), since
+// a list is only ever carried out in its own folder tree. Relative to the program folder
+// when it lies in it. Builds before this one kept it as DataDir + "SAVE.LST"
+// (SaveLeftoversRemove still finishes one left there).
 std::string ProgramSaveList();
 // The list of a named pattern's save (its LINE-nnn.DEF with its SIGN-nnn.DEF): MenuDir +
 // "PATTERN.LST". Every reader of the pattern files finishes it first.
 std::string PatternSaveList();
 
 // Finishes the saves the program's and the patterns' save lists name, if a crash left
-// them; then removes the temporaries of saves that no running process is making from
+// them (a list that names a file outside its tree is set aside: SaveListsSetAside); then removes the temporaries of saves that no running process is making from
 // the folders whole-file saves and the maintenance copies write into: the program folder, DataDir
 // and its broker folders "$$13" .. "$$18", MenuDir, AutoDir, and the whole trees of
 // HostDir, CorpDir and InfoDir. Called once the environment's folders are known and

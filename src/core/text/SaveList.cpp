@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -123,7 +124,76 @@ class Lock {
   int fd_ = -1;
 };
 
+std::vector<fs::path>& SetAside() {
+  static std::vector<fs::path> lists;
+  return lists;
+}
+
+// The folder as the kernel reaches it; empty when it is not there.
+fs::path RealFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::path real = fs::canonical(fs::absolute(folder.empty() ? fs::path(".") : folder, ec), ec);
+  if (ec || !fs::is_directory(real, ec)) return {};
+  return real;
+}
+
+bool Holds(const fs::path& realTree, const fs::path& file) {
+  if (realTree.empty() || file.empty()) return false;
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(file, ec);
+  if (ec) return false;
+  // The existing part is resolved as the kernel would resolve it (a ".." after a link
+  // leads from the link's target); what does not exist yet can only be made below it.
+  const fs::path real = fs::weakly_canonical(absolute, ec);
+  if (ec) return false;
+  const fs::path relative = real.lexically_relative(realTree);
+  if (relative.empty()) return false;
+  const fs::path first = *relative.begin();
+  return first != ".." && first != ".";
+}
+
+// One line of a list, as commit writes it.
+struct Step {
+  char what = 0;
+  fs::path first, second;  // R: temporary and file; D, P: the file
+  std::int64_t offset = 0;
+  std::string bytes;
+};
+
+bool ParseLine(const std::string& line, Step& step) {
+  std::istringstream in(line);
+  std::string what, a, b, c, more;
+  in >> what >> a >> b >> c >> more;
+  std::string first, second;
+  if (what == "R" && c.empty() && Unhex(a, first) && Unhex(b, second) && !first.empty() && !second.empty()) {
+    step = {'R', fs::path(first), fs::path(second), 0, {}};
+    return true;
+  }
+  if (what == "D" && b.empty() && Unhex(a, first) && !first.empty()) {
+    step = {'D', fs::path(first), {}, 0, {}};
+    return true;
+  }
+  if (what == "P" && more.empty() && Unhex(a, first) && !first.empty() && Unhex(c, second)) {
+    std::int64_t offset = -1;
+    const auto [end, error] = std::from_chars(b.data(), b.data() + b.size(), offset);
+    if (error != std::errc() || end != b.data() + b.size() || offset < 0) return false;
+    step = {'P', fs::path(first), {}, offset, std::move(second)};
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool SaveListHolds(const fs::path& tree, const fs::path& file) { return Holds(RealFolder(tree), file); }
+
+fs::path SaveListSetAsideName(const fs::path& list) {
+  fs::path name = list;
+  name += ".BAD";
+  return name;
+}
+
+std::vector<fs::path> SaveListsSetAside() { return std::exchange(SetAside(), {}); }
 
 SaveListHook SetSaveListHook(SaveListHook hook) {
   SaveListHook old = std::move(Hook());
@@ -143,6 +213,10 @@ void SaveList::remove(const fs::path& file) { changes_.push_back({'D', file, {},
 
 SaveListStatus SaveList::commit(const Patcher& patcher) {
   const Lock lock(list_);
+  // A save that reaches out of the list's folder could never be finished from its list.
+  const fs::path tree = RealFolder(list_.parent_path());
+  for (const Change& c : changes_)
+    if (!Holds(tree, c.file)) return SaveListStatus::Failed;
   auto dropTemps = [this] {
     std::error_code ec;
     for (const Change& c : changes_)
@@ -205,7 +279,8 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
   return SaveListStatus::Ok;
 }
 
-bool SaveListRecover(const fs::path& list) {
+bool SaveListRecover(const fs::path& list, const fs::path& tree, bool* setAside) {
+  if (setAside) *setAside = false;
   std::error_code ec;
   if (!fs::exists(list, ec)) return true;
   const Lock lock(list);
@@ -227,27 +302,38 @@ bool SaveListRecover(const fs::path& list) {
     ::close(fd);
     if (!ok) return false;
   }
+  // Every line is read and placed before the first is carried out: a list that names
+  // one file outside its tree, or one line this program never writes, is none of its.
+  const fs::path realTree = RealFolder(tree.empty() ? list.parent_path() : tree);
+  std::vector<Step> steps;
+  bool foreign = false;
+  std::istringstream lines(text);
+  for (std::string line; !foreign && std::getline(lines, line);) {
+    Step step;
+    foreign = !ParseLine(line, step) || !Holds(realTree, step.first) ||
+              (step.what == 'R' && !Holds(realTree, step.second));
+    steps.push_back(std::move(step));
+  }
+  if (foreign) {
+    // Kept as it stood for whoever looks into where it came from; a list that cannot
+    // even be moved aside is still never carried out.
+    fs::rename(list, SaveListSetAsideName(list), ec);
+    SyncFolder(list.parent_path());
+    SetAside().push_back(list);
+    if (setAside) *setAside = true;
+    return true;
+  }
   bool done = true;
   std::set<fs::path> folders;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream in(line);
-    std::string what, a, b, c;
-    in >> what >> a >> b >> c;
-    std::string first, second;
-    if (what == "R" && Unhex(a, first) && Unhex(b, second)) {
-      done = Rename(fs::path(first), fs::path(second)) && done;
-      folders.insert(fs::path(second).parent_path());
-    } else if (what == "D" && Unhex(a, first)) {
-      done = Unlink(fs::path(first)) && done;
-      folders.insert(fs::path(first).parent_path());
-    } else if (what == "P" && Unhex(a, first) && Unhex(c, second)) {
-      std::int64_t offset = -1;
-      const auto [end, error] = std::from_chars(b.data(), b.data() + b.size(), offset);
-      const bool number = error == std::errc() && end == b.data() + b.size() && offset >= 0;
-      done = number && Patch(fs::path(first), offset, second) && done;
+  for (const Step& step : steps) {
+    if (step.what == 'R') {
+      done = Rename(step.first, step.second) && done;
+      folders.insert(step.second.parent_path());
+    } else if (step.what == 'D') {
+      done = Unlink(step.first) && done;
+      folders.insert(step.first.parent_path());
     } else {
-      done = false;  // a list this program never writes: left for a person to look at
+      done = Patch(step.first, step.offset, step.bytes) && done;
     }
   }
   for (const fs::path& f : folders) SyncFolder(f);

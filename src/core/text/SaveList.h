@@ -1,5 +1,6 @@
 #pragma once
-// One save of several files, whole or not at all, whatever folders they lie in.
+// One save of several files, whole or not at all, all of them in the list's folder or
+// the folders below it.
 //
 // Every new file content first goes to a flushed temporary beside its file (named by
 // saveTempName, so that what a crash leaves before the list is found and removed as any
@@ -8,6 +9,12 @@
 // later (a crash after it was written) is finished by SaveListRecover: every step can be
 // done again, so a crash in the middle of finishing is finished by the next run. Without
 // a list, nothing was changed: the old files stand.
+//
+// A list found in a folder may not have been written by this program (a set-up archive
+// unpacks into the program folder, a folder may be copied from elsewhere), so it is only
+// ever carried out inside its own folder tree: a list that names a file anywhere else,
+// as the kernel would reach it (after "." and ".." and through symbolic links), is
+// never carried out.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,7 +31,8 @@ enum class SaveListStatus {
 
 class SaveList {
  public:
-  // `list`: the list file; its folder exists.
+  // `list`: the list file; its folder exists. Every file the save changes lies in that
+  // folder or below it (SaveListHolds), or the commit fails.
   explicit SaveList(std::filesystem::path list) : list_(std::move(list)) {}
 
   // The file gets `bytes` as its whole content. Refused at commit (nothing changed) when
@@ -56,7 +64,26 @@ class SaveList {
 // Finishes the save a list names, if there is one, and removes the list. False when a
 // step failed (the list stays for the next try). Takes the list's lock, so that it never
 // runs beside a commit of another process.
-bool SaveListRecover(const std::filesystem::path& list);
+//
+// Every file the list names must lie in `tree` or below it (SaveListHolds); `tree` is the
+// list's own folder unless a caller finishes a list left where an older build kept it.
+// A list that names any other file, or holds a line this program never writes, is set
+// aside untouched under its name with ".BAD" (SaveListSetAsideName), nothing of it is
+// done, `setAside` (when given) becomes true and SaveListsSetAside reports it; the old
+// files stand, so that is true too.
+bool SaveListRecover(const std::filesystem::path& list, const std::filesystem::path& tree = {},
+                     bool* setAside = nullptr);
+
+// Whether `file` lies in the folder `tree` or below it as the kernel reaches it: "." and
+// ".." taken as they lead, and every symbolic link of the part that exists followed.
+bool SaveListHolds(const std::filesystem::path& tree, const std::filesystem::path& file);
+
+// Where SaveListRecover puts a list it does not carry out: the list's name with ".BAD".
+std::filesystem::path SaveListSetAsideName(const std::filesystem::path& list);
+
+// The lists SaveListRecover has set aside (under their own names, as they stood) since
+// the last call, which empties the record: the start tells the user of them once.
+std::vector<std::filesystem::path> SaveListsSetAside();
 
 // For tests: called at every place where a crash would stop a commit (after the
 // temporaries, after the list, after each step); a test ends the process there.

@@ -382,8 +382,9 @@ TEST_F(PatternFilesTest, ASaveKilledAtEveryStepLeavesThePatternWhollyOldOrWholly
 // or read over it until it is finished.
 TEST_F(PatternFilesTest, ASaveThatCannotBeFinishedStopsTheNextSave) {
   patterns(3);
-  // A list naming a temporary that is gone, for a file that is not there.
-  const std::string list = "R 58 41\n";
+  // A list naming a temporary that is gone, for a file that is not there, both in the
+  // list's folder ("DATA/X", "DATA/A").
+  const std::string list = "R 444154412F58 444154412F41\n";
   writeText("PATTERN.LST", list);
   int number = -1;
   EXPECT_EQ(PatternSave(Name(2), {}, {}, nullptr, number), PatternStatus::Failed);

@@ -316,8 +316,10 @@ TEST_F(UpdateRunTest, ADeltaOlderThanItsFullSetIsNeverStaged) {
     fs::remove_all(home() / "CONV");
     fs::create_directories(home() / "CONV");
     Stage({"-", "-", "-", "-"});
+    const std::string delta = "ZANO3" + std::to_string(c.delta) + "V.LZH";
+    Names(kFull, delta);
     Publish(kFull, Bytes(kFull), c.full);
-    Publish(kDelta, Bytes(kDelta), c.delta);
+    Publish(delta, Bytes(delta), c.delta);
     ScriptedMessages box;
     EXPECT_EQ(Run(), c.end);
     const bool staged = c.end == TestEnd::Staged;
@@ -330,6 +332,72 @@ TEST_F(UpdateRunTest, ADeltaOlderThanItsFullSetIsNeverStaged) {
       EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("より古い版"))) << box.shown[0].text.toStdString();
     }
   }
+}
+
+// The "name" file, which nobody signs, only says which archive to fetch for each role;
+// which role an archive may take is what was signed with it. A pair that breaks that is
+// refused with the window's message, and nothing is staged or offered at the next start.
+TEST_F(UpdateRunTest, EachArchiveTakesOnlyTheRoleItWasSignedFor) {
+  const std::string far = "ZANO3100V.LZH";
+  Publish(far, Bytes(far), 67);  // a delta name of release 100, signed as 67
+  Publish("zano367v.lzh", Bytes(kDelta), 67);
+  struct Case {
+    const char* what;
+    std::string full, delta;  // as the "name" file gives them
+    bool fetched;             // refused only once the signature was read
+    TestEnd end;
+  };
+  const Case cases[] = {
+      {"the proper pair", kFull, kDelta, true, TestEnd::Staged},
+      {"the pair swapped", kDelta, kFull, false, TestEnd::Refused},
+      {"the delta as both", kDelta, kDelta, false, TestEnd::Refused},
+      {"the delta as both, in another case", "zano367v.lzh", kDelta, false, TestEnd::Refused},
+      {"the full set as both", kFull, kFull, false, TestEnd::Refused},
+      {"a delta signed for another release than its name", kFull, far, true, TestEnd::Refused},
+  };
+  StartHooks hooks;
+  hooks.updateKey = pub;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home() / "CONV");
+    fs::create_directories(home() / "CONV");
+    Stage({"-", "-", "-", "-"});
+    Names(c.full, c.delta);
+    const std::size_t asked = Fetched().size();
+    ScriptedMessages box;
+    EXPECT_EQ(Run(), c.end);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(Fetched().size() > asked, c.fetched);
+    if (c.end == TestEnd::Staged) {
+      EXPECT_EQ(box.shown[0].text, kDone);
+      EXPECT_EQ(ReadAll(home() / "ZANO-INI.LZH"), Bytes(kFull));
+      EXPECT_EQ(ReadAll(home() / "ZANO-NEW.LZH"), Bytes(kDelta));
+      continue;
+    }
+    EXPECT_EQ(box.shown[0].title, QStringLiteral("エラー"));
+    EXPECT_TRUE(box.shown[0].text.endsWith(QStringLiteral("更新ファイルは保存していません。")));
+    EXPECT_EQ(StagedSet(), (Set{"-", "-", "-", "-"}));
+    EXPECT_FALSE(fs::exists(home() / kUpdateStageList));
+    ScriptedMessages next;
+    EXPECT_EQ(StartActivate(hooks), StartContinue);
+    EXPECT_TRUE(next.shown.empty());
+  }
+}
+
+// An archive whose chunked answer QtNetwork calls whole though its framing broke off
+// (a size line it cannot read) is a failed download: nothing kept, and the window says so.
+TEST_F(UpdateRunTest, AnArchiveCutByItsChunkFramingIsAFailedDownload) {
+  const std::string bytes = Bytes(kDelta);
+  server.answer("/area/test/" + kDelta,
+                HttpTestServer::Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n" +
+                                            bytes.substr(0, 16) + "\r\nzz\r\n" + bytes.substr(16) + "\r\n0\r\n\r\n"));
+  ScriptedMessages box;
+  EXPECT_EQ(Run(false), TestEnd::Failed);
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text, QStringLiteral("ダウンロードに失敗しました。"));
+  EXPECT_FALSE(fs::exists(home() / "CONV" / kDelta));
+  EXPECT_FALSE(fs::exists(home() / "CONV" / (kDelta + "$")));
+  EXPECT_FALSE(fs::exists(home() / "ZANO-NEW.LZH"));
 }
 
 // Each staging stands for one set: the delta alone takes away the full set of an earlier

@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 using namespace zano;
 using namespace zano::literals;
 using zano::test::lhaMake;
+using zano::test::saveListHex;
 using zano::test::readFile;
 using zano::test::ScopedCurrentDir;
 using zano::test::ScriptedMessages;
@@ -42,6 +43,7 @@ class StartUp : public zano::test::ProgramFixture {
 
   zano::test::ScopedTimeZone utc{"UTC"};
 };
+
 
 }  // namespace
 
@@ -295,6 +297,73 @@ TEST_F(StartUp, LeftoversOfInterruptedSavesAreRemoved) {
   for (const std::string& name : kept) EXPECT_EQ(readFile(home() / name), "kept") << name;
 }
 
+// A set-up archive unpacks into the program folder only, and a save list it brings must
+// not reach beyond the folder it stands in either: each of them is set aside and does
+// nothing, however it names a file outside (an absolute path, "..", a folder link the
+// user made), and the start says so once.
+TEST_F(StartUp, SaveListsFromASetupArchiveActOnlyInTheirOwnFolders) {
+  const fs::path outside = dir / "outside";
+  writeFile(outside / "VICTIM.TXT", "victim");
+  writeFile(outside / "KEEP.TXT", "keep");
+  writeFile(home() / "HOST/DATA/PP11DATE.DBF", "date");
+  fs::create_directory_symlink(outside, home() / "HOST/DATA/SHARE");
+  const std::string evil = saveListHex(std::string("from the archive"));
+  const std::vector<std::pair<std::string, std::string>> lists = {
+      {"ZANO-SET.LST", "D " + saveListHex(std::string("../outside/VICTIM.TXT")) + "\nD " + saveListHex(outside / "KEEP.TXT") + "\n"},
+      {"SAVE.LST", "R " + saveListHex(home() / "EVIL.TXT.~zano1") + " " + saveListHex(outside / "KEEP.TXT") + "\n"},
+      {"DATA/SAVE.LST", "P " + saveListHex(home() / "DATA/../../outside/VICTIM.TXT") + " 0 " + evil + "\n"},
+      {"DATA/PATTERN.LST", "D " + saveListHex(home() / "HOST/DATA/PP11DATE.DBF") + "\nD " +
+                               saveListHex(home() / "HOST/DATA/SHARE/VICTIM.TXT") + "\n"},
+  };
+  std::vector<std::string> names = {"EVIL.TXT.~zano1"};
+  writeFile(dir / "src/EVIL.TXT.~zano1", "from the archive");
+  for (const auto& [name, text] : lists) {
+    writeFile(dir / "src" / name, text);
+    names.push_back(name);
+  }
+  lhaMake(dir / "src", home() / "ZANO_001.LZH", names);
+  ScriptedMessages messages;
+  ASSERT_EQ(StartActivate({}), StartContinue);
+  EXPECT_EQ(readFile(outside / "VICTIM.TXT"), "victim");
+  EXPECT_EQ(readFile(outside / "KEEP.TXT"), "keep");
+  EXPECT_EQ(readFile(home() / "HOST/DATA/PP11DATE.DBF"), "date");  // a good line of a bad list is not done
+  for (const auto& [name, text] : lists) {
+    EXPECT_FALSE(fs::exists(home() / name)) << name;
+    EXPECT_EQ(readFile(home() / (name + ".BAD")), text) << name;
+  }
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].icon, MbExclamation);
+  for (const char* name : {"ZANO-SET.LST", "SAVE.LST", "DATA\\SAVE.LST", "DATA\\PATTERN.LST"})
+    EXPECT_TRUE(messages.shown[0].text.contains(QString::fromLatin1(name))) << name;
+
+  // Nothing is said again at the next start.
+  ScriptedMessages next;
+  ASSERT_EQ(StartActivate({}), StartContinue);
+  EXPECT_TRUE(next.shown.empty());
+}
+
+// A master-editor save the build before this one left in DataDir, its files named by
+// absolute paths (or relative to the program folder) all in the program folder, is
+// finished at the start, without a word.
+TEST_F(StartUp, ASaveListLeftByTheBuildBeforeIsFinished) {
+  writeFile(home() / "HOST/DATA/PP11DATE.DBF", "old date");
+  writeFile(home() / "HOST/DATA/PP11DATE.DBF.~zano7", "new date");
+  writeFile(home() / "HOST/DATA/PP11COST.DBF", "old cost");
+  writeFile(home() / "DATA/CODE0000.DEF", "0123456789");
+  writeFile(home() / "DATA/SAVE.LST",
+            "R " + saveListHex(home() / "HOST/DATA/PP11DATE.DBF.~zano7") + " " + saveListHex(home() / "HOST/DATA/PP11DATE.DBF") +
+                "\nD " + saveListHex(std::string("HOST/DATA/PP11COST.DBF")) + "\nP " + saveListHex(home() / "DATA/CODE0000.DEF") +
+                " 2 " + saveListHex(std::string("xy")) + "\n");
+  ScriptedMessages messages;
+  ASSERT_EQ(StartActivate({}), StartContinue);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_FALSE(fs::exists(home() / "DATA/SAVE.LST"));
+  EXPECT_FALSE(fs::exists(home() / "DATA/SAVE.LST.BAD"));
+  EXPECT_EQ(readFile(home() / "HOST/DATA/PP11DATE.DBF"), "new date");
+  EXPECT_FALSE(fs::exists(home() / "HOST/DATA/PP11COST.DBF"));
+  EXPECT_EQ(readFile(home() / "DATA/CODE0000.DEF"), "01xy456789");
+}
+
 TEST_F(StartUp, DataCdIsTheVolumeWithVersionInf) {
   writeFile(dir / "cd1/VERSION.INF", "ZANO\r\n1.66\r\n00002\r\n");
   writeFile(dir / "cd2/version.inf", "ZANO\r\n1.66\r\n00001\r\nmore\r\n");
@@ -477,21 +546,63 @@ TEST_F(StartUp, TheOfferTakesOnlyASetWhoseHalvesBelongTogether) {
     }
     if (c.delta) {
       writeFile(home() / "ZANO-NEW.LZH", "delta");
-      writeFile(home() / "ZANO-NEW.SIG", UpdateSign("ZANO368V.LZH", c.delta, "delta", sec));
+      const std::string name = "ZANO3" + std::to_string(c.delta) + "V.LZH";
+      writeFile(home() / "ZANO-NEW.SIG", UpdateSign(name, c.delta, "delta", sec));
     }
     ScriptedMessages messages({AnsCancel});
     EXPECT_EQ(StartActivate(hooks), StartContinue);
     EXPECT_EQ(messages.shown.size(), c.offered ? 1u : 0u);
   }
 
-  // A list this program never writes cannot be finished: it stays, and nothing is offered,
+  // A list this program never writes is set aside and said so, and nothing is offered,
   // not even a set that would be.
   writeFile(home() / "ZANO-INI.SIG", UpdateSign("ZANO3INI.LZH", 68, "full set", sec));
   writeFile(home() / kUpdateStageList, "X what\n");
   ScriptedMessages messages({AnsCancel});
   EXPECT_EQ(StartActivate(hooks), StartContinue);
-  EXPECT_TRUE(messages.shown.empty());
-  EXPECT_TRUE(fs::exists(home() / kUpdateStageList));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].title, "ザノの更新");
+  EXPECT_TRUE(messages.shown[0].text.contains(QString::fromLatin1(kUpdateStageList)));
+  EXPECT_FALSE(fs::exists(home() / kUpdateStageList));
+  EXPECT_EQ(readFile(home() / (std::string(kUpdateStageList) + ".BAD")), "X what\n");
+}
+
+// Each staged half holds only what was signed for its role: the full set under a name of
+// no delta form, the delta under the delta name of the release it was signed for.
+TEST_F(StartUp, TheOfferTakesOnlyHalvesSignedForTheirRoles) {
+  std::string pub, sec;
+  ASSERT_TRUE(UpdateKeyPair(pub, sec));
+  StartHooks hooks;
+  hooks.updateKey = pub;
+  struct Case {
+    const char* what;
+    std::string full, delta;  // signed names; empty: that half is not staged
+    int release;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"a proper set", "ZANO3INI.LZH", "ZANO368V.LZH", 68, true},
+      {"the halves swapped", "ZANO368V.LZH", "ZANO3INI.LZH", 68, false},
+      {"one archive as both", "ZANO368V.LZH", "ZANO368V.LZH", 68, false},
+      {"a delta as the full set alone", "ZANO368V.LZH", "", 68, false},
+      {"the full set as the delta alone", "", "ZANO3INI.LZH", 68, false},
+      {"a delta named for another release", "", "ZANO3100V.LZH", 68, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"ZANO-INI.LZH", "ZANO-INI.SIG", "ZANO-NEW.LZH", "ZANO-NEW.SIG"}) fs::remove(home() / name);
+    if (!c.full.empty()) {
+      writeFile(home() / "ZANO-INI.LZH", "one");
+      writeFile(home() / "ZANO-INI.SIG", UpdateSign(c.full, c.release, "one", sec));
+    }
+    if (!c.delta.empty()) {
+      writeFile(home() / "ZANO-NEW.LZH", "two");
+      writeFile(home() / "ZANO-NEW.SIG", UpdateSign(c.delta, c.release, "two", sec));
+    }
+    ScriptedMessages messages({AnsCancel});
+    EXPECT_EQ(StartActivate(hooks), StartContinue);
+    EXPECT_EQ(messages.shown.size(), c.offered ? 1u : 0u);
+  }
 }
 
 TEST_F(StartUp, TheUpdaterIsStartedByArgumentList) {

@@ -1,5 +1,6 @@
-// A save of several files in several folders through its list: whole, refused whole, and
-// finished after a crash at any of its steps.
+// A save of several files in several folders through its list: whole, refused whole,
+// finished after a crash at any of its steps, and never carried out beyond the list's
+// own folder tree.
 #include "text/SaveList.h"
 
 #include "AtomicFile.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@ namespace zano {
 namespace {
 
 namespace fs = std::filesystem;
+using test::saveListHex;
 
 class SaveListTest : public testing::Test {
  protected:
@@ -114,6 +118,116 @@ TEST_F(SaveListTest, ACrashAtAnyStepIsFinishedOrLeavesTheOldFiles) {
     clean();
   }
   EXPECT_EQ(finished, 0);
+}
+
+
+// A list may have come from anywhere (a set-up archive unpacks into the program folder):
+// one that names a single file outside its own folder tree, as the kernel would reach
+// it, is set aside whole and nothing of it is done.
+TEST_F(SaveListTest, AListReachingOutOfItsFolderIsSetAsideAndDoesNothing) {
+  const fs::path prog = dir / "prog", outside = dir / "outside";
+  const fs::path list = prog / "SAVE.LST", victim = outside / "VICTIM.TXT";
+  fs::create_directories(prog / "a");
+  fs::create_directories(prog / "sub");
+  fs::create_directories(outside);
+  fs::create_directory_symlink(outside, prog / "link");
+  fs::create_symlink(victim, prog / "a/LINK.DBF");
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::string evil = saveListHex(std::string("from the list"));
+  const Case cases[] = {
+      {"an absolute path outside", "D " + saveListHex(victim) + "\n"},
+      {"an outside file replaced by a temporary inside",
+       "R " + saveListHex(prog / "a/DATE.DBF.~zano1") + " " + saveListHex(victim) + "\n"},
+      {"an outside file moved in", "R " + saveListHex(victim) + " " + saveListHex(prog / "a/DATE.DBF") + "\n"},
+      {"\"..\" out of the folder", "P " + saveListHex(prog / "a/../../outside/VICTIM.TXT") + " 0 " + evil + "\n"},
+      {"\"..\" below a folder link", "P " + saveListHex(prog / "link/../outside/VICTIM.TXT") + " 0 " + evil + "\n"},
+      {"a folder link that leads out", "D " + saveListHex(prog / "link/VICTIM.TXT") + "\n"},
+      {"a file link that leads out", "P " + saveListHex(prog / "a/LINK.DBF") + " 0 " + evil + "\n"},
+      {"the folder itself", "D " + saveListHex(prog) + "\n"},
+      {"a good line before a bad one", "D " + saveListHex(prog / "a/DATE.DBF") + "\nD " + saveListHex(victim) + "\n"},
+      {"a line this program never writes", "D " + saveListHex(prog / "a/DATE.DBF") + "\nX what\n"},
+      {"a line with more than it should", "D " + saveListHex(prog / "a/DATE.DBF") + " " + saveListHex(victim) + "\n"},
+  };
+  SaveListsSetAside();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::writeFile(victim, "victim");
+    test::writeFile(prog / "a/DATE.DBF", "old date");
+    test::writeFile(prog / "a/DATE.DBF.~zano1", "from the list");
+    fs::remove(SaveListSetAsideName(list));
+    test::writeFile(list, c.text);
+    bool aside = false;
+    EXPECT_TRUE(SaveListRecover(list, {}, &aside));
+    EXPECT_TRUE(aside);
+    EXPECT_FALSE(fs::exists(list));
+    EXPECT_EQ(test::readFile(SaveListSetAsideName(list)), c.text);
+    EXPECT_EQ(test::readFile(victim), "victim");
+    EXPECT_EQ(test::readFile(prog / "a/DATE.DBF"), "old date");
+    EXPECT_EQ(SaveListsSetAside(), std::vector<fs::path>{list});
+    // Nothing is left to be done at the next start.
+    EXPECT_TRUE(SaveListRecover(list, {}, &aside));
+    EXPECT_FALSE(aside);
+  }
+
+  // Inside, a ".." and a link that stays in the tree are the files they lead to.
+  test::writeFile(prog / "a/DATE.DBF", "old date");
+  fs::create_directory_symlink(prog / "a", prog / "sub/to-a");
+  test::writeFile(list, "P " + saveListHex(prog / "sub/../a/DATE.DBF") + " 0 " + saveListHex(std::string("new")) + "\nP " +
+                            saveListHex(prog / "sub/to-a/DATE.DBF") + " 3 " + saveListHex(std::string("_")) + "\n");
+  bool aside = true;
+  EXPECT_TRUE(SaveListRecover(list, {}, &aside));
+  EXPECT_FALSE(aside);
+  EXPECT_FALSE(fs::exists(list));
+  EXPECT_EQ(test::readFile(prog / "a/DATE.DBF"), "new_date");
+  EXPECT_TRUE(SaveListsSetAside().empty());
+}
+
+// A save is refused before anything is written when a file lies outside the list's
+// folder tree: its list could never be finished.
+TEST_F(SaveListTest, ACommitOutsideTheListsFolderChangesNothing) {
+  fs::create_directories(dir / "prog/a");
+  fs::create_directory_symlink(dir / "b", dir / "prog/b");
+  for (const fs::path& file : {dir / "b/COST.DBF", dir / "prog/b/COST.DBF", dir / "prog/a/../../b/COST.DBF"}) {
+    SCOPED_TRACE(file.string());
+    SaveList save(dir / "prog/SAVE.LST");
+    save.replace(dir / "prog/a/NEW.DBF", "new");
+    save.replace(file, "new cost");
+    EXPECT_EQ(save.commit(), SaveListStatus::Failed);
+    EXPECT_EQ(test::readFile(dir / "b/COST.DBF"), "old cost");
+    EXPECT_FALSE(fs::exists(dir / "prog/a/NEW.DBF"));
+    EXPECT_FALSE(fs::exists(dir / "prog/SAVE.LST"));
+  }
+  for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".~zano"), std::string::npos) << e.path();
+}
+
+// A list an older build left where it kept it is finished within the tree its files
+// share, and set aside when it names anything beyond that.
+TEST_F(SaveListTest, AListLeftByAnOlderBuildIsFinishedWithinTheTreeItIsGiven) {
+  fs::create_directories(dir / "prog/DATA");
+  fs::create_directories(dir / "prog/HOST/DATA");
+  test::writeFile(dir / "prog/HOST/DATA/PP11DATE.DBF", "old date");
+  test::writeFile(dir / "prog/HOST/DATA/PP11DATE.DBF.~zano7", "new date");
+  test::writeFile(dir / "prog/DATA/CODE0000.DEF", "0123456789");
+  const fs::path list = dir / "prog/DATA/SAVE.LST";
+  const std::string text = "R " + saveListHex(dir / "prog/HOST/DATA/PP11DATE.DBF.~zano7") + " " +
+                           saveListHex(dir / "prog/HOST/DATA/PP11DATE.DBF") + "\nP " + saveListHex(dir / "prog/DATA/CODE0000.DEF") +
+                           " 2 " + saveListHex(std::string("xy")) + "\n";
+  test::writeFile(list, text);
+  bool aside = false;
+  EXPECT_TRUE(SaveListRecover(list, dir / "prog/DATA", &aside));  // its own folder: out of reach
+  EXPECT_TRUE(aside);
+  EXPECT_EQ(test::readFile(dir / "prog/HOST/DATA/PP11DATE.DBF"), "old date");
+  SaveListsSetAside();
+  fs::rename(SaveListSetAsideName(list), list);
+  EXPECT_TRUE(SaveListRecover(list, dir / "prog", &aside));
+  EXPECT_FALSE(aside);
+  EXPECT_FALSE(fs::exists(list));
+  EXPECT_EQ(test::readFile(dir / "prog/HOST/DATA/PP11DATE.DBF"), "new date");
+  EXPECT_EQ(test::readFile(dir / "prog/DATA/CODE0000.DEF"), "01xy456789");
 }
 
 }  // namespace
