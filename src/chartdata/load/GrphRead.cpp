@@ -589,6 +589,7 @@ bool Loader::DayWithPrice(int d, const PriceRec& day) {
       for (int f = 0; f < kBarFigures; ++f) bars_.Volume(f, cur_, c) = 0;
     bars_.BarDate[b] = d;
     bars_.BarMonth[b] = months_[static_cast<std::size_t>(q_)].key;
+    view_.BarMade(d);
   }
   Accumulate(day, newBar);
   return true;
