@@ -13,6 +13,8 @@
 #include "screen/KeyCodes.h"
 #include "screen/WindowList.h"
 #include "settings/Registry.h"
+#include "text/NumberFormat.h"
+#include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
 #include "windows/FormHelpers.h"
 
@@ -358,6 +360,95 @@ TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
     QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
     QApplication::sendEvent(grid, &end);
     EXPECT_EQ(w->Code(), "SI10");
+  }
+}
+
+// 高速表示 and then 強制表示 pressed during the loads of a list of products, opened the
+// program's way, on one thread and on eight, at another turn of the events each try: the
+// loads in hand end with the rows they read, every product of the list keeps its place in
+// the table, and the output file (F7 of the second key set) holds the table's rows.
+TEST_F(FormSortTest, ForcedDisplayLeavesNoProductOut) {
+  constexpr int kPlaces = 60;
+  std::string codes;
+  for (int i = 0; i < kPlaces / 2; ++i) codes += "PP11SI10";
+  // The products of the table, one run of rows each, in the table's order.
+  const auto runs = [](const ScanTable& t) {
+    std::vector<std::string> out;
+    for (int r = 2; r < t.Rows(); ++r)
+      if (out.empty() || out.back() != t.Cell(r, 0)) out.push_back(t.Cell(r, 0));
+    return out;
+  };
+  for (int threads : {1, 8}) {
+    int stopped = 0;  // tries whose scan was still loading at the second press
+    for (int tryAt : {1, 2, 3, 4, 6, 8}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, 強制表示 at tick " + std::to_string(tryAt));
+      ChildFrame frame;
+      SortOpenArgs a;
+      a.Level = 5;
+      a.Codes = codes;
+      a.Rec = kGold;
+      a.Date = kChartDate;
+      a.Tuki = 6;
+      a.Choice = -1;
+      QPointer<QWidget> form = ChartCreators().Sort(a);
+      auto* w = dynamic_cast<FormSort*>(form.data());
+      ASSERT_TRUE(w);
+      w->state().SortThreads = threads;
+      auto* ok = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_0"));
+      int ticks = 0, pressed = 0;
+      QTimer timer;
+      timer.setInterval(0);
+      QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!w->LoadPanelVisible() || pressed == 2) return;
+        if (++ticks < tryAt) return;
+        ok->click();  // 通常表示 → 高速表示, then → 強制表示
+        ++pressed;
+      });
+      timer.start();
+      // The scan is over once the panel is down for good with rows in the table.
+      ASSERT_TRUE(ChildFrame::RunUntil([&] { return !w->LoadPanelVisible() && w->table().Rows() > 2; }, 60000));
+      ChildFrame::Settle();
+      timer.stop();
+      if (pressed == 2) ++stopped;
+      const ScanTable& table = w->table();
+      const std::vector<std::string> products = runs(table);
+      EXPECT_EQ(static_cast<int>(products.size()), kPlaces);
+      for (std::size_t i = 0; i < products.size(); ++i)
+        EXPECT_EQ(products[i].substr(0, 6), i % 2 == 0 ? "[PP11]" : "[SI10]") << i;
+
+      // The output of every row, the first to the last: what the table holds, row by row.
+      const fs::path out = nativePath(PathExpand(kChartDate, TakeRead(9)));
+      fs::remove(out);
+      auto* grid = w->findChild<Grid*>(QStringLiteral("Grid1"));
+      grid->setRow(2);
+      grid->setCol(1);
+      grid->setRowSel(table.Rows() - 1);
+      grid->setColSel(1);
+      w->findChild<QCheckBox*>(QStringLiteral("CheckFile"))->setChecked(true);
+      w->SortKey(K.F10, 0);
+      w->SortKey(K.F7, 16);
+      w->SortKey(K.F10, 0);
+      const int first = static_cast<int>(ValLong(table.Cell(2, 1)));
+      const int last = static_cast<int>(ValLong(table.Cell(table.Rows() - 1, 1)));
+      std::vector<std::string> want;
+      for (int r = 2; r < table.Rows(); ++r) {
+        const int d = static_cast<int>(ValLong(table.Cell(r, 1)));
+        if (d >= std::min(first, last) && d <= std::max(first, last))
+          want.push_back(table.Cell(r, 0).substr(1, 4) + "  " + table.Cell(r, 1));
+      }
+      std::vector<std::string> got;
+      const std::string text = test::readFile(out);
+      for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        got.push_back(text.substr(at, 14));
+        at = end + 2;
+      }
+      ASSERT_GE(got.size(), 2u);
+      got.erase(got.begin(), got.begin() + 2);  // the two header lines
+      EXPECT_EQ(got, want);
+      delete form.data();
+    }
+    EXPECT_GE(stopped, 3) << threads << " threads";
   }
 }
 

@@ -27,6 +27,9 @@
 
 namespace zano {
 
+// The bars keep a close for every month a day holds, no more.
+static_assert(kBarMonthMax == kDayMonthMax);
+
 using namespace literals;
 
 std::string SpeedCaption(int speed) {
@@ -253,7 +256,7 @@ bool Loader::SetUp() {
   stock_ = code_ >= "1000" && code_ <= "9999";
 
   // 2. The starting date's months, and the product's master record with them.
-  n_ = std::min(TukiList(rec_, product_, date_, list_), kBarMonthMax);
+  n_ = DayMonthsHeld(TukiList(rec_, product_, date_, list_));
   tuki_ = n_;
   const CodeRec product = CodeRecFrom(rec_);
   name_ = product.name;
@@ -521,7 +524,7 @@ void Loader::Scroll() {
 
 // Step 1 of a day: the month list for day d. False when the load stops.
 bool Loader::Refresh(int d, int weekday) {
-  n_ = std::min(TukiList(rec_, product_, d, list_), kBarMonthMax);
+  n_ = DayMonthsHeld(TukiList(rec_, product_, d, list_));
   if (n_ == 0) return false;
   if (fixed_) {
     q_ = 0;
@@ -586,6 +589,7 @@ bool Loader::DayWithPrice(int d, const PriceRec& day) {
       for (int f = 0; f < kBarFigures; ++f) bars_.Volume(f, cur_, c) = 0;
     bars_.BarDate[b] = d;
     bars_.BarMonth[b] = months_[static_cast<std::size_t>(q_)].key;
+    view_.BarMade(d);
   }
   Accumulate(day, newBar);
   return true;

@@ -39,6 +39,8 @@ class LoadView {
   virtual void Yield() = 0;
   // True from the start of a load to its end.
   virtual void LoadRunning(bool running) = 0;
+  // A bar was begun with its newest day `date` (yyyymmdd): the load has that much to show.
+  virtual void BarMade(int date) { (void)date; }
   // False for a load on a worker thread, one of several side by side (the scan's): it
   // leaves the frame's month menu, which belongs to the thread of the windows, alone.
   virtual bool SetsMonthMenu() const { return true; }

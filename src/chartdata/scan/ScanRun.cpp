@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace zano {
@@ -43,52 +44,6 @@ struct LoadShare {
   int width = 0;
 };
 
-// The window as a load on a worker sees it: nothing is drawn, and the speed and the load
-// panel are what the run last read of the window. `stop` ends this load alone (強制表示).
-class WorkerView : public LoadView {
- public:
-  WorkerView(const LoadShare& share, const std::atomic<bool>& stop) : share_(share), stop_(stop) {}
-  void SetSpeedCaption(const std::string&) override {}
-  std::string SpeedCaption() const override { return zano::SpeedCaption(share_.speed.load(std::memory_order_relaxed)); }
-  void SetLoadPanelVisible(bool) override {}
-  bool LoadPanelVisible() const override {
-    return !share_.stopLoads.load(std::memory_order_relaxed) && !stop_.load(std::memory_order_relaxed);
-  }
-  CellScreen* MessageLine() override { return nullptr; }
-  int ScaleWidth() const override { return share_.width; }
-  void ScrollReset() override {}
-  void ScrollRange(int, int) override {}
-  void Yield() override {}
-  void LoadRunning(bool) override {}
-  bool SetsMonthMenu() const override { return false; }
-
- private:
-  const LoadShare& share_;
-  const std::atomic<bool>& stop_;
-};
-
-// The window as the loads on its own thread see it: the load panel and the running load
-// are the run's, from its start to its end, so that between two products the window
-// takes no keys and cannot be closed.
-class RunView : public LoadView {
- public:
-  explicit RunView(LoadView& window) : w_(window) {}
-  void SetSpeedCaption(const std::string& caption) override { w_.SetSpeedCaption(caption); }
-  std::string SpeedCaption() const override { return w_.SpeedCaption(); }
-  void SetLoadPanelVisible(bool) override {}
-  bool LoadPanelVisible() const override { return w_.LoadPanelVisible(); }
-  CellScreen* MessageLine() override { return w_.MessageLine(); }
-  int ScaleWidth() const override { return w_.ScaleWidth(); }
-  void ScrollReset() override { w_.ScrollReset(); }
-  void ScrollRange(int min, int largeChange) override { w_.ScrollRange(min, largeChange); }
-  void Yield() override { w_.Yield(); }
-  void LoadRunning(bool) override {}
-  bool SetsMonthMenu() const override { return w_.SetsMonthMenu(); }
-
- private:
-  LoadView& w_;
-};
-
 // One product of the run: what its load needs, and the rows it gives.
 struct ProductJob {
   int product = 0;
@@ -100,6 +55,81 @@ struct ProductJob {
   std::shared_ptr<const ScanRowSource> rows;
   bool loaded = false;               // bars were loaded
   std::atomic<bool> stop{false};     // 強制表示 was pressed during its load
+  // The load has begun a bar that makes a row (its newest day at or before the range's
+  // end). 強制表示 ends a load only from then on: a load stopped before would leave its
+  // product out of the table without a word. Touched by the load's own thread alone.
+  bool shows = false;
+};
+
+// The window as a load on a worker sees it: nothing is drawn, and the speed and the load
+// panel are what the run last read of the window. The job's `stop` ends this load alone
+// (強制表示), once it has a row to show.
+class WorkerView : public LoadView {
+ public:
+  WorkerView(const LoadShare& share, ProductJob& job, std::int32_t rangeEnd)
+      : share_(share), job_(job), rangeEnd_(rangeEnd) {}
+  void SetSpeedCaption(const std::string&) override {}
+  std::string SpeedCaption() const override { return zano::SpeedCaption(share_.speed.load(std::memory_order_relaxed)); }
+  void SetLoadPanelVisible(bool) override {}
+  bool LoadPanelVisible() const override {
+    if (share_.stopLoads.load(std::memory_order_relaxed)) return false;
+    return !(job_.shows && job_.stop.load(std::memory_order_relaxed));
+  }
+  void BarMade(int date) override {
+    if (date <= rangeEnd_) job_.shows = true;
+  }
+  CellScreen* MessageLine() override { return nullptr; }
+  int ScaleWidth() const override { return share_.width; }
+  void ScrollReset() override {}
+  void ScrollRange(int, int) override {}
+  void Yield() override {}
+  void LoadRunning(bool) override {}
+  bool SetsMonthMenu() const override { return false; }
+
+ private:
+  const LoadShare& share_;
+  ProductJob& job_;
+  std::int32_t rangeEnd_;
+};
+
+// The window as the loads on its own thread see it: the load panel and the running load
+// are the run's, from its start to its end, so that between two products the window
+// takes no keys and cannot be closed. 強制表示 ends the job's load as on a worker, once
+// it has a row to show; the panel is up again at once, as the run puts it back up after
+// a stop on the workers. 閉じる (the panel hidden with 閉じる disabled) ends it at once.
+class RunView : public LoadView {
+ public:
+  RunView(LoadView& window, std::function<bool()> closing, std::int32_t rangeEnd)
+      : w_(window), closing_(std::move(closing)), rangeEnd_(rangeEnd) {}
+  void Begin(ProductJob& job) { job_ = &job; }
+  void SetSpeedCaption(const std::string& caption) override { w_.SetSpeedCaption(caption); }
+  std::string SpeedCaption() const override { return w_.SpeedCaption(); }
+  void SetLoadPanelVisible(bool) override {}
+  bool LoadPanelVisible() const override {
+    if (job_ != nullptr && job_->shows && job_->stop) return false;
+    if (w_.LoadPanelVisible()) return true;
+    if (job_ == nullptr || closing_()) return false;
+    job_->stop = true;
+    w_.SetSpeedCaption(zano::SpeedCaption(job_->speed));
+    w_.SetLoadPanelVisible(true);
+    return !job_->shows;
+  }
+  void BarMade(int date) override {
+    if (job_ != nullptr && date <= rangeEnd_) job_->shows = true;
+  }
+  CellScreen* MessageLine() override { return w_.MessageLine(); }
+  int ScaleWidth() const override { return w_.ScaleWidth(); }
+  void ScrollReset() override { w_.ScrollReset(); }
+  void ScrollRange(int min, int largeChange) override { w_.ScrollRange(min, largeChange); }
+  void Yield() override { w_.Yield(); }
+  void LoadRunning(bool) override {}
+  bool SetsMonthMenu() const override { return w_.SetsMonthMenu(); }
+
+ private:
+  LoadView& w_;
+  std::function<bool()> closing_;
+  std::int32_t rangeEnd_;
+  ProductJob* job_ = nullptr;
 };
 
 // Loads the job's product into its own bars and works out its rows: the bars from the
@@ -256,7 +286,7 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
       int speed = s.SortSpeed;
       if (!((s.LineFlags[22] & 0x80) != 0 && speed >= kSpeedNormal)) speed = std::min(speed, ZanoFrame().HostMode);
       share.speed = speed;
-      RunView runView(view);
+      RunView runView(view, [&hooks] { return hooks.CloseEnabled && !hooks.CloseEnabled(); }, rangeEnd);
       std::vector<std::unique_ptr<ProductJob>> jobs;
       std::atomic<int> begun{0};  // the last job whose load began, + 1
       int shownJob = 0, shownSpeed = share.speed;
@@ -321,6 +351,7 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
         jobs.push_back(std::move(job));
         if (alone) {
           p->speed = share.speed;
+          runView.Begin(*p);
           LoadAndWrite(*p, runView, s.SortZoom, s.SortSpan, s.SortDate, rangeEnd, rangeStart, columns);
           share.speed = std::min(share.speed.load(), p->speed);
         } else {
@@ -330,7 +361,7 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
             p->speed = share.speed;
             for (int seen = begun.load(); seen < index && !begun.compare_exchange_weak(seen, index);) {
             }
-            WorkerView workerView(share, p->stop);
+            WorkerView workerView(share, *p, rangeEnd);
             LoadAndWrite(*p, workerView, s.SortZoom, s.SortSpan, s.SortDate, rangeEnd, rangeStart, columns);
           });
         }

@@ -21,6 +21,13 @@ int DateYear(int date);
 int DateMonth(int date);
 int DateDay(int date);
 
+// The dates the program keeps, 1 January 1900 to 31 December 9999: a routine that builds
+// other dates from a date's parts (yyyy * 10000 + ...) takes only these, so no int from a
+// file or a box can carry its arithmetic past the int range.
+inline constexpr int kFirstDate = 19000101;
+inline constexpr int kLastDate = 99991231;
+constexpr bool DateInReach(int date) { return date >= kFirstDate && date <= kLastDate; }
+
 // Two-digit years: below 50 is 20yy, otherwise 19yy. A value outside 0 .. 99 is first taken
 // modulo 100.
 int FullYear(int yy);

@@ -274,7 +274,7 @@ int TukiList(std::string& rec, int record, int date, TukiArrays& out) {
   for (std::size_t i = 0; i <= 1; ++i) out.TukiMonth[i] = out.TukiTop[i] = out.TukiEnd[i] = 0;
 
   int count = 0;
-  if (code != "    ") {
+  if (code != "    " && DateInReach(date)) {
     switch (rec[coderec::Kind]) {
       case '1':
       case '2':

@@ -28,6 +28,13 @@ struct TukiArrays {
   std::vector<std::int32_t> TukiWeight;
 };
 
+// The most contract months a day holds: a day that lists more holds its nearest
+// kDayMonthMax. The chart loader reads no others, so the year slot the store's writers
+// make of a day is the one a chart load makes: the nearest kDayMonthMax months' totals,
+// and the farthest of them as 先限.
+inline constexpr int kDayMonthMax = 18;
+constexpr int DayMonthsHeld(int listed) { return listed < kDayMonthMax ? listed : kDayMonthMax; }
+
 // Byte layout of the contract-month record of HostDir + code + "DATE.DBF".
 namespace daterec {
 constexpr int Length = 16;
@@ -141,7 +148,8 @@ std::string TukiTemplate(std::string_view rec, std::size_t offset);
 // pseudo month per calendar year, yyyy1200 from yyyy0101 to the working date
 // (Zano().TradeDate, not `date`) with the master's templates and weight 0; stock groups and every
 // other kind give none. Without months, entries 0 and 1 of the templates are the
-// master's and weight 1 is 0.
+// master's and weight 1 is 0. A date outside 19000101 .. 99991231 lists no months
+// (the master record is still read).
 int TukiList(std::string& rec, int record, int date, TukiArrays& out);
 
 }  // namespace zano

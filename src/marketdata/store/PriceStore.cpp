@@ -392,7 +392,7 @@ bool YearSlotFarthest(const CodeRec& product) { return product.DomesticFutures()
 
 std::optional<PriceRec> YearSlotFor(const PriceRec& held, const std::vector<PriceRec>& months, int listed,
                                     bool farthest) {
-  if (listed < 2 || months.size() != static_cast<std::size_t>(listed)) return std::nullopt;
+  if (listed < 2 || months.size() != static_cast<std::size_t>(DayMonthsHeld(listed))) return std::nullopt;
   return YearTotalsRec(held, months, farthest);
 }
 

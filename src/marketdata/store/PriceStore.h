@@ -98,10 +98,11 @@ PriceRec YearTotalsRec(const PriceRec& held, const std::vector<PriceRec>& months
 // - YearSlotFarthest: whether a product's standard continuation, and so the prices its
 //   slots carry, is its farthest month (the commodity classes "1" and "2") or its
 //   nearest (every other product).
-// - YearSlotFor: the slot of a day that lists `listed` months whose records as stored are
-//   `months` (nearest first; a month whose record could not be had left out), made of
-//   what the slot holds (`held`). None when the day lists fewer than two months, or a
-//   month's record is missing: its totals are not known, and the slot stays as it is.
+// - YearSlotFor: the slot of a day that lists `listed` months, made of what the slot
+//   holds (`held`) and of the records as stored of the months the day holds, the nearest
+//   DayMonthsHeld(listed) (`months`, nearest first; a month whose record could not be had
+//   left out). None when the day lists fewer than two months, or a held month's record
+//   is missing: its totals are not known, and the slot stays as it is.
 bool YearSlotFarthest(const CodeRec& product);
 std::optional<PriceRec> YearSlotFor(const PriceRec& held, const std::vector<PriceRec>& months, int listed,
                                     bool farthest);
@@ -191,7 +192,8 @@ struct YearShops {
 };
 
 // Stores the year slot of product `code` on `date` as YearSlotFor makes it of what the
-// slot holds and of the day's month records `months` (nearest first, `listed` of them),
+// slot holds and of the records `months` of the months the day holds (nearest first; the
+// day lists `listed`),
 // with the firm counts `shops` where given. The file is handled as PriceWrite handles
 // it (through `writer`, taken over from the data CD, the gap filled, stamped with a
 // quote time). A day without every month's record stores nothing (Incomplete).

@@ -18,7 +18,9 @@ void YearTotals::Note(const std::string& code, int date, const TukiArrays& month
     auto [it, added] = products_[code].try_emplace(date);
     Day& day = it->second;
     if (added) {
-      const std::size_t n = static_cast<std::size_t>(listed);
+      // The slot is made of the months the day holds, as a chart load makes it.
+      const std::size_t n = static_cast<std::size_t>(DayMonthsHeld(listed));
+      day.listed = listed;
       day.months.reserve(n);
       for (std::size_t k = 1; k <= n && k < months.TukiMonth.size() && k < months.TukiTop.size(); ++k)
         day.months.emplace_back(months.TukiMonth[k], months.TukiTop[k]);
@@ -95,7 +97,7 @@ void YearTotals::Store(PriceWriter& writer, int quoteTime, const Failed& failed)
         failed(code, date, PriceWriteStatus::ReadFailed);
         continue;
       }
-      PriceWriteStatus s = YearSlotWrite(writer, code, date, quoteTime, records, static_cast<int>(day.months.size()),
+      PriceWriteStatus s = YearSlotWrite(writer, code, date, quoteTime, records, day.listed,
                                          farthest, ShopsOf(day.given));
       if (s == PriceWriteStatus::Incomplete && day.given) {
         GivenTotals given = *day.given;

@@ -44,7 +44,8 @@ class YearTotals {
 
  private:
   struct Day {
-    std::vector<std::pair<std::int32_t, std::int32_t>> months;  // month key, first trading day
+    int listed = 0;  // the months the day lists
+    std::vector<std::pair<std::int32_t, std::int32_t>> months;  // those it holds: month key, first trading day
     std::optional<GivenTotals> given;
   };
   std::map<std::string, std::map<int, Day>> products_;

@@ -54,6 +54,8 @@ float LastAbove0(const float (&prices)[N]) {
 }  // namespace
 
 float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month, float strike) {
+  // The walk builds dates from the date's year: a date from a damaged record may not.
+  if (!DateInReach(date)) return 0;
   std::string local, cd;
   const int digits = DataPath(code, local, cd);
   int y = DateYear(date), m = DateMonth(date), d = DateDay(date);

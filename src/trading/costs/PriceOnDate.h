@@ -10,8 +10,8 @@ namespace zano {
 // stock's year) and, when `strike` is not 0, that option strike, on or before `date`
 // (yyyymmdd) and not before the month's first trading day: the last of a day's prices
 // that is above 0. A stock day missing from its price file is taken from the outside
-// chart program's file, else from the GPX archive. 0 when no such day is known.
-// Nothing is written: a missing price file is not created.
+// chart program's file, else from the GPX archive. 0 when no such day is known, and for
+// a date outside 19000101 .. 99991231. Nothing is written: a missing price file is not created.
 float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month, float strike);
 
 }  // namespace zano

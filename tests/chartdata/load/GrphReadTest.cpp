@@ -16,6 +16,7 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
+#include "store/YearTotals.h"
 #include "master/ConvDef.h"
 #include "windows/FormHelpers.h"
 
@@ -30,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <tuple>
 
 using namespace zano;
 using namespace zano::literals;
@@ -599,6 +601,106 @@ INSTANTIATE_TEST_SUITE_P(
                     OverlapCase{"fixed month on its last day", kFutures, 2, M0, {20070307, 20070309}},
                     OverlapCase{"fixed month listed in the overlap", kIndex, 2, M3, {20070305, 20070309, 20070316}}),
     [](const testing::TestParamInfo<OverlapCase>& i) { return "case" + std::to_string(i.index); });
+
+// ---- Days that list more months than a day holds ----------------------------------------
+
+// A product listing more months than a day holds (18): an import makes each day's year
+// slot of the nearest 18, as the chart loader does, so the first 通常表示 load rewrites no
+// slot, and 超速表示 (the slots alone) draws the 通常表示 bars under the same months, for a
+// 先限 product (class "1") as for a 当限 one (class "A").
+class ManyMonths : public Loads, public testing::WithParamInterface<int> {};
+
+TEST_P(ManyMonths, ImportedSlotsAreTheLoadersOwn) {
+  const int listed = GetParam();
+  const int held = std::min(listed, 18);
+  std::vector<MonthEntry> months;
+  for (int k = 0; k < listed; ++k) {
+    const int at = 2 + k;  // March 2007 on
+    const std::int32_t key = (2007 + at / 12) * 10000 + (1 + at % 12) * 100;
+    months.push_back({key, 20060102, key + 28});
+  }
+  const std::vector<int> days = {20070305, 20070306, 20070307, 20070308, 20070309,
+                                 20070312, 20070313, 20070314, 20070315, 20070316};
+  const auto price = [](int k, int date) { return static_cast<float>(1000 + 10 * k + date % 100); };
+  const auto interest = [](int k) { return 100 * (k + 1); };
+  store_.writeMaster({CodeEntry::Product("1", "PP11", "東京金"_sj), CodeEntry::Product("A", "SI10", "指数"_sj)}, 10);
+  for (const char* code : {"PP11", "SI10"}) {
+    store_.writeMonths(code, months);
+    store_.writeCosts(code, {{20060100, 0, "####0", "####0", 10, "kg"}});
+  }
+  ASSERT_GT(CodeTableLoad(false), 0);
+  TukiCacheInvalidate();
+
+  // The import: every month's day through the store's writer, then the days' slots.
+  YearTotals totals;
+  for (const char* code : {"PP11", "SI10"}) {
+    DataDirMake(code);
+    for (int d : days) {
+      for (int k = 0; k < listed; ++k) {
+        const MonthEntry& m = months[static_cast<std::size_t>(k)];
+        TukiArrays a;
+        a.TukiMonth = {0, m.month, 0};
+        a.TukiTop = {0, m.top, 0};
+        a.TukiEnd = {0, m.end, 0};
+        a.TukiInput = {"   ####0", "   ####0", "   ####0"};
+        PriceValues v{};
+        PriceFlags f{};
+        const float b = price(k, d);
+        v[1] = b, v[2] = b + 5, v[3] = b - 5, v[4] = b + 2;
+        f[1] = f[2] = f[3] = f[4] = 1;
+        v[7] = static_cast<float>(10 + k), v[8] = static_cast<float>(interest(k));
+        f[7] = f[8] = 8;
+        PriceWriter w;
+        ASSERT_EQ(static_cast<int>(PriceWrite(w, code, d, 0, a, 1, v, f)), 0) << code << " " << d << " " << k;
+        w.close();
+      }
+      std::string rec;
+      TukiArrays list;
+      ASSERT_EQ(TukiList(rec, CodeIndex(code), d, list), listed);
+      totals.Note(code, d, list, listed);
+    }
+  }
+  PriceWriter writer;
+  int refused = 0;
+  totals.Store(writer, 0, [&](const std::string&, int, PriceWriteStatus) { ++refused; });
+  writer.close();
+  ASSERT_EQ(refused, 0);
+
+  for (const auto& [record, choice, charted] : {std::tuple{1, 99, held - 1}, std::tuple{2, 0, 0}}) {
+    const std::string code = record == 1 ? "PP11" : "SI10";
+    SCOPED_TRACE(code);
+    const fs::path folder = store_.path("HOST\\DATA\\" + code);
+    const auto imported = test::filesUnder(folder);
+    ASSERT_TRUE(imported.count("2007_0.DBF"));
+
+    Result normal = Load(record, 1, choice, 0, days.back());
+    EXPECT_EQ(normal.tuki, held);
+    EXPECT_EQ(normal.stats.yearWrites, 0);
+    EXPECT_TRUE(test::filesUnder(folder) == imported);
+    // The charted month, its prices, and the totals of the months the day holds.
+    const std::vector<Bar> bars = Bars(normal.bars);
+    ASSERT_EQ(bars.size(), days.size());
+    const std::int32_t key = months[static_cast<std::size_t>(charted)].month;
+    int sum = 0;
+    for (int k = 0; k < held; ++k) sum += interest(k);
+    for (const Bar& b : bars) {
+      EXPECT_EQ(b.month, key) << b.date;
+      EXPECT_EQ(b.close, price(charted, b.date) + 2) << b.date;
+    }
+    EXPECT_EQ(normal.bars.Interest(normal.bars.BarLast, 1), sum);
+
+    Result fastest = Load(record, -1, choice, 0, days.back());
+    EXPECT_EQ(Bars(fastest.bars), bars);
+    for (int b = normal.bars.BarFirst; b <= normal.bars.BarLast; ++b) {
+      for (int f = 0; f < kBarFigures; ++f)
+        EXPECT_EQ(fastest.bars.Volume(f, b, 1), normal.bars.Volume(f, b, 1)) << "bar " << b << " figure " << f;
+      EXPECT_EQ(fastest.bars.Interest(b, 1), normal.bars.Interest(b, 1)) << "bar " << b;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ListedMonths, ManyMonths, testing::Values(17, 18, 19, 20),
+                         [](const testing::TestParamInfo<int>& i) { return "months" + std::to_string(i.param); });
 
 // ---- The calling window -------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "ProgramFixture.h"
 #include "SampleStore.h"
 #include "calendar/TukiList.h"
+#include "load/GrphRead.h"
 #include "load/LoadView.h"
 #include "program/FrameState.h"
 #include "screen/CellScreen.h"
@@ -151,6 +152,47 @@ TEST_F(ScanRun, StoppingKeepsTheRowsSoFar) {
   Run("今日"_sj, "今日"_sj);
   EXPECT_EQ(Rows(), std::vector<std::string>{"PP11 20250627"});
   EXPECT_TRUE(reenabled);
+}
+
+// 強制表示 pressed at every turn of the events, on one thread and on several: each load
+// in hand ends once it has read its first row (here a week back from the newest bar, the
+// range ending last Friday), so every product of the list keeps its place in the table
+// with the newest row of a whole scan, and the run goes on with the products after it.
+TEST_F(ScanRun, ForcedDisplayEndsALoadOnlyOnceItHasARow) {
+  std::string codes;
+  for (int i = 0; i < 6; ++i) codes += "PP11PP12SI10";
+  s.SortCodes = codes;
+  const auto firstRows = [&] {
+    std::vector<std::string> out;
+    std::string product;
+    for (int r = 2; r < table.Rows(); ++r) {
+      if (table.Cell(r, 0) == product) continue;
+      product = table.Cell(r, 0);
+      out.push_back(std::string(table.Cell(r, 0).substr(1, 4)) + " " + std::string(table.Cell(r, 1)));
+    }
+    return out;
+  };
+  s.SortThreads = 1;
+  Run("先週末"_sj, "去年頭"_sj);
+  const std::vector<std::string> whole = firstRows();
+  ASSERT_EQ(whole.size(), 18u);
+  EXPECT_EQ(whole[0], "PP11 20250620");
+  const int wholeRows = table.Rows();
+
+  view.onYield = [](test::HeadlessView& v) {
+    if (!v.panel_) return;
+    v.caption_ = "強制表示"_sj;
+    v.panel_ = false;
+  };
+  for (int threads : {1, 2, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    s.SortThreads = threads;
+    s.SortSpeed = kSpeedFast;
+    Run("先週末"_sj, "去年頭"_sj);
+    EXPECT_EQ(firstRows(), whole);
+    EXPECT_LT(table.Rows(), wholeRows);  // the loads were cut short
+    EXPECT_FALSE(view.panel_);
+  }
 }
 
 TEST_F(ScanRun, TheFarthestMonthOfEachProduct) {

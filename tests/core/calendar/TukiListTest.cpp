@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <ostream>
 
 using namespace zano;
@@ -316,6 +317,43 @@ TEST_F(TukiListTest, StocksGiveTheCalendarYearWithoutStaleValues) {
   // A stock group has no months; neither does a stock looked up under its group.
   EXPECT_EQ(List(Group1, 20070301).count, 0);
   EXPECT_EQ(out.TukiMonth[1], 0);
+}
+
+// Dates at and beyond the calendar's reach, for every kind that lists months: outside
+// 19000101 .. 99991231 nothing is listed (a stock's pseudo month would be built from the
+// date's year), the master record is still read, and the next call lists as before.
+TEST_F(TukiListTest, DatesOutsideTheCalendarListNothing) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int date;
+    bool inReach;
+  };
+  const Case cases[] = {{kMin, false},     {kMin + 1, false},  {-20070301, false}, {-1, false},
+                        {0, false},        {18991231, false},  {19000101, true},   {20070301, true},
+                        {99991231, true},  {99991232, false},  {100000000, false}, {kMax, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    for (int record : {int(PP11), int(GR02), int(Stock1301), int(USD1), int(AU11)}) {
+      SCOPED_TRACE(record);
+      rec.clear();
+      const Listing l = List(record, c.date);
+      EXPECT_EQ(rec.substr(coderec::Code, 4), Codes().CodeKeys[static_cast<std::size_t>(record)].substr(4, 4));
+      if (!c.inReach) {
+        EXPECT_EQ(l.count, 0);
+        EXPECT_EQ(l.months[1], 0);
+        EXPECT_EQ(l.inputs[0], l.inputs[1]);
+        continue;
+      }
+      if (record == Stock1301 || record == USD1) {
+        ASSERT_EQ(l.count, 1);
+        EXPECT_EQ(l.months[1], DateYear(c.date) * 10000 + 1200);
+        EXPECT_EQ(l.tops[1], DateYear(c.date) * 10000 + 101);
+      } else if (record == PP11) {
+        EXPECT_EQ(l, Expected(c.date));
+      }
+    }
+    EXPECT_EQ(List(PP11, 20070301), Expected(20070301));
+  }
 }
 
 TEST_F(TukiListTest, CallerRecordWithAStockCodeInEntryZero) {

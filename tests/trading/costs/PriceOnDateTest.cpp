@@ -19,6 +19,7 @@
 
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -201,6 +202,11 @@ TEST_F(PriceOnDateTest, TheNewestPriceOnOrBeforeTheDate) {
       {"then the archive's, passing days without trading", "7203", 20070109, 20071200, 0, 505},
       {"a walk past 1 January reads the year before's archive", "7203", 20070103, 20071200, 0, 605},
       {"a code that cannot name a file", "PP\\1", 20070305, 20070400, 0, 0},
+      {"a date before 1900", "PP11", 18991231, 20070400, 0, 0},
+      {"the lowest int as a date", "PP11", std::numeric_limits<std::int32_t>::min(), 20070400, 0, 0},
+      {"a stock at the lowest int", "7203", std::numeric_limits<std::int32_t>::min(), 20071200, 0, 0},
+      {"a date past 9999", "PP11", 100000101, 20070400, 0, 0},
+      {"the highest int as a date", "7203", std::numeric_limits<std::int32_t>::max(), 20071200, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
