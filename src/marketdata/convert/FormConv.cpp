@@ -12,6 +12,7 @@
 #include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/ProcDIALOG.h"
+#include "windows/Outside.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -230,7 +231,8 @@ void FormConv::EditFile() {
     target = nativePath(text);
   }
   std::error_code ec;
-  openBrowser(QUrl::fromLocalFile(QString::fromStdString(std::filesystem::absolute(target, ec).string())));
+  BrowseOrSay(QUrl::fromLocalFile(QString::fromStdString(std::filesystem::absolute(target, ec).string())),
+              nul != std::string::npos ? QStringLiteral("フォルダー") : QStringLiteral("ファイル"));
 }
 
 void FormConv::ChooseFile() {
