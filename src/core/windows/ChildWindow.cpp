@@ -1,6 +1,7 @@
 // Child windows in the frame's child area: their first size and their activation.
 #include "windows/ChildWindow.h"
 
+#include "MessageHold.h"
 #include "windows/FormHelpers.h"
 
 #include <QEvent>
@@ -187,6 +188,19 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
   sub->show();
   form->setFocus();
   return sub;
+}
+
+void ShowThenTell(QWidget* form, const std::function<void()>& show) {
+  holdMessages();
+  show();
+  HeldMessages held = releaseMessages();
+  if (held.told.empty() && held.asked == 0) return;
+  // After the events of the show, when the window stands in front as the active one: a
+  // box over it then gives the keys back to it.
+  QTimer::singleShot(0, [form = QPointer<QWidget>(form), told = std::move(held.told)] {
+    for (const MessageRequest& r : told) showMessage(r);
+    if (form && form->isVisible()) BringForward(form);
+  });
 }
 
 void KeepInChildArea(QWidget* form, QSize outer) {

@@ -36,6 +36,12 @@ QSize FitChildArea(const QMdiArea* area, QSize size, QPoint at = {});
 // is shown, still wins.
 QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form);
 
+// Shows a window by `show` (its placement into the area and its show), holding back what
+// its load tells while it is being shown (MessageHold.h) until the window stands in
+// front; after the answers it is brought forward again, so it keeps the keys. A question
+// asked during the show brings it forward the same way.
+void ShowThenTell(QWidget* form, const std::function<void()>& show);
+
 // Keeps a child window in its normal state whole in what the frame's child area shows:
 // its frame gets `outer` (or the size the user has dragged it to since), moved up and left
 // as far as that needs and cut where the area ends. This happens now, whenever the area
