@@ -20,6 +20,19 @@ namespace {
 
 constexpr const char* kFirstSize = "zanoFirstSize";
 constexpr const char* kAreaKeeper = "zanoAreaKeeper";
+constexpr const char* kWorking = "zanoWorking";
+constexpr const char* kWorkWatched = "zanoWorkWatched";
+
+std::function<void()>& WorkEnded() {
+  static std::function<void()> ended;
+  return ended;
+}
+
+void TellWorkEnded() {
+  QTimer::singleShot(0, [] {
+    if (WorkEnded()) WorkEnded()();
+  });
+}
 
 // Follows one form: the sub-window it sits in (it may be moved into one after it is
 // made) and the activation of its top-level window while it has none.
@@ -216,5 +229,23 @@ void KeepInChildArea(QWidget* form, QSize outer) {
 void OnActivation(QWidget* form, std::function<void()> activated, std::function<void()> deactivated) {
   if (form) new ActivationWatch(form, std::move(activated), std::move(deactivated));
 }
+
+void MarkWorking(QWidget* form, bool working) {
+  if (!form) return;
+  const bool was = Working(form);
+  form->setProperty(kWorking, working);
+  if (working && !form->property(kWorkWatched).toBool()) {
+    form->setProperty(kWorkWatched, true);
+    // Gone in the middle of its work (a window deleted from outside): the wait ends too.
+    QObject::connect(form, &QObject::destroyed, [](QObject* gone) {
+      if (gone->property(kWorking).toBool()) TellWorkEnded();
+    });
+  }
+  if (was && !working) TellWorkEnded();
+}
+
+bool Working(const QWidget* form) { return form && form->property(kWorking).toBool(); }
+
+void OnWorkEnded(std::function<void()> ended) { WorkEnded() = std::move(ended); }
 
 }  // namespace zano

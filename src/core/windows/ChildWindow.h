@@ -60,4 +60,15 @@ void KeepInChildArea(QWidget* form, QSize outer);
 // its own is told its loss the same way. No call comes once the form is being destroyed.
 void OnActivation(QWidget* form, std::function<void()> activated, std::function<void()> deactivated = {});
 
+// A window whose work runs inside one of its own calls (a download, a conversion) can go
+// only once that call has returned: asked to close meanwhile, it stops the work (or lets it
+// end) and closes itself after. It marks the work's start and end here, so that the
+// frame's exit waits for the work instead of closing the rest and staying open. A window
+// destroyed while marked counts as ended.
+void MarkWorking(QWidget* form, bool working);
+bool Working(const QWidget* form);
+// Called (once the events now running are done) each time a window's work has ended;
+// the frame's, while its exit waits. Null drops it.
+void OnWorkEnded(std::function<void()> ended);
+
 }  // namespace zano

@@ -120,6 +120,7 @@ FormConv::FormConv(const std::string& files, int date, int top, int end, int exi
   resize(static_cast<int>(std::lround(8400.0 / kTwips)), static_cast<int>(std::lround(3510.0 / kTwips)));
   stop_[1]->setEnabled(true);
   timer1_->start();
+  MarkWorking(this, true);
   OnActivation(this, [this] { WindowActivate(this, false, true, false); });
 }
 
@@ -184,6 +185,7 @@ void FormConv::Run() {
   stop_[0]->setText(QStringLiteral("停止"));
   CONV(*this, files_, date_, top_, end_, exitFlag_);
   if (!self) return;
+  MarkWorking(this, false);
   ShowLabels();
   if (stop_[1]->isEnabled()) {
     stop_[0]->setText(QStringLiteral("再変換"));
@@ -202,6 +204,7 @@ void FormConv::StopClicked(int index) {
       // A list chosen in the file dialog is shown with blanks between its names.
       if (!text.empty()) files_ = text == Shown(chosen_) ? chosen_ : text;
       timer1_->start();
+      MarkWorking(this, true);
     } else if (c == QStringLiteral("停止")) {
       stop_[0]->setText(QStringLiteral("再開"));
     } else {
