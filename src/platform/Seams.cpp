@@ -1,4 +1,5 @@
 #include "Seams.h"
+#include "MessageHold.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -58,6 +59,8 @@ int realMessageBox(const MessageRequest& r) {
 }
 
 struct Seams {
+  int holds = 0;
+  HeldMessages held;
   MessageHandler message;
   DialogHandler dialog;
   Clock clock;
@@ -75,7 +78,23 @@ Seams& seams() {
 }  // namespace
 
 int showMessage(const MessageRequest& request) {
-  return seams().message ? seams().message(request) : realMessageBox(request);
+  Seams& s = seams();
+  if (s.holds > 0) {
+    if (request.buttons == MbOk) {
+      s.held.told.push_back(request);
+      return AnsOk;
+    }
+    ++s.held.asked;
+  }
+  return s.message ? s.message(request) : realMessageBox(request);
+}
+
+void holdMessages() { ++seams().holds; }
+
+HeldMessages releaseMessages() {
+  Seams& s = seams();
+  if (s.holds == 0 || --s.holds > 0) return {};
+  return std::exchange(s.held, HeldMessages());
 }
 
 void tellUser(const QString& title, const QString& text, int icon) {

@@ -84,11 +84,15 @@ TEST_F(DownRunTest, AStopInASlowFileAsksAndKeepsNothingOfIt) {
   EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("中止")));
   EXPECT_FALSE(run.Declined());
   EXPECT_EQ(Folder(), std::vector<std::string>{"DONE.CSV"});
-  // Every later file sees the stop and asks again; an answer other than OK drops the list.
+  // Every later file sees the stop and ends with it, asking nothing more: the answer given
+  // stands, and nothing goes to the server.
   ScriptedMessages again({AnsCancel});
   EXPECT_EQ(run.File(server.base() + "f/", "done.csv", "NEXT.CSV"), Got::Ended);
-  EXPECT_TRUE(run.Declined());
+  run.Counter(server.base() + "f/", "count.cgi", "COUNT.$$$");
+  EXPECT_TRUE(again.shown.empty());
+  EXPECT_FALSE(run.Declined());
   EXPECT_EQ(server.requests("/f/done.csv"), 1);
+  EXPECT_EQ(server.requests("/f/count.cgi"), 0);
 }
 
 // A whole body of `size` bytes sent under another length, or with further headers, before

@@ -120,13 +120,16 @@ TEST_F(PageRunTest, WithoutTheWebRootTheRunSaysSoAndEnds) {
   EXPECT_TRUE(converted.empty());
 }
 
-TEST_F(PageRunTest, AStopInTheHistoryAsksAgainAtTheDailyFilesAndSkipsTheCurrentPages) {
+// The stop's one question ends the run: the daily files see the stop and ask nothing more.
+TEST_F(PageRunTest, AStopInTheHistoryAsksOnceAndSkipsTheDailyFilesAndTheCurrentPages) {
   server.answer("/x01/data/yakujou/2007-02.csv", Answer{200, std::string(300000, 'x'), "", HttpTestServer::Body::Drip});
   window.control.IdleTimeout = std::chrono::seconds(30);
   window.stopWhen = [this] { return server.requests("/x01/data/yakujou/2007-02.csv") > 0; };
   ScriptedMessages box({AnsOk, AnsOk});
   ASSERT_TRUE(HttpPageRun(window, {true, 20070209, 20070309, 20070309, Boxes({0, 5, 7})}));
-  ASSERT_EQ(box.shown.size(), 2u);
+  ASSERT_EQ(box.shown.size(), 1u);
+  // Nothing went out after the stop.
+  EXPECT_EQ(server.targets().back(), "/x01/data/yakujou/2007-02.csv");
   EXPECT_TRUE(Asked("/x08/").empty());
   EXPECT_TRUE(Asked("/x06/").empty());
   ASSERT_EQ(converted.size(), 1u);

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace zano;
@@ -249,6 +250,61 @@ TEST_F(FrameCommands, TheChartProgramStartsInItsOwnFolder) {
   EXPECT_TRUE(started[0].workingDirectory.endsWith("TOOL")) << started[0].workingDirectory.toStdString();
   EXPECT_TRUE(started[0].arguments.isEmpty());
   EXPECT_EQ(std::filesystem::current_path(), cwd);
+}
+
+// With no browser or program to take them, the help, the maker's pages and the chart
+// program say so and name the file or address, so the user can open it by hand; the
+// command is not dropped in silence.
+TEST_F(FrameCommands, HelpPagesAndProgramsThatCannotOpenSaySoWithTheirPlace) {
+  store->write("ZANO-WIN.HTM", "<html></html>");
+  store->write("TOOL\\NETDE.EXE", "x");
+  Reg().Key = kHttpHostZanoKey;
+  Reg().RegSave("https://example.org/root");
+  InitLinkRec rec;
+  rec.item[0].on = true;
+  rec.item[0].path = "TOOL\\NETDE.EXE";
+  ASSERT_TRUE(InitLinkWrite(2, rec));
+  int tried = 0;
+  const BrowserOpener oldBrowser = setBrowserOpener([&](const QUrl&) {
+    ++tried;
+    return false;
+  });
+  const ProcessStarter oldStarter = setProcessStarter([&](const ProcessRequest&) {
+    ++tried;
+    return false;
+  });
+  const QString help = QString::fromStdString(std::filesystem::absolute(store->path("ZANO-WIN.HTM")).string());
+  const QString tool = QString::fromStdString(std::filesystem::absolute(store->path("TOOL\\NETDE.EXE")).string());
+  const struct {
+    const char* what;
+    std::function<void()> run;
+    QString said;
+  } cases[] = {
+      {"ﾍﾙﾌﾟ → 目次", [] { OpenHelp(""); }, help},
+      {"ﾍﾙﾌﾟ → キーワードで検索", [] { OpenHelp("index"); }, help},
+      {"ザノ ﾎｰﾑ ﾍﾟｰｼﾞ", [] { OpenMakerPage("~zano/index.html"); },
+       QStringLiteral("https://example.org/root/~zano/index.html")},
+      {"ＮｅｔＤｅチャート", [] { StartNetDeChart(); }, tool},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tried = 0;
+    ScriptedMessages boxes;
+    c.run();
+    EXPECT_EQ(tried, 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(c.said)) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("ませんでした"))) << boxes.shown[0].text.toStdString();
+  }
+  // Opened, nothing is said.
+  setBrowserOpener([](const QUrl&) { return true; });
+  {
+    ScriptedMessages boxes;
+    OpenHelp("");
+    EXPECT_TRUE(boxes.shown.empty());
+  }
+  setProcessStarter(oldStarter);
+  setBrowserOpener(oldBrowser);
 }
 
 class GroupMenus : public FrameCommands {

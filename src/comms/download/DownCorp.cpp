@@ -5,6 +5,7 @@
 #include "ReadFile.h"
 #include "Seams.h"
 #include "settings/ProcINIT.h"
+#include "windows/Outside.h"
 
 #include <QUrl>
 
@@ -69,7 +70,8 @@ std::vector<CorpEntry> CorpIndex(const std::string& text) {
 void CorpFetch(DownRun& run, int& first, int& last) {
   const std::string site = SiteBase(kCorpHostKey);
   // The site's own page, for the user to read beside the run; nothing else is opened.
-  if (!site.empty()) openBrowser(QUrl::fromEncoded(QByteArray::fromStdString(site + "/kabu/index.htm")));
+  if (!site.empty())
+    BrowseOrSay(QUrl::fromEncoded(QByteArray::fromStdString(site + "/kabu/index.htm")), QStringLiteral("株価情報のページ"));
   yieldToEvents();
   run.Counter(ScriptBase(), CounterName("lc-data.cgi", ServerBase() + "counter/user/corp_1.dat", "株価情報"_sj),
               "CORP_1.$$$");

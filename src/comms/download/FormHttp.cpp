@@ -245,12 +245,14 @@ void FormHttp::Start() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Command1->setEnabled(false);
   Command2->setEnabled(true);
+  MarkWorking(this, true);
   Run();
   QApplication::restoreOverrideCursor();
   if (!self) return;
   LabelInfo->clear();
   Command1->setEnabled(true);
   Command2->setEnabled(true);
+  MarkWorking(this, false);
   if (closeAfterRun_) Outer()->close();
 }
 

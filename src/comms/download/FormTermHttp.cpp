@@ -72,10 +72,12 @@ void FormTermHttp::ShowCancel() { Command2->show(); }
 void FormTermHttp::Run() {
   QPointer<FormTermHttp> self(this);
   running_ = true;
+  MarkWorking(this, true);
   TermHttpRun(*this, first_, last_, Zano().TradeDate,
               [this](const std::string& address) { Label1[1]->setText(cp932ToQString(address)); });
   if (!self) return;
   running_ = false;
+  MarkWorking(this, false);
   OuterWindow(this)->close();
 }
 

@@ -22,6 +22,9 @@ DownRun::DownRun(DownWindow& window)
       cancel_{[&window] { return window.GoOn(); }, [&window] { window.ShowCancel(); }} {}
 
 void DownRun::Ask(int message) {
+  // One question ends a run: the sections after a stop or a failure end with its answer.
+  if (asked_) return;
+  asked_ = true;
   if (ChkMsgBox(message, 1) != 1) declined_ = true;
 }
 
@@ -71,6 +74,8 @@ DownRun::Got DownRun::File(const std::string& base, const std::string& name, con
 }
 
 void DownRun::Counter(const std::string& base, const std::string& name, const std::string& localName) {
+  // Nothing goes out once the user has asked to stop.
+  if (!window_.GoOn()) return;
   int state = 0, stored = 0;
   HttpGetFile(base, name, Env().ConvDir + localName, window_.Inet1(), cancel_, state, stored);
 }

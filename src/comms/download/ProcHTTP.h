@@ -49,7 +49,8 @@ class DownRun {
     Ended,    // a stop or a failure ended the step; its question has been asked
   };
 
-  // False when the user has asked to stop: message 116 has been asked.
+  // False when the user has asked to stop: message 116 has been asked, unless the run
+  // has asked its one question about a stop or a failure already.
   bool Going();
   // One file of the download folder: tests the stop request, shows the progress line and
   // fetches base + name into the folder under `localName`, with the retry rule. A file
@@ -77,6 +78,7 @@ class DownRun {
   CancelButton cancel_;
   std::vector<std::string> files_;
   bool declined_ = false;
+  bool asked_ = false;
 };
 
 // The files for the conversion window: one file as its full name; otherwise the folder

@@ -150,6 +150,7 @@ void FormInfo::InfoGot() {
 
 void FormInfo::Read() {
   reading_ = true;
+  MarkWorking(this, true);
   setCursor(Qt::WaitCursor);
   MsgLineShow(55, *msgCells_);
   msgLine_->update();
@@ -172,6 +173,7 @@ void FormInfo::Read() {
   hooks.Progress = [this](int n) { progress_->setValue(n); };
   InfoListRead(list_, Env().MaxInfo, hooks);
   reading_ = false;
+  MarkWorking(this, false);
   if (closing_) return;
   Fill();
   progress_->hide();

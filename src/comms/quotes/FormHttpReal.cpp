@@ -577,6 +577,7 @@ void FormHttpReal::Close() {
 }
 
 void FormHttpReal::Running(bool running) {
+  MarkWorking(this, running);
   if (running) {
     CommandEsc[0]->setEnabled(false);
     PictureInfo->hide();

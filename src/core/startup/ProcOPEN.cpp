@@ -17,6 +17,7 @@
 #include "startup/SaveLeftovers.h"
 #include "text/FileUtils.h"
 #include "text/SaveList.h"
+#include "windows/Outside.h"
 
 #include <QString>
 #include <cctype>
@@ -269,7 +270,7 @@ bool UpdaterStart() {
   r.program = QString::fromStdString(updater.string());
   r.arguments = {QStringLiteral("/ZANO-WIN.EXE")};
   r.workingDirectory = QString::fromStdString(updater.parent_path().string());
-  return startProcess(r);
+  return StartOrSay(r, QStringLiteral("更新プログラム"));
 }
 
 std::string DataCdFind(const std::vector<fs::path>& volumes) {

@@ -1,6 +1,7 @@
 // Child windows in the frame's child area: their first size and their activation.
 #include "windows/ChildWindow.h"
 
+#include "MessageHold.h"
 #include "windows/FormHelpers.h"
 
 #include <QEvent>
@@ -19,6 +20,19 @@ namespace {
 
 constexpr const char* kFirstSize = "zanoFirstSize";
 constexpr const char* kAreaKeeper = "zanoAreaKeeper";
+constexpr const char* kWorking = "zanoWorking";
+constexpr const char* kWorkWatched = "zanoWorkWatched";
+
+std::function<void()>& WorkEnded() {
+  static std::function<void()> ended;
+  return ended;
+}
+
+void TellWorkEnded() {
+  QTimer::singleShot(0, [] {
+    if (WorkEnded()) WorkEnded()();
+  });
+}
 
 // Follows one form: the sub-window it sits in (it may be moved into one after it is
 // made) and the activation of its top-level window while it has none.
@@ -241,6 +255,19 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
   return sub;
 }
 
+void ShowThenTell(QWidget* form, const std::function<void()>& show) {
+  holdMessages();
+  show();
+  HeldMessages held = releaseMessages();
+  if (held.told.empty() && held.asked == 0) return;
+  // After the events of the show, when the window stands in front as the active one: a
+  // box over it then gives the keys back to it.
+  QTimer::singleShot(0, [form = QPointer<QWidget>(form), told = std::move(held.told)] {
+    for (const MessageRequest& r : told) showMessage(r);
+    if (form && form->isVisible()) BringForward(form);
+  });
+}
+
 void KeepInChildArea(QWidget* form, QSize outer) {
   auto* sub = form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
   if (!sub || !sub->mdiArea()) return;
@@ -254,5 +281,23 @@ void KeepInChildArea(QWidget* form, QSize outer) {
 void OnActivation(QWidget* form, std::function<void()> activated, std::function<void()> deactivated) {
   if (form) new ActivationWatch(form, std::move(activated), std::move(deactivated));
 }
+
+void MarkWorking(QWidget* form, bool working) {
+  if (!form) return;
+  const bool was = Working(form);
+  form->setProperty(kWorking, working);
+  if (working && !form->property(kWorkWatched).toBool()) {
+    form->setProperty(kWorkWatched, true);
+    // Gone in the middle of its work (a window deleted from outside): the wait ends too.
+    QObject::connect(form, &QObject::destroyed, [](QObject* gone) {
+      if (gone->property(kWorking).toBool()) TellWorkEnded();
+    });
+  }
+  if (was && !working) TellWorkEnded();
+}
+
+bool Working(const QWidget* form) { return form && form->property(kWorking).toBool(); }
+
+void OnWorkEnded(std::function<void()> ended) { WorkEnded() = std::move(ended); }
 
 }  // namespace zano

@@ -39,6 +39,12 @@ QSize FitChildArea(const QMdiArea* area, QSize size, QPoint at = {});
 // user restores it to.
 QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form);
 
+// Shows a window by `show` (its placement into the area and its show), holding back what
+// its load tells while it is being shown (MessageHold.h) until the window stands in
+// front; after the answers it is brought forward again, so it keeps the keys. A question
+// asked during the show brings it forward the same way.
+void ShowThenTell(QWidget* form, const std::function<void()>& show);
+
 // Keeps a child window in its normal state whole in what the frame's child area shows:
 // its frame gets `outer` (or the size the user has dragged it to since), moved up and left
 // as far as that needs and cut where the area ends. This happens now, whenever the area
@@ -56,5 +62,16 @@ void KeepInChildArea(QWidget* form, QSize outer);
 // show and placement), and only while it still is (or is no longer) active; a window of
 // its own is told its loss the same way. No call comes once the form is being destroyed.
 void OnActivation(QWidget* form, std::function<void()> activated, std::function<void()> deactivated = {});
+
+// A window whose work runs inside one of its own calls (a download, a conversion) can go
+// only once that call has returned: asked to close meanwhile, it stops the work (or lets it
+// end) and closes itself after. It marks the work's start and end here, so that the
+// frame's exit waits for the work instead of closing the rest and staying open. A window
+// destroyed while marked counts as ended.
+void MarkWorking(QWidget* form, bool working);
+bool Working(const QWidget* form);
+// Called (once the events now running are done) each time a window's work has ended;
+// the frame's, while its exit waits. Null drops it.
+void OnWorkEnded(std::function<void()> ended);
 
 }  // namespace zano

@@ -55,11 +55,14 @@ void MenuListSet(int mode) {
 }
 
 void ShowChild(QWidget* form) {
-  if (Frame().AddChild) {
-    Frame().AddChild(form);
-  } else {
-    form->show();
-  }
+  // What the window's load tells while it is being shown comes once it stands in front.
+  ShowThenTell(form, [form] {
+    if (Frame().AddChild) {
+      Frame().AddChild(form);
+    } else {
+      form->show();
+    }
+  });
 }
 
 QWidget* OuterWindow(const QWidget* form) {

@@ -18,6 +18,7 @@
 #include "text/FileUtils.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
+#include "windows/Outside.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -199,7 +200,7 @@ void OpenMakerPage(const std::string& page) {
   const QUrl base(QString::fromStdString(root));
   const QUrl url = base.resolved(QUrl(QString::fromStdString(page)));
   if (!url.toString().startsWith(base.toString())) return;
-  openBrowser(url);
+  BrowseOrSay(url, QStringLiteral("ザノのホームページ"));
 }
 
 void OpenHelp(const std::string& anchor) {
@@ -216,7 +217,7 @@ void OpenHelp(const std::string& anchor) {
   }
   QUrl url = QUrl::fromLocalFile(QString::fromStdString(std::filesystem::absolute(nativePath(name)).string()));
   if (!anchor.empty()) url.setFragment(QString::fromStdString(anchor));
-  openBrowser(url);
+  BrowseOrSay(url, QStringLiteral("ヘルプ"));
 }
 
 void StartNetDeChart() {
@@ -228,7 +229,7 @@ void StartNetDeChart() {
   ProcessRequest r;
   r.program = QString::fromStdString(std::filesystem::absolute(path).string());
   r.workingDirectory = QString::fromStdString(std::filesystem::absolute(path).parent_path().string());
-  startProcess(r);
+  StartOrSay(r, QStringLiteral("ＮｅｔＤｅチャート"));
 }
 
 // ---- Group menus -----------------------------------------------------------------------------

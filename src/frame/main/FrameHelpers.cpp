@@ -18,6 +18,7 @@
 #include "style/LineStyle.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "windows/Outside.h"
 
 #include <QDir>
 #include <QString>
@@ -162,7 +163,7 @@ bool StartCompanion(const std::string& program, const std::vector<std::string>& 
   r.program = QString::fromStdString(path.string());
   for (const std::string& a : arguments) r.arguments << cp932ToQString(a);
   r.workingDirectory = QString::fromStdString(folder.string());
-  return startProcess(r);
+  return StartOrSay(r, QStringLiteral("連携プログラム %1").arg(QString::fromStdString(program)));
 }
 
 bool CompanionRun(int hostIndex) {

@@ -13,6 +13,7 @@
 #include "text/ByteStrings.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
+#include "windows/Outside.h"
 
 #include <QUrl>
 
@@ -74,7 +75,7 @@ void OpenOrderPage(const std::string& folder, int account) {
   const QUrl url(text, QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) return;
-  openBrowser(url);
+  BrowseOrSay(url, QStringLiteral("注文のページ"));
 }
 
 }  // namespace

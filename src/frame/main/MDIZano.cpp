@@ -30,12 +30,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace zano {
 
@@ -85,6 +88,7 @@ MDIZano::MDIZano(QWidget* parent) : QMainWindow(parent) {
 MDIZano::~MDIZano() {
   // A frame destroyed without being closed (a test, a failed start) still gives back
   // what its load took: timers, hooks, files and the instance's keys.
+  if (exitWaiting_) OnWorkEnded(nullptr);
   Unload();
 }
 
@@ -314,6 +318,34 @@ void MDIZano::LoadHostItems() {
 // ---- Unload -------------------------------------------------------------------------------------
 
 void MDIZano::closeEvent(QCloseEvent* event) {
+  // The user's exit (a command, the close box) asks the windows at work to stop; what the
+  // answers to their questions start (the conversion a stopped download was asked for)
+  // runs to its end. The exit goes on once no window is at work, before anything else
+  // closes, so a stopped download never leaves the program open in an empty frame.
+  const bool asked = !exitGoingOn_;
+  exitGoingOn_ = false;
+  std::vector<QMdiSubWindow*> working;
+  for (QMdiSubWindow* sub : mdi_->subWindowList())
+    if (Working(sub->widget())) working.push_back(sub);
+  if (!working.empty()) {
+    if (!exitWaiting_) {
+      exitWaiting_ = true;
+      OnWorkEnded([this] {
+        if (!exitWaiting_) return;
+        exitGoingOn_ = true;
+        close();
+      });
+      if (!panels_.empty()) panels_[0]->setText(QStringLiteral("作業の終わりを待って終了します"));
+    }
+    if (asked)
+      for (QMdiSubWindow* sub : working) sub->close();  // the stop request
+    event->ignore();
+    return;
+  }
+  if (exitWaiting_) {
+    exitWaiting_ = false;
+    OnWorkEnded(nullptr);
+  }
   // Child windows go first; one that refuses keeps the whole program open.
   mdi_->closeAllSubWindows();
   if (!mdi_->subWindowList().isEmpty()) {

@@ -226,6 +226,9 @@ class MDIZano : public QMainWindow {
   std::chrono::system_clock::time_point companionSince_{};  // when 専用メニュー was turned on
   bool loaded_ = false;
   bool unloaded_ = false;
+  // The exit waits for windows at work to end; the next close goes on with it.
+  bool exitWaiting_ = false;
+  bool exitGoingOn_ = false;
 };
 
 }  // namespace zano

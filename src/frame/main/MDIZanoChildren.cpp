@@ -100,8 +100,10 @@ void MDIZano::ShowProductMenu() {
   CaptionFollow(form, sub);
   sub->setWindowIcon(windowIcon());
   form->Place();
-  sub->show();
-  form->setFocus();
+  ShowThenTell(form, [sub, form] {
+    sub->show();
+    form->setFocus();
+  });
   LayoutBars();
 }
 

@@ -12,6 +12,7 @@
 #include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/ProcDIALOG.h"
+#include "windows/Outside.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -119,6 +120,7 @@ FormConv::FormConv(const std::string& files, int date, int top, int end, int exi
   resize(static_cast<int>(std::lround(8400.0 / kTwips)), static_cast<int>(std::lround(3510.0 / kTwips)));
   stop_[1]->setEnabled(true);
   timer1_->start();
+  MarkWorking(this, true);
   OnActivation(this, [this] { WindowActivate(this, false, true, false); });
 }
 
@@ -183,6 +185,7 @@ void FormConv::Run() {
   stop_[0]->setText(QStringLiteral("停止"));
   CONV(*this, files_, date_, top_, end_, exitFlag_);
   if (!self) return;
+  MarkWorking(this, false);
   ShowLabels();
   if (stop_[1]->isEnabled()) {
     stop_[0]->setText(QStringLiteral("再変換"));
@@ -201,6 +204,7 @@ void FormConv::StopClicked(int index) {
       // A list chosen in the file dialog is shown with blanks between its names.
       if (!text.empty()) files_ = text == Shown(chosen_) ? chosen_ : text;
       timer1_->start();
+      MarkWorking(this, true);
     } else if (c == QStringLiteral("停止")) {
       stop_[0]->setText(QStringLiteral("再開"));
     } else {
@@ -230,7 +234,8 @@ void FormConv::EditFile() {
     target = nativePath(text);
   }
   std::error_code ec;
-  openBrowser(QUrl::fromLocalFile(QString::fromStdString(std::filesystem::absolute(target, ec).string())));
+  BrowseOrSay(QUrl::fromLocalFile(QString::fromStdString(std::filesystem::absolute(target, ec).string())),
+              nul != std::string::npos ? QStringLiteral("フォルダー") : QStringLiteral("ファイル"));
 }
 
 void FormConv::ChooseFile() {

@@ -287,12 +287,14 @@ void FormList::Run(int code, int shift) {
   if (output) {
     running_ = true;
     stopRequested_ = false;
+    MarkWorking(this, true);
   }
   for (int g = 0; g < 3; ++g) Pull(g);
   model_->ListKey(code, shift);
   if (!self) return;
   if (output) {
     running_ = false;
+    MarkWorking(this, false);
     if (closePending_) {
       Outer()->close();
       return;

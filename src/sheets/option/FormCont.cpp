@@ -218,12 +218,14 @@ void FormCont::Run(int code, int shift) {
   if (output) {
     running_ = true;
     stopRequested_ = false;
+    MarkWorking(this, true);
   }
   for (int index : kGridIndex) Pull(index);
   model_.ContKey(code, (shift & 16) != 0, shift);
   if (!self) return;
   if (output) {
     running_ = false;
+    MarkWorking(this, false);
     progress_->hide();
     if (closePending_) {
       Outer()->close();

@@ -182,7 +182,9 @@ TEST_F(ChkMsgBoxTest, RealBoxStartsOnCancelAndEscapeAnswersThree) {
     QApplication::sendEvent(box, &esc);
   };
   QTimer::singleShot(0, &guard, poll);
+  const MessageHandler scripted = setMessageHandler(nullptr);  // the real box
   EXPECT_EQ(ChkMsgBox(1, 3), 3);
+  setMessageHandler(scripted);
   EXPECT_TRUE(sawCancelAsDefault);
 }
 

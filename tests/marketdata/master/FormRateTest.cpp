@@ -56,6 +56,8 @@ class FormRateTest : public testing::Test {
   FormRate* Make(int record, const std::string& codes = "") {
     auto* w = static_cast<FormRate*>(RateShow(codes, record, sample::kDate));
     forms.push_back(w);
+    // As the user meets it: what its load tells comes once it is shown.
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
     return w;
   }
   template <typename T>
