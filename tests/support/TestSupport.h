@@ -1,7 +1,9 @@
 #pragma once
 #include "Seams.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,6 +57,14 @@ class ScopedTimeZone {
 // the calling test when lha is missing or fails.
 void lhaMake(const std::filesystem::path& from, const std::filesystem::path& archive,
              const std::vector<std::string>& names);
+
+// Runs `work` in a child process that is stopped as a crash would stop it: with `step`
+// 0 or more, where a commit list (text/SaveList.h) reaches that step (after its
+// temporaries, after its list, after each change); otherwise by SIGKILL `delay` after the
+// child began `work`, wherever that lands. True when the work ran to its end first.
+bool RunStopped(const std::function<void()>& work, int step, std::chrono::microseconds delay = {});
+// How long `work` takes in a child process, from its start to the child's end.
+std::chrono::microseconds ChildDuration(const std::function<void()>& work);
 
 // Answers message boxes from a script and records what they said. Restores the real
 // boxes when it goes.

@@ -3,6 +3,7 @@
 
 #include "AtomicFile.h"
 #include "NativePath.h"
+#include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "text/SaveList.h"
 
@@ -55,6 +56,7 @@ int SaveLeftoversRemove() {
   // files, not leftovers.
   SaveListRecover(nativePath(ProgramSaveList()));
   SaveListRecover(nativePath(PatternSaveList()));
+  SaveListRecover(nativePath(MenuSaveList()));
   int removed = 0;
   for (const fs::path& folder : SaveFolders()) removed += removeSaveLeftovers(folder);
   return removed;
