@@ -200,6 +200,34 @@ void StoreFixture::writeConvDef(const std::vector<std::string>& lines) const {
   write("CONV.DEF", bytes);
 }
 
+std::vector<std::string> StoreFixture::read(const std::vector<std::string>& systemNames) const {
+  std::vector<std::string> bytes;
+  for (const std::string& n : systemNames) bytes.push_back(read(n));
+  return bytes;
+}
+
+void StoreFixture::write(const std::vector<std::string>& systemNames, const std::vector<std::string>& bytes) const {
+  for (std::size_t i = 0; i < systemNames.size() && i < bytes.size(); ++i) write(systemNames[i], bytes[i]);
+}
+
+std::vector<std::string> StoreFixture::writeChartRowsNamingKeys() const {
+  std::vector<std::string> names;
+  for (int p = 0; p <= 3; ++p)
+    for (const auto& [name, length] : {std::pair{Env().MenuDir + "LINE-00" + std::to_string(p) + ".DBF", kLineRecLen},
+                                       std::pair{Env().MenuDir + "LINE000" + std::to_string(p) + ".DBF", kLineAuxRecLen}}) {
+      std::string rows;
+      for (int r = 1; r <= Codes().CodeCount; ++r) {
+        std::string row(static_cast<std::size_t>(length), '\0');
+        field::putI16(row, 0, 129);
+        row.replace(2, 8, CodeKeyOf(r));
+        rows += row;
+      }
+      write(name, rows);
+      names.push_back(name);
+    }
+  return names;
+}
+
 void StoreFixture::writeSampleStore() const {
   // The master: one block of 400 records, the products at their sample places.
   std::vector<CodeEntry> master(sample::kRecords);

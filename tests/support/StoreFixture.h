@@ -110,6 +110,9 @@ class StoreFixture {
   // new one, never rewritten in place.
   void write(const std::string& systemName, const std::string& bytes = {}) const;
   std::string read(const std::string& systemName) const;
+  // Several files at once, in the order named: a state to compare and to put back.
+  std::vector<std::string> read(const std::vector<std::string>& systemNames) const;
+  void write(const std::vector<std::string>& systemNames, const std::vector<std::string>& bytes) const;
 
   // MenuDir + "CODE0000.DEF": records 1 .. n from the entries, then empty places up to
   // `atLeast` records.
@@ -120,6 +123,12 @@ class StoreFixture {
   // CONV.DEF in the program folder: the lines (CP932, "..."_sj for Japanese), each
   // ended by CR LF.
   void writeConvDef(const std::vector<std::string>& lines) const;
+
+  // Every chart-settings file of both families in MenuDir ("LINE-00p.DBF" and
+  // "LINE000p.DBF", p = 0 .. 3), one row per record of the loaded master, each row the
+  // display word 129 and the record's key in bytes 2-9, zeros elsewhere: a row shows
+  // which product it stands beside. Returns their system names.
+  std::vector<std::string> writeChartRowsNamingKeys() const;
 
   // The sample store described in namespace sample.
   void writeSampleStore() const;

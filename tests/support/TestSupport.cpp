@@ -1,11 +1,18 @@
 #include "TestSupport.h"
 
+#include "text/SaveList.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -107,5 +114,64 @@ ScriptedMessages::ScriptedMessages(std::vector<int> answers) : answers_(std::mov
 }
 
 ScriptedMessages::~ScriptedMessages() { setMessageHandler(previous_); }
+
+namespace {
+
+// Forks a child that tells the parent when it begins `work`; the parent waits for that.
+pid_t StartChild(const std::function<void()>& work, int step) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ready[0]);
+    if (step >= 0) {
+      static int steps;
+      steps = 0;
+      SetSaveListHook([step] {
+        if (steps++ == step) ::_exit(3);
+      });
+    }
+    const char c = 1;
+    if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+    work();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  while (pid > 0 && ::read(ready[0], &c, 1) < 0 && errno == EINTR) {
+  }
+  ::close(ready[0]);
+  return pid;
+}
+
+bool Finished(pid_t pid) {
+  int status = -1;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool RunStopped(const std::function<void()>& work, int step, std::chrono::microseconds delay) {
+  const pid_t pid = StartChild(work, step);
+  EXPECT_GT(pid, 0);
+  if (pid <= 0) return false;
+  if (step < 0) {
+    std::this_thread::sleep_for(delay);
+    ::kill(pid, SIGKILL);  // a child that already ended is not yet reaped: no other process
+  }
+  return Finished(pid);
+}
+
+std::chrono::microseconds ChildDuration(const std::function<void()>& work) {
+  const pid_t pid = StartChild(work, -1);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_GT(pid, 0);
+  if (pid > 0) {
+    EXPECT_TRUE(Finished(pid));
+  }
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+}
 
 }  // namespace zano::test

@@ -1,7 +1,9 @@
 #pragma once
 #include "Seams.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,6 +62,14 @@ void lhaMake(const std::filesystem::path& from, const std::filesystem::path& arc
 // tests that write a list as something other than the program would have.
 std::string saveListHex(const std::string& bytes);
 inline std::string saveListHex(const std::filesystem::path& path) { return saveListHex(path.native()); }
+
+// Runs `work` in a child process that is stopped as a crash would stop it: with `step`
+// 0 or more, where a commit list (text/SaveList.h) reaches that step (after its
+// temporaries, after its list, after each change); otherwise by SIGKILL `delay` after the
+// child began `work`, wherever that lands. True when the work ran to its end first.
+bool RunStopped(const std::function<void()>& work, int step, std::chrono::microseconds delay = {});
+// How long `work` takes in a child process, from its start to the child's end.
+std::chrono::microseconds ChildDuration(const std::function<void()>& work);
 
 // Answers message boxes from a script and records what they said. Restores the real
 // boxes when it goes.

@@ -3,6 +3,7 @@
 #include "scan/SortPanel.h"
 
 #include "Cp932.h"
+#include "Seams.h"
 #include "program/FrameState.h"
 #include "settings/ChartSettings.h"
 #include "style/LineStyle.h"
@@ -163,19 +164,31 @@ void SortPanel::Draw() {
 void SortPanel::Write() {
   const int i = Indicator();
   if (i < 0 || i >= SortState::kIndicators) return;
+  const int month = i > 0 ? 0 : page_->Month();
+  if (month < 0) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   LineRec working;
+  SaveListStatus status;
   if (i > 0) {
-    LineWriteIndicator(s_.SortSpan, s_.SortRec, false, i, page_->Shown(), page_->LineBits(), 0, working);
+    // The product's record and the indicator's period texts go in as one: never the
+    // lines of one setting with the periods of another.
     DaysTables t;
     DaysRead(s_.SortSpan, t);
     for (int k = 1; k <= daysrec::kLines; ++k) t.Text[At(k)][At(i)] = s_.SortCaptions[At(k)][At(i)];
-    DaysWrite(s_.SortSpan, i, t);
+    status = IndicatorSettingsSave(s_.SortSpan, s_.SortRec, false, i, page_->Shown(), page_->LineBits(), 0, working, &t);
   } else {
-    if (const int month = page_->Month(); month >= 0)
-      LineWriteIndicator(s_.SortSpan, s_.SortRec, false, 0, false, 0, month, working);
+    status = IndicatorSettingsSave(s_.SortSpan, s_.SortRec, false, 0, false, 0, month, working, nullptr);
   }
   QApplication::restoreOverrideCursor();
+  if (status == SaveListStatus::Ok) return;
+  const QString what = comboMenu_->currentText().trimmed();
+  const QString files = cp932ToQString(LineFileName(s_.SortSpan)) +
+                        (i > 0 ? QStringLiteral("、") + cp932ToQString(DaysFileName(s_.SortSpan)) : QString());
+  tellUser(QStringLiteral("エラー"),
+           status == SaveListStatus::Failed
+               ? QStringLiteral("「%1」の設定を記憶できませんでした（%2）。設定は前のままです。").arg(what, files)
+               : QStringLiteral("「%1」の設定を記憶しきれませんでした（%2）。次の起動で記憶を終えます。").arg(what, files),
+           MbExclamation);
 }
 
 void SortPanel::Esc() {

@@ -233,11 +233,11 @@ void IndexMenuPanel::keyPressEvent(QKeyEvent* event) {
 bool IndexMenuWrite(ChartState& s, const IndexMenuChoice& c) {
   if (!InTables(c.indicator) || (c.indicator == 0 && c.month < 0)) return true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  bool ok = LineWriteIndicator(s.span, s.product, s.overlay, c.indicator, c.shown, c.lineBits,
-                               c.indicator == 0 ? c.month : 0, s.working);
-  if (c.indicator > 0) ok = DaysWrite(s.span, c.indicator, s.days) && ok;
+  const SaveListStatus status = IndicatorSettingsSave(s.span, s.product, s.overlay, c.indicator, c.shown, c.lineBits,
+                                                      c.indicator == 0 ? c.month : 0, s.working,
+                                                      c.indicator > 0 ? &s.days : nullptr);
   QApplication::restoreOverrideCursor();
-  return ok;
+  return status == SaveListStatus::Ok;
 }
 
 }  // namespace zano

@@ -114,7 +114,8 @@ class IndexMenuPanel : public QFrame {
 
 // 記憶(&0) of the panel: the choice into the product's chart settings (the overlay set in
 // overlay mode) and, for an indicator, its period texts and conditions into the period's
-// DAYS file. False when either did not reach the disk.
+// DAYS file, both in one commit (IndicatorSettingsSave). False when they did not reach
+// the disk: nothing changed, or the next start finishes the commit.
 bool IndexMenuWrite(ChartState& state, const IndexMenuChoice& choice);
 
 }  // namespace zano

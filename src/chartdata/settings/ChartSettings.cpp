@@ -4,12 +4,14 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "RecordFile.h"
 #include "program/FrameState.h"
 #include "settings/CodeTable.h"
 #include "settings/PatternFiles.h"
 #include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
+#include "text/SaveList.h"
 #include "style/LineStyle.h"
 
 #include <algorithm>
@@ -94,29 +96,75 @@ std::vector<int> SelectionTargets(int product) {
 
 namespace {
 
-// Reads every target into `working`, lets `change` alter it and writes it back. A
-// target past the end is appended after fresh records that fill the gap.
+// Reads every target into `working`, lets `change` alter it, and plans the file with
+// every target changed into `save`: the selection is stored as one, never some products
+// and not others. A target past the end is appended after fresh records that fill the
+// gap. False, planning nothing, when the file or a target cannot be read whole.
+template <typename Change>
+bool PlanTargets(SaveList& save, int period, int product, LineRec& working, Change change) {
+  const std::filesystem::path path = nativePath(LineFileName(period));
+  std::string bytes;
+  if (ReadFileWhole(path, bytes) != ReadStatus::Ok) return false;
+  const auto length = static_cast<std::size_t>(linerec::kLength);
+  for (int target : SelectionTargets(product)) {
+    if (target < 1) return false;
+    const std::size_t at = static_cast<std::size_t>(target - 1) * length;
+    const bool pastEnd = at >= bytes.size();
+    LineRec rec;
+    if (pastEnd)
+      rec = LineRec{};
+    else if (at + length > bytes.size() || !LineRecDecode(std::string_view(bytes).substr(at, length), rec))
+      return false;  // a record cut by the end of the file: a damaged file
+    change(rec);
+    working = rec;
+    if (pastEnd) {
+      bytes.resize((bytes.size() + length - 1) / length * length, '\0');
+      const std::string fresh = LineRecEncode(LineRec{});
+      while (bytes.size() < at) bytes += fresh;
+      bytes += LineRecEncode(rec);
+    } else {
+      bytes.replace(at, length, LineRecEncode(rec));
+    }
+  }
+  save.replace(path, std::move(bytes));
+  return true;
+}
+
 template <typename Change>
 bool WriteTargets(int period, int product, LineRec& working, Change change) {
-  RecordFile file;
-  if (!file.open(nativePath(LineFileName(period)), RecordFile::Mode::ReadWrite, linerec::kLength)) return false;
-  bool ok = true;
-  for (int target : SelectionTargets(product)) {
-    bool pastEnd = false;
-    if (ReadWhole(file, target, working, pastEnd) != IoStatus::Ok) {
-      ok = false;
-      continue;
-    }
-    change(working);
-    if (pastEnd) {
-      const std::int64_t size = file.size();
-      const std::string fresh = LineRecEncode(LineRec{});
-      for (std::int64_t r = (size + linerec::kLength - 1) / linerec::kLength + 1; r < target; ++r)
-        if (file.write(r, fresh) != IoStatus::Ok) ok = false;
-    }
-    if (file.write(target, LineRecEncode(working)) != IoStatus::Ok) ok = false;
+  if (!MenuSaveFinish()) return false;
+  SaveList save(nativePath(MenuSaveList()));
+  return PlanTargets(save, period, product, working, change) && save.commit() == SaveListStatus::Ok;
+}
+
+// The record of `indicator` in DAYS-<p>.DEF from the tables; selectors 3 and 7 (the
+// unused fourth digits) are set to 0 first.
+std::string DaysRecord(int indicator, DaysTables& t) {
+  const auto i = static_cast<std::size_t>(indicator);
+  t.Case[3][i] = 0;
+  t.Case[7][i] = 0;
+  std::string rec(daysrec::kLength, ' ');
+  for (std::size_t k = 1; k <= daysrec::kLines; ++k)
+    field::putField(rec, daysrec::Periods + (k - 1) * daysrec::kPeriodLen, daysrec::kPeriodLen, t.Text[k][i]);
+  auto digit = [](int v) { return v >= 0 && v <= 9 ? static_cast<char>('0' + v) : '0'; };
+  for (std::size_t k = 0; k < 4; ++k) {
+    rec[daysrec::SellCase + k] = digit(t.Case[k][i]);
+    rec[daysrec::BuyCase + k] = digit(t.Case[k + 4][i]);
   }
-  return file.close() && ok;
+  for (std::size_t c = 0; c < 2; ++c) {
+    field::putText(rec, daysrec::SellData + c * daysrec::DataLen, daysrec::DataLen, t.CaseText[c][i]);
+    field::putText(rec, daysrec::BuyData + c * daysrec::DataLen, daysrec::DataLen, t.CaseText[c + 2][i]);
+    field::putText(rec, daysrec::SellTest + c * daysrec::DataLen, daysrec::DataLen, t.CaseText[c + 4][i]);
+  }
+  // Separators never read (a table not filled from the file) go out as blanks.
+  auto gap = [](char g) { return g == '\0' ? ' ' : g; };
+  rec[daysrec::Gap1] = gap(t.Gap[0][i]);
+  rec[daysrec::Gap2] = gap(t.Gap[1][i]);
+  rec[daysrec::Gap3] = gap(t.Gap[2][i]);
+  rec[daysrec::Gap4] = gap(t.Gap[3][i]);
+  rec[daysrec::LineEnd] = '\r';
+  rec[daysrec::LineEnd + 1] = '\n';
+  return rec;
 }
 
 }  // namespace
@@ -148,6 +196,7 @@ bool LineRecDecode(std::string_view bytes, LineRec& rec) {
 std::string LineFileName(int period) { return Env().MenuDir + "LINE-" + Three(period) + ".DBF"; }
 
 bool LineRecRead(int period, int product, LineRec& rec) {
+  MenuSaveFinish();
   RecordFile file;
   if (!file.open(nativePath(LineFileName(period)), RecordFile::Mode::Read, linerec::kLength)) return false;
   bool pastEnd = false;
@@ -161,6 +210,7 @@ std::string DaysFileName(int period) { return Env().MenuDir + "DAYS-" + Three(pe
 void DaysRead(int period, DaysTables& t) {
   const std::string blank(daysrec::kPeriodLen, ' ');
   t.Text[0][0] = "当限"_sj;
+  MenuSaveFinish();
   RecordFile file;
   const bool open = file.open(nativePath(DaysFileName(period)), RecordFile::Mode::Read, daysrec::kLength);
   for (std::size_t i = 1; i <= daysrec::kIndicators; ++i) {
@@ -214,31 +264,8 @@ void DaysRead(int period, DaysTables& t) {
 
 bool DaysWrite(int period, int indicator, DaysTables& t) {
   if (indicator < 1 || indicator > daysrec::kIndicators) return false;
-  const auto i = static_cast<std::size_t>(indicator);
-  t.Case[3][i] = 0;
-  t.Case[7][i] = 0;
-  std::string rec(daysrec::kLength, ' ');
-  for (std::size_t k = 1; k <= daysrec::kLines; ++k)
-    field::putField(rec, daysrec::Periods + (k - 1) * daysrec::kPeriodLen, daysrec::kPeriodLen, t.Text[k][i]);
-  auto digit = [](int v) { return v >= 0 && v <= 9 ? static_cast<char>('0' + v) : '0'; };
-  for (std::size_t k = 0; k < 4; ++k) {
-    rec[daysrec::SellCase + k] = digit(t.Case[k][i]);
-    rec[daysrec::BuyCase + k] = digit(t.Case[k + 4][i]);
-  }
-  for (std::size_t c = 0; c < 2; ++c) {
-    field::putText(rec, daysrec::SellData + c * daysrec::DataLen, daysrec::DataLen, t.CaseText[c][i]);
-    field::putText(rec, daysrec::BuyData + c * daysrec::DataLen, daysrec::DataLen, t.CaseText[c + 2][i]);
-    field::putText(rec, daysrec::SellTest + c * daysrec::DataLen, daysrec::DataLen, t.CaseText[c + 4][i]);
-  }
-  // Separators never read (a table not filled from the file) go out as blanks.
-  auto gap = [](char g) { return g == '\0' ? ' ' : g; };
-  rec[daysrec::Gap1] = gap(t.Gap[0][i]);
-  rec[daysrec::Gap2] = gap(t.Gap[1][i]);
-  rec[daysrec::Gap3] = gap(t.Gap[2][i]);
-  rec[daysrec::Gap4] = gap(t.Gap[3][i]);
-  rec[daysrec::LineEnd] = '\r';
-  rec[daysrec::LineEnd + 1] = '\n';
-
+  const std::string rec = DaysRecord(indicator, t);
+  if (!MenuSaveFinish()) return false;
   RecordFile file;
   if (!file.open(nativePath(DaysFileName(period)), RecordFile::Mode::ReadWrite, daysrec::kLength)) return false;
   const bool written = file.write(indicator, rec) == IoStatus::Ok;
@@ -332,11 +359,34 @@ bool LineWriteScale(int period, int product, int zoomIndex, int layoutIndex, int
 
 bool LineWriteIndicator(int period, int product, bool overlay, int indicator, bool shown, std::uint32_t lineBits,
                         int monthIndex, LineRec& working) {
-  if (indicator < 0 || indicator > kLineIndicators) return false;
+  return IndicatorSettingsSave(period, product, overlay, indicator, shown, lineBits, monthIndex, working, nullptr) ==
+         SaveListStatus::Ok;
+}
+
+SaveListStatus IndicatorSettingsSave(int period, int product, bool overlay, int indicator, bool shown,
+                                     std::uint32_t lineBits, int monthIndex, LineRec& working, DaysTables* days) {
+  if (indicator < 0 || indicator > kLineIndicators) return SaveListStatus::Failed;
+  if (!MenuSaveFinish()) return SaveListStatus::Failed;
+  SaveList save(nativePath(MenuSaveList()));
+  if (days && indicator > 0) {
+    const std::filesystem::path path = nativePath(DaysFileName(period));
+    std::string bytes;
+    if (ReadFileWhole(path, bytes) == ReadStatus::Failed) return SaveListStatus::Failed;
+    const auto length = static_cast<std::size_t>(daysrec::kLength);
+    const std::size_t at = static_cast<std::size_t>(indicator - 1) * length;
+    if (bytes.size() < at + length) {
+      // A short file is filled up with records of no lines, which read as missing ones.
+      bytes.resize((bytes.size() + length - 1) / length * length, ' ');
+      const std::string none = std::string(length - 2, ' ') + "\r\n";
+      while (bytes.size() < at + length) bytes += none;
+    }
+    bytes.replace(at, length, DaysRecord(indicator, *days));
+    save.replace(path, std::move(bytes));
+  }
   const std::size_t offset = overlay ? linerec::kOverlaySet : 0;
   const auto word = offset + static_cast<std::size_t>(indicator);
   const std::span<const int> groups(ZanoFrame().IndexValue1);
-  return WriteTargets(period, product, working, [&](LineRec& rec) {
+  const bool planned = PlanTargets(save, period, product, working, [&](LineRec& rec) {
     if (indicator == 0) {
       rec.LineWords[word] = monthIndex;
       return;
@@ -345,6 +395,8 @@ bool LineWriteIndicator(int period, int product, bool overlay, int indicator, bo
     rec.LineWords[word] = (rec.LineWords[word] & 0x7F) | (shown ? static_cast<std::int32_t>(kLineShown) : 0) | lines;
     LineOrderSet(1, overlay ? 1 : 0, indicator, rec.LineWords, groups);
   });
+  if (!planned) return SaveListStatus::Failed;
+  return save.commit();
 }
 
 bool LineWriteShown(int period, int product, bool overlay, int indicator, bool shown, int monthIndex,

@@ -24,6 +24,8 @@
 // contract-month choice (0 当限, k the k-th month listed, n + 1 先限).
 //
 // Texts are CP932.
+#include "text/SaveList.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -71,7 +73,8 @@ bool LineRecDecode(std::string_view bytes, LineRec& rec);  // false unless 498 b
 std::string LineFileName(int period);                      // MenuDir + "LINE-000.DBF" .. "LINE-003.DBF"
 // Reads product `product`'s record. A record past the end of the file reads as a fresh
 // record (true): the start-up fill normally leaves none. False when the file cannot be
-// opened or the record cannot be read whole; `rec` is then left as it was.
+// opened or the record cannot be read whole; `rec` is then left as it was. A save of
+// the chart settings that a crash stopped is finished first (MenuSaveFinish).
 bool LineRecRead(int period, int product, LineRec& rec);
 
 // The chart window's four tables of one period, by (line, indicator 0 .. 35).
@@ -86,10 +89,13 @@ std::string DaysFileName(int period);  // MenuDir + "DAYS-000.DEF" ..
 // Fills the tables from DAYS-<p>.DEF. A blank period text ends an indicator's lines;
 // a period number is that of the text's first three characters when they lie between
 // "  1" and "999", else 0. A missing record (or file) leaves the indicator without
-// lines and its conditions as the tables held them.
+// lines and its conditions as the tables held them. A save of the chart settings that a
+// crash stopped is finished first.
 void DaysRead(int period, DaysTables& t);
 // Writes record `indicator` of DAYS-<p>.DEF from the tables; selectors 3 and 7 (the
-// unused fourth digits) are set to 0 first. False when it did not reach the disk.
+// unused fourth digits) are set to 0 first. False when it did not reach the disk. For
+// the record alone: 記憶 of a settings panel stores it with its LINE records
+// (IndicatorSettingsSave).
 bool DaysWrite(int period, int indicator, DaysTables& t);
 
 // What LineRead decodes into.
@@ -124,10 +130,10 @@ std::vector<int> SelectionTargets(int product);
 // The three writers. Targets: every product marked in Codes().CodeMarks (records 1 ..
 // CodeBlocks * 400 whose mark is 1 or more) when a selection exists (CodeMarks[0] > 0),
 // else `product`. Each reads the target record into `working`, changes only its own
-// fields and writes it back, so `working` ends holding the last target's record. False
-// when any target could not be read or written; a record that could not be read whole
-// is never written. A target past the end of the file is added, with fresh records
-// before it.
+// fields and writes it back, so `working` ends holding the last target's record. Every
+// target is stored in one commit of MenuSaveList (settings/CodeTable.h), or none: false,
+// with the file unchanged, when any target could not be read whole or the file could not
+// be written. A target past the end of the file is added, with fresh records before it.
 //
 // 記憶 of the price-scale panel: zoomIndex 0 .. 2 (拡大, 標準, 縮小), layoutIndex 0 .. 3
 // (標準, 標準＋指数, 標準＋売買, 標準＋指数＋売買), scaleLines 0 (自動) or 2 .. 10,
@@ -140,6 +146,14 @@ bool LineWriteScale(int period, int product, int zoomIndex, int layoutIndex, int
 // 0 stores monthIndex as the month choice. The DaysRec half is DaysWrite.
 bool LineWriteIndicator(int period, int product, bool overlay, int indicator, bool shown, std::uint32_t lineBits,
                         int monthIndex, LineRec& working);
+// 記憶 of an indicator settings panel (the chart's and the scan's) as one commit of
+// MenuSaveList: the LINE-<p>.DBF records as LineWriteIndicator writes them and, for
+// indicator 1 .. 35 with `days`, record `indicator` of DAYS-<p>.DEF from the tables as
+// DaysWrite writes it (a shorter file is first filled with records of no lines). Failed:
+// nothing changed (a file could not be read or written). Incomplete: the list was written
+// but a file could not be put in place; the next start or reader finishes it.
+SaveListStatus IndicatorSettingsSave(int period, int product, bool overlay, int indicator, bool shown,
+                                     std::uint32_t lineBits, int monthIndex, LineRec& working, DaysTables* days);
 // The menus' 表示 ticks: only the shown bit of the indicator's word, or for indicator 0
 // the month choice.
 bool LineWriteShown(int period, int product, bool overlay, int indicator, bool shown, int monthIndex,

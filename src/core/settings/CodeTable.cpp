@@ -6,6 +6,7 @@
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
+#include "text/SaveList.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -108,8 +109,49 @@ std::vector<std::pair<std::string, int>> ChartSettingsFiles() {
   return files;
 }
 
+std::string MenuSaveList() { return Env().MenuDir + "MENU.LST"; }
+
+namespace {
+
+// The keys of records first .. CodeCount as the master holds them, read block by block.
+void KeysRead(int first, const std::function<void(int record)>& progress) {
+  CodeTable& t = Codes();
+  for (; first <= t.CodeCount; first += kCodeBlock) {
+    const int n = std::min(kCodeBlock, t.CodeCount - first + 1);
+    std::string bytes;
+    if (t.CodeFile.readAt(static_cast<std::int64_t>(first - 1) * kCodeRecLen,
+                          static_cast<std::size_t>(n) * kCodeRecLen, bytes) == IoStatus::Ok) {
+      for (int i = 0; i < n; ++i)
+        t.CodeKeys[static_cast<std::size_t>(first + i)] =
+            bytes.substr(static_cast<std::size_t>(i) * kCodeRecLen + coderec::Key, coderec::KeyLen);
+    }
+    if (progress && n == kCodeBlock) progress(first + n - 1);
+  }
+}
+
+}  // namespace
+
+bool CodeSaveFinish(const std::string& name) {
+  const std::filesystem::path list = nativePath(name);
+  std::error_code ec;
+  if (!std::filesystem::exists(list, ec)) return true;
+  const bool done = SaveListRecover(list);
+  // The list wrote the master through a handle of its own: the keys follow the file. The
+  // additions area is the only part a list grows, so the blocks stay as they are.
+  CodeTable& t = Codes();
+  if (t.CodeFile.isOpen() && !t.CodeKeys.empty()) {
+    const std::int64_t records = t.CodeFile.count();
+    const std::int64_t room = static_cast<std::int64_t>(t.CodeKeys.size()) - 1;
+    t.CodeCount = static_cast<int>(std::min({records, room, static_cast<std::int64_t>(kCodeMaxRecords)}));
+    for (std::size_t r = static_cast<std::size_t>(t.CodeCount) + 1; r < t.CodeKeys.size(); ++r) t.CodeKeys[r] = kBlankKey;
+    KeysRead(1, nullptr);
+  }
+  return done;
+}
+
 int CodeTableLoad(bool login, const std::function<void(int record)>& progress) {
   CodeTable& t = Codes();
+  SaveListRecover(nativePath(MenuSaveList()));
   CodeFileOpen();
   std::int64_t records = t.CodeFile.count();
   if (records > kCodeMaxRecords) {
@@ -137,17 +179,7 @@ int CodeTableLoad(bool login, const std::function<void(int record)>& progress) {
 
   // Read block by block: one read per 400 records, and the start-up window's progress
   // line moves once per block.
-  for (int first = 1; first <= t.CodeCount; first += kCodeBlock) {
-    const int n = std::min(kCodeBlock, t.CodeCount - first + 1);
-    std::string bytes;
-    if (t.CodeFile.readAt(static_cast<std::int64_t>(first - 1) * kCodeRecLen,
-                          static_cast<std::size_t>(n) * kCodeRecLen, bytes) == IoStatus::Ok) {
-      for (int i = 0; i < n; ++i)
-        t.CodeKeys[static_cast<std::size_t>(first + i)] =
-            bytes.substr(static_cast<std::size_t>(i) * kCodeRecLen + coderec::Key, coderec::KeyLen);
-    }
-    if (progress && n == kCodeBlock) progress(first + n - 1);
-  }
+  KeysRead(1, progress);
   return t.CodeCount;
 }
 

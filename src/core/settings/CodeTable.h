@@ -95,7 +95,19 @@ constexpr int kLineAuxRecLen = 256;
 // exists, "LINE0000.DBF" .. "LINE0003.DBF".
 std::vector<std::pair<std::string, int>> ChartSettingsFiles();
 
-// (Re)opens the master (CodeFileOpen) and rebuilds the table from it, every mark 0.
+// The commit list (text/SaveList.h) of the saves that change several files of MenuDir at
+// once: a master addition with the chart-settings rows that move with its records, a chart
+// setting's LINE record with its DAYS record. MenuDir + "MENU.LST".
+std::string MenuSaveList();
+// Finishes the save the list `list` names, if a crash or a failed step left one, so that
+// the master and the files saved with it are read as one save left them; when the master
+// is open, the table then re-reads its keys (marks stay). False when it could not be
+// finished: the files may hold parts of two saves, and no save may write the list over it.
+bool CodeSaveFinish(const std::string& list);
+inline bool MenuSaveFinish() { return CodeSaveFinish(MenuSaveList()); }
+
+// (Re)opens the master (CodeFileOpen) and rebuilds the table from it, every mark 0. A
+// save of the master that a crash stopped is finished first (MenuSaveFinish).
 // At login (`login`) the chart-settings files MenuDir + "LINE-000.DBF" .. "LINE-003.DBF"
 // (498-byte records) and, when MenuDir + "LINE0000.DBF" exists, "LINE0000.DBF" ..
 // "LINE0003.DBF" (256-byte records) are first padded to the number of products with

@@ -3,6 +3,7 @@
 
 #include "AtomicFile.h"
 #include "NativePath.h"
+#include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "text/SaveList.h"
 
@@ -83,6 +84,7 @@ int SaveLeftoversRemove() {
     SaveListRecover(old, fs::absolute(list, ec).parent_path());
   SaveListRecover(list);
   SaveListRecover(nativePath(PatternSaveList()));
+  SaveListRecover(nativePath(MenuSaveList()));
   int removed = 0;
   for (const fs::path& folder : SaveFolders()) removed += removeSaveLeftovers(folder);
   return removed;

@@ -19,12 +19,14 @@ std::string ProgramSaveList();
 // "PATTERN.LST". Every reader of the pattern files finishes it first.
 std::string PatternSaveList();
 
-// Finishes the saves the program's and the patterns' save lists name, if a crash left
-// them (a list that names a file outside its tree is set aside: SaveListsSetAside); then removes the temporaries of saves that no running process is making from
-// the folders whole-file saves and the maintenance copies write into: the program folder, DataDir
-// and its broker folders "$$13" .. "$$18", MenuDir, AutoDir, and the whole trees of
-// HostDir, CorpDir and InfoDir. Called once the environment's folders are known and
-// before anything reads them. Returns the number removed.
+// Finishes the saves the program's, the patterns' and MenuDir's (MenuSaveList,
+// CodeTable.h) save lists name, if a crash left them (a list that names a file outside
+// its tree is set aside: SaveListsSetAside); then removes the temporaries of saves that
+// no running process is making from the folders whole-file saves and the maintenance
+// copies write into: the program folder, DataDir and its broker folders "$$13" ..
+// "$$18", MenuDir, AutoDir, and the whole trees of HostDir, CorpDir and InfoDir. Called
+// once the environment's folders are known and before anything reads them. Returns the
+// number removed.
 int SaveLeftoversRemove();
 
 }  // namespace zano

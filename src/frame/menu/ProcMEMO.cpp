@@ -13,6 +13,7 @@
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
+#include "text/SaveList.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,7 +74,6 @@ struct SaveFile {
   std::string bytes;
   bool remove = false;
   mode_t mode = 0666;
-  std::filesystem::path temp;  // set once written
 };
 
 // A file that exists must be a plain file its owner may write: a read-only file is
@@ -84,25 +84,6 @@ bool Replaceable(const std::filesystem::path& path, bool remove, mode_t& mode) {
   if (!S_ISREG(st.st_mode)) return false;
   mode = st.st_mode & 07777;
   return remove || (st.st_mode & S_IWUSR) != 0;
-}
-
-bool WriteTemp(SaveFile& f) {
-  const std::filesystem::path temp = f.path.parent_path() / saveTempName(f.path.filename().string());
-  ::unlink(temp.c_str());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, f.mode);
-  if (fd < 0) return false;
-  f.temp = temp;
-  std::size_t done = 0;
-  bool ok = true;
-  while (ok && done < f.bytes.size()) {
-    const ssize_t n = ::write(fd, f.bytes.data() + done, f.bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  return ok;
 }
 
 bool Tell(const std::string& file) {
@@ -353,18 +334,21 @@ void ProcMEMO::PagePaste() {
 
 // ---- The save ------------------------------------------------------------------------------------
 
-// Every new file is built in memory and written whole beside the old one; only when all
-// are written do they replace the old files (and memos of slots left without one go).
-// So a failure leaves the menu folder as it was, and the master never stands half
-// moved. The save runs without yielding to the event loop for the same reason.
+// Every new file is built in memory and the whole set is one commit of MenuSaveList: the
+// files are written whole beside the old ones, and only when all are written do they
+// replace the old files (and memos of slots left without one go). So a failure leaves the
+// menu folder as it was, a crash leaves it as it was or as saved, and the master never
+// stands half moved. The save runs without yielding to the event loop for the same reason.
 bool ProcMEMO::MemoWrite() {
   const std::string& dir = Env().MenuDir;
   const int n = slots_;
   std::vector<SaveFile> files;
+  // The files are read as one save left them, and its list is never written over.
+  if (!MenuSaveFinish()) return Tell(MenuSaveList());
 
   auto plan = [&](const std::string& name, std::string bytes, const std::string& old, bool exists) {
     if (exists && bytes == old) return;  // unchanged: left unwritten
-    files.push_back({name, nativePath(name), std::move(bytes), false, 0666, {}});
+    files.push_back({name, nativePath(name), std::move(bytes), false, 0666});
   };
 
   // Page names: records behind the last page are kept.
@@ -443,47 +427,26 @@ bool ProcMEMO::MemoWrite() {
       memos[static_cast<std::size_t>(s)] = it.memo;
       plan(name, MemoBytes(it.memo), old, exists);
     } else if (exists) {
-      files.push_back({name, nativePath(name), {}, true, 0666, {}});
+      files.push_back({name, nativePath(name), {}, true, 0666});
     }
   }
 
-  // Everything is checked and written before anything is replaced.
-  auto dropTemps = [&] {
-    for (SaveFile& f : files)
-      if (!f.temp.empty()) ::unlink(f.temp.c_str());
-  };
+  // Everything is checked before anything is written; then every file goes in, or goes,
+  // in one commit, which the next start or reader of the master finishes when a crash
+  // stops it: the master never stands moved without its chart rows or its menu pages.
+  for (SaveFile& f : files)
+    if (!Replaceable(f.path, f.remove, f.mode) || (failWrite && failWrite(f.name))) return Tell(f.name);
+  SaveList save(nativePath(MenuSaveList()));
   for (SaveFile& f : files) {
-    if (!Replaceable(f.path, f.remove, f.mode)) return dropTemps(), Tell(f.name);
+    if (f.remove)
+      save.remove(f.path);
+    else
+      save.replace(f.path, std::move(f.bytes));
   }
-  for (SaveFile& f : files) {
-    if (f.remove) continue;
-    if ((failWrite && failWrite(f.name)) || !WriteTemp(f)) return dropTemps(), Tell(f.name);
-  }
-  bool placed = true;
-  std::string failed;
-  for (SaveFile& f : files) {
-    if (f.remove) continue;
-    if (::rename(f.temp.c_str(), f.path.c_str()) != 0) {
-      ::unlink(f.temp.c_str());
-      if (placed) failed = f.name;
-      placed = false;
-    }
-    f.temp.clear();
-  }
-  for (SaveFile& f : files) {
-    std::error_code ec;
-    if (f.remove && !std::filesystem::remove(f.path, ec) && placed) {
-      failed = f.name;
-      placed = false;
-    }
-  }
-  {
-    const int d = ::open(nativePath(dir + "CODE0000.DEF").parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d >= 0) {
-      ::fsync(d);
-      ::close(d);
-    }
-  }
+  // Nothing changed writes nothing, not even the list's lock.
+  const SaveListStatus status = files.empty() ? SaveListStatus::Ok : save.commit();
+  if (status == SaveListStatus::Failed) return Tell(dir);
+  const bool placed = status == SaveListStatus::Ok;
 
   // The clipboards follow their records: an item whose record now stands elsewhere
   // refers to it there; one whose record was emptied by this save has nothing left to
@@ -517,8 +480,9 @@ bool ProcMEMO::MemoWrite() {
     it.memo = memos[static_cast<std::size_t>(s)];
   }
   if (!placed) {
-    // A rename inside one folder after every file was written: should never happen.
-    return Tell(failed);
+    // A rename inside one folder after every file was written: should never happen. The
+    // list stays for the next start to finish.
+    return Tell(MenuSaveList());
   }
   changed = false;
   MenuSaved() = 1;

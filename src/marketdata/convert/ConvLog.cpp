@@ -361,7 +361,12 @@ void LogPageRun(LogRun& run, LogPage& page, std::string& line) {
   const std::string& heading = run.log.heading;
   if (Begins(heading, Rw().additions)) {
     ConvSection section;
-    if (LogSection(run, line, section)) ConvEdit(CharMid(page.titleLine, 2, 4), section);
+    const std::string code = CharMid(page.titleLine, 2, 4);
+    if (LogSection(run, line, section) && ConvEdit(code, section) != 0) {
+      const std::vector<std::string> lines = {"商品設定に書き込めないため追加・修正できません："_sj + code};
+      ConvErrWrite(lines);
+      for (const std::string& l : lines) run.context.Log(l);
+    }
   } else if (Begins(heading, Rw().settings)) {
     LogSettings(run, page, line);
   } else if (k == 'c' || k == 'f') {

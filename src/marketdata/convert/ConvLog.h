@@ -38,7 +38,9 @@ using ConvSection = std::vector<std::string>;
 // open commodity master (the product added or changed last always stands first): a product
 // already in the area moves there from its place, a new one is added, growing the area up
 // to 399 records (the oldest addition drops out of a full area). The chart-settings rows
-// move with their records. Only plain codes are taken. Returns 0.
+// move with their records, all in one commit (MenuSaveList). Only plain codes are taken.
+// Returns 0, or -1 when the product could not be stored (nothing changed, or the
+// commit's list is left for the next start or reader of the master to finish).
 int ConvEdit(const std::string& code, const ConvSection& section);
 
 // Stores the settings block of a "＊委託証拠金" section as the cost row of month key `month`

@@ -15,6 +15,7 @@
 #include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
+#include "text/SaveList.h"
 
 #include <algorithm>
 #include <utility>
@@ -37,42 +38,15 @@ std::string GroupKind(const std::string& group) {
   return "0";
 }
 
-std::string FreshRow(int length) {
-  std::string row(static_cast<std::size_t>(length), '\0');
-  field::putI16(row, 0, 129);
-  return row;
-}
-
-// In every chart-settings file present: rows head .. last - 1 move back by one, and row
-// head becomes the old row `last` (`keepLast`) or a fresh row.
-void RotateLineRows(int head, int last, bool keepLast) {
-  for (const auto& [name, length] : ChartSettingsFiles()) {
-    if (FileMatch(name).empty()) continue;
-    RecordFile f;
-    if (!f.open(nativePath(name), RecordFile::Mode::ReadWrite, length)) continue;
-    std::vector<std::string> rows;
-    for (int r = head; r <= last; ++r) {
-      std::string row;
-      if (f.read(r, row) != IoStatus::Ok) row = FreshRow(length);
-      rows.push_back(std::move(row));
-    }
-    const std::int64_t have = f.count();
-    if (have < head - 1) {
-      std::string gap;
-      for (std::int64_t r = have; r < head - 1; ++r) gap += FreshRow(length);
-      f.writeAt(have * length, gap);
-    }
-    f.write(head, keepLast ? rows.back() : FreshRow(length));
-    for (int r = head; r < last; ++r) f.write(r + 1, rows[static_cast<std::size_t>(r - head)]);
-  }
-}
-
 }  // namespace
 
 int ConvEdit(const std::string& code, const ConvSection& section) {
   if (!IsPlainCode(code)) return 0;
   CodeTable& t = Codes();
   if (!t.CodeFile.isOpen()) return 0;
+  // An addition that a crash or a failed step left is finished first: a new list must
+  // never be written over it, and the area is read as it stands once it is whole.
+  if (!MenuSaveFinish()) return -1;
   const int head = CodeAdditionsFirst();
   const int end = CodeAdditionsLast();
   const int count = t.CodeCount;
@@ -81,14 +55,16 @@ int ConvEdit(const std::string& code, const ConvSection& section) {
     if (CodeKeyOf(r).substr(4, 4) == code) found = r;
 
   CodeRec own;
-  const bool changed = found > 0 && CodeRecRead(found, own) == IoStatus::Ok;
-  // The last record that moves back by one.
-  int last = found > 0 ? found - 1 : (count < end ? count : count - 1);
-  for (int r = last; r >= head; --r) {
-    CodeRec rec;
-    if (CodeRecRead(r, rec) == IoStatus::Ok) CodeRecWrite(r + 1, rec);
-  }
-  RotateLineRows(head, std::max(last + 1, head), found > 0);
+  if (found > 0 && CodeRecRead(found, own) != IoStatus::Ok) return -1;
+  // The last record that moves back by one, and the last record the addition writes:
+  // the product's old place, or the record the area grows into (a full area loses
+  // its oldest addition there).
+  const int last = found > 0 ? found - 1 : (count < end ? count : count - 1);
+  const int top = std::max(last + 1, head);
+  std::string moved;
+  if (last >= head && t.CodeFile.readAt(static_cast<std::int64_t>(head - 1) * kCodeRecLen,
+                                        static_cast<std::size_t>(last - head + 1) * kCodeRecLen, moved) != IoStatus::Ok)
+    return -1;
 
   const std::string none;
   const std::string& names = section.size() > 2 ? section[2] : none;
@@ -105,13 +81,22 @@ int ConvEdit(const std::string& code, const ConvSection& section) {
     rec.sessions[i] = ByteMidChars(names, 29 + 6 * static_cast<int>(i), 4);
   rec.news = ByteMidChars(group, 13, 16);
   // A changed product keeps what its signal test wrote; a new one starts blank.
-  if (changed) {
+  if (found > 0) {
     rec.signalRatio = own.signalRatio;
     rec.profitRate = own.profitRate;
     rec.lossRate = own.lossRate;
   }
-  CodeRecWrite(head, rec);
-  return 0;
+
+  // The records and the chart-settings rows of head .. top change in one commit: killed
+  // anywhere, the next start or reader of the master finishes it or finds it not begun,
+  // and every product keeps its one record and its rows. A changed product takes its
+  // own rows to the head; a new one starts with fresh rows.
+  SaveList save(nativePath(MenuSaveList()));
+  std::vector<int> rows{found > 0 ? top : 0};
+  for (int r = head; r < top; ++r) rows.push_back(r);
+  if (!LineRowsPlan(save, head, rows)) return -1;
+  save.patch(t.CodeFile.path(), static_cast<std::int64_t>(head - 1) * kCodeRecLen, CodeRecBytes(rec) + moved);
+  return save.commit(CodePatcher()) == SaveListStatus::Ok ? 0 : -1;
 }
 
 }  // namespace zano

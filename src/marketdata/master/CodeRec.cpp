@@ -186,6 +186,50 @@ IoStatus LineRowsMove(int from, int to) {
   return ok ? IoStatus::Ok : IoStatus::Failed;
 }
 
+bool LineRowsPlan(SaveList& save, int first, const std::vector<int>& sources, std::string* failed) {
+  if (first < 1) return false;
+  for (const auto& [name, length] : ChartSettingsFiles()) {
+    if (FileMatch(name).empty()) continue;  // nothing to keep in step
+    const auto refuse = [&, &name = name] {
+      if (failed) *failed = name;
+      return false;
+    };
+    RecordFile f;
+    if (!f.open(nativePath(name), RecordFile::Mode::Read, length)) return refuse();
+    const std::string fresh = FreshLineRow(length);
+    const std::int64_t start = std::min<std::int64_t>(f.count(), first - 1);
+    std::string bytes;
+    for (std::int64_t r = start; r < first - 1; ++r) bytes += fresh;
+    for (const int from : sources) {
+      std::string row;
+      const IoStatus got = from >= 1 ? f.read(from, row) : IoStatus::NotRead;
+      if (got == IoStatus::Failed) return refuse();
+      bytes += got == IoStatus::Ok ? row : fresh;
+    }
+    save.patch(nativePath(name), start * length, std::move(bytes));
+  }
+  return true;
+}
+
+SaveList::Patcher CodePatcher() {
+  return [](const std::filesystem::path& file, std::int64_t offset, const std::string& bytes) {
+    CodeTable& t = Codes();
+    if (t.CodeFile.isOpen() && file == t.CodeFile.path()) {
+      if (offset < 0 || offset % kCodeRecLen != 0 || bytes.size() % kCodeRecLen != 0) return false;
+      for (std::size_t at = 0; at < bytes.size(); at += kCodeRecLen) {
+        const auto record = static_cast<int>((offset + static_cast<std::int64_t>(at)) / kCodeRecLen) + 1;
+        if (CodeRecWrite(record, CodeRecFrom(std::string_view(bytes).substr(at, kCodeRecLen))) != IoStatus::Ok)
+          return false;
+      }
+      return t.CodeFile.flush();
+    }
+    RecordFile f;
+    if (!f.open(file, RecordFile::Mode::ReadWrite, 1)) return false;
+    const bool ok = f.writeAt(offset, bytes) == IoStatus::Ok && f.flush();
+    return f.close() && ok;
+  };
+}
+
 IoStatus CodeRecMove(int from, int to) {
   CodeRec rec;
   if (CodeRecRead(from, rec) != IoStatus::Ok) return IoStatus::Failed;

@@ -10,10 +10,12 @@
 // (CodeTable.h), and every write keeps the key mirror `CodeKeys` in step.
 #include "RecordFile.h"
 #include "settings/CodeTable.h"
+#include "text/SaveList.h"
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zano {
 
@@ -87,6 +89,20 @@ IoStatus CodeRecWrite(int record, const CodeRec& rec);
 // so no row is ever left as a gap of zero bytes. Ok when every present file was
 // written.
 IoStatus LineRowsMove(int from, int to);
+
+// Plans into `save` rows first .. first + n - 1 of every chart-settings file present (as
+// LineRowsMove names them) as that file's rows sources[0] .. sources[n - 1] stand now; a
+// source 0, or one past the end of the file, gives a fresh row. A file too short for row
+// first - 1 is padded with fresh rows in the same patch, so no row is ever a gap of zero
+// bytes. False, with `failed` naming the file, when a present file cannot be read: the
+// plan must not be committed then.
+bool LineRowsPlan(SaveList& save, int first, const std::vector<int>& sources, std::string* failed = nullptr);
+
+// The patcher for a commit (SaveList::commit) that patches the open master: its records
+// go in through CodeRecWrite one by one in ascending order, so that the keys and
+// CodeCount follow (a patch may append directly after the last record), and are
+// flushed; a patch of any other file is written and flushed through a handle of its own.
+SaveList::Patcher CodePatcher();
 
 // Writes master record `from` also as record `to` (CodeRecWrite) and moves its
 // chart-settings rows with it (LineRowsMove). Record `from` itself is left as it is. When

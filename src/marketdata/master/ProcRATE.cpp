@@ -404,6 +404,12 @@ bool ProcRATE::RateWrite(int record) {
     Tell("商品設定を保存できませんでした。"_sj);
     return false;
   }
+  // A save a crash or a failed step left is finished first: its list is never written
+  // over, and the master is read as it stands once that save is whole.
+  if (!CodeSaveFinish(ProgramSaveList())) {
+    Tell("前回の商品設定の保存を終えられないため、保存できません。"_sj);
+    return false;
+  }
   SaveList save(nativePath(ProgramSaveList()));
   std::vector<DateRec> newDates;
   bool datesChanged = false;
@@ -468,13 +474,24 @@ bool ProcRATE::RateWrite(int record) {
   rec.openInterest = form.openInterest;
   rec.news = form.news;
   rec.putCall = form.putCall;
+  // A product read from another record (F1) takes that record's chart-settings rows with
+  // it, in the same commit as its master record.
+  if (source != record) {
+    std::string unread;
+    if (!LineRowsPlan(save, record, {source}, &unread)) {
+      Tell(unread + " を読めなかったため、保存できません。"_sj);
+      return false;
+    }
+  }
   const std::filesystem::path masterFile = Codes().CodeFile.path();
   bool masterWritten = false;
   save.patch(masterFile, static_cast<std::int64_t>(record - 1) * kCodeRecLen, CodeRecBytes(rec));
   // The record goes in through the open master, which keeps the product keys in step.
-  const SaveListStatus status = save.commit([&](const std::filesystem::path& file, std::int64_t, const std::string&) {
-    masterWritten = file == masterFile && CodeRecWrite(record, rec) == IoStatus::Ok && Codes().CodeFile.flush();
-    return masterWritten;
+  const SaveList::Patcher patcher = CodePatcher();
+  const SaveListStatus status = save.commit([&](const std::filesystem::path& file, std::int64_t offset, const std::string& bytes) {
+    const bool written = patcher(file, offset, bytes);
+    if (file == masterFile) masterWritten = written;
+    return written;
   });
   if (datesChanged || costsChanged) TukiCacheInvalidate();
   if (status == SaveListStatus::Failed || !masterWritten) {
@@ -492,14 +509,11 @@ bool ProcRATE::RateWrite(int record) {
     ShowSchedule(MonthKey(selected));
     saveShown = shown;
   }
-  bool ok = status == SaveListStatus::Ok;
-  if (source != record) {
-    if (LineRowsMove(source, record) != IoStatus::Ok) ok = false;
-    source = record;
-  }
+  const bool ok = status == SaveListStatus::Ok;
+  source = record;
   master = rec;
   targetKey = CodeKeyOf(record);
-  if (!ok) Tell("限月・証拠金の設定の一部を保存できませんでした。"_sj);
+  if (!ok) Tell("商品設定の一部を保存しきれませんでした。次の起動で保存を終えます。"_sj);
   return ok;
 }
 

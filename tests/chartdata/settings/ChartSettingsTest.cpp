@@ -384,7 +384,8 @@ TEST_F(ChartSettingsTest, RecordsPastTheEndAndDamagedFiles) {
   EXPECT_EQ(recs[kProducts], LineRec{});
   EXPECT_EQ(recs[kProducts + 1].LineWords[0], 3);
 
-  // The file cut inside record 2: that record is neither read nor written, record 1 is.
+  // The file cut inside record 2: that record is neither read nor written, and the
+  // selection holding it is stored whole or not at all, so record 1 stays as well.
   const std::string whole = test::readFile(data("LINE-000.DBF"));
   const std::string cut = whole.substr(0, 498 + 200);
   test::writeFile(data("LINE-000.DBF"), cut);
@@ -393,6 +394,9 @@ TEST_F(ChartSettingsTest, RecordsPastTheEndAndDamagedFiles) {
   EXPECT_EQ(rec.Display, 7);
   select({1, 2});
   EXPECT_FALSE(LineWriteShown(0, 1, false, 0, false, 9, work));
+  EXPECT_EQ(test::readFile(data("LINE-000.DBF")), cut);
+  select({1});
+  EXPECT_TRUE(LineWriteShown(0, 1, false, 0, false, 9, work));
   const std::string after = test::readFile(data("LINE-000.DBF"));
   ASSERT_EQ(after.size(), cut.size());
   EXPECT_EQ(after.substr(498), cut.substr(498)) << "the damaged record is left as it was";

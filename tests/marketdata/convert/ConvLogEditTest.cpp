@@ -2,8 +2,15 @@
 // most recent first, with the chart-settings rows and signal-test bytes staying with their
 // products.
 #include "HostLogFixture.h"
+#include "NativePath.h"
 #include "RecordFile.h"
+#include "TestSupport.h"
 #include "master/CodeRec.h"
+#include "startup/SaveLeftovers.h"
+
+#include <filesystem>
+#include <random>
+#include <set>
 
 using namespace zano;
 using namespace zano::test;
@@ -123,6 +130,76 @@ TEST_F(HostLogAdditions, OnlyPlainCodesAreTaken) {
   WithAdditions(0);
   ConvEdit("..\\x", Section("新商品"));
   EXPECT_EQ(Codes().CodeCount, 400);
+}
+
+// An addition killed at every step of its commit and at 50 random moments, for a changed
+// product (its record moves to the head past three others) and for a new one (the area
+// grows): after what the next start does, the master and all eight chart-settings files
+// are wholly as they were or wholly as the addition leaves them, every product stands
+// once in the area, each row beside its product, and no list or temporary is left.
+TEST_F(HostLogAdditions, AnAdditionKilledAnywhereLeavesTheMasterWhollyOldOrWhollyNew) {
+  WithAdditions(6);
+  std::vector<std::string> names = fx.writeChartRowsNamingKeys();
+  names.insert(names.begin(), "DATA\\CODE0000.DEF");
+  auto read = [&] { return fx.read(names); };
+  const std::vector<std::string> old = read();
+  auto restore = [&] {
+    fx.write(names, old);
+    ASSERT_EQ(CodeTableLoad(false), 406);
+  };
+  std::mt19937 random(20070110);
+  const struct {
+    const char* what;
+    const char* code;
+  } cases[] = {{"a changed product", "A004"}, {"a new product", "NEW1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto add = [&] { ConvEdit(c.code, Section("変更後")); };
+    restore();
+    const std::chrono::microseconds takes = ChildDuration(add);
+    SaveLeftoversRemove();
+    const std::vector<std::string> saved = read();
+    for (std::size_t i = 0; i < names.size(); ++i) ASSERT_NE(saved[i], old[i]) << names[i];
+
+    // The next start's view after a run stopped (or not) as `how` says.
+    auto check = [&](const std::string& how) {
+      SCOPED_TRACE(how);
+      SaveLeftoversRemove();  // what the next start does first
+      CodeTableLoad(false);
+      const std::vector<std::string> now = read();
+      EXPECT_TRUE(now == old || now == saved);
+      EXPECT_FALSE(std::filesystem::exists(nativePath(MenuSaveList())));
+      for (const auto& e : std::filesystem::directory_iterator(fx.path("DATA")))
+        EXPECT_EQ(e.path().filename().string().find(".~zano"), std::string::npos) << e.path();
+      std::set<std::string> codes;
+      for (int r = 401; r <= Codes().CodeCount; ++r) {
+        const std::string code = CodeKeyOf(r).substr(4, 4);
+        EXPECT_TRUE(codes.insert(code).second) << code << " twice";
+        // A new product's rows are fresh ones.
+        const std::string named = code == "NEW1" ? std::string(8, '\0') : CodeKeyOf(r);
+        for (std::size_t f = 1; f < names.size(); ++f) {
+          const std::size_t length = names[f].find("LINE-") != std::string::npos ? kLineRecLen : kLineAuxRecLen;
+          EXPECT_EQ(now[f].substr(static_cast<std::size_t>(r - 1) * length + 2, 8), named) << names[f] << " row " << r;
+        }
+      }
+      EXPECT_EQ(codes.size(), std::string(c.code) == "NEW1" && now == saved ? 7u : 6u);
+    };
+    bool finished = false;
+    for (int step = 0; !finished && step < 30; ++step) {
+      restore();
+      finished = RunStopped(add, step);
+      check("stopped at step " + std::to_string(step));
+    }
+    int stopped = 0;
+    for (int round = 0; round < 50; ++round) {
+      const auto delay = std::chrono::microseconds(std::uniform_int_distribution<std::int64_t>(0, takes.count())(random));
+      restore();
+      if (!RunStopped(add, -1, delay)) ++stopped;
+      check("killed after " + std::to_string(delay.count()) + " us");
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(stopped, 0);  // some random kills landed before the end
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -466,6 +467,70 @@ TEST_F(RateFixture, ASaveKilledAtAnyStepLeavesTheProductWhollyOldOrWhollyNew) {
         EXPECT_EQ(e.path().filename().string().find(".~zano"), std::string::npos) << e.path();
   }
   EXPECT_EQ(finished, 0);
+}
+
+// A save that takes another product's record and chart-settings rows (F1), killed at
+// every step of its commit and at 100 random moments: after the next start the master
+// and all eight chart-settings files are wholly as they were or wholly as saved, and
+// the record's rows are its product's rows.
+TEST_F(RateFixture, ASaveThatMovesRowsKilledAnywhereLeavesMasterAndRowsInStep) {
+  std::vector<std::string> names = store.writeChartRowsNamingKeys();
+  names.insert(names.begin(), Env().MenuDir + "CODE0000.DEF");
+  auto read = [&] { return store.read(names); };
+  const std::vector<std::string> old = read();
+  auto restore = [&] {
+    store.write(names, old);
+    CodeTableLoad(false);
+  };
+  const auto save = [&] {
+    ScriptedMessages boxes({AnsYes});
+    Editor e;
+    ProcRATE& m = e.model;
+    m.Load("", 30, sample::kDate);  // an empty place
+    m.RateGot();
+    m.form.key = "GR02GR02";
+    m.RateKey(K.F1);
+    ::_exit(m.Save() ? 0 : 1);
+  };
+  restore();
+  const std::chrono::microseconds takes = ChildDuration(save);
+  SaveLeftoversRemove();
+  const std::vector<std::string> saved = read();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    ASSERT_NE(saved[i], old[i]) << names[i];
+    if (i == 0) continue;
+    const std::size_t length = names[i].find("LINE-") != std::string::npos ? kLineRecLen : kLineAuxRecLen;
+    EXPECT_EQ(saved[i].substr(29 * length, length), old[i].substr((sample::kSoybean - 1) * length, length)) << names[i];
+  }
+
+  auto check = [&](const std::string& how) {
+    SCOPED_TRACE(how);
+    SaveLeftoversRemove();  // what the next start does first
+    CodeTableLoad(false);
+    const std::vector<std::string> now = read();
+    EXPECT_TRUE(now == old || now == saved);
+    EXPECT_FALSE(fs::exists(nativePath(ProgramSaveList())));
+    // The record's product and its rows agree in every file.
+    const std::string key = CodeKeyOf(30);
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      const std::size_t length = names[i].find("LINE-") != std::string::npos ? kLineRecLen : kLineAuxRecLen;
+      EXPECT_EQ(now[i].substr(29 * length + 2, 8), key) << names[i];
+    }
+  };
+  bool finished = false;
+  for (int step = 0; !finished && step < 30; ++step) {
+    restore();
+    finished = RunStopped(save, step);
+    check("stopped at step " + std::to_string(step));
+  }
+  EXPECT_TRUE(finished);
+  std::mt19937 random(20250401);
+  for (int round = 0; round < 100; ++round) {
+    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<std::int64_t>(0, takes.count())(random));
+    restore();
+    RunStopped(save, -1, delay);
+    check("killed after " + std::to_string(delay.count()) + " us");
+  }
 }
 
 TEST_F(RateFixture, RemovingTheOwnRowThenTheMonth) {
