@@ -278,8 +278,9 @@ TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
   for (int i = 0; i < 110; ++i) codes += "PP11SI10";
   // The longest stretch of this thread's working time between two ticks, however busy
   // the machine. A build without optimisation works out a product's rows several times
-  // slower, on one thread between two turns of the events: there it is not held to it.
-#ifdef NDEBUG
+  // slower, on one thread between two turns of the events: there it is not held to it,
+  // nor is a build whose every memory access the address checker follows.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
   constexpr std::chrono::nanoseconds kLongest = std::chrono::milliseconds(50);
 #else
   constexpr std::chrono::nanoseconds kLongest = std::chrono::milliseconds(500);
