@@ -59,7 +59,8 @@ class FormSortTest : public ChartFixture {
     ResetWindowList();
     ChartFixture::TearDown();
   }
-  FormSort* Open(int record, const std::string& codes = "", int span = 0) {
+  // What the product menu hands the scan of `codes` (the master's list when empty).
+  static SortOpenArgs Args(int record, const std::string& codes = "", int span = 0) {
     SortOpenArgs a;
     a.Level = 5;
     a.Span = span;
@@ -68,7 +69,10 @@ class FormSortTest : public ChartFixture {
     a.Date = kChartDate;
     a.Tuki = 6;
     a.Choice = -1;
-    auto* w = new FormSort(a);
+    return a;
+  }
+  FormSort* Open(int record, const std::string& codes = "", int span = 0) {
+    auto* w = new FormSort(Args(record, codes, span));
     forms.push_back(w);
     w->resize(760, 420);
     w->show();
@@ -294,14 +298,7 @@ TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
   for (int threads : {1, 0}) {
     SCOPED_TRACE(threads == 1 ? "one thread" : "all cores");
     ChildFrame frame;
-    SortOpenArgs a;
-    a.Level = 5;
-    a.Codes = codes;
-    a.Rec = kGold;
-    a.Date = kChartDate;
-    a.Tuki = 6;
-    a.Choice = -1;
-    QPointer<QWidget> form = ChartCreators().Sort(a);
+    QPointer<QWidget> form = ChartCreators().Sort(Args(kGold, codes));
     auto* w = dynamic_cast<FormSort*>(form.data());
     ASSERT_TRUE(w);
     w->state().SortThreads = threads;
@@ -384,14 +381,7 @@ TEST_F(FormSortTest, ForcedDisplayLeavesNoProductOut) {
     for (int tryAt : {1, 2, 3, 4, 6, 8}) {
       SCOPED_TRACE(std::to_string(threads) + " threads, 強制表示 at tick " + std::to_string(tryAt));
       ChildFrame frame;
-      SortOpenArgs a;
-      a.Level = 5;
-      a.Codes = codes;
-      a.Rec = kGold;
-      a.Date = kChartDate;
-      a.Tuki = 6;
-      a.Choice = -1;
-      QPointer<QWidget> form = ChartCreators().Sort(a);
+      QPointer<QWidget> form = ChartCreators().Sort(Args(kGold, codes));
       auto* w = dynamic_cast<FormSort*>(form.data());
       ASSERT_TRUE(w);
       w->state().SortThreads = threads;
@@ -471,13 +461,7 @@ TEST_F(FormSortTest, AtItsFirstSizeNoControlCoversAnother) {
   Forms().FormAddWidth = 8 * 15;
   Forms().FormAddHeight = 28 * 15;
   ChildFrame frame;
-  SortOpenArgs a;
-  a.Level = 5;
-  a.Rec = kGold;
-  a.Date = kChartDate;
-  a.Tuki = 6;
-  a.Choice = -1;
-  QPointer<QWidget> form = ChartCreators().Sort(a);
+  QPointer<QWidget> form = ChartCreators().Sort(Args(kGold));
   ChildFrame::Settle();
   ASSERT_TRUE(form);
   ASSERT_EQ(ChildFrame::SubOf(form)->size(), QSize(568, 378).boundedTo(ChildFrame::kFirstArea));

@@ -185,8 +185,6 @@ bool ParseLine(const std::string& line, Step& step) {
 
 }  // namespace
 
-bool SaveListHolds(const fs::path& tree, const fs::path& file) { return Holds(RealFolder(tree), file); }
-
 fs::path SaveListSetAsideName(const fs::path& list) {
   fs::path name = list;
   name += ".BAD";

@@ -32,7 +32,8 @@ enum class SaveListStatus {
 class SaveList {
  public:
   // `list`: the list file; its folder exists. Every file the save changes lies in that
-  // folder or below it (SaveListHolds), or the commit fails.
+  // folder or below it as the kernel reaches it ("." and ".." taken as they lead, every
+  // symbolic link of the part that exists followed), or the commit fails.
   explicit SaveList(std::filesystem::path list) : list_(std::move(list)) {}
 
   // The file gets `bytes` as its whole content. Refused at commit (nothing changed) when
@@ -65,7 +66,7 @@ class SaveList {
 // step failed (the list stays for the next try). Takes the list's lock, so that it never
 // runs beside a commit of another process.
 //
-// Every file the list names must lie in `tree` or below it (SaveListHolds); `tree` is the
+// Every file the list names must lie in `tree` or below it, as commit checks; `tree` is the
 // list's own folder unless a caller finishes a list left where an older build kept it.
 // A list that names any other file, or holds a line this program never writes, is set
 // aside untouched under its name with ".BAD" (SaveListSetAsideName), nothing of it is
@@ -73,10 +74,6 @@ class SaveList {
 // files stand, so that is true too.
 bool SaveListRecover(const std::filesystem::path& list, const std::filesystem::path& tree = {},
                      bool* setAside = nullptr);
-
-// Whether `file` lies in the folder `tree` or below it as the kernel reaches it: "." and
-// ".." taken as they lead, and every symbolic link of the part that exists followed.
-bool SaveListHolds(const std::filesystem::path& tree, const std::filesystem::path& file);
 
 // Where SaveListRecover puts a list it does not carry out: the list's name with ".BAD".
 std::filesystem::path SaveListSetAsideName(const std::filesystem::path& list);
