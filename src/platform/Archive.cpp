@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Cp932.h"
+#include "FolderTree.h"
 #include "NativePath.h"
 #include "SystemError.h"
 
@@ -27,29 +28,6 @@ struct ReaderDeleter {
   void operator()(archive* a) const { archive_read_free(a); }
 };
 using Reader = std::unique_ptr<archive, ReaderDeleter>;
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd& operator=(Fd&& o) noexcept {
-    if (this != &o) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = o.fd_;
-      o.fd_ = -1;
-    }
-    return *this;
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 void tellProblem(std::string* problem, const std::string& text) {
   if (problem) *problem = text;

@@ -4,12 +4,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -186,15 +188,37 @@ bool replaceFile(const fs::path& path, std::string_view bytes, FileAccess access
 }
 
 int removeSaveLeftovers(const fs::path& folder) {
-  int removed = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const pid_t pid = leftoverPid(it->path().filename().string());
-    if (pid == 0 || processRuns(pid)) continue;
-    // unlink() leaves a folder of such a name alone: no save ever makes one.
-    if (::unlink(it->path().c_str()) == 0) ++removed;
+  const Folder open(folder);
+  return open.fd() < 0 ? 0 : removeSaveLeftoversAt(open.fd());
+}
+
+int removeSaveLeftoversAt(int folder) {
+  // The listing reads through an opening of its own (a duplicate would share the
+  // caller's place in the folder); names are removed through the caller's descriptor.
+  const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (own < 0) return 0;
+  DIR* listing = ::fdopendir(own);
+  if (!listing) {
+    ::close(own);
+    return 0;
   }
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(listing)) {
+    const pid_t pid = leftoverPid(e->d_name);
+    if (pid != 0 && !processRuns(pid)) names.emplace_back(e->d_name);
+  }
+  ::closedir(listing);
+  int removed = 0;
+  // unlinkat() leaves a folder of such a name alone: no save ever makes one.
+  for (const std::string& name : names)
+    if (::unlinkat(folder, name.c_str(), 0) == 0) ++removed;
   return removed;
+}
+
+bool isSaveTempName(std::string_view name, std::string_view of) {
+  if (leftoverPid(name) == 0) return false;
+  return of.empty() || (name.size() > of.size() && name.compare(0, of.size(), of) == 0 &&
+                        name.rfind(kTempMark) == of.size());
 }
 
 }  // namespace zano

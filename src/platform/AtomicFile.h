@@ -61,6 +61,11 @@ std::string saveTempName(std::string_view name);
 // Removes from `folder` (not below it) every saveTempName of a process that no longer
 // runs: what an interrupted save left. Returns the number removed.
 int removeSaveLeftovers(const std::filesystem::path& folder);
+// The same in the folder open as `folder`, which stays the caller's.
+int removeSaveLeftoversAt(int folder);
+// Whether `name` is a saveTempName: the name of a file being saved, or of what a save
+// left, beside the file it replaces (`of`; any when empty).
+bool isSaveTempName(std::string_view name, std::string_view of = {});
 
 // For tests: false makes every save take the named way, as on a file system that
 // cannot make nameless files. Returns the previous setting.

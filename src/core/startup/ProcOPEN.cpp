@@ -322,9 +322,9 @@ void SaveListsSetAsideTell() {
   QString names;
   for (const fs::path& list : lists) names += QStringLiteral("\n") + cp932ToQString(systemName(list));
   tellUser(QStringLiteral("ザノ"),
-           QStringLiteral("次の保存記録は、そのフォルダの外のファイルを指しているか、このプログラムが書かない行を"
-                          "含むため、実行しませんでした（名前の末尾に「.BAD」を付けて残しています）。"
-                          "記録が指すファイルは変更していません。") +
+           QStringLiteral("次の保存記録は、そのフォルダの外のファイルを指しているか、このプログラムが書かない行か"
+                          "実行できない手順を含むため、実行を止めました（名前の末尾に「.BAD」を付けて残しています）。"
+                          "そのフォルダの外のファイルは変更していません。") +
                names,
            MbExclamation);
 }

@@ -2,14 +2,18 @@
 #include "startup/SaveLeftovers.h"
 
 #include "AtomicFile.h"
+#include "FolderTree.h"
 #include "NativePath.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "text/SaveList.h"
 
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <string>
-#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -17,77 +21,98 @@ namespace fs = std::filesystem;
 namespace zano {
 namespace {
 
-std::vector<fs::path> SaveFolders() {
+// How deep below a price, stock or news tree the program writes: a product's folder
+// and its strike folders (HostDir + code + "\" + strike + "\").
+constexpr int kTreeDepth = 2;
+
+// Removes the leftovers of `folder` and of every folder below it down to `depth`
+// levels, never through a link, each folder once however it is reached.
+class Sweep {
+ public:
+  int removed = 0;
+
+  void operator()(const Fd& folder, int depth) {
+    struct stat st {};
+    if (::fstat(folder.get(), &st) != 0) return;
+    if (std::find(seen_.begin(), seen_.end(), std::pair(st.st_dev, st.st_ino)) != seen_.end()) return;
+    seen_.emplace_back(st.st_dev, st.st_ino);
+    removed += removeSaveLeftoversAt(folder.get());
+    if (depth <= 0) return;
+    for (const std::string& name : Folders(folder)) {
+      const Fd below(::openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (below.get() >= 0) (*this)(below, depth - 1);
+    }
+  }
+
+ private:
+  static std::vector<std::string> Folders(const Fd& folder) {
+    std::vector<std::string> names;
+    const int own = ::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0) return names;
+    DIR* listing = ::fdopendir(own);
+    if (!listing) {
+      ::close(own);
+      return names;
+    }
+    while (const dirent* e = ::readdir(listing)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != ".." && (e->d_type == DT_DIR || e->d_type == DT_UNKNOWN)) names.push_back(name);
+    }
+    ::closedir(listing);
+    return names;
+  }
+
+  std::vector<std::pair<dev_t, ino_t>> seen_;
+};
+
+// Sweeps the folders whole-file saves and the maintenance copies write into: those of
+// them that lie in the program folder, reached without a link. A folder the settings
+// place elsewhere is not the program's to sweep: the environment file may have come
+// from a set-up archive.
+int SweepSaveFolders(const FolderTree& program) {
   const Environment& e = Env();
-  std::vector<fs::path> folders{fs::path(".")};
-  auto add = [&](const std::string& name) {
-    if (!name.empty()) folders.push_back(nativePath(name));
+  Sweep sweep;
+  auto add = [&](const std::string& name, int depth) {
+    std::vector<std::string> parts;
+    Fd folder;
+    if (program.below(nativePath(name.empty() ? "." : name), parts) &&
+        program.openFolder(parts, folder, FolderTree::Links::None) == 0)
+      sweep(folder, depth);
   };
-  add(e.DataDir);
-  for (int kind = 13; kind <= 18; ++kind) add(e.DataDir + "$$" + std::to_string(kind) + "\\");
-  add(e.MenuDir);
-  add(e.AutoDir);
-  // The maintenance copies (from the data CD, a restore) write into every folder of the
-  // price, stock and news trees, at any depth: strike folders, the stock folders
-  // "1000" .. "9000", the news folders of the codes.
-  for (const std::string* tree : {&e.HostDir, &e.CorpDir, &e.InfoDir}) {
-    if (tree->empty()) continue;
-    folders.push_back(nativePath(*tree));
-    std::error_code ec, kind;
-    for (fs::recursive_directory_iterator it(nativePath(*tree), ec), end; !ec && it != end; it.increment(ec))
-      if (it->is_directory(kind) && !it->is_symlink(kind)) folders.push_back(it->path());
-  }
-  // MenuDir is DataDir unless the environment says otherwise.
-  std::vector<fs::path> unique;
-  for (const fs::path& f : folders) {
-    const fs::path key = f.lexically_normal();
-    if (std::find(unique.begin(), unique.end(), key) == unique.end()) unique.push_back(key);
-  }
-  return unique;
+  add(".", 0);
+  add(e.DataDir, 0);
+  for (int kind = 13; kind <= 18; ++kind) add(e.DataDir + "$$" + std::to_string(kind) + "\\", 0);
+  add(e.MenuDir, 0);
+  add(e.AutoDir, 0);
+  // The maintenance copies (from the data CD, a restore) write into the folders of the
+  // price, stock and news trees: strike folders, the stock folders "1000" .. "9000", the
+  // news folders of the codes.
+  for (const std::string* tree : {&e.HostDir, &e.CorpDir, &e.InfoDir})
+    if (!tree->empty()) add(*tree, kTreeDepth);
+  return sweep.removed;
 }
 
 }  // namespace
 
-std::string ProgramSaveList() {
-  constexpr const char* kName = "SAVE.LST";
-  // Each folder as the kernel reaches it, without a closing separator.
-  const auto real = [](const std::string& name) {
-    std::error_code ec;
-    fs::path p = fs::weakly_canonical(fs::absolute(nativePath(name.empty() ? "." : name), ec), ec);
-    while (!p.empty() && !p.has_filename() && p.has_relative_path()) p = p.parent_path();
-    return p;
-  };
-  const fs::path menu = real(Env().MenuDir), host = real(Env().HostDir);
-  fs::path common;
-  for (auto m = menu.begin(), h = host.begin(); m != menu.end() && h != host.end() && *m == *h; ++m, ++h)
-    common /= *m;
-  std::error_code ec;
-  const fs::path here = fs::canonical(fs::current_path(ec), ec);
-  const fs::path inside = common.lexically_relative(here);
-  if (!inside.empty() && *inside.begin() != "..")
-    return inside == "." ? std::string(kName) : systemName(inside) + "\\" + kName;
-  std::string folder = systemName(common);
-  if (folder.empty() || folder.back() != '\\') folder += '\\';
-  return folder + kName;
-}
+std::string ProgramSaveList() { return "SAVE.LST"; }
 std::string PatternSaveList() { return Env().MenuDir + "PATTERN.LST"; }
 
 int SaveLeftoversRemove() {
   // A save that had written its list is finished first: its temporaries are the new
   // files, not leftovers.
-  const fs::path list = nativePath(ProgramSaveList());
-  // One that an older build left in DataDir names the same files, all of them in the
-  // tree of the list's present folder.
+  const FolderTree program(".");
+  // One that an older build left in DataDir names files of the program folder, which is
+  // where it may act: never in a folder the settings name.
+  std::vector<std::string> parts;
   const fs::path old = nativePath(Env().DataDir + "SAVE.LST");
-  std::error_code ec;
-  if (fs::weakly_canonical(fs::absolute(old, ec), ec) != fs::weakly_canonical(fs::absolute(list, ec), ec))
-    SaveListRecover(old, fs::absolute(list, ec).parent_path());
-  SaveListRecover(list);
+  if (program.below(old, parts) && parts.size() > 1) SaveListRecover(old, fs::path("."));
+  SaveListRecover(nativePath(ProgramSaveList()));
   SaveListRecover(nativePath(PatternSaveList()));
   SaveListRecover(nativePath(MenuSaveList()));
-  int removed = 0;
-  for (const fs::path& folder : SaveFolders()) removed += removeSaveLeftovers(folder);
-  return removed;
+  // A program folder at a file system's root would take the sweep through the system.
+  std::error_code ec;
+  if (!program.isOpen() || fs::canonical(fs::current_path(ec), ec) == fs::path("/")) return 0;
+  return SweepSaveFolders(program);
 }
 
 }  // namespace zano

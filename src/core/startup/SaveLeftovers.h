@@ -9,24 +9,24 @@ namespace zano {
 
 // The list (text/SaveList.h) of the saves that must change several of the program's
 // files at once (the master editor's: the master record in MenuDir, the month and the
-// cost file of a product in HostDir): "SAVE.LST" in the deepest folder that holds both
-// MenuDir and HostDir as the kernel reaches them (the program folder as installed), since
-// a list is only ever carried out in its own folder tree. Relative to the program folder
-// when it lies in it. Builds before this one kept it as DataDir + "SAVE.LST"
-// (SaveLeftoversRemove still finishes one left there).
+// cost file of a product in HostDir): "SAVE.LST" in the program folder, which is the tree
+// it acts in, whatever the environment file says; such a save is refused when its files
+// lie elsewhere. Builds before this one kept it as DataDir + "SAVE.LST" (SaveLeftoversRemove
+// still finishes one left there, within the program folder).
 std::string ProgramSaveList();
 // The list of a named pattern's save (its LINE-nnn.DEF with its SIGN-nnn.DEF): MenuDir +
 // "PATTERN.LST". Every reader of the pattern files finishes it first.
 std::string PatternSaveList();
 
 // Finishes the saves the program's, the patterns' and MenuDir's (MenuSaveList,
-// CodeTable.h) save lists name, if a crash left them (a list that names a file outside
-// its tree is set aside: SaveListsSetAside); then removes the temporaries of saves that
+// CodeTable.h) save lists name, if a crash left them (a list that is none of the
+// program's is set aside: SaveListsSetAside); then removes the temporaries of saves that
 // no running process is making from the folders whole-file saves and the maintenance
-// copies write into: the program folder, DataDir and its broker folders "$$13" ..
-// "$$18", MenuDir, AutoDir, and the whole trees of HostDir, CorpDir and InfoDir. Called
-// once the environment's folders are known and before anything reads them. Returns the
-// number removed.
+// copies write into, as far as they lie in the program folder: the program folder,
+// DataDir and its broker folders "$$13" .. "$$18", MenuDir, AutoDir, and HostDir, CorpDir
+// and InfoDir with two levels of folders below them, never through a link. Called once
+// the environment's folders are known and before anything reads them. Returns the number
+// removed.
 int SaveLeftoversRemove();
 
 }  // namespace zano

@@ -3,11 +3,12 @@
 #include "text/SaveList.h"
 
 #include "AtomicFile.h"
+#include "FolderTree.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <charconv>
 #include <fcntl.h>
-#include <set>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -60,46 +61,54 @@ bool WriteAll(int fd, std::string_view bytes, std::int64_t offset) {
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
     done += static_cast<std::size_t>(n);
   }
   return true;
 }
 
-// A new file, written whole and flushed to the disk.
-bool WriteFlushed(const fs::path& path, std::string_view bytes, mode_t mode, bool keepMode) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = (!keepMode || ::fchmod(fd, mode) == 0) && WriteAll(fd, bytes, 0);
-  ok = ::fsync(fd) == 0 && ok;
-  return ::close(fd) == 0 && ok;
+// What stands at a place, not followed: 0 when something does (in `st`), or the errno.
+int StatAt(const FolderTree::Place& at, struct stat& st) {
+  return ::fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
-bool Patch(const fs::path& path, std::int64_t offset, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes, offset);
-  ok = ::fsync(fd) == 0 && ok;
-  return ::close(fd) == 0 && ok;
+// A file of the save's: what stands at its place is a plain file (or nothing). A folder,
+// a link or a device in a file's place is no file of the program's, and a file nobody
+// may write was made read-only by somebody.
+int SaveFileAt(const FolderTree::Place& at, bool& exists, struct stat& st) {
+  const int error = StatAt(at, st);
+  exists = error == 0;
+  if (error != 0 && error != ENOENT) return error;
+  if (exists && !S_ISREG(st.st_mode)) return EISDIR;
+  if (exists && (st.st_mode & 0222) == 0) return EACCES;
+  return 0;
 }
 
-// Deletes a file; true when it is gone (also when a run before the crash had deleted it).
-bool Unlink(const fs::path& file) { return ::unlink(file.c_str()) == 0 || errno == ENOENT; }
+// Writes a patch at its place, flushed: 0 or the errno. A patch lies within its file or
+// right at its end: one that would leave a hole names no record of the file.
+int PatchAt(const FolderTree::Place& at, std::int64_t offset, std::string_view bytes) {
+  const Fd fd(::openat(at.folder.get(), at.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EISDIR;
+  if (offset < 0 || offset > st.st_size ||
+      static_cast<std::uint64_t>(offset) + bytes.size() > static_cast<std::uint64_t>(INT64_MAX))
+    return EFBIG;
+  if (!WriteAll(fd.get(), bytes, offset) || ::fsync(fd.get()) != 0) return errno;
+  return 0;
+}
 
+// Flushes a folder's names; a file system that cannot flush one keeps them as it can.
+void SyncFolder(int folder) {
+  if (folder >= 0) ::fsync(folder);
+}
 void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// Puts one renamed temporary in place; true when it is there (also when a run before
-// the crash had done it).
-bool Rename(const fs::path& temp, const fs::path& file) {
-  std::error_code ec;
-  if (!fs::exists(temp, ec)) return fs::is_regular_file(file, ec);
-  fs::rename(temp, file, ec);
-  return !ec;
+  const Fd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  SyncFolder(fd.get());
 }
 
 // Holds the list's lock (the list's name with ".LCK") for its life: two processes never
@@ -129,29 +138,6 @@ std::vector<fs::path>& SetAside() {
   return lists;
 }
 
-// The folder as the kernel reaches it; empty when it is not there.
-fs::path RealFolder(const fs::path& folder) {
-  std::error_code ec;
-  fs::path real = fs::canonical(fs::absolute(folder.empty() ? fs::path(".") : folder, ec), ec);
-  if (ec || !fs::is_directory(real, ec)) return {};
-  return real;
-}
-
-bool Holds(const fs::path& realTree, const fs::path& file) {
-  if (realTree.empty() || file.empty()) return false;
-  std::error_code ec;
-  const fs::path absolute = fs::absolute(file, ec);
-  if (ec) return false;
-  // The existing part is resolved as the kernel would resolve it (a ".." after a link
-  // leads from the link's target); what does not exist yet can only be made below it.
-  const fs::path real = fs::weakly_canonical(absolute, ec);
-  if (ec) return false;
-  const fs::path relative = real.lexically_relative(realTree);
-  if (relative.empty()) return false;
-  const fs::path first = *relative.begin();
-  return first != ".." && first != ".";
-}
-
 // One line of a list, as commit writes it.
 struct Step {
   char what = 0;
@@ -165,9 +151,13 @@ bool ParseLine(const std::string& line, Step& step) {
   std::string what, a, b, c, more;
   in >> what >> a >> b >> c >> more;
   std::string first, second;
+  // A commit renames only its own temporaries, each onto the file beside it: a rename
+  // of anything else (a folder above all, whose move would lead later steps elsewhere)
+  // is no line of this program's.
   if (what == "R" && c.empty() && Unhex(a, first) && Unhex(b, second) && !first.empty() && !second.empty()) {
     step = {'R', fs::path(first), fs::path(second), 0, {}};
-    return true;
+    return step.first.parent_path() == step.second.parent_path() && step.second.has_filename() &&
+           isSaveTempName(step.first.filename().string(), step.second.filename().string());
   }
   if (what == "D" && b.empty() && Unhex(a, first) && !first.empty()) {
     step = {'D', fs::path(first), {}, 0, {}};
@@ -211,28 +201,32 @@ void SaveList::remove(const fs::path& file) { changes_.push_back({'D', file, {},
 
 SaveListStatus SaveList::commit(const Patcher& patcher) {
   const Lock lock(list_);
-  // A save that reaches out of the list's folder could never be finished from its list.
-  const fs::path tree = RealFolder(list_.parent_path());
-  for (const Change& c : changes_)
-    if (!Holds(tree, c.file)) return SaveListStatus::Failed;
-  auto dropTemps = [this] {
-    std::error_code ec;
-    for (const Change& c : changes_)
-      if (!c.temp.empty()) fs::remove(c.temp, ec);
+  // Every file is placed beneath the list's folder before anything is written, and each
+  // act goes through the folder it was placed in: a save that reaches out of the list's
+  // folder could never be finished from its list.
+  const FolderTree tree(list_.parent_path());
+  if (!tree.isOpen()) return SaveListStatus::Failed;
+  std::vector<FolderTree::Place> places(changes_.size());
+  for (std::size_t i = 0; i < changes_.size(); ++i)
+    if (tree.locate(changes_[i].file, places[i], changes_[i].what == 'P') != 0) return SaveListStatus::Failed;
+  std::vector<std::string> temps(changes_.size());
+  auto dropTemps = [&] {
+    for (std::size_t i = 0; i < changes_.size(); ++i)
+      if (!temps[i].empty()) ::unlinkat(places[i].folder.get(), temps[i].c_str(), 0);
   };
   bool ok = true;
-  for (Change& c : changes_) {
+  for (std::size_t i = 0; ok && i < changes_.size(); ++i) {
+    Change& c = changes_[i];
+    const FolderTree::Place& at = places[i];
+    bool exists = false;
     struct stat st {};
-    const bool exists = ::stat(c.file.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) ok = false;
-    // A folder in the file's place, or a file nobody may write, is not replaced or deleted.
-    if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)) ok = false;
-    if (c.what == 'P' && !exists) ok = false;
-    if (!ok) break;
-    if (c.what != 'R') continue;
-    c.temp = c.file.parent_path() / saveTempName(c.file.filename().string());
-    ok = WriteFlushed(c.temp, c.bytes, st.st_mode & 07777, exists);
-    if (!ok) break;
+    ok = SaveFileAt(at, exists, st) == 0 && (c.what != 'P' || (exists && c.offset >= 0 && c.offset <= st.st_size));
+    if (!ok || c.what != 'R') continue;
+    temps[i] = saveTempName(at.name);
+    c.temp = c.file.parent_path() / temps[i];
+    const Fd fd(::openat(at.folder.get(), temps[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    ok = fd.get() >= 0 && (!exists || ::fchmod(fd.get(), st.st_mode & 07777) == 0) && WriteAll(fd.get(), c.bytes, 0) &&
+         ::fsync(fd.get()) == 0;
   }
   if (!ok) {
     dropTemps();
@@ -256,61 +250,130 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
   Stop();
 
   bool done = true;
-  std::set<fs::path> folders;
-  for (const Change& c : changes_) {
+  for (std::size_t i = 0; i < changes_.size(); ++i) {
+    const Change& c = changes_[i];
+    const FolderTree::Place& at = places[i];
     if (c.what == 'R') {
-      done = Rename(c.temp, c.file) && done;
-      folders.insert(c.file.parent_path());
+      done = ::renameat(at.folder.get(), temps[i].c_str(), at.folder.get(), at.name.c_str()) == 0 && done;
+      SyncFolder(at.folder.get());
     } else if (c.what == 'D') {
-      done = Unlink(c.file) && done;
-      folders.insert(c.file.parent_path());
+      done = (::unlinkat(at.folder.get(), at.name.c_str(), 0) == 0 || errno == ENOENT) && done;
+      SyncFolder(at.folder.get());
     } else {
-      done = (patcher ? patcher(c.file, c.offset, c.bytes) : Patch(c.file, c.offset, c.bytes)) && done;
+      const std::optional<bool> held = patcher ? patcher(c.file, c.offset, c.bytes) : std::nullopt;
+      done = (held ? *held : PatchAt(at, c.offset, c.bytes) == 0) && done;
     }
     Stop();
   }
-  for (const fs::path& f : folders) SyncFolder(f);
   if (!done) return SaveListStatus::Incomplete;
   std::error_code ec;
   fs::remove(list_, ec);
-  SyncFolder(list_.parent_path());
+  SyncFolder(tree.fd());  // the list's own folder
   return SaveListStatus::Ok;
 }
 
-bool SaveListRecover(const fs::path& list, const fs::path& tree, bool* setAside) {
+namespace {
+
+// A step of a list found on disk, carried out beneath the tree: 0 when done (also when a
+// run before a crash had done it), else the errno of why not.
+int Carry(const FolderTree& tree, const Step& step) {
+  FolderTree::Place at;
+  if (step.what == 'P') {
+    if (const int error = tree.locate(step.first, at, true); error != 0) return error;
+    return PatchAt(at, step.offset, step.bytes);
+  }
+  bool exists = false;
+  struct stat st {};
+  if (step.what == 'D') {
+    const int error = tree.locate(step.first, at);
+    if (error == ENOENT) return 0;  // a folder on the way is gone, and the file with it
+    if (error != 0) return error;
+    if (const int kind = SaveFileAt(at, exists, st); kind != 0 || !exists) return kind;
+    if (::unlinkat(at.folder.get(), at.name.c_str(), 0) != 0 && errno != ENOENT) return errno;
+    SyncFolder(at.folder.get());
+    return 0;
+  }
+  FolderTree::Place to;
+  if (const int error = tree.locate(step.second, to); error != 0) return error;
+  bool target = false;
+  if (const int kind = SaveFileAt(to, target, st); kind != 0) return kind;
+  const int error = tree.locate(step.first, at);
+  if (error != 0 && error != ENOENT) return error;
+  const int source = error != 0 ? error : StatAt(at, st);
+  // Renamed by the run before the crash: the file stands. Neither there: the save can
+  // never be finished.
+  if (source == ENOENT) return target ? 0 : ENOENT;
+  if (source != 0) return source;
+  if (!S_ISREG(st.st_mode)) return EISDIR;
+  if (::renameat(at.folder.get(), at.name.c_str(), to.folder.get(), to.name.c_str()) != 0) return errno;
+  SyncFolder(to.folder.get());
+  return 0;
+}
+
+// Failures of the disk rather than of the list: the next try may carry the step out.
+bool Passing(int error) {
+  switch (error) {
+    case EIO: case ENOSPC: case EDQUOT: case EROFS: case ENOMEM: case EINTR: case EAGAIN: case EBUSY:
+    case ENFILE: case EMFILE: case ETXTBSY: case ESTALE: case ETIMEDOUT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a name may lead out of the tree through what stands there now.
+bool LeadsOut(const FolderTree& tree, const fs::path& file, bool follow) {
+  FolderTree::Place at;
+  const int error = tree.locate(file, at, follow);
+  return error == EXDEV || error == ELOOP;
+}
+
+}  // namespace
+
+bool SaveListRecover(const fs::path& list, const fs::path& treeFolder, bool* setAside) {
   if (setAside) *setAside = false;
   std::error_code ec;
-  if (!fs::exists(list, ec)) return true;
+  if (!fs::exists(fs::symlink_status(list, ec))) return true;
   const Lock lock(list);
+  const FolderTree tree(treeFolder.empty() ? list.parent_path() : treeFolder);
   std::string text;
+  bool foreign = false;
   {
-    const int fd = ::open(list.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return !fs::exists(list, ec);  // finished by another process meanwhile
+    // A list is a file of its folder: a link in its place is none of this program's.
+    const Fd fd(::open(list.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0 && errno == ENOENT) return true;  // finished by another process meanwhile
+    foreign = fd.get() < 0 && errno == ELOOP;
+    if (fd.get() < 0 && !foreign) return false;
     char buffer[65536];
-    bool ok = true;
     for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (foreign) break;
+      const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = n == 0;
-        break;
-      }
+      if (n < 0) return false;
+      if (n == 0) break;
       text.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    if (!ok) return false;
   }
+  if (!tree.isOpen()) return false;
   // Every line is read and placed before the first is carried out: a list that names
   // one file outside its tree, or one line this program never writes, is none of its.
-  const fs::path realTree = RealFolder(tree.empty() ? list.parent_path() : tree);
   std::vector<Step> steps;
-  bool foreign = false;
   std::istringstream lines(text);
+  std::vector<std::string> parts;
   for (std::string line; !foreign && std::getline(lines, line);) {
     Step step;
-    foreign = !ParseLine(line, step) || !Holds(realTree, step.first) ||
-              (step.what == 'R' && !Holds(realTree, step.second));
+    foreign = !ParseLine(line, step) || !tree.below(step.first, parts) ||
+              (step.what == 'R' && !tree.below(step.second, parts)) || LeadsOut(tree, step.first, step.what == 'P') ||
+              (step.what == 'R' && LeadsOut(tree, step.second, false));
     steps.push_back(std::move(step));
+  }
+  // Each step is placed again as it is carried out, through what the steps before it
+  // left: one that cannot be carried out at all ends the list.
+  for (std::size_t i = 0; !foreign && i < steps.size(); ++i) {
+    const int error = Carry(tree, steps[i]);
+    if (error == 0) continue;
+    if (Passing(error)) return false;
+    foreign = true;
   }
   if (foreign) {
     // Kept as it stood for whoever looks into where it came from; a list that cannot
@@ -321,21 +384,6 @@ bool SaveListRecover(const fs::path& list, const fs::path& tree, bool* setAside)
     if (setAside) *setAside = true;
     return true;
   }
-  bool done = true;
-  std::set<fs::path> folders;
-  for (const Step& step : steps) {
-    if (step.what == 'R') {
-      done = Rename(step.first, step.second) && done;
-      folders.insert(step.second.parent_path());
-    } else if (step.what == 'D') {
-      done = Unlink(step.first) && done;
-      folders.insert(step.first.parent_path());
-    } else {
-      done = Patch(step.first, step.offset, step.bytes) && done;
-    }
-  }
-  for (const fs::path& f : folders) SyncFolder(f);
-  if (!done) return false;
   fs::remove(list, ec);
   SyncFolder(list.parent_path());
   return true;

@@ -12,12 +12,14 @@
 //
 // A list found in a folder may not have been written by this program (a set-up archive
 // unpacks into the program folder, a folder may be copied from elsewhere), so it is only
-// ever carried out inside its own folder tree: a list that names a file anywhere else,
-// as the kernel would reach it (after "." and ".." and through symbolic links), is
-// never carried out.
+// ever carried out inside its own folder tree, and by construction: every step, of a
+// commit as of a list finished later, opens, renames and deletes through a descriptor of
+// the tree, its names resolved beneath it (FolderTree.h), so neither a link that leads
+// out nor what an earlier step did can take a step outside.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,22 +34,26 @@ enum class SaveListStatus {
 class SaveList {
  public:
   // `list`: the list file; its folder exists. Every file the save changes lies in that
-  // folder or below it as the kernel reaches it ("." and ".." taken as they lead, every
-  // symbolic link of the part that exists followed), or the commit fails.
+  // folder or below it, reached from it without leaving it ("." and ".." taken as they
+  // lead, a symbolic link followed only where it stays in the tree), or the commit fails.
   explicit SaveList(std::filesystem::path list) : list_(std::move(list)) {}
 
   // The file gets `bytes` as its whole content. Refused at commit (nothing changed) when
   // the file is there but is no plain file or nobody may write it.
   void replace(const std::filesystem::path& file, std::string bytes);
   // `bytes` are written at `offset` of the file, which exists and stays as long as it is
-  // when it is not longer: a fixed-length record rewritten in place.
+  // when it is not longer: a fixed-length record rewritten in place or added at the end
+  // (an offset past the end is refused at commit).
   void patch(const std::filesystem::path& file, std::int64_t offset, std::string bytes);
   // The file is deleted; a missing one is no error. Refused at commit as replace is.
   void remove(const std::filesystem::path& file);
 
-  // Writes a patch in this process instead of through a file of its own: for a file the
+  // Writes a patch in this process instead of through the list's folder: for a file the
   // process holds open with what it knows of it (the commodity master and its keys).
-  using Patcher = std::function<bool(const std::filesystem::path& file, std::int64_t offset, const std::string& bytes)>;
+  // Whether it was written, or nullopt for a file the patcher does not hold, which the
+  // commit then writes itself.
+  using Patcher = std::function<std::optional<bool>(const std::filesystem::path& file, std::int64_t offset,
+                                                    const std::string& bytes)>;
   SaveListStatus commit(const Patcher& patcher = {});
 
  private:
@@ -62,16 +68,20 @@ class SaveList {
   std::vector<Change> changes_;
 };
 
-// Finishes the save a list names, if there is one, and removes the list. False when a
-// step failed (the list stays for the next try). Takes the list's lock, so that it never
-// runs beside a commit of another process.
+// Finishes the save a list names, if there is one, and removes the list. False when the
+// disk failed a step (an I/O error, a full disk: the list stays for the next try). Takes
+// the list's lock, so that it never runs beside a commit of another process.
 //
-// Every file the list names must lie in `tree` or below it, as commit checks; `tree` is the
-// list's own folder unless a caller finishes a list left where an older build kept it.
-// A list that names any other file, or holds a line this program never writes, is set
-// aside untouched under its name with ".BAD" (SaveListSetAsideName), nothing of it is
-// done, `setAside` (when given) becomes true and SaveListsSetAside reports it; the old
-// files stand, so that is true too.
+// Every step acts in `tree` only, as commit does; `tree` is the list's own folder, or the
+// program folder for a list left where an older build kept it, never a folder that
+// settings name. A list is set aside under its name with ".BAD" (SaveListSetAsideName),
+// `setAside` (when given) becomes true and SaveListsSetAside reports it, and true is
+// returned, when it holds a line this program never writes (a rename that is not of a
+// save's temporary onto its file, a folder renamed, anything past the line's end), or
+// names a file outside the tree: then nothing of it is done. It is set aside too, with
+// the steps before done, when a step cannot be carried out at all (the step would lead
+// out of the tree through what is there now, a folder or a link stands where it acts, a
+// patch lies past its file's end): such a list would be tried again at every start.
 bool SaveListRecover(const std::filesystem::path& list, const std::filesystem::path& tree = {},
                      bool* setAside = nullptr);
 

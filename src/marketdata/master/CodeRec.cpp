@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -212,21 +213,16 @@ bool LineRowsPlan(SaveList& save, int first, const std::vector<int>& sources, st
 }
 
 SaveList::Patcher CodePatcher() {
-  return [](const std::filesystem::path& file, std::int64_t offset, const std::string& bytes) {
+  return [](const std::filesystem::path& file, std::int64_t offset, const std::string& bytes) -> std::optional<bool> {
     CodeTable& t = Codes();
-    if (t.CodeFile.isOpen() && file == t.CodeFile.path()) {
-      if (offset < 0 || offset % kCodeRecLen != 0 || bytes.size() % kCodeRecLen != 0) return false;
-      for (std::size_t at = 0; at < bytes.size(); at += kCodeRecLen) {
-        const auto record = static_cast<int>((offset + static_cast<std::int64_t>(at)) / kCodeRecLen) + 1;
-        if (CodeRecWrite(record, CodeRecFrom(std::string_view(bytes).substr(at, kCodeRecLen))) != IoStatus::Ok)
-          return false;
-      }
-      return t.CodeFile.flush();
+    if (!t.CodeFile.isOpen() || file != t.CodeFile.path()) return std::nullopt;
+    if (offset < 0 || offset % kCodeRecLen != 0 || bytes.size() % kCodeRecLen != 0) return false;
+    for (std::size_t at = 0; at < bytes.size(); at += kCodeRecLen) {
+      const auto record = static_cast<int>((offset + static_cast<std::int64_t>(at)) / kCodeRecLen) + 1;
+      if (CodeRecWrite(record, CodeRecFrom(std::string_view(bytes).substr(at, kCodeRecLen))) != IoStatus::Ok)
+        return false;
     }
-    RecordFile f;
-    if (!f.open(file, RecordFile::Mode::ReadWrite, 1)) return false;
-    const bool ok = f.writeAt(offset, bytes) == IoStatus::Ok && f.flush();
-    return f.close() && ok;
+    return t.CodeFile.flush();
   };
 }
 

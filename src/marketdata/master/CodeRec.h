@@ -101,7 +101,8 @@ bool LineRowsPlan(SaveList& save, int first, const std::vector<int>& sources, st
 // The patcher for a commit (SaveList::commit) that patches the open master: its records
 // go in through CodeRecWrite one by one in ascending order, so that the keys and
 // CodeCount follow (a patch may append directly after the last record), and are
-// flushed; a patch of any other file is written and flushed through a handle of its own.
+// flushed; a patch of any other file is left to the commit, which writes it through the
+// list's folder.
 SaveList::Patcher CodePatcher();
 
 // Writes master record `from` also as record `to` (CodeRecWrite) and moves its

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace zano {
 
@@ -484,15 +485,16 @@ bool ProcRATE::RateWrite(int record) {
     }
   }
   const std::filesystem::path masterFile = Codes().CodeFile.path();
-  bool masterWritten = false;
+  std::optional<bool> masterHeld;  // what the open master took; none when it is not open
   save.patch(masterFile, static_cast<std::int64_t>(record - 1) * kCodeRecLen, CodeRecBytes(rec));
   // The record goes in through the open master, which keeps the product keys in step.
   const SaveList::Patcher patcher = CodePatcher();
   const SaveListStatus status = save.commit([&](const std::filesystem::path& file, std::int64_t offset, const std::string& bytes) {
-    const bool written = patcher(file, offset, bytes);
-    if (file == masterFile) masterWritten = written;
+    const std::optional<bool> written = patcher(file, offset, bytes);
+    if (file == masterFile) masterHeld = written;
     return written;
   });
+  const bool masterWritten = masterHeld.value_or(status == SaveListStatus::Ok);
   if (datesChanged || costsChanged) TukiCacheInvalidate();
   if (status == SaveListStatus::Failed || !masterWritten) {
     Tell(status == SaveListStatus::Failed ? "商品設定を保存できませんでした。"_sj

@@ -3,6 +3,7 @@
 
 #include "AtomicFile.h"
 #include "Cp932.h"
+#include "FolderTree.h"
 #include "NativePath.h"
 #include "ReadFile.h"
 #include "files/TradeFiles.h"
@@ -38,17 +39,21 @@ bool Stop(SaveStage stage) { return Interrupt() && Interrupt()(stage); }
 
 fs::path PathOf(const std::string& folder, const std::string& name) { return nativePath(folder + name); }
 
+bool WriteAllTo(int fd, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // Writes the whole file and flushes it to the disk.
 bool WriteFlushed(const fs::path& path, std::string_view bytes, int flags) {
   const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
+  bool ok = WriteAllTo(fd, bytes);
   ok = ::fsync(fd) == 0 && ok;
   return ::close(fd) == 0 && ok;
 }
@@ -90,38 +95,41 @@ std::string ForeignName(const std::string& folder, const std::string& list) {
   return {};
 }
 
-// Puts one line of the list in place; true when it is done (also when it was done
-// before the crash that left the list). The line's name is a file of the folder
-// (ForeignName).
-bool Apply(const std::string& folder, const std::string& line) {
+// Puts one line of the list in place through the folder's descriptor `dir`; true when it
+// is done (also when it was done before the crash that left the list). The line's name
+// is a file of the folder (ForeignName), and no act follows a link in its place, so a
+// link put there since it was checked cannot take the act out of the folder.
+bool Apply(int dir, const std::string& folder, const std::string& line) {
   std::istringstream in(line);
   char what = 0;
   std::string name;
   in >> what >> name;
-  const fs::path target = PathOf(folder, name);
-  const fs::path temp = PathOf(folder, name + kTempSuffix);
-  std::error_code ec;
+  // The names as the folder spells them (letter case).
+  const std::string target = PathOf(folder, name).filename().string();
+  const std::string temp = PathOf(folder, name + kTempSuffix).filename().string();
+  struct stat st {};
   switch (what) {
     case 'R':
-      if (!fs::exists(temp, ec)) return fs::exists(target, ec);
-      fs::rename(temp, target, ec);
-      return !ec;
+      if (::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT && ::fstatat(dir, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      return ::renameat(dir, temp.c_str(), dir, target.c_str()) == 0;
     case 'A': {
       std::uintmax_t before = 0;
       in >> before;
-      if (!fs::exists(temp, ec)) return true;  // appended and its temporary removed
+      if (::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;  // appended, temporary gone
+      std::string bytes;
+      if (!S_ISREG(st.st_mode) || ReadFileWhole(PathOf(folder, name + kTempSuffix), bytes) != ReadStatus::Ok) return false;
+      const Fd fd(::openat(dir, target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666));
+      if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
       // Cut back to the length before the save first, so an append interrupted halfway
       // and finished again writes its notes once.
-      if (fs::exists(target, ec) && fs::file_size(target, ec) > before) fs::resize_file(target, before, ec);
-      std::string bytes;
-      if (ReadFileWhole(temp, bytes) != ReadStatus::Ok) return false;
-      if (!WriteFlushed(target, bytes, O_CREAT | O_APPEND)) return false;
-      fs::remove(temp, ec);
-      return true;
+      if (static_cast<std::uintmax_t>(st.st_size) > before && ::ftruncate(fd.get(), static_cast<off_t>(before)) != 0)
+        return false;
+      if (!WriteAllTo(fd.get(), bytes) || ::fsync(fd.get()) != 0) return false;
+      return ::unlinkat(dir, temp.c_str(), 0) == 0 || errno == ENOENT;
     }
     case 'D':
-      fs::remove(target, ec);
-      return !fs::exists(target, ec);
+      return ::unlinkat(dir, target.c_str(), 0) == 0 || errno == ENOENT;
     default:
       return true;
   }
@@ -224,8 +232,9 @@ CommitStatus FolderSave::commit() {
   bool done = true;
   std::istringstream lines(list);
   bool first = true;
+  const Fd folderFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (std::string line; std::getline(lines, line);) {
-    done = Apply(folder_, line) && done;
+    done = Apply(folderFd.get(), folder_, line) && done;
     if (first && Stop(SaveStage::FirstRename)) return CommitStatus::Interrupted;
     first = false;
   }
@@ -259,9 +268,10 @@ bool FolderRecoverLocked(const std::string& folder) {
                                             : QStringLiteral(" (the list is kept as %1)").arg(QString::fromLatin1(kRefusedList)));
         return true;
       }
+      const Fd folderFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       bool done = true;
       std::istringstream lines(text);
-      for (std::string line; std::getline(lines, line);) done = Apply(folder, line) && done;
+      for (std::string line; std::getline(lines, line);) done = Apply(folderFd.get(), folder, line) && done;
       SyncFolder(dir);
       if (done) fs::remove(list, ec);
       return done;

@@ -3,6 +3,7 @@
 #include "settings/PatternFiles.h"
 
 #include "Cp932.h"
+#include "NativePath.h"
 #include "ProgramFixture.h"
 #include "settings/ChartSettings.h"
 #include "startup/SaveLeftovers.h"
@@ -378,20 +379,22 @@ TEST_F(PatternFilesTest, ASaveKilledAtEveryStepLeavesThePatternWhollyOldOrWholly
   }
 }
 
-// A save whose files cannot all be put in place leaves its list: nothing else is saved
-// or read over it until it is finished.
-TEST_F(PatternFilesTest, ASaveThatCannotBeFinishedStopsTheNextSave) {
+// A list one of whose steps can never be carried out (its temporary is gone and its file
+// is not there) is set aside once, kept as it was, and the next save goes ahead rather
+// than being refused at every try.
+TEST_F(PatternFilesTest, AListThatCanNeverBeFinishedIsSetAsideOnce) {
   patterns(3);
-  // A list naming a temporary that is gone, for a file that is not there, both in the
-  // list's folder ("DATA/X", "DATA/A").
-  const std::string list = "R 444154412F58 444154412F41\n";
+  const std::string list = "R " + test::saveListHex(std::string("DATA/A.~zano1")) + " " +
+                           test::saveListHex(std::string("DATA/A")) + "\n";
   writeText("PATTERN.LST", list);
+  SaveListsSetAside();
   int number = -1;
-  EXPECT_EQ(PatternSave(Name(2), {}, {}, nullptr, number), PatternStatus::Failed);
-  EXPECT_EQ(PatternDelete(2), PatternStatus::Failed);
-  EXPECT_EQ(number, -1);
-  EXPECT_EQ(content(Line(2)), Name(2) + "\r\n0000000000000000\r\n");
-  EXPECT_EQ(content("PATTERN.LST"), list);
+  EXPECT_EQ(PatternSave(Name(2), {}, {}, nullptr, number), PatternStatus::Ok);
+  EXPECT_FALSE(fs::exists(data("PATTERN.LST")));
+  EXPECT_EQ(content("PATTERN.LST.BAD"), list);
+  EXPECT_EQ(SaveListsSetAside(), std::vector<fs::path>{nativePath(PatternSaveList())});
+  EXPECT_EQ(PatternDelete(2), PatternStatus::Ok);
+  EXPECT_TRUE(SaveListsSetAside().empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "NativePath.h"
 #include "ProgramFixture.h"
 #include "ProgramFolder.h"
+#include "SaveListTree.h"
 #include "settings/ProcPASS.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -12,6 +13,7 @@
 #include "UpdateSign.h"
 #include "startup/ProcOPEN.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -340,6 +342,77 @@ TEST_F(StartUp, SaveListsFromASetupArchiveActOnlyInTheirOwnFolders) {
   ScriptedMessages next;
   ASSERT_EQ(StartActivate({}), StartContinue);
   EXPECT_TRUE(next.shown.empty());
+}
+
+// Lists a set-up archive brings with an environment file of its own, whose HOST lies
+// outside the program folder or at the root of the file system: whatever route a list
+// takes through the links the user keeps (a shared folder linked in), what its earlier
+// steps do, and whichever of the five lists the start finishes it is, every file outside
+// the program folder is as it was (leftovers of saves included), each list is set aside,
+// and one message names them all.
+TEST_F(StartUp, NoListFromASetupArchiveReachesOutOfTheProgramFolder) {
+  const fs::path outside = dir / "outside", data = home() / "DATA";
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string ended = ".~zano" + std::to_string(child);
+  writeFile(outside / "VICTIM.TXT", "victim");
+  writeFile(outside / "KEEP.TXT", "keep");
+  writeFile(outside / ("PP11DATE.DBF" + ended), "another program's leftover");
+  writeFile(outside / "PP11" / ("202408.DBF" + ended), "another program's leftover");
+  writeFile(data / "F.DBF", "inside");
+  fs::create_directories(data / "X");
+  fs::create_directory_symlink(outside, data / "X/SHARE");
+  fs::create_directory_symlink(outside, data / "L.~zano1");
+  std::string outsideName = outside.string() + "/";
+  std::replace(outsideName.begin(), outsideName.end(), '/', '\\');
+  const std::string hostOutside = "HOST=" + outsideName + "\r\n", hostRoot = "HOST=\\\r\n";
+  const std::string evil = saveListHex(std::string("from the archive"));
+  struct Route {
+    const char* what;
+    std::string text;
+  };
+  const Route routes[] = {
+      {"absolute paths outside", "D " + saveListHex(outside / "VICTIM.TXT") + "\nR " + saveListHex(data / "KEEP.TXT.~zano1") +
+                                     " " + saveListHex(outside / "KEEP.TXT") + "\n"},
+      {"a folder renamed, then a step through its link",
+       "R " + saveListHex(data / "X") + " " + saveListHex(data / "QQ") + "\nD " + saveListHex(data / "QQ/SHARE/VICTIM.TXT") + "\n"},
+      {"a rename onto a link", "R " + saveListHex(data / "X/SHARE.~zano1") + " " + saveListHex(data / "X/SHARE") + "\n"},
+      {"a step through a link an earlier step put in place",
+       "R " + saveListHex(data / "L.~zano1") + " " + saveListHex(data / "L") + "\nD " + saveListHex(data / "L/VICTIM.TXT") + "\n"},
+      {"\"..\" after a link", "P " + saveListHex(data / "X/SHARE/../outside/KEEP.TXT") + " 0 " + evil + "\n"},
+      {"a patch no file can take", "P " + saveListHex(data / "F.DBF") + " 9223372036854775807 " + evil + "\n"},
+  };
+  const std::vector<std::string> lists = {"ZANO-SET.LST", "SAVE.LST", "DATA/SAVE.LST", "DATA/PATTERN.LST", "DATA/MENU.LST"};
+  const fuzz::SaveListTree picture(outside);
+  const std::string before = picture.outside(home());
+  for (const Route& route : routes) {
+    for (const std::string* host : {&hostOutside, &hostRoot}) {
+      SCOPED_TRACE(std::string(route.what) + ", " + *host);
+      fs::remove_all(dir / "src");
+      writeFile(dir / "src/ZANO-WIN.DEF", "ザノ標準\r\n*D\r\n"_sj + *host);
+      writeFile(dir / "src/DATA/X/SHARE.~zano1", "from the archive");
+      std::vector<std::string> names = {"ZANO-WIN.DEF", "DATA/X/SHARE.~zano1"};
+      for (const std::string& list : lists) {
+        writeFile(dir / "src" / list, route.text);
+        fs::remove(home() / (list + ".BAD"));
+        names.push_back(list);
+      }
+      lhaMake(dir / "src", home() / "ZANO_001.LZH", names);
+      ScriptedMessages messages;
+      ASSERT_EQ(StartActivate({}), StartContinue);
+      fs::remove_all(dir / "src");
+      EXPECT_EQ(picture.outside(home()), before);
+      EXPECT_EQ(readFile(data / "F.DBF"), "inside");
+      for (const std::string& list : lists) {
+        EXPECT_FALSE(fs::exists(home() / list)) << list;
+        EXPECT_EQ(readFile(home() / (list + ".BAD")), route.text) << list;
+      }
+      ASSERT_EQ(messages.shown.size(), 1u);
+      for (const char* name : {"ZANO-SET.LST", "SAVE.LST", "DATA\\SAVE.LST", "DATA\\PATTERN.LST", "DATA\\MENU.LST"})
+        EXPECT_TRUE(messages.shown[0].text.contains(QString::fromLatin1(name))) << name;
+    }
+  }
 }
 
 // A master-editor save the build before this one left in DataDir, its files named by

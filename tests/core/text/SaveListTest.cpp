@@ -4,11 +4,13 @@
 #include "text/SaveList.h"
 
 #include "AtomicFile.h"
+#include "SaveListTree.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 #include <filesystem>
@@ -132,6 +134,12 @@ TEST_F(SaveListTest, AListReachingOutOfItsFolderIsSetAsideAndDoesNothing) {
   fs::create_directories(outside);
   fs::create_directory_symlink(outside, prog / "link");
   fs::create_symlink(victim, prog / "a/LINK.DBF");
+  // A shared folder the user linked in, a folder and a link named like temporaries.
+  fs::create_directories(prog / "X");
+  fs::create_directory_symlink(outside, prog / "X/SHARE");
+  fs::create_directories(prog / "QQ.~zano1");
+  fs::create_directory_symlink(outside, prog / "QQ.~zano1/SHARE");
+  fs::create_directory_symlink(outside, prog / "a/L.~zano1");
   struct Case {
     const char* what;
     std::string text;
@@ -150,6 +158,18 @@ TEST_F(SaveListTest, AListReachingOutOfItsFolderIsSetAsideAndDoesNothing) {
       {"a good line before a bad one", "D " + saveListHex(prog / "a/DATE.DBF") + "\nD " + saveListHex(victim) + "\n"},
       {"a line this program never writes", "D " + saveListHex(prog / "a/DATE.DBF") + "\nX what\n"},
       {"a line with more than it should", "D " + saveListHex(prog / "a/DATE.DBF") + " " + saveListHex(victim) + "\n"},
+      // What an earlier step does cannot lead a later one out.
+      {"a folder renamed, then a step through its link",
+       "R " + saveListHex(prog / "X") + " " + saveListHex(prog / "QQ") + "\nD " + saveListHex(prog / "QQ/SHARE/VICTIM.TXT") + "\n"},
+      {"a folder named like a temporary renamed, then a step through it",
+       "R " + saveListHex(prog / "QQ.~zano1") + " " + saveListHex(prog / "QQ") + "\nD " +
+           saveListHex(prog / "QQ/SHARE/VICTIM.TXT") + "\n"},
+      {"a link named like a temporary renamed, then a step through it",
+       "R " + saveListHex(prog / "a/L.~zano1") + " " + saveListHex(prog / "a/L") + "\nP " +
+           saveListHex(prog / "a/L/VICTIM.TXT") + " 0 " + evil + "\n"},
+      {"a rename onto a link", "R " + saveListHex(prog / "a/LINK.DBF.~zano1") + " " + saveListHex(prog / "a/LINK.DBF") + "\n"},
+      {"a patch no file can take", "P " + saveListHex(prog / "a/DATE.DBF") + " 9223372036854775807 " + evil + "\n"},
+      {"a patch past the file's end", "P " + saveListHex(prog / "a/DATE.DBF") + " 9 " + evil + "\n"},
   };
   SaveListsSetAside();
   for (const Case& c : cases) {
@@ -157,6 +177,7 @@ TEST_F(SaveListTest, AListReachingOutOfItsFolderIsSetAsideAndDoesNothing) {
     test::writeFile(victim, "victim");
     test::writeFile(prog / "a/DATE.DBF", "old date");
     test::writeFile(prog / "a/DATE.DBF.~zano1", "from the list");
+    test::writeFile(prog / "a/LINK.DBF.~zano1", "from the list");
     fs::remove(SaveListSetAsideName(list));
     test::writeFile(list, c.text);
     bool aside = false;
@@ -166,6 +187,8 @@ TEST_F(SaveListTest, AListReachingOutOfItsFolderIsSetAsideAndDoesNothing) {
     EXPECT_EQ(test::readFile(SaveListSetAsideName(list)), c.text);
     EXPECT_EQ(test::readFile(victim), "victim");
     EXPECT_EQ(test::readFile(prog / "a/DATE.DBF"), "old date");
+    EXPECT_TRUE(fs::is_symlink(prog / "a/LINK.DBF"));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(prog / "X")));
     EXPECT_EQ(SaveListsSetAside(), std::vector<fs::path>{list});
     // Nothing is left to be done at the next start.
     EXPECT_TRUE(SaveListRecover(list, {}, &aside));
@@ -228,6 +251,25 @@ TEST_F(SaveListTest, AListLeftByAnOlderBuildIsFinishedWithinTheTreeItIsGiven) {
   EXPECT_FALSE(fs::exists(list));
   EXPECT_EQ(test::readFile(dir / "prog/HOST/DATA/PP11DATE.DBF"), "new date");
   EXPECT_EQ(test::readFile(dir / "prog/DATA/CODE0000.DEF"), "01xy456789");
+}
+
+// Whatever a list found on disk says and wherever it stands, finishing it changes nothing
+// outside the tree it may act in, and it is finished or set aside, never left to be tried
+// at every start: thousands of lists over a folder holding links that lead out, each from
+// a seed so that a failure can be run again (keep such a seed among the found ones).
+TEST(SaveListReplay, NoListChangesAnythingOutsideItsTree) {
+  const test::TempDir dir;
+  const fuzz::SaveListTree tree(dir / "replay");
+  std::vector<unsigned> seeds;  // found failing once: none yet
+  for (unsigned seed = 1; seed <= 3000; ++seed) seeds.push_back(seed);
+  for (const unsigned seed : seeds) {
+    std::mt19937 random(seed);
+    std::string bytes(96, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    fuzz::Input in(bytes);
+    const std::string why = tree.run(in);
+    ASSERT_TRUE(why.empty()) << "seed " << seed << ": " << why;
+  }
 }
 
 }  // namespace

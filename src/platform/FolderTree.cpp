@@ -1,0 +1,171 @@
+// Names resolved beneath a folder's descriptor, links walked by hand.
+#include "FolderTree.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace zano {
+namespace {
+
+// As the kernel counts them before it gives up on a name (MAXSYMLINKS).
+constexpr int kMaxLinks = 40;
+
+// The parts of a path as it is spelt; an absolute one begins with "/".
+std::vector<std::string> Parts(const fs::path& path) {
+  std::vector<std::string> parts;
+  for (const fs::path& p : path) {
+    std::string s = p.string();
+    if (!s.empty()) parts.push_back(std::move(s));
+  }
+  return parts;
+}
+
+int OpenDirAt(int at, const char* name) {
+  return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+}  // namespace
+
+void Fd::reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+FolderTree::FolderTree(const fs::path& top)
+    : top_(::open(top.empty() ? "." : top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (!isOpen()) return;
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(top.empty() ? fs::path(".") : top, ec);
+  if (!ec) {
+    for (std::string& p : Parts(absolute)) {
+      if (p == "..") {
+        given_.clear();
+        break;
+      }
+      if (p != ".") given_.push_back(std::move(p));
+    }
+  }
+  const fs::path real = fs::canonical(absolute, ec);
+  if (!ec) real_ = Parts(real);
+}
+
+bool FolderTree::below(const fs::path& file, std::vector<std::string>& parts) const {
+  parts.clear();
+  std::error_code ec;
+  const std::vector<std::string> name = Parts(fs::absolute(file, ec));
+  if (ec) return false;
+  for (const std::vector<std::string>* top : {&given_, &real_}) {
+    if (top->empty() || name.size() < top->size()) continue;
+    bool match = true;
+    std::size_t at = 0;
+    for (const std::string& t : *top) {
+      // The working folder's own spelling may carry "." parts: they name nothing.
+      while (at < name.size() && name[at] == ".") ++at;
+      if (at >= name.size() || name[at] != t) {
+        match = false;
+        break;
+      }
+      ++at;
+    }
+    if (!match) continue;
+    parts.assign(name.begin() + static_cast<std::ptrdiff_t>(at), name.end());
+    return true;
+  }
+  return false;
+}
+
+int FolderTree::walk(std::vector<std::string> parts, Place& place, bool followLast, Links links) const {
+  if (!isOpen()) return EBADF;
+  // The folders from the top down to where the walk stands; ".." goes back up this
+  // chain, never through the kernel's own "..", so a folder moved meanwhile cannot
+  // lead above the top.
+  std::vector<Fd> chain;
+  chain.emplace_back(::fcntl(top_.get(), F_DUPFD_CLOEXEC, 0));
+  if (chain.back().get() < 0) return errno;
+  // What is left to walk, last part first.
+  std::vector<std::string> left(parts.rbegin(), parts.rend());
+  int linksTaken = 0;
+  while (!left.empty()) {
+    std::string part = std::move(left.back());
+    left.pop_back();
+    if (part == ".") continue;
+    if (part == "..") {
+      if (chain.size() == 1) return EXDEV;
+      chain.pop_back();
+      continue;
+    }
+    const bool last = left.empty();
+    if (last && !followLast) {
+      place = {std::move(chain.back()), std::move(part)};
+      return 0;
+    }
+    struct stat st {};
+    if (::fstatat(chain.back().get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT && last) {
+        place = {std::move(chain.back()), std::move(part)};
+        return 0;
+      }
+      return errno;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (links == Links::None || ++linksTaken > kMaxLinks) return ELOOP;
+      std::string target(4096, '\0');
+      const ssize_t n = ::readlinkat(chain.back().get(), part.c_str(), target.data(), target.size());
+      if (n < 0) return errno;
+      if (static_cast<std::size_t>(n) >= target.size()) return ENAMETOOLONG;
+      target.resize(static_cast<std::size_t>(n));
+      if (target.empty()) return ENOENT;
+      std::vector<std::string> more;
+      if (target.front() == '/') {
+        // An absolute link is followed only where it names a place in this tree, and
+        // then from the top's own descriptor.
+        if (!below(target, more)) return EXDEV;
+        chain.erase(chain.begin() + 1, chain.end());
+      } else {
+        more = Parts(target);
+      }
+      left.insert(left.end(), more.rbegin(), more.rend());
+      continue;
+    }
+    if (last) {
+      place = {std::move(chain.back()), std::move(part)};
+      return 0;
+    }
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    Fd next(OpenDirAt(chain.back().get(), part.c_str()));
+    // A link put in the folder's place since it was looked at is refused here (ELOOP).
+    if (next.get() < 0) return errno;
+    chain.push_back(std::move(next));
+  }
+  // The name ends at a folder ("." or ".."): no part to act on.
+  place = {std::move(chain.back()), std::string()};
+  return 0;
+}
+
+int FolderTree::locate(const fs::path& file, Place& place, bool followLast, Links links) const {
+  std::vector<std::string> parts;
+  if (!below(file, parts)) return EXDEV;
+  const int error = walk(std::move(parts), place, followLast, links);
+  if (error == 0 && place.name.empty()) return EISDIR;
+  return error;
+}
+
+int FolderTree::openFolder(const std::vector<std::string>& parts, Fd& folder, Links links) const {
+  Place place;
+  if (const int error = walk(parts, place, true, links); error != 0) return error;
+  if (place.name.empty()) {
+    folder = std::move(place.folder);
+    return 0;
+  }
+  Fd opened(OpenDirAt(place.folder.get(), place.name.c_str()));
+  if (opened.get() < 0) return errno;
+  folder = std::move(opened);
+  return 0;
+}
+
+}  // namespace zano
