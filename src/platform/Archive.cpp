@@ -268,6 +268,15 @@ int archiveCheck(const fs::path& file, std::string* problem) {
     tellProblem(problem, file.string() + ": no entries");
     return ArchiveUnreadable;
   }
+  // An archive closes with a zero byte where the next header would begin. The reader takes
+  // the file's end for the archive's too, so a file cut just after an entry reads whole.
+  const la_int64_t end = archive_read_header_position(a.get());
+  Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  char mark = 1;
+  if (end < 0 || in.get() < 0 || ::pread(in.get(), &mark, 1, static_cast<off_t>(end)) != 1 || mark != 0) {
+    tellProblem(problem, file.string() + ": 書庫が途中で切れています");
+    return ArchiveUnreadable;
+  }
   return ArchiveOk;
 }
 

@@ -34,8 +34,9 @@ int archiveList(const std::filesystem::path& archive, std::vector<ArchiveEntryIn
                 std::string* problem = nullptr);
 
 // Reads the whole archive, every entry's data with its check sum: ArchiveOk only for an
-// archive of at least one entry whose every entry reads back whole and unchanged
-// (ArchiveUnreadable otherwise). For a file whose end nothing else vouches for.
+// archive of at least one entry whose every entry reads back whole and unchanged, closed
+// by its end mark (ArchiveUnreadable otherwise). For a file whose end nothing else
+// vouches for.
 int archiveCheck(const std::filesystem::path& archive, std::string* problem = nullptr);
 
 // True when an entry name stays inside the folder it is unpacked into: not empty, not

@@ -139,57 +139,39 @@ TEST_F(Fetch, StoredDroppedOrFailedByAnswer) {
   }
 }
 
-// The body is what the server holds: a transfer coding QtNetwork does not undo would be
-// stored still packed, and a chunked body whose framing breaks off is a cut one, also
-// where QtNetwork takes a size line it cannot read for the last chunk ("zz", a size past
-// 64 bits, an empty line) and calls the answer whole: an archive that came in chunks is
-// read back whole before it is stored.
+// The body is what the server holds: a transfer coding the transport does not undo would
+// be stored still packed, and an answer that breaks off is no file, whatever its framing:
+// a chunked body whose framing fails ("zz", a size past 64 bits, an empty size line, a
+// close before the last chunk), also where what came before is a whole archive, and an
+// archive sent to the server's close that the close cut (in an entry, between two, before
+// its end mark). Nothing of such an answer is left, not even its "$" file.
 TEST_F(Fetch, ATransferCodingOrAChunkFramingThatDoesNotHoldStoresNothing) {
-  std::string archive;
-  {
-    std::string text;
-    for (int i = 0; i < 3000; ++i) text += std::to_string(i * 7919 % 10007) + ",";
-    writeFile(dir / "pack/PP11/200703.DBF", text);
-    writeFile(dir / "pack/PP11/200704.DBF", text.substr(100) + "end");
-    lhaMake(dir / "pack", dir / "D240610.LZH", {"PP11/200703.DBF", "PP11/200704.DBF"});
-    archive = readFile(dir / "D240610.LZH");
-    ASSERT_GT(archive.size(), 600u);
-  }
+  const std::string archive = TwoEntryArchive(dir.path());
+  ASSERT_GT(archive.size(), 600u);
   const auto hex = [](std::size_t n) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%zx", n);
     return std::string(buffer);
-  };
-  // The body in chunks of `piece` bytes, closed by the last chunk.
-  const auto chunks = [&hex](const std::string& body, std::size_t piece) {
-    std::string out;
-    for (std::size_t at = 0; at < body.size(); at += piece) {
-      const std::string part = body.substr(at, piece);
-      out += hex(part.size()) + "\r\n" + part + "\r\n";
-    }
-    return out + "0\r\n\r\n";
   };
   const std::string ok = "HTTP/1.1 200 OK\r\n";
   const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
   const std::string head = archive.substr(0, 300), rest = archive.substr(300);
   const std::string first = hex(head.size()) + "\r\n" + head + "\r\n";
   struct Case {
-    const char* what;
-    std::string raw, local;
+    std::string what, raw, local;
     int result;
   };
-  const Case cases[] = {
-      {"whole, in chunks", chunked + chunks(archive, 256), "D240610.LZH", 0},
-      {"a text in chunks", chunked + chunks("a,b\r\n1,2\r\n", 4), "PRICE.CSV", 0},
+  std::vector<Case> cases = {
+      {"a text in chunks", chunked + Chunks("a,b\r\n1,2\r\n", 4), "PRICE.CSV", 0},
       {"gzip", ok + "Transfer-Encoding: gzip\r\nContent-Length: 20\r\n\r\n\x1f\x8b" + std::string(18, 'z'),
        "D240610.LZH", -1},
       {"gzip read to the close", ok + "Transfer-Encoding: gzip\r\nConnection: close\r\n\r\n\x1f\x8b" + archive,
        "D240610.LZH", -1},
-      {"gzip, chunked", ok + "Transfer-Encoding: gzip, chunked\r\n\r\n" + chunks(archive, 256), "D240610.LZH", -1},
+      {"gzip, chunked", ok + "Transfer-Encoding: gzip, chunked\r\n\r\n" + Chunks(archive, 256), "D240610.LZH", -1},
       {"gzip then chunked in two headers",
-       ok + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks(archive, 256), "D240610.LZH",
+       ok + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + Chunks(archive, 256), "D240610.LZH",
        -1},
-      {"chunked twice", ok + "Transfer-Encoding: chunked, chunked\r\n\r\n" + chunks(archive, 256), "D240610.LZH",
+      {"chunked twice", ok + "Transfer-Encoding: chunked, chunked\r\n\r\n" + Chunks(archive, 256), "D240610.LZH",
        -1},
       {"identity", ok + "Transfer-Encoding: identity\r\nConnection: close\r\n\r\n" + archive, "D240610.LZH", -1},
       {"a size line \"zz\"", chunked + first + "zz\r\n" + rest + "\r\n0\r\n\r\n", "D240610.LZH", -1},
@@ -197,11 +179,12 @@ TEST_F(Fetch, ATransferCodingOrAChunkFramingThatDoesNotHoldStoresNothing) {
       {"a size past 64 bits", chunked + first + "1ffffffffffffffff\r\n" + rest + "\r\n0\r\n\r\n", "D240610.LZH",
        -1},
       {"an empty size line", chunked + first + "\r\n" + rest + "\r\n0\r\n\r\n", "D240610.LZH", -1},
-      // QtNetwork mostly reports the close in the middle of a chunk, but not always.
       {"a chunk shorter than announced", chunked + first + hex(rest.size()) + "\r\n" + rest.substr(0, 200),
        "D240610.LZH", -1},
       {"no last chunk", chunked + first, "D240610.LZH", -1},
   };
+  for (const WireAnswer& answer : ArchiveAnswers(archive))
+    cases.push_back({answer.what, answer.raw, "D240610.LZH", answer.whole ? 0 : -1});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(home() / "CONV");

@@ -211,6 +211,31 @@ TEST(Archive, NotAnArchiveIsUnreadable) {
   EXPECT_EQ(archiveExtract(dir / "missing.lzh", dir.path()), ArchiveUnreadable);
 }
 
+// A file whose end nothing else vouches for (a download ended by the server's close)
+// reads back whole only with every entry and the archive's end mark.
+TEST(Archive, ACheckedArchiveEndsWithItsEndMark) {
+  const std::string one = level2Entry("A.TXT", "the first entry", 0100644);
+  const std::string two = level2Entry("B.TXT", "the second entry", 0100644);
+  const struct {
+    const char* what;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"whole", one + two + '\0', ArchiveOk},
+      {"one entry, whole", one + '\0', ArchiveOk},
+      {"cut before the end mark", one + two, ArchiveUnreadable},
+      {"cut between two entries", one, ArchiveUnreadable},
+      {"cut in an entry", one + two.substr(0, two.size() - 3), ArchiveUnreadable},
+      {"cut in a header", one + two.substr(0, 10), ArchiveUnreadable},
+      {"no entry", std::string(1, '\0'), ArchiveUnreadable},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    writeFile(dir / "D240610.LZH", c.bytes);
+    EXPECT_EQ(archiveCheck(dir / "D240610.LZH"), c.status) << c.what;
+  }
+}
+
 // What is wrong with a bad archive is said in Japanese, the failures of libarchive (whose
 // texts are English) mapped to their meaning; a failure to open names the file.
 TEST(Archive, ABadArchiveIsDescribedInJapanese) {

@@ -1,9 +1,13 @@
 #include "HttpTestServer.h"
 
+#include "TestSupport.h"
+
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace zano::test {
 
@@ -183,6 +187,60 @@ std::vector<std::string> HttpTestServer::decoded() const {
 int HttpTestServer::dropped() const {
   std::lock_guard<std::mutex> hold(shared_->lock);
   return shared_->dropped;
+}
+
+namespace {
+
+std::string Hex(std::size_t n) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%zx", n);
+  return buffer;
+}
+
+}  // namespace
+
+std::string Chunks(const std::string& body, std::size_t piece) {
+  std::string out;
+  for (std::size_t at = 0; at < body.size(); at += piece) {
+    const std::string part = body.substr(at, piece);
+    out += Hex(part.size()) + "\r\n" + part + "\r\n";
+  }
+  return out + "0\r\n\r\n";
+}
+
+std::string TwoEntryArchive(const std::filesystem::path& work) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += std::to_string(i * 7919 % 10007) + ",";
+  writeFile(work / "pack/PP11/200703.DBF", text);
+  writeFile(work / "pack/PP11/200704.DBF", text.substr(100) + "end");
+  lhaMake(work / "pack", work / "D240610.LZH", {"PP11/200703.DBF", "PP11/200704.DBF"});
+  return readFile(work / "D240610.LZH");
+}
+
+std::vector<WireAnswer> ArchiveAnswers(const std::string& archive) {
+  const auto byte = [&archive](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(archive.at(at))); };
+  // The first entry: its level-2 header, as long as its first two bytes say, then its
+  // packed data, as long as bytes 7 to 10 say.
+  const std::size_t entry = (byte(0) | byte(1) << 8) + (byte(7) | byte(8) << 8 | byte(9) << 16 | byte(10) << 24);
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const std::string closed = ok + "Connection: close\r\n\r\n", old = "HTTP/1.0 200 OK\r\n\r\n";
+  const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+  const std::string first = archive.substr(0, entry), rest = archive.substr(entry);
+  return {
+      {"whole, with its length", ok + "Content-Length: " + std::to_string(archive.size()) + "\r\n\r\n" + archive, true},
+      {"whole, in chunks", chunked + Chunks(archive, 256), true},
+      {"whole, to the close", closed + archive, true},
+      {"whole, HTTP/1.0", old + archive, true},
+      {"cut in an entry, to the close", closed + first.substr(0, entry / 2), false},
+      {"cut between two entries, to the close", closed + first, false},
+      {"cut before the end mark, to the close", closed + archive.substr(0, archive.size() - 1), false},
+      {"cut in an entry, HTTP/1.0", old + archive.substr(0, entry + rest.size() / 2), false},
+      {"cut between two entries, HTTP/1.0", old + first, false},
+      {"a size line \"zz\" after whole entries", chunked + Hex(entry) + "\r\n" + first + "\r\nzz\r\n" + rest + "\r\n0\r\n\r\n",
+       false},
+      {"a whole one-entry archive, then a size line \"zz\"",
+       chunked + Hex(entry + 1) + "\r\n" + first + std::string(1, '\0') + "\r\nzz\r\n" + rest + "\r\n0\r\n\r\n", false},
+  };
 }
 
 }  // namespace zano::test

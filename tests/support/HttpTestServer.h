@@ -7,9 +7,11 @@
 // an answer written byte for byte as a test spells it.
 // Unknown paths get a 404 page. It serves from a thread of its own, so a client that
 // blocks its thread shows as a client timeout, not as a server that never answered.
+// Beside it, one archive's answers as they go on the wire, whole and broken off.
 #include <QHostAddress>
 #include <QThread>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -84,5 +86,25 @@ class HttpTestServer {
   QHostAddress address_;
   quint16 port_ = 0;
 };
+
+// `body` in chunks of `piece` bytes, closed by the last chunk.
+std::string Chunks(const std::string& body, std::size_t piece);
+
+// An LHA archive of two entries, made by lha in `work`.
+std::string TwoEntryArchive(const std::filesystem::path& work);
+
+// One answer as it goes on the wire (status line to the server's close), and whether it
+// brings the whole file.
+struct WireAnswer {
+  const char* what;
+  std::string raw;
+  bool whole;
+};
+// A 200 answer of `archive` (lha's level-2 headers, two entries or more) in each framing
+// a server may send it in (a length, chunks, to the server's close in HTTP/1.1 and 1.0),
+// and in each way such an answer breaks off that a client must tell from its end: a
+// close in an entry, between two or before the end mark, a chunk size line that is no
+// size after whole entries, also where what came before it is a whole archive.
+std::vector<WireAnswer> ArchiveAnswers(const std::string& archive);
 
 }  // namespace zano::test

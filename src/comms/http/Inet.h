@@ -1,7 +1,8 @@
 #pragma once
 // The HTTP client control a window fetches through (its `Inet1`): one GET at a time over
-// QtNetwork, reporting its progress as the classic control's state codes, of which the
-// callers test 12 (response completed) and 11 (error).
+// libcurl, driven from the event loop (its sockets watched by QSocketNotifier, its timer
+// by a QTimer), reporting its progress as the classic control's state codes, of which
+// the callers test 12 (response completed) and 11 (error).
 //
 // The control never follows a redirect by itself: each hop is checked here, and may lead
 // only to http or https on the host it comes from, on the first request's or on one of
@@ -14,20 +15,24 @@
 // fails too, as does one that announces a length the client cannot hold. Bytes travel as
 // they are sent (no transfer compression: an answer with any Content-Encoding but
 // identity, or any Transfer-Encoding but chunked, fails), so what is stored is what the
-// server holds. A chunked body whose framing breaks off fails too, except where QtNetwork
-// takes a chunk-size line it cannot read ("zz", a size past 64 bits, an empty line) for
-// the last chunk and reports a whole answer: Chunked() tells the caller that the end of
-// such a body is only as sure as that, so that it checks what it stores.
-#include <QObject>
+// server holds. A chunked body whose framing breaks off or cannot be read (a size line
+// that is no size, a close before the last chunk) fails. An answer with neither a length
+// nor chunks ends where the server closes the connection, which a cut also does:
+// LengthHeld() tells the caller whether the end was held to an announced length, so
+// that it checks what it stores where it was not.
+//
+// https peers are verified against the system's certificates.
+#include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QTimer>
 #include <QUrl>
 
 #include <chrono>
 #include <functional>
+#include <map>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QSocketNotifier;
 
 namespace zano {
 
@@ -49,11 +54,17 @@ bool WebAddress(const QUrl& url);
 // the scheme goes to https and the port to https's own (443). The host is checked apart.
 bool RedirectKeepsConnection(const QUrl& from, const QUrl& target);
 
-// The length a Content-Length header announces, as QNetworkReply::rawHeader gives it
-// (repeated headers joined by ","): -1 for no header. False for a value that is no
+// The length a Content-Length header announces (repeated headers joined by ","): -1 for
+// no header. False for a value that is no
 // length (a number too large for a qint64 included), or for two different lengths: such
 // an answer cannot be told from a cut one.
 bool AnnouncedLength(const QByteArray& header, qint64& length);
+
+// Certificates (PEM) that every control trusts for https in place of the system's
+// certificate bundle (its certificate folder still answers); empty: the bundle. The
+// program sets none: a seam for tests that serve https under a certificate of their own.
+// Returns the set it replaces.
+QByteArray SetExtraTrust(QByteArray pem);
 
 class Inet : public QObject {
   Q_OBJECT
@@ -72,6 +83,8 @@ class Inet : public QObject {
 
   // Receives the body of a 200 answer piece by piece; false stops the transfer with an
   // error (the piece could not be kept). The bodies of other answers are not passed on.
+  // It is called from within the transfer's work, so it keeps the bytes and never yields
+  // to the event loop.
   using Sink = std::function<bool(const char* data, qint64 size)>;
 
   // Starts a GET of an http or https address. False, with nothing started and the state
@@ -81,39 +94,60 @@ class Inet : public QObject {
   // and the state goes back to 0.
   void Cancel();
 
-  bool Busy() const { return reply_ != nullptr; }
+  bool Busy() const { return easy_ != nullptr; }
   int State() const { return state_; }
   // The HTTP status of the last completed answer (after the redirects), 0 before one.
   int Status() const { return status_; }
   // Body bytes received for the current or last request.
   qint64 Received() const { return received_; }
-  // Whether the last answer came in chunks (Transfer-Encoding: chunked).
-  bool Chunked() const { return chunked_; }
+  // Whether the last completed answer was held to the length it announced: false for one
+  // that came in chunks or ended where the server closed the connection, whose end is
+  // only as sure as its framing.
+  bool LengthHeld() const { return held_; }
 
  signals:
   void StateChanged(int state);
 
  private:
+  struct Hooks;  // libcurl's callbacks
+  friend struct Hooks;
+
   void Start(const QUrl& url);
-  void Headers();
-  void Body();
-  void Finished();
+  void Drive(int socket, int events);
+  void Settle();
+  void Done(bool ok);
+  bool HeadersDone();
+  bool Take(const char* data, qint64 size);
+  void Watch(int socket, int what);
   void Fail();
   void Complete(int status);
   void Detach();
   void SetState(int state);
   bool Hop(const QUrl& from, const QUrl& target) const;
 
-  QNetworkAccessManager* manager_;
-  QNetworkReply* reply_ = nullptr;  // the running transfer, owned until Detach
+  void* multi_;          // the libcurl multi handle: this control's connections
+  void* easy_ = nullptr;  // the running transfer
+  QTimer curlTimer_;
   QTimer deadline_;
+  struct Watched {
+    QSocketNotifier* read = nullptr;
+    QSocketNotifier* write = nullptr;
+  };
+  std::map<int, Watched> watches_;  // the sockets libcurl waits on
   Sink sink_;
-  QUrl first_;
+  QUrl first_, current_;
   int hops_ = 0;
+  // The answer being read: its status line's code and headers (names in lower case, a
+  // repeated one's values joined by ", "), until the blank line that ends them.
+  int code_ = 0;
+  std::map<QByteArray, QByteArray> fields_;
   bool headers_ = false;
+  bool announce_ = false;  // the headers of a 200 came and are not yet told
+  QUrl redirect_;
+  bool failed_ = false;
   int discard_ = 0;  // the status of an answer whose body is dropped
   qint64 expected_ = -1;
-  bool chunked_ = false;
+  bool held_ = false;
   int state_ = icNone;
   int status_ = 0;
   qint64 received_ = 0;

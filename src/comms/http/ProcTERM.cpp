@@ -266,10 +266,10 @@ int HttpGetFile(const std::string& base, const std::string& name, const std::str
     }
     if (head.empty() || head[0] == '\0') return -1;
   }
-  // A chunked answer is whole as far as QtNetwork can tell, which is not far enough: a
-  // chunk-size line it cannot read ends the body there as if it were the last. An
-  // archive is read back whole, every entry with its check sum, before it is stored.
-  if (control.Chunked() && IsArchiveName(local) && archiveCheck(file.Temp()) != ArchiveOk) return -1;
+  // An answer not held to a length ends where its framing or the server's close says,
+  // and a close cuts an answer as well as it ends one: an archive is read back whole,
+  // every entry with its check sum and the archive's end mark, before it is stored.
+  if (!control.LengthHeld() && IsArchiveName(local) && archiveCheck(file.Temp()) != ArchiveOk) return -1;
   if (!file.Commit()) return -1;
   stored = 1;
   return 0;

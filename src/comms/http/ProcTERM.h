@@ -60,11 +60,12 @@ int HttpOpenUrl(const std::string& base, const std::string& name, std::string& t
 // written under its final name and 0 when the server had no such file: it answered 404 or
 // 410, or a page with "HTML" (upper case) in its first 128 bytes where the local name does
 // not end in "htm" or "html" (a server error page in place of an archive). -1 when the
-// fetch failed, the file could not be written, or an archive (".LZH") that came in chunks
-// does not read back whole (archiveCheck); what the name held then stays as it was. 0
-// otherwise. A cancel returns 0 with
-// `stored` untouched; so does a local name ending in "$$$", a counter request whose answer
-// is not kept, once the answer is complete.
+// fetch failed (a cut answer, a chunk framing that breaks off), the file could not be
+// written, or an archive (".LZH") whose answer was not held to a length (chunked, or
+// ended by the server's close) does not read back whole (archiveCheck); what the name
+// held then stays as it was. 0 otherwise. A cancel returns 0 with `stored` untouched; so
+// does a local name ending in "$$$", a counter request whose answer is not kept, once the
+// answer is complete.
 int HttpGetFile(const std::string& base, const std::string& name, const std::string& local, Inet& control,
                 const CancelButton& cancel, int& state, int& stored);
 

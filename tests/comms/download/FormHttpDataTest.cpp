@@ -91,6 +91,9 @@ class DataWindows : public DownFixture {
   // Opens a progress window through the frame's opener, as a child of the active frame:
   // nothing but the frame makes it active.
   QPointer<QWidget> Progress(int first, int last) {
+    // One frame at a time: a frame going after its successor came would take the
+    // successor's place as the opener with it.
+    frame.reset();
     frame = std::make_unique<ChildFrame>();
     TermHttpShow(first, last);
     return frame->area()->findChild<QWidget*>(QStringLiteral("FormTermHttp"));
@@ -303,6 +306,38 @@ TEST_F(DataWindows, ProgressWindowRunsOnceAndClosesItself) {
   EXPECT_TRUE(box.shown.empty());
   EXPECT_TRUE(WinList().WindowTitles.empty());
   EXPECT_FALSE(Reg().RegGet("TermHttp.Top").empty());
+}
+
+// A daily archive through the progress window as the user meets it: a whole answer, in
+// whichever framing it came, is stored byte for byte and handed to the conversion; one
+// that broke off leaves nothing in the folder, not even its "$" file, the window says the
+// download failed, and the conversion is handed the folder alone.
+TEST_F(DataWindows, ProgressWindowStoresOnlyAWholeArchiveAndSaysWhenOneBrokeOff) {
+  const std::string archive = TwoEntryArchive(dir.path());
+  for (const WireAnswer& answer : ArchiveAnswers(archive)) {
+    SCOPED_TRACE(answer.what);
+    fs::remove_all(home() / "CONV");
+    fs::create_directories(home() / "CONV");
+    converted.clear();
+    server.answer("/area/data/d/D070316.LZH", HttpTestServer::Raw(answer.raw));
+    ScriptedMessages box;
+    QPointer<QWidget> w = Progress(20070316, 20070316);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(Until([&w] { return !w; }));
+    ASSERT_EQ(converted.size(), 1u);
+    if (answer.whole) {
+      EXPECT_TRUE(box.shown.empty());
+      EXPECT_TRUE(readFile(home() / "CONV" / "D070316.LZH") == archive);
+      EXPECT_EQ(converted[0].files, "CONV\\D070316.LZH");
+      continue;
+    }
+    EXPECT_TRUE(fs::is_empty(home() / "CONV"));
+    // The failure box after the first try (not tried again), then 118.
+    ASSERT_EQ(box.shown.size(), 2u);
+    EXPECT_EQ(box.shown[0].text, QStringLiteral("データのダウンロードに失敗しました。"));
+    EXPECT_EQ(box.shown[1].text, QStringLiteral("ダウンロードに失敗しました。取得したデータを変換しますか？"));
+    EXPECT_EQ(converted[0].files, "CONV");
+  }
 }
 
 TEST_F(DataWindows, EscapeDuringTheProgressRunStopsItThenTheWindowCloses) {

@@ -384,20 +384,39 @@ TEST_F(UpdateRunTest, EachArchiveTakesOnlyTheRoleItWasSignedFor) {
   }
 }
 
-// An archive whose chunked answer QtNetwork calls whole though its framing broke off
-// (a size line it cannot read) is a failed download: nothing kept, and the window says so.
-TEST_F(UpdateRunTest, AnArchiveCutByItsChunkFramingIsAFailedDownload) {
+// An update archive is staged only from a whole answer, in whichever framing it came; one
+// that broke off (a chunk size line that is no size, a close that cut an answer sent to
+// the close) is a failed download: nothing kept, and the window says so.
+TEST_F(UpdateRunTest, AnArchiveThatBrokeOffIsAFailedDownloadWhateverItsFraming) {
   const std::string bytes = Bytes(kDelta);
-  server.answer("/area/test/" + kDelta,
-                HttpTestServer::Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n" +
-                                            bytes.substr(0, 16) + "\r\nzz\r\n" + bytes.substr(16) + "\r\n0\r\n\r\n"));
-  ScriptedMessages box;
-  EXPECT_EQ(Run(false), TestEnd::Failed);
-  ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text, QStringLiteral("ダウンロードに失敗しました。"));
-  EXPECT_FALSE(fs::exists(home() / "CONV" / kDelta));
-  EXPECT_FALSE(fs::exists(home() / "CONV" / (kDelta + "$")));
-  EXPECT_FALSE(fs::exists(home() / "ZANO-NEW.LZH"));
+  std::vector<WireAnswer> answers = {
+      {"a size line \"zz\" in the archive",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n" + bytes.substr(0, 16) + "\r\nzz\r\n" +
+           bytes.substr(16) + "\r\n0\r\n\r\n",
+       false}};
+  const std::string archive = TwoEntryArchive(dir.path());
+  for (WireAnswer& answer : ArchiveAnswers(archive)) answers.push_back(std::move(answer));
+  for (const WireAnswer& answer : answers) {
+    SCOPED_TRACE(answer.what);
+    fs::remove_all(home() / "CONV");
+    fs::create_directories(home() / "CONV");
+    Stage({"-", "-", "-", "-"});
+    Publish(kDelta, archive);
+    server.answer("/area/test/" + kDelta, HttpTestServer::Raw(answer.raw));
+    ScriptedMessages box;
+    EXPECT_EQ(Run(false), answer.whole ? TestEnd::Staged : TestEnd::Failed);
+    ASSERT_EQ(box.shown.size(), 1u);
+    if (answer.whole) {
+      EXPECT_EQ(box.shown[0].text, kDone);
+      EXPECT_TRUE(Staged("ZANO-NEW"));
+      EXPECT_EQ(ReadAll(home() / "ZANO-NEW.LZH"), archive);
+      continue;
+    }
+    EXPECT_EQ(box.shown[0].text, QStringLiteral("ダウンロードに失敗しました。"));
+    EXPECT_FALSE(fs::exists(home() / "CONV" / kDelta));
+    EXPECT_FALSE(fs::exists(home() / "CONV" / (kDelta + "$")));
+    EXPECT_FALSE(fs::exists(home() / "ZANO-NEW.LZH"));
+  }
 }
 
 // Each staging stands for one set: the delta alone takes away the full set of an earlier

@@ -145,13 +145,10 @@ class InetTest : public ProgramFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
-    saved = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration trusting = saved;
-    trusting.addCaCertificate(QSslCertificate(QByteArray(kCertificate)));
-    QSslConfiguration::setDefaultConfiguration(trusting);
+    saved = SetExtraTrust(kCertificate);
   }
   void TearDown() override {
-    QSslConfiguration::setDefaultConfiguration(saved);
+    SetExtraTrust(saved);
     ProgramFixture::TearDown();
   }
 
@@ -170,7 +167,7 @@ class InetTest : public ProgramFixture {
     return control.State();
   }
 
-  QSslConfiguration saved;
+  QByteArray saved;
 };
 
 TEST_F(InetTest, ARedirectIsFollowedOnlyWhereTheConnectionStaysAsSafe) {
@@ -296,6 +293,7 @@ TEST_F(InetTest, OnlyAWholeAnswerWithOneLengthIsStored) {
       {"two lengths, the longer first", "HTTP/1.1 200 OK\r\nContent-Length: 60\r\nContent-Length: 100\r\n\r\n" + body,
        -1},
       {"no answer to a GET", "HTTP/1.1 204 No Content\r\n\r\n", -1},
+      {"a length with nothing in it", "HTTP/1.1 200 OK\r\nContent-Length: \r\n\r\n" + body, -1},
   };
   Inet control;
   int n = 0;
