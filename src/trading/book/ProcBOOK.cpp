@@ -1,4 +1,5 @@
-// The account-book window's state, keys, period moves, save and report.
+// The account-book window's model on the account-period model: its keys, rows, summary
+// lines, panel commit and report.
 #include "book/ProcBOOK.h"
 
 #include "Cp932.h"
@@ -33,59 +34,22 @@ std::string DateText(std::int32_t d) {
          ")"_sj;
 }
 
+const PeriodRules kBookRules{7, 80, true, true, "帳簿の行が多すぎるため、一部を表示していません"};
+
 }  // namespace
 
 std::string BookWindowText(const std::string& folder, int account) {
-  DataRec rec;
-  DataRecRead(folder, account, rec);
-  return "帳簿("_sj + RightTrim(rec.name) + ") #CalcBook " + std::to_string(account);
+  return AccountWindowText(folder, account, "帳簿"_sj, "CalcBook");
 }
 
-std::string BookViewName(int view) {
-  const char* names[] = {"総合", "通産", "農水"};
-  return utf8ToCp932(names[std::clamp(view, 0, 2)]);
-}
+std::string BookViewName(int view) { return PeriodGroupName(view); }
 
 ProcBOOK::ProcBOOK(std::string folder_, int level, std::vector<int> accounts, int mode, std::int32_t date)
-    : folder(std::move(folder_)), RightsLevel(level), accountMode(mode), table(folder, std::move(accounts), date) {
-  outputFile = PathExpand(date, RightTrim(TakeRead(7)));
-}
-
-void ProcBOOK::Load() {
-  table.OpenPeriod();
-  Reload();
-}
-
-void ProcBOOK::Reload() {
-  table.Load();
-  topRow = 1;
-  saveEnabled = false;
-  message = table.Overflow() ? "帳簿の行が多すぎるため、一部を表示していません"_sj : std::string();
-  if (const int account = table.Unreadable()) message = AccountUnreadableText(account);
-  Relist();
-  cursor = Rows() > 0 ? 1 : 0;
-}
+    : AccountPeriodOver(std::move(folder_), level, mode, date, kBookRules, std::move(accounts)) {}
 
 void ProcBOOK::Relist() {
   table.BuildList();
   Fit();
-}
-
-void ProcBOOK::SetPage(int rows) {
-  page = std::max(rows, 1);
-  Fit();
-}
-
-void ProcBOOK::Fit() { Keep(Rows()); }
-
-int ProcBOOK::Entry(int place) const {
-  if (place < 1 || place > Rows()) return -1;
-  return table.List()[static_cast<std::size_t>(place - 1)];
-}
-
-int ProcBOOK::FunEntry(int shift) const {
-  if (ShownPage(shift) == 1) return table.View() == 0 ? 82 : 81;
-  return RightsLevel > 1 ? 83 : 84;
 }
 
 std::string ProcBOOK::BookTYPE(int place) const {
@@ -116,70 +80,13 @@ int ProcBOOK::ListCells() const {
   return static_cast<int>(cells);
 }
 
-void ProcBOOK::Click(int place) {
-  if (place < topRow) {
-    Key(KeyCodes.Up);
-  } else if (place > EndRow()) {
-    cursor = EndRow();
-    Key(KeyCodes.Down);
-  } else if (place == cursor) {
-    Key(' ');
-  } else {
-    cursor = place;
-  }
-}
-
-void ProcBOOK::PeriodMove(int which) {
-  if (saveEnabled) {
-    const int answer = ChkMsgBox(108, 1);
-    if (answer == 1) {
-      if (table.Save().status != SaveStatus::Ok) {
-        message = "保存できませんでした"_sj;
-        return;
-      }
-      saveEnabled = false;
-    } else if (answer != 2) {
-      return;
-    }
-  }
-  bool moved = false;
-  switch (which) {
-    case 0: moved = table.Previous(); break;
-    case 1: moved = table.Next(todayYmd()); break;
-    default: moved = table.Current(); break;
-  }
-  if (moved) Reload();
-}
-
-bool ProcBOOK::SaveAsked() {
-  if (ChkMsgBox(106, 1) != 1) return false;
-  if (table.Save().status != SaveStatus::Ok) {
-    message = "保存できませんでした"_sj;
-    return false;
-  }
+void ProcBOOK::Saved() {
   // The held record numbers and the backed-out parts are those of the files as they were:
   // read them again, so that a further save starts from the files as they are now.
   const int keep = cursor;
   Reload();
   cursor = keep;
   Fit();
-  return true;
-}
-
-bool ProcBOOK::MayClose() {
-  if (!saveEnabled) return true;
-  const int answer = ChkMsgBox(108, 1);
-  if (answer == 1) {
-    // A failed save keeps the window and its edits.
-    if (table.Save().status != SaveStatus::Ok) {
-      message = "保存できませんでした"_sj;
-      return false;
-    }
-  } else if (answer != 2) {
-    return false;
-  }
-  saveEnabled = false;
-  return true;
 }
 
 BookChange ProcBOOK::PanelCommit(const BookPanel& panel, int index) {
@@ -194,8 +101,7 @@ BookChange ProcBOOK::PanelCommit(const BookPanel& panel, int index) {
   return change;
 }
 
-BookAction ProcBOOK::Key(int code, int shift) {
-  const KeyCodeRec& k = KeyCodes;
+std::optional<PeriodAction> ProcBOOK::OwnKey(int code, int) {
   if (code == ',' || code == '.') {
     ChkMsgBox(10, 3);
   } else if (code == ' ') {
@@ -206,59 +112,20 @@ BookAction ProcBOOK::Key(int code, int shift) {
     table.MarkSettlements();
   } else if (code == '*' || code == '/') {
     table.MarkAll(code == '*');
-  } else if (code == k.Up) {
-    LineUp();
-  } else if (code == k.Down) {
-    LineDown(Rows());
-  } else if (code == k.F6 || code == k.F7) {
-    if (RightsLevel < 1) {
-      ChkMsgBox(14, 3);
-      return BookAction::None;
-    }
-    return code == k.F6 ? BookAction::Print : BookAction::File;
-  } else if (code == k.F9) {
-    table.SetView((shift & 17) ? (table.View() + 2) % 3 : (table.View() + 1) % 3);
-    Relist();
-  } else if (code == k.F10) {
-    defaultPage = 3 - defaultPage;
-  } else if (ShownPage(shift) == 1) {
-    if (code == k.PageDown && Rows() > 0) {
-      PageDown(Rows());
-    } else if (code == k.PageUp && Rows() > 0) {
-      PageUp(Rows());
-    } else if ((code == k.F1 || code == k.CR) && CursorEntry() >= 0) {
-      return BookAction::Edit;
-    } else if (code == k.F3 && CursorEntry() >= 0 && Openers().Trading.HistShow) {
-      std::vector<std::int16_t> accounts{static_cast<std::int16_t>(table.AccountRecords().size())};
-      for (int n : table.AccountRecords()) accounts.push_back(static_cast<std::int16_t>(n));
-      const BookRow& r = table.Rows()[static_cast<std::size_t>(CursorEntry())];
-      Openers().Trading.HistShow(folder, RightsLevel, accounts, accountMode, table.View(), r.date);
-    }
   } else {
-    if (code == k.PageDown) {
-      PeriodMove(0);
-    } else if (code == k.PageUp) {
-      PeriodMove(1);
-    } else if (code == k.F1 || code == k.CR || code == k.F2 || (code == k.F3 && RightsLevel >= 2)) {
-      ChkMsgBox(10, 3);
-    } else if (code == k.F5) {
-      table.SetSort(1 - table.Sort());
-      Relist();
-    }
+    return std::nullopt;
   }
-  Fit();
-  return BookAction::None;
+  return PeriodAction::None;
 }
 
-std::string ProcBOOK::AccountHead() const { return CalcHead(accountMode); }
-
-std::vector<std::string> ProcBOOK::AccountLines() const {
-  std::vector<std::string> lines;
-  for (int n : table.AccountRecords()) {
-    DataRec rec;
-    lines.push_back(CalcLine(folder, rec, RightsLevel, n, accountMode));
-  }
-  return lines;
+std::optional<PeriodAction> ProcBOOK::PageKey(int page, int code) {
+  // Page 1's F3: the closed positions of the cursor line's date.
+  if (page != 1 || code != KeyCodes.F3 || CursorEntry() < 0 || !Openers().Trading.HistShow) return std::nullopt;
+  std::vector<std::int16_t> accounts{static_cast<std::int16_t>(table.AccountRecords().size())};
+  for (int n : table.AccountRecords()) accounts.push_back(static_cast<std::int16_t>(n));
+  const BookRow& r = table.Rows()[static_cast<std::size_t>(CursorEntry())];
+  Openers().Trading.HistShow(folder, RightsLevel, accounts, accountMode, table.View(), r.date);
+  return PeriodAction::None;
 }
 
 std::vector<std::string> ProcBOOK::Report(bool printer) const {

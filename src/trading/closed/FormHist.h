@@ -1,20 +1,16 @@
 #pragma once
-// The closed-position window "落玉一覧": the account lines, the list of the period's
-// closed trades in text cells with its column header, the totals lines 合計, 繰越 and
-// 小計, the period buttons, the output switch, OK, 閉じる and 保存(&A), and the edit panel
-// laid over the bottom while a trade is edited. Everything it shows and every rule comes
-// from ProcHIST; the window routes keys and clicks to it.
+// The closed-position window "落玉一覧" on the account-period shell (AccountPeriodWindow): it
+// adds the column header of the layout in force with the layout 1 band over it, its rows in
+// the loss and profit colours with the cursor row's account in the account lines, the date
+// dialog, and its edit panel "PictureSeisan" with the figures' preview and the commit.
+// Everything it shows and every rule comes from ProcHIST and HistEdit.
 #include "closed/HistEdit.h"
 #include "closed/ProcHIST.h"
-#include "windows/ListWindowShell.h"
+#include "period/AccountPeriodWindow.h"
 
-class QCheckBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
-class QScrollBar;
 
 namespace zano {
 
@@ -25,7 +21,7 @@ void HistShow(const std::string& folder, int level, const std::vector<std::int16
 // Puts HistShow into the opener table.
 void HistInstall();
 
-class FormHist : public ListWindowShell {
+class FormHist : public AccountPeriodWindow {
   Q_OBJECT
  public:
   FormHist(const std::string& folder, int level, std::vector<int> accounts, int mode, int filter, int date,
@@ -35,56 +31,29 @@ class FormHist : public ListWindowShell {
   // The texts of the totals lines and the column header, as shown.
   QString TotalsText(int line) const;  // 0 合計, 1 繰越, 2 小計
   QString HeaderText() const;
-  bool PanelShown() const;
-  // Runs a key as the keyboard would (program key code or character).
-  void Run(int code, int shift = 0);
   // The edit panel's commit button (0 変更, 3 削除, 10 F10) and its boxes.
   void PanelCommit(int index);
   HistPanel& Panel() { return panel_; }
-  void Refresh();
 
  protected:
-  void Command(int code, int shift) override { Run(code, shift); }
-  void FunSet(int shift) override;
-  void LineCommand(int code, const QMouseEvent& click) override;
-  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
-  void RollClick(int line, int column) override;
-  void RollScrolled(int top) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  AccountPeriodModel& Model() override { return model_; }
+  void DrawRow(int line, int place, int width) override;
+  void Refreshed(int entry) override;
+  void ListPlaced() override;
+  void Act(PeriodAction action) override;
+  void OpenPanel() override;
+  void PlacePanel(int buttonsTop) override;
+  KeyTake PanelKeyFirst(QKeyEvent& event, int code) override;
 
  private:
-  void Layout();
-  void PlaceList();
-  void Activate();
-  void DrawLines();
-  void DrawHead();
-  void OpenPanel();
   void ClosePanel();
   void PanelFromBoxes();
   void PanelToBoxes(bool amounts);
-  void Output(bool printer, bool ctrl);
-  int Columns() const;
-  int ButtonsTop() const;
 
   ProcHIST model_;
   HistPanel panel_;
-  QLabel* labelHead9_ = nullptr;
-  QListWidget* calc1_ = nullptr;
-  QLabel* labelMode_ = nullptr;
-  QLabel* labelName_ = nullptr;
-  // The list "BASE" with the layout 1 band, the column header, the rows and the totals
-  // lines: as wide as its longest line, in a view that scrolls it sideways in a narrower
-  // window.
-  QWidget* base_ = nullptr;
-  int listTop_ = -1;  // where the list's view stands; -1 while the window is too small
-  QLabel* labelHead8_ = nullptr;
   QLabel* labelBand_ = nullptr;
-  QLabel* totals_[4] = {};  // 合計, 繰越, ＊＊, 小計
-  QPushButton* period_[3] = {};
   // The edit panel.
-  QFrame* seisan_ = nullptr;
   QLabel* panelHead_ = nullptr;
   QLineEdit* boxDate_ = nullptr;
   QLineEdit* boxUnits_ = nullptr;

@@ -1,4 +1,5 @@
-// The closed-position window's state, keys, period moves and save.
+// The closed-position window's model on the account-period model: its layouts, keys, row
+// commands, totals and report.
 #include "closed/ProcHIST.h"
 
 #include "Cp932.h"
@@ -29,36 +30,16 @@ std::string RTrim(std::string s) {
   return s;
 }
 
+const PeriodRules kHistRules{6, 60, false, false, "落玉が多すぎるため、一部を表示していません"};
+
 }  // namespace
 
 std::string HistWindowText(const std::string& folder, int account) {
-  DataRec rec;
-  DataRecRead(folder, account, rec);
-  return "落玉("_sj + RTrim(rec.name) + ") #CalcHist " + std::to_string(account);
+  return AccountWindowText(folder, account, "落玉"_sj, "CalcHist");
 }
 
 ProcHIST::ProcHIST(std::string folder_, int level, std::vector<int> accounts, int mode, int filter, std::int32_t date)
-    : folder(std::move(folder_)),
-      RightsLevel(level),
-      accountMode(mode),
-      table(folder, std::move(accounts), filter, date) {
-  outputFile = PathExpand(date, TakeRead(6));
-}
-
-void ProcHIST::Load() {
-  table.OpenPeriod();
-  Reload();
-}
-
-void ProcHIST::Reload() {
-  table.Load();
-  topRow = 1;
-  saveEnabled = false;
-  message = table.Overflow() ? "落玉が多すぎるため、一部を表示していません"_sj : std::string();
-  if (const int account = table.Unreadable()) message = AccountUnreadableText(account);
-  Relist();
-  cursor = Rows() > 0 ? 1 : 0;
-}
+    : AccountPeriodOver(std::move(folder_), level, mode, date, kHistRules, std::move(accounts), filter) {}
 
 void ProcHIST::Relist() {
   table.BuildList();
@@ -67,15 +48,18 @@ void ProcHIST::Relist() {
   Fit();
 }
 
-void ProcHIST::SetPage(int rows) {
-  page = std::max(rows, 1);
-  Fit();
-}
-
-void ProcHIST::Fit() { Keep(Rows()); }
-
 HistTotals ProcHIST::Totals() const {
   return HistTotalLines(type, table.Sums(), table.CarryDiff(table.Filter()), table.CarryNet(table.Filter()));
+}
+
+std::array<std::string, 4> ProcHIST::TotalLines() const {
+  const HistTotals totals = Totals();
+  return {totals.next, totals.back, "＊＊"_sj, totals.sub};
+}
+
+std::string ProcHIST::CursorName() const {
+  const int entry = CursorEntry();
+  return entry < 0 ? std::string() : RTrim(CodeName(table.Entries()[static_cast<std::size_t>(entry)].trade().code));
 }
 
 int ProcHIST::ListCells() const {
@@ -96,83 +80,17 @@ int ProcHIST::ListCells() const {
   return static_cast<int>(cells);
 }
 
-int ProcHIST::CursorEntry() const {
-  if (cursor < 1 || cursor > Rows()) return -1;
-  return table.List()[static_cast<std::size_t>(cursor - 1)];
-}
-
-int ProcHIST::FunEntry(int shift) const {
-  if (ShownPage(shift) == 1) return table.Filter() == 0 ? 62 : 61;
-  return RightsLevel > 1 ? 63 : 64;
-}
-
-void ProcHIST::Click(int place) {
-  if (place < topRow) {
-    Key(KeyCodes.Up);
-  } else if (place > EndRow()) {
-    cursor = EndRow();
-    Key(KeyCodes.Down);
-  } else if (place == cursor) {
-    Key(' ');
-  } else {
-    cursor = place;
-  }
-}
-
-void ProcHIST::PeriodMove(int which) {
-  if (saveEnabled) {
-    const int answer = ChkMsgBox(108, 1);
-    if (answer == 1) {
-      if (table.Save().status != SaveStatus::Ok) return;
-      saveEnabled = false;
-    } else if (answer != 2) {
-      return;
-    }
-  }
-  bool moved = false;
-  switch (which) {
-    case 0: moved = table.Previous(); break;
-    case 1: moved = table.Next(todayYmd()); break;
-    default: moved = table.Current(); break;
-  }
-  if (moved) Reload();
-}
-
-bool ProcHIST::SaveAsked() {
-  if (ChkMsgBox(106, 1) != 1) return false;
-  if (table.Save().status != SaveStatus::Ok) {
-    message = "保存できませんでした"_sj;
-    return false;
-  }
-  saveEnabled = false;
-  return true;
-}
-
-bool ProcHIST::MayClose() {
-  if (!saveEnabled) return true;
-  const int answer = ChkMsgBox(108, 1);
-  if (answer == 1) {
-    // A failed save keeps the window and its edits.
-    if (table.Save().status != SaveStatus::Ok) return false;
-  } else if (answer != 2) {
-    return false;
-  }
-  saveEnabled = false;
-  return true;
-}
-
-HistAction ProcHIST::Key(int code, int shift) {
+std::optional<PeriodAction> ProcHIST::OwnKey(int code, int shift) {
   const KeyCodeRec& k = KeyCodes;
-  const auto layout = [this] { Relist(); };
   if (code == k.Home) {
     type = (shift & 1) ? (type + 2) % 3 : (type + 1) % 3;
-    layout();
+    Relist();
   } else if (code == k.Left) {
     type = (type + 2) % 3;
-    layout();
+    Relist();
   } else if (code == k.Right) {
     type = (type + 1) % 3;
-    layout();
+    Relist();
   } else if (code == ' ') {
     if (const int i = CursorEntry(); i >= 0) table.ToggleMark(i);
     Recount();
@@ -190,51 +108,21 @@ HistAction ProcHIST::Key(int code, int shift) {
       const PosList list = PosListOfHist(table, table.Date(), cursor);
       code == ',' ? GoodGrphShow(list) : GoodListShow(list);
     }
-  } else if (code == k.Up) {
-    LineUp();
-  } else if (code == k.Down) {
-    LineDown(Rows());
-  } else if (code == k.F9) {
-    table.SetFilter((shift & 17) ? (table.Filter() + 2) % 3 : (table.Filter() + 1) % 3);
-    layout();
-  } else if (code == k.F10) {
-    defaultPage = 3 - defaultPage;
-  } else if (ShownPage(shift) == 1) {
-    if (code == k.PageDown && Rows() > 0) {
-      PageDown(Rows());
-    } else if (code == k.PageUp && Rows() > 0) {
-      PageUp(Rows());
-    } else if ((code == k.F1 || code == k.CR) && cursor > 0) {
-      return HistAction::Edit;
-    } else if (code == k.F6 && cursor > 0) {
-      RowCommand(0);
-    } else if (code == k.F7 && cursor > 0) {
-      RowCommand(1);
-    } else if (code == k.F8 && cursor > 0) {
-      RowCommand(2);
-    }
   } else {
-    if (code == k.PageDown) {
-      PeriodMove(0);
-    } else if (code == k.PageUp) {
-      PeriodMove(1);
-    } else if (code == k.F1 || code == k.CR || code == k.F2 || (code == k.F3 && RightsLevel >= 2)) {
-      ChkMsgBox(10, 3);
-    } else if (code == k.F5) {
-      table.SetSort(1 - table.Sort());
-      layout();
-    } else if (code == k.F6 || code == k.F7) {
-      if (RightsLevel < 1) {
-        ChkMsgBox(14, 3);
-        return HistAction::None;
-      }
-      return code == k.F6 ? HistAction::Print : HistAction::File;
-    } else if (code == k.F8) {
-      return HistAction::DateDialog;
-    }
+    return std::nullopt;
   }
-  Fit();
-  return HistAction::None;
+  return PeriodAction::None;
+}
+
+std::optional<PeriodAction> ProcHIST::PageKey(int page, int code) {
+  const KeyCodeRec& k = KeyCodes;
+  // Page 1: the row commands; page 2: the date dialog.
+  if (page == 1 && cursor > 0 && (code == k.F6 || code == k.F7 || code == k.F8)) {
+    RowCommand(code == k.F6 ? 0 : code == k.F7 ? 1 : 2);
+    return PeriodAction::None;
+  }
+  if (page != 1 && code == k.F8) return PeriodAction::DateDialog;
+  return std::nullopt;
 }
 
 void ProcHIST::RowCommand(int which) {
@@ -276,17 +164,6 @@ void ProcHIST::RowCommand(int which) {
     const std::string key = RTrim(code.news);
     if (!key.empty()) Openers().Comms.InfoShow(RightsLevel, key, t.close);
   }
-}
-
-std::string ProcHIST::AccountHead() const { return CalcHead(accountMode); }
-
-std::vector<std::string> ProcHIST::AccountLines() const {
-  std::vector<std::string> lines;
-  for (int n : table.AccountRecords()) {
-    DataRec rec;
-    lines.push_back(CalcLine(folder, rec, RightsLevel, n, accountMode));
-  }
-  return lines;
 }
 
 std::vector<std::string> ProcHIST::Report(bool printer) const {
