@@ -3,15 +3,12 @@
 #include "book/ProcBOOK.h"
 
 #include "Cp932.h"
-#include "Seams.h"
 #include "book/BookFile.h"
-#include "brokers/BrokerFiles.h"
 #include "calendar/Calendar.h"
 #include "program/Openers.h"
 #include "screen/CellScreen.h"
 #include "screen/KeyCodes.h"
 #include "screen/Messages.h"
-#include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 

@@ -3,7 +3,6 @@
 #include "closed/ProcHIST.h"
 
 #include "Cp932.h"
-#include "Seams.h"
 #include "analysis/PosList.h"
 #include "brokers/BrokerFiles.h"
 #include "calendar/TukiList.h"
@@ -14,7 +13,6 @@
 #include "screen/KeyCodes.h"
 #include "screen/Messages.h"
 #include "settings/CodeTable.h"
-#include "settings/ProcINIT.h"
 
 #include <algorithm>
 
