@@ -1,4 +1,5 @@
-// The manual price entry window.
+// The manual price entry window, on the grid windows' shell (GridWindowShell): what it adds
+// is its layout, the cut and the paste, the count columns' widths and its wiring to ProcREGS.
 #include "entry/FormRegs.h"
 
 #include "Cp932.h"

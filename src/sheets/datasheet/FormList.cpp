@@ -1,4 +1,5 @@
-// The market data sheet window.
+// The market data sheet window, on the grid windows' shell (GridWindowShell): what it adds
+// is its layout, its head panels' marks and its wiring to ProcLIST.
 #include "datasheet/FormList.h"
 
 #include "Cp932.h"

@@ -1,4 +1,6 @@
-// The contract-month list window.
+// The contract-month list window, on the grid windows' shell (GridWindowShell): what it
+// adds is its layout, its head panels, the loader's and the download's view and its wiring
+// to ProcLINE.
 #include "monthlist/FormListLine.h"
 
 #include "Cp932.h"

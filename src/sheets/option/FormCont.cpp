@@ -1,4 +1,5 @@
-// The option price board window.
+// The option price board window, on the grid windows' shell (GridWindowShell): what it adds
+// is its layout, the option lines' scrolling together and its wiring to ProcCONT.
 #include "option/FormCont.h"
 
 #include "Cp932.h"

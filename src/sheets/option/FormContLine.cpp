@@ -1,4 +1,5 @@
-// The option price list window.
+// The option price list window, on the grid windows' shell (GridWindowShell): what it adds
+// is its layout, the two grids' scrolling together and its wiring to ProcContLine.
 #include "option/FormContLine.h"
 
 #include "Cp932.h"
