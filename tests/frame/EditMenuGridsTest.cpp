@@ -10,6 +10,7 @@
 #include "monthlist/FormListLine.h"
 #include "option/FormCont.h"
 #include "option/FormContLine.h"
+#include "windows/GridWindowShell.h"
 #include "scan/FormSort.h"
 #include "master/DateCost.h"
 #include "windows/FormHelpers.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
@@ -157,6 +159,52 @@ TEST_F(EditMenuGrids, EachGridWindowOffersWhatItsActivationSaysAndCtrlCCopiesIts
     EXPECT_EQ(clip, cp932ToQString(cell) + "\r\n");
     // A grid copy offers 貼り付け.
     EXPECT_TRUE(Enabled("MenuEditPaste"));
+    form->parentWidget()->close();
+    Settle();
+  }
+}
+
+// The grid windows' shared copy: the grid the user is in, and nothing with the focus on
+// any other control of the window (its bottom button here).
+TEST_F(EditMenuGrids, EveryGridWindowCopiesOnlyFromTheGridTheUserIsIn) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    const char* grid;    // a grid of the window
+    const char* button;  // a bottom button of the window
+  };
+  OpenerTable& t = Openers();
+  const std::vector<std::string> strikes{"    1200"};
+  const Case cases[] = {
+      {"data sheet", [&] { t.Sheets.ListShow(1, "", kGold, kTradeDate, 3); }, "Grid1_2", "CommandEsc_0"},
+      {"month list", [&] { t.Sheets.ListLineShow(1, "", kGold, kTradeDate, 3, 1, 1); }, "Grid1_2", "CommandEsc_0"},
+      {"option board", [&] { t.Sheets.ContShow(1, 0, 0, kOption, kTradeDate, 3, -1); }, "Grid1_5", "CommandEsc_0"},
+      {"option list", [&] { t.Sheets.ContLineShow(1, kOption, kTradeDate, 3, 1, 2, strikes, 1); }, "Grid1_2",
+       "CommandEsc_0"},
+      {"price entry", [&] { t.MarketData.RegsShow(1, "", kGold, kTradeDate, 3); }, "Grid1_2", "Command1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    Settle();
+    auto* form = dynamic_cast<GridWindowShell*>(Active());
+    ASSERT_NE(form, nullptr);
+    auto* button = form->findChild<QPushButton*>(c.button);
+    auto* grid = form->findChild<Grid*>(c.grid);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(grid, nullptr);
+    button->setFocus();
+    Settle();
+    const EditTarget::Copied none = form->EditCopy();
+    EXPECT_TRUE(none.text.empty());
+    EXPECT_FALSE(none.enablePaste);
+    grid->setFocus();
+    Settle();
+    grid->setRow(0);
+    grid->setCol(1);
+    const EditTarget::Copied cell = form->EditCopy();
+    EXPECT_EQ(cell.text, grid->textMatrix(0, 1) + "\r\n");
+    EXPECT_TRUE(cell.enablePaste);
     form->parentWidget()->close();
     Settle();
   }

@@ -1,4 +1,5 @@
-// The manual price entry window.
+// The manual price entry window, on the grid windows' shell (GridWindowShell): what it adds
+// is its layout, the cut and the paste, the count columns' widths and its wiring to ProcREGS.
 #include "entry/FormRegs.h"
 
 #include "Cp932.h"
@@ -55,7 +56,7 @@ QWidget* RegsShow(int level, const std::string& codes, int rec, int date, int tu
 void RegsMenuList() { MenuListSet(3); }
 
 FormRegs::FormRegs(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent)
-    : ListWindowShell(parent, "FormRegs", "入力", Chars::FromBlank, true) {
+    : GridWindowShell(parent, "FormRegs", "入力", Chars::FromBlank, true) {
   model_ = new ProcREGS(*funCells_, *msgCells_);
 
   label1_ = new QLabel(msgLine_);
@@ -74,22 +75,14 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
   for (int g = 0; g < 3; ++g) {
     auto* area = new HeadGrid(this, g, cols[g]);
     grids_[static_cast<std::size_t>(g)] = area;
-    area->CornerClick = [this, g] {
-      model_->CornerClick(g);
-      Sync();
-      grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
-    };
-    area->ColumnClick = [this, g](int c) {
-      model_->ColumnHeadClick(g, c);
-      Sync();
-      grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
-    };
+    HeadClicks(area, g, [this, g](int c) { c < 0 ? model_->CornerClick(g) : model_->ColumnHeadClick(g, c); });
     area->RowClick = [this, g](int r) {
       model_->RowHeadClick(g, r);
       Sync();
       Blink();
     };
     Grid* grid = area->grid();
+    AddGrid(grid, g);
     HandGrid(grid, [this, g](int code, int shift) { return GridKeyDown(g, code, shift); });
     grid->KeyPress = [this, g](int ch) { GridKeyPress(g, ch); };
     grid->Click = [this, g] {
@@ -147,10 +140,11 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
     model_->hooks.FocusGrid(model_->activeGrid);
   };
 
+  // The model's flag, not the grid's showing, decides: the model calls before the window
+  // shows the breakdown it has just turned on.
   model_->hooks.FocusGrid = [this](int g) {
-    if (g < 0 || g > 2) return;
     if (g == GridBreakdown && !model_->breakdownShown) return;
-    grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
+    RefocusGrid(g);
   };
   model_->hooks.ShowDatePanel = [this] { dateBox_->Open(ValLong(model_->dateText)); };
   model_->hooks.Refused = [] { QApplication::beep(); };
@@ -266,13 +260,6 @@ void FormRegs::FunSet(int shift) {
 
 // ---- Keys ----------------------------------------------------------------------------------------
 
-int FormRegs::FocusedGrid() const {
-  QWidget* focus = focusWidget();
-  for (int g = 0; g < 3; ++g)
-    if (focus == grids_[static_cast<std::size_t>(g)]->grid()) return g;
-  return -1;
-}
-
 bool FormRegs::GridKeyDown(int g, int code, int shift) {
   if (dateBox_->isVisible()) {
     if (code == KeyCodes.PageDown || code == KeyCodes.PageUp) {
@@ -329,16 +316,6 @@ ListWindowShell::KeyTake FormRegs::KeyFirst(QKeyEvent& event, int code, int) {
 }
 
 // ---- The edit menu --------------------------------------------------------------------------------
-
-EditTarget::Copied FormRegs::EditCopy() {
-  Copied c;
-  const int g = FocusedGrid();
-  if (g < 0) return c;
-  c.text = GridCopy(*grids_[static_cast<std::size_t>(g)]->grid());
-  c.enablePaste = true;
-  Pull(g);
-  return c;
-}
 
 EditTarget::Copied FormRegs::EditCut() {
   Copied c;

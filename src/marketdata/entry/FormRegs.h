@@ -1,26 +1,24 @@
 #pragma once
-// The manual price entry window "入力": one day of one product in three grids (prices,
-// trading breakdown, volume and open interest) with their head panels, the function-key
-// and message lines, the save button and the date panel. Everything it shows and every
-// rule comes from ProcREGS; the window routes keys and clicks to it and copies its grid
-// models into the grids after every call. Several may be open at once.
+// The manual price entry window "入力", a grid window (GridWindowShell: the focus, the
+// copy): one day of one product in three grids (prices, trading breakdown, volume and
+// open interest) with their head panels, the save button and the date panel. What it adds
+// is its layout, the cut and the paste, the count columns' widths, and the wiring to
+// ProcREGS, where everything it shows and every rule comes from; it copies its grid models
+// into the grids after every call. Several may be open at once.
 #include "entry/ProcREGS.h"
-#include "windows/EditTarget.h"
-#include "windows/ListWindowShell.h"
+#include "windows/GridWindowShell.h"
 
 #include <array>
 #include <string>
 
-class QCheckBox;
 class QLabel;
 class QPushButton;
 
 namespace zano {
 
-class DateBox;
 class HeadGrid;
 
-class FormRegs : public ListWindowShell, public EditTarget {
+class FormRegs : public GridWindowShell {
  public:
   FormRegs(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent = nullptr);
   ~FormRegs() override;
@@ -39,8 +37,7 @@ class FormRegs : public ListWindowShell, public EditTarget {
   void Panel(int grid);
   void Blink();
 
-  // The edit menu: the focused grid's copy, cut and paste.
-  Copied EditCopy() override;
+  // The edit menu: the focused grid's cut and paste (the copy is the shell's).
   Copied EditCut() override;
   bool EditPaste(const std::string& text) override;
 
@@ -53,15 +50,15 @@ class FormRegs : public ListWindowShell, public EditTarget {
   void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void PullGrid(int grid) override { Pull(grid); }
 
  private:
   // Model -> widgets, and the user's cursor moves back.
-  void Sync();
+  void Sync() override;
   void Pull(int grid);
   void PlaceAreas();
   bool GridKeyDown(int grid, int code, int shift);
   void GridKeyPress(int grid, int ch);
-  int FocusedGrid() const;
   void Place();
   // The grids' font and the count columns' widths for the figures they hold.
   void FitFigures();

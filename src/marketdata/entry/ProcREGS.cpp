@@ -17,6 +17,7 @@
 #include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"
 #include "windows/FormHelpers.h"
+#include "windows/GridSelect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -499,11 +500,7 @@ void ProcREGS::GridFocused(int grid) {
 }
 
 void ProcREGS::ColumnHeadClick(int grid, int col) {
-  GridModel& m = grids[static_cast<std::size_t>(grid)];
-  m.setRow(FirstRow(grid));
-  m.setCol(col);
-  m.setRowSel(m.rows() - 1);
-  m.setColSel(col);
+  SelectDown(grids[static_cast<std::size_t>(grid)], FirstRow(grid), col, col);
   label1.clear();
 }
 
@@ -511,19 +508,13 @@ void ProcREGS::RowHeadClick(int grid, int row) {
   markedRow = row;
   GridModel& m = grids[static_cast<std::size_t>(grid)];
   if (grid == GridPrices && row < 1) return;
-  m.setRow(row);
-  m.setCol(0);
-  m.setRowSel(row);
-  m.setColSel(m.cols() - 1);
+  SelectRow(m, row);
   label1.clear();
 }
 
 void ProcREGS::CornerClick(int grid) {
   GridModel& m = grids[static_cast<std::size_t>(grid)];
-  m.setRow(FirstRow(grid));
-  m.setCol(0);
-  m.setRowSel(m.rows() - 1);
-  m.setColSel(m.cols() - 1);
+  SelectDown(m, FirstRow(grid), 0, m.cols() - 1);
   label1.clear();
 }
 

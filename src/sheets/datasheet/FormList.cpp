@@ -1,4 +1,5 @@
-// The market data sheet window.
+// The market data sheet window, on the grid windows' shell (GridWindowShell): what it adds
+// is its layout, its head panels' marks and its wiring to ProcLIST.
 #include "datasheet/FormList.h"
 
 #include "Cp932.h"
@@ -25,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -68,7 +68,7 @@ void SheetsInstall() {
 }
 
 FormList::FormList(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent)
-    : ListWindowShell(parent, "FormList", "帳票", Chars::EnterAndPrintable, true) {
+    : GridWindowShell(parent, "FormList", "帳票", Chars::EnterAndPrintable, true) {
   model_ = std::make_unique<ProcLIST>(*funCells_, *msgCells_);
 
   hand_ = new QWidget(this);
@@ -98,22 +98,14 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
       return code == KeyCodes.Left || code == KeyCodes.Right || key.key() == Qt::Key_Tab ||
              key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ControlModifier && code == 0);
     });
-    area->CornerClick = [this, g] {
-      model_->CornerClick(g);
-      Sync();
-      grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
-    };
-    area->ColumnClick = [this, g](int c) {
-      model_->ColumnHeadClick(g, c);
-      Sync();
-      grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
-    };
+    HeadClicks(area, g, [this, g](int c) { c < 0 ? model_->CornerClick(g) : model_->ColumnHeadClick(g, c); });
     area->RowClick = [this, g](int r) {
       model_->RowHeadClick(g, r);
       Sync();
       grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
     };
     Grid* grid = area->grid();
+    AddGrid(grid, g);
     HandGrid(grid, [this, g](int code, int shift) {
       Pull(g);
       const bool used = model_->GridKeyDown(g, code, shift);
@@ -137,21 +129,13 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
   EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
   connect(buttons_[0], &QPushButton::clicked, this, [this] { ListKey(KeyCodes.F1); });
-  connect(buttons_[1], &QPushButton::clicked, this, [this] {
-    if (running_) {
-      // Stops the run after the day it is on; the window stays.
-      stopRequested_ = true;
-      progress_->hide();
-      return;
-    }
-    Outer()->close();
-  });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { StopOrClose(); });
   connect(buttons_[2], &QPushButton::clicked, this, [this] {
     model_->reload = true;
     model_->ListGot();
     Sync();
   });
-  progress_ = MakeProgress();
+  MakeRunProgress();
   HideableLines(hand_, [this] { return model_->linesHidden; }, {strip_[0], strip_[1], strip_[2], checkFile_},
                 buttons_);
 
@@ -164,36 +148,18 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
     model_->DateKeep(d);
     Sync();
   };
-  dateBox_->Closed = [this] {
-    const int g = model_->focused;
-    grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
-  };
+  dateBox_->Closed = [this] { RefocusGrid(model_->focused); };
 
   ProcLIST::Hooks& h = model_->hooks;
-  h.FocusGrid = [this](int g) {
-    if (g < 0 || g > 2) return;
-    Grid* grid = grids_[static_cast<std::size_t>(g)]->grid();
-    if (grids_[static_cast<std::size_t>(g)]->isVisibleTo(this)) grid->setFocus();
-  };
+  h.FocusGrid = [this](int g) { FocusGrid(g); };
   h.OpenDateBox = [this](int d) { dateBox_->Open(d); };
   h.Fit = [this](FitPixels inner) { FitWindow(this, QSize(inner.width, inner.height)); };
   h.ToggleLines = [this] {
-    const bool hide = !model_->linesHidden;
-    ShowFunLine(!hide);
-    ShowMsgLine(!hide);
-    model_->linesHidden = hide;
+    ToggleLines(model_->linesHidden);
     Layout();
   };
-  h.Progress = [this](int done, int count) {
-    if (count == 0) {
-      progress_->hide();
-      return;
-    }
-    progress_->setMaximum(count);
-    progress_->setValue(done);
-    if (done == 0) progress_->show();
-  };
-  h.Stopped = [this] { return closePending_ || stopRequested_; };
+  h.Progress = [this](int done, int count) { RunProgress(done, count); };
+  h.Stopped = [this] { return RunStopped(); };
   h.HandWidth = [this] { return hand_->width(); };
 
   // The load.
@@ -282,35 +248,16 @@ void FormList::ListKey(int code) { Run(code, KeyShiftState()); }
 void FormList::Run(int code, int shift) {
   const KeyCodeRec& k = KeyCodes;
   const bool output = (code == k.F5 || code == k.F6 || code == k.F7) && model_->fun.Mode(shift) == 2;
-  if (output && running_) return;  // one run at a time
-  QPointer<FormList> self(this);
-  if (output) {
-    running_ = true;
-    stopRequested_ = false;
-    MarkWorking(this, true);
-  }
-  for (int g = 0; g < 3; ++g) Pull(g);
-  model_->ListKey(code, shift);
-  if (!self) return;
-  if (output) {
-    running_ = false;
-    MarkWorking(this, false);
-    if (closePending_) {
-      Outer()->close();
-      return;
-    }
-  }
-  Sync();
+  // One run at a time; the sheet's other keys still move it while a run yields.
+  if (output && Running()) return;
+  const bool shown = RunCommand(output, [&] {
+    for (int g = 0; g < 3; ++g) Pull(g);
+    model_->ListKey(code, shift);
+  });
+  if (shown) Sync();
 }
 
 // ---- Keys ----------------------------------------------------------------------------------------
-
-int FormList::FocusedGrid() const {
-  QWidget* focus = focusWidget();
-  for (int g = 0; g < 3; ++g)
-    if (focus == grids_[static_cast<std::size_t>(g)]->grid()) return g;
-  return -1;
-}
 
 void FormList::FunSet(int shift) {
   model_->FunSet(shift);
@@ -320,18 +267,6 @@ void FormList::FunSet(int shift) {
 ListWindowShell::KeyTake FormList::KeyFirst(QKeyEvent&, int code, int) {
   // Left and Right are the grid's: they move its cursor round the sheet.
   return dateBox_->isVisible() || code == KeyCodes.Left || code == KeyCodes.Right ? KeyTake::Pass : KeyTake::Go;
-}
-
-// ---- The edit menu --------------------------------------------------------------------------------
-
-EditTarget::Copied FormList::EditCopy() {
-  Copied c;
-  const int g = FocusedGrid();
-  if (g < 0) return c;
-  c.text = GridCopy(*grids_[static_cast<std::size_t>(g)]->grid());
-  c.enablePaste = true;
-  Pull(g);
-  return c;
 }
 
 // ---- Placement, activation, unload ------------------------------------------------------------------
@@ -352,13 +287,11 @@ void FormList::Activated() {
 
 void FormList::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int w = width(), h = height();
-  if (!PlaceSheetBottom()) return;
+  const int w = width();
+  if (!PlaceGridBottom()) return;
   model_->lineWidth = w / CellWidth;
   model_->ListSize(w);
   Layout();
-  dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
-  PlaceProgress(progress_);
   model_->lineRedraw = true;
   if (Placed()) {
     model_->ListGot();
@@ -369,14 +302,8 @@ void FormList::resizeEvent(QResizeEvent* event) {
 }
 
 void FormList::closeEvent(QCloseEvent* event) {
-  if (running_) {
-    // Never under a running output: it stops after its day and the window closes then.
-    closePending_ = true;
-    event->ignore();
-    return;
-  }
-  if (Unload(stem_, true))
-    KeyStore(stem_ + ".CheckLine", model_->linesHidden ? "1" : "0");
+  if (CloseWaits(event)) return;
+  UnloadWithLines(stem_, model_->linesHidden);
   QWidget::closeEvent(event);
 }
 

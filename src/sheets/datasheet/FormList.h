@@ -1,28 +1,24 @@
 #pragma once
-// The market data sheet window "帳票": one product on one trading day in three grids with
-// their head panels, the function-key and message lines, the strip with CheckFile and
-// the bottom buttons, the date box and the progress bar of output runs. Everything it
-// shows and every rule comes from ProcLIST; the window routes keys and clicks to it and
-// copies the grid models into its grids after every call. Several may be open at once.
+// The market data sheet window "帳票", a grid window (GridWindowShell: the focus, the copy,
+// the output run, the lines): one product on one trading day in three grids with their
+// head panels, the strip with CheckFile, the bottom buttons and the date box. What it adds
+// is its layout and the wiring to ProcLIST, where everything it shows and every rule
+// comes from; it copies the grid models into its grids after every call. Several may be
+// open at once.
 #include "datasheet/ProcLIST.h"
-#include "windows/EditTarget.h"
-#include "windows/ListWindowShell.h"
+#include "windows/GridWindowShell.h"
 
 #include <array>
 #include <memory>
 #include <string>
 
-class QCheckBox;
 class QLabel;
-class QProgressBar;
-class QPushButton;
 
 namespace zano {
 
-class DateBox;
 class HeadGrid;
 
-class FormList : public ListWindowShell, public EditTarget {
+class FormList : public GridWindowShell {
  public:
   FormList(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent = nullptr);
 
@@ -33,10 +29,6 @@ class FormList : public ListWindowShell, public EditTarget {
 
   // A command, as a key or a click on the lines would give it.
   void ListKey(int code);
-  // An output run is going on.
-  bool Running() const { return running_; }
-
-  Copied EditCopy() override;
 
  protected:
   void Command(int code, int shift) override { Run(code, shift); }
@@ -45,29 +37,25 @@ class FormList : public ListWindowShell, public EditTarget {
   void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void PullGrid(int grid) override { Pull(grid); }
 
  private:
   // The window became the one the user works in.
   void Activated();
-  void Sync();
+  void Sync() override;
   void Panel(int grid);
   void Blink();
   void Layout();
   void Run(int code, int shift);
   void Pull(int grid);
-  int FocusedGrid() const;
 
   std::unique_ptr<ProcLIST> model_;
   QWidget* hand_ = nullptr;
   std::array<QLabel*, 2> labelName_{};
   std::array<HeadGrid*, 3> grids_{};
-  QProgressBar* progress_ = nullptr;
   std::string stem_ = "List";
   bool multi_ = false;
   bool syncing_ = false;
-  bool running_ = false;
-  bool stopRequested_ = false;
-  bool closePending_ = false;
 };
 
 // Opens a sheet of product record `rec` on `date` with `tuki` contract months trading

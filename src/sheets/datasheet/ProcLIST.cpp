@@ -13,6 +13,7 @@
 #include "store/ListPrint.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "windows/GridSelect.h"
 
 #include <algorithm>
 
@@ -116,11 +117,7 @@ bool ProcLIST::GridKeyDown(int grid, int code, int shift) {
 }
 
 void ProcLIST::ColumnHeadClick(int grid, int col) {
-  GridModel& m = grids[static_cast<std::size_t>(grid)];
-  m.setRow(FirstRow(grid));
-  m.setCol(col);
-  m.setRowSel(m.rows() - 1);
-  m.setColSel(col);
+  SelectDown(grids[static_cast<std::size_t>(grid)], FirstRow(grid), col, col);
   focused = grid;
 }
 
@@ -129,19 +126,13 @@ void ProcLIST::RowHeadClick(int grid, int row) {
   if (months) selected = row;
   GridModel& m = grids[static_cast<std::size_t>(grid)];
   if (row < FirstRow(grid) || row >= m.rows()) return;
-  m.setRow(row);
-  m.setCol(0);
-  m.setRowSel(row);
-  m.setColSel(m.cols() - 1);
+  SelectRow(m, row);
   focused = grid;
 }
 
 void ProcLIST::CornerClick(int grid) {
   GridModel& m = grids[static_cast<std::size_t>(grid)];
-  m.setRow(FirstRow(grid));
-  m.setCol(0);
-  m.setRowSel(m.rows() - 1);
-  m.setColSel(m.cols() - 1);
+  SelectDown(m, FirstRow(grid), 0, m.cols() - 1);
   focused = grid;
 }
 

@@ -1,4 +1,6 @@
-// The contract-month list window.
+// The contract-month list window, on the grid windows' shell (GridWindowShell): what it
+// adds is its layout, its head panels, the loader's and the download's view and its wiring
+// to ProcLINE.
 #include "monthlist/FormListLine.h"
 
 #include "Cp932.h"
@@ -14,6 +16,7 @@
 #include "text/NumberFormat.h"
 #include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
+#include "windows/GridSelect.h"
 #include "windows/ListWidgets.h"
 #include "windows/ListWindow.h"
 
@@ -50,7 +53,7 @@ QWidget* ListLineShow(int level, const std::string& codes, int rec, int date, in
 
 FormListLine::FormListLine(int level, const std::string& codes, int record, int date, int tuki, int choice, int mode,
                            QWidget* parent)
-    : ListWindowShell(parent, "FormListLine", "限月一覧", Chars::EnterAndPrintable, true) {
+    : GridWindowShell(parent, "FormListLine", "限月一覧", Chars::EnterAndPrintable, true) {
   model_ = std::make_unique<ProcLINE>(*funCells_, *msgCells_, *this);
 
   hand_ = new QWidget(this);
@@ -80,6 +83,7 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
     auto* grid = new Grid(picture);
     grid->setObjectName(QStringLiteral("Grid1_%1").arg(g));
     grids_[i] = grid;
+    AddGrid(grid, g);
     // The arrows and paging keys are the grid's own; the list has no command for them.
     TakeKeys(grid, [](const QKeyEvent& key, int code) {
       const KeyCodeRec& k = KeyCodes;
@@ -90,10 +94,7 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
     corner->Click = [this, g] {
       GridModel& m = model_->grids[static_cast<std::size_t>(g)];
       if (m.rows() == 0) return;
-      m.setRow(0);
-      m.setCol(1);
-      m.setRowSel(m.rows() - 1);
-      m.setColSel(m.cols() - 1);
+      SelectDown(m, 0, 1, m.cols() - 1);
       Sync();
       grids_[static_cast<std::size_t>(g)]->setFocus();
     };
@@ -136,10 +137,7 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
       p->Click = [this, g, col] {
         GridModel& m = model_->grids[static_cast<std::size_t>(g)];
         if (m.rows() == 0 || col >= m.cols()) return;
-        m.setRow(0);
-        m.setCol(col);
-        m.setRowSel(m.rows() - 1);
-        m.setColSel(col);
+        SelectDown(m, 0, col, col);
         Sync();
       };
     }
@@ -168,7 +166,7 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
     model_->Refresh();
     if (self) Sync();
   });
-  progress_ = MakeProgress();
+  MakeRunProgress();
   HideableLines(hand_, [this] { return model_->linesHidden; },
                 {strip_[0], strip_[1], strip_[2], checkFile_, labelInfo_}, buttons_);
 
@@ -177,22 +175,15 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
     model_->DateOk(d);
     Sync();
   };
-  dateBox_->Closed = [this] { grids_[static_cast<std::size_t>(model_->focused)]->setFocus(); };
+  dateBox_->Closed = [this] { RefocusGrid(model_->focused); };
 
   ProcLINE::Hooks& h = model_->hooks;
-  h.FocusGrid = [this](int g) {
-    if (g < 0 || g > 2) return;
-    Grid* grid = grids_[static_cast<std::size_t>(g)];
-    if (grid->isVisibleTo(this)) grid->setFocus();
-    else if (grids_[LineGridPrices]->isVisibleTo(this)) grids_[LineGridPrices]->setFocus();
-  };
+  // A grid the display mode hides hands the keyboard to the prices.
+  h.FocusGrid = [this](int g) { FocusGrid(g, LineGridPrices); };
   h.OpenDateBox = [this](int d) { dateBox_->Open(d); };
   h.Fit = [this](FitPixels inner) { FitWindow(this, QSize(inner.width, inner.height)); };
   h.ToggleLines = [this] {
-    const bool hide = !model_->linesHidden;
-    ShowFunLine(!hide);
-    ShowMsgLine(!hide);
-    model_->linesHidden = hide;
+    ToggleLines(model_->linesHidden);
     Layout();
   };
   h.Unload = [this] {
@@ -357,13 +348,6 @@ void FormListLine::Run(int code, int shift) {
   Sync();
 }
 
-int FormListLine::FocusedGrid() const {
-  QWidget* focus = focusWidget();
-  for (int g = 0; g < 3; ++g)
-    if (focus == grids_[static_cast<std::size_t>(g)]) return g;
-  return -1;
-}
-
 void FormListLine::FunSet(int shift) {
   model_->FunSet(shift);
   funLine_->update();
@@ -390,18 +374,6 @@ ListWindowShell::KeyTake FormListLine::KeyFirst(QKeyEvent& event, int code, int 
   return KeyTake::Used;
 }
 
-// ---- The edit menu ------------------------------------------------------------------------------------------
-
-EditTarget::Copied FormListLine::EditCopy() {
-  Copied c;
-  const int g = FocusedGrid();
-  if (g < 0) return c;
-  c.text = GridCopy(*grids_[static_cast<std::size_t>(g)]);
-  c.enablePaste = true;
-  Pull(g);
-  return c;
-}
-
 // ---- Placement, activation, unload ----------------------------------------------------------------------------
 
 void FormListLine::FirstShown() {
@@ -423,12 +395,10 @@ void FormListLine::Activated() {
 void FormListLine::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = width(), h = height();
-  if (!PlaceSheetBottom()) return;
+  if (!PlaceGridBottom()) return;
   labelInfo_->setGeometry(4, h - 36, std::max(0, w - 219), 18);
   model_->lineWidth = w / CellWidth;
   Layout();
-  dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
-  PlaceProgress(progress_);
   if (Placed() && pictures_[LineGridPrices]->isVisible() && !model_->Loading()) Got();
   HideLinesIfSet();
   RaiseBottom();
@@ -441,8 +411,7 @@ void FormListLine::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (Unload(stem_, true))
-    KeyStore(stem_ + ".CheckLine", model_->linesHidden ? "1" : "0");
+  UnloadWithLines(stem_, model_->linesHidden);
   QWidget::closeEvent(event);
 }
 

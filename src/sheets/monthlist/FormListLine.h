@@ -1,32 +1,28 @@
 #pragma once
-// The contract-month list window "限月一覧": one product's days for one contract-month
-// series in three grids with their head panels, the function-key and message lines, the
-// strip with LabelInfo and CheckFile, the bottom buttons, the progress bar and the date
-// box. Everything it shows and every rule comes from ProcLINE; the window is the loader's
-// view and the chart-service download's, routes keys and clicks to the model and copies
-// the grid models into its grids after every call. Several may be open at once.
+// The contract-month list window "限月一覧", a grid window (GridWindowShell: the focus, the
+// copy, the progress bar, the lines): one product's days for one contract-month series in
+// three grids with their head panels, the strip with LabelInfo and CheckFile, the bottom
+// buttons and the date box. What it adds is its layout, the loader's and the chart-service
+// download's view, and the wiring to ProcLINE, where everything it shows and every rule
+// comes from; it copies the grid models into its grids after every call. Several may be
+// open at once.
 #include "monthlist/ProcLINE.h"
 #include "program/Openers.h"
-#include "windows/EditTarget.h"
-#include "windows/ListWindowShell.h"
+#include "windows/GridWindowShell.h"
 
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QCheckBox;
 class QLabel;
-class QProgressBar;
-class QPushButton;
 
 namespace zano {
 
-class DateBox;
 class Grid;
 class Panel3D;
 
-class FormListLine : public ListWindowShell, public LineView, public DownView, public EditTarget {
+class FormListLine : public GridWindowShell, public LineView, public DownView {
  public:
   FormListLine(int level, const std::string& codes, int record, int date, int tuki, int choice, int mode,
                QWidget* parent = nullptr);
@@ -34,12 +30,9 @@ class FormListLine : public ListWindowShell, public LineView, public DownView, p
   ProcLINE& model() { return *model_; }
   // "ListLine" + code, or "ListLine-" + code in multi-window mode.
   const std::string& KeyStem() const { return stem_; }
-  Grid* GridAt(int g) const { return grids_[static_cast<std::size_t>(g)]; }
 
   // A command, as a key or a click on the lines would give it.
   void ListLineKey(int code);
-
-  Copied EditCopy() override;
 
   // LineView.
   void SetBusy(bool busy) override;
@@ -58,16 +51,16 @@ class FormListLine : public ListWindowShell, public LineView, public DownView, p
   void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void PullGrid(int grid) override { Pull(grid); }
 
  private:
   // The window became the one the user works in.
   void Activated();
-  void Sync();
+  void Sync() override;
   void Pull(int grid);
   void Layout();
   void Got();
   void Run(int code, int shift);
-  int FocusedGrid() const;
 
   std::unique_ptr<ProcLINE> model_;
   QWidget* hand_ = nullptr;
@@ -77,7 +70,6 @@ class FormListLine : public ListWindowShell, public LineView, public DownView, p
   std::array<Panel3D*, 3> corners_{};
   std::array<std::vector<Panel3D*>, 3> heads_{};
   QLabel* labelInfo_ = nullptr;
-  QProgressBar* progress_ = nullptr;
   std::string stem_ = "ListLine";
   bool multi_ = false;
   bool syncing_ = false;

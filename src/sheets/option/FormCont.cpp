@@ -1,4 +1,5 @@
-// The option price board window.
+// The option price board window, on the grid windows' shell (GridWindowShell): what it adds
+// is its layout, the option lines' scrolling together and its wiring to ProcCONT.
 #include "option/FormCont.h"
 
 #include "Cp932.h"
@@ -19,7 +20,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -43,7 +43,7 @@ QWidget* ContShow(int level, int rec, int date, int tuki, int choice) {
 }
 
 FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidget* parent)
-    : ListWindowShell(parent, "FormCont", "オプション価格", Chars::EnterAndPrintable, true) {
+    : GridWindowShell(parent, "FormCont", "オプション価格", Chars::EnterAndPrintable, true) {
   model_.Attach(funCells_.get(), msgCells_.get());
 
   hand_ = WideHand(this);
@@ -59,6 +59,7 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
     grids_[static_cast<std::size_t>(i)] = area;
     Grid* grid = area->grid();
     const int g = kGridIndex[i];
+    AddGrid(grid, g);
     // The option grids' month column carries its own head.
     if (g == GridOptions || g == GridOptionVolume) area->corner()->setCaption(std::string());
     grid->Click = [this, g, grid] {
@@ -82,7 +83,7 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
     grid->GotFocus = [this, g] { focused_ = g; };
     if (g == 0 || g == 2) {
       area->RowClick = [this](int r) {
-        if (running_) return;
+        if (Running()) return;
         model_.MonthHeadClick(r);
         Sync();
       };
@@ -92,18 +93,10 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
         grids_[static_cast<std::size_t>(i)]->Press(HeadsPressed(model_.grids.grid(g)));
       };
     }
-    area->ColumnClick = [this, g, grid](int c) {
+    HeadClicks(area, g, [this, g](int c) {
       Pull(g);
-      model_.ColumnHeadClick(g, c);
-      Sync();
-      grid->setFocus();
-    };
-    area->CornerClick = [this, g, grid] {
-      Pull(g);
-      model_.CornerClick(g);
-      Sync();
-      grid->setFocus();
-    };
+      c < 0 ? model_.CornerClick(g) : model_.ColumnHeadClick(g, c);
+    });
   }
   // The option lines take the height left below the months and scroll together. The
   // price grid carries the bar, which shows at the first size, where the volume grid
@@ -129,50 +122,32 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
   connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_.checkFile = on; });
   EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
   connect(buttons_[0], &QPushButton::clicked, this, [this] { ContKey(KeyCodes.F1); });
-  connect(buttons_[1], &QPushButton::clicked, this, [this] {
-    if (running_) {
-      // Stops the run after the day it is on; the window stays.
-      stopRequested_ = true;
-      progress_->hide();
-      return;
-    }
-    Outer()->close();
-  });
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { StopOrClose(); });
   connect(buttons_[2], &QPushButton::clicked, this, [this] {
-    if (running_) return;
+    if (Running()) return;
     model_.reload = true;
     model_.ContGot();
     Sync();
   });
-  progress_ = MakeProgress();
+  MakeRunProgress();
 
   MakeDateBox(true);
   dateBox_->Ok = [this](int d) {
-    if (running_) return;
+    if (Running()) return;
     model_.DateOk(d);
     Sync();
   };
   dateBox_->Keep = [this](int d) {
-    if (running_) return;
+    if (Running()) return;
     model_.DateKeep(d);
     Sync();
   };
-  dateBox_->Closed = [this] {
-    if (Grid* grid = GridAt(focused_)) grid->setFocus();
-  };
+  dateBox_->Closed = [this] { RefocusGrid(focused_); };
 
   ProcCONT::Hooks& h = model_.hooks;
   h.OpenDateBox = [this](int d) { dateBox_->Open(d); };
-  h.Progress = [this](int done, int count) {
-    if (count == 0) {
-      progress_->hide();
-      return;
-    }
-    progress_->setMaximum(count);
-    progress_->setValue(done);
-    if (done == 0) progress_->show();
-  };
-  h.Stopped = [this] { return closePending_ || stopRequested_; };
+  h.Progress = [this](int done, int count) { RunProgress(done, count); };
+  h.Stopped = [this] { return RunStopped(); };
 
   model_.Load(level, record, date, tuki, choice);
   model_.checkFile = checkFile_->isChecked();
@@ -182,25 +157,6 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
   WindowAdd("オプション価格("_sj + caption + ") #Cont" + std::to_string(choice) + "," + model_.label, this);
   ListFirstSize();
   OnActivation(this, [this] { Activated(); });
-}
-
-Grid* FormCont::GridAt(int index) const {
-  for (int i = 0; i < 4; ++i)
-    if (kGridIndex[i] == index) return grids_[static_cast<std::size_t>(i)]->grid();
-  return nullptr;
-}
-
-EditTarget::Copied FormCont::EditCopy() {
-  Copied c;
-  // Only the grid the user is in: with the date box's text focused nothing is copied.
-  for (int index : kGridIndex) {
-    Grid* grid = GridAt(index);
-    if (grid != focusWidget()) continue;
-    c.text = GridCopy(*grid);
-    c.enablePaste = true;
-    Pull(index);  // the copy collapsed the selection onto its end
-  }
-  return c;
 }
 
 void FormCont::Pull(int index) {
@@ -213,26 +169,13 @@ void FormCont::ContKey(int code, bool ctrl) { Run(code, KeyShiftState() | (ctrl 
 void FormCont::Run(int code, int shift) {
   const auto& k = KeyCodes;
   const bool output = (code == k.F5 || code == k.F6 || code == k.F7) && model_.fun.Mode(shift) == 2;
-  if (running_) return;  // the window's state stays put under a run
-  QPointer<FormCont> self(this);
-  if (output) {
-    running_ = true;
-    stopRequested_ = false;
-    MarkWorking(this, true);
-  }
-  for (int index : kGridIndex) Pull(index);
-  model_.ContKey(code, (shift & 16) != 0, shift);
-  if (!self) return;
-  if (output) {
-    running_ = false;
-    MarkWorking(this, false);
-    progress_->hide();
-    if (closePending_) {
-      Outer()->close();
-      return;
-    }
-  }
-  Sync();
+  // The board's state stays put under a run: no key moves it until the run ends.
+  if (Running()) return;
+  const bool shown = RunCommand(output, [&] {
+    for (int index : kGridIndex) Pull(index);
+    model_.ContKey(code, (shift & 16) != 0, shift);
+  });
+  if (shown) Sync();
 }
 
 void FormCont::Sync() {
@@ -299,21 +242,18 @@ void FormCont::FirstShown() {
 
 void FormCont::Activated() {
   WindowActivate(this, false, true, false);
-  if (running_) return;
+  if (Running()) return;
   model_.ContGot();
   Sync();
 }
 
 void FormCont::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int w = width(), h = height();
-  if (!PlaceSheetBottom()) return;
-  model_.lineWidth = w / CellWidth;
+  if (!PlaceGridBottom()) return;
+  model_.lineWidth = width() / CellWidth;
   model_.lineRedraw = true;
   Layout();
-  dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
-  PlaceProgress(progress_);
-  if (Placed() && !running_) {
+  if (Placed() && !Running()) {
     model_.ContGot();
     Sync();
   }
@@ -321,12 +261,7 @@ void FormCont::resizeEvent(QResizeEvent* event) {
 }
 
 void FormCont::closeEvent(QCloseEvent* event) {
-  if (running_) {
-    // Never under a running output: it stops after its day and the window closes then.
-    closePending_ = true;
-    event->ignore();
-    return;
-  }
+  if (CloseWaits(event)) return;
   Unload(stem_, true);
   QWidget::closeEvent(event);
 }

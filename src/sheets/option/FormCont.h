@@ -1,44 +1,33 @@
 #pragma once
-// The option price board window "オプション価格": the underlying months above, the option
-// lines below, each in a price grid and a volume grid with their head panels, the
-// function-key and message lines, the strip with CheckFile, the bottom buttons, the date
-// box and the progress bar of output runs. Everything it shows and every rule comes from
-// ProcCONT; the window routes keys and clicks to it and copies the grid models into its
-// grids after every call. Several may be open at once.
+// The option price board window "オプション価格", a grid window (GridWindowShell: the
+// focus, the copy, the output run): the underlying months above, the option lines below,
+// each in a price grid and a volume grid with their head panels, the strip with CheckFile,
+// the bottom buttons and the date box. What it adds is its layout, the option lines'
+// scrolling together and the wiring to ProcCONT, where everything it shows and every rule
+// comes from; it copies the grid models into its grids after every call. Several may be
+// open at once.
 #include "option/ProcCONT.h"
-#include "windows/EditTarget.h"
-#include "windows/ListWindowShell.h"
+#include "windows/GridWindowShell.h"
 
 #include <array>
 #include <memory>
 #include <string>
 
-class QCheckBox;
 class QLabel;
-class QProgressBar;
-class QPushButton;
 
 namespace zano {
 
-class DateBox;
-class Grid;
 class HeadGrid;
 
-class FormCont : public ListWindowShell, public EditTarget {
+class FormCont : public GridWindowShell {
  public:
   FormCont(int level, int record, int date, int tuki, int choice, QWidget* parent = nullptr);
 
   ProcCONT& model() { return model_; }
   // A command, as a key would give it.
   void ContKey(int code, bool ctrl = false);
-  // An output run is going on.
-  bool Running() const { return running_; }
   // The grid that last had the focus (0, 2, 3 or 5).
   int Focused() const { return focused_; }
-  Grid* GridAt(int index) const;
-
-  // 編集→コピー: the selection of the focused grid.
-  Copied EditCopy() override;
 
  protected:
   void Command(int code, int shift) override { Run(code, shift); }
@@ -47,11 +36,12 @@ class FormCont : public ListWindowShell, public EditTarget {
   void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void PullGrid(int index) override { Pull(index); }
 
  private:
   // The window became the one the user works in.
   void Activated();
-  void Sync();
+  void Sync() override;
   void Pull(int index);
   void Layout();
   void Run(int code, int shift);
@@ -61,13 +51,9 @@ class FormCont : public ListWindowShell, public EditTarget {
   std::array<QLabel*, 2> labelName_{};
   // Grids 0, 2, 3 and 5 of the board.
   std::array<HeadGrid*, 4> grids_{};
-  QProgressBar* progress_ = nullptr;
   std::string stem_ = "Cont";
   int focused_ = 0;
   bool syncing_ = false;
-  bool running_ = false;
-  bool stopRequested_ = false;
-  bool closePending_ = false;
 };
 
 // Opens a board of option product `rec` on `date` (`tuki` months, `choice` the selected

@@ -1,4 +1,5 @@
-// The option price list window.
+// The option price list window, on the grid windows' shell (GridWindowShell): what it adds
+// is its layout, the two grids' scrolling together and its wiring to ProcContLine.
 #include "option/FormContLine.h"
 
 #include "Cp932.h"
@@ -43,7 +44,7 @@ QWidget* ContLineShow(const ContLineArgs& args) {
 }
 
 FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
-    : ListWindowShell(parent, "FormContLine", "オプション価格一覧", Chars::Printable, true) {
+    : GridWindowShell(parent, "FormContLine", "オプション価格一覧", Chars::Printable, true) {
   model_.Attach(funCells_.get(), msgCells_.get());
 
   hand_ = WideHand(this);
@@ -59,6 +60,7 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
     grids_[static_cast<std::size_t>(i)] = area;
     Grid* grid = area->grid();
     const int g = kGridIndex[i];
+    AddGrid(grid, g);
     grid->Click = [this, i, g, grid] {
       if (syncing_) return;
       Pull(i);
@@ -89,18 +91,10 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
       }
     };
     area->corner()->setCaption(std::string());
-    area->ColumnClick = [this, i, grid](int c) {
+    HeadClicks(area, g, [this, i, g](int c) {
       Pull(i);
-      model_.WholeColumn(kGridIndex[i], c);
-      Sync();
-      grid->setFocus();
-    };
-    area->CornerClick = [this, i, grid] {
-      Pull(i);
-      model_.WholeGrid(kGridIndex[i]);
-      Sync();
-      grid->setFocus();
-    };
+      c < 0 ? model_.WholeGrid(g) : model_.WholeColumn(g, c);
+    });
     grid->GotFocus = [this, g] { focused_ = g; };
   }
   // The days take the height left and scroll together: the volume grid carries the bar.
@@ -126,9 +120,7 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
     Sync();
   };
   dateBox_->Keep = [](int) {};
-  dateBox_->Closed = [this] {
-    if (Grid* grid = GridAt(focused_)) grid->setFocus();
-  };
+  dateBox_->Closed = [this] { RefocusGrid(focused_); };
 
   model_.hooks.OpenDateBox = [this](int d) { dateBox_->Open(d); };
   model_.hooks.Unload = [this] {
@@ -148,27 +140,13 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
   OnActivation(this, [this] { Activated(); });
 }
 
-Grid* FormContLine::GridAt(int index) const {
-  for (int i = 0; i < 2; ++i)
-    if (kGridIndex[i] == index) return grids_[static_cast<std::size_t>(i)]->grid();
-  return nullptr;
-}
-
 void FormContLine::Pull(int slot) {
   grids_[static_cast<std::size_t>(slot)]->Pull(model_.grid(kGridIndex[slot]));
 }
 
-EditTarget::Copied FormContLine::EditCopy() {
-  Copied c;
-  // Only the grid the user is in: with the date box's text focused nothing is copied.
-  for (int i = 0; i < 2; ++i) {
-    Grid* grid = GridAt(kGridIndex[i]);
-    if (grid != focusWidget()) continue;
-    c.text = GridCopy(*grid);
-    c.enablePaste = true;
-    Pull(i);  // the copy collapsed the selection onto its end
-  }
-  return c;
+void FormContLine::PullGrid(int index) {
+  for (int i = 0; i < 2; ++i)
+    if (kGridIndex[i] == index) Pull(i);
 }
 
 void FormContLine::ContLineKey(int code) { Run(code, KeyShiftState()); }
@@ -228,12 +206,10 @@ void FormContLine::Activated() {
 
 void FormContLine::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int w = width(), h = height();
-  if (!PlaceSheetBottom()) return;
-  model_.lineWidth = w / CellWidth;
+  if (!PlaceGridBottom()) return;
+  model_.lineWidth = width() / CellWidth;
   model_.lineRedraw = true;
   Layout();
-  dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 80);
   if (Placed()) {
     model_.ContLineGot();
     Sync();

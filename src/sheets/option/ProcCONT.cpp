@@ -12,6 +12,7 @@
 #include "settings/ProcZANO.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "windows/GridSelect.h"
 
 #include <algorithm>
 
@@ -95,19 +96,13 @@ int FirstRow(int grid) { return grid == 0 || grid == GridOptions ? 1 : 0; }
 void ProcCONT::ColumnHeadClick(int grid, int col) {
   GridModel& m = grids.grid(grid);
   if (col < 0 || col >= m.cols() || m.rows() <= FirstRow(grid)) return;
-  m.setRow(FirstRow(grid));
-  m.setCol(col);
-  m.setRowSel(m.rows() - 1);
-  m.setColSel(col);
+  SelectDown(m, FirstRow(grid), col, col);
 }
 
 void ProcCONT::CornerClick(int grid) {
   GridModel& m = grids.grid(grid);
   if (m.rows() <= FirstRow(grid)) return;
-  m.setRow(FirstRow(grid));
-  m.setCol(grid == GridOptions ? 1 : 0);
-  m.setRowSel(m.rows() - 1);
-  m.setColSel(m.cols() - 1);
+  SelectDown(m, FirstRow(grid), grid == GridOptions ? 1 : 0, m.cols() - 1);
 }
 
 bool ProcCONT::Take(int day) {

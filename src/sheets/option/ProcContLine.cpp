@@ -15,6 +15,7 @@
 #include "store/ListRead.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "windows/GridSelect.h"
 
 #include <algorithm>
 
@@ -154,19 +155,13 @@ bool ProcContLine::EnterMove(int grid) {
 void ProcContLine::WholeColumn(int grid, int col) {
   GridModel& m = this->grid(grid);
   if (m.rows() == 0 || col < 0 || col >= m.cols()) return;
-  m.setRow(0);
-  m.setCol(col);
-  m.setRowSel(m.rows() - 1);
-  m.setColSel(col);
+  SelectDown(m, 0, col, col);
 }
 
 void ProcContLine::WholeGrid(int grid) {
   GridModel& m = this->grid(grid);
   if (m.rows() == 0) return;
-  m.setRow(0);
-  m.setCol(1);
-  m.setRowSel(m.rows() - 1);
-  m.setColSel(m.cols() - 1);
+  SelectDown(m, 0, 1, m.cols() - 1);
 }
 
 void ProcContLine::DateOk(int day) {

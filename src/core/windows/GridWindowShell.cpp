@@ -1,0 +1,149 @@
+// The shell of the grid windows.
+#include "windows/GridWindowShell.h"
+
+#include "Grid.h"
+#include "windows/ChildWindow.h"
+#include "windows/FormHelpers.h"
+#include "windows/ListWidgets.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QProgressBar>
+
+#include <algorithm>
+
+namespace zano {
+
+// ---- The grids and the focus ------------------------------------------------------------------
+
+void GridWindowShell::AddGrid(Grid* grid, int index) { indexed_.emplace_back(grid, index); }
+
+Grid* GridWindowShell::GridAt(int index) const {
+  for (const auto& [grid, i] : indexed_)
+    if (i == index) return grid;
+  return nullptr;
+}
+
+int GridWindowShell::FocusedGrid() const {
+  const QWidget* focus = focusWidget();
+  for (const auto& [grid, i] : indexed_)
+    if (grid == focus) return i;
+  return -1;
+}
+
+void GridWindowShell::FocusGrid(int index, int fallback) {
+  Grid* grid = GridAt(index);
+  if (!grid) return;
+  if (grid->isVisibleTo(this)) {
+    grid->setFocus();
+    return;
+  }
+  if (fallback < 0) return;
+  grid = GridAt(fallback);
+  if (grid && grid->isVisibleTo(this)) grid->setFocus();
+}
+
+void GridWindowShell::RefocusGrid(int index) {
+  if (Grid* grid = GridAt(index)) grid->setFocus();
+}
+
+void GridWindowShell::HeadClicks(HeadGrid* area, int index, std::function<void(int col)> click) {
+  area->CornerClick = [this, index, click] {
+    click(-1);
+    Sync();
+    RefocusGrid(index);
+  };
+  area->ColumnClick = [this, index, click](int col) {
+    click(col);
+    Sync();
+    RefocusGrid(index);
+  };
+}
+
+EditTarget::Copied GridWindowShell::EditCopy() {
+  Copied c;
+  const int g = FocusedGrid();
+  if (g < 0) return c;
+  c.text = GridCopy(*GridAt(g));
+  c.enablePaste = true;
+  PullGrid(g);  // the copy collapsed the selection onto its end
+  return c;
+}
+
+// ---- Layout -------------------------------------------------------------------------------------
+
+bool GridWindowShell::PlaceGridBottom() {
+  if (!PlaceSheetBottom()) return false;
+  dateBox_->move(std::max(0, width() - dateBox_->width() - 8), height() - 80);
+  if (progress_) PlaceProgress(progress_);
+  return true;
+}
+
+// ---- The output run -----------------------------------------------------------------------------
+
+void GridWindowShell::MakeRunProgress() { progress_ = MakeProgress(); }
+
+void GridWindowShell::RunProgress(int done, int count) {
+  if (count == 0) {
+    progress_->hide();
+    return;
+  }
+  progress_->setMaximum(count);
+  progress_->setValue(done);
+  if (done == 0) progress_->show();
+}
+
+void GridWindowShell::StopOrClose() {
+  if (running_) {
+    stopRequested_ = true;
+    progress_->hide();
+    return;
+  }
+  Outer()->close();
+}
+
+bool GridWindowShell::RunCommand(bool output, const std::function<void()>& command) {
+  QPointer<GridWindowShell> self(this);
+  if (output) {
+    running_ = true;
+    stopRequested_ = false;
+    MarkWorking(this, true);
+  }
+  command();
+  if (!self) return false;
+  if (output) {
+    running_ = false;
+    MarkWorking(this, false);
+    // Every run ends with its bar hidden: none is left over the message line.
+    progress_->hide();
+    if (closePending_) {
+      Outer()->close();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool GridWindowShell::CloseWaits(QCloseEvent* event) {
+  if (!running_) return false;
+  // Never under a running output: it stops after its day and the window closes then.
+  closePending_ = true;
+  event->ignore();
+  return true;
+}
+
+// ---- The lines ----------------------------------------------------------------------------------
+
+void GridWindowShell::ToggleLines(bool& hidden) {
+  // The choice changes only once both lines are set: the pointer's watch reads it.
+  const bool hide = !hidden;
+  ShowFunLine(!hide);
+  ShowMsgLine(!hide);
+  hidden = hide;
+}
+
+void GridWindowShell::UnloadWithLines(const std::string& stem, bool hidden) {
+  if (Unload(stem, true)) KeyStore(stem + ".CheckLine", hidden ? "1" : "0");
+}
+
+}  // namespace zano

@@ -1,0 +1,99 @@
+#pragma once
+// The shell of the grid windows (the sheet, the month list, the option board and list, the
+// manual entry): on top of the list-window shell, the grids it knows by their model
+// indexes, which of them has the keyboard and how it is given back, the edit menu's copy,
+// the output run with its progress bar and stop, and the hiding of the two lines. A grid
+// window derives from it and keeps its columns, its rules and its texts.
+#include "windows/EditTarget.h"
+#include "windows/ListWindowShell.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QCloseEvent;
+class QProgressBar;
+
+namespace zano {
+
+class Grid;
+class HeadGrid;
+
+class GridWindowShell : public ListWindowShell, public EditTarget {
+ public:
+  // The grid of model index `index`, null for none.
+  Grid* GridAt(int index) const;
+  // An output run is going on.
+  bool Running() const { return running_; }
+
+  // 編集→コピー: the selection of the grid the user is in, which then takes the collapsed
+  // selection back; with anything else focused (the date box's text) nothing is copied.
+  Copied EditCopy() override;
+
+ protected:
+  using ListWindowShell::ListWindowShell;
+
+  // ---- What a grid window gives ---------------------------------------------------------
+
+  // Takes the user's cursor and selection in grid `index` back into the model.
+  virtual void PullGrid(int index) = 0;
+  // Shows the model's state in the widgets, after every call into the model.
+  virtual void Sync() = 0;
+
+  // ---- The grids and the focus ----------------------------------------------------------------
+
+  // Grid `grid` is the window's grid of model index `index`.
+  void AddGrid(Grid* grid, int index);
+  // The index of the grid the keyboard is in, -1 for none.
+  int FocusedGrid() const;
+  // The keyboard to grid `index` where the window shows it, else to grid `fallback`
+  // where it shows that one; an index without a grid changes nothing.
+  void FocusGrid(int index, int fallback = -1);
+  // The keyboard back to grid `index`, shown or not: a hidden grid takes it when it shows.
+  void RefocusGrid(int index);
+  // The corner and column heads of `area`, grid `index`: a click runs `click` with the
+  // column (-1 for the corner), the window shows the model and the grid takes the keyboard.
+  void HeadClicks(HeadGrid* area, int index, std::function<void(int col)> click);
+
+  // ---- Layout ---------------------------------------------------------------------------------
+
+  // The sheets' bottom (PlaceSheetBottom) with the date box and the run's progress bar
+  // at the right; false when the window is too small for a layout.
+  bool PlaceGridBottom();
+
+  // ---- The output run -------------------------------------------------------------------------
+
+  // The run's progress bar (progress_), hidden, at the right end of the message line.
+  void MakeRunProgress();
+  // A run's progress: `done` of `count` products, the bar hidden for a count of 0.
+  void RunProgress(int done, int count);
+  // The run is to stop after its day: the user stopped it or closes the window.
+  bool RunStopped() const { return closePending_ || stopRequested_; }
+  // 閉じる: a run stops after its day and the window stays; without one the window closes.
+  void StopOrClose();
+  // Runs `command`, as an output run when `output`: the window marked as working until it
+  // ends, and a close asked for meanwhile carried out then. False when the window is gone
+  // or closing after it, true when the window is to show the model again.
+  bool RunCommand(bool output, const std::function<void()>& command);
+  // A close under a run waits for the run's end: true when `event` was put off.
+  bool CloseWaits(QCloseEvent* event);
+
+  // ---- The lines ------------------------------------------------------------------------------
+
+  // The key that hides the lines: both lines go or come back and `hidden` says so.
+  void ToggleLines(bool& hidden);
+  // The unload of a window whose lines can be hidden: that choice is kept with its
+  // placement under `stem`.
+  void UnloadWithLines(const std::string& stem, bool hidden);
+
+  QProgressBar* progress_ = nullptr;
+
+ private:
+  std::vector<std::pair<Grid*, int>> indexed_;
+  bool running_ = false;
+  bool stopRequested_ = false;
+  bool closePending_ = false;
+};
+
+}  // namespace zano
