@@ -1,5 +1,6 @@
 // The scan window's settings panel: one indicator's (or the contract-month page's) boxes
-// filled from the scan's state, OK into the state, 記憶(&0) into the chart settings.
+// filled from the scan's state, OK into the state, 記憶(&0) into the chart settings; the
+// frame, button row and keys are the settings-panel shell's.
 #include "scan/SortPanel.h"
 
 #include "Cp932.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,10 +28,7 @@ std::size_t At(int n) { return static_cast<std::size_t>(n); }
 
 }  // namespace
 
-SortPanel::SortPanel(QWidget* parent, SortState& state) : QFrame(parent), s_(state) {
-  setObjectName(QStringLiteral("PictureMenu"));
-  setFrameStyle(QFrame::Panel | QFrame::Raised);
-  setAutoFillBackground(true);
+SortPanel::SortPanel(QWidget* parent, SortState& state) : SettingsPanel(parent, "PictureMenu", 100, 92), s_(state) {
 
   page_ = std::make_unique<IndicatorPage>(this);
   comboMenu_ = page_->comboMenu;
@@ -59,30 +56,18 @@ SortPanel::SortPanel(QWidget* parent, SortState& state) : QFrame(parent), s_(sta
   pictureCalc_->hide();
 
   const int buttons = pictureCalc_->geometry().bottom() + 6;
-  auto button = [&](const char* caption, const QString& name, int at) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
-    b->setObjectName(name);
-    b->setGeometry(8 + 100 * at, buttons, 92, 26);
-    return b;
-  };
-  write_ = button("記憶(&0)", QStringLiteral("CommandMenuWrite"), 0);
-  esc_ = button("ｷｬﾝｾﾙ", QStringLiteral("CommandMenuEsc"), 1);
-  fun_ = button("変更(&1)", QStringLiteral("CommandMenuFun_1"), 2);
-  draw_ = button("OK", QStringLiteral("CommandMenuDraw"), 3);
-  draw_->setDefault(true);
-  fun_->setEnabled(false);
-  resize(420, buttons + 34);
-  hide();
+  row_ = MenuButtons(buttons);
+  Finish(420, buttons, row_.draw, row_.esc);
 
   connect(comboMenu_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int entry) { Fill(entry); });
   connect(check1_[1], &QCheckBox::clicked, this, [this](bool on) {
     CalcShow(on);
     for (int b = 2; b <= 16; ++b) check1_[At(b)]->setEnabled(!on);
   });
-  connect(draw_, &QPushButton::clicked, this, [this] { Draw(); });
-  connect(write_, &QPushButton::clicked, this, [this] { Write(); });
-  connect(esc_, &QPushButton::clicked, this, [this] { Esc(); });
-  connect(fun_, &QPushButton::clicked, this, [this] { Change(); });
+  connect(row_.draw, &QPushButton::clicked, this, [this] { Draw(); });
+  connect(row_.write, &QPushButton::clicked, this, [this] { Write(); });
+  connect(row_.esc, &QPushButton::clicked, this, [this] { Esc(); });
+  connect(row_.fun, &QPushButton::clicked, this, [this] { Change(); });
 }
 
 void SortPanel::Show(int indicator, int month) {
@@ -114,7 +99,7 @@ void SortPanel::Fill(int entry) {
   for (int b = 0; b < IndicatorPage::kBoxes; ++b) captions[At(b)] = s_.SortCaptions[At(b)][At(i)];
   if (i == 0) {
     page_->FillMonths(captions, s_.LineFlags[0]);
-    fun_->setEnabled(false);
+    row_.fun->setEnabled(false);
     CalcShow(false);
     return;
   }
@@ -127,7 +112,7 @@ void SortPanel::Fill(int entry) {
   labelCalc_[2]->setText(unit);
   labelCalc_[3]->setText(unit + QStringLiteral("間隔での自動分析"));
   CalcShow(calc);
-  fun_->setEnabled(false);
+  row_.fun->setEnabled(false);
 }
 
 void SortPanel::CalcShow(bool shown) {
@@ -137,7 +122,7 @@ void SortPanel::CalcShow(bool shown) {
     for (int k = 1; k <= 3; ++k) ans_[At(k)]->setText(QStringLiteral("0"));
 }
 
-void SortPanel::Focused(int b) { fun_->setEnabled(page_->OfferEdit(b)); }
+void SortPanel::Focused(int b) { row_.fun->setEnabled(page_->OfferEdit(b)); }
 
 void SortPanel::Change() {
   textDays_->raise();
@@ -201,11 +186,6 @@ bool SortPanel::eventFilter(QObject* watched, QEvent* event) {
     for (int b = 0; b <= 16; ++b)
       if (watched == check1_[At(b)]) Focused(b);
   return QFrame::eventFilter(watched, event);
-}
-
-void SortPanel::keyPressEvent(QKeyEvent* event) {
-  if (PanelEnterEscape(this, event, draw_, esc_)) return;
-  QFrame::keyPressEvent(event);
 }
 
 }  // namespace zano

@@ -3,11 +3,13 @@
 // contract-month page), its 表示 box, one box per parameter column, the period box and the
 // automatic-analysis strip; OK applies the choice to the window's scan, 記憶(&0) also keeps
 // it in the chart settings of every selected product and the period's captions, ｷｬﾝｾﾙ
-// leaves everything as it was.
+// leaves everything as it was. On the settings-panel shell (SettingsPanel), which gives
+// the frame, the button row and its keys; this panel adds the page, the automatic-analysis
+// strip and what its buttons do.
 #include "scan/ScanState.h"
 #include "window/IndicatorPage.h"
+#include "window/SettingsPanel.h"
 
-#include <QFrame>
 #include <array>
 #include <functional>
 #include <memory>
@@ -16,12 +18,11 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace zano {
 
-class SortPanel : public QFrame {
+class SortPanel : public SettingsPanel {
  public:
   SortPanel(QWidget* parent, SortState& state);
 
@@ -36,7 +37,6 @@ class SortPanel : public QFrame {
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   int Indicator() const;  // IndexOrder of the selected entry, -1 when none
   void Fill(int entry);
   void CalcShow(bool shown);
@@ -55,10 +55,7 @@ class SortPanel : public QFrame {
   QFrame* pictureCalc_ = nullptr;
   std::array<QLineEdit*, 4> ans_{};    // 1 .. 3
   std::array<QLabel*, 4> labelCalc_{}; // 1 .. 3
-  QPushButton* write_ = nullptr;
-  QPushButton* esc_ = nullptr;
-  QPushButton* fun_ = nullptr;
-  QPushButton* draw_ = nullptr;
+  MenuRow row_;
 };
 
 }  // namespace zano

@@ -1,6 +1,7 @@
 // The chart window's indicator settings panel: the page filled from the window's words and
 // period tables, OK into the words with the construction lines anchored at the cursor,
-// period edits into the tables, 記憶(&0) through the window.
+// period edits into the tables, 記憶(&0) through the window; the frame, button row and
+// keys are the settings-panel shell's.
 #include "window/IndexMenuPanel.h"
 
 #include "Cp932.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,39 +37,24 @@ constexpr int kPeaks = 26;
 }  // namespace
 
 IndexMenuPanel::IndexMenuPanel(QWidget* parent, ChartState& state, PanelTables& tables, IndexMenuHooks hooks)
-    : QFrame(parent), s_(state), t_(tables), hooks_(std::move(hooks)) {
-  setObjectName(QStringLiteral("PictureMenu"));
-  setFrameStyle(QFrame::Panel | QFrame::Raised);
-  setAutoFillBackground(true);
+    : SettingsPanel(parent, "PictureMenu", 100, 92), s_(state), t_(tables), hooks_(std::move(hooks)) {
 
   page_ = std::make_unique<IndicatorPage>(this);
   for (QCheckBox* c : page_->check1) c->installEventFilter(this);
   page_->textDays->installEventFilter(this);
 
   const int buttons = IndicatorPage::GridBottom() + 6;
-  auto button = [&](const char* caption, const QString& name, int at) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
-    b->setObjectName(name);
-    b->setGeometry(8 + 100 * at, buttons, 92, 26);
-    return b;
-  };
-  write_ = button("記憶(&0)", QStringLiteral("CommandMenuWrite"), 0);
-  esc_ = button("ｷｬﾝｾﾙ", QStringLiteral("CommandMenuEsc"), 1);
-  fun_ = button("変更(&1)", QStringLiteral("CommandMenuFun_1"), 2);
-  draw_ = button("OK", QStringLiteral("CommandMenuDraw"), 3);
-  draw_->setDefault(true);
-  fun_->setEnabled(false);
-  resize(420, buttons + 34);
-  hide();
+  row_ = MenuButtons(buttons);
+  Finish(420, buttons, row_.draw, row_.esc);
 
   connect(page_->comboMenu, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { Fill(); });
   connect(page_->check1[1], &QCheckBox::clicked, this, [this](bool on) {
     if (hooks_.testPanel) hooks_.testPanel(on);
   });
-  connect(draw_, &QPushButton::clicked, this, [this] { Ok(); });
-  connect(write_, &QPushButton::clicked, this, [this] { Store(); });
-  connect(esc_, &QPushButton::clicked, this, [this] { Cancel(); });
-  connect(fun_, &QPushButton::clicked, this, [this] { EditOpen(); });
+  connect(row_.draw, &QPushButton::clicked, this, [this] { Ok(); });
+  connect(row_.write, &QPushButton::clicked, this, [this] { Store(); });
+  connect(row_.esc, &QPushButton::clicked, this, [this] { Cancel(); });
+  connect(row_.fun, &QPushButton::clicked, this, [this] { EditOpen(); });
 }
 
 IndexMenuPanel::~IndexMenuPanel() = default;
@@ -82,7 +67,7 @@ void IndexMenuPanel::MenuShow(int indicator, int month) {
     // An indicator missing from the list leaves nothing to show.
     for (QCheckBox* c : page_->check1) c->hide();
     for (QRadioButton* o : page_->option1) o->hide();
-    fun_->setEnabled(false);
+    row_.fun->setEnabled(false);
   }
   show();
   raise();
@@ -112,7 +97,7 @@ void IndexMenuPanel::Fill() {
       for (int k = 2; k < IndicatorPage::kBoxes; ++k) page_->check1[At(k)]->setEnabled(true);
     if (hooks_.filled) hooks_.filled(n);
   }
-  fun_->setEnabled(false);
+  row_.fun->setEnabled(false);
 }
 
 void IndexMenuPanel::TickLines(const std::vector<int>& lines) {
@@ -126,7 +111,7 @@ bool IndexMenuPanel::TestTicked() const { return page_->check1[1]->isChecked(); 
 bool IndexMenuPanel::EditOffer(int line) {
   const bool editable = page_->OfferEdit(line);
   if (editable) editLine_ = line;
-  fun_->setEnabled(editable);
+  row_.fun->setEnabled(editable);
   return editable;
 }
 
@@ -223,11 +208,6 @@ bool IndexMenuPanel::eventFilter(QObject* watched, QEvent* event) {
     EditCommit();
   }
   return QFrame::eventFilter(watched, event);
-}
-
-void IndexMenuPanel::keyPressEvent(QKeyEvent* event) {
-  if (PanelEnterEscape(this, event, draw_, esc_)) return;
-  QFrame::keyPressEvent(event);
 }
 
 bool IndexMenuWrite(ChartState& s, const IndexMenuChoice& c) {

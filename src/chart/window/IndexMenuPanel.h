@@ -16,17 +16,17 @@
 //     hooks.loadPanelShown / loadSpeed its read panel; hooks.applied runs MenuCheckSync.
 //   - calls MenuShow(indicator, month) from its keys, mouse, pop-up menu, the frame's
 //     chart menus and a click on a legend label (month −1 there).
+// On the settings-panel shell (SettingsPanel), which gives the frame, the button row and
+// its keys; this panel adds the page, the period edit and what its buttons do.
 #include "panels/DrawPanels.h"
 #include "redraw/GrphDraw.h"
 #include "window/IndicatorPage.h"
+#include "window/SettingsPanel.h"
 
-#include <QFrame>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QPushButton;
 
 namespace zano {
 
@@ -59,7 +59,7 @@ struct IndexMenuHooks {
   std::function<void(int indicator)> filled;
 };
 
-class IndexMenuPanel : public QFrame {
+class IndexMenuPanel : public SettingsPanel {
  public:
   IndexMenuPanel(QWidget* parent, ChartState& state, PanelTables& tables, IndexMenuHooks hooks);
   ~IndexMenuPanel() override;
@@ -97,7 +97,6 @@ class IndexMenuPanel : public QFrame {
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void Fill();
 
   ChartState& s_;
@@ -106,10 +105,7 @@ class IndexMenuPanel : public QFrame {
   std::unique_ptr<IndicatorPage> page_;
   int editLine_ = 0;  // the line the period box was offered for, 0 none
   bool committing_ = false;
-  QPushButton* write_ = nullptr;
-  QPushButton* esc_ = nullptr;
-  QPushButton* fun_ = nullptr;
-  QPushButton* draw_ = nullptr;
+  MenuRow row_;
 };
 
 // 記憶(&0) of the panel: the choice into the product's chart settings (the overlay set in

@@ -1,5 +1,6 @@
 // The chart window's price-scale panel: boxes filled from the window's state, OK into the
-// state and a full redraw, 記憶(&0) through the window.
+// state and a full redraw, 記憶(&0) through the window; the frame, button row and keys are
+// the settings-panel shell's.
 #include "window/SizeMenuPanel.h"
 
 #include "Cp932.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,10 +38,7 @@ bool Manual(const QComboBox* row) { return !row->currentText().contains(QStringL
 }  // namespace
 
 SizeMenuPanel::SizeMenuPanel(QWidget* parent, ChartState& state, SizeMenuHooks hooks)
-    : QFrame(parent), s_(state), hooks_(std::move(hooks)) {
-  setObjectName(QStringLiteral("PictureSize"));
-  setFrameStyle(QFrame::Panel | QFrame::Raised);
-  setAutoFillBackground(true);
+    : SettingsPanel(parent, "PictureSize", 96, 88), s_(state), hooks_(std::move(hooks)) {
 
   const auto combo = [&](int i, int x, int y, int width) {
     auto* c = new QComboBox(this);
@@ -88,18 +85,10 @@ SizeMenuPanel::SizeMenuPanel(QWidget* parent, ChartState& state, SizeMenuHooks h
   label3_->setGeometry(200, 68, 90, 24);
 
   const int buttons = 98 + 30 * 3 + 6;
-  auto button = [&](const char* text, const QString& name, int at) {
-    auto* b = new QPushButton(QString::fromUtf8(text), this);
-    b->setObjectName(name);
-    b->setGeometry(8 + 96 * at, buttons, 88, 26);
-    return b;
-  };
-  write_ = button("記憶(&0)", QStringLiteral("CommandSizeWrite"), 0);
-  esc_ = button("ｷｬﾝｾﾙ", QStringLiteral("CommandSizeEsc"), 1);
-  ok_ = button("OK", QStringLiteral("Command2"), 2);
-  ok_->setDefault(true);
-  resize(300, buttons + 34);
-  hide();
+  write_ = RowButton("記憶(&0)", "CommandSizeWrite", 0, buttons);
+  esc_ = RowButton("ｷｬﾝｾﾙ", "CommandSizeEsc", 1, buttons);
+  ok_ = RowButton("OK", "Command2", 2, buttons);
+  Finish(300, buttons, ok_, esc_);
 
   for (int i = kFirstRow; i <= kLastRow; ++i)
     connect(s2fxw_[At(i)], qOverload<int>(&QComboBox::currentIndexChanged), this, [this, i] { RowChanged(i); });
@@ -207,11 +196,6 @@ void SizeMenuPanel::Cancel() {
 
 void SizeMenuPanel::Store() {
   if (hooks_.store) hooks_.store(Choice());
-}
-
-void SizeMenuPanel::keyPressEvent(QKeyEvent* event) {
-  if (PanelEnterEscape(this, event, ok_, esc_)) return;
-  QFrame::keyPressEvent(event);
 }
 
 bool SizeMenuWrite(ChartState& s, const SizeMenuChoice& c) {

@@ -11,9 +11,11 @@
 //     (telling the user when it fails), hooks.closed = its OK/閉じる buttons back as
 //     default and cancel and the chart area focused;
 //   - calls SizeMenuShow() from its key commands; the panel reads the state it opens with.
+// On the settings-panel shell (SettingsPanel), which gives the frame, the button row and
+// its keys; this panel adds its boxes and what its buttons do.
 #include "redraw/GrphDraw.h"
+#include "window/SettingsPanel.h"
 
-#include <QFrame>
 #include <array>
 #include <functional>
 
@@ -39,7 +41,7 @@ struct SizeMenuHooks {
   std::function<void()> closed;
 };
 
-class SizeMenuPanel : public QFrame {
+class SizeMenuPanel : public SettingsPanel {
  public:
   SizeMenuPanel(QWidget* parent, ChartState& state, SizeMenuHooks hooks);
 
@@ -57,8 +59,6 @@ class SizeMenuPanel : public QFrame {
   SizeMenuChoice Choice() const;
 
  private:
-  void keyPressEvent(QKeyEvent* event) override;
-
   ChartState& s_;
   SizeMenuHooks hooks_;
   QString unit_;                       // the product's price unit, one character

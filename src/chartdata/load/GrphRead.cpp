@@ -1,4 +1,6 @@
 // The chart price-data loader: the day walk, its month-list refreshes and the year file.
+// The reads it shares with the contract-month list (month files, the year file's name,
+// stock days) are the price store's (PriceWalk.h).
 #include "load/GrphRead.h"
 
 #include "Cp932.h"
@@ -14,9 +16,11 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
+#include "store/PriceWalk.h"
 #include "store/StockArchive.h"
 #include "text/FileUtils.h"
 #include "windows/FormHelpers.h"
+#include "windows/TukiMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,19 +108,13 @@ void AddFigures(BarSet& bars, int bar, int cell, const PriceRec& r) {
   bars.Volume(6, bar, cell) += r.JikoKai % pricerec::ShopUnit;
 }
 
-// A monthly file of the walk, kept while its month stays listed. Monthly files are only
-// read, and a contract's file is small (a few hundred records), so it is read whole when
-// opened: a day then costs no system call however many months it reads.
-struct MonthFile {
-  std::string data;
-  std::int64_t count = 0;
-};
-
 // One entry of the walk's month list.
 struct WalkMonth {
   std::int32_t key = 0, top = 0, end = 0, weight = 0;
   std::int64_t start = 0;      // record of the current day in its file
-  MonthFile* file = nullptr;   // null: no file (or not opened at this speed)
+  // The month's file (PriceWalk.h), kept while its month stays listed; null: no file (or
+  // not opened at this speed).
+  MonthFile* file = nullptr;
 };
 
 class Loader {
@@ -220,23 +218,7 @@ void Loader::ShowSpeed() {
 void Loader::MenuSetUp(int n, int choice) {
   FrameLink& link = Frame();
   if (!link.TukiMenuSet || !view_.SetsMonthMenu()) return;
-  TukiMenuState menu;
-  menu.Enabled = n > 1;
-  // The menu has room for 15 months between 当限 and 先限.
-  const int shown = std::min(n, TukiMenuState::kEntries - 2);
-  menu.Captions[0] = "当限"_sj;
-  menu.Visible[0] = true;
-  for (int k = 1; k <= shown; ++k) {
-    const std::int32_t key = list_.TukiMonth[static_cast<std::size_t>(k)];
-    menu.Captions[k] = std::to_string(key / 10000) + "年"_sj + std::to_string(key / 100 % 100) + "月限"_sj;
-    menu.Visible[k] = true;
-  }
-  menu.Captions[shown + 1] = "先限"_sj;
-  menu.Visible[shown + 1] = true;
-  if (choice == 0) menu.Checked = 0;
-  else if (choice >= n + 1) menu.Checked = shown + 1;
-  else menu.Checked = choice <= shown ? choice : -1;
-  link.TukiMenuSet(menu);
+  link.TukiMenuSet(TukiMenuOf(list_.TukiMonth, n, choice));
 }
 
 bool Loader::SetUp() {
@@ -343,20 +325,9 @@ int Loader::ListHoldsFrom(int d) const {
 
 bool Loader::OpenMonth(WalkMonth& m) {
   if (m.file != nullptr) return true;
-  const std::string name = PriceFileName(m.key, digits_);
-  if (name.empty()) return false;
   auto f = std::make_unique<MonthFile>();
-  RecordFile file;
-  bool ok = FileExists(local_ + name) && file.open(nativePath(local_ + name), RecordFile::Mode::Read, pricerec::Length);
-  if (!ok && !cd_.empty() && FileExists(cd_ + name))
-    ok = file.open(nativePath(cd_ + name), RecordFile::Mode::Read, pricerec::Length);
-  if (!ok) return false;
+  if (!MonthFileRead(local_, cd_, PriceFileName(m.key, digits_), *f)) return false;
   ++stats_.filesOpened;
-  // No price file holds more than MaxRecord records; a longer one is read that far.
-  f->count = std::min<std::int64_t>(file.count(), pricerec::MaxRecord);
-  if (f->count > 0 &&
-      file.readAt(0, static_cast<std::size_t>(f->count) * pricerec::Length, f->data) != IoStatus::Ok)
-    f->count = 0;
   m.file = f.get();
   files_[m.key] = std::move(f);
   return true;
@@ -388,8 +359,7 @@ void Loader::MonthFiles() {
 bool Loader::ReadMonth(const WalkMonth& m, std::int64_t r, PriceRec& out) {
   if (m.file == nullptr || r < 1 || r > m.file->count) return false;
   ++stats_.recordsRead;
-  out = PriceRecRead(std::string_view(m.file->data).substr(static_cast<std::size_t>(r - 1) * pricerec::Length,
-                                                           pricerec::Length));
+  out = MonthFileRecord(*m.file, r);
   return true;
 }
 
@@ -399,9 +369,7 @@ void Loader::YearFileFor(int year) {
   year_.close();
   yearOf_ = year;
   yearCount_ = 0;
-  const std::string name = YearTotalsName(year);
-  const std::string local = local_ + name;
-  if (!cd_.empty() && !FileExists(local) && FileExists(cd_ + name)) PriceFileFromCd(cd_ + name, local);
+  const std::string local = YearFileLocal(local_, cd_, year);
   yearBytes_.clear();
   yearPath_ = local;
   // A year file is made only when a slot is written (YearWrite): a product whose days this
@@ -469,23 +437,8 @@ void Loader::YearWrite(const std::string& bytes) {
 // Step 6: a stock day without a price of its own.
 void Loader::StockDay(int d, PriceRec& day) {
   if (PriceRecHasPrice(day)) return;
-  std::string dd;
-  if (dd_.isOpen() && dd_.find(d, dd)) {
-    ++stats_.recordsRead;
-    day.Price[1] = field::getF32(dd, ddrec::Open);
-    day.Price[2] = field::getF32(dd, ddrec::High);
-    day.Price[3] = field::getF32(dd, ddrec::Low);
-    day.Price[4] = field::getF32(dd, ddrec::Close);
-    day.Dekidaka = static_cast<std::int32_t>(std::lround(field::getF32(dd, ddrec::Volume) * 1000.0));
-  }
-  GpkDay g;
-  if (!PriceRecHasPrice(day) && archive_.isOpen() && archive_.day(DateMonth(d), DateDay(d), g)) {
-    day.Price[1] = g.Open;
-    day.Price[2] = g.High;
-    day.Price[3] = g.Low;
-    day.Price[4] = g.Close;
-    day.Dekidaka = static_cast<std::int32_t>(std::min(g.Volume, 2147483647.0));
-  }
+  if (DdDayFill(dd_, d, day)) ++stats_.recordsRead;
+  if (!PriceRecHasPrice(day)) GpkDayFill(archive_, d, day);
 }
 
 void Loader::Progress(int d, int weekday) {

@@ -1,7 +1,10 @@
-// The download windows' family.
+// The download windows' shell: the controls, settings, placement and run frame that every
+// download window shares, and the command that opens one.
 #include "download/FormHttp.h"
 
 #include "Cp932.h"
+#include "screen/Messages.h"
+#include "settings/ProcZANO.h"
 #include "settings/Registry.h"
 #include "text/NumberFormat.h"
 #include "windows/ChildWindow.h"
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zano {
 
@@ -35,6 +39,13 @@ constexpr int kFooterHeight = 78, kFooterGap = 8;
 constexpr int kPageMargin = 8;
 
 std::string Value(bool on) { return on ? "1" : "0"; }
+
+// Brings the window forward when it is open: true then.
+bool DownFront(FormHttp* form) {
+  if (!form || form->Unloaded()) return false;
+  BringForward(form);
+  return true;
+}
 
 }  // namespace
 
@@ -173,6 +184,32 @@ void FormHttp::Section(int section, bool ticked) {
   SectionItems(section, ticked);
 }
 
+void FormHttp::SetItemBoxes(int section, std::vector<QCheckBox*> boxes) {
+  items_[static_cast<std::size_t>(section)] = std::move(boxes);
+}
+
+const std::vector<QCheckBox*>& FormHttp::ItemBoxes(int section) const {
+  return items_[static_cast<std::size_t>(section)];
+}
+
+void FormHttp::SectionItems(int section, bool enabled) {
+  for (QCheckBox* box : ItemBoxes(section)) box->setEnabled(enabled);
+}
+
+bool FormHttp::DatedSettingsRead(const char* storedKey) {
+  const int today = Zano().TradeDate;
+  if (Reg().RegGet(storedKey).empty()) {
+    for (std::size_t s = 0; s < 2; ++s) {
+      SetDate(TextDate1[s], today);
+      SetDate(TextDate2[s], today);
+    }
+    return false;
+  }
+  FormHttp::SettingsRead();
+  for (std::size_t s = 0; s < 2; ++s) SetDate(TextDate2[s], std::max(Date(TextDate1[s]), today));
+  return true;
+}
+
 void FormHttp::SettingsRead() {
   Registry& reg = Reg();
   for (int i = 0; i < 2; ++i) {
@@ -181,7 +218,7 @@ void FormHttp::SettingsRead() {
     Check4[s]->setChecked(RegFlag(Key(n)));
     TextDate1[s]->setText(cp932ToQString(reg.RegGet(Key(n + "Top"))));
     TextDate2[s]->setText(cp932ToQString(reg.RegGet(Key(n + "End"))));
-    const std::vector<QCheckBox*> items = ItemBoxes(i);
+    const std::vector<QCheckBox*>& items = ItemBoxes(i);
     for (std::size_t k = 0; k < items.size(); ++k) {
       std::string value;
       if (reg.RegRead(Key(n + "-" + std::to_string(k)), value) && !value.empty())
@@ -197,7 +234,7 @@ void FormHttp::SettingsWrite() {
     KeyStore(Key(n), Value(Check4[s]->isChecked()));
     KeyStore(Key(n + "Top"), qStringToCp932(TextDate1[s]->text()));
     KeyStore(Key(n + "End"), qStringToCp932(TextDate2[s]->text()));
-    const std::vector<QCheckBox*> items = ItemBoxes(i);
+    const std::vector<QCheckBox*>& items = ItemBoxes(i);
     for (std::size_t k = 0; k < items.size(); ++k)
       KeyStore(Key(n + "-" + std::to_string(k)), Value(items[k]->isChecked()));
   }
@@ -339,10 +376,14 @@ void FormHttp::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-bool DownFront(FormHttp* form) {
-  if (!form || form->Unloaded()) return false;
-  BringForward(form);
-  return true;
+void DownShow(QPointer<FormHttp>& window, FormHttp* (*make)()) {
+  if (Zano().RightsLevel == 0) {
+    ChkMsgBox(14, 3);
+    return;
+  }
+  if (DownFront(window)) return;
+  window = make();
+  ShowChild(window);
 }
 
 }  // namespace zano

@@ -2,13 +2,15 @@
 // The download windows' family: the controls they share (start and ｷｬﾝｾﾙ buttons, the
 // progress line, the two sections with their date boxes, weekday labels and roll bars),
 // their load, activation and unload with the settings keys of their prefix, and the run
-// frame around the start button. A window of the family adds its item boxes and its run.
+// frame around the start button, and the frame's command that opens the one window of a
+// kind. A window of the family adds its item boxes, their rules and its run.
 //
 // Settings keys (prefix P): "P.Top", "P.Left" the placement; "P1", "P2" the section boxes;
 // "P1Top", "P1End", "P2Top", "P2End" the dates; "P1-" i and "P2-" i the item boxes.
 #include "download/ProcHTTP.h"
 #include "screen/WindowList.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -54,13 +56,19 @@ class FormHttp : public QWidget, public ListedWindow, public DownWindow {
  protected:
   // The derived window's constructor calls it once its controls exist.
   void Load();
-  // Enables or disables section i's item boxes, after its section box changed.
-  virtual void SectionItems(int section, bool enabled) = 0;
-  // Section i's item boxes as their settings keys number them.
-  virtual std::vector<QCheckBox*> ItemBoxes(int section) const = 0;
+  // Enables or disables section i's controls, after its section box changed; the
+  // family's own does so with the section's item boxes.
+  virtual void SectionItems(int section, bool enabled);
+  // Section i's item boxes as their settings keys number them (none until set).
+  void SetItemBoxes(int section, std::vector<QCheckBox*> boxes);
+  const std::vector<QCheckBox*>& ItemBoxes(int section) const;
   // Restores the settings; the family's own restore reads the section boxes, the dates
   // and the item boxes.
   virtual void SettingsRead();
+  // The family's restore for a window whose saved settings count only once `storedKey`
+  // has been written: then each last date becomes the later of its first date and the
+  // working date; before, every date is the working date and false comes back.
+  bool DatedSettingsRead(const char* storedKey);
   virtual void SettingsWrite();
   // After the window is shown.
   virtual void Shown() {}
@@ -101,6 +109,7 @@ class FormHttp : public QWidget, public ListedWindow, public DownWindow {
   void Arrange();
 
   Kind kind_;
+  std::array<std::vector<QCheckBox*>, 2> items_;
   // The controls sit on a page that scrolls when the window is smaller than they need
   // (the frame's first size holds less than the longest lists of boxes); the bottom bar
   // (progress line, automatic-check box, start and cancel buttons) stays in view under it.
@@ -113,7 +122,9 @@ class FormHttp : public QWidget, public ListedWindow, public DownWindow {
   bool placed_ = false;
 };
 
-// Brings the window forward when it is open: true then.
-bool DownFront(FormHttp* form);
+// The frame's command for one kind of download window: message 14 at rights level 0,
+// else the one window of the kind brought forward when it is open, or made by `make`
+// and shown.
+void DownShow(QPointer<FormHttp>& window, FormHttp* (*make)());
 
 }  // namespace zano

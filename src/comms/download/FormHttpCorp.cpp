@@ -1,8 +1,8 @@
-// The stock-site download window.
+// The stock-site download window on the download shell (FormHttp): its market, choice
+// and industry boxes, their settings and its request.
 #include "download/FormHttpCorp.h"
 
 #include "Cp932.h"
-#include "screen/Messages.h"
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
 #include "windows/FormHelpers.h"
@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QRadioButton>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace zano {
@@ -54,13 +53,9 @@ FormHttpCorp::FormHttpCorp(QWidget* parent) : FormHttp(kCorp, parent) {
     box->setGeometry(30 + (i % 3) * 140, top + 78 + (i / 3) * 22, 136, 22);
     Check3[static_cast<std::size_t>(i)] = box;
   }
+  SetItemBoxes(1, {Check2.begin(), Check2.end()});
   CheckUPDATE->hide();
   Load();
-}
-
-std::vector<QCheckBox*> FormHttpCorp::ItemBoxes(int section) const {
-  if (section == 0) return {};
-  return {Check2.begin(), Check2.end()};
 }
 
 void FormHttpCorp::SectionItems(int section, bool enabled) {
@@ -76,17 +71,7 @@ void FormHttpCorp::Types() {
 }
 
 void FormHttpCorp::SettingsRead() {
-  const int today = Zano().TradeDate;
-  std::string stored;
-  if (!Reg().RegRead("HttpCorp1", stored) || stored.empty()) {
-    for (std::size_t s = 0; s < 2; ++s) {
-      SetDate(TextDate1[s], today);
-      SetDate(TextDate2[s], today);
-    }
-    return;
-  }
-  FormHttp::SettingsRead();
-  for (std::size_t s = 0; s < 2; ++s) SetDate(TextDate2[s], std::max(Date(TextDate1[s]), today));
+  if (!DatedSettingsRead("HttpCorp1")) return;
   const bool chosen = RegFlag("HttpCorp2-Mode");
   Option1[chosen ? 1 : 0]->setChecked(true);
   for (int i = 0; i < kCorpTypes; ++i) Check3[static_cast<std::size_t>(i)]->setChecked(RegFlag(TypeKey(i)));
@@ -111,14 +96,8 @@ CorpRequest FormHttpCorp::Request() const {
 void FormHttpCorp::Run() { HttpCorpRun(*this, Request()); }
 
 void HttpCorpShow() {
-  static QPointer<FormHttpCorp> window;
-  if (Zano().RightsLevel == 0) {
-    ChkMsgBox(14, 3);
-    return;
-  }
-  if (DownFront(window)) return;
-  window = new FormHttpCorp;
-  ShowChild(window);
+  static QPointer<FormHttp> window;
+  DownShow(window, []() -> FormHttp* { return new FormHttpCorp; });
 }
 
 }  // namespace zano

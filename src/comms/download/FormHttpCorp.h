@@ -1,5 +1,5 @@
 #pragma once
-// The stock-site download window "データの更新(その他サーバー)": the family's window with
+// The stock-site download window "データの更新(その他サーバー)": the download shell (FormHttp) with
 // the site's market boxes, the choice of all or chosen stocks and the industry boxes in
 // the public section. They are kept in the settings; a run fetches every archive of the
 // range whatever they say.
@@ -24,7 +24,6 @@ class FormHttpCorp : public FormHttp {
 
  protected:
   void SectionItems(int section, bool enabled) override;
-  std::vector<QCheckBox*> ItemBoxes(int section) const override;
   void SettingsRead() override;
   void SettingsWrite() override;
   void Run() override;

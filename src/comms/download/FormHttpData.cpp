@@ -1,8 +1,8 @@
-// The data-server download window.
+// The data-server download window on the download shell (FormHttp): its kind boxes,
+// the automatic check, its request and the dates a run moves on.
 #include "download/FormHttpData.h"
 
 #include "Cp932.h"
-#include "screen/Messages.h"
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
 #include "windows/FormHelpers.h"
@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include <algorithm>
 
 namespace zano {
 
@@ -52,30 +51,14 @@ FormHttpData::FormHttpData(QWidget* parent) : FormHttp(kData, parent) {
   }
   Check1[0]->setChecked(true);
   Check2[0]->setChecked(true);
+  SetItemBoxes(0, {Check1.begin(), Check1.end()});
+  SetItemBoxes(1, {Check2.begin(), Check2.end()});
   CheckUPDATE->setText(QStringLiteral("自動チェック(未取得データを報告します)"));
   Load();
 }
 
-std::vector<QCheckBox*> FormHttpData::ItemBoxes(int section) const {
-  if (section == 0) return {Check1.begin(), Check1.end()};
-  return {Check2.begin(), Check2.end()};
-}
-
-void FormHttpData::SectionItems(int section, bool enabled) {
-  for (QCheckBox* box : ItemBoxes(section)) box->setEnabled(enabled);
-}
-
 void FormHttpData::SettingsRead() {
-  const int today = Zano().TradeDate;
-  if (Reg().RegGet(kUpdateKey).empty()) {
-    for (std::size_t s = 0; s < 2; ++s) {
-      SetDate(TextDate1[s], today);
-      SetDate(TextDate2[s], today);
-    }
-    return;
-  }
-  FormHttp::SettingsRead();
-  for (std::size_t s = 0; s < 2; ++s) SetDate(TextDate2[s], std::max(Date(TextDate1[s]), today));
+  if (!DatedSettingsRead(kUpdateKey)) return;
   CheckUPDATE->setChecked(RegFlag(kUpdateKey));
 }
 
@@ -112,14 +95,8 @@ void FormHttpData::Run() {
 }
 
 void HttpDataShow() {
-  static QPointer<FormHttpData> window;
-  if (Zano().RightsLevel == 0) {
-    ChkMsgBox(14, 3);
-    return;
-  }
-  if (DownFront(window)) return;
-  window = new FormHttpData;
-  ShowChild(window);
+  static QPointer<FormHttp> window;
+  DownShow(window, []() -> FormHttp* { return new FormHttpData; });
 }
 
 }  // namespace zano

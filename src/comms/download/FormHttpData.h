@@ -1,5 +1,5 @@
 #pragma once
-// The data-server download window "データの更新(ザノサーバー)": the family's window with the
+// The data-server download window "データの更新(ザノサーバー)": the download shell (FormHttp) with the
 // kinds of the contract section (約定値段, 商品市況) and of the public section (約定値段,
 // オプション, 商品設定, お知らせ, 取引員からのお知らせ, フリーボード), the D boxes of both
 // ticked by default, and 自動チェック, which switches on the frame's automatic check for
@@ -23,8 +23,6 @@ class FormHttpData : public FormHttp {
   DataRequest Request() const;
 
  protected:
-  void SectionItems(int section, bool enabled) override;
-  std::vector<QCheckBox*> ItemBoxes(int section) const override;
   void SettingsRead() override;
   void SettingsWrite() override;
   void Run() override;

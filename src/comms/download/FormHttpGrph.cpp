@@ -1,8 +1,8 @@
-// The chart service's bulk download window.
+// The chart service's bulk download window on the download shell (FormHttp): its decade
+// and group boxes in place of the dates, their settings and its request.
 #include "download/FormHttpGrph.h"
 
 #include "Cp932.h"
-#include "screen/Messages.h"
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
 #include "text/NumberFormat.h"
@@ -82,12 +82,8 @@ FormHttpGrph::FormHttpGrph(QWidget* parent) : FormHttp(kGrph, parent) {
   Load();
 }
 
-std::vector<QCheckBox*> FormHttpGrph::ItemBoxes(int section) const {
-  (void)section;
-  // Their keys are the decades' and the groups', not the family's item numbers.
-  return {};
-}
-
+// The shell keeps no item boxes of this window: their keys are the decades' and the
+// groups', not the family's item numbers.
 void FormHttpGrph::SectionItems(int section, bool enabled) {
   for (QCheckBox* box : section == 0 ? Check5 : Check6) box->setEnabled(enabled);
   for (QCheckBox* box : section == 0 ? Check1 : Check2) box->setEnabled(enabled && !Grey(box));
@@ -142,14 +138,8 @@ GrphRequest FormHttpGrph::Request() const {
 void FormHttpGrph::Run() { HttpGrphRun(*this, Request()); }
 
 void HttpGrphShow() {
-  static QPointer<FormHttpGrph> window;
-  if (Zano().RightsLevel == 0) {
-    ChkMsgBox(14, 3);
-    return;
-  }
-  if (DownFront(window)) return;
-  window = new FormHttpGrph;
-  ShowChild(window);
+  static QPointer<FormHttp> window;
+  DownShow(window, []() -> FormHttp* { return new FormHttpGrph; });
 }
 
 }  // namespace zano

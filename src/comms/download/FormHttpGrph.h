@@ -1,6 +1,6 @@
 #pragma once
-// The chart service's bulk download window "チャートサービス(一括ダウンロード)": the family's
-// window with decade boxes in place of the dates and the product-group boxes of either
+// The chart service's bulk download window "チャートサービス(一括ダウンロード)": the download
+// shell (FormHttp) with decade boxes in place of the dates and the product-group boxes of either
 // section. The group boxes are kept in the settings but a run fetches every product of
 // the code tables for each ticked decade; the greyed ones (groups the service does not
 // carry) are never enabled nor restored.
@@ -24,7 +24,6 @@ class FormHttpGrph : public FormHttp {
 
  protected:
   void SectionItems(int section, bool enabled) override;
-  std::vector<QCheckBox*> ItemBoxes(int section) const override;
   void SettingsRead() override;
   void SettingsWrite() override;
   void Run() override;

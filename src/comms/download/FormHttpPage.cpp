@@ -1,8 +1,8 @@
-// The exchange-site download window.
+// The exchange-site download window on the download shell (FormHttp): its exchange
+// boxes, their rules and its request.
 #include "download/FormHttpPage.h"
 
 #include "Cp932.h"
-#include "screen/Messages.h"
 #include "settings/ProcZANO.h"
 #include "windows/FormHelpers.h"
 
@@ -29,13 +29,9 @@ FormHttpPage::FormHttpPage(QWidget* parent) : FormHttp(kPage, parent) {
     box->setChecked(i == 0 || i == 1 || i == 3 || i == 5 || i == 7);
     Check2[static_cast<std::size_t>(i)] = box;
   }
+  SetItemBoxes(1, {Check2.begin(), Check2.end()});
   CheckUPDATE->setEnabled(false);
   Load();
-}
-
-std::vector<QCheckBox*> FormHttpPage::ItemBoxes(int section) const {
-  if (section == 0) return {};
-  return {Check2.begin(), Check2.end()};
 }
 
 void FormHttpPage::SectionItems(int section, bool enabled) {
@@ -68,14 +64,8 @@ PageRequest FormHttpPage::Request() const {
 void FormHttpPage::Run() { HttpPageRun(*this, Request()); }
 
 void HttpPageShow() {
-  static QPointer<FormHttpPage> window;
-  if (Zano().RightsLevel == 0) {
-    ChkMsgBox(14, 3);
-    return;
-  }
-  if (DownFront(window)) return;
-  window = new FormHttpPage;
-  ShowChild(window);
+  static QPointer<FormHttp> window;
+  DownShow(window, []() -> FormHttp* { return new FormHttpPage; });
 }
 
 }  // namespace zano

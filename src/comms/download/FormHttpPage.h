@@ -1,6 +1,6 @@
 #pragma once
-// The exchange-site download window "データの更新(取引所サーバー)": the family's window
-// with one box per exchange in the public section. Exchanges 3, 5 and 7 are never
+// The exchange-site download window "データの更新(取引所サーバー)": the download shell
+// (FormHttp) with one box per exchange in the public section. Exchanges 3, 5 and 7 are never
 // fetched, and an exchange whose address is not set cannot be ticked; the dates start at
 // the working date whatever was saved.
 #include "download/DownPage.h"
@@ -19,7 +19,6 @@ class FormHttpPage : public FormHttp {
 
  protected:
   void SectionItems(int section, bool enabled) override;
-  std::vector<QCheckBox*> ItemBoxes(int section) const override;
   void Shown() override;
   void Run() override;
 

@@ -1,7 +1,7 @@
-// The program-update window.
+// The program-update window on the download shell (FormHttp), without sections: its
+// choice of update, the automatic check and its run.
 #include "download/FormHttpTest.h"
 
-#include "screen/Messages.h"
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
 #include "windows/FormHelpers.h"
@@ -63,14 +63,8 @@ TestRequest FormHttpTest::Request() const {
 void FormHttpTest::Run() { end_ = HttpTestRun(*this, Request()); }
 
 void HttpTestShow() {
-  static QPointer<FormHttpTest> window;
-  if (Zano().RightsLevel == 0) {
-    ChkMsgBox(14, 3);
-    return;
-  }
-  if (DownFront(window)) return;
-  window = new FormHttpTest;
-  ShowChild(window);
+  static QPointer<FormHttp> window;
+  DownShow(window, []() -> FormHttp* { return new FormHttpTest; });
 }
 
 }  // namespace zano

@@ -1,5 +1,5 @@
 #pragma once
-// The program-update window "ザノの更新": the family's window without sections and dates,
+// The program-update window "ザノの更新": the download shell (FormHttp) without sections and dates,
 // with the choice of a delta and full set (最新β版からの更新) or the delta alone (最新差分
 // からの更新), and the frame's automatic version check (CheckUPDATE, "HttpTestUPDATE").
 #include "download/DownTest.h"
@@ -21,8 +21,6 @@ class FormHttpTest : public FormHttp {
   TestEnd LastEnd() const { return end_; }
 
  protected:
-  void SectionItems(int, bool) override {}
-  std::vector<QCheckBox*> ItemBoxes(int) const override { return {}; }
   void SettingsRead() override;
   void SettingsWrite() override;
   void Shown() override;

@@ -1,4 +1,5 @@
-// The market-news list window and the openers of both news windows.
+// The market-news list window on the news windows' shell (InfoWindowShell): its two
+// lists, their reading, choice, keys and output; and the openers of both news windows.
 #include "news/FormInfo.h"
 
 #include "Cp932.h"
@@ -37,13 +38,6 @@ using namespace literals;
 
 namespace {
 
-QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
-
-std::string RightTrim(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 constexpr int kListTop = 34;
 const char* const kFileKey = "Info.FileValue";
 
@@ -75,30 +69,14 @@ void InfoWindowsInstall() {
 // ---- The load ----------------------------------------------------------------------------------
 
 FormInfo::FormInfo(int level, const std::string& codes, int date, QWidget* parent)
-    : ListWindowShell(parent, "FormInfo", "市況一覧", Chars::Any, false) {
-  labelHead_ = new QLabel(this);
-  labelHead_->setObjectName(QStringLiteral("LabelHead"));
-  labelHead_->setFont(ScreenFontAt(10.5));
-  info1_ = new QListWidget(this);
-  info1_->setObjectName(QStringLiteral("Info1"));
-  info2_ = new QListWidget(this);
-  info2_->setObjectName(QStringLiteral("Info2"));
+    : InfoWindowShell(parent, "FormInfo", "市況一覧", 5) {
+  MakeHead();
+  // The headlines' list opens the frame's menu; the chosen texts' list below does not.
+  info1_ = MakeList("Info1", 10.5, true);
+  info2_ = MakeList("Info2", 10.5, false);
   info2_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   info2_->hide();
   info1_->setSelectionMode(QAbstractItemView::MultiSelection);
-  for (QListWidget* l : {info1_, info2_}) {
-    l->setFont(ScreenFontAt(10.5));
-    QPalette p = l->palette();
-    p.setColor(QPalette::Text, Colors().ListForeColor);
-    p.setColor(QPalette::Base, Colors().ListBackColor);
-    l->setPalette(p);
-    // The lists keep their own scrolling keys.
-    TakeKeys(l, [](const QKeyEvent&, int code) {
-      const KeyCodeRec& k = KeyCodes;
-      return code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp;
-    });
-    l->viewport()->installEventFilter(this);
-  }
   connect(info1_, &QListWidget::itemSelectionChanged, this, [this] {
     if (filling_) return;
     Choose();
@@ -254,13 +232,6 @@ EditTarget::Copied FormInfo::EditCopy() {
 
 // ---- Keys --------------------------------------------------------------------------------------
 
-void FormInfo::FunSet(int shift) {
-  if ((shift & 1) == funShift_) return;
-  FunLineShow(5, *funCells_);
-  funShift_ = shift & 1;
-  funLine_->update();
-}
-
 void FormInfo::InfoKey(int code, int shift) {
   const KeyCodeRec& k = KeyCodes;
   if (code == k.F1 || code == k.CR) {
@@ -304,19 +275,7 @@ void FormInfo::InfoKey(int code, int shift) {
 }
 
 void FormInfo::Output(bool toFile, int shift) {
-  ListOutput out;
-  out.printer = !toFile;
-  out.ask = checkFile_->isChecked() != ((shift & 16) != 0);
-  out.kind = 3;
-  out.base = list_.listDate;
-  out.date = displayDate_;
-  out.name = output_;
-  const std::vector<std::string> lines = InfoOutputLines(list_, info1_->currentRow());
-  ListOutputRun(out, [&](std::FILE* file) {
-    for (const std::string& l : lines) PrintLine(file, l, 1);
-  });
-  displayDate_ = out.date;
-  if (toFile) output_ = out.name;
+  OutputLines(toFile, shift, list_.listDate, InfoOutputLines(list_, info1_->currentRow()));
   toLayout_ = true;
 }
 
@@ -340,7 +299,7 @@ void FormInfo::CloseClicked() {
 ListWindowShell::KeyTake FormInfo::KeyFirst(QKeyEvent& event, int code, int) {
   // The list box keeps its own scrolling keys.
   const KeyCodeRec& k = KeyCodes;
-  if (code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp) return KeyTake::Pass;
+  if (ScrollKey(code)) return KeyTake::Pass;
   // While the list is read only Esc closes and Enter stops the reading.
   if (!reading_ || event.key() == Qt::Key_Escape) return KeyTake::Go;
   if (code != 0) return KeyTake::Used;
@@ -355,35 +314,15 @@ void FormInfo::LineCommand(int code, const QMouseEvent&) {
   if (!reading_) InfoKey(code, KeyShiftState());
 }
 
-bool FormInfo::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == info1_->viewport() || watched == info2_->viewport()) {
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && watched == info1_->viewport()) {
-      if (Frame().MenuPop) Frame().MenuPop();
-      return true;
-    }
-    return false;
-  }
-  return ListWindowShell::eventFilter(watched, event);
-}
-
 // ---- Lifecycle ---------------------------------------------------------------------------------
-
-void FormInfo::FirstShown() {
-  PlaceOrCentre(Outer(), stem_, false);
-}
 
 void FormInfo::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (!PlaceShared()) return;
   const int w = width(), h = height();
-  LinesAt(0, h - 16);
-  if (FormTooSmall(this)) return;
-  CommandEscPlace(this, false);
-  CheckFilePlace(checkFile_, buttons_[0]->y());
-  labelHead_->setGeometry(8, 16, std::max(0, w - 12 - 5), 16);
   progress_->setGeometry(std::max(0, w - 8 - 160), h - 16, 160, CellHeight);
   if (!info1_->isHidden()) Layout();
-  funShift_ = -1;
+  FunRedraw();
   FunSet(KeyShiftState());
 }
 
@@ -402,8 +341,7 @@ void FormInfo::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  Unload(stem_, false);
-  QWidget::closeEvent(event);
+  InfoWindowShell::closeEvent(event);
 }
 
 }  // namespace zano

@@ -1,4 +1,5 @@
-// The market-news item window.
+// The market-news item window on the news windows' shell (InfoWindowShell): its list of
+// the chosen items' texts, its keys and output.
 #include "Cp932.h"
 #include "Picture.h"
 #include "news/FormInfo.h"
@@ -28,36 +29,16 @@ using namespace literals;
 
 namespace {
 
-QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
-
-std::string RightTrim(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 const char* const kFileKey = "InfoLine.FileValue";
 
 }  // namespace
 
 FormInfoLine::FormInfoLine(const InfoLineArgs& args, QWidget* parent)
-    : ListWindowShell(parent, "FormInfoLine", "市況内容", Chars::Any, false), args_(args) {
-  labelHead_ = new QLabel(this);
-  labelHead_->setObjectName(QStringLiteral("LabelHead"));
-  labelHead_->setFont(ScreenFontAt(10.5));
-  info2_ = new QListWidget(this);
-  info2_->setObjectName(QStringLiteral("Info2"));
-  info2_->setFont(ScreenFontAt(10));
+    : InfoWindowShell(parent, "FormInfoLine", "市況内容", 161), args_(args) {
+  MakeHead();
+  // The item texts stand a size smaller than the list window's headlines, as they always did.
+  info2_ = MakeList("Info2", 10, true);
   info2_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  QPalette p = info2_->palette();
-  p.setColor(QPalette::Text, Colors().ListForeColor);
-  p.setColor(QPalette::Base, Colors().ListBackColor);
-  info2_->setPalette(p);
-  // The list keeps its own scrolling keys.
-  TakeKeys(info2_, [](const QKeyEvent&, int code) {
-    const KeyCodeRec& k = KeyCodes;
-    return code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp;
-  });
-  info2_->viewport()->installEventFilter(this);
   connect(info2_, &QListWidget::itemDoubleClicked, this, [this] { InfoLineKey(KeyCodes.CR, KeyShiftState()); });
   connect(info2_, &QListWidget::itemSelectionChanged, this,
           [this] { WindowActivate(this, false, !info2_->selectedItems().isEmpty(), false); });
@@ -71,6 +52,7 @@ FormInfoLine::FormInfoLine(const InfoLineArgs& args, QWidget* parent)
   output_ = PathExpand(args_.date, TakeRead(3));
   label_ = InfoLabelOf(args_.record);
   code_ = InfoCodeOf(args_.record);
+  stem_ = "InfoLine" + label_;
   const std::string heading = RightTrim(CodeName(code_));
   labelHead_->setText(Q(heading));
   const std::string entry = "市況内容("_sj + heading + ") #InfoLine " + label_;
@@ -107,13 +89,6 @@ void FormInfoLine::InfoLineGot() {
   FunSet(KeyShiftState());
 }
 
-void FormInfoLine::FunSet(int shift) {
-  if ((shift & 1) == funShift_) return;
-  FunLineShow(161, *funCells_);
-  funShift_ = shift & 1;
-  funLine_->update();
-}
-
 void FormInfoLine::InfoLineKey(int code, int shift) {
   const KeyCodeRec& k = KeyCodes;
   if ((code == k.F6 || code == k.F7) && args_.level >= 1) Output(code == k.F7, shift);
@@ -121,19 +96,7 @@ void FormInfoLine::InfoLineKey(int code, int shift) {
 }
 
 void FormInfoLine::Output(bool toFile, int shift) {
-  ListOutput out;
-  out.printer = !toFile;
-  out.ask = checkFile_->isChecked() != ((shift & 16) != 0);
-  out.kind = 3;
-  out.base = args_.date;
-  out.date = displayDate_;
-  out.name = output_;
-  const std::vector<std::string> lines = Lines();
-  ListOutputRun(out, [&](std::FILE* file) {
-    for (const std::string& l : lines) PrintLine(file, l, 1);
-  });
-  displayDate_ = out.date;
-  if (toFile) output_ = out.name;
+  OutputLines(toFile, shift, args_.date, Lines());
   toDraw_ = true;
 }
 
@@ -141,36 +104,15 @@ EditTarget::Copied FormInfoLine::EditCopy() { return {ListCopy(*info2_, false), 
 
 ListWindowShell::KeyTake FormInfoLine::KeyFirst(QKeyEvent&, int code, int) {
   // The list keeps its own scrolling keys.
-  const KeyCodeRec& k = KeyCodes;
-  return code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp ? KeyTake::Pass : KeyTake::Go;
-}
-
-bool FormInfoLine::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == info2_->viewport()) {
-    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-      if (Frame().MenuPop) Frame().MenuPop();
-      return true;
-    }
-    return false;
-  }
-  return ListWindowShell::eventFilter(watched, event);
-}
-
-void FormInfoLine::FirstShown() {
-  PlaceOrCentre(Outer(), "InfoLine" + label_, false);
+  return ScrollKey(code) ? KeyTake::Pass : KeyTake::Go;
 }
 
 void FormInfoLine::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int w = width(), h = height();
-  LinesAt(0, h - 16);
-  if (FormTooSmall(this)) return;
-  CommandEscPlace(this, false);
-  CheckFilePlace(checkFile_, buttons_[0]->y());
-  info2_->setGeometry(6, 34, w - 12, h - 80);
-  labelHead_->setGeometry(8, 16, std::max(0, w - 12 - 5), 16);
+  if (!PlaceShared()) return;
+  info2_->setGeometry(6, 34, width() - 12, height() - 80);
   toDraw_ = true;
-  funShift_ = -1;
+  FunRedraw();
   InfoLineGot();
 }
 
@@ -179,11 +121,6 @@ void FormInfoLine::Activated() {
   WindowActivate(this, false, !info2_->selectedItems().isEmpty(), false);
   InfoLineGot();
   if (!info2_->isHidden()) info2_->setFocus();
-}
-
-void FormInfoLine::closeEvent(QCloseEvent* event) {
-  Unload("InfoLine" + label_, false);
-  QWidget::closeEvent(event);
 }
 
 }  // namespace zano

@@ -1,4 +1,5 @@
-// Child windows in the frame's child area: their first size and their activation.
+// Child windows in the frame's child area: their first size, their showing and placing,
+// and their activation. Builds on FormHelpers (frame link, metrics), never the reverse.
 #include "windows/ChildWindow.h"
 
 #include "MessageHold.h"
@@ -268,6 +269,17 @@ void ShowThenTell(QWidget* form, const std::function<void()>& show) {
   });
 }
 
+void ShowChild(QWidget* form) {
+  // What the window's load tells while it is being shown comes once it stands in front.
+  ShowThenTell(form, [form] {
+    if (Frame().AddChild) {
+      Frame().AddChild(form);
+    } else {
+      form->show();
+    }
+  });
+}
+
 void KeepInChildArea(QWidget* form, QSize outer) {
   auto* sub = form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
   if (!sub || !sub->mdiArea()) return;
@@ -276,6 +288,17 @@ void KeepInChildArea(QWidget* form, QSize outer) {
                                                                      Qt::FindDirectChildrenOnly));
   if (!keeper) keeper = new AreaKeeper(form, sub);
   keeper->Keep(outer);
+}
+
+void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height) {
+  QWidget* outer = OuterWindow(form);
+  if (outer->windowState() & Qt::WindowMaximized) return;
+  if (PlaceRestore(outer, stem, QSize(300, 150), false)) return;
+  const FormState& f = Forms();
+  const QSize size(TwipsToPixels(f.FormAddWidth + width) + (outer == form ? 0 : outer->width() - form->width()),
+                   TwipsToPixels(f.FormAddHeight + height) + (outer == form ? 0 : outer->height() - form->height()));
+  auto* sub = qobject_cast<QMdiSubWindow*>(outer);
+  outer->setGeometry(QRect(QPoint(0, 0), FitChildArea(sub ? sub->mdiArea() : nullptr, size)));
 }
 
 void OnActivation(QWidget* form, std::function<void()> activated, std::function<void()> deactivated) {

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QSize>
 #include <functional>
+#include <string>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -44,6 +45,9 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form);
 // front; after the answers it is brought forward again, so it keeps the keys. A question
 // asked during the show brings it forward the same way.
 void ShowThenTell(QWidget* form, const std::function<void()>& show);
+// Shows a child window: in the frame's child area when there is a frame, else as a
+// window of its own.
+void ShowChild(QWidget* form);
 
 // Keeps a child window in its normal state whole in what the frame's child area shows:
 // its frame gets `outer` (or the size the user has dragged it to since), moved up and left
@@ -52,6 +56,12 @@ void ShowThenTell(QWidget* form, const std::function<void()>& show);
 // back from maximised or minimised. A maximised or minimised window, and one that is no
 // child of an area, is left alone. A second call gives the window a new size to keep.
 void KeepInChildArea(QWidget* form, QSize outer);
+
+// PlaceOrCentre (FormHelpers.h) for `form` just shown, whose window without a stored
+// placement stands in the child area's top left corner, its inner area `width` by `height`
+// twips plus the frame metrics (FormAddWidth, FormAddHeight), cut to what the area shows
+// (FitChildArea). A window opened maximised stays so.
+void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height);
 
 // Calls `activated` each time the window becomes the one the user works in, and
 // `deactivated` (when given) each time it stops being it. A child of the frame's child

@@ -1,10 +1,11 @@
+// What every window shares (FormHelpers.h). Placing and showing child windows is
+// ChildWindow's, which builds on this file, never the reverse.
 #include "windows/FormHelpers.h"
 
 #include "Cp932.h"
 #include "Seams.h"
 #include "settings/Registry.h"
 #include "text/NumberFormat.h"
-#include "windows/ChildWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,17 +53,6 @@ void FrameMenusChanged() {
 
 void MenuListSet(int mode) {
   if (Frame().MenuListSet) Frame().MenuListSet(mode);
-}
-
-void ShowChild(QWidget* form) {
-  // What the window's load tells while it is being shown comes once it stands in front.
-  ShowThenTell(form, [form] {
-    if (Frame().AddChild) {
-      Frame().AddChild(form);
-    } else {
-      form->show();
-    }
-  });
 }
 
 QWidget* OuterWindow(const QWidget* form) {
@@ -230,17 +220,6 @@ void PlaceOrCentre(QWidget* outer, const std::string& stem, bool state) {
   if (PlaceRestore(outer, stem, QSize(300, 150), state)) return;
   if (QWidget* area = outer->parentWidget())
     outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
-}
-
-void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height) {
-  QWidget* outer = OuterWindow(form);
-  if (outer->windowState() & Qt::WindowMaximized) return;
-  if (PlaceRestore(outer, stem, QSize(300, 150), false)) return;
-  const FormState& f = Forms();
-  const QSize size(TwipsToPixels(f.FormAddWidth + width) + (outer == form ? 0 : outer->width() - form->width()),
-                   TwipsToPixels(f.FormAddHeight + height) + (outer == form ? 0 : outer->height() - form->height()));
-  auto* sub = qobject_cast<QMdiSubWindow*>(outer);
-  outer->setGeometry(QRect(QPoint(0, 0), FitChildArea(sub ? sub->mdiArea() : nullptr, size)));
 }
 
 void PlaceStore(const QWidget* outer, const std::string& stem) {

@@ -21,6 +21,9 @@
 #include <vector>
 
 #include "Picture.h"
+// The child windows build on this header; it brings theirs along so that every window
+// that shows or places itself through it finds ShowChild and PlaceOrCorner.
+#include "windows/ChildWindow.h"
 
 class QComboBox;
 class QLineEdit;
@@ -105,9 +108,6 @@ QWidget* MainFrame();
 void FrameMenusChanged();
 // The frame's main-mode setter, when there is a frame.
 void MenuListSet(int mode);
-// Shows a child window: in the frame's child area when there is a frame, else as a
-// window of its own.
-void ShowChild(QWidget* form);
 // The window as the frame holds it: its MDI sub-window, or the form itself when it has
 // none. Placement, state and closing go to it.
 QWidget* OuterWindow(const QWidget* form);
@@ -186,11 +186,6 @@ void PlaceStore(const QWidget* outer, const std::string& stem);
 // PlaceRestore with a minimum of 300 x 150 pixels; a window without a stored placement
 // is centred in the frame's child area.
 void PlaceOrCentre(QWidget* outer, const std::string& stem, bool state);
-// The same for `form` just shown, whose window without a stored placement stands in the
-// child area's top left corner, its inner area `width` by `height` twips plus the frame
-// metrics (FormAddWidth, FormAddHeight), cut to what the area shows (FitChildArea). A
-// window opened maximised stays so.
-void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height);
 
 // ---- Screen font and frame metrics ------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // The contract-month list's loader: the day walk, its month-list changes, the year file
-// and the outside stock sources, and the grid fill.
+// and the outside stock sources, and the grid fill. The reads it shares with the chart's
+// load (month files, the year file's name, stock days) are the price store's (PriceWalk.h).
 #include "monthlist/ListLineRead.h"
 
 #include "Cp932.h"
@@ -14,11 +15,13 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
+#include "store/PriceWalk.h"
 #include "store/StockArchive.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
 #include "windows/FormHelpers.h"
+#include "windows/TukiMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,14 +61,6 @@ namespace {
 
 // The rows between two yields to events, so that a long load keeps the window alive.
 constexpr int kYieldRows = 256;
-
-// A month file of the walk, read whole when first needed: a contract's file is a few
-// hundred records, and a day then costs no system call.
-struct MonthFile {
-  std::string data;
-  std::int64_t count = 0;
-  bool exists = false;
-};
 
 class Loader {
  public:
@@ -132,23 +127,7 @@ bool Loader::Yield() {
 
 void Loader::Menu() {
   FrameLink& link = Frame();
-  if (!link.TukiMenuSet) return;
-  TukiMenuState menu;
-  menu.Enabled = n_ > 1;
-  const int shown = std::min(n_, TukiMenuState::kEntries - 2);
-  menu.Captions[0] = "当限"_sj;
-  menu.Visible[0] = true;
-  for (int k = 1; k <= shown; ++k) {
-    const std::int32_t key = list_.TukiMonth[static_cast<std::size_t>(k)];
-    menu.Captions[k] = std::to_string(key / 10000) + "年"_sj + std::to_string(key / 100 % 100) + "月限"_sj;
-    menu.Visible[k] = true;
-  }
-  menu.Captions[shown + 1] = "先限"_sj;
-  menu.Visible[shown + 1] = true;
-  if (choice_ == 0) menu.Checked = 0;
-  else if (choice_ >= n_ + 1) menu.Checked = shown + 1;
-  else menu.Checked = choice_ <= shown ? choice_ : -1;
-  link.TukiMenuSet(menu);
+  if (link.TukiMenuSet) link.TukiMenuSet(TukiMenuOf(list_.TukiMonth, n_, choice_));
 }
 
 bool Loader::SetUp() {
@@ -201,21 +180,12 @@ bool Loader::SetUp() {
 const MonthFile& Loader::File(std::int32_t key) {
   auto it = files_.find(key);
   if (it != files_.end()) return *it->second;
+  // The month's file (PriceWalk.h), read whole when first needed; one that cannot be read
+  // stays as no records, so that it is not tried again each day.
   auto f = std::make_unique<MonthFile>();
-  const std::string name = PriceFileName(key, digits_);
-  RecordFile file;
-  bool ok = !name.empty() && FileExists(local_ + name) &&
-            file.open(nativePath(local_ + name), RecordFile::Mode::Read, pricerec::Length);
-  if (!ok && !name.empty() && !cd_.empty() && FileExists(cd_ + name))
-    ok = file.open(nativePath(cd_ + name), RecordFile::Mode::Read, pricerec::Length);
-  if (ok) {
+  if (MonthFileRead(local_, cd_, PriceFileName(key, digits_), *f)) {
     ++stats_.filesOpened;
     ++stats_.monthFiles;
-    f->exists = true;
-    f->count = std::min<std::int64_t>(file.count(), pricerec::MaxRecord);
-    if (f->count > 0 &&
-        file.readAt(0, static_cast<std::size_t>(f->count) * pricerec::Length, f->data) != IoStatus::Ok)
-      f->count = 0;
   }
   return *files_.emplace(key, std::move(f)).first->second;
 }
@@ -226,8 +196,7 @@ bool Loader::ReadMonth(int d, PriceRec& out) {
   const std::int64_t r = PriceRecordNumber(d, list_.TukiTop[q]);
   if (r < 1 || r > f.count) return false;
   ++stats_.recordsRead;
-  out = PriceRecRead(std::string_view(f.data).substr(static_cast<std::size_t>(r - 1) * pricerec::Length,
-                                                     pricerec::Length));
+  out = MonthFileRecord(f, r);
   return true;
 }
 
@@ -236,9 +205,7 @@ void Loader::YearFor(int year) {
   year_.close();
   yearOf_ = year;
   yearCount_ = 0;
-  const std::string name = YearTotalsName(year);
-  const std::string local = local_ + name;
-  if (!cd_.empty() && !FileExists(local) && FileExists(cd_ + name)) PriceFileFromCd(cd_ + name, local);
+  const std::string local = YearFileLocal(local_, cd_, year);
   if (year_.open(nativePath(local), RecordFile::Mode::Create, pricerec::Length)) {
     ++stats_.filesOpened;
     yearCount_ = year_.count();
@@ -269,29 +236,14 @@ bool Loader::YearRecord(int d, PriceRec& out) {
 
 void Loader::StockDay(int d, PriceRec& day) {
   if (PriceRecHasPrice(day)) return;
-  std::string dd;
-  if (dd_.isOpen() && dd_.find(d, dd)) {
-    ++stats_.recordsRead;
-    day.Price[1] = field::getF32(dd, ddrec::Open);
-    day.Price[2] = field::getF32(dd, ddrec::High);
-    day.Price[3] = field::getF32(dd, ddrec::Low);
-    day.Price[4] = field::getF32(dd, ddrec::Close);
-    day.Dekidaka = static_cast<std::int32_t>(std::lround(field::getF32(dd, ddrec::Volume) * 1000.0));
-  }
+  if (DdDayFill(dd_, d, day)) ++stats_.recordsRead;
   if (PriceRecHasPrice(day)) return;
   if (DateYear(d) != archiveYear_) {
     archive_.close();
     archiveYear_ = DateYear(d);
     if (archive_.open(code_, archiveYear_)) ++stats_.filesOpened;
   }
-  GpkDay g;
-  if (archive_.isOpen() && archive_.day(DateMonth(d), DateDay(d), g)) {
-    day.Price[1] = g.Open;
-    day.Price[2] = g.High;
-    day.Price[3] = g.Low;
-    day.Price[4] = g.Close;
-    day.Dekidaka = static_cast<std::int32_t>(std::min(g.Volume, 2147483647.0));
-  }
+  GpkDayFill(archive_, d, day);
 }
 
 // The ten sums of a record, in the order of the sums table.
