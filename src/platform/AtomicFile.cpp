@@ -1,10 +1,11 @@
 #include "AtomicFile.h"
 
+#include "FolderTree.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -193,25 +194,12 @@ int removeSaveLeftovers(const fs::path& folder) {
 }
 
 int removeSaveLeftoversAt(int folder) {
-  // The listing reads through an opening of its own (a duplicate would share the
-  // caller's place in the folder); names are removed through the caller's descriptor.
-  const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (own < 0) return 0;
-  DIR* listing = ::fdopendir(own);
-  if (!listing) {
-    ::close(own);
-    return 0;
-  }
-  std::vector<std::string> names;
-  while (const dirent* e = ::readdir(listing)) {
-    const pid_t pid = leftoverPid(e->d_name);
-    if (pid != 0 && !processRuns(pid)) names.emplace_back(e->d_name);
-  }
-  ::closedir(listing);
   int removed = 0;
-  // unlinkat() leaves a folder of such a name alone: no save ever makes one.
-  for (const std::string& name : names)
-    if (::unlinkat(folder, name.c_str(), 0) == 0) ++removed;
+  for (const std::string& name : FolderNames(folder)) {
+    const pid_t pid = leftoverPid(name);
+    // unlinkat() leaves a folder of such a name alone: no save ever makes one.
+    if (pid != 0 && !processRuns(pid) && ::unlinkat(folder, name.c_str(), 0) == 0) ++removed;
+  }
   return removed;
 }
 

@@ -2,6 +2,7 @@
 #include "FolderTree.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -30,6 +31,24 @@ int OpenDirAt(int at, const char* name) {
 }
 
 }  // namespace
+
+std::vector<std::string> FolderNames(int folder, bool foldersOnly) {
+  std::vector<std::string> names;
+  const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (own < 0) return names;
+  DIR* listing = ::fdopendir(own);
+  if (!listing) {
+    ::close(own);
+    return names;
+  }
+  while (const dirent* e = ::readdir(listing)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (!foldersOnly || e->d_type == DT_DIR || e->d_type == DT_UNKNOWN) names.push_back(name);
+  }
+  ::closedir(listing);
+  return names;
+}
 
 void Fd::reset() {
   if (fd_ >= 0) ::close(fd_);

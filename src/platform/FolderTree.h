@@ -35,6 +35,11 @@ class Fd {
   int fd_;
 };
 
+// The names in the folder open as `folder` ("." and ".." left out), read through an
+// opening of its own (a duplicate would share the caller's place in the folder); with
+// `foldersOnly`, those that may be folders (the kind the listing gives, never followed).
+std::vector<std::string> FolderNames(int folder, bool foldersOnly = false);
+
 class FolderTree {
  public:
   // Which links a walk may take.

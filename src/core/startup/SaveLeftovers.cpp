@@ -8,9 +8,8 @@
 #include "settings/ProcINIT.h"
 #include "text/SaveList.h"
 
-#include <algorithm>
-#include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,35 +33,17 @@ class Sweep {
   void operator()(const Fd& folder, int depth) {
     struct stat st {};
     if (::fstat(folder.get(), &st) != 0) return;
-    if (std::find(seen_.begin(), seen_.end(), std::pair(st.st_dev, st.st_ino)) != seen_.end()) return;
-    seen_.emplace_back(st.st_dev, st.st_ino);
+    if (!seen_.emplace(st.st_dev, st.st_ino).second) return;
     removed += removeSaveLeftoversAt(folder.get());
     if (depth <= 0) return;
-    for (const std::string& name : Folders(folder)) {
+    for (const std::string& name : FolderNames(folder.get(), true)) {
       const Fd below(::openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (below.get() >= 0) (*this)(below, depth - 1);
     }
   }
 
  private:
-  static std::vector<std::string> Folders(const Fd& folder) {
-    std::vector<std::string> names;
-    const int own = ::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (own < 0) return names;
-    DIR* listing = ::fdopendir(own);
-    if (!listing) {
-      ::close(own);
-      return names;
-    }
-    while (const dirent* e = ::readdir(listing)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != ".." && (e->d_type == DT_DIR || e->d_type == DT_UNKNOWN)) names.push_back(name);
-    }
-    ::closedir(listing);
-    return names;
-  }
-
-  std::vector<std::pair<dev_t, ino_t>> seen_;
+  std::set<std::pair<dev_t, ino_t>> seen_;
 };
 
 // Sweeps the folders whole-file saves and the maintenance copies write into: those of

@@ -321,7 +321,7 @@ bool Passing(int error) {
   }
 }
 
-// Whether a name may lead out of the tree through what stands there now.
+// Whether a name lies outside the tree, or may lead out of it through what stands there now.
 bool LeadsOut(const FolderTree& tree, const fs::path& file, bool follow) {
   FolderTree::Place at;
   const int error = tree.locate(file, at, follow);
@@ -359,11 +359,9 @@ bool SaveListRecover(const fs::path& list, const fs::path& treeFolder, bool* set
   // one file outside its tree, or one line this program never writes, is none of its.
   std::vector<Step> steps;
   std::istringstream lines(text);
-  std::vector<std::string> parts;
   for (std::string line; !foreign && std::getline(lines, line);) {
     Step step;
-    foreign = !ParseLine(line, step) || !tree.below(step.first, parts) ||
-              (step.what == 'R' && !tree.below(step.second, parts)) || LeadsOut(tree, step.first, step.what == 'P') ||
+    foreign = !ParseLine(line, step) || LeadsOut(tree, step.first, step.what == 'P') ||
               (step.what == 'R' && LeadsOut(tree, step.second, false));
     steps.push_back(std::move(step));
   }
