@@ -21,6 +21,7 @@
 #include "store/PriceStore.h"
 #include "store/StockArchive.h"
 #include "text/ByteStrings.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 
 #include "OpenCount.h"

@@ -5,6 +5,7 @@
 #include "main/RunCommand.h"
 #include "style/LineStyle.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 
 #include <QAction>

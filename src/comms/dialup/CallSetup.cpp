@@ -11,6 +11,7 @@
 #include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 
 #include <algorithm>

@@ -21,9 +21,6 @@
 #include <vector>
 
 #include "Picture.h"
-// The child windows build on this header; it brings theirs along so that every window
-// that shows or places itself through it finds ShowChild and PlaceOrCorner.
-#include "windows/ChildWindow.h"
 
 class QComboBox;
 class QLineEdit;

@@ -19,6 +19,7 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "store/PriceStore.h"
 
