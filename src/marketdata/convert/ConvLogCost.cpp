@@ -64,6 +64,12 @@ bool SettingsOk(const ConvSection& s) {
          Band(Line(s, 6), w.under, &w.close) && Band(Line(s, 7), w.under, &w.period, 55) && Band(Line(s, 8), w.under);
 }
 
+// The fields of a table the section leaves out keep their values from the row in force.
+template <typename... Member>
+void KeepFields(CostRec& to, const CostRec& from, Member CostRec::*... members) {
+  ((to.*members = from.*members), ...);
+}
+
 int Yymm(const std::string& row) { return ValLong(ByteMid(row, 3, 4)); }
 
 // The contract-month rows into DATE.DBF, in order of first trading day: a month already
@@ -167,6 +173,12 @@ int ConvCost(const std::string& code, int date, int month, const ConvSection& s,
   for (std::size_t i = 0; i < n.sessions.size(); ++i) n.sessions[i] = old ? old->sessions[i] : std::string(4, ' ');
 
   const auto field = [&](std::size_t row, int from, int len) { return ByteMid(Line(s, row), from, len); };
+  // The band rows 5 .. 8 marked ◎ in the column at `mark`: the first marked one (1 = top), 0 自動.
+  const auto fixedBand = [&](int mark) -> std::int16_t {
+    for (int r = 5; r <= 8; ++r)
+      if (field(static_cast<std::size_t>(r), mark, 2) == w.fixed) return static_cast<std::int16_t>(r - 4);
+    return 0;
+  };
   if (cv[1] != 0) {
     const auto threshold = [&](int r) { return ValSingle(field(static_cast<std::size_t>(r), 1, 8)); };
     const auto margin = [&](int r) { return ValLong(field(static_cast<std::size_t>(r), 17, 8)); };
@@ -183,17 +195,10 @@ int ConvCost(const std::string& code, int date, int month, const ConvSection& s,
     n.marginCount = static_cast<std::int16_t>(bands);
     for (std::size_t j = 0; j < 9; ++j) n.tempMargin[j] = ValLong(field(12 + j, 27, 8));
     n.schedMargin = ValLong(field(12, 41, 8));
-    for (int r = 5; r <= 8 && n.marginBand == 0; ++r)
-      if (field(static_cast<std::size_t>(r), 15, 2) == w.fixed) n.marginBand = static_cast<std::int16_t>(r - 4);
+    n.marginBand = fixedBand(15);
   } else if (inForce) {
-    n.marginLow = inForce->marginLow;
-    n.marginStep = inForce->marginStep;
-    n.marginBase = inForce->marginBase;
-    n.marginRise = inForce->marginRise;
-    n.marginCount = inForce->marginCount;
-    n.tempMargin = inForce->tempMargin;
-    n.schedMargin = inForce->schedMargin;
-    n.marginBand = inForce->marginBand;
+    KeepFields(n, *inForce, &CostRec::marginLow, &CostRec::marginStep, &CostRec::marginBase, &CostRec::marginRise,
+               &CostRec::marginCount, &CostRec::tempMargin, &CostRec::schedMargin, &CostRec::marginBand);
   }
   if (cv[4] != 0) {
     const auto second = [&](int r) { return ValInt(field(static_cast<std::size_t>(r), 61, 6)); };
@@ -217,17 +222,10 @@ int ConvCost(const std::string& code, int date, int month, const ConvSection& s,
         n.commRise = static_cast<std::int16_t>(comm(b - 1) - comm(b));
       }
     }
-    for (int r = 5; r <= 8 && n.commBand == 0; ++r)
-      if (field(static_cast<std::size_t>(r), 41, 2) == w.fixed) n.commBand = static_cast<std::int16_t>(r - 4);
+    n.commBand = fixedBand(41);
   } else if (inForce) {
-    n.commLow = inForce->commLow;
-    n.commStep = inForce->commStep;
-    n.commBase = inForce->commBase;
-    n.commRise = inForce->commRise;
-    n.commCount = inForce->commCount;
-    n.commOpen = inForce->commOpen;
-    n.commCap = inForce->commCap;
-    n.commBand = inForce->commBand;
+    KeepFields(n, *inForce, &CostRec::commLow, &CostRec::commStep, &CostRec::commBase, &CostRec::commRise,
+               &CostRec::commCount, &CostRec::commOpen, &CostRec::commCap, &CostRec::commBand);
   }
   if (cv[5] != 0) {
     const std::string& rule = Line(s, 9);
