@@ -19,6 +19,7 @@
 #include "convert/ConvLogRun.h"
 #include "convert/ProcCONV.h"
 #include "master/DateCost.h"
+#include "master/RatePrint.h"
 #include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
@@ -31,12 +32,11 @@ using namespace literals;
 
 namespace {
 
-struct CostWords {
-  std::string settingsHead = "  商品区分  取引区分  ﾌﾟｯﾄコｰﾙ  入力ﾌｫｰﾑ  表示ﾌｫｰﾑ  単位  倍率  重量"_sj;
-  std::string tableHead = "  　                証拠金                手数料１          手数料２"_sj;
-  std::string monthHead = "  限月  発会日  納会日　臨時増証拠金  定時増証拠金"_sj;
-  std::string over = "以上"_sj, under = "未満"_sj, open = "新規"_sj, close = "仕切"_sj, period = "ヶ月毎"_sj;
-  std::string automatic = "自動"_sj, dayTrade = "日計り取引"_sj, cross = "×"_sj, fixed = "◎"_sj, current = "＊"_sj;
+// The page's words as the master editor's listing writes them, its marks as that listing
+// prints a ticked box and a chosen button, and the reader's own messages.
+struct CostWords : MarginPageWords {
+  CostWords() : MarginPageWords(MarginPage()) {}
+  std::string cross = CheckMark(true), fixed = OptionMark(true);
   std::string changed = "＊商品設定ファイル変更"_sj;
   std::string unknown = "＊委託証拠金：商品マスターにないコードのため変換しません："_sj;
 };
