@@ -1,3 +1,5 @@
+// LHA archives through libarchive: listing, checking and unpacking in two passes, the
+// first refusing the whole archive before the second writes a byte.
 #include "Archive.h"
 
 #include "AtomicFile.h"
@@ -139,6 +141,27 @@ bool entryAcceptable(archive_entry* e, const ArchiveEntryInfo& info, std::string
     return false;
   }
   return true;
+}
+
+// Reads the archive's entries in order, refusing the first that may not be unpacked.
+// `each` handles an accepted entry and answers ArchiveOk to go on, else the status to
+// stop with.
+int eachAcceptedEntry(const fs::path& file, std::string* problem,
+                      const std::function<int(archive*, archive_entry*, const ArchiveEntryInfo&)>& each) {
+  Reader a = openReader(file, problem);
+  if (!a) return ArchiveUnreadable;
+  archive_entry* e = nullptr;
+  for (int r; (r = nextHeader(a.get(), e, problem)) != 0;) {
+    if (r < 0) return ArchiveUnreadable;
+    const ArchiveEntryInfo info = describe(e);
+    std::string why;
+    if (!entryAcceptable(e, info, why)) {
+      tellProblem(problem, why);
+      return ArchiveRefused;
+    }
+    if (const int status = each(a.get(), e, info); status != ArchiveOk) return status;
+  }
+  return ArchiveOk;
 }
 
 // Opens (and with `create` makes) the chain of folders below `base`, never following
@@ -287,43 +310,24 @@ int archiveExtract(const fs::path& file, const fs::path& folder, std::string* pr
   const fs::path base = fs::absolute(folder, ec).lexically_normal();
 
   // First pass: every entry must be acceptable before anything is written.
-  {
-    Reader a = openReader(file, problem);
-    if (!a) return ArchiveUnreadable;
-    archive_entry* e = nullptr;
-    for (int r; (r = nextHeader(a.get(), e, problem)) != 0;) {
-      if (r < 0) return ArchiveUnreadable;
-      const ArchiveEntryInfo info = describe(e);
-      std::string why;
-      if (!entryAcceptable(e, info, why)) {
-        tellProblem(problem, why);
-        return ArchiveRefused;
-      }
-      if (info.name.empty()) return ArchiveUnreadable;
-      archive_read_data_skip(a.get());
-    }
-  }
+  const int checked = eachAcceptedEntry(file, problem, [](archive* a, archive_entry*, const ArchiveEntryInfo& info) -> int {
+    if (info.name.empty()) return ArchiveUnreadable;
+    archive_read_data_skip(a);
+    return ArchiveOk;
+  });
+  if (checked != ArchiveOk) return checked;
 
   Fd root(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (root.get() < 0) {
     tellProblem(problem, base.string() + ": " + systemErrorText(errno));
     return ArchiveWriteFailed;
   }
-  Reader a = openReader(file, problem);
-  if (!a) return ArchiveUnreadable;
-  archive_entry* e = nullptr;
-  for (int r; (r = nextHeader(a.get(), e, problem)) != 0;) {
-    if (r < 0) return ArchiveUnreadable;
-    const ArchiveEntryInfo info = describe(e);
-    std::string why;
-    // The archive is read again: it must not have changed into something else.
-    if (!entryAcceptable(e, info, why)) {
-      tellProblem(problem, why);
-      return ArchiveRefused;
-    }
+  // The archive is read again, each entry checked again: it must not have changed into
+  // something else.
+  return eachAcceptedEntry(file, problem, [&](archive* a, archive_entry* e, const ArchiveEntryInfo& info) -> int {
     if (wanted && !wanted(info)) {
-      archive_read_data_skip(a.get());
-      continue;
+      archive_read_data_skip(a);
+      return ArchiveOk;
     }
     const std::vector<std::string> parts = placedParts(base, info.name);
     if (parts.empty()) {
@@ -336,12 +340,12 @@ int archiveExtract(const fs::path& file, const fs::path& folder, std::string* pr
       tellProblem(problem, info.name + ": " + systemErrorText(errno));
       return ArchiveWriteFailed;
     }
-    if (info.folder) continue;
-    const int status = writeFile(a.get(), e, dir.get(), parts.back(), problem);
+    if (info.folder) return ArchiveOk;
+    const int status = writeFile(a, e, dir.get(), parts.back(), problem);
     if (status != ArchiveOk) return status;
     if (written) written->push_back(info.name);
-  }
-  return ArchiveOk;
+    return ArchiveOk;
+  });
 }
 
 }  // namespace zano

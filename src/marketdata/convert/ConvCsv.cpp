@@ -431,6 +431,20 @@ bool Converter::parse(int layout, const std::vector<std::string_view>& f, Row& r
     r.values[static_cast<std::size_t>(slot)] = static_cast<float>(Num(at(i)));
     r.flags[static_cast<std::size_t>(slot)] = 8;
   };
+  // The two strike layouts hold the day, month, strike and prices in the same columns;
+  // the volume and open interest start at `counts` (the newer layout has one more column
+  // before them).
+  const auto strikeRow = [&](std::size_t counts) {
+    r.date = Whole(at(1));
+    r.month = Whole(Num(at(4)) * 100);
+    r.strike = static_cast<float>(Num(at(5)));
+    price(1, 6);
+    price(2, 7);
+    price(3, 8);
+    price(4, 10);
+    count(7, counts);
+    count(8, counts + 1);
+  };
 
   switch (layout) {
     case 1:
@@ -449,15 +463,7 @@ bool Converter::parse(int layout, const std::vector<std::string_view>& f, Row& r
       r.key.assign(at(2));
       r.kind = at(3) == "C" ? "2" : "1";
       r.option = 1;
-      r.date = Whole(at(1));
-      r.month = Whole(Num(at(4)) * 100);
-      r.strike = static_cast<float>(Num(at(5)));
-      price(1, 6);
-      price(2, 7);
-      price(3, 8);
-      price(4, 10);
-      count(7, 11);
-      count(8, 12);
+      strikeRow(11);
       return true;
     case 3: {
       if (n < 4) return false;
@@ -540,15 +546,7 @@ bool Converter::parse(int layout, const std::vector<std::string_view>& f, Row& r
         r.key += ',';
       }
       lastOption_ = r.option;
-      r.date = Whole(at(1));
-      r.month = Whole(Num(at(4)) * 100);
-      r.strike = static_cast<float>(Num(at(5)));
-      price(1, 6);
-      price(2, 7);
-      price(3, 8);
-      price(4, 10);
-      count(7, 12);
-      count(8, 13);
+      strikeRow(12);
       return true;
     }
     default:

@@ -19,6 +19,7 @@
 #include "convert/ConvLogRun.h"
 #include "convert/ProcCONV.h"
 #include "master/DateCost.h"
+#include "master/RatePrint.h"
 #include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
@@ -31,12 +32,11 @@ using namespace literals;
 
 namespace {
 
-struct CostWords {
-  std::string settingsHead = "  商品区分  取引区分  ﾌﾟｯﾄコｰﾙ  入力ﾌｫｰﾑ  表示ﾌｫｰﾑ  単位  倍率  重量"_sj;
-  std::string tableHead = "  　                証拠金                手数料１          手数料２"_sj;
-  std::string monthHead = "  限月  発会日  納会日　臨時増証拠金  定時増証拠金"_sj;
-  std::string over = "以上"_sj, under = "未満"_sj, open = "新規"_sj, close = "仕切"_sj, period = "ヶ月毎"_sj;
-  std::string automatic = "自動"_sj, dayTrade = "日計り取引"_sj, cross = "×"_sj, fixed = "◎"_sj, current = "＊"_sj;
+// The page's words as the master editor's listing writes them, its marks as that listing
+// prints a ticked box and a chosen button, and the reader's own messages.
+struct CostWords : MarginPageWords {
+  CostWords() : MarginPageWords(MarginPage()) {}
+  std::string cross = CheckMark(true), fixed = OptionMark(true);
   std::string changed = "＊商品設定ファイル変更"_sj;
   std::string unknown = "＊委託証拠金：商品マスターにないコードのため変換しません："_sj;
 };
@@ -62,6 +62,12 @@ bool SettingsOk(const ConvSection& s) {
   return RightTrim(Line(s, 1)) == RightTrim(w.settingsHead) && ByteLen(Line(s, 2)) >= 30 &&
          RightTrim(Line(s, 4)) == RightTrim(w.tableHead) && Band(Line(s, 5), w.over, &w.open) &&
          Band(Line(s, 6), w.under, &w.close) && Band(Line(s, 7), w.under, &w.period, 55) && Band(Line(s, 8), w.under);
+}
+
+// The fields of a table the section leaves out keep their values from the row in force.
+template <typename... Member>
+void KeepFields(CostRec& to, const CostRec& from, Member CostRec::*... members) {
+  ((to.*members = from.*members), ...);
 }
 
 int Yymm(const std::string& row) { return ValLong(ByteMid(row, 3, 4)); }
@@ -167,6 +173,12 @@ int ConvCost(const std::string& code, int date, int month, const ConvSection& s,
   for (std::size_t i = 0; i < n.sessions.size(); ++i) n.sessions[i] = old ? old->sessions[i] : std::string(4, ' ');
 
   const auto field = [&](std::size_t row, int from, int len) { return ByteMid(Line(s, row), from, len); };
+  // The band rows 5 .. 8 marked ◎ in the column at `mark`: the first marked one (1 = top), 0 自動.
+  const auto fixedBand = [&](int mark) -> std::int16_t {
+    for (int r = 5; r <= 8; ++r)
+      if (field(static_cast<std::size_t>(r), mark, 2) == w.fixed) return static_cast<std::int16_t>(r - 4);
+    return 0;
+  };
   if (cv[1] != 0) {
     const auto threshold = [&](int r) { return ValSingle(field(static_cast<std::size_t>(r), 1, 8)); };
     const auto margin = [&](int r) { return ValLong(field(static_cast<std::size_t>(r), 17, 8)); };
@@ -183,17 +195,10 @@ int ConvCost(const std::string& code, int date, int month, const ConvSection& s,
     n.marginCount = static_cast<std::int16_t>(bands);
     for (std::size_t j = 0; j < 9; ++j) n.tempMargin[j] = ValLong(field(12 + j, 27, 8));
     n.schedMargin = ValLong(field(12, 41, 8));
-    for (int r = 5; r <= 8 && n.marginBand == 0; ++r)
-      if (field(static_cast<std::size_t>(r), 15, 2) == w.fixed) n.marginBand = static_cast<std::int16_t>(r - 4);
+    n.marginBand = fixedBand(15);
   } else if (inForce) {
-    n.marginLow = inForce->marginLow;
-    n.marginStep = inForce->marginStep;
-    n.marginBase = inForce->marginBase;
-    n.marginRise = inForce->marginRise;
-    n.marginCount = inForce->marginCount;
-    n.tempMargin = inForce->tempMargin;
-    n.schedMargin = inForce->schedMargin;
-    n.marginBand = inForce->marginBand;
+    KeepFields(n, *inForce, &CostRec::marginLow, &CostRec::marginStep, &CostRec::marginBase, &CostRec::marginRise,
+               &CostRec::marginCount, &CostRec::tempMargin, &CostRec::schedMargin, &CostRec::marginBand);
   }
   if (cv[4] != 0) {
     const auto second = [&](int r) { return ValInt(field(static_cast<std::size_t>(r), 61, 6)); };
@@ -217,17 +222,10 @@ int ConvCost(const std::string& code, int date, int month, const ConvSection& s,
         n.commRise = static_cast<std::int16_t>(comm(b - 1) - comm(b));
       }
     }
-    for (int r = 5; r <= 8 && n.commBand == 0; ++r)
-      if (field(static_cast<std::size_t>(r), 41, 2) == w.fixed) n.commBand = static_cast<std::int16_t>(r - 4);
+    n.commBand = fixedBand(41);
   } else if (inForce) {
-    n.commLow = inForce->commLow;
-    n.commStep = inForce->commStep;
-    n.commBase = inForce->commBase;
-    n.commRise = inForce->commRise;
-    n.commCount = inForce->commCount;
-    n.commOpen = inForce->commOpen;
-    n.commCap = inForce->commCap;
-    n.commBand = inForce->commBand;
+    KeepFields(n, *inForce, &CostRec::commLow, &CostRec::commStep, &CostRec::commBase, &CostRec::commRise,
+               &CostRec::commCount, &CostRec::commOpen, &CostRec::commCap, &CostRec::commBand);
   }
   if (cv[5] != 0) {
     const std::string& rule = Line(s, 9);

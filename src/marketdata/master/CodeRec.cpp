@@ -1,3 +1,5 @@
+// The commodity master's records: their codec, their reads and writes through the open
+// master, and the chart-settings rows kept in step when a product moves.
 #include "master/CodeRec.h"
 
 #include "NativePath.h"
@@ -71,6 +73,33 @@ void PutBack(const std::vector<RowBefore>& before, int to) {
   }
 }
 
+// The record's text fields but the sessions, each read and written byte for byte.
+struct TextField {
+  std::string CodeRec::*text;
+  std::size_t offset;
+  std::size_t width;
+};
+
+const TextField kTextFields[] = {{&CodeRec::kind, coderec::Kind, 1},
+                                 {&CodeRec::trade, coderec::Trade, 1},
+                                 {&CodeRec::label, coderec::Label, 4},
+                                 {&CodeRec::code, coderec::Code, 4},
+                                 {&CodeRec::name, coderec::Name, coderec::NameLen},
+                                 {&CodeRec::input, coderec::Input, coderec::FormatLen},
+                                 {&CodeRec::display, coderec::Display, coderec::FormatLen},
+                                 {&CodeRec::unit, coderec::Unit, 2},
+                                 {&CodeRec::volume, coderec::Volume, coderec::FlagLen},
+                                 {&CodeRec::openInterest, coderec::OpenInterest, coderec::FlagLen},
+                                 {&CodeRec::news, coderec::News, coderec::NewsLen},
+                                 {&CodeRec::spare, coderec::Spare, coderec::SpareLen},
+                                 {&CodeRec::signalRatio, coderec::SignalRatio, coderec::SignalRatioLen},
+                                 {&CodeRec::putCall, coderec::PutCall, coderec::PutCallLen},
+                                 {&CodeRec::profitRate, coderec::ProfitRate, coderec::RateLen},
+                                 {&CodeRec::lossRate, coderec::LossRate, coderec::RateLen},
+                                 {&CodeRec::signalFlags, coderec::SignalFlags, 1},
+                                 {&CodeRec::signalReverse, coderec::SignalReverse, 1},
+                                 {&CodeRec::lineEnd, coderec::LineEnd, 2}};
+
 }  // namespace
 
 std::string CodeRec::key() const {
@@ -87,54 +116,18 @@ CodeRec CodeRecFrom(std::string_view bytes) {
   const bool cut = raw.size() <= coderec::LineEnd;
   raw.resize(kCodeRecLen, ' ');
   if (cut) raw.replace(coderec::LineEnd, 2, "\r\n");
-  using namespace coderec;
   CodeRec r;
-  r.kind = field::getText(raw, Kind, 1);
-  r.trade = field::getText(raw, Trade, 1);
-  r.label = field::getText(raw, Label, 4);
-  r.code = field::getText(raw, Code, 4);
-  r.name = field::getText(raw, Name, NameLen);
-  r.input = field::getText(raw, Input, FormatLen);
-  r.display = field::getText(raw, Display, FormatLen);
-  r.unit = field::getText(raw, Unit, 2);
-  for (std::size_t i = 0; i < r.sessions.size(); ++i) r.sessions[i] = field::getText(raw, Sessions + SessionLen * i, SessionLen);
-  r.volume = field::getText(raw, Volume, FlagLen);
-  r.openInterest = field::getText(raw, OpenInterest, FlagLen);
-  r.news = field::getText(raw, News, NewsLen);
-  r.spare = field::getText(raw, Spare, SpareLen);
-  r.signalRatio = field::getText(raw, SignalRatio, SignalRatioLen);
-  r.putCall = field::getText(raw, PutCall, PutCallLen);
-  r.profitRate = field::getText(raw, ProfitRate, RateLen);
-  r.lossRate = field::getText(raw, LossRate, RateLen);
-  r.signalFlags = field::getText(raw, SignalFlags, 1);
-  r.signalReverse = field::getText(raw, SignalReverse, 1);
-  r.lineEnd = field::getText(raw, LineEnd, 2);
+  for (const TextField& f : kTextFields) r.*f.text = field::getText(raw, f.offset, f.width);
+  for (std::size_t i = 0; i < r.sessions.size(); ++i)
+    r.sessions[i] = field::getText(raw, coderec::Sessions + coderec::SessionLen * i, coderec::SessionLen);
   return r;
 }
 
 std::string CodeRecBytes(const CodeRec& r) {
-  using namespace coderec;
   std::string raw(kCodeRecLen, ' ');
-  field::putField(raw, Kind, 1, r.kind);
-  field::putField(raw, Trade, 1, r.trade);
-  field::putField(raw, Label, 4, r.label);
-  field::putField(raw, Code, 4, r.code);
-  field::putField(raw, Name, NameLen, r.name);
-  field::putField(raw, Input, FormatLen, r.input);
-  field::putField(raw, Display, FormatLen, r.display);
-  field::putField(raw, Unit, 2, r.unit);
-  for (std::size_t i = 0; i < r.sessions.size(); ++i) field::putField(raw, Sessions + SessionLen * i, SessionLen, r.sessions[i]);
-  field::putField(raw, Volume, FlagLen, r.volume);
-  field::putField(raw, OpenInterest, FlagLen, r.openInterest);
-  field::putField(raw, News, NewsLen, r.news);
-  field::putField(raw, Spare, SpareLen, r.spare);
-  field::putField(raw, SignalRatio, SignalRatioLen, r.signalRatio);
-  field::putField(raw, PutCall, PutCallLen, r.putCall);
-  field::putField(raw, ProfitRate, RateLen, r.profitRate);
-  field::putField(raw, LossRate, RateLen, r.lossRate);
-  field::putField(raw, SignalFlags, 1, r.signalFlags);
-  field::putField(raw, SignalReverse, 1, r.signalReverse);
-  field::putField(raw, LineEnd, 2, r.lineEnd);
+  for (const TextField& f : kTextFields) field::putField(raw, f.offset, f.width, r.*f.text);
+  for (std::size_t i = 0; i < r.sessions.size(); ++i)
+    field::putField(raw, coderec::Sessions + coderec::SessionLen * i, coderec::SessionLen, r.sessions[i]);
   return raw;
 }
 

@@ -1,3 +1,5 @@
+// The contract-month and cost-history files: their record codecs, whole-file loads and
+// saves, single-record writes, and the look-ups over their records.
 #include "master/DateCost.h"
 
 #include "AtomicFile.h"
@@ -79,97 +81,105 @@ StoreStatus WriteOne(const std::string& name, int length, int number, const std:
   return status;
 }
 
+// Reading and writing walk one list of a record's fields, so the two cannot disagree on
+// a field's place or width.
+struct FieldReader {
+  const std::string& raw;
+  void operator()(std::size_t at, char& v) const { v = raw[at]; }
+  void operator()(std::size_t at, std::int16_t& v) const { v = field::getI16(raw, at); }
+  void operator()(std::size_t at, std::int32_t& v) const { v = field::getI32(raw, at); }
+  void operator()(std::size_t at, float& v) const { v = field::getF32(raw, at); }
+  void operator()(std::size_t at, std::size_t width, std::string& v) const { v = raw.substr(at, width); }
+};
+
+struct FieldWriter {
+  std::string& raw;
+  void operator()(std::size_t at, char v) const { raw[at] = v; }
+  void operator()(std::size_t at, std::int16_t v) const { field::putI16(raw, at, v); }
+  void operator()(std::size_t at, std::int32_t v) const { field::putI32(raw, at, v); }
+  void operator()(std::size_t at, float v) const { field::putF32(raw, at, v); }
+  void operator()(std::size_t at, std::size_t width, const std::string& v) const {
+    field::putField(raw, at, width, v);
+  }
+};
+
+// The spare bytes are not text: they go back as they came, short or not.
+void PutSpare(std::string& raw, std::size_t at, std::size_t width, const std::string& spare) {
+  raw.replace(at, std::min(spare.size(), width), spare, 0, width);
+}
+
+// The fields of a contract month but its spare bytes; `Rec` is DateRec, const or not.
+template <typename Rec, typename Field>
+void DateFields(Rec& r, const Field& f) {
+  using namespace daterec;
+  f(TempFlag, r.tempFlag);
+  f(SchedFlag, r.schedFlag);
+  f(Month, r.month);
+  f(Top, r.top);
+  f(End, r.end);
+}
+
+// The fields of a cost row but its spare bytes; `Rec` is CostRec, const or not.
+template <typename Rec, typename Field>
+void CostFields(Rec& r, const Field& f) {
+  using namespace costrec;
+  f(From, r.from);
+  f(Stored, r.stored);
+  f(Input, FormatLen, r.input);
+  f(Display, FormatLen, r.display);
+  f(Multiplier, r.multiplier);
+  f(MarginLow, r.marginLow);
+  f(MarginStep, r.marginStep);
+  f(MarginBase, r.marginBase);
+  f(MarginRise, r.marginRise);
+  f(MarginCount, r.marginCount);
+  for (std::size_t i = 0; i < TempMarginCount; ++i) f(TempMargin + 4 * i, r.tempMargin[i]);
+  f(SchedMargin, r.schedMargin);
+  f(CommLow, r.commLow);
+  f(CommStep, r.commStep);
+  f(CommBase, r.commBase);
+  f(CommRise, r.commRise);
+  f(CommCount, r.commCount);
+  f(CommOpen, r.commOpen);
+  f(MarginBand, r.marginBand);
+  f(CommBand, r.commBand);
+  f(DayTrade, r.dayTrade);
+  f(Weight, r.weight);
+  f(WeightUnit, WeightUnitLen, r.weightUnit);
+  f(StrikeStep, r.strikeStep);
+  for (std::size_t i = 0; i < r.sessions.size(); ++i) f(Sessions + SessionLen * i, SessionLen, r.sessions[i]);
+  f(CommCap, r.commCap);
+}
+
 }  // namespace
 
 DateRec DateRecFrom(std::string_view bytes) {
   const std::string raw = Padded(bytes, daterec::Length);
   DateRec r;
   r.spare = raw.substr(daterec::Spare, daterec::SpareLen);
-  r.tempFlag = raw[daterec::TempFlag];
-  r.schedFlag = raw[daterec::SchedFlag];
-  r.month = field::getI32(raw, daterec::Month);
-  r.top = field::getI32(raw, daterec::Top);
-  r.end = field::getI32(raw, daterec::End);
+  DateFields(r, FieldReader{raw});
   return r;
 }
 
 std::string DateRecBytes(const DateRec& r) {
   std::string raw(daterec::Length, '\0');
-  // The two spare bytes are not text: they go back as they came, short or not.
-  raw.replace(daterec::Spare, std::min(r.spare.size(), daterec::SpareLen), r.spare, 0, daterec::SpareLen);
-  raw[daterec::TempFlag] = r.tempFlag;
-  raw[daterec::SchedFlag] = r.schedFlag;
-  field::putI32(raw, daterec::Month, r.month);
-  field::putI32(raw, daterec::Top, r.top);
-  field::putI32(raw, daterec::End, r.end);
+  PutSpare(raw, daterec::Spare, daterec::SpareLen, r.spare);
+  DateFields(r, FieldWriter{raw});
   return raw;
 }
 
 CostRec CostRecFrom(std::string_view bytes) {
-  using namespace costrec;
-  const std::string raw = Padded(bytes, Length);
+  const std::string raw = Padded(bytes, costrec::Length);
   CostRec r;
-  r.from = field::getI32(raw, From);
-  r.stored = field::getI32(raw, Stored);
-  r.input = raw.substr(Input, FormatLen);
-  r.display = raw.substr(Display, FormatLen);
-  r.multiplier = field::getI16(raw, Multiplier);
-  r.marginLow = field::getF32(raw, MarginLow);
-  r.marginStep = field::getF32(raw, MarginStep);
-  r.marginBase = field::getI32(raw, MarginBase);
-  r.marginRise = field::getI32(raw, MarginRise);
-  r.marginCount = field::getI16(raw, MarginCount);
-  for (std::size_t i = 0; i < TempMarginCount; ++i) r.tempMargin[i] = field::getI32(raw, TempMargin + 4 * i);
-  r.schedMargin = field::getI32(raw, SchedMargin);
-  r.commLow = field::getF32(raw, CommLow);
-  r.commStep = field::getF32(raw, CommStep);
-  r.commBase = field::getI16(raw, CommBase);
-  r.commRise = field::getI16(raw, CommRise);
-  r.commCount = field::getI16(raw, CommCount);
-  r.commOpen = field::getI16(raw, CommOpen);
-  r.marginBand = field::getI16(raw, MarginBand);
-  r.commBand = field::getI16(raw, CommBand);
-  r.dayTrade = field::getI16(raw, DayTrade);
-  r.weight = field::getI16(raw, Weight);
-  r.weightUnit = raw.substr(WeightUnit, WeightUnitLen);
-  r.strikeStep = field::getF32(raw, StrikeStep);
-  for (std::size_t i = 0; i < r.sessions.size(); ++i) r.sessions[i] = raw.substr(Sessions + SessionLen * i, SessionLen);
-  r.commCap = field::getI16(raw, CommCap);
-  r.spare = raw.substr(Spare, SpareLen);
+  CostFields(r, FieldReader{raw});
+  r.spare = raw.substr(costrec::Spare, costrec::SpareLen);
   return r;
 }
 
 std::string CostRecBytes(const CostRec& r) {
-  using namespace costrec;
-  std::string raw(Length, '\0');
-  field::putI32(raw, From, r.from);
-  field::putI32(raw, Stored, r.stored);
-  field::putField(raw, Input, FormatLen, r.input);
-  field::putField(raw, Display, FormatLen, r.display);
-  field::putI16(raw, Multiplier, r.multiplier);
-  field::putF32(raw, MarginLow, r.marginLow);
-  field::putF32(raw, MarginStep, r.marginStep);
-  field::putI32(raw, MarginBase, r.marginBase);
-  field::putI32(raw, MarginRise, r.marginRise);
-  field::putI16(raw, MarginCount, r.marginCount);
-  for (std::size_t i = 0; i < TempMarginCount; ++i) field::putI32(raw, TempMargin + 4 * i, r.tempMargin[i]);
-  field::putI32(raw, SchedMargin, r.schedMargin);
-  field::putF32(raw, CommLow, r.commLow);
-  field::putF32(raw, CommStep, r.commStep);
-  field::putI16(raw, CommBase, r.commBase);
-  field::putI16(raw, CommRise, r.commRise);
-  field::putI16(raw, CommCount, r.commCount);
-  field::putI16(raw, CommOpen, r.commOpen);
-  field::putI16(raw, MarginBand, r.marginBand);
-  field::putI16(raw, CommBand, r.commBand);
-  field::putI16(raw, DayTrade, r.dayTrade);
-  field::putI16(raw, Weight, r.weight);
-  field::putField(raw, WeightUnit, WeightUnitLen, r.weightUnit);
-  field::putF32(raw, StrikeStep, r.strikeStep);
-  for (std::size_t i = 0; i < r.sessions.size(); ++i)
-    field::putField(raw, Sessions + SessionLen * i, SessionLen, r.sessions[i]);
-  field::putI16(raw, CommCap, r.commCap);
-  raw.replace(Spare, std::min(r.spare.size(), SpareLen), r.spare, 0, SpareLen);
+  std::string raw(costrec::Length, '\0');
+  CostFields(r, FieldWriter{raw});
+  PutSpare(raw, costrec::Spare, costrec::SpareLen, r.spare);
   return raw;
 }
 

@@ -13,20 +13,32 @@ namespace {
 
 using namespace literals;
 
-// The fixed texts, converted once to the CP932 the listing writes.
-struct Texts {
+// The fixed texts, converted once to the CP932 the listing writes: the page's own words
+// and those only the listing writes.
+struct Texts : MarginPageWords {
+  Texts() : MarginPageWords(MarginPage()) {}
   std::string optionOn = "◎"_sj, optionOff = "○"_sj;
   std::string checkOn = "×"_sj, checkOff = "□"_sj;
-  std::string star = "＊"_sj;
   std::string title = "委託証拠金（"_sj, titleEnd = "）"_sj;
-  std::string kindHead = "  商品区分  取引区分  ﾌﾟｯﾄコｰﾙ  入力ﾌｫｰﾑ  表示ﾌｫｰﾑ  単位  倍率  重量"_sj;
-  std::string panelHead = "  　                証拠金                手数料１          手数料２"_sj;
-  std::string ijou = "以上"_sj, miman = "未満"_sj, jidou = "自動"_sj;
-  std::string shinki = "新規"_sj, shikiri = "仕切"_sj, kagetsu = "ヶ月毎"_sj, saidai = "最大"_sj;
-  std::string dayTrade = "日計り取引"_sj;
-  std::string monthHead = "  限月  発会日  納会日　臨時増証拠金  定時増証拠金"_sj;
+  std::string saidai = "最大"_sj;
   std::string yen = "円"_sj;
 };
+
+}  // namespace
+
+const MarginPageWords& MarginPage() {
+  static const MarginPageWords words{
+      .settingsHead = "  商品区分  取引区分  ﾌﾟｯﾄコｰﾙ  入力ﾌｫｰﾑ  表示ﾌｫｰﾑ  単位  倍率  重量"_sj,
+      .tableHead = "  　                証拠金                手数料１          手数料２"_sj,
+      .monthHead = "  限月  発会日  納会日　臨時増証拠金  定時増証拠金"_sj,
+      .over = "以上"_sj, .under = "未満"_sj, .automatic = "自動"_sj,
+      .open = "新規"_sj, .close = "仕切"_sj, .period = "ヶ月毎"_sj,
+      .dayTrade = "日計り取引"_sj,
+      .current = "＊"_sj};
+  return words;
+}
+
+namespace {
 
 const Texts& T() {
   static const Texts texts;
@@ -121,37 +133,37 @@ bool RatePrint(std::FILE* file, const std::string& /*code*/, std::int32_t date,
 
   line("(" + PadChars(form.key, 4) + ")" + FormatLong("000000", date % 1000000));
   line("*");
-  line(t.star + t.title + RTrim(form.name) + t.titleEnd, 2);
-  line(t.kindHead);
+  line(t.current + t.title + RTrim(form.name) + t.titleEnd, 2);
+  line(t.settingsHead);
   line("  " + PadBytes(form.kind, 10) + PadBytes(form.trade, 10) + PadChars(form.putCall, 10) +
            PadChars(form.input, 10) + PadChars(form.display, 10) + PadBytes(u, 4) +
            FormatLong("#####0", ValLong(form.multiplier)) + FormatLong("###0", ValLong(form.weight)) +
            PadBytes(form.weightUnit, 2),
        2);
-  line(t.panelHead);
+  line(t.tableHead);
 
   // Columns 1-50 of a band row: both tables side by side.
   auto bands = [&](int r) {
     std::string s;
     if (r == 0) {
-      s = std::string(10, ' ') + t.ijou;
+      s = std::string(10, ' ') + t.over;
     } else {
-      s = RightChars(m.rows[r].threshold, 8) + u + t.miman;
+      s = RightChars(m.rows[r].threshold, 8) + u + t.under;
     }
     s += OptionMark(m.rows[r].on) + RightChars(m.rows[r].amount, 8) + u;
     if (r == 0) {
-      s += std::string(10, ' ') + t.ijou;
+      s += std::string(10, ' ') + t.over;
     } else {
-      s += RightChars(c.rows[r].threshold, 8) + u + t.miman;
+      s += RightChars(c.rows[r].threshold, 8) + u + t.under;
     }
     s += OptionMark(c.rows[r].on) + RightChars(c.rows[r].amount, 6) + u;
     return s;
   };
-  line(bands(0) + "      " + t.shinki + RightChars(form.commOpen, 6) + u);
-  line(bands(1) + "      " + t.shikiri + RightChars(form.commClose, 6) + u);
-  line(bands(2) + "  " + FormatLong("##", ValLong(form.commMonths)) + t.kagetsu + RightChars(form.commPeriod, 6) + u);
+  line(bands(0) + "      " + t.open + RightChars(form.commOpen, 6) + u);
+  line(bands(1) + "      " + t.close + RightChars(form.commClose, 6) + u);
+  line(bands(2) + "  " + FormatLong("##", ValLong(form.commMonths)) + t.period + RightChars(form.commPeriod, 6) + u);
   line(bands(3) + "      " + t.saidai + RightChars(form.commCap, 6) + u);
-  line(std::string(10, ' ') + t.jidou + OptionMark(m.autoOn) + "--------" + u + std::string(10, ' ') + t.jidou +
+  line(std::string(10, ' ') + t.automatic + OptionMark(m.autoOn) + "--------" + u + std::string(10, ' ') + t.automatic +
        OptionMark(c.autoOn) + "------" + u + std::string(6, ' ') + CheckMark(form.dayTrade) + t.dayTrade);
   line("");
   line(t.monthHead);
@@ -160,7 +172,7 @@ bool RatePrint(std::FILE* file, const std::string& /*code*/, std::int32_t date,
     const std::int32_t key = i < static_cast<int>(months.size()) ? months[static_cast<std::size_t>(i)] : 0;
     const RateMonthRow row =
         i <= static_cast<int>(form.rows.size()) ? form.rows[static_cast<std::size_t>(i - 1)] : RateMonthRow{};
-    std::string s = (i == selected ? t.star : std::string("  ")) + FormatLong("0000", key % 1000000 / 100) + "  " +
+    std::string s = (i == selected ? t.current : std::string("  ")) + FormatLong("0000", key % 1000000 / 100) + "  " +
                     row.top + "  " + row.end + "  " + CheckMark(row.temp) + RightChars(row.tempAmount, 8) + t.yen;
     if (i == 1) s += "  " + CheckMark(form.sched) + RightChars(form.schedAmount, 8) + t.yen;
     line(s);

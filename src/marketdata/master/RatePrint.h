@@ -28,6 +28,19 @@ std::string CheckMark(bool ticked);
 // walked by characters, so a trail byte F0 is never taken for the start of a glyph.
 std::string GlyphMarks(std::string_view text);
 
+// The fixed words of the host's 委託証拠金 page, CP932. The listing writes them and the
+// host-log reader finds the page's fields by them, so both take them from here.
+struct MarginPageWords {
+  std::string settingsHead;  // the line over the formats, multiplier and weight
+  std::string tableHead;     // the line over the band table
+  std::string monthHead;     // the line over the contract months
+  std::string over, under, automatic;  // 以上, 未満, 自動
+  std::string open, close, period;     // 新規, 仕切, ヶ月毎: commission 2's rows
+  std::string dayTrade;                // 日計り取引
+  std::string current;                 // ＊: the current month, and the title's mark
+};
+const MarginPageWords& MarginPage();
+
 // ---- Starting the listing --------------------------------------------------------------
 
 // Only products of kind 通産商品 (index 1) and 農水商品 (index 2) have a listing.

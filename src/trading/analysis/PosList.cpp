@@ -58,6 +58,20 @@ int PosMultiplier(const std::string& code, std::int32_t month) {
   return r >= 1 ? rows[static_cast<std::size_t>(r - 1)].multiplier : 0;
 }
 
+namespace {
+
+// The fields a position row takes from its trade alike in both tables; each table adds
+// its own price (and the open table its last day and margin selector).
+PosRow PosRowOfTrade(const Trade& t, int account, int option) {
+  return {.account = account, .option = option, .code = t.code, .display = t.display,
+          .open = t.open, .close = t.close, .month = t.month,
+          .kind = t.kind, .units = t.units, .openPrice = t.openPrice,
+          .strike = t.strike, .premium = t.premium, .net = t.net,
+          .multiplier = PosMultiplier(t.code, t.month)};
+}
+
+}  // namespace
+
 PosList PosListOfGood(const GoodTable& table, const std::vector<std::int16_t>& accounts, std::int32_t date,
                       const std::vector<int>& rows, int cursor) {
   PosList list;
@@ -68,25 +82,10 @@ PosList PosListOfGood(const GoodTable& table, const std::vector<std::int16_t>& a
   list.accounts = accounts;
   for (int i : rows) {
     const GoodEntry& e = table.entries[static_cast<std::size_t>(i)];
-    const Trade& t = e.trade();
-    PosRow r;
-    r.account = e.pos.account;
-    r.option = e.option;
-    r.code = t.code;
-    r.display = t.display;
-    r.open = t.open;
-    r.close = t.close;
-    r.month = t.month;
+    PosRow r = PosRowOfTrade(e.trade(), e.pos.account, e.option);
     r.lastDay = e.lastDay;
-    r.kind = t.kind;
-    r.units = t.units;
-    r.openPrice = t.openPrice;
     r.price = e.price;
-    r.strike = t.strike;
-    r.premium = t.premium;
     r.selector = e.selector;
-    r.net = t.net;
-    r.multiplier = PosMultiplier(t.code, t.month);
     list.rows.push_back(std::move(r));
   }
   return list;
@@ -103,23 +102,9 @@ PosList PosListOfHist(const HistTable& table, std::int32_t date, int cursor) {
   for (int a : records) list.accounts.push_back(static_cast<std::int16_t>(a));
   for (int i : table.List()) {
     const HistEntry& e = table.Entries()[static_cast<std::size_t>(i)];
-    const Trade& t = e.trade();
-    PosRow r;
-    r.account = e.pos.account;
-    r.option = e.option;
-    r.code = t.code;
-    r.display = t.display;
-    r.open = t.open;
-    r.close = t.close;
-    r.month = t.month;
-    r.kind = t.kind;
-    r.units = t.units;
-    r.openPrice = t.openPrice;
-    r.price = t.closePrice;
-    r.strike = t.strike;
-    r.premium = t.premium;
-    r.net = t.net;
-    r.multiplier = PosMultiplier(t.code, t.month);
+    PosRow r = PosRowOfTrade(e.trade(), e.pos.account, e.option);
+    // A closed position is shown at the price it was closed at.
+    r.price = e.trade().closePrice;
     list.rows.push_back(std::move(r));
   }
   return list;

@@ -1,3 +1,5 @@
+// The broker folder's account files: their record codecs, reads, and writes committed
+// under the folder's lock.
 #include "brokers/BrokerFiles.h"
 
 #include "Cp932.h"
@@ -77,6 +79,23 @@ void Put(std::string& raw, std::size_t offset, std::size_t width, const std::str
   if (field::getTrimmed(raw, offset, width) != text) field::putField(raw, offset, width, text);
 }
 
+// A text field of a record: the member holding it trimmed, its place and its width.
+template <typename Rec>
+struct TextField {
+  std::string Rec::*text;
+  std::size_t offset, width;
+};
+
+template <typename Rec, std::size_t N>
+void ReadTexts(const std::string& raw, Rec& r, const TextField<Rec> (&fields)[N]) {
+  for (const TextField<Rec>& f : fields) r.*f.text = field::getTrimmed(raw, f.offset, f.width);
+}
+
+template <typename Rec, std::size_t N>
+void PutTexts(std::string& raw, const Rec& r, const TextField<Rec> (&fields)[N]) {
+  for (const TextField<Rec>& f : fields) Put(raw, f.offset, f.width, r.*f.text);
+}
+
 std::string Padded(std::string_view bytes, const std::string& blank) {
   std::string raw = blank;
   raw.replace(0, std::min(bytes.size(), raw.size()), bytes.substr(0, raw.size()));
@@ -113,6 +132,30 @@ const std::array<LineField, 6> kLineFields = {{
     {datarec::PagerLine, datarec::Pager, &DataRec::pagerLine, &DataRec::pager},
     {datarec::MobileLine, datarec::Mobile, &DataRec::mobileLine, &DataRec::mobile},
 }};
+
+// The texts of DATA0000.DEF read and written alike: the line fields go by kLineFields, and
+// the password is only ever read (its writer keeps it apart).
+const TextField<DataRec> kDataTexts[] = {
+    {&DataRec::level, datarec::Level, 1},
+    {&DataRec::code, datarec::Code, datarec::CodeLen},
+    {&DataRec::name, datarec::Name, datarec::NameLen},
+    {&DataRec::staff, datarec::Staff, datarec::StaffLen},
+    {&DataRec::fiscalStart, datarec::FiscalStart, datarec::FiscalStartLen},
+    {&DataRec::orderLink, datarec::OrderLink, datarec::OrderLinkLen},
+    {&DataRec::loginId, datarec::LoginId, datarec::LoginIdLen},
+    {&DataRec::prevMargin, datarec::PrevMargin, datarec::PrevMarginLen},
+    {&DataRec::spare, datarec::Spare, datarec::SpareLen},
+};
+
+// The texts of ADDR0000.DEF but the two postcodes, which are split over two places.
+const TextField<AddrRec> kAddrTexts[] = {
+    {&AddrRec::dmTarget, addr::DmTarget, 1},
+    {&AddrRec::addr1a, addr::Addr1a, addr::AddrLen},
+    {&AddrRec::addr1b, addr::Addr1b, addr::AddrLen},
+    {&AddrRec::addr2a, addr::Addr2a, addr::AddrLen},
+    {&AddrRec::addr2b, addr::Addr2b, addr::AddrLen},
+    {&AddrRec::orderAddress, addr::OrderAddress, addr::OrderAddressLen},
+};
 
 std::string DataName(const std::string& folder) { return folder + "DATA0000.DEF"; }
 std::string AddrName(const std::string& folder) { return folder + "ADDR0000.DEF"; }
@@ -181,20 +224,12 @@ DataRec DataRecParse(std::string_view bytes) {
   using namespace datarec;
   const std::string raw = Padded(bytes, DataRecBlank());
   DataRec r;
-  r.level = field::getTrimmed(raw, Level, 1);
-  r.code = field::getTrimmed(raw, Code, CodeLen);
-  r.name = field::getTrimmed(raw, Name, NameLen);
-  r.staff = field::getTrimmed(raw, Staff, StaffLen);
+  ReadTexts(raw, r, kDataTexts);
   for (const LineField& f : kLineFields) {
     r.*f.lineText = field::getTrimmed(raw, f.line, LineLen);
     r.*f.numberText = field::getTrimmed(raw, f.number, NumberLen);
   }
-  r.fiscalStart = field::getTrimmed(raw, FiscalStart, FiscalStartLen);
-  r.orderLink = field::getTrimmed(raw, OrderLink, OrderLinkLen);
-  r.loginId = field::getTrimmed(raw, LoginId, LoginIdLen);
   r.loginPassword = field::getTrimmed(raw, Password, PasswordLen);
-  r.prevMargin = field::getTrimmed(raw, PrevMargin, PrevMarginLen);
-  r.spare = field::getTrimmed(raw, Spare, SpareLen);
   r.raw = raw;
   return r;
 }
@@ -202,19 +237,11 @@ DataRec DataRecParse(std::string_view bytes) {
 std::string DataRecBytes(const DataRec& r) {
   using namespace datarec;
   std::string raw = r.raw.size() == static_cast<std::size_t>(Length) ? r.raw : DataRecBlank();
-  Put(raw, Level, 1, r.level);
-  Put(raw, Code, CodeLen, r.code);
-  Put(raw, Name, NameLen, r.name);
-  Put(raw, Staff, StaffLen, r.staff);
+  PutTexts(raw, r, kDataTexts);
   for (const LineField& f : kLineFields) {
     Put(raw, f.line, LineLen, r.*f.lineText);
     Put(raw, f.number, NumberLen, r.*f.numberText);
   }
-  Put(raw, FiscalStart, FiscalStartLen, r.fiscalStart);
-  Put(raw, OrderLink, OrderLinkLen, r.orderLink);
-  Put(raw, LoginId, LoginIdLen, r.loginId);
-  Put(raw, PrevMargin, PrevMarginLen, r.prevMargin);
-  Put(raw, Spare, SpareLen, r.spare);
   return raw;
 }
 
@@ -403,14 +430,9 @@ AddrRec AddrRecParse(std::string_view bytes) {
   using namespace addr;
   const std::string raw = Padded(bytes, AddrRecBlank());
   AddrRec r;
-  r.dmTarget = field::getTrimmed(raw, DmTarget, 1);
+  ReadTexts(raw, r, kAddrTexts);
   r.post1 = PostRead(raw, Post1, Post1Ext);
-  r.addr1a = field::getTrimmed(raw, Addr1a, AddrLen);
-  r.addr1b = field::getTrimmed(raw, Addr1b, AddrLen);
   r.post2 = PostRead(raw, Post2, Post2Ext);
-  r.addr2a = field::getTrimmed(raw, Addr2a, AddrLen);
-  r.addr2b = field::getTrimmed(raw, Addr2b, AddrLen);
-  r.orderAddress = field::getTrimmed(raw, OrderAddress, OrderAddressLen);
   r.raw = raw;
   return r;
 }
@@ -418,14 +440,9 @@ AddrRec AddrRecParse(std::string_view bytes) {
 std::string AddrRecBytes(const AddrRec& r) {
   using namespace addr;
   std::string raw = r.raw.size() == static_cast<std::size_t>(kAddrLength) ? r.raw : AddrRecBlank();
-  Put(raw, DmTarget, 1, r.dmTarget);
+  PutTexts(raw, r, kAddrTexts);
   PostWrite(raw, Post1, Post1Ext, r.post1);
-  Put(raw, Addr1a, AddrLen, r.addr1a);
-  Put(raw, Addr1b, AddrLen, r.addr1b);
   PostWrite(raw, Post2, Post2Ext, r.post2);
-  Put(raw, Addr2a, AddrLen, r.addr2a);
-  Put(raw, Addr2b, AddrLen, r.addr2b);
-  Put(raw, OrderAddress, OrderAddressLen, r.orderAddress);
   return raw;
 }
 

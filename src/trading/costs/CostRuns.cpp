@@ -46,9 +46,11 @@ CostOutput Value(const std::string& folder, std::int32_t date, int accountKind, 
   return out;
 }
 
-void Add(CostTotals& t, const CostRow& r) {
+// `increased`: whether the totals carry the increased margin; the closed run's period sums
+// have none.
+void Add(CostTotals& t, const CostRow& r, bool increased) {
   t.margin += r.margin;
-  t.increased += r.increased;
+  if (increased) t.increased += r.increased;
   t.diff += r.diff;
   t.commission += r.commission;
   t.transTax += r.transTax;
@@ -90,7 +92,7 @@ OpenRunResult GoodCostCalc(const std::string& folder, std::int32_t date, int acc
     if (row.kind == 1) res.shortUnits += row.units;
     if (row.kind == 2) res.longUnits += row.units;
     if (row.kind <= 2) {
-      Add(res.totals, row);
+      Add(res.totals, row, true);
       if (row.ministry >= 0 && row.ministry <= 3) {
         margins[row.account][static_cast<std::size_t>(row.ministry)] += row.margin;
         diffs[row.account][static_cast<std::size_t>(row.ministry)] += row.diff;
@@ -150,13 +152,7 @@ ClosedRunResult HistCostCalc(const std::string& folder, int accountKind, int fil
     if (res.damaged.empty()) res.damaged = out.damaged;
     if (!row.counted) continue;
     (row.kind == 3 ? res.boughtUnits : res.soldUnits) += row.units;
-    CostTotals& t = res.totals;
-    t.margin += row.margin;
-    t.net += row.net;
-    t.diff += row.diff;
-    t.commission += row.commission;
-    t.transTax += row.transTax;
-    t.consTax += row.consTax;
+    Add(res.totals, row, false);
   }
   return res;
 }
