@@ -168,9 +168,7 @@ class Loader {
   std::vector<PriceRec> dayMonths_;  // the records of the day's months, nearest first
 
   // Stock sources.
-  GpkArchive archive_;
-  int archiveYear_ = 0;
-  NetDeFile dd_;
+  StockSources stocks_;
 };
 
 void Loader::ShowSpeed() {
@@ -235,11 +233,8 @@ bool Loader::SetUp() {
   if (n_ > 1) YearFileFor(DateYear(date_));
   // 7. Stock sources.
   if (stock_) {
-    if (!env.GpxDir.empty()) {
-      archiveYear_ = DateYear(date_);
-      if (archive_.open(code_, archiveYear_)) ++stats_.filesOpened;
-    }
-    if (dd_.open(code_, date_)) ++stats_.filesOpened;
+    if (!env.GpxDir.empty() && StockArchiveFor(stocks_, code_, DateYear(date_))) ++stats_.filesOpened;
+    if (stocks_.dd.open(code_, date_)) ++stats_.filesOpened;
   }
   // 8, 9. The kinds whose months come from DATE.DBF.
   WalkMonthsLoad(code_, stock_, product.kind, allMonths_);
@@ -373,8 +368,8 @@ void Loader::YearWrite(const std::string& bytes) {
 // Step 6: a stock day without a price of its own.
 void Loader::StockDay(int d, PriceRec& day) {
   if (PriceRecHasPrice(day)) return;
-  if (DdDayFill(dd_, d, day)) ++stats_.recordsRead;
-  if (!PriceRecHasPrice(day)) GpkDayFill(archive_, d, day);
+  if (DdDayFill(stocks_.dd, d, day)) ++stats_.recordsRead;
+  if (!PriceRecHasPrice(day)) GpkDayFill(stocks_.archive, d, day);
 }
 
 void Loader::Progress(int d, int weekday) {
@@ -528,8 +523,8 @@ void Loader::Exit() {
   year_.file.close();
   files_.clear();
   months_.clear();
-  archive_.close();
-  dd_.close();
+  stocks_.archive.close();
+  stocks_.dd.close();
   std::string rec;
   TukiList(rec, product_, date_, Tuki().shared);
   flags_[0] = choice_;
@@ -563,11 +558,7 @@ void Loader::Run() {
         bool found = false;
         PriceRecClear(day);
         if (n_ > 1) YearSlot(d, found);
-        if (stock_ && !env.GpxDir.empty() && y != archiveYear_) {
-          archive_.close();
-          archiveYear_ = y;
-          if (archive_.open(code_, y)) ++stats_.filesOpened;
-        }
+        if (stock_ && !env.GpxDir.empty() && StockArchiveFor(stocks_, code_, y)) ++stats_.filesOpened;
         if (FastestStandard()) {
           // The slot's prices make the day; its totals stay with the year record, and
           // the charted month's own figures are not known.
@@ -577,8 +568,8 @@ void Loader::Run() {
           found = true;
         } else {
           // The date index lies above its first entry, or an archive year is open.
-          const bool ddLive = dd_.isOpen() && ddCount >= 2 && ddDates.size() > 2 && d >= ddDates[2];
-          found = ddLive || archive_.isOpen();
+          const bool ddLive = stocks_.dd.isOpen() && ddCount >= 2 && ddDates.size() > 2 && d >= ddDates[2];
+          found = ddLive || stocks_.archive.isOpen();
         }
         if (found && stock_) StockDay(d, day);
         if (found && PriceRecHasPrice(day)) {

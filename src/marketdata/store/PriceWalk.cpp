@@ -133,6 +133,13 @@ std::array<double, 7> VolumeFigures(const PriceRec& r) {
           static_cast<double>(r.JikoKai % unit)};
 }
 
+bool StockArchiveFor(StockSources& sources, const std::string& code, int year) {
+  if (sources.archiveYear == year) return false;
+  sources.archive.close();
+  sources.archiveYear = year;
+  return sources.archive.open(code, year);
+}
+
 bool DdDayFill(NetDeFile& dd, int d, PriceRec& day) {
   std::string rec;
   if (!dd.isOpen() || !dd.find(d, rec)) return false;

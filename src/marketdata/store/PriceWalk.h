@@ -95,6 +95,16 @@ DayPrices DayPricesOf(const PriceRec& rec, int closeSlot);
 // 4 新規買 (出来高 - 買戻), 5 自己売 and 6 自己買 (without the shop counts above ShopUnit).
 std::array<double, 7> VolumeFigures(const PriceRec& r);
 
+// A stock's outside sources as a walk holds them: its day file and one year's archive.
+struct StockSources {
+  NetDeFile dd;
+  GpkArchive archive;
+  int archiveYear = 0;  // the year the archive is for (also when it could not be opened)
+};
+// Makes `year`'s archive of stock `code` the one held, unless it already is. True when a
+// file was opened.
+bool StockArchiveFor(StockSources& sources, const std::string& code, int year);
+
 // A stock's day `d` from its day file, when open and holding the day: the four prices and
 // the volume (thousands in the file). True when the day was found.
 bool DdDayFill(NetDeFile& dd, int d, PriceRec& day);

@@ -112,9 +112,7 @@ class Loader {
 
   YearFile year_;
 
-  GpkArchive archive_;
-  int archiveYear_ = 0;
-  NetDeFile dd_;
+  StockSources stocks_;
 };
 
 bool Loader::Yield() {
@@ -153,9 +151,8 @@ bool Loader::SetUp() {
     YearFor(DateYear(date_));
   }
   if (stock_) {
-    archiveYear_ = DateYear(date_);
-    if (archive_.open(code_, archiveYear_)) ++stats_.filesOpened;
-    if (dd_.open(code_, date_)) ++stats_.filesOpened;
+    if (StockArchiveFor(stocks_, code_, DateYear(date_))) ++stats_.filesOpened;
+    if (stocks_.dd.open(code_, date_)) ++stats_.filesOpened;
   }
   int max = maxList_;
   if (series_.fixed) {
@@ -215,14 +212,10 @@ bool Loader::YearRecord(int d, PriceRec& out) {
 
 void Loader::StockDay(int d, PriceRec& day) {
   if (PriceRecHasPrice(day)) return;
-  if (DdDayFill(dd_, d, day)) ++stats_.recordsRead;
+  if (DdDayFill(stocks_.dd, d, day)) ++stats_.recordsRead;
   if (PriceRecHasPrice(day)) return;
-  if (DateYear(d) != archiveYear_) {
-    archive_.close();
-    archiveYear_ = DateYear(d);
-    if (archive_.open(code_, archiveYear_)) ++stats_.filesOpened;
-  }
-  GpkDayFill(archive_, d, day);
+  if (StockArchiveFor(stocks_, code_, DateYear(d))) ++stats_.filesOpened;
+  GpkDayFill(stocks_.archive, d, day);
 }
 
 // The ten sums of a record, in the order of the sums table: the seven volume figures,
@@ -323,8 +316,8 @@ void Loader::Run() {
   }
   year_.file.close();
   files_.clear();
-  archive_.close();
-  dd_.close();
+  stocks_.archive.close();
+  stocks_.dd.close();
   std::string rec;
   tuki_ = TukiList(rec, product_, date_, Tuki().shared);
 }
