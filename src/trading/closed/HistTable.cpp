@@ -175,12 +175,7 @@ void HistTable::Run() {
   sums_ = HistCostCalc(folder_, accountKind_, filter_, records_, rows);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     HistEntry& e = table_[i];
-    if (!e.trade().closed()) continue;
-    e.margin = rows[i].margin;
-    e.diff = rows[i].diff;
-    e.commission = rows[i].commission;
-    e.transTax = rows[i].transTax;
-    e.consTax = rows[i].consTax;
+    if (e.trade().closed()) TakeCostColumns(e, rows[i]);
   }
 }
 

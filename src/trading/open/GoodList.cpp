@@ -261,13 +261,8 @@ OpenRunResult GoodCosts(GoodTable& table, std::int32_t date, int filter) {
   OpenRunResult result = GoodCostCalc(table.folder, date, table.accountKind, filter, records, rows, prev);
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     GoodEntry& e = table.entries[i];
-    const CostRow& r = rows[i];
-    e.margin = r.margin;
-    e.diff = r.diff;
-    e.commission = r.commission;
-    e.transTax = r.transTax;
-    e.consTax = r.consTax;
-    e.net = r.net;
+    TakeCostColumns(e, rows[i]);
+    e.net = rows[i].net;
   }
   return result;
 }
