@@ -103,11 +103,14 @@ bool PendingFile::open(int dir, const std::string& name, mode_t mode) {
   return fd_ >= 0;
 }
 
-bool PendingFile::write(std::string_view bytes) {
-  if (fd_ < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+bool PendingFile::write(std::string_view bytes) { return fd_ >= 0 && writeAll(fd_, bytes); }
+
+bool writeAll(int fd, std::string_view bytes, std::optional<std::int64_t> offset) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const char* from = bytes.data() + done;
+    const std::size_t left = bytes.size() - done;
+    const ssize_t n = offset ? ::pwrite(fd, from, left, static_cast<off_t>(*offset + static_cast<std::int64_t>(done)))
+                             : ::write(fd, from, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -53,6 +55,11 @@ class PendingFile {
   std::string name_;
   std::string temp_;  // the name the file has on disk before the rename; empty: none yet
 };
+
+// Writes the whole of `bytes` to `fd`, at the file's position or, with `offset`, at that
+// place (pwrite), through short writes and interrupted calls. False, with errno (EIO for
+// a write that took nothing), when a write failed; what was written before stays.
+bool writeAll(int fd, std::string_view bytes, std::optional<std::int64_t> offset = std::nullopt);
 
 // "<name>.~zano<pid>": the one name a file being saved has when it needs a name while
 // it is written (the folder's file system cannot make a nameless one).

@@ -7,6 +7,7 @@
 #include "signal/SignLanguage.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "window/ResultList.h"
 #include "windows/FormHelpers.h"
 
 #include <QCheckBox>
@@ -62,15 +63,8 @@ SignPanel::SignPanel(QWidget* parent, SignPanelHooks hooks) : QFrame(parent), ho
   listSeek_->addItem(QStringLiteral("*"));
   connect(listSeek_, &QListWidget::itemClicked, this, [this] { LineClicked(); });
   connect(listSeek_, &QListWidget::currentRowChanged, this, [this] { LineClicked(); });
-  listSign_ = new QListWidget(this);
-  listSign_->setObjectName(QStringLiteral("ListSign"));
-  listSign_->setFont(ScreenFontAt(9));
-  listSign_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  listSign_->setContextMenuPolicy(Qt::CustomContextMenu);
+  listSign_ = MakeResultList(this, QStringLiteral("ListSign"));
   connect(listSign_, &QListWidget::itemClicked, this, [this] { SignRowClicked(); });
-  connect(listSign_, &QListWidget::customContextMenuRequested, this, [] {
-    if (Frame().MenuPop) Frame().MenuPop();
-  });
   listSign_->hide();
 
   // The editor row.

@@ -4,7 +4,8 @@
 // automatic search's panel (PictureAuto), which the window places under it.
 //
 // The panel holds what the user sets; the window runs the test with it in every drawing
-// pass and hands the result rows back (SetResults).
+// pass and hands the result rows back (SetResults). Its result list is the one the test
+// panels share (ResultList.h).
 #include "redraw/ChartRange.h"
 #include "redraw/GrphDraw.h"
 #include "signal/AutoSearch.h"

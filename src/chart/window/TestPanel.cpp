@@ -9,6 +9,7 @@
 #include "types/PriceOverlays.h"
 #include "Picture.h"
 #include "window/IndexMenuPanel.h"
+#include "window/ResultList.h"
 #include "windows/FormHelpers.h"
 
 #include <QComboBox>
@@ -81,14 +82,7 @@ TestPanel::TestPanel(QWidget* parent, TestPanelHooks hooks) : QFrame(parent), ho
   command4_ = new QPushButton(QStringLiteral("検索開始"), this);
   command4_->setObjectName(QStringLiteral("Command4"));
   connect(command4_, &QPushButton::clicked, this, [this] { Search(); });
-  listTest_ = new QListWidget(this);
-  listTest_->setObjectName(QStringLiteral("ListTest_0"));
-  listTest_->setFont(ScreenFontAt(9));
-  listTest_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  listTest_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(listTest_, &QListWidget::customContextMenuRequested, this, [] {
-    if (Frame().MenuPop) Frame().MenuPop();
-  });
+  listTest_ = MakeResultList(this, QStringLiteral("ListTest_0"));
 
   SetRule(ThresholdDefaults());
   resize(sizeHint());

@@ -1,7 +1,8 @@
 #pragma once
 // The chart window's threshold test panel "PictureTest": the rule of the indicator chosen
 // in the settings panel, a sell row and a buy row of one or two conditions, 検索開始
-// ("Command4") and the indicator's listing "ListTest_0". The buy row's thresholds are never
+// ("Command4") and the indicator's listing "ListTest_0" (the test panels' shared result
+// list, ResultList.h). The buy row's thresholds are never
 // shown: each takes the sell row's threshold of its index whenever that box loses the
 // focus. A row's second condition shows while its link is かつ or または.
 //

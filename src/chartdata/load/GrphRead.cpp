@@ -1,6 +1,7 @@
 // The chart price-data loader: the day walk, its month-list refreshes and the year file.
-// The reads it shares with the contract-month list (month files, the year file's name,
-// stock days) are the price store's (PriceWalk.h).
+// What it does as the contract-month list does (the series and its list, month files, the
+// year file's opening and extension, a day's prices and figures, stock days) is the price
+// store's (PriceWalk.h).
 #include "load/GrphRead.h"
 
 #include "Cp932.h"
@@ -62,31 +63,6 @@ int AxisEndFor(const std::vector<std::int32_t>& lineFlags, int barLast) {
 
 namespace {
 
-// The day values of a price record; `open` 0 when no slot holds a positive price.
-struct DayPrices {
-  float open = 0, high = 0, low = 0, close = 0;
-};
-
-DayPrices PricesOf(const PriceRec& rec, int closeSlot) {
-  DayPrices p;
-  float last = 0;
-  bool any = false;
-  for (int s = 1; s <= 6; ++s) {
-    const float v = rec.Price[static_cast<std::size_t>(s)];
-    p.high = std::max(p.high, v);
-    if (v > 0) {
-      if (!any) p.open = v;
-      any = true;
-      if (p.low == 0 || v < p.low) p.low = v;
-      last = v;
-    }
-  }
-  if (!any) return DayPrices{};
-  const float atSlot = closeSlot > 0 ? rec.Price[static_cast<std::size_t>(closeSlot)] : 0;
-  p.close = atSlot != 0 ? atSlot : last;
-  return p;
-}
-
 // The close a month contributes to the month closes: the close slot's price when it is
 // positive, else the last positive slot, else 0.
 float MonthCloseOf(const PriceRec& rec, int closeSlot) {
@@ -97,15 +73,10 @@ float MonthCloseOf(const PriceRec& rec, int closeSlot) {
   return 0;
 }
 
-// The seven volume figures of a record.
+// The seven volume figures of a record added to a bar's.
 void AddFigures(BarSet& bars, int bar, int cell, const PriceRec& r) {
-  bars.Volume(0, bar, cell) += r.Dekidaka;
-  bars.Volume(1, bar, cell) += r.Tenbai;
-  bars.Volume(2, bar, cell) += r.Kaimodoshi;
-  bars.Volume(3, bar, cell) += static_cast<double>(r.Dekidaka) - r.Tenbai;
-  bars.Volume(4, bar, cell) += static_cast<double>(r.Dekidaka) - r.Kaimodoshi;
-  bars.Volume(5, bar, cell) += r.JikoUri % pricerec::ShopUnit;
-  bars.Volume(6, bar, cell) += r.JikoKai % pricerec::ShopUnit;
+  const std::array<double, kBarFigures> figures = VolumeFigures(r);
+  for (int f = 0; f < kBarFigures; ++f) bars.Volume(f, bar, cell) += figures[static_cast<std::size_t>(f)];
 }
 
 // One entry of the walk's month list.
@@ -138,7 +109,6 @@ class Loader {
   void Progress(int d, int weekday);
   void Scroll();
   void PlaceMonths(int d);
-  int ListHoldsFrom(int d) const;
   void MonthFiles();
   bool OpenMonth(WalkMonth& m);
   bool ReadMonth(const WalkMonth& m, std::int64_t r, PriceRec& out);
@@ -176,10 +146,9 @@ class Loader {
   std::vector<WalkMonth> months_;  // 1 .. n_
   std::map<std::int32_t, std::unique_ptr<MonthFile>> files_;
   int choice_ = 0;      // the choice remembered for the exit
-  std::int32_t fixedKey_ = 0;
-  bool fixed_ = false, far_ = false, standard_ = false;
+  WalkSeries series_;
+  bool standard_ = false;
   bool farStandard_ = false;  // the standard continuation is 先限
-  int q_ = 1;
   std::int32_t refWeight_ = 0;
   std::int64_t r_ = 0;
   int firstOnEntry_ = 0;
@@ -188,10 +157,7 @@ class Loader {
   int cur_ = 0, count_ = 0, dayInBar_ = 0, lastDataYear_ = 0;
 
   // The year file and the day's year record.
-  RecordFile year_;
-  std::string yearPath_;      // its system name, also while there is no file yet
-  int yearOf_ = 0;            // the year whose file is open (or was tried)
-  std::int64_t yearCount_ = 0;
+  YearFile year_;
   int slot_ = 0;
   bool slotExists_ = false;
   std::string slotBytes_;
@@ -202,9 +168,7 @@ class Loader {
   std::vector<PriceRec> dayMonths_;  // the records of the day's months, nearest first
 
   // Stock sources.
-  GpkArchive archive_;
-  int archiveYear_ = 0;
-  NetDeFile dd_;
+  StockSources stocks_;
 };
 
 void Loader::ShowSpeed() {
@@ -216,9 +180,7 @@ void Loader::ShowSpeed() {
 }
 
 void Loader::MenuSetUp(int n, int choice) {
-  FrameLink& link = Frame();
-  if (!link.TukiMenuSet || !view_.SetsMonthMenu()) return;
-  link.TukiMenuSet(TukiMenuOf(list_.TukiMonth, n, choice));
+  if (view_.SetsMonthMenu()) TukiMenuShow(list_.TukiMonth, n, choice);
 }
 
 bool Loader::SetUp() {
@@ -255,12 +217,9 @@ bool Loader::SetUp() {
   if (flags_[0] < 0) flags_[0] = 0;
   choice_ = flags_[0];
   MenuSetUp(n_, choice_);
-  far_ = n_ >= 1 && choice_ == n_ + 1;
-  fixed_ = choice_ >= 1 && !far_;
-  q_ = fixed_ ? choice_ : far_ ? n_ : 1;
-  if (fixed_) fixedKey_ = list_.TukiMonth[static_cast<std::size_t>(q_)];
+  series_ = WalkSeriesOf(list_, n_, choice_);
   farStandard_ = YearSlotFarthest(product);
-  standard_ = n_ > 1 && (farStandard_ ? far_ : choice_ == 0);
+  standard_ = n_ > 1 && (farStandard_ ? series_.far : choice_ == 0);
 
   // 4, 5.
   view_.SetSpeedCaption(SpeedCaption(speed_));
@@ -274,19 +233,15 @@ bool Loader::SetUp() {
   if (n_ > 1) YearFileFor(DateYear(date_));
   // 7. Stock sources.
   if (stock_) {
-    if (!env.GpxDir.empty()) {
-      archiveYear_ = DateYear(date_);
-      if (archive_.open(code_, archiveYear_)) ++stats_.filesOpened;
-    }
-    if (dd_.open(code_, date_)) ++stats_.filesOpened;
+    if (!env.GpxDir.empty() && StockArchiveFor(stocks_, code_, DateYear(date_))) ++stats_.filesOpened;
+    if (stocks_.dd.open(code_, date_)) ++stats_.filesOpened;
   }
   // 8, 9. The kinds whose months come from DATE.DBF.
-  if (!stock_ && !product.kind.empty() && std::string_view("123A").find(product.kind[0]) != std::string_view::npos)
-    DateLoad(code_, allMonths_);
+  WalkMonthsLoad(code_, stock_, product.kind, allMonths_);
   PlaceMonths(date_);
   MonthFiles();
-  r_ = months_[static_cast<std::size_t>(q_)].start;
-  refWeight_ = months_[static_cast<std::size_t>(q_)].weight;
+  r_ = months_[static_cast<std::size_t>(series_.q)].start;
+  refWeight_ = months_[static_cast<std::size_t>(series_.q)].weight;
   return true;
 }
 
@@ -305,22 +260,9 @@ void Loader::PlaceMonths(int d) {
     auto it = files_.find(w.key);
     w.file = it == files_.end() ? nullptr : it->second.get();
   }
-  listFrom_ = ListHoldsFrom(d);
-}
-
-// Walking back from day d, the months trading change below the first trading day of a
-// listed month, and on the last trading day of a month that ended before d. Every day
-// has the list of its own months, so a day's bar and its year-file totals never depend
-// on the day the load started from: where months overlap (one trading on past the
-// listing of the next) or a fixed month is charted, the newest-listed or charted
-// month's first day alone would keep a list that lacks a month still trading.
-int Loader::ListHoldsFrom(int d) const {
-  int from = 0;
-  for (int m = 1; m <= n_; ++m) from = std::max(from, months_[static_cast<std::size_t>(m)].top);
-  // yyyymmdd + 1 need not be a date: it only stands above the last day.
-  for (const DateRec& m : allMonths_)
-    if (!m.free() && m.top <= m.end && m.end < d) from = std::max(from, m.end + 1);
-  return from;
+  // Every day has the list of its own months, so a day's bar and its year-file totals
+  // never depend on the day the load started from.
+  listFrom_ = WalkListHoldsFrom(list_, n_, allMonths_, d);
 }
 
 bool Loader::OpenMonth(WalkMonth& m) {
@@ -339,7 +281,7 @@ void Loader::MonthFiles() {
   if (!FastestStandard()) {
     for (int m = 1; m <= n_; ++m) {
       WalkMonth& w = months_[static_cast<std::size_t>(m)];
-      if (speed_ >= kSpeedNormal || m == q_) {
+      if (speed_ >= kSpeedNormal || m == series_.q) {
         OpenMonth(w);
         keep[w.key] = true;
       }
@@ -357,30 +299,22 @@ void Loader::MonthFiles() {
 }
 
 bool Loader::ReadMonth(const WalkMonth& m, std::int64_t r, PriceRec& out) {
-  if (m.file == nullptr || r < 1 || r > m.file->count) return false;
+  if (m.file == nullptr || !MonthFileDay(*m.file, r, out)) return false;
   ++stats_.recordsRead;
-  out = MonthFileRecord(*m.file, r);
   return true;
 }
 
 void Loader::YearFileFor(int year) {
-  // A year whose file cannot be had is not asked for again each day.
-  if (yearOf_ == year) return;
-  year_.close();
-  yearOf_ = year;
-  yearCount_ = 0;
-  const std::string local = YearFileLocal(local_, cd_, year);
-  yearBytes_.clear();
-  yearPath_ = local;
   // A year file is made only when a slot is written (YearWrite): a product whose days this
   // load cannot total (an option's prices live in its strike folders) gets no file of zeros.
-  if (FileExists(local) && year_.open(nativePath(local), RecordFile::Mode::ReadWrite, pricerec::Length)) {
+  if (!YearFileSwitch(year_, local_, cd_, year, false)) return;
+  yearBytes_.clear();
+  if (year_.file.isOpen()) {
     ++stats_.filesOpened;
-    yearCount_ = year_.count();
     // The slots the walk will read, in one read rather than one a day (no year has more
     // than 12 x 31 slots; a longer file is read that far).
-    const std::int64_t held = std::min<std::int64_t>(yearCount_, 12 * 31);
-    if (held > 0 && year_.readAt(0, static_cast<std::size_t>(held) * pricerec::Length, yearBytes_) != IoStatus::Ok)
+    const std::int64_t held = std::min<std::int64_t>(year_.count, 12 * 31);
+    if (held > 0 && year_.file.readAt(0, static_cast<std::size_t>(held) * pricerec::Length, yearBytes_) != IoStatus::Ok)
       yearBytes_.clear();
   }
 }
@@ -396,15 +330,15 @@ void Loader::YearKeep(std::int64_t slot, std::string_view bytes) {
 // Step 4 of a day: the day's year-file slot, the file extended up to it.
 void Loader::YearSlot(int d, bool& found) {
   YearFileFor(DateYear(d));
-  slot_ = (DateMonth(d) - 1) * 31 + DateDay(d);
+  slot_ = static_cast<int>(YearFileSlot(d));
   slotExists_ = false;
   PriceRecClear(yearRec_);
-  if (!year_.isOpen() || slot_ > yearCount_) return;
+  if (!year_.file.isOpen() || slot_ > year_.count) return;
   const std::size_t at = static_cast<std::size_t>(slot_ - 1) * pricerec::Length;
   if (at + pricerec::Length <= yearBytes_.size()) {
     yearRec_ = PriceRecRead(std::string_view(yearBytes_).substr(at, pricerec::Length));
   } else {
-    if (year_.read(slot_, slotBytes_) != IoStatus::Ok) return;
+    if (year_.file.read(slot_, slotBytes_) != IoStatus::Ok) return;
     yearRec_ = PriceRecRead(slotBytes_);
   }
   ++stats_.recordsRead;
@@ -414,31 +348,28 @@ void Loader::YearSlot(int d, bool& found) {
 
 // The day's slot written, the file made and extended up to it first when it is shorter.
 void Loader::YearWrite(const std::string& bytes) {
-  if (!year_.isOpen()) {
-    if (yearPath_.empty()) return;
+  if (!year_.file.isOpen()) {
+    if (year_.path.empty()) return;
     DataDirMake(code_);
-    if (!year_.open(nativePath(yearPath_), RecordFile::Mode::Create, pricerec::Length)) return;
+    if (!year_.file.open(nativePath(year_.path), RecordFile::Mode::Create, pricerec::Length)) return;
     ++stats_.filesOpened;
-    yearCount_ = year_.count();
+    year_.count = year_.file.count();
   }
-  if (slot_ > yearCount_ + 1) {
-    const std::int64_t gap = slot_ - 1 - yearCount_;
-    const std::string empty(static_cast<std::size_t>(gap) * pricerec::Length, '\0');
-    if (year_.writeAt(yearCount_ * pricerec::Length, empty) != IoStatus::Ok) return;
-    for (std::int64_t k = yearCount_ + 1; k < slot_; ++k) YearKeep(k, std::string_view(empty).substr(0, pricerec::Length));
-    yearCount_ = slot_ - 1;
-  }
-  if (year_.write(slot_, bytes) != IoStatus::Ok) return;
+  const std::int64_t had = year_.count;
+  if (!YearFileExtend(year_, slot_)) return;
+  const std::string empty(pricerec::Length, '\0');
+  for (std::int64_t k = had + 1; k < slot_; ++k) YearKeep(k, empty);
+  if (year_.file.write(slot_, bytes) != IoStatus::Ok) return;
   ++stats_.yearWrites;
-  yearCount_ = std::max<std::int64_t>(yearCount_, slot_);
+  year_.count = std::max<std::int64_t>(year_.count, slot_);
   YearKeep(slot_, bytes);
 }
 
 // Step 6: a stock day without a price of its own.
 void Loader::StockDay(int d, PriceRec& day) {
   if (PriceRecHasPrice(day)) return;
-  if (DdDayFill(dd_, d, day)) ++stats_.recordsRead;
-  if (!PriceRecHasPrice(day)) GpkDayFill(archive_, d, day);
+  if (DdDayFill(stocks_.dd, d, day)) ++stats_.recordsRead;
+  if (!PriceRecHasPrice(day)) GpkDayFill(stocks_.archive, d, day);
 }
 
 void Loader::Progress(int d, int weekday) {
@@ -479,18 +410,12 @@ void Loader::Scroll() {
 bool Loader::Refresh(int d, int weekday) {
   n_ = DayMonthsHeld(TukiList(rec_, product_, d, list_));
   if (n_ == 0) return false;
-  if (fixed_) {
-    q_ = 0;
-    for (int m = 1; m <= n_; ++m)
-      if (list_.TukiMonth[static_cast<std::size_t>(m)] == fixedKey_) q_ = m;
-    if (q_ == 0) return false;
-    flags_[0] = q_;
-  } else if (far_) {
+  if (!WalkSeriesPlace(series_, list_, n_)) return false;
+  // The window's choice follows the series: the contract's place, or 先限 past the list.
+  if (series_.fixed)
+    flags_[0] = series_.q;
+  else if (series_.far)
     flags_[0] = n_ + 1;
-    q_ = n_;
-  } else {
-    q_ = 1;
-  }
   Progress(d, weekday);
   Scroll();
   PlaceMonths(d);
@@ -505,7 +430,7 @@ bool Loader::Refresh(int d, int weekday) {
       DrawCellText(1, w - static_cast<int>(name_.size()) - 10, 5, 7, name_, *line);
     }
   }
-  r_ = months_[static_cast<std::size_t>(q_)].start;
+  r_ = months_[static_cast<std::size_t>(series_.q)].start;
   return true;
 }
 
@@ -514,8 +439,8 @@ bool Loader::DayWithPrice(int d, const PriceRec& day) {
   lastDataYear_ = DateYear(d);
   if (cur_ == 1) return false;
   ++dayInBar_;
-  DayPrices p = PricesOf(day, closeSlot_);
-  const std::int32_t weight = months_[static_cast<std::size_t>(q_)].weight;
+  DayPrices p = DayPricesOf(day, closeSlot_);
+  const std::int32_t weight = months_[static_cast<std::size_t>(series_.q)].weight;
   // Rescaled only where both weights are known.
   if (weight != refWeight_ && weight > 0 && refWeight_ > 0) {
     const float ratio = static_cast<float>(refWeight_) / static_cast<float>(weight);
@@ -537,11 +462,11 @@ bool Loader::DayWithPrice(int d, const PriceRec& day) {
     bars_.BarHigh[b] = p.high;
     bars_.BarLow[b] = p.low;
     bars_.BarClose[b] = p.close;
-    bars_.MonthClose(q_, cur_) = p.close;
+    bars_.MonthClose(series_.q, cur_) = p.close;
     for (int c = 0; c < kBarCells; ++c)
       for (int f = 0; f < kBarFigures; ++f) bars_.Volume(f, cur_, c) = 0;
     bars_.BarDate[b] = d;
-    bars_.BarMonth[b] = months_[static_cast<std::size_t>(q_)].key;
+    bars_.BarMonth[b] = months_[static_cast<std::size_t>(series_.q)].key;
     view_.BarMade(d);
   }
   Accumulate(day, newBar);
@@ -556,7 +481,7 @@ void Loader::Accumulate(const PriceRec& day, bool newBar) {
     AddFigures(bars_, b, 0, day);
     AddFigures(bars_, b, 1, day);
     if (n_ <= 1) return;
-    const std::int64_t base = months_[static_cast<std::size_t>(q_)].start;
+    const std::int64_t base = months_[static_cast<std::size_t>(series_.q)].start;
     dayMonths_.clear();
     PriceRec other;
     for (int m = 1; m <= n_; ++m) {
@@ -564,7 +489,7 @@ void Loader::Accumulate(const PriceRec& day, bool newBar) {
       const std::int64_t rm = r_ - base + w.start;
       if (!ReadMonth(w, rm, other)) continue;
       dayMonths_.push_back(other);
-      if (m == q_) continue;
+      if (m == series_.q) continue;
       if (newBar) {
         bars_.Interest(b, 1) += other.Torikumi;
         bars_.MonthClose(m, b) = MonthCloseOf(other, closeSlot_);
@@ -595,11 +520,11 @@ void Loader::Accumulate(const PriceRec& day, bool newBar) {
 
 void Loader::Exit() {
   bars_.BarFirst = cur_;
-  year_.close();
+  year_.file.close();
   files_.clear();
   months_.clear();
-  archive_.close();
-  dd_.close();
+  stocks_.archive.close();
+  stocks_.dd.close();
   std::string rec;
   TukiList(rec, product_, date_, Tuki().shared);
   flags_[0] = choice_;
@@ -633,22 +558,18 @@ void Loader::Run() {
         bool found = false;
         PriceRecClear(day);
         if (n_ > 1) YearSlot(d, found);
-        if (stock_ && !env.GpxDir.empty() && y != archiveYear_) {
-          archive_.close();
-          archiveYear_ = y;
-          if (archive_.open(code_, y)) ++stats_.filesOpened;
-        }
+        if (stock_ && !env.GpxDir.empty() && StockArchiveFor(stocks_, code_, y)) ++stats_.filesOpened;
         if (FastestStandard()) {
           // The slot's prices make the day; its totals stay with the year record, and
           // the charted month's own figures are not known.
           day = yearRec_;
           day.Tenbai = day.JikoUri = day.Kaimodoshi = day.JikoKai = day.Katadate = day.Torikumi = day.Dekidaka = 0;
-        } else if (ReadMonth(months_[static_cast<std::size_t>(q_)], r_, day)) {
+        } else if (ReadMonth(months_[static_cast<std::size_t>(series_.q)], r_, day)) {
           found = true;
         } else {
           // The date index lies above its first entry, or an archive year is open.
-          const bool ddLive = dd_.isOpen() && ddCount >= 2 && ddDates.size() > 2 && d >= ddDates[2];
-          found = ddLive || archive_.isOpen();
+          const bool ddLive = stocks_.dd.isOpen() && ddCount >= 2 && ddDates.size() > 2 && d >= ddDates[2];
+          found = ddLive || stocks_.archive.isOpen();
         }
         if (found && stock_) StockDay(d, day);
         if (found && PriceRecHasPrice(day)) {

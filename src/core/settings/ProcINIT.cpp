@@ -294,57 +294,50 @@ int RestoreInitCopies(const std::string& folder) {
   return copied;
 }
 
+namespace {
+
+// A key line of the environment file: its key, the first two characters of the field's
+// label in the settings window, which begin the comment written behind the value
+// ("個人(DATA)=", ... "マｸﾛ(AUTO)="), and the value in the window and in the environment.
+template <typename T>
+struct EnvLine {
+  const char* key;
+  const char* labelHead;  // UTF-8
+  T EnvSettings::*value;
+  T Environment::*global;
+};
+using FolderLine = EnvLine<std::string>;
+using LimitLine = EnvLine<int>;
+
+constexpr FolderLine kFolders[] = {
+    {"DATA", "個人", &EnvSettings::DataDir, &Environment::DataDir},
+    {"MENU", "専用", &EnvSettings::MenuDir, &Environment::MenuDir},
+    {"HOST", "共通", &EnvSettings::HostDir, &Environment::HostDir},
+    {"CONV", "ログ", &EnvSettings::ConvDir, &Environment::ConvDir},
+    {"TERM", "料金", &EnvSettings::TermDir, &Environment::TermDir},
+    {"CORP", "株価", &EnvSettings::CorpDir, &Environment::CorpDir},
+    {"INFO", "市況", &EnvSettings::InfoDir, &Environment::InfoDir},
+    {"AUTO", "マｸ", &EnvSettings::AutoDir, &Environment::AutoDir},
+};
+constexpr LimitLine kLimits[] = {
+    {"MaxGOOD", "建玉", &EnvSettings::MaxGood, &Environment::MaxGood},
+    {"MaxHIST", "落玉", &EnvSettings::MaxHist, &Environment::MaxHist},
+    {"MaxBOOK", "帳簿", &EnvSettings::MaxBook, &Environment::MaxBook},
+    {"MaxINFO", "市況", &EnvSettings::MaxInfo, &Environment::MaxInfo},
+    {"MaxLIST", "帳票", &EnvSettings::MaxList, &Environment::MaxList},
+};
+
+}  // namespace
+
 EnvSettings EnvSettingsNow() {
   const Environment& e = Env();
   EnvSettings v;
-  v.DataDir = e.DataDir;
-  v.MenuDir = e.MenuDir;
-  v.HostDir = e.HostDir;
-  v.ConvDir = e.ConvDir;
-  v.TermDir = e.TermDir;
-  v.CorpDir = e.CorpDir;
-  v.InfoDir = e.InfoDir;
-  v.AutoDir = e.AutoDir;
-  v.MaxGood = e.MaxGood;
-  v.MaxHist = e.MaxHist;
-  v.MaxBook = e.MaxBook;
-  v.MaxInfo = e.MaxInfo;
-  v.MaxList = e.MaxList;
+  for (const FolderLine& f : kFolders) v.*f.value = e.*f.global;
+  for (const LimitLine& l : kLimits) v.*l.value = e.*l.global;
   return v;
 }
 
 int EnvRewrite(const EnvSettings& values) {
-  // The comments written behind each value begin with the first two characters of the
-  // field's label in the settings window ("個人(DATA)=", ... "マｸﾛ(AUTO)=").
-  struct FolderLine {
-    const char* key;
-    const char* labelHead;  // UTF-8
-    std::string EnvSettings::*value;
-    std::string Environment::*global;
-  };
-  static constexpr FolderLine kFolders[] = {
-      {"DATA", "個人", &EnvSettings::DataDir, &Environment::DataDir},
-      {"MENU", "専用", &EnvSettings::MenuDir, &Environment::MenuDir},
-      {"HOST", "共通", &EnvSettings::HostDir, &Environment::HostDir},
-      {"CONV", "ログ", &EnvSettings::ConvDir, &Environment::ConvDir},
-      {"TERM", "料金", &EnvSettings::TermDir, &Environment::TermDir},
-      {"CORP", "株価", &EnvSettings::CorpDir, &Environment::CorpDir},
-      {"INFO", "市況", &EnvSettings::InfoDir, &Environment::InfoDir},
-      {"AUTO", "マｸ", &EnvSettings::AutoDir, &Environment::AutoDir},
-  };
-  struct LimitLine {
-    const char* key;
-    const char* labelHead;  // UTF-8
-    int EnvSettings::*value;
-    int Environment::*global;
-  };
-  static constexpr LimitLine kLimits[] = {
-      {"MaxGOOD", "建玉", &EnvSettings::MaxGood, &Environment::MaxGood},
-      {"MaxHIST", "落玉", &EnvSettings::MaxHist, &Environment::MaxHist},
-      {"MaxBOOK", "帳簿", &EnvSettings::MaxBook, &Environment::MaxBook},
-      {"MaxINFO", "市況", &EnvSettings::MaxInfo, &Environment::MaxInfo},
-      {"MaxLIST", "帳票", &EnvSettings::MaxList, &Environment::MaxList},
-  };
   const std::string folderNote = "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘ"_sj;
 
   Environment& e = Env();

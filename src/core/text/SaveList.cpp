@@ -57,19 +57,6 @@ bool Unhex(std::string_view hex, std::string& out) {
   return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes, std::int64_t offset) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // What stands at a place, not followed: 0 when something does (in `st`), or the errno.
 int StatAt(const FolderTree::Place& at, struct stat& st) {
   return ::fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
@@ -98,7 +85,7 @@ int PatchAt(const FolderTree::Place& at, std::int64_t offset, std::string_view b
   if (offset < 0 || offset > st.st_size ||
       static_cast<std::uint64_t>(offset) + bytes.size() > static_cast<std::uint64_t>(INT64_MAX))
     return EFBIG;
-  if (!WriteAll(fd.get(), bytes, offset) || ::fsync(fd.get()) != 0) return errno;
+  if (!writeAll(fd.get(), bytes, offset) || ::fsync(fd.get()) != 0) return errno;
   return 0;
 }
 
@@ -225,7 +212,7 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
     temps[i] = saveTempName(at.name);
     c.temp = c.file.parent_path() / temps[i];
     const Fd fd(::openat(at.folder.get(), temps[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    ok = fd.get() >= 0 && (!exists || ::fchmod(fd.get(), st.st_mode & 07777) == 0) && WriteAll(fd.get(), c.bytes, 0) &&
+    ok = fd.get() >= 0 && (!exists || ::fchmod(fd.get(), st.st_mode & 07777) == 0) && writeAll(fd.get(), c.bytes, 0) &&
          ::fsync(fd.get()) == 0;
   }
   if (!ok) {

@@ -1,13 +1,12 @@
 #pragma once
 // The date dialog "日付の設定": a date typed as eight digits, stepped by trading days with
 // the spin arrows or Page Up / Page Down, and taken with OK or with "記憶(&A)", which also
-// asks the caller to remember it.
+// asks the caller to remember it. Its field is the one the date dialogs share (DateField.h).
+#include "windows/DateField.h"
+
 #include <QDialog>
 
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QScrollBar;
 
 namespace zano {
 
@@ -24,15 +23,11 @@ class FormDate : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void ShowWeekDay();
-  void Step(bool next);
   void Take(int flag);
 
   int date_;
   int flag_ = 0;
-  QLineEdit* DateText;
-  QLabel* LabelDate;
-  QScrollBar* DateRoll;
+  DateField Date;
 };
 
 // Shows FormDate modally for `date` (in/out) and returns its flag: 1 when the user chose

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSignalBlocker>
 
 #include <filesystem>
 
@@ -32,8 +31,6 @@ std::string TrimRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
-
-int Typed(const QLineEdit* box) { return ValLong(qStringToCp932(box->text())); }
 
 // A box holds a date the output can start or end on: eight digits of a real calendar
 // day. Anything else would be read as some other number (letters as 0) and silently
@@ -72,31 +69,12 @@ FormFileDate::FormFileDate(int kind, int base, int from, int to, const std::stri
   dates->setContentsMargins(0, 0, 0, 0);
   dates->addWidget(LabelFore, 0, 0, 1, 8);
   for (int i = 0; i < 2; ++i) {
-    DateText[i] = new QLineEdit(DateHand);
-    DateText[i]->setObjectName(QStringLiteral("DateText_%1").arg(i));
-    DateText[i]->setMaxLength(8);
-    auto* picture = new QLabel(QStringLiteral("(　)"), DateHand);
-    picture->setObjectName(QStringLiteral("Picture1_%1").arg(i));
-    LabelDate[i] = new QLabel(DateHand);
-    LabelDate[i]->setObjectName(QStringLiteral("LabelDate_%1").arg(i));
-    DateRoll[i] = new QScrollBar(Qt::Vertical, DateHand);
-    DateRoll[i]->setObjectName(QStringLiteral("DateRoll_%1").arg(i));
-    DateRoll[i]->setRange(0, 2);
-    DateRoll[i]->setValue(1);
-    DateRoll[i]->setFixedHeight(DateText[i]->sizeHint().height());
-    dates->addWidget(DateText[i], 1, 4 * i);
+    Dates[i] = MakeDateField(DateHand, QStringLiteral("_%1").arg(i), true);
+    dates->addWidget(Dates[i].text, 1, 4 * i);
     // The weekday is written inside the brackets, as the frame's date bar shows it.
-    dates->addWidget(picture, 1, 4 * i + 1, Qt::AlignCenter);
-    dates->addWidget(LabelDate[i], 1, 4 * i + 1, Qt::AlignCenter);
-    dates->addWidget(DateRoll[i], 1, 4 * i + 2);
-
-    connect(DateText[i], &QLineEdit::textChanged, this, [this, i] { ShowWeekDay(i); });
-    SelectAllOnLeave(DateText[i]);
-    connect(DateRoll[i], &QScrollBar::valueChanged, this, [this, i](int value) {
-      if (value == 1) return;
-      // The lower arrow goes back in time, the upper one forward.
-      Step(i, value == 0);
-    });
+    dates->addWidget(Dates[i].brackets, 1, 4 * i + 1, Qt::AlignCenter);
+    dates->addWidget(Dates[i].weekday, 1, 4 * i + 1, Qt::AlignCenter);
+    dates->addWidget(Dates[i].roll, 1, 4 * i + 2);
   }
 
   auto* DateOK = new QPushButton(QStringLiteral("OK"), this);
@@ -131,45 +109,31 @@ FormFileDate::FormFileDate(int kind, int base, int from, int to, const std::stri
   if (!ranged_) {
     DateHand->hide();
   } else {
-    TextSetStr(DateText[0], FormatLong("00000000", from_));
-    TextSetStr(DateText[1], FormatLong("00000000", to_));
-    ShowWeekDay(0);
-    ShowWeekDay(1);
+    TextSetStr(Dates[0].text, FormatLong("00000000", from_));
+    TextSetStr(Dates[1].text, FormatLong("00000000", to_));
+    Dates[0].ShowWeekDay();
+    Dates[1].ShowWeekDay();
   }
 
   adjustSize();
   FormCenter(this);
 }
 
-void FormFileDate::ShowWeekDay(int box) {
-  const int d = Typed(DateText[box]);
-  LabelDate[box]->setText(cp932ToQString(WeekDayChar(WeekDay(DateYear(d), DateMonth(d), DateDay(d)))));
-}
-
-void FormFileDate::Step(int box, bool next) {
-  const int d = Typed(DateText[box]) % 1000000;
-  TextSetStr(DateText[box], FormatLong("00000000", next ? TradeDayNext(false, d) : TradeDayPrev(false, d)));
-  {
-    const QSignalBlocker rest(DateRoll[box]);
-    DateRoll[box]->setValue(1);
-  }
-  DateText[box]->setFocus();
-}
-
 bool FormFileDate::DatesTyped(int& from, int& to) {
   static const char* const which[2] = {"開始日", "終了日"};
   for (int i = 0; i < 2; ++i) {
-    if (RealDate(DateText[i]->text())) continue;
+    QLineEdit* box = Dates[i].text;
+    if (RealDate(box->text())) continue;
     tellUser(windowTitle(),
              QStringLiteral("%1「%2」は日付ではありません。\n年月日を8桁（例 20070301）で入力してください。")
-                 .arg(QString::fromUtf8(which[i]), DateText[i]->text()),
+                 .arg(QString::fromUtf8(which[i]), box->text()),
              MbExclamation);
-    DateText[i]->setFocus();
-    DateText[i]->selectAll();
+    box->setFocus();
+    box->selectAll();
     return false;
   }
-  from = Typed(DateText[0]);
-  to = Typed(DateText[1]);
+  from = Dates[0].Typed();
+  to = Dates[1].Typed();
   return true;
 }
 

@@ -1,16 +1,15 @@
 #pragma once
 // The output date-range dialog: before a list window writes its days to a file or prints
 // them, the user chooses the range of dates and (for a file) its name, preset from the
-// window kind's template of TAKE0000.DEF.
+// window kind's template of TAKE0000.DEF. Its two date fields are the ones the date
+// dialogs share (DateField.h).
+#include "windows/DateField.h"
+
 #include <QDialog>
 #include <array>
 #include <string>
 
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QScrollBar;
-class QWidget;
 
 namespace zano {
 
@@ -27,8 +26,6 @@ class FormFileDate : public QDialog {
   int FileDateResult() const { return result_; }
 
  private:
-  void ShowWeekDay(int box);
-  void Step(int box, bool next);
   // The dates typed, when both are real dates; otherwise the user is told which box is
   // wrong, and that box gets the focus.
   bool DatesTyped(int& from, int& to);
@@ -44,9 +41,7 @@ class FormFileDate : public QDialog {
 
   QComboBox* ComboFile;
   QWidget* DateHand;
-  std::array<QLineEdit*, 2> DateText{};
-  std::array<QScrollBar*, 2> DateRoll{};
-  std::array<QLabel*, 2> LabelDate{};
+  std::array<DateField, 2> Dates;
 };
 
 // Shows the dialog modally for window kind `kind` (-1: printing, no file name) on the

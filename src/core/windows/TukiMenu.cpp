@@ -29,4 +29,9 @@ TukiMenuState TukiMenuOf(const std::vector<std::int32_t>& months, int n, int cho
   return menu;
 }
 
+void TukiMenuShow(const std::vector<std::int32_t>& months, int n, int choice) {
+  FrameLink& link = Frame();
+  if (link.TukiMenuSet) link.TukiMenuSet(TukiMenuOf(months, n, choice));
+}
+
 }  // namespace zano

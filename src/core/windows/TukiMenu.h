@@ -14,5 +14,7 @@ namespace zano {
 // then up to 15 months as "2007年3月限" (the menu has no room for more), then 先限. A
 // chosen month past the 15 shown carries no check.
 TukiMenuState TukiMenuOf(const std::vector<std::int32_t>& months, int n, int choice);
+// That menu shown by the frame, when a frame has registered for it.
+void TukiMenuShow(const std::vector<std::int32_t>& months, int n, int choice);
 
 }  // namespace zano

@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -95,35 +94,15 @@ ConvRangeForm::ConvRangeForm(ConvDateArgs& args, const char* title, const char* 
   LabelFore->setObjectName(QStringLiteral("LabelFore"));
   auto* dates = new QHBoxLayout;
   for (int i = 0; i < 2; ++i) {
-    const QString n = QString::number(i);
-    DateText[i] = new QLineEdit(DateHand);
-    DateText[i]->setObjectName(QStringLiteral("DateText_") + n);
-    DateText[i]->setMaxLength(8);
-    auto* Picture1 = new QLabel(QStringLiteral("(　)"), DateHand);
-    Picture1->setObjectName(QStringLiteral("Picture1_") + n);
-    LabelDate[i] = new QLabel(DateHand);
-    LabelDate[i]->setObjectName(QStringLiteral("LabelDate_") + n);
-    DateRoll[i] = new QScrollBar(Qt::Vertical, DateHand);
-    DateRoll[i]->setObjectName(QStringLiteral("DateRoll_") + n);
-    DateRoll[i]->setRange(0, 2);
-    DateRoll[i]->setValue(1);
-    DateRoll[i]->setFixedHeight(DateText[i]->sizeHint().height());
+    Dates[i] = MakeDateField(DateHand, QStringLiteral("_") + QString::number(i), true);
 
     auto* cell = new QGridLayout;
-    cell->addWidget(DateText[i], 0, 0);
+    cell->addWidget(Dates[i].text, 0, 0);
     // The weekday is written inside the brackets.
-    cell->addWidget(Picture1, 0, 1, Qt::AlignCenter);
-    cell->addWidget(LabelDate[i], 0, 1, Qt::AlignCenter);
-    cell->addWidget(DateRoll[i], 0, 2);
+    cell->addWidget(Dates[i].brackets, 0, 1, Qt::AlignCenter);
+    cell->addWidget(Dates[i].weekday, 0, 1, Qt::AlignCenter);
+    cell->addWidget(Dates[i].roll, 0, 2);
     dates->addLayout(cell);
-
-    connect(DateText[i], &QLineEdit::textChanged, this, [this, i] { ShowWeekDay(i); });
-    SelectAllOnLeave(DateText[i]);
-    connect(DateRoll[i], &QScrollBar::valueChanged, this, [this, i](int value) {
-      if (value == 1) return;
-      // The lower arrow goes back in time, the upper one forward.
-      Step(i, value == 0);
-    });
   }
   auto* hand = new QVBoxLayout(DateHand);
   hand->setContentsMargins(0, 0, 0, 0);
@@ -167,8 +146,8 @@ void ConvRangeForm::Load() {
   // The dates go into the fields even when the range is hidden, so that an OK gives the
   // caller's dates back rather than two empty fields' zeros.
   for (int i = 0; i < 2; ++i) {
-    TextSetStr(DateText[i], FormatLong("00000000", i == 0 ? args_.top : args_.end));
-    ShowWeekDay(i);
+    TextSetStr(Dates[i].text, FormatLong("00000000", i == 0 ? args_.top : args_.end));
+    Dates[i].ShowWeekDay();
   }
   if (args_.end == 0) DateHand->hide();
   args_.result = 0;
@@ -180,22 +159,7 @@ ConvRangeForm::~ConvRangeForm() {
   reg.RegSave(CheckExit->isChecked() ? "1" : "0");
 }
 
-int ConvRangeForm::RangeDate(int i) const { return ValLong(qStringToCp932(DateText[i]->text())); }
-
-void ConvRangeForm::ShowWeekDay(int i) {
-  const int d = RangeDate(i);
-  LabelDate[i]->setText(cp932ToQString(WeekDayChar(WeekDay(DateYear(d), DateMonth(d), DateDay(d)))));
-}
-
-void ConvRangeForm::Step(int i, bool next) {
-  const int d = RangeDate(i) % 1000000;
-  TextSetStr(DateText[i], FormatLong("00000000", next ? TradeDayNext(false, d) : TradeDayPrev(false, d)));
-  {
-    const QSignalBlocker rest(DateRoll[i]);
-    DateRoll[i]->setValue(1);
-  }
-  DateText[i]->setFocus();
-}
+int ConvRangeForm::RangeDate(int i) const { return Dates[i].Typed(); }
 
 void ConvRangeForm::Take(std::string files, int result) {
   args_.exitFlag = CheckExit->isChecked() ? 1 : 0;

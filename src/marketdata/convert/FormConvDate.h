@@ -9,16 +9,16 @@
 //
 // Both take a date range (yyyymmdd, stepped by trading days with the spin arrows) and
 // whether the run ends at the first row beyond it. That choice is kept in the settings
-// store for the next time.
+// store for the next time. The date fields are the ones the date dialogs share
+// (DateField.h).
+#include "windows/DateField.h"
+
 #include <QDialog>
+#include <array>
 #include <string>
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QScrollBar;
-class QWidget;
 
 namespace zano {
 
@@ -54,14 +54,9 @@ class ConvRangeForm : public QDialog {
   QComboBox* ComboFile;
 
  private:
-  void ShowWeekDay(int i);
-  void Step(int i, bool next);
-
   const char* exitKey_;
   QWidget* DateHand;
-  QLineEdit* DateText[2];
-  QLabel* LabelDate[2];
-  QScrollBar* DateRoll[2];
+  std::array<DateField, 2> Dates;
   QCheckBox* CheckExit;
 };
 

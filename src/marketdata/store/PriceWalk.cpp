@@ -1,8 +1,8 @@
-// The reads the price store's day walks share: month files, the year file's name, stock days.
+// What the price store's day walks share: the series and its list, month files, the year
+// file, a day's prices and figures, stock days.
 #include "store/PriceWalk.h"
 
 #include "NativePath.h"
-#include "RecordFile.h"
 #include "calendar/Calendar.h"
 #include "text/FileUtils.h"
 
@@ -11,6 +11,40 @@
 #include <string_view>
 
 namespace zano {
+
+WalkSeries WalkSeriesOf(const TukiArrays& list, int n, int choice) {
+  WalkSeries s;
+  s.far = n >= 1 && choice == n + 1;
+  s.fixed = choice >= 1 && !s.far;
+  s.q = s.fixed ? choice : s.far ? n : 1;
+  if (s.fixed) s.fixedKey = list.TukiMonth[static_cast<std::size_t>(s.q)];
+  return s;
+}
+
+bool WalkSeriesPlace(WalkSeries& series, const TukiArrays& list, int n) {
+  if (!series.fixed) {
+    series.q = series.far ? n : 1;
+    return true;
+  }
+  series.q = 0;
+  for (int m = 1; m <= n; ++m)
+    if (list.TukiMonth[static_cast<std::size_t>(m)] == series.fixedKey) series.q = m;
+  return series.q != 0;
+}
+
+int WalkListHoldsFrom(const TukiArrays& list, int n, const std::vector<DateRec>& allMonths, int d) {
+  int from = 0;
+  for (int m = 1; m <= n; ++m) from = std::max(from, list.TukiTop[static_cast<std::size_t>(m)]);
+  // yyyymmdd + 1 need not be a date: it only stands above the last day.
+  for (const DateRec& m : allMonths)
+    if (!m.free() && m.top <= m.end && m.end < d) from = std::max(from, m.end + 1);
+  return from;
+}
+
+void WalkMonthsLoad(const std::string& code, bool stock, const std::string& kind, std::vector<DateRec>& allMonths) {
+  if (!stock && !kind.empty() && std::string_view("123A").find(kind[0]) != std::string_view::npos)
+    DateLoad(code, allMonths);
+}
 
 bool MonthFileRead(const std::string& local, const std::string& cd, const std::string& name, MonthFile& file) {
   if (name.empty()) return false;
@@ -30,11 +64,80 @@ PriceRec MonthFileRecord(const MonthFile& file, std::int64_t r) {
       std::string_view(file.data).substr(static_cast<std::size_t>(r - 1) * pricerec::Length, pricerec::Length));
 }
 
+bool MonthFileDay(const MonthFile& file, std::int64_t r, PriceRec& out) {
+  if (r < 1 || r > file.count) return false;
+  out = MonthFileRecord(file, r);
+  return true;
+}
+
 std::string YearFileLocal(const std::string& local, const std::string& cd, int year) {
   const std::string name = YearTotalsName(year);
   const std::string path = local + name;
   if (!cd.empty() && !FileExists(path) && FileExists(cd + name)) PriceFileFromCd(cd + name, path);
   return path;
+}
+
+bool YearFileSwitch(YearFile& year, const std::string& local, const std::string& cd, int forYear, bool create) {
+  if (year.year == forYear) return false;
+  year.file.close();
+  year.year = forYear;
+  year.count = 0;
+  year.path = YearFileLocal(local, cd, forYear);
+  const bool open = create ? year.file.open(nativePath(year.path), RecordFile::Mode::Create, pricerec::Length)
+                           : FileExists(year.path) &&
+                                 year.file.open(nativePath(year.path), RecordFile::Mode::ReadWrite, pricerec::Length);
+  if (open) year.count = year.file.count();
+  return true;
+}
+
+std::int64_t YearFileSlot(int d) { return (DateMonth(d) - 1) * 31 + DateDay(d); }
+
+bool YearFileExtend(YearFile& year, std::int64_t slot) {
+  if (slot <= year.count + 1) return true;
+  const std::int64_t gap = slot - 1 - year.count;
+  if (year.file.writeAt(year.count * pricerec::Length, std::string(static_cast<std::size_t>(gap) * pricerec::Length, '\0')) !=
+      IoStatus::Ok)
+    return false;
+  year.count = slot - 1;
+  return true;
+}
+
+DayPrices DayPricesOf(const PriceRec& rec, int closeSlot) {
+  DayPrices p;
+  float last = 0;
+  bool any = false;
+  for (int s = 1; s <= 6; ++s) {
+    const float v = rec.Price[static_cast<std::size_t>(s)];
+    p.high = std::max(p.high, v);
+    if (v > 0) {
+      if (!any) p.open = v;
+      any = true;
+      if (p.low == 0 || v < p.low) p.low = v;
+      last = v;
+    }
+  }
+  if (!any) return DayPrices{};
+  const float atSlot = closeSlot > 0 ? rec.Price[static_cast<std::size_t>(closeSlot)] : 0;
+  p.close = atSlot != 0 ? atSlot : last;
+  return p;
+}
+
+std::array<double, 7> VolumeFigures(const PriceRec& r) {
+  const std::int32_t unit = pricerec::ShopUnit;
+  return {static_cast<double>(r.Dekidaka),
+          static_cast<double>(r.Tenbai),
+          static_cast<double>(r.Kaimodoshi),
+          static_cast<double>(r.Dekidaka) - r.Tenbai,
+          static_cast<double>(r.Dekidaka) - r.Kaimodoshi,
+          static_cast<double>(r.JikoUri % unit),
+          static_cast<double>(r.JikoKai % unit)};
+}
+
+bool StockArchiveFor(StockSources& sources, const std::string& code, int year) {
+  if (sources.archiveYear == year) return false;
+  sources.archive.close();
+  sources.archiveYear = year;
+  return sources.archive.open(code, year);
 }
 
 bool DdDayFill(NetDeFile& dd, int d, PriceRec& day) {

@@ -1,6 +1,7 @@
 // The contract-month list's loader: the day walk, its month-list changes, the year file
-// and the outside stock sources, and the grid fill. The reads it shares with the chart's
-// load (month files, the year file's name, stock days) are the price store's (PriceWalk.h).
+// and the outside stock sources, and the grid fill. What it does as the chart's load does
+// (the series and its list, month files, the year file's opening and extension, a day's
+// prices and figures, stock days) is the price store's (PriceWalk.h).
 #include "monthlist/ListLineRead.h"
 
 #include "Cp932.h"
@@ -75,7 +76,6 @@ class Loader {
   bool SetUp();
   void Menu();
   bool Refresh(int d);
-  void ListHoldsFrom(int d);
   const MonthFile& File(std::int32_t key);
   bool ReadMonth(int d, PriceRec& out);
   void YearFor(int year);
@@ -106,18 +106,13 @@ class Loader {
   // the list of the months trading.
   std::vector<DateRec> allMonths_;
   int listFrom_ = 0;
-  int q_ = 1;  // the series month's place in the list
-  std::int32_t fixedKey_ = 0;
-  bool fixed_ = false, far_ = false, yearBars_ = false;
+  WalkSeries series_;
+  bool yearBars_ = false;
   std::map<std::int32_t, std::unique_ptr<MonthFile>> files_;
 
-  RecordFile year_;
-  int yearOf_ = 0;
-  std::int64_t yearCount_ = 0;
+  YearFile year_;
 
-  GpkArchive archive_;
-  int archiveYear_ = 0;
-  NetDeFile dd_;
+  StockSources stocks_;
 };
 
 bool Loader::Yield() {
@@ -125,10 +120,7 @@ bool Loader::Yield() {
   return !gone_;
 }
 
-void Loader::Menu() {
-  FrameLink& link = Frame();
-  if (link.TukiMenuSet) link.TukiMenuSet(TukiMenuOf(list_.TukiMonth, n_, choice_));
-}
+void Loader::Menu() { TukiMenuShow(list_.TukiMonth, n_, choice_); }
 
 bool Loader::SetUp() {
   mode_ = std::min(mode_, ZanoFrame().HostMode);
@@ -147,29 +139,24 @@ bool Loader::SetUp() {
     if (RightTrim(s) == "引後"_sj) closeSlot_ = SessionSlot("引後"_sj);
 
   choice_ = std::clamp(choice_, 0, n_ + 1);
-  far_ = n_ >= 1 && choice_ == n_ + 1;
-  fixed_ = choice_ >= 1 && !far_;
-  q_ = fixed_ ? choice_ : far_ ? n_ : 1;
-  if (fixed_) fixedKey_ = list_.TukiMonth[static_cast<std::size_t>(q_)];
-  yearBars_ = mode_ == -1 && n_ > 1 && (master.DomesticFutures() ? far_ : choice_ == 0);
+  series_ = WalkSeriesOf(list_, n_, choice_);
+  yearBars_ = mode_ == -1 && n_ > 1 && (master.DomesticFutures() ? series_.far : choice_ == 0);
   Menu();
   if (n_ == 0 || digits_ == 0) return false;
-  if (!stock_ && !master.kind.empty() && std::string_view("123A").find(master.kind[0]) != std::string_view::npos)
-    DateLoad(code_, allMonths_);
-  ListHoldsFrom(date_);
+  WalkMonthsLoad(code_, stock_, master.kind, allMonths_);
+  listFrom_ = WalkListHoldsFrom(list_, n_, allMonths_, date_);
 
   if (n_ > 1) {
     DataDirMake(code_);
     YearFor(DateYear(date_));
   }
   if (stock_) {
-    archiveYear_ = DateYear(date_);
-    if (archive_.open(code_, archiveYear_)) ++stats_.filesOpened;
-    if (dd_.open(code_, date_)) ++stats_.filesOpened;
+    if (StockArchiveFor(stocks_, code_, DateYear(date_))) ++stats_.filesOpened;
+    if (stocks_.dd.open(code_, date_)) ++stats_.filesOpened;
   }
   int max = maxList_;
-  if (fixed_) {
-    const MonthFile& f = File(fixedKey_);
+  if (series_.fixed) {
+    const MonthFile& f = File(series_.fixedKey);
     max = 5 * static_cast<int>((f.count + 6) / 7);
   }
   view_.Progress(max, 0, true);
@@ -191,25 +178,17 @@ const MonthFile& Loader::File(std::int32_t key) {
 }
 
 bool Loader::ReadMonth(int d, PriceRec& out) {
-  const auto q = static_cast<std::size_t>(q_);
+  const auto q = static_cast<std::size_t>(series_.q);
   const MonthFile& f = File(list_.TukiMonth[q]);
-  const std::int64_t r = PriceRecordNumber(d, list_.TukiTop[q]);
-  if (r < 1 || r > f.count) return false;
+  if (!MonthFileDay(f, PriceRecordNumber(d, list_.TukiTop[q]), out)) return false;
   ++stats_.recordsRead;
-  out = MonthFileRecord(f, r);
   return true;
 }
 
 void Loader::YearFor(int year) {
-  if (yearOf_ == year) return;
-  year_.close();
-  yearOf_ = year;
-  yearCount_ = 0;
-  const std::string local = YearFileLocal(local_, cd_, year);
-  if (year_.open(nativePath(local), RecordFile::Mode::Create, pricerec::Length)) {
-    ++stats_.filesOpened;
-    yearCount_ = year_.count();
-  }
+  // The list makes a missing year file (of zeros, extended as the walk goes back); the
+  // chart's load makes one only when it has a slot to write.
+  if (YearFileSwitch(year_, local_, cd_, year, true) && year_.file.isOpen()) ++stats_.filesOpened;
 }
 
 // The day's record of the year file; a day two or more records past its end first
@@ -217,18 +196,15 @@ void Loader::YearFor(int year) {
 bool Loader::YearRecord(int d, PriceRec& out) {
   PriceRecClear(out);
   YearFor(DateYear(d));
-  if (!year_.isOpen()) return false;
-  const std::int64_t r = (DateMonth(d) - 1) * 31 + DateDay(d);
-  if (r >= yearCount_ + 2) {
-    const std::int64_t gap = r - 1 - yearCount_;
-    if (year_.writeAt(yearCount_ * pricerec::Length,
-                      std::string(static_cast<std::size_t>(gap) * pricerec::Length, '\0')) == IoStatus::Ok)
-      yearCount_ = r - 1;
+  if (!year_.file.isOpen()) return false;
+  const std::int64_t r = YearFileSlot(d);
+  if (r >= year_.count + 2) {
+    YearFileExtend(year_, r);
     return false;
   }
-  if (r > yearCount_) return false;
+  if (r > year_.count) return false;
   std::string bytes;
-  if (year_.read(r, bytes) != IoStatus::Ok) return false;
+  if (year_.file.read(r, bytes) != IoStatus::Ok) return false;
   ++stats_.recordsRead;
   out = PriceRecRead(bytes);
   return true;
@@ -236,26 +212,18 @@ bool Loader::YearRecord(int d, PriceRec& out) {
 
 void Loader::StockDay(int d, PriceRec& day) {
   if (PriceRecHasPrice(day)) return;
-  if (DdDayFill(dd_, d, day)) ++stats_.recordsRead;
+  if (DdDayFill(stocks_.dd, d, day)) ++stats_.recordsRead;
   if (PriceRecHasPrice(day)) return;
-  if (DateYear(d) != archiveYear_) {
-    archive_.close();
-    archiveYear_ = DateYear(d);
-    if (archive_.open(code_, archiveYear_)) ++stats_.filesOpened;
-  }
-  GpkDayFill(archive_, d, day);
+  if (StockArchiveFor(stocks_, code_, DateYear(d))) ++stats_.filesOpened;
+  GpkDayFill(stocks_.archive, d, day);
 }
 
-// The ten sums of a record, in the order of the sums table.
+// The ten sums of a record, in the order of the sums table: the seven volume figures,
+// then 片建玉 and the shop counts.
 void SumsOf(const PriceRec& r, std::array<double, 10>& s) {
   const std::int32_t unit = pricerec::ShopUnit;
-  s[0] = r.Dekidaka;
-  s[1] = r.Tenbai;
-  s[2] = r.Kaimodoshi;
-  s[3] = static_cast<double>(r.Dekidaka) - r.Tenbai;
-  s[4] = static_cast<double>(r.Dekidaka) - r.Kaimodoshi;
-  s[5] = r.JikoUri % unit;
-  s[6] = r.JikoKai % unit;
+  const std::array<double, 7> figures = VolumeFigures(r);
+  std::copy(figures.begin(), figures.end(), s.begin());
   s[7] = r.Katadate;
   s[8] = r.JikoUri / unit;
   s[9] = r.JikoKai / unit;
@@ -263,21 +231,12 @@ void SumsOf(const PriceRec& r, std::array<double, 10>& s) {
 
 void Loader::Row(int d, const PriceRec& day, const PriceRec& year, bool yearBars) {
   const auto i = static_cast<std::size_t>(++count_);
-  float open = 0, high = 0, low = 0, last = 0;
-  for (int s = 1; s <= 6; ++s) {
-    const float v = day.Price[static_cast<std::size_t>(s)];
-    high = std::max(high, v);
-    if (v > 0) {
-      if (open == 0) open = v;
-      if (low == 0 || v < low) low = v;
-      last = v;
-    }
-  }
-  const float atClose = closeSlot_ > 0 ? day.Price[static_cast<std::size_t>(closeSlot_)] : 0;
-  rows_.Open[i] = open;
-  rows_.High[i] = high;
-  rows_.Low[i] = low;
-  rows_.Close[i] = atClose != 0 ? atClose : last;
+  // A row is made only of a day with a price.
+  const DayPrices p = DayPricesOf(day, closeSlot_);
+  rows_.Open[i] = p.open;
+  rows_.High[i] = p.high;
+  rows_.Low[i] = p.low;
+  rows_.Close[i] = p.close;
   rows_.Day[i] = {};
   for (int s = 1; s <= 6; ++s) rows_.Day[i][static_cast<std::size_t>(s)] = day.Price[static_cast<std::size_t>(s)];
   rows_.Sums[i] = {};
@@ -288,19 +247,7 @@ void Loader::Row(int d, const PriceRec& day, const PriceRec& year, bool yearBars
   SumsOf(total, rows_.Sums[i][1]);
   rows_.Interest[i] = {own.Torikumi, total.Torikumi};
   rows_.Dates[i] = d;
-  rows_.Months[i] = list_.TukiMonth[static_cast<std::size_t>(q_)];
-}
-
-// Walking back from day d, the months trading change below the first trading day of a
-// listed month and on the last trading day of a month that ended before d: each day is
-// shown with its own months whatever the day the list starts from, also where months
-// overlap (one trading on past the listing of the next).
-void Loader::ListHoldsFrom(int d) {
-  listFrom_ = 0;
-  for (int m = 1; m <= n_; ++m) listFrom_ = std::max(listFrom_, list_.TukiTop[static_cast<std::size_t>(m)]);
-  // yyyymmdd + 1 need not be a date: it only stands above the last day.
-  for (const DateRec& m : allMonths_)
-    if (!m.free() && m.top <= m.end && m.end < d) listFrom_ = std::max(listFrom_, m.end + 1);
+  rows_.Months[i] = list_.TukiMonth[static_cast<std::size_t>(series_.q)];
 }
 
 // A change of the month list at day d. False when the walk ends there.
@@ -308,17 +255,10 @@ bool Loader::Refresh(int d) {
   ++stats_.listChanges;
   n_ = TukiList(rec_, product_, d, list_);
   if (n_ == 0) return false;
-  ListHoldsFrom(d);
-  if (fixed_) {
-    q_ = 0;
-    for (int m = 1; m <= n_; ++m)
-      if (list_.TukiMonth[static_cast<std::size_t>(m)] == fixedKey_) q_ = m;
-    if (q_ == 0) return false;
-  } else {
-    q_ = far_ ? n_ : 1;
-  }
+  listFrom_ = WalkListHoldsFrom(list_, n_, allMonths_, d);
+  if (!WalkSeriesPlace(series_, list_, n_)) return false;
   // Only the series month's file is kept once the list has moved on.
-  const std::int32_t keep = list_.TukiMonth[static_cast<std::size_t>(q_)];
+  const std::int32_t keep = list_.TukiMonth[static_cast<std::size_t>(series_.q)];
   for (auto it = files_.begin(); it != files_.end();) it = it->first == keep ? std::next(it) : files_.erase(it);
   return Yield();
 }
@@ -374,10 +314,10 @@ void Loader::Run() {
       }
     }
   }
-  year_.close();
+  year_.file.close();
   files_.clear();
-  archive_.close();
-  dd_.close();
+  stocks_.archive.close();
+  stocks_.dd.close();
   std::string rec;
   tuki_ = TukiList(rec, product_, date_, Tuki().shared);
 }

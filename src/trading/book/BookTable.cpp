@@ -83,15 +83,7 @@ void BookTable::SetSlotSums(BookAccount& a) {
   }
 }
 
-void BookTable::SumTotals() {
-  totals_ = {};
-  for (const BookAccount& a : accounts_)
-    for (std::size_t s = 0; s < 4; ++s) {
-      totals_.cash[s] += a.sums.cash[s];
-      totals_.pl[s] += a.sums.pl[s];
-      totals_.securities[s] += a.sums.securities[s];
-    }
-}
+void BookTable::SumTotals() { totals_ = AccountsTotal(accounts_); }
 
 void BookTable::Load(int limit) {
   if (limit <= 0) limit = Env().MaxBook > 0 ? Env().MaxBook : 400;

@@ -92,11 +92,7 @@ class BookTable : public FiscalPeriod {
   void Load(int limit = 0);
   bool Overflow() const { return overflow_; }
   // The record of the first account whose files could not be read whole, 0 when none.
-  int Unreadable() const {
-    for (const BookAccount& a : accounts_)
-      if (!a.readable) return a.record;
-    return 0;
-  }
+  int Unreadable() const { return FirstUnreadable(accounts_); }
   const std::vector<int>& AccountRecords() const { return records_; }
   const std::vector<BookAccount>& Accounts() const { return accounts_; }
   std::vector<BookAccount>& Accounts() { return accounts_; }

@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "calendar/TukiList.h"
+#include "costs/PositionCostRow.h"
 #include "master/CodeRec.h"
 #include "brokers/BrokerFiles.h"
 #include "settings/CodeTable.h"
@@ -161,19 +162,10 @@ void HistTable::Run() {
   std::vector<CostRow> rows;
   rows.reserve(table_.size());
   for (const HistEntry& e : table_) {
-    CostRow r;
+    CostRow r = PositionCostRow(e.pos, e.ministry, e.option);
     const Trade& t = e.trade();
-    r.account = e.pos.account;
-    r.ministry = e.ministry;
-    r.option = e.option != 0;
-    r.code = t.code;
-    r.open = t.open;
-    r.close = t.close;
-    r.month = t.month;
     // Kind 0 ends the run's table; every kind the run does not value is passed over.
     r.kind = t.kind == 0 ? 9 : t.kind;
-    r.units = t.units;
-    r.a = t.openPrice;
     r.b = t.closePrice;
     r.counted = e.marked;
     r.net = t.net;
@@ -183,12 +175,7 @@ void HistTable::Run() {
   sums_ = HistCostCalc(folder_, accountKind_, filter_, records_, rows);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     HistEntry& e = table_[i];
-    if (!e.trade().closed()) continue;
-    e.margin = rows[i].margin;
-    e.diff = rows[i].diff;
-    e.commission = rows[i].commission;
-    e.transTax = rows[i].transTax;
-    e.consTax = rows[i].consTax;
+    if (e.trade().closed()) TakeCostColumns(e, rows[i]);
   }
 }
 

@@ -65,11 +65,7 @@ class HistTable : public FiscalPeriod {
   void Load(int limit = 0);
   bool Overflow() const { return overflow_; }
   // The record of the first account whose files could not be read whole, 0 when none.
-  int Unreadable() const {
-    for (const AccountSave& a : accounts_)
-      if (!a.readable) return a.record;
-    return 0;
-  }
+  int Unreadable() const { return FirstUnreadable(accounts_); }
   const std::vector<AccountSave>& Accounts() const { return accounts_; }
   std::vector<AccountSave>& Accounts() { return accounts_; }
   const std::vector<int>& AccountRecords() const { return records_; }

@@ -66,6 +66,26 @@ StoredTrades AccountTradesRead(const std::string& folder, int account);
 
 // What a window says when the files of account `record` could not be read whole.
 std::string AccountUnreadableText(int record);
+// The record of a window's first account (any account type with `record` and `readable`)
+// whose files could not be read whole, 0 when none.
+template <typename Account>
+int FirstUnreadable(const std::vector<Account>& accounts) {
+  for (const Account& a : accounts)
+    if (!a.readable) return a.record;
+  return 0;
+}
+// The sums of a window's accounts (any account type with `sums`) added up, slot by slot.
+template <typename Account>
+AccountSums AccountsTotal(const std::vector<Account>& accounts) {
+  AccountSums t;
+  for (const Account& a : accounts)
+    for (std::size_t s = 0; s < 4; ++s) {
+      t.cash[s] += a.sums.cash[s];
+      t.pl[s] += a.sums.pl[s];
+      t.securities[s] += a.sums.securities[s];
+    }
+  return t;
+}
 
 enum class SaveStatus {
   Ok,

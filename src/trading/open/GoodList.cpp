@@ -8,6 +8,7 @@
 #include "book/BookFile.h"
 #include "brokers/BrokerFiles.h"
 #include "calendar/TukiList.h"
+#include "costs/PositionCostRow.h"
 #include "costs/PriceOnDate.h"
 #include "master/DateCost.h"
 #include "settings/CodeTable.h"
@@ -236,19 +237,10 @@ OpenRunResult GoodCosts(GoodTable& table, std::int32_t date, int filter) {
   std::vector<CostRow> rows;
   rows.reserve(table.entries.size() + 1);
   for (const GoodEntry& e : table.entries) {
-    CostRow r;
+    CostRow r = PositionCostRow(e.pos, e.ministry, e.option);
     const Trade& t = e.trade();
-    r.account = e.pos.account;
-    r.ministry = e.ministry;
-    r.option = e.option != 0;
-    r.code = t.code;
-    r.open = t.open;
-    r.close = t.close;
-    r.month = t.month;
     // Entries marked for removal are not valued; 9 keeps them in the run's table.
     r.kind = t.kind >= 1 && t.kind <= 4 ? t.kind : 9;
-    r.units = t.units;
-    r.a = t.openPrice;
     r.b = e.price;
     r.selector = e.selector;
     r.margin = e.margin;
@@ -269,13 +261,8 @@ OpenRunResult GoodCosts(GoodTable& table, std::int32_t date, int filter) {
   OpenRunResult result = GoodCostCalc(table.folder, date, table.accountKind, filter, records, rows, prev);
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     GoodEntry& e = table.entries[i];
-    const CostRow& r = rows[i];
-    e.margin = r.margin;
-    e.diff = r.diff;
-    e.commission = r.commission;
-    e.transTax = r.transTax;
-    e.consTax = r.consTax;
-    e.net = r.net;
+    TakeCostColumns(e, rows[i]);
+    e.net = rows[i].net;
   }
   return result;
 }
@@ -315,16 +302,7 @@ void GoodSaved(GoodTable& table, const std::vector<PositionEntry>& saved, const 
   }
 }
 
-GoodTotals GoodSumTotals(const GoodTable& table) {
-  GoodTotals t;
-  for (const GoodAccount& a : table.accounts)
-    for (std::size_t s = 0; s < 4; ++s) {
-      t.cash[s] += a.sums.cash[s];
-      t.securities[s] += a.sums.securities[s];
-      t.pl[s] += a.sums.pl[s];
-    }
-  return t;
-}
+GoodTotals GoodSumTotals(const GoodTable& table) { return AccountsTotal(table.accounts); }
 
 namespace {
 

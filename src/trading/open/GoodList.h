@@ -100,9 +100,7 @@ void GoodSaved(GoodTable& table, const std::vector<PositionEntry>& saved, const 
 // ---- Summary labels ------------------------------------------------------------------------
 
 // Window totals per slot: the accounts' cash, securities and profit and loss summed.
-struct GoodTotals {
-  std::array<std::int64_t, 4> cash{}, securities{}, pl{};
-};
+using GoodTotals = AccountSums;
 GoodTotals GoodSumTotals(const GoodTable& table);
 
 // The texts of the sums area for ministry filter `filter` on `date`.
