@@ -183,6 +183,13 @@ int FormHttp::Date(const QLineEdit* box) const { return DownDate(box->text().toS
 
 void FormHttp::SetDate(QLineEdit* box, int date) { box->setText(QString::number(date).rightJustified(8, '0')); }
 
+void FormHttp::SetDates(int date) {
+  for (std::size_t s = 0; s < 2; ++s) {
+    SetDate(TextDate1[s], date);
+    SetDate(TextDate2[s], date);
+  }
+}
+
 void FormHttp::Section(int section, bool ticked) {
   const auto s = static_cast<std::size_t>(section);
   for (QWidget* w : std::initializer_list<QWidget*>{TextDate1[s], TextDate2[s], RollDate1[s], RollDate2[s]})
@@ -213,10 +220,7 @@ void FormHttp::SectionItems(int section, bool enabled) {
 bool FormHttp::DatedSettingsRead(const char* storedKey) {
   const int today = Zano().TradeDate;
   if (Reg().RegGet(storedKey).empty()) {
-    for (std::size_t s = 0; s < 2; ++s) {
-      SetDate(TextDate1[s], today);
-      SetDate(TextDate2[s], today);
-    }
+    SetDates(today);
     return false;
   }
   FormHttp::SettingsRead();

@@ -82,6 +82,8 @@ class FormHttp : public QWidget, public ListedWindow, public DownWindow {
   // A box's date, 0 when its text is none.
   int Date(const QLineEdit* box) const;
   void SetDate(QLineEdit* box, int date);
+  // Every date box of both sections at `date`.
+  void SetDates(int date);
   std::string Key(const std::string& tail) const { return kind_.prefix + tail; }
   // The area below the sections where the item boxes go.
   int ItemTop() const { return 128; }

@@ -42,13 +42,7 @@ void FormHttpPage::SectionItems(int section, bool enabled) {
   }
 }
 
-void FormHttpPage::Shown() {
-  const int date = Zano().TradeDate;
-  for (std::size_t s = 0; s < 2; ++s) {
-    SetDate(TextDate1[s], date);
-    SetDate(TextDate2[s], date);
-  }
-}
+void FormHttpPage::Shown() { SetDates(Zano().TradeDate); }
 
 PageRequest FormHttpPage::Request() const {
   PageRequest request{PublicSection()};
