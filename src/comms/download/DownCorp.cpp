@@ -1,3 +1,5 @@
+// The stock-site run: the site's index, its archives and the range they move on; the
+// session and the hand-over around them are the site runs' (DownSiteRun).
 #include "download/DownCorp.h"
 
 #include "Cp932.h"
@@ -101,16 +103,9 @@ void CorpFetch(DownRun& run, int& first, int& last) {
 }
 
 bool HttpCorpRun(DownWindow& window, const CorpRequest& request) {
-  DownRun run(window);
-  std::string base, sub;
-  if (HttpSession(base, sub, window.Inet1(), run.Cancel(), [&window](const std::string& text) {
-        window.ShowInfo(text);
-      }) == -1)
-    return false;
-  int first = request.first, last = request.last;
-  if (request.section) CorpFetch(run, first, last);
-  DownConvert(run, request.tradeDate, first, last);
-  return true;
+  return DownSiteRun(window, request, [&request](DownRun& run, int& first, int& last) {
+    if (request.section) CorpFetch(run, first, last);
+  });
 }
 
 }  // namespace zano

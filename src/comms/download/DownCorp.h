@@ -31,11 +31,8 @@ struct CorpEntry {
 // "..") whose first eight characters are a real date.
 std::vector<CorpEntry> CorpIndex(const std::string& text);
 
-struct CorpRequest {
-  bool section = false;  // 一般公開のデータ ticked
-  int first = 0, last = 0;
-  int tradeDate = 0;
-};
+// The site's boxes do not narrow a run: the public section and its range are the request.
+using CorpRequest = SectionRequest;
 
 // The fetches of one run after the data server answered: the site's top page in the
 // browser, the counter request, the index and the archives. `first` and `last` end as

@@ -115,10 +115,7 @@ int DataDateAfter(int date, int cutOver) {
 bool HttpDataRun(DownWindow& window, DataRequest& request) {
   DownRun run(window);
   std::string base, sub;
-  if (HttpSession(base, sub, window.Inet1(), run.Cancel(), [&window](const std::string& text) {
-        window.ShowInfo(text);
-      }) == -1)
-    return false;
+  if (!run.Session(base, sub)) return false;
   const int cutOver = DataCutOver(todayYmd());
   const ZanoState& z = Zano();
   if (request.publicData) {

@@ -1,3 +1,5 @@
+// The exchange-site run: each exchange's history, daily files and current pages; the
+// session and the hand-over around them are the site runs' (DownSiteRun).
 #include "download/DownPage.h"
 
 #include "Cp932.h"
@@ -143,15 +145,8 @@ void PageFetch(DownRun& run, const PageRequest& request) {
 }
 
 bool HttpPageRun(DownWindow& window, const PageRequest& request) {
-  DownRun run(window);
-  std::string base, sub;
-  if (HttpSession(base, sub, window.Inet1(), run.Cancel(), [&window](const std::string& text) {
-        window.ShowInfo(text);
-      }) == -1)
-    return false;
-  PageFetch(run, request);
-  DownConvert(run, request.tradeDate, request.first, request.last);
-  return true;
+  // The exchanges' files are named by their dates, not walked past: the range stays.
+  return DownSiteRun(window, request, [&request](DownRun& run, int&, int&) { PageFetch(run, request); });
 }
 
 }  // namespace zano

@@ -34,10 +34,7 @@ std::string PageCaption(int box);
 // Whether the box may be ticked: an exchange that is fetched and whose address is set.
 bool PageBoxUsable(int box);
 
-struct PageRequest {
-  bool section = false;  // 一般公開のデータ ticked
-  int first = 0, last = 0;
-  int tradeDate = 0;
+struct PageRequest : SectionRequest {
   std::array<bool, kPageBoxes> boxes{};  // ticked (and usable)
 };
 

@@ -6,9 +6,9 @@
 #include "screen/Messages.h"
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
-#include "text/NumberFormat.h"
 #include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
+#include "windows/WindowPosition.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,14 +23,12 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace zano {
 
 namespace {
 
-constexpr int kTwips = 15;
 constexpr int kWidth = 470, kHeight = 430;
 // The bottom bar under the page: the progress line, the automatic-check box and the
 // buttons, 70 pixels from the window's foot up; 8 pixels between the box and the start button.
@@ -89,11 +87,10 @@ FormHttp::FormHttp(const Kind& kind, QWidget* parent) : QWidget(parent), kind_(k
       roll->setValue(1);
       roll->setGeometry(x + 116, y + 24, 16, 26);
     };
-    const auto s2 = static_cast<std::size_t>(i);
-    dateRow(30, "TextDate1", TextDate1[s2], PictureDate1[s2], LabelDate1[s2], RollDate1[s2]);
-    auto* tilde = new QLabel(QStringLiteral("～"), this);
-    tilde->setGeometry(170, y + 26, 20, 22);
-    dateRow(194, "TextDate2", TextDate2[s2], PictureDate2[s2], LabelDate2[s2], RollDate2[s2]);
+    dateRow(30, "TextDate1", TextDate1[s], PictureDate1[s], LabelDate1[s], RollDate1[s]);
+    Tilde[s] = new QLabel(QStringLiteral("～"), this);
+    Tilde[s]->setGeometry(170, y + 26, 20, 22);
+    dateRow(194, "TextDate2", TextDate2[s], PictureDate2[s], LabelDate2[s], RollDate2[s]);
     connect(TextDate1[s], &QLineEdit::textChanged, this, [this, s] { ShowWeekday(TextDate1[s], LabelDate1[s]); });
     connect(TextDate2[s], &QLineEdit::textChanged, this, [this, s] { ShowWeekday(TextDate2[s], LabelDate2[s]); });
     connect(RollDate1[s], &QScrollBar::valueChanged, this,
@@ -173,15 +170,39 @@ void FormHttp::MoveDates(int first, int last) {
   SetDate(TextDate2[1], last);
 }
 
+SectionRequest FormHttp::PublicSection() const {
+  SectionRequest request;
+  request.section = Check4[1]->isChecked();
+  request.first = Date(TextDate1[1]);
+  request.last = Date(TextDate2[1]);
+  request.tradeDate = Zano().TradeDate;
+  return request;
+}
+
 int FormHttp::Date(const QLineEdit* box) const { return DownDate(box->text().toStdString()); }
 
 void FormHttp::SetDate(QLineEdit* box, int date) { box->setText(QString::number(date).rightJustified(8, '0')); }
+
+void FormHttp::SetDates(int date) {
+  for (std::size_t s = 0; s < 2; ++s) {
+    SetDate(TextDate1[s], date);
+    SetDate(TextDate2[s], date);
+  }
+}
 
 void FormHttp::Section(int section, bool ticked) {
   const auto s = static_cast<std::size_t>(section);
   for (QWidget* w : std::initializer_list<QWidget*>{TextDate1[s], TextDate2[s], RollDate1[s], RollDate2[s]})
     w->setEnabled(ticked);
   SectionItems(section, ticked);
+}
+
+void FormHttp::HideDates() {
+  for (std::size_t s = 0; s < 2; ++s) {
+    for (QWidget* w : std::initializer_list<QWidget*>{TextDate1[s], TextDate2[s], PictureDate1[s], PictureDate2[s],
+                                                      RollDate1[s], RollDate2[s], Tilde[s]})
+      w->hide();
+  }
 }
 
 void FormHttp::SetItemBoxes(int section, std::vector<QCheckBox*> boxes) {
@@ -199,10 +220,7 @@ void FormHttp::SectionItems(int section, bool enabled) {
 bool FormHttp::DatedSettingsRead(const char* storedKey) {
   const int today = Zano().TradeDate;
   if (Reg().RegGet(storedKey).empty()) {
-    for (std::size_t s = 0; s < 2; ++s) {
-      SetDate(TextDate1[s], today);
-      SetDate(TextDate2[s], today);
-    }
+    SetDates(today);
     return false;
   }
   FormHttp::SettingsRead();
@@ -306,18 +324,9 @@ void FormHttp::showEvent(QShowEvent* event) {
   if (placed_) return;
   placed_ = true;
   QWidget* outer = Outer();
-  const std::string top = Reg().RegGet(Key(".Top"));
   // A window that opens maximised (beside a maximised window) fills the area: moved, it
   // would leave part of the area bare.
-  const bool normal = !(outer->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
-  if (!normal) {
-    // Placed by its state.
-  } else if (!top.empty()) {
-    outer->move(static_cast<int>(std::lround(ValSingle(Reg().RegGet(Key(".Left"))) / kTwips)),
-                static_cast<int>(std::lround(ValSingle(top) / kTwips)));
-  } else if (QWidget* area = outer->parentWidget()) {
-    outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
-  }
+  if (!(outer->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) PositionOrCentre(outer, kind_.prefix, false);
   Shown();
   Check4[0]->setFocus();
 }
@@ -365,11 +374,7 @@ void FormHttp::closeEvent(QCloseEvent* event) {
   }
   if (!unloaded_) {
     unloaded_ = true;
-    QWidget* outer = Outer();
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-      KeyStore(Key(".Top"), std::to_string(outer->y() * kTwips));
-      KeyStore(Key(".Left"), std::to_string(outer->x() * kTwips));
-    }
+    PositionStore(Outer(), kind_.prefix, false);
     SettingsWrite();
     WindowRemove(this);
   }

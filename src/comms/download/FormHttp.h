@@ -3,7 +3,9 @@
 // progress line, the two sections with their date boxes, weekday labels and roll bars),
 // their load, activation and unload with the settings keys of their prefix, and the run
 // frame around the start button, and the frame's command that opens the one window of a
-// kind. A window of the family adds its item boxes, their rules and its run.
+// kind. A window of the family adds its item boxes, their rules and its run; a site window
+// whose start button only hands its request to its kind's run takes FormHttpOf, which
+// makes that run.
 //
 // Settings keys (prefix P): "P.Top", "P.Left" the placement; "P1", "P2" the section boxes;
 // "P1Top", "P1End", "P2Top", "P2End" the dates; "P1-" i and "P2-" i the item boxes.
@@ -75,12 +77,18 @@ class FormHttp : public QWidget, public ListedWindow, public DownWindow {
   // The window's fetches, inside the run frame.
   virtual void Run() = 0;
 
+  // What a site window's run takes: the public section's box and dates, the working date.
+  SectionRequest PublicSection() const;
   // A box's date, 0 when its text is none.
   int Date(const QLineEdit* box) const;
   void SetDate(QLineEdit* box, int date);
+  // Every date box of both sections at `date`.
+  void SetDates(int date);
   std::string Key(const std::string& tail) const { return kind_.prefix + tail; }
   // The area below the sections where the item boxes go.
   int ItemTop() const { return 128; }
+  // For a window whose items take the place of the dates: hides both sections' date rows.
+  void HideDates();
   void Section(int section, bool ticked);
 
   void closeEvent(QCloseEvent* event) override;
@@ -96,6 +104,7 @@ class FormHttp : public QWidget, public ListedWindow, public DownWindow {
   std::array<QLineEdit*, 2> TextDate1{}, TextDate2{};
   std::array<QLabel*, 2> PictureDate1{}, PictureDate2{}, LabelDate1{}, LabelDate2{};
   std::array<QScrollBar*, 2> RollDate1{}, RollDate2{};
+  std::array<QLabel*, 2> Tilde{};  // "～" between a section's date boxes
   QCheckBox* CheckUPDATE = nullptr;
 
  private:
@@ -122,9 +131,30 @@ class FormHttp : public QWidget, public ListedWindow, public DownWindow {
   bool placed_ = false;
 };
 
+// A download window whose start button hands what its controls ask for now (Request) to
+// the run of its kind, `run` (HttpCorpRun, HttpGrphRun, HttpPageRun); the window adds its
+// boxes, their rules and the request they make.
+template <class Asked, auto run>
+class FormHttpOf : public FormHttp {
+ public:
+  using FormHttp::FormHttp;
+
+  // What the start button would fetch now.
+  virtual Asked Request() const = 0;
+
+ protected:
+  void Run() override { run(*this, Request()); }
+};
+
 // The frame's command for one kind of download window: message 14 at rights level 0,
 // else the one window of the kind brought forward when it is open, or made by `make`
 // and shown.
 void DownShow(QPointer<FormHttp>& window, FormHttp* (*make)());
+// The same for the one window of class `Window`.
+template <class Window>
+void DownShow() {
+  static QPointer<FormHttp> window;
+  DownShow(window, []() -> FormHttp* { return new Window; });
+}
 
 }  // namespace zano

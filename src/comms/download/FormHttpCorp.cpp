@@ -1,15 +1,12 @@
-// The stock-site download window on the download shell (FormHttp): its market, choice
-// and industry boxes, their settings and its request.
+// The stock-site download window on the download shell with its kind's run (FormHttpOf):
+// its market, choice and industry boxes, their settings and its request.
 #include "download/FormHttpCorp.h"
 
 #include "Cp932.h"
-#include "settings/ProcZANO.h"
 #include "settings/Registry.h"
 #include "windows/FormHelpers.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
-#include <QPointer>
 #include <QRadioButton>
 
 #include <cstdio>
@@ -29,7 +26,7 @@ std::string TypeKey(int i) {
 
 }  // namespace
 
-FormHttpCorp::FormHttpCorp(QWidget* parent) : FormHttp(kCorp, parent) {
+FormHttpCorp::FormHttpCorp(QWidget* parent) : FormHttpOf(kCorp, parent) {
   resize(width(), 520);
   const int top = ItemTop();
   for (int i = 0; i < kCorpMarkets; ++i) {
@@ -59,8 +56,8 @@ FormHttpCorp::FormHttpCorp(QWidget* parent) : FormHttp(kCorp, parent) {
 }
 
 void FormHttpCorp::SectionItems(int section, bool enabled) {
+  FormHttp::SectionItems(section, enabled);
   if (section == 0) return;
-  for (QCheckBox* box : Check2) box->setEnabled(enabled);
   for (QRadioButton* option : Option1) option->setEnabled(enabled);
   Types();
 }
@@ -84,20 +81,8 @@ void FormHttpCorp::SettingsWrite() {
     KeyStore(TypeKey(i), Check3[static_cast<std::size_t>(i)]->isChecked() ? "1" : "0");
 }
 
-CorpRequest FormHttpCorp::Request() const {
-  CorpRequest request;
-  request.section = Check4[1]->isChecked();
-  request.first = Date(TextDate1[1]);
-  request.last = Date(TextDate2[1]);
-  request.tradeDate = Zano().TradeDate;
-  return request;
-}
+CorpRequest FormHttpCorp::Request() const { return PublicSection(); }
 
-void FormHttpCorp::Run() { HttpCorpRun(*this, Request()); }
-
-void HttpCorpShow() {
-  static QPointer<FormHttp> window;
-  DownShow(window, []() -> FormHttp* { return new FormHttpCorp; });
-}
+void HttpCorpShow() { DownShow<FormHttpCorp>(); }
 
 }  // namespace zano

@@ -1,6 +1,6 @@
 #pragma once
-// The stock-site download window "データの更新(その他サーバー)": the download shell (FormHttp) with
-// the site's market boxes, the choice of all or chosen stocks and the industry boxes in
+// The stock-site download window "データの更新(その他サーバー)": the download shell with its
+// kind's run (FormHttpOf, FormHttp.h), adding the site's market boxes, the choice of all or chosen stocks and the industry boxes in
 // the public section. They are kept in the settings; a run fetches every archive of the
 // range whatever they say.
 //
@@ -13,20 +13,18 @@ class QRadioButton;
 
 namespace zano {
 
-class FormHttpCorp : public FormHttp {
+class FormHttpCorp : public FormHttpOf<CorpRequest, HttpCorpRun> {
   Q_OBJECT
 
  public:
   explicit FormHttpCorp(QWidget* parent = nullptr);
 
-  // What the start button would fetch now.
-  CorpRequest Request() const;
+  CorpRequest Request() const override;
 
  protected:
   void SectionItems(int section, bool enabled) override;
   void SettingsRead() override;
   void SettingsWrite() override;
-  void Run() override;
 
  private:
   void Types();

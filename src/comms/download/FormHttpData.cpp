@@ -1,5 +1,5 @@
 // The data-server download window on the download shell (FormHttp): its kind boxes,
-// the automatic check, its request and the dates a run moves on.
+// the automatic check, its request and its run, which shows the dates the run moved on.
 #include "download/FormHttpData.h"
 
 #include "Cp932.h"
@@ -9,8 +9,6 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPointer>
-
 
 namespace zano {
 
@@ -94,9 +92,6 @@ void FormHttpData::Run() {
   show(TextDate2[1], request.publicLast);
 }
 
-void HttpDataShow() {
-  static QPointer<FormHttp> window;
-  DownShow(window, []() -> FormHttp* { return new FormHttpData; });
-}
+void HttpDataShow() { DownShow<FormHttpData>(); }
 
 }  // namespace zano

@@ -1,6 +1,6 @@
 #pragma once
-// The data-server download window "データの更新(ザノサーバー)": the download shell (FormHttp) with the
-// kinds of the contract section (約定値段, 商品市況) and of the public section (約定値段,
+// The data-server download window "データの更新(ザノサーバー)": the download shell (FormHttp),
+// with a run of its own (it shows the dates the run moved on), adding the kinds of the contract section (約定値段, 商品市況) and of the public section (約定値段,
 // オプション, 商品設定, お知らせ, 取引員からのお知らせ, フリーボード), the D boxes of both
 // ticked by default, and 自動チェック, which switches on the frame's automatic check for
 // new data. Its dates roll with Saturdays counted.

@@ -1,5 +1,5 @@
-// The chart service's bulk download window on the download shell (FormHttp): its decade
-// and group boxes in place of the dates, their settings and its request.
+// The chart service's bulk download window on the download shell with its kind's run
+// (FormHttpOf): its decade and group boxes in place of the dates, their settings and its request.
 #include "download/FormHttpGrph.h"
 
 #include "Cp932.h"
@@ -10,9 +10,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
-#include <QScrollBar>
 
 namespace zano {
 
@@ -38,15 +35,9 @@ std::string Value(const QCheckBox* box) {
 
 }  // namespace
 
-FormHttpGrph::FormHttpGrph(QWidget* parent) : FormHttp(kGrph, parent) {
+FormHttpGrph::FormHttpGrph(QWidget* parent) : FormHttpOf(kGrph, parent) {
   resize(width(), 400);
-  for (std::size_t s = 0; s < 2; ++s) {
-    for (QWidget* w : std::initializer_list<QWidget*>{TextDate1[s], TextDate2[s], PictureDate1[s], PictureDate2[s],
-                                                      RollDate1[s], RollDate2[s]})
-      w->hide();
-  }
-  for (QLabel* tilde : findChildren<QLabel*>())
-    if (tilde->text() == QStringLiteral("～")) tilde->hide();
+  HideDates();
   const auto decades = [this](std::array<QCheckBox*, 3>& boxes, const char* stem, int y) {
     for (int i = 0; i < 3; ++i) {
       auto* box = new QCheckBox(QString::fromUtf8(kDecadeCaptions[i]), this);
@@ -135,11 +126,6 @@ GrphRequest FormHttpGrph::Request() const {
   return request;
 }
 
-void FormHttpGrph::Run() { HttpGrphRun(*this, Request()); }
-
-void HttpGrphShow() {
-  static QPointer<FormHttp> window;
-  DownShow(window, []() -> FormHttp* { return new FormHttpGrph; });
-}
+void HttpGrphShow() { DownShow<FormHttpGrph>(); }
 
 }  // namespace zano

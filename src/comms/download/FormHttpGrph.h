@@ -1,6 +1,6 @@
 #pragma once
 // The chart service's bulk download window "チャートサービス(一括ダウンロード)": the download
-// shell (FormHttp) with decade boxes in place of the dates and the product-group boxes of either
+// shell with its kind's run (FormHttpOf, FormHttp.h), adding decade boxes in place of the dates and the product-group boxes of either
 // section. The group boxes are kept in the settings but a run fetches every product of
 // the code tables for each ticked decade; the greyed ones (groups the service does not
 // carry) are never enabled nor restored.
@@ -13,20 +13,19 @@
 
 namespace zano {
 
-class FormHttpGrph : public FormHttp {
+class FormHttpGrph : public FormHttpOf<GrphRequest, HttpGrphRun> {
   Q_OBJECT
 
  public:
   explicit FormHttpGrph(QWidget* parent = nullptr);
 
-  // What the start button would fetch now.
-  GrphRequest Request() const;
+  // The sections and their decades.
+  GrphRequest Request() const override;
 
  protected:
   void SectionItems(int section, bool enabled) override;
   void SettingsRead() override;
   void SettingsWrite() override;
-  void Run() override;
 
  private:
   // Check5 the contract section's decades, Check6 the public one's.

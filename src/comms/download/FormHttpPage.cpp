@@ -1,5 +1,5 @@
-// The exchange-site download window on the download shell (FormHttp): its exchange
-// boxes, their rules and its request.
+// The exchange-site download window on the download shell with its kind's run
+// (FormHttpOf): its exchange boxes, their rules and its request.
 #include "download/FormHttpPage.h"
 
 #include "Cp932.h"
@@ -7,7 +7,6 @@
 #include "windows/FormHelpers.h"
 
 #include <QCheckBox>
-#include <QPointer>
 
 namespace zano {
 
@@ -21,7 +20,7 @@ bool Closed(int box) { return box == 2 || box == 4 || box == 6; }
 
 }  // namespace
 
-FormHttpPage::FormHttpPage(QWidget* parent) : FormHttp(kPage, parent) {
+FormHttpPage::FormHttpPage(QWidget* parent) : FormHttpOf(kPage, parent) {
   for (int i = 0; i < kPageBoxes; ++i) {
     auto* box = new QCheckBox(cp932ToQString(PageCaption(i)), this);
     box->setObjectName(QStringLiteral("Check2_%1").arg(i));
@@ -43,29 +42,14 @@ void FormHttpPage::SectionItems(int section, bool enabled) {
   }
 }
 
-void FormHttpPage::Shown() {
-  const int date = Zano().TradeDate;
-  for (std::size_t s = 0; s < 2; ++s) {
-    SetDate(TextDate1[s], date);
-    SetDate(TextDate2[s], date);
-  }
-}
+void FormHttpPage::Shown() { SetDates(Zano().TradeDate); }
 
 PageRequest FormHttpPage::Request() const {
-  PageRequest request;
-  request.section = Check4[1]->isChecked();
-  request.first = Date(TextDate1[1]);
-  request.last = Date(TextDate2[1]);
-  request.tradeDate = Zano().TradeDate;
+  PageRequest request{PublicSection()};
   for (std::size_t i = 0; i < Check2.size(); ++i) request.boxes[i] = Check2[i]->isChecked() && Check2[i]->isEnabled();
   return request;
 }
 
-void FormHttpPage::Run() { HttpPageRun(*this, Request()); }
-
-void HttpPageShow() {
-  static QPointer<FormHttp> window;
-  DownShow(window, []() -> FormHttp* { return new FormHttpPage; });
-}
+void HttpPageShow() { DownShow<FormHttpPage>(); }
 
 }  // namespace zano

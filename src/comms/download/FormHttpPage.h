@@ -1,6 +1,6 @@
 #pragma once
-// The exchange-site download window "データの更新(取引所サーバー)": the download shell
-// (FormHttp) with one box per exchange in the public section. Exchanges 3, 5 and 7 are never
+// The exchange-site download window "データの更新(取引所サーバー)": the download shell with
+// its kind's run (FormHttpOf, FormHttp.h), adding one box per exchange in the public section. Exchanges 3, 5 and 7 are never
 // fetched, and an exchange whose address is not set cannot be ticked; the dates start at
 // the working date whatever was saved.
 #include "download/DownPage.h"
@@ -8,19 +8,18 @@
 
 namespace zano {
 
-class FormHttpPage : public FormHttp {
+class FormHttpPage : public FormHttpOf<PageRequest, HttpPageRun> {
   Q_OBJECT
 
  public:
   explicit FormHttpPage(QWidget* parent = nullptr);
 
-  // What the start button would fetch now.
-  PageRequest Request() const;
+  // The exchanges ticked and usable.
+  PageRequest Request() const override;
 
  protected:
   void SectionItems(int section, bool enabled) override;
   void Shown() override;
-  void Run() override;
 
  private:
   std::array<QCheckBox*, kPageBoxes> Check2{};

@@ -7,12 +7,8 @@
 #include "windows/FormHelpers.h"
 
 #include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -28,13 +24,8 @@ constexpr const char* kUpdateKey = "HttpTestUPDATE";
 
 FormHttpTest::FormHttpTest(QWidget* parent) : FormHttp(kTest, parent) {
   resize(width(), 200);
-  for (std::size_t s = 0; s < 2; ++s) {
-    for (QWidget* w : std::initializer_list<QWidget*>{Check4[s], TextDate1[s], TextDate2[s], PictureDate1[s],
-                                                      PictureDate2[s], RollDate1[s], RollDate2[s]})
-      w->hide();
-  }
-  for (QLabel* tilde : findChildren<QLabel*>())
-    if (tilde->text() == QStringLiteral("～")) tilde->hide();
+  HideDates();
+  for (QCheckBox* section : Check4) section->hide();
   const char* captions[2] = {"最新β版からの更新",
                              "最新差分からの更新　※常に最新差分に更新している場合はこちらを選択。"};
   for (int i = 0; i < 2; ++i) {
@@ -62,9 +53,6 @@ TestRequest FormHttpTest::Request() const {
 
 void FormHttpTest::Run() { end_ = HttpTestRun(*this, Request()); }
 
-void HttpTestShow() {
-  static QPointer<FormHttp> window;
-  DownShow(window, []() -> FormHttp* { return new FormHttpTest; });
-}
+void HttpTestShow() { DownShow<FormHttpTest>(); }
 
 }  // namespace zano

@@ -1,6 +1,6 @@
 #pragma once
-// The program-update window "ザノの更新": the download shell (FormHttp) without sections and dates,
-// with the choice of a delta and full set (最新β版からの更新) or the delta alone (最新差分
+// The program-update window "ザノの更新": the download shell (FormHttp) without sections and
+// dates, with a run of its own (it keeps how the run ended), adding the choice of a delta and full set (最新β版からの更新) or the delta alone (最新差分
 // からの更新), and the frame's automatic version check (CheckUPDATE, "HttpTestUPDATE").
 #include "download/DownTest.h"
 #include "download/FormHttp.h"

@@ -1,13 +1,14 @@
-// The progress window of the maker's data server.
+// The progress window of the maker's data server: a window of its own, not on the
+// download shell (it has no sections, boxes or start button); it shares the runs' frame
+// (DownRun) and the placement keys' form with the download windows.
 #include "download/FormTermHttp.h"
 
 #include "Cp932.h"
 #include "download/DownData.h"
 #include "settings/ProcZANO.h"
-#include "settings/Registry.h"
-#include "text/NumberFormat.h"
 #include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
+#include "windows/WindowPosition.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -16,15 +17,12 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cmath>
-
 namespace zano {
 
 using namespace literals;
 
 namespace {
 
-constexpr int kTwips = 15;
 constexpr int kWidth = 420, kHeight = 150;
 constexpr const char* kListText = "データ取得 #TermHttp 0";
 
@@ -85,14 +83,7 @@ void FormTermHttp::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (placed_) return;
   placed_ = true;
-  QWidget* outer = OuterWindow(this);
-  const std::string top = Reg().RegGet("TermHttp.Top");
-  if (!top.empty()) {
-    outer->move(static_cast<int>(std::lround(ValSingle(Reg().RegGet("TermHttp.Left")) / kTwips)),
-                static_cast<int>(std::lround(ValSingle(top) / kTwips)));
-  } else if (QWidget* area = outer->parentWidget()) {
-    outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
-  }
+  PositionOrCentre(OuterWindow(this), "TermHttp", false);
 }
 
 void FormTermHttp::Activated() {
@@ -120,11 +111,7 @@ void FormTermHttp::closeEvent(QCloseEvent* event) {
   }
   if (!unloaded_) {
     unloaded_ = true;
-    QWidget* outer = OuterWindow(this);
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-      KeyStore("TermHttp.Top", std::to_string(outer->y() * kTwips));
-      KeyStore("TermHttp.Left", std::to_string(outer->x() * kTwips));
-    }
+    PositionStore(OuterWindow(this), "TermHttp", false);
     WindowRemove(this);
   }
   QWidget::closeEvent(event);

@@ -6,6 +6,9 @@
 // window and closes itself. ESC, ｷｬﾝｾﾙ or a close during the run is the stop request; the
 // window goes when the run has ended.
 //
+// It is no download window of the shell (FormHttp): it has no controls to set, and its
+// run begins by itself.
+//
 // Settings keys: "TermHttp.Top", "TermHttp.Left" the placement.
 #include "download/ProcHTTP.h"
 #include "screen/WindowList.h"

@@ -211,9 +211,7 @@ int GrphDownCode(DownView& view, const std::string& codes) {
 void HttpGrphRun(DownWindow& window, const GrphRequest& request) {
   DownRun run(window);
   std::string area, sub;
-  if (HttpSession(area, sub, window.Inet1(), run.Cancel(),
-                  [&window](const std::string& text) { window.ShowInfo(text); }) != 0)
-    return;
+  if (!run.Session(area, sub)) return;
   const auto info = [&window](const std::string& text) { window.ShowInfo(text); };
   // False when a stop or a failure ended the run.
   const auto section = [&](const std::array<bool, 3>& decades, const std::array<const char*, kGrphGroups>& table) {

@@ -1,3 +1,4 @@
+// Each download window's command in the frame's opener table.
 #include "download/HttpWindows.h"
 
 #include "download/FormHttpCorp.h"

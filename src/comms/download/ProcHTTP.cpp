@@ -1,3 +1,4 @@
+// The run of a download window's start button, its dates and the outside sites' addresses.
 #include "download/ProcHTTP.h"
 
 #include "Cp932.h"
@@ -73,6 +74,11 @@ DownRun::Got DownRun::File(const std::string& base, const std::string& name, con
   }
 }
 
+bool DownRun::Session(std::string& base, std::string& sub) {
+  return HttpSession(base, sub, window_.Inet1(), cancel_, [this](const std::string& text) { window_.ShowInfo(text); }) ==
+         0;
+}
+
 void DownRun::Counter(const std::string& base, const std::string& name, const std::string& localName) {
   // Nothing goes out once the user has asked to stop.
   if (!window_.GoOn()) return;
@@ -96,6 +102,17 @@ std::string DownHandOver(const std::string& folder, const std::vector<std::strin
 void DownConvert(const DownRun& run, int date, int first, int last) {
   if (run.Declined()) return;
   Openers().MarketData.ConvShow(run.HandOver(), date, first, last, 0);
+}
+
+bool DownSiteRun(DownWindow& window, const SectionRequest& request,
+                 const std::function<void(DownRun& run, int& first, int& last)>& fetch) {
+  DownRun run(window);
+  std::string base, sub;
+  if (!run.Session(base, sub)) return false;
+  int first = request.first, last = request.last;
+  fetch(run, first, last);
+  DownConvert(run, request.tradeDate, first, last);
+  return true;
 }
 
 // ---- Dates ------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "http/ProcTERM.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ class DownRun {
   // A counter request: made once, its answer and result not looked at.
   void Counter(const std::string& base, const std::string& name, const std::string& localName);
 
+  // The data server's session for the run (HttpSession over the window's control, its
+  // progress line showing the connection): the data area's base address and the contract
+  // sub-path. False when it failed; its message has been shown.
+  bool Session(std::string& base, std::string& sub);
+
   // ｷｬﾝｾﾙ is still enabled.
   bool GoOn() const { return window_.GoOn(); }
   const CancelButton& Cancel() const { return cancel_; }
@@ -88,6 +94,21 @@ std::string DownHandOver(const std::string& folder, const std::vector<std::strin
 
 // Hands a run's files to the conversion window, unless the run was declined.
 void DownConvert(const DownRun& run, int date, int first, int last);
+
+// What the start button of a site window asks for: its public section (the only one such
+// a window fetches) and the working date.
+struct SectionRequest {
+  bool section = false;  // 一般公開のデータ ticked
+  int first = 0, last = 0;
+  int tradeDate = 0;
+};
+
+// The whole start button of a site window: the data server's session (the run ends when it
+// fails), `fetch` with the range, which it may move on, and the hand-over to the conversion
+// window with the working date and the range as `fetch` left it. False when the session
+// ended the run.
+bool DownSiteRun(DownWindow& window, const SectionRequest& request,
+                 const std::function<void(DownRun& run, int& first, int& last)>& fetch);
 
 // ---- Dates ------------------------------------------------------------------------------------
 

@@ -632,11 +632,7 @@ void HttpRealShow() {
   }
   window = new FormHttpReal;
   ShowChild(window);
-  QWidget* outer = OuterWindow(window);
-  if (!PlaceRestore(outer, "Real", QSize(300, 150), true) && outer->parentWidget()) {
-    QWidget* area = outer->parentWidget();
-    outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
-  }
+  PlaceOrCentre(OuterWindow(window), "Real", true);
 }
 
 }  // namespace zano

@@ -5,12 +5,12 @@
 #include "NativePath.h"
 #include "Seams.h"
 #include "convert/ProcCONV.h"
-#include "settings/Registry.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
 #include "screen/CellScreen.h"
 #include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
+#include "windows/WindowPosition.h"
 #include "windows/ProcDIALOG.h"
 #include "windows/Outside.h"
 
@@ -135,16 +135,7 @@ void FormConv::showEvent(QShowEvent* event) {
   // Placement as stored, else centred on the frame's area.
   if (property("placed").toBool()) return;
   setProperty("placed", true);
-  QWidget* outer = Outer();
-  const std::string top = Reg().RegGet("Conv.Top");
-  if (!top.empty()) {
-    outer->move(static_cast<int>(std::lround(ValSingle(Reg().RegGet("Conv.Left")) / kTwips)),
-                static_cast<int>(std::lround(ValSingle(top) / kTwips)));
-    outer->resize(std::max(300, static_cast<int>(std::lround(ValSingle(Reg().RegGet("Conv.Width")) / kTwips))),
-                  std::max(150, static_cast<int>(std::lround(ValSingle(Reg().RegGet("Conv.Height")) / kTwips))));
-  } else if (QWidget* area = outer->parentWidget()) {
-    outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
-  }
+  PositionOrCentre(Outer(), "Conv", true);
 }
 
 void FormConv::resizeEvent(QResizeEvent* event) {
@@ -261,13 +252,7 @@ void FormConv::closeEvent(QCloseEvent* event) {
   }
   if (!unloaded_) {
     unloaded_ = true;
-    QWidget* outer = Outer();
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-      KeyStore("Conv.Top", std::to_string(outer->y() * kTwips));
-      KeyStore("Conv.Left", std::to_string(outer->x() * kTwips));
-      KeyStore("Conv.Height", std::to_string(outer->height() * kTwips));
-      KeyStore("Conv.Width", std::to_string(outer->width() * kTwips));
-    }
+    PositionStore(Outer(), "Conv", true);
     WindowRemove(this);
   }
   QWidget::closeEvent(event);

@@ -11,14 +11,12 @@
 #include <map>
 #include <memory>
 
-class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QScrollBar;
 
 namespace zano {
 

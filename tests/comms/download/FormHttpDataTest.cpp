@@ -2,7 +2,8 @@
 // data window restores and keeps for the frame's automatic check, its run moving the date
 // boxes, the progress window's one run per window, its stop and its closing, and one daily
 // archive end to end through the real conversion window into the price store; and the
-// bottom bar of every download window at the frame's first size.
+// bottom bar of every download window at the frame's first size and the place every one
+// opens at again.
 #include "../DownFixture.h"
 #include "ChildFrame.h"
 #include "Cp932.h"
@@ -189,6 +190,52 @@ TEST_F(DataWindows, EveryDownloadWindowShowsItsBottomBarWholeAtTheFirstSize) {
   form->close();
   frame.reset();
   ResetForms();
+}
+
+// The shell keeps every download window's position under its own prefix, its size never:
+// closed where the user left it, a window opens there again.
+TEST_F(DataWindows, EveryDownloadWindowOpensAgainWhereItWasClosed) {
+  const struct {
+    const char* name;
+    void (*show)();
+    const char* prefix;
+  } windows[] = {
+      {"FormHttpPage", HttpPageShow, "HttpPage"}, {"FormHttpData", HttpDataShow, "HttpData"},
+      {"FormHttpCorp", HttpCorpShow, "HttpCorp"}, {"FormHttpGrph", HttpGrphShow, "HttpGrph"},
+      {"FormHttpTest", HttpTestShow, "HttpTest"},
+  };
+  for (const auto& win : windows) {
+    SCOPED_TRACE(win.name);
+    const std::string prefix = win.prefix;
+    frame.reset();
+    frame = std::make_unique<ChildFrame>();
+    win.show();
+    ChildFrame::Settle();
+    QWidget* form = frame->ActiveForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->objectName(), QLatin1String(win.name));
+    const QPoint opened = ChildFrame::SubOf(form)->pos();
+    ChildFrame::SubOf(form)->move(1, 2);
+    ChildFrame::Settle();
+    const QPoint left = ChildFrame::SubOf(form)->pos();
+    ASSERT_NE(left, opened);
+    form->close();
+    ChildFrame::Settle();
+    EXPECT_EQ(Reg().RegGet(prefix + ".Top"), std::to_string(left.y() * 15));
+    EXPECT_EQ(Reg().RegGet(prefix + ".Left"), std::to_string(left.x() * 15));
+    EXPECT_EQ(Reg().RegGet(prefix + ".Width"), "");
+    EXPECT_EQ(Reg().RegGet(prefix + ".Height"), "");
+    // One frame at a time, as the frame's opener has it.
+    frame.reset();
+    frame = std::make_unique<ChildFrame>();
+    win.show();
+    ChildFrame::Settle();
+    form = frame->ActiveForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(ChildFrame::SubOf(form)->pos(), left);
+    form->close();
+    frame.reset();
+  }
 }
 
 TEST_F(DataWindows, SavedSettingsComeBackAndAreWhatTheAutomaticCheckReads) {
