@@ -67,9 +67,11 @@ TEST_F(AccountPeriodWindowTest, WhatTheLoadSaidStaysUntilTheUserActs) {
       {"落玉一覧, HIST unreadable", false, "HIST", nullptr, unreadable},
       {"落玉一覧, GIVE unreadable", false, "GIVE", nullptr, unreadable},
       {"落玉一覧, DATA unreadable", false, "DATA", nullptr, unreadable},
+      {"落玉一覧, DATA sums past any yen figure", false, "DATA", "0 99999999999999999999\r\n", unreadable},
       {"落玉一覧, too many closed trades", false, nullptr, nullptr, "落玉が多すぎるため"_sj},
       {"帳簿, BOOK unreadable", true, "BOOK", nullptr, unreadable},
       {"帳簿, DATA unreadable", true, "DATA", nullptr, unreadable},
+      {"帳簿, DATA sums past any yen figure", true, "DATA", "0 0\r\n-9999999999999999\r\n", unreadable},
       {"帳簿, too many lines", true, nullptr, nullptr, "帳簿の行が多すぎるため"_sj},
   };
   for (const auto& c : cases) {
