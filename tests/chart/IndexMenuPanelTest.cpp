@@ -241,7 +241,7 @@ TEST_F(IndexMenuPanelTest, StoreSavesTheTicksAndThePeriods) {
   EXPECT_EQ(stored[0].lineBits, 0x3u);
   EXPECT_TRUE(redraws.empty());
 
-  ASSERT_TRUE(IndexMenuWrite(s, stored[0]));
+  ASSERT_EQ(IndexMenuWrite(s, stored[0]), SaveListStatus::Ok);
   DaysTables read;
   DaysRead(0, read);
   EXPECT_EQ(read.Text[2][At(kRsi)], " 25日 "_sj);

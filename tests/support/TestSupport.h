@@ -1,4 +1,5 @@
 #pragma once
+#include "ReadFile.h"
 #include "Seams.h"
 
 #include <chrono>
@@ -82,6 +83,19 @@ class ScriptedMessages {
  private:
   std::vector<int> answers_;
   MessageHandler previous_;
+};
+
+// A read-fault hook in force for the life of the object; the hook before it comes back
+// however the test leaves, so that no hook outlives what it looks at.
+class ReadFaultScope {
+ public:
+  explicit ReadFaultScope(ReadFaultHook hook) : old_(SetReadFault(std::move(hook))) {}
+  ~ReadFaultScope() { SetReadFault(std::move(old_)); }
+  ReadFaultScope(const ReadFaultScope&) = delete;
+  ReadFaultScope& operator=(const ReadFaultScope&) = delete;
+
+ private:
+  ReadFaultHook old_;
 };
 
 }  // namespace zano::test

@@ -159,6 +159,8 @@ void SortPanel::Write() {
     // lines of one setting with the periods of another.
     DaysTables t;
     DaysRead(s_.SortSpan, t);
+    // Captions the window could not read are no settings either.
+    t.Unread[At(i)] = t.Unread[At(i)] || s_.SortUnread[At(i)];
     for (int k = 1; k <= daysrec::kLines; ++k) t.Text[At(k)][At(i)] = s_.SortCaptions[At(k)][At(i)];
     status = IndicatorSettingsSave(s_.SortSpan, s_.SortRec, false, i, page_->Shown(), page_->LineBits(), 0, working, &t);
   } else {

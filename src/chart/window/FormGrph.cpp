@@ -149,8 +149,13 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
     IndexMenuHooks h;
     h.redraw = [this](int mask, bool load) { Redraw(mask, load); };
     h.store = [this](const IndexMenuChoice& c) {
-      if (!IndexMenuWrite(state_, c))
-        tellUser(QStringLiteral("チャート表示"), QStringLiteral("設定を記憶できませんでした。"), MbExclamation);
+      const SaveListStatus status = IndexMenuWrite(state_, c);
+      if (status != SaveListStatus::Ok)
+        tellUser(QStringLiteral("チャート表示"),
+                 status == SaveListStatus::Failed
+                     ? QStringLiteral("設定を記憶できませんでした。設定は前のままです。")
+                     : QStringLiteral("設定を記憶しきれませんでした。次の起動で記憶を終えます。"),
+                 MbExclamation);
     };
     h.loadPanelShown = [this] { return LoadPanelVisible(); };
     h.loadSpeed = [this] { LoadSpeed(); };

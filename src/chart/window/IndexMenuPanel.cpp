@@ -210,14 +210,14 @@ bool IndexMenuPanel::eventFilter(QObject* watched, QEvent* event) {
   return QFrame::eventFilter(watched, event);
 }
 
-bool IndexMenuWrite(ChartState& s, const IndexMenuChoice& c) {
-  if (!InTables(c.indicator) || (c.indicator == 0 && c.month < 0)) return true;
+SaveListStatus IndexMenuWrite(ChartState& s, const IndexMenuChoice& c) {
+  if (!InTables(c.indicator) || (c.indicator == 0 && c.month < 0)) return SaveListStatus::Ok;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const SaveListStatus status = IndicatorSettingsSave(s.span, s.product, s.overlay, c.indicator, c.shown, c.lineBits,
                                                       c.indicator == 0 ? c.month : 0, s.working,
                                                       c.indicator > 0 ? &s.days : nullptr);
   QApplication::restoreOverrideCursor();
-  return status == SaveListStatus::Ok;
+  return status;
 }
 
 }  // namespace zano

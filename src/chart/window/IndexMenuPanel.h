@@ -19,6 +19,7 @@
 // On the settings-panel shell (SettingsPanel), which gives the frame, the button row and
 // its keys; this panel adds the page, the period edit and what its buttons do.
 #include "panels/DrawPanels.h"
+#include "text/SaveList.h"
 #include "redraw/GrphDraw.h"
 #include "window/IndicatorPage.h"
 #include "window/SettingsPanel.h"
@@ -110,8 +111,9 @@ class IndexMenuPanel : public SettingsPanel {
 
 // 記憶(&0) of the panel: the choice into the product's chart settings (the overlay set in
 // overlay mode) and, for an indicator, its period texts and conditions into the period's
-// DAYS file, both in one commit (IndicatorSettingsSave). False when they did not reach
-// the disk: nothing changed, or the next start finishes the commit.
-bool IndexMenuWrite(ChartState& state, const IndexMenuChoice& choice);
+// DAYS file, both in one commit (IndicatorSettingsSave). Failed: nothing changed (also
+// when the indicator's DAYS record could not be read at the window's load); Incomplete:
+// the next start finishes the commit.
+SaveListStatus IndexMenuWrite(ChartState& state, const IndexMenuChoice& choice);
 
 }  // namespace zano

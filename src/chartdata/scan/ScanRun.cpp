@@ -205,6 +205,7 @@ void ReadDays(SortState& s) {
       s.SortDays[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] =
           j >= 1 && j <= 16 ? t.Number[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] : 0;
     }
+  s.SortUnread = t.Unread;
   s.SortCaptions[0][0] = "当限"_sj;
 }
 

@@ -107,6 +107,8 @@ struct SortState {
   // captions holds the contract-month captions ("当限", "03月", ..., "先限").
   std::array<std::array<std::string, kIndicators>, kCaptionCols> SortCaptions;
   std::array<std::array<int, kIndicators>, kCaptionCols> SortDays{};
+  // Indicators whose DAYS record could not be read: their captions are no settings to store.
+  std::array<bool, kIndicators> SortUnread{};
 
   BarSet Bars;
   // The series a product's rows read, computed once per product: RSI lines 1 and 2;

@@ -207,15 +207,22 @@ bool LineRecRead(int period, int product, LineRec& rec) {
 
 std::string DaysFileName(int period) { return Env().MenuDir + "DAYS-" + Three(period) + ".DEF"; }
 
-void DaysRead(int period, DaysTables& t) {
+bool DaysRead(int period, DaysTables& t) {
   const std::string blank(daysrec::kPeriodLen, ' ');
   t.Text[0][0] = "当限"_sj;
   MenuSaveFinish();
-  RecordFile file;
-  const bool open = file.open(nativePath(DaysFileName(period)), RecordFile::Mode::Read, daysrec::kLength);
+  std::string bytes;
+  const ReadStatus status = ReadFileWhole(nativePath(DaysFileName(period)), bytes);
+  const auto length = static_cast<std::size_t>(daysrec::kLength);
+  bool whole = true;
   for (std::size_t i = 1; i <= daysrec::kIndicators; ++i) {
-    std::string rec;
-    const bool read = open && file.read(static_cast<std::int64_t>(i), rec) == IoStatus::Ok;
+    const std::size_t at = (i - 1) * length;
+    const bool there = status == ReadStatus::Failed || (status == ReadStatus::Ok && at < bytes.size());
+    const std::string_view rec = there && at + length <= bytes.size() ? std::string_view(bytes).substr(at, length)
+                                                                       : std::string_view();
+    const bool read = !rec.empty() && rec.substr(daysrec::LineEnd, 2) == "\r\n";
+    t.Unread[i] = there && !read;
+    whole = whole && !t.Unread[i];
     if (read) {
       for (std::size_t k = 0; k < 4; ++k) {
         const char sell = rec[daysrec::SellCase + k], buy = rec[daysrec::BuyCase + k];
@@ -259,7 +266,7 @@ void DaysRead(int period, DaysTables& t) {
       if (k <= daysrec::kLines) t.Number[k][i] = 0;
     }
   }
-  file.close();
+  return whole;
 }
 
 bool DaysWrite(int period, int indicator, DaysTables& t) {
@@ -367,6 +374,8 @@ SaveListStatus IndicatorSettingsSave(int period, int product, bool overlay, int 
                                      std::uint32_t lineBits, int monthIndex, LineRec& working, DaysTables* days) {
   if (indicator < 0 || indicator > kLineIndicators) return SaveListStatus::Failed;
   if (!MenuSaveFinish()) return SaveListStatus::Failed;
+  // Tables that could not read the record would store defaults over what the file holds.
+  if (days && indicator > 0 && days->Unread[static_cast<std::size_t>(indicator)]) return SaveListStatus::Failed;
   SaveList save(nativePath(MenuSaveList()));
   if (days && indicator > 0) {
     const std::filesystem::path path = nativePath(DaysFileName(period));

@@ -84,14 +84,20 @@ struct DaysTables {
   std::array<std::array<int, 36>, 8> Case{};            // selectors: 0..3 SellCase, 4..7 BuyCase
   std::array<std::array<std::string, 36>, 8> CaseText;  // 0..1 SellData, 2..3 BuyData, 4..5 SellTest, 6..7 = 4..5
   std::array<std::array<char, 36>, 4> Gap{};            // the four separators as read, written back unchanged
+  // Indicators whose record is there but could not be read whole: their lines and
+  // conditions are not what the file holds, so a save must not write them back.
+  std::array<bool, 36> Unread{};
 };
 std::string DaysFileName(int period);  // MenuDir + "DAYS-000.DEF" ..
 // Fills the tables from DAYS-<p>.DEF. A blank period text ends an indicator's lines;
 // a period number is that of the text's first three characters when they lie between
 // "  1" and "999", else 0. A missing record (or file) leaves the indicator without
-// lines and its conditions as the tables held them. A save of the chart settings that a
-// crash stopped is finished first.
-void DaysRead(int period, DaysTables& t);
+// lines and its conditions as the tables held them. A file that is there but cannot be
+// read, a record cut by the end of the file and a record whose line end is not CR LF (the
+// records have slipped) are unread: such an indicator reads as a missing one and is
+// marked in `Unread`. False when any record was unread. A save of the chart settings that
+// a crash stopped is finished first.
+bool DaysRead(int period, DaysTables& t);
 // Writes record `indicator` of DAYS-<p>.DEF from the tables; selectors 3 and 7 (the
 // unused fourth digits) are set to 0 first. False when it did not reach the disk. For
 // the record alone: 記憶 of a settings panel stores it with its LINE records
@@ -150,7 +156,8 @@ bool LineWriteIndicator(int period, int product, bool overlay, int indicator, bo
 // MenuSaveList: the LINE-<p>.DBF records as LineWriteIndicator writes them and, for
 // indicator 1 .. 35 with `days`, record `indicator` of DAYS-<p>.DEF from the tables as
 // DaysWrite writes it (a shorter file is first filled with records of no lines). Failed:
-// nothing changed (a file could not be read or written). Incomplete: the list was written
+// nothing changed (a file could not be read or written, or the indicator's record was
+// unread when the tables were filled). Incomplete: the list was written
 // but a file could not be put in place; the next start or reader finishes it.
 SaveListStatus IndicatorSettingsSave(int period, int product, bool overlay, int indicator, bool shown,
                                      std::uint32_t lineBits, int monthIndex, LineRec& working, DaysTables* days);

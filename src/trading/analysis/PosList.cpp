@@ -6,11 +6,14 @@
 #include "calendar/Calendar.h"
 #include "open/GoodList.h"
 #include "closed/HistTable.h"
+#include "files/TradeFiles.h"
 #include "master/DateCost.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
 #include "text/FileUtils.h"
+
+#include <algorithm>
 
 namespace zano {
 
@@ -37,7 +40,8 @@ std::string StrikeTemplate(const std::string& code, std::int32_t month) {
 void Extremes(const PriceRec& rec, std::int32_t day, PosPrice& high, PosPrice& low) {
   for (int s = 1; s <= 6; ++s) {
     const double p = rec.Price[static_cast<std::size_t>(s)];
-    if (!(p > 0)) continue;
+    // A damaged record's value is no price: it would be valued into amounts no field holds.
+    if (!(p > 0) || !(p < kTradePriceCeiling)) continue;
     if (p > high.price) high = {p, day};
     if (low.price == 0 || p < low.price) low = {p, day};
   }
@@ -122,6 +126,9 @@ PosScan PosPriceScan(const PosRow& row, std::int32_t date) {
   const int k = DateFind(months, row.month);
   if (k == 0 || !months[static_cast<std::size_t>(k - 1)].tradingAt(date)) return scan;
   const DateRec& m = months[static_cast<std::size_t>(k - 1)];
+  // A first day off the calendar is a damaged record: it would place every day outside
+  // the file, or in another day's record.
+  if (!DateInReach(m.top)) return scan;
   scan.month = true;
   scan.lastDay = m.end;
 
@@ -148,7 +155,9 @@ PosScan PosPriceScan(const PosRow& row, std::int32_t date) {
     const std::int64_t r = PriceRecordNumber(day, m.top);
     if (r >= 1 && r <= records && file.read(r, bytes) == IoStatus::Ok) Extremes(PriceRecRead(bytes), day, high, low);
   };
-  for (std::int32_t day = date; day >= row.open && day > 0;) {
+  // Record 1 is day 1 of the first day's month: an opening date from a damaged record
+  // does not send the walk back over centuries.
+  for (std::int32_t day = date; day >= std::max(row.open, m.top / 100 * 100 + 1);) {
     read(day, scan.holdHigh, scan.holdLow);
     const std::int32_t prev = WeekdayNext(day, -1);
     if (prev >= day) break;

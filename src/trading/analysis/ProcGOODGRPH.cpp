@@ -7,6 +7,7 @@
 #include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -16,7 +17,13 @@ using namespace literals;
 
 namespace {
 
-std::int64_t Nearest(double x) { return static_cast<std::int64_t>(std::nearbyint(x)); }
+// Amounts are products of prices, units and multipliers read from files: one beyond any
+// yen figure is held at the bound, so that no conversion or sum of ten overflows.
+std::int64_t Nearest(double x) {
+  constexpr double kBound = 1e15;
+  if (std::isnan(x)) return 0;
+  return static_cast<std::int64_t>(std::nearbyint(std::clamp(x, -kBound, kBound)));
+}
 
 std::int64_t Sum(const GrphSegments& s, int from, int to) {
   std::int64_t v = 0;

@@ -108,7 +108,14 @@ void BookTable::Load(int limit) {
       data.clear();
       bytes.clear();
     }
-    a.sums = SumsParse(data);
+    bool damaged = false;
+    a.sums = SumsParse(data, &damaged);
+    if (damaged) {
+      // Read as a file that cannot be read: shown as such and never saved over.
+      a.readable = false;
+      a.sums = {};
+      bytes.clear();
+    }
     for (std::size_t i = bytes.size() / n; i-- > 0;) {
       const BookEntry e = BookEntryParse(std::string_view(bytes).substr(i * n, n));
       // Free slots, and damaged lines that name no slot, move no balance.

@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "Seams.h"
 #include "calendar/Calendar.h"
 #include "program/FrameState.h"
@@ -28,6 +29,9 @@ const char* const kKindNames[] = {"商品先物", "商品現物", "証券先物"
 
 std::string Trimmed(const std::string& text) { return LeftTrim(RightTrim(text)); }
 
+// What the list and the other commands say when the accounts cannot be read.
+const char kUnread[] = "取引先を読み込めませんでした。";
+
 }  // namespace
 
 std::string CalcKindName(int kind) {
@@ -50,14 +54,26 @@ void ProcCALC::Open() {
     file_.open(path, RecordFile::Mode::Read, datarec::Length);
 }
 
+int ProcCALC::Count() {
+  // The file is read whole: its size alone would count a file that cannot be read as one
+  // without accounts.
+  std::string bytes;
+  const ReadStatus status = ReadFileWhole(nativePath(folder + "DATA0000.DEF"), bytes);
+  const bool was = unreadable;
+  unreadable = status == ReadStatus::Failed;
+  if (unreadable != was) redrawDate = true;
+  return static_cast<int>(std::min<std::size_t>(bytes.size() / datarec::Length, kAccountMax));
+}
+
 void ProcCALC::Load() {
   LoginPasswordsMove(folder);
   Open();
   mode = 2;
-  count = DataRecCount(folder);
+  count = Count();
   codes.assign(static_cast<std::size_t>(count), std::string(kCalcCodeWidth, ' '));
   keySet = 1;
   redrawDate = redrawList = true;
+  if (unreadable) tellUser(QStringLiteral("ザノ"), QString::fromUtf8(kUnread), MbExclamation);
 }
 
 void ProcCALC::Unload() { file_.close(); }
@@ -68,7 +84,7 @@ void ProcCALC::Got() {
   if (redrawList) {
     redrawList = false;
     head = CalcHead(mode);
-    count = DataRecCount(folder);
+    count = Count();
     codes.resize(static_cast<std::size_t>(count), std::string(kCalcCodeWidth, ' '));
     lines.clear();
     for (int n = 1; n <= count; ++n) {
@@ -77,8 +93,9 @@ void ProcCALC::Got() {
       if (Trimmed(code).empty()) code = BytePad(rec.code, kCalcCodeWidth);
     }
     // A blank line after the last account: the record a new broker is registered in (F5),
-    // as the blank records of a folder are. The folder starts with none.
-    if (count < kAccountMax) {
+    // as the blank records of a folder are. The folder starts with none. A file that
+    // cannot be read offers none: the next free record is not known.
+    if (count < kAccountMax && !unreadable) {
       rec = DataRecParse(DataRecBlank());
       lines.push_back(CalcLine(file_, rec, RightsLevel, count + 1, mode));
       codes.push_back(std::string(kCalcCodeWidth, ' '));
@@ -110,7 +127,14 @@ void ProcCALC::TypedFromSelected() {
 void ProcCALC::Draw(CellScreen& funLine, CellScreen& msgLine, int columns) {
   if (redrawDate) {
     redrawDate = false;
-    MsgLineShow(2, msgLine);
+    if (unreadable) {
+      // In place of the guide, for as long as the file cannot be read: the empty list is
+      // no list of accounts.
+      msgLine.Clear();
+      DrawCellText(1, 1, 5, 2, utf8ToCp932(kUnread), msgLine);
+    } else {
+      MsgLineShow(2, msgLine);
+    }
     DrawCellText(1, columns - 16, 5, 7, "計算日"_sj, msgLine);
     DateDraw(1, columns - 10, 4, date, 0, msgLine);
     redrawFun = true;
@@ -159,8 +183,10 @@ void ProcCALC::DoubleClick(int row) {
 }
 
 void ProcCALC::Activated() {
-  // A broker registered in the blank line meanwhile: the list gets a new blank line.
-  if (DataRecCount(folder) != count) redrawList = true;
+  // A broker registered in the blank line meanwhile: the list gets a new blank line. A
+  // file read again after a fault lists its accounts.
+  const bool was = unreadable;
+  if (Count() != count || unreadable != was) redrawList = true;
   Got();
 }
 
@@ -229,7 +255,7 @@ bool ProcCALC::Refused() {
   for (int n : records) {
     DataRec r;
     if (DataRecRead(folder, n, r) == BrokerStatus::Failed) {
-      tellUser(QStringLiteral("ザノ"), QStringLiteral("取引先を読み込めませんでした。"), MbExclamation);
+      tellUser(QStringLiteral("ザノ"), QString::fromUtf8(kUnread), MbExclamation);
       return true;
     }
     if (FieldNumber(r.level) > RightsLevel) {

@@ -33,7 +33,8 @@ class ProcCALC {
   ProcCALC(int kind, int level, int date);
 
   // Opens DATA0000.DEF (made empty when missing) and counts the accounts; moves any clear
-  // login password of the file into the secret store first.
+  // login password of the file into the secret store first. A file that cannot be read is
+  // told in a box, and the message line says so while it stays unreadable.
   void Load();
   // Closes the window's handle on the file.
   void Unload();
@@ -89,9 +90,12 @@ class ProcCALC {
   int current = -1;
   std::string head;
   bool redrawDate = true, redrawFun = true, redrawList = true;
+  bool unreadable = false;  // DATA0000.DEF is there but could not be read whole
   DataRec rec;
 
  private:
+  // The whole records of DATA0000.DEF, `unreadable` set from its read.
+  int Count();
   bool Editing(int code);
   void Command(int code);
   void AccountKey(int code);

@@ -3,6 +3,7 @@
 #include "NativePath.h"
 #include "RecordFile.h"
 #include "calendar/Calendar.h"
+#include "files/TradeFiles.h"
 #include "master/DateCost.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -82,6 +83,10 @@ float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month
     const int k = DateFind(months, month);
     if (k == 0) return 0;
     start = months[static_cast<std::size_t>(k - 1)].top;
+    // A first day off the calendar or after the day asked is a damaged record: it would
+    // count the records from another month, or never end the walk. No price, as for a
+    // file that cannot be read.
+    if (!DateInReach(start) || start > date) return 0;
   }
 
   // Read only: valuing a position must never leave an empty price file behind.
@@ -138,6 +143,8 @@ float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month
         price = LastAbove0(p);
       }
     }
+    // A damaged record's price would be multiplied into amounts no field holds.
+    if (!(price < kTradePriceCeiling)) return 0;
     if (price > 0) break;
     if (--d < 1) {
       d = 31;

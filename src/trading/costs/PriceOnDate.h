@@ -11,7 +11,10 @@ namespace zano {
 // (yyyymmdd) and not before the month's first trading day: the last of a day's prices
 // that is above 0. A stock day missing from its price file is taken from the outside
 // chart program's file, else from the GPX archive. 0 when no such day is known, and for
-// a date outside 19000101 .. 99991231. Nothing is written: a missing price file is not created.
+// a date outside 19000101 .. 99991231; also when the month's first trading day cannot be
+// read, lies outside that range or after `date` (a damaged month file), and when the day's
+// price is not a number or too large for a position's price (a damaged record). Nothing
+// is written: a missing price file is not created.
 float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month, float strike);
 
 }  // namespace zano

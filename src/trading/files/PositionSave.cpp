@@ -80,6 +80,14 @@ StoredTrades AccountTradesRead(const std::string& folder, int account) {
                ReadAll(AccountFile(folder, "GIVE", account, ".DAT"), give) &&
                ReadAll(AccountFile(folder, "DATA", account, ".DAT"), data);
   if (!s.readable) return s;
+  bool damaged = false;
+  s.sums = SumsParse(data, &damaged);
+  if (damaged) {
+    // Read as a file that cannot be read: shown as such and never saved over.
+    s.readable = false;
+    s.sums = {};
+    return s;
+  }
   const auto h = static_cast<std::size_t>(histrec::Length), g = static_cast<std::size_t>(giverec::Length);
   s.records = static_cast<std::int64_t>(hist.size() / h);
   for (std::int64_t r = 1; r <= s.records; ++r) {
@@ -93,7 +101,6 @@ StoredTrades AccountTradesRead(const std::string& folder, int account) {
       e.pair = std::move(pair);
     }
   }
-  s.sums = SumsParse(data);
   return s;
 }
 

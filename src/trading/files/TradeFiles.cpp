@@ -7,6 +7,7 @@
 #include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -158,7 +159,7 @@ TradeFieldStatus TradeBytes(const Trade& t, std::string& hist, std::string& give
 
 // ---- Sums ----------------------------------------------------------------------------------
 
-AccountSums SumsParse(std::string_view text) {
+AccountSums SumsParse(std::string_view text, bool* damaged) {
   AccountSums s;
   std::vector<std::vector<std::int64_t>> lines;
   std::size_t start = 0;
@@ -168,7 +169,15 @@ AccountSums SumsParse(std::string_view text) {
     std::vector<std::int64_t> numbers;
     std::string token;
     const auto flush = [&] {
-      if (!token.empty()) numbers.push_back(std::strtoll(token.c_str(), nullptr, 10));
+      if (!token.empty()) {
+        errno = 0;
+        std::int64_t v = std::strtoll(token.c_str(), nullptr, 10);
+        if (errno == ERANGE || v > kSumsBound || v < -kSumsBound) {
+          if (damaged) *damaged = true;
+          v = 0;
+        }
+        numbers.push_back(v);
+      }
       token.clear();
     };
     for (std::size_t i = start; i < end; ++i) {

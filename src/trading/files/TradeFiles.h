@@ -99,6 +99,10 @@ TradeFieldStatus TradeBytes(const Trade& t, std::string& hist, std::string& give
 // The empty pair a removed record leaves: every field blank, separators and line ends kept.
 std::string EmptyHist();
 std::string EmptyGive();
+// Below this a price fits its two stored parts (four digits of millions in front of six
+// characters): a price read from a price file at or above it, or not a number, is a
+// damaged value, which no cost rule may multiply.
+inline constexpr double kTradePriceCeiling = 1e10;
 // A price's two stored parts in a display template ("" when it does not fit).
 bool PriceParts(double price, std::string_view display, std::string& low, std::string& high);
 double PriceFromParts(std::string_view low, std::string_view high);
@@ -116,7 +120,10 @@ struct AccountSums {
 
 // DATA<nnnn>.DAT: lines 1 .. 3 slots 1 and 2 of cash, profit and loss and securities,
 // lines 4 .. 6 slot 3; numbers apart by blanks or commas. Three lines leave slot 3 at 0.
-AccountSums SumsParse(std::string_view text);
+// A number beyond kSumsBound either way reads as 0 and sets *damaged: added up with the
+// other slots and the book's lines, it would overflow.
+inline constexpr std::int64_t kSumsBound = 999'999'999'999'999;
+AccountSums SumsParse(std::string_view text, bool* damaged = nullptr);
 std::string SumsText(const AccountSums& sums);
 
 // ---- Order notes ---------------------------------------------------------------------------

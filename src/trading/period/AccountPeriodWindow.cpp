@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -91,6 +92,7 @@ void AccountPeriodWindow::MakeList(QWidget* above) {
     period_[i]->setFocusPolicy(Qt::NoFocus);
     period_[i]->resize(64, 26);
     connect(period_[i], &QPushButton::clicked, this, [this, i] {
+      Acted();
       Model().PeriodMove(i);
       AfterButton();
     });
@@ -101,6 +103,7 @@ void AccountPeriodWindow::MakeList(QWidget* above) {
   connect(buttons_[0], &QPushButton::clicked, this, [this] { Run(KeyCodes.F1); });
   connect(buttons_[1], &QPushButton::clicked, this, [this] { close(); });
   connect(buttons_[2], &QPushButton::clicked, this, [this] {
+    Acted();
     Model().SaveAsked();
     AfterButton();
   });
@@ -248,10 +251,13 @@ void AccountPeriodWindow::Refresh() {
   DrawLines();
   DrawHead();
   if (!m.message.empty()) {
-    msgCells_->Clear();
-    DrawCellText(1, 1, 5, 2, m.message, *msgCells_);
-    msgLine_->update();
+    held_ = std::move(m.message);
     m.message.clear();
+  }
+  if (!held_.empty()) {
+    msgCells_->Clear();
+    DrawCellText(1, 1, 5, 2, held_, *msgCells_);
+    msgLine_->update();
   }
   FunSet(KeyShiftState());
 }
@@ -261,7 +267,10 @@ void AccountPeriodWindow::FunSet(int shift) {
   funLine_->update();
 }
 
+void AccountPeriodWindow::Acted() { held_.clear(); }
+
 void AccountPeriodWindow::Run(int code, int shift) {
+  Acted();
   QPointer<AccountPeriodWindow> self(this);
   const PeriodAction action = Model().Key(code, shift);
   if (!self) return;
@@ -291,12 +300,21 @@ void AccountPeriodWindow::ShowPanel(QWidget* focus) {
 }
 
 void AccountPeriodWindow::HidePanel() {
+  // The panel closes only at the user's command.
+  Acted();
   editPanel_->hide();
   calc1_->setEnabled(true);
   setFocus();
 }
 
 ListWindowShell::KeyTake AccountPeriodWindow::KeyFirst(QKeyEvent& event, int code, int) {
+  // Any key but Shift, Ctrl or Alt alone is the user acting, also one the account list or
+  // the edit panel takes.
+  const int key = event.key();
+  if (!held_.empty() && key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta) {
+    Acted();
+    DrawHead();
+  }
   if (editPanel_->isVisible()) return PanelKeyFirst(event, code);
   const KeyCodeRec& k = KeyCodes;
   const bool moves = code == k.Up || code == k.Down || code == k.PageDown || code == k.PageUp || code == k.Home;
@@ -314,6 +332,7 @@ void AccountPeriodWindow::RollScrolled(int top) {
 
 void AccountPeriodWindow::RollClick(int line, int) {
   if (editPanel_->isVisible()) return;
+  Acted();
   Model().Click(Model().topRow + line - 1);
   Refresh();
 }

@@ -126,6 +126,8 @@ class AccountPeriodWindow : public ListWindowShell {
   void Output(bool printer, bool ctrl);
   // Refreshed, and the focus back to the window where the account list keeps keys.
   void AfterButton();
+  // The user's key, click or command: the message held on the message line goes.
+  void Acted();
 
   const Shape shape_;
   QLabel* labelHead9_ = nullptr;
@@ -137,6 +139,10 @@ class AccountPeriodWindow : public ListWindowShell {
   int listTop_ = -1;    // where the list's view stands; -1 while the window is too small
   int listBottom_ = 0;  // where it ends: above the buttons, or above CheckFile over them
   QPushButton* period_[3] = {};
+  // What the model last said (a file it could not read, a full table, a failed save):
+  // an activation or a resize draws the message line again, and an empty list must not
+  // stand there as fact, so it stays until the user acts.
+  std::string held_;
 };
 
 }  // namespace zano

@@ -3,10 +3,13 @@
 #include "CalcFixture.h"
 #include "ChildFrame.h"
 #include "program/Openers.h"
+#include "screen/CellScreen.h"
 #include "screen/WindowList.h"
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -139,6 +142,50 @@ TEST_F(FormCalcTest, EveryCommandActsOnTheHighlightedAccount) {
       form->close();
       ChildFrame::Settle();
     }
+}
+
+// Over a DATA0000.DEF that cannot be read the list opens saying so, in a box and on its
+// message line, which keeps saying it through a resize, and offers no line to register a
+// broker in; once the file reads again, the next activation lists the accounts.
+TEST_F(FormCalcTest, AListWhoseAccountsCannotBeReadSaysSo) {
+  Put(1, Account("A1"));
+  Put(2, Account("A2"));
+  TradingInstall();
+  const std::filesystem::path data = nativePath(folder + "DATA0000.DEF");
+  const std::string before = readFile(data);
+  bool unreadable = true;
+  const ReadFaultScope fault([&](const std::filesystem::path& p) {
+    return unreadable && p == data ? ReadFault::Error : ReadFault::None;
+  });
+  ChildFrame frame;
+  ScriptedMessages boxes({AnsOk});
+  Openers().Trading.CalcShow(0, 5, 20250303);
+  ChildFrame::Settle();
+  auto* form = dynamic_cast<FormCalc*>(frame.ActiveForm());
+  ASSERT_NE(form, nullptr);
+  auto* list = form->findChild<QListWidget*>(QStringLiteral("Calc1"));
+  const std::string says = "取引先を読み込めませんでした"_sj;
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.shown[0].text.contains(cp932ToQString(says)));
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_NE(form->MsgLineCells().RowText(1).find(says), std::string::npos);
+  ChildFrame::SubOf(form)->resize(ChildFrame::SubOf(form)->size() + QSize(30, 20));
+  ChildFrame::Settle();
+  EXPECT_NE(form->MsgLineCells().RowText(1).find(says), std::string::npos);
+  QTest::keyClick(list, Qt::Key_F5);  // a broker's settings: there is none to open
+  ChildFrame::Settle();
+  EXPECT_EQ(readFile(data), before);
+
+  unreadable = false;
+  QMdiSubWindow* other = frame.area()->addSubWindow(new QWidget);
+  other->show();
+  frame.area()->setActiveSubWindow(other);
+  ChildFrame::Settle();
+  frame.area()->setActiveSubWindow(ChildFrame::SubOf(form));
+  ChildFrame::Settle();
+  EXPECT_EQ(list->count(), 3);  // the two accounts and the blank line
+  EXPECT_EQ(form->MsgLineCells().RowText(1).find(says), std::string::npos);
+  EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 }  // namespace

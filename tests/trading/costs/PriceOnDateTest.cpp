@@ -243,4 +243,35 @@ TEST_F(PriceOnDateTest, AnUnreadableScheduleGivesAnOptionNoPrice) {
   EXPECT_EQ(PriceOnDate("TA11", 20070207, 20070600, 13), 4.5f);
 }
 
+// A month whose first trading day in DATE.DBF is off the calendar or after the day asked
+// is a damaged record: no price, whether the day has one or the walk would find none
+// before reaching that first day (with the lowest int it never would).
+TEST_F(PriceOnDateTest, ADamagedFirstTradingDayGivesNoPrice) {
+  constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min(),
+                         kHighest = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    const char* name;
+    std::int32_t top;
+  } cases[] = {
+      {"0", 0},
+      {"negative", -20060315},
+      {"the lowest int", kLowest},
+      {"the highest int", kHighest},
+      {"after the day asked", 20070306},
+      {"before 1900", 18991231},
+      {"past 9999", 100000101},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fx.writeMonths("PP11", {MonthEntry{20070400, c.top, 20070425}, MonthEntry{20070600, 20060615, 20070625}});
+    fx.writeMonths("7203", {MonthEntry{20071200, c.top, 20071228}});
+    EXPECT_EQ(PriceOnDate("PP11", 20070305, 20070400, 0), 0) << "a day with a price";
+    EXPECT_EQ(PriceOnDate("PP11", 20060312, 20070400, 0), 0) << "a day before any price";
+    EXPECT_EQ(PriceOnDate("7203", 20070109, 20071200, 0), 0) << "a stock day the archive has";
+    EXPECT_EQ(PriceOnDate("7203", 20050109, 20071200, 0), 0) << "a stock day no source has";
+  }
+  fx.writeMonths("PP11", {MonthEntry{20070400, 20060315, 20070425}});
+  EXPECT_EQ(PriceOnDate("PP11", 20070305, 20070400, 0), 1260);
+}
+
 }  // namespace

@@ -134,6 +134,27 @@ TEST(AccountSumsFile, ReadsBlanksOrCommasAndWritesTheFourteenColumnRule) {
   EXPECT_EQ(SumsParse(""), AccountSums{});
 }
 
+// A number past any yen figure is a damaged file: it reads as 0 and says so, since the
+// slots and the book's lines added to it would overflow.
+TEST(AccountSumsFile, ANumberPastAnyYenFigureIsDamage) {
+  const struct {
+    const char* text;
+    bool damaged;
+  } cases[] = {
+      {"999999999999999 -999999999999999\r\n", false},
+      {"1000000000000000 0\r\n", true},
+      {"0 -1000000000000000\r\n", true},
+      {"0 0\r\n0 0\r\n0 0\r\n99999999999999999999999\r\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool damaged = false;
+    const AccountSums s = SumsParse(c.text, &damaged);
+    EXPECT_EQ(damaged, c.damaged);
+    if (c.damaged) EXPECT_EQ(s, AccountSums{});
+  }
+}
+
 // The account record of the notes: code, name, staff and first telephone number.
 std::string Account() {
   std::string a(208, ' ');

@@ -1,0 +1,125 @@
+// The account-period windows (帳簿, 落玉一覧) as the user meets them: what the model had to
+// say at its load (a file it could not read, a table too full to show whole) stays on the
+// message line through another window's activation and a resize, and goes with the
+// user's next key.
+#include "../book/BookFixture.h"
+#include "ChildFrame.h"
+#include "book/FormBook.h"
+#include "closed/FormHist.h"
+#include "files/PositionSave.h"
+#include "program/Openers.h"
+#include "screen/CellScreen.h"
+#include "settings/ProcINIT.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zano;
+using namespace zano::literals;
+using namespace zano::test;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AccountPeriodWindowTest : public BookFixture {
+ protected:
+  void SetUp() override {
+    BookFixture::SetUp();
+    // Two trades of account 1 closed inside the book's period.
+    std::string hist, give;
+    for (int i = 0; i < 2; ++i) {
+      Trade t;
+      t.kind = i == 0 ? kSoldClosed : kBoughtClosed;
+      t.code = "PP11";
+      t.month = 20070600;
+      t.units = 2;
+      t.open = 20060901;
+      t.openPrice = 1000;
+      t.close = 20061010 + i;
+      t.closePrice = 990;
+      t.display = "   ####0";
+      std::string h, g;
+      ASSERT_EQ(TradeBytes(t, h, g), TradeFieldStatus::Ok);
+      hist += h;
+      give += g;
+    }
+    writeFile(nativePath(AccountFile(folder, "HIST", 1, ".DAT")), hist);
+    writeFile(nativePath(AccountFile(folder, "GIVE", 1, ".DAT")), give);
+    HistInstall();
+    BookInstall();
+  }
+};
+
+TEST_F(AccountPeriodWindowTest, WhatTheLoadSaidStaysUntilTheUserActs) {
+  const std::string unreadable = AccountUnreadableText(1);
+  const int maxHist = Env().MaxHist, maxBook = Env().MaxBook;
+  const struct {
+    const char* what;
+    bool book;
+    const char* file;     // the account file whose read fails; none: the table is full
+    const char* damaged;  // what the file holds instead, when its read does not fail
+    std::string says;
+  } cases[] = {
+      {"落玉一覧, HIST unreadable", false, "HIST", nullptr, unreadable},
+      {"落玉一覧, GIVE unreadable", false, "GIVE", nullptr, unreadable},
+      {"落玉一覧, DATA unreadable", false, "DATA", nullptr, unreadable},
+      {"落玉一覧, DATA sums past any yen figure", false, "DATA", "0 99999999999999999999\r\n", unreadable},
+      {"落玉一覧, too many closed trades", false, nullptr, nullptr, "落玉が多すぎるため"_sj},
+      {"帳簿, BOOK unreadable", true, "BOOK", nullptr, unreadable},
+      {"帳簿, DATA unreadable", true, "DATA", nullptr, unreadable},
+      {"帳簿, DATA sums past any yen figure", true, "DATA", "0 0\r\n-9999999999999999\r\n", unreadable},
+      {"帳簿, too many lines", true, nullptr, nullptr, "帳簿の行が多すぎるため"_sj},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = c.file ? nativePath(AccountFile(folder, c.file, 1, ".DAT")) : fs::path();
+    const std::string kept = c.damaged ? readFile(path) : std::string();
+    if (c.damaged) writeFile(path, c.damaged);
+    const ReadFault fault = c.damaged ? ReadFault::None : ReadFault::Error;
+    const ReadFaultScope faulty([&](const fs::path& p) { return p == path ? fault : ReadFault::None; });
+    Env().MaxHist = c.file ? maxHist : 1;
+    Env().MaxBook = c.file ? maxBook : 1;
+    {
+      ChildFrame frame;
+      if (c.book)
+        Openers().Trading.BookShow(folder, 1, {1, 1}, 2, kDate);
+      else
+        Openers().Trading.HistShow(folder, 1, {1, 1}, 2, 0, kDate);
+      ChildFrame::Settle();
+      auto* form = dynamic_cast<AccountPeriodWindow*>(frame.ActiveForm());
+      ASSERT_NE(form, nullptr);
+      const auto says = [&] { return form->MsgLineCells().RowText(1).find(c.says) != std::string::npos; };
+      EXPECT_TRUE(says()) << "at the opening: " << form->MsgLineCells().RowText(1);
+
+      // The user goes to another window and comes back, then makes the window larger.
+      QMdiSubWindow* other = frame.area()->addSubWindow(new QWidget);
+      other->show();
+      frame.area()->setActiveSubWindow(other);
+      ChildFrame::Settle();
+      frame.area()->setActiveSubWindow(ChildFrame::SubOf(form));
+      ChildFrame::Settle();
+      ASSERT_EQ(frame.ActiveForm(), form);
+      EXPECT_TRUE(says()) << "after the activation: " << form->MsgLineCells().RowText(1);
+      ChildFrame::SubOf(form)->resize(ChildFrame::SubOf(form)->size() + QSize(30, 20));
+      ChildFrame::Settle();
+      EXPECT_TRUE(says()) << "after the resize: " << form->MsgLineCells().RowText(1);
+
+      // A key: the message line is the window's own again.
+      QTest::keyClick(form, Qt::Key_Down);
+      ChildFrame::Settle();
+      EXPECT_FALSE(says()) << "after a key";
+      EXPECT_NE(form->MsgLineCells().RowText(1).find("期間"_sj), std::string::npos);
+      if (auto* m = dynamic_cast<FormHist*>(form)) m->model().saveEnabled = false;
+      if (auto* m = dynamic_cast<FormBook*>(form)) m->model().saveEnabled = false;
+    }
+    if (c.damaged) writeFile(path, kept);
+    Env().MaxHist = maxHist;
+    Env().MaxBook = maxBook;
+  }
+}
+
+}  // namespace
