@@ -79,6 +79,14 @@ bool GridWindowShell::PlaceGridBottom() {
   return true;
 }
 
+void GridWindowShell::PlaceHand(int less) {
+  const int w = width(), h = height();
+  if (LinesHidden())
+    hand_->setGeometry(0, 0, w, h);
+  else
+    hand_->setGeometry(0, 16, w, std::max(0, h - less));
+}
+
 // ---- The output run -----------------------------------------------------------------------------
 
 void GridWindowShell::MakeRunProgress() { progress_ = MakeProgress(); }
@@ -142,8 +150,43 @@ void GridWindowShell::ToggleLines(bool& hidden) {
   hidden = hide;
 }
 
-void GridWindowShell::UnloadWithLines(const std::string& stem, bool hidden) {
-  if (Unload(stem, true)) KeyStore(stem + ".CheckLine", hidden ? "1" : "0");
+// ---- The window's life ------------------------------------------------------------------------
+
+void GridWindowShell::FirstShown() {
+  PlaceOrCentre(Outer(), stem_, multi_);
+  Refresh();
+}
+
+void GridWindowShell::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!PlaceGridBottom()) return;
+  if (Resized() && Placed() && !Busy()) Refresh();
+  HideLinesIfSet();
+  RaiseBottom();
+}
+
+void GridWindowShell::closeEvent(QCloseEvent* event) {
+  if (CloseWaits(event)) return;
+  if (Unload(stem_, true) && LinesHideable()) KeyStore(stem_ + ".CheckLine", LinesHidden() ? "1" : "0");
+  QWidget::closeEvent(event);
+}
+
+ListWindowShell::KeyTake GridWindowShell::KeyFirst(QKeyEvent&, int, int) {
+  return dateBox_ && dateBox_->isVisible() ? KeyTake::Pass : KeyTake::Go;
+}
+
+void GridWindowShell::WatchActivation() {
+  OnActivation(
+      this,
+      [this] {
+        WindowActivate(this, false, true, false);
+        if (!Busy()) {
+          if (menuList_) MenuListSet(menuList_);
+          Refresh();
+        }
+        HideLinesIfSet();
+      },
+      [this] { HideLinesIfSet(); });
 }
 
 }  // namespace zano
