@@ -2,6 +2,7 @@
 #include "windows/GridSelect.h"
 
 #include "Grid.h"
+#include "screen/KeyCodes.h"
 
 namespace zano {
 
@@ -17,6 +18,17 @@ void SelectRow(GridModel& m, int row, int left) {
   m.setCol(left);
   m.setRowSel(row);
   m.setColSel(m.cols() - 1);
+}
+
+bool PagingCollapse(GridModel& m, int code) {
+  const KeyCodeRec& k = KeyCodes;
+  if (code != k.PageDown && code != k.PageUp && code != k.Home && code != k.End) return false;
+  const GridModel::Bounds sel = m.selection();
+  m.setRow(sel.top);
+  m.setCol(sel.left);
+  m.setRowSel(sel.top);
+  m.setColSel(sel.left);
+  return true;
 }
 
 bool EnterStep(GridModel& m) {

@@ -2,6 +2,7 @@
 #include "windows/GridWindowShell.h"
 
 #include "Grid.h"
+#include "settings/Registry.h"
 #include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 #include "windows/ListWidgets.h"
@@ -173,6 +174,15 @@ void GridWindowShell::closeEvent(QCloseEvent* event) {
 
 ListWindowShell::KeyTake GridWindowShell::KeyFirst(QKeyEvent&, int, int) {
   return dateBox_ && dateBox_->isVisible() ? KeyTake::Pass : KeyTake::Go;
+}
+
+void GridWindowShell::SheetOpened(bool& hidden, int menuList) {
+  hidden = RegFlag(stem_ + ".CheckLine");
+  ListFirstSize();
+  HideLinesIfSet();
+  if (WinList().ShowStatus) WinList().ShowStatus("");
+  menuList_ = menuList;
+  WatchActivation();
 }
 
 void GridWindowShell::WatchActivation() {

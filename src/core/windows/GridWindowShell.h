@@ -7,6 +7,7 @@
 // activated and after a resize, unloaded under its settings stem. ModelGridWindow adds the
 // model the window owns. A grid window derives from that and keeps its columns, its rules
 // and its texts.
+#include "screen/CellScreen.h"
 #include "windows/EditTarget.h"
 #include "windows/ListWindowShell.h"
 
@@ -52,6 +53,8 @@ class GridWindowShell : public ListWindowShell, public EditTarget {
   virtual void Refresh() {}
   // A run or a load is going on: activation and resizing leave the model alone.
   virtual bool Busy() const { return false; }
+  // Lays the grids out in the window at its size and the model's state.
+  virtual void Layout() {}
   // After a resize that leaves room for the layout: the window's own widths and layout.
   // True when the shown, idle window is then to refresh its model.
   virtual bool Resized() { return true; }
@@ -70,6 +73,10 @@ class GridWindowShell : public ListWindowShell, public EditTarget {
   // The window's activation watched: the frame's menus follow it (menuList_, the product
   // menu it puts up), the model is refreshed unless Busy, the hidden lines stay hidden.
   void WatchActivation();
+  // The end of a sheet's load: `hidden` read as kept under stem_, the first size, the lines
+  // hidden so, the frame's status line cleared, the activation watched with the product
+  // menu `menuList`.
+  void SheetOpened(bool& hidden, int menuList);
 
   // ---- The grids and the focus ----------------------------------------------------------------
 
@@ -145,6 +152,23 @@ class ModelGridWindow : public GridWindowShell {
 
  protected:
   using GridWindowShell::GridWindowShell;
+
+  // The message line as wide as the window and drawn again, the grids laid out.
+  bool Resized() override {
+    model_->lineWidth = width() / CellWidth;
+    model_->lineRedraw = true;
+    Layout();
+    return true;
+  }
+  // A sheet whose lines can be hidden (the sheet, the month list): the model's key for it
+  // hides or shows both lines, and the load ends with SheetOpened.
+  void LinesOpened(int menuList) {
+    model_->hooks.ToggleLines = [this] {
+      ToggleLines(model_->linesHidden);
+      Layout();
+    };
+    SheetOpened(model_->linesHidden, menuList);
+  }
 
   std::unique_ptr<Model> model_;
 };

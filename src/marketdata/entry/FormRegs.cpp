@@ -206,13 +206,12 @@ void FormRegs::Sync() {
   label1_->setText(Q(m.label1));
   commands_[2]->setEnabled(m.saveEnabled);
   grids_[GridBreakdown]->setVisible(m.breakdownShown);
-  PlaceAreas();
+  Layout();
   for (int g = 0; g < 3; ++g) Panel(g);
   UpdateLines();
 }
 
-// Prices at the top left, volume to their right, the breakdown below the prices.
-void FormRegs::PlaceAreas() {
+void FormRegs::Layout() {
   HeadGrid* prices = grids_[GridPrices];
   prices->move(kAreasLeft, kAreasTop);
   grids_[GridVolume]->move(kAreasLeft + prices->width() + kAreasGap, kAreasTop);

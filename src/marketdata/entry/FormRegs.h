@@ -50,7 +50,8 @@ class FormRegs : public ModelGridWindow<ProcREGS> {
  private:
   // Model -> widgets, and the user's cursor moves back.
   void Sync() override;
-  void PlaceAreas();
+  // Prices at the top left, volume to their right, the breakdown below the prices.
+  void Layout() override;
   bool GridKeyDown(int grid, int code, int shift);
   void GridKeyPress(int grid, int ch);
   // The grids' font and the count columns' widths for the figures they hold.

@@ -149,10 +149,6 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   h.FocusGrid = [this](int g) { FocusGrid(g); };
   h.OpenDateBox = [this](int d) { dateBox_->Open(d); };
   h.Fit = [this](FitPixels inner) { FitWindow(this, QSize(inner.width, inner.height)); };
-  h.ToggleLines = [this] {
-    ToggleLines(model_->linesHidden);
-    Layout();
-  };
   h.Progress = [this](int done, int count) { RunProgress(done, count); };
   h.Stopped = [this] { return RunStopped(); };
   h.HandWidth = [this] { return hand_->width(); };
@@ -171,12 +167,7 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   WindowAdd(entry, this);
   model_->Load(level, codeList, record, date, tuki);
   model_->checkFile = checkFile_->isChecked();
-  model_->linesHidden = RegFlag(stem_ + ".CheckLine");
-  ListFirstSize();
-  HideLinesIfSet();
-  if (WinList().ShowStatus) WinList().ShowStatus("");
-  menuList_ = 2;
-  WatchActivation();
+  LinesOpened(2);
 }
 
 // ---- Model to widgets ---------------------------------------------------------------------------
@@ -255,12 +246,8 @@ void FormList::Refresh() {
 }
 
 bool FormList::Resized() {
-  const int w = width();
-  model_->lineWidth = w / CellWidth;
-  model_->ListSize(w);
-  Layout();
-  model_->lineRedraw = true;
-  return true;
+  model_->ListSize(width());
+  return ModelGridWindow::Resized();
 }
 
 }  // namespace zano

@@ -34,13 +34,14 @@ class FormList : public ModelGridWindow<ProcLIST> {
   void PullGrid(int grid) override;
   void Sync() override;
   void Refresh() override;
+  // The layout follows the width first: wide from 944 pixels.
   bool Resized() override;
+  void Layout() override;
 
  private:
   // The head panels over the selection, and the marked month.
   void Panel(int grid);
   void Blink();
-  void Layout();
 
   std::array<HeadGrid*, 3> grids_{};
 };

@@ -90,13 +90,7 @@ int ProcLIST::Marked(int grid) const {
 bool ProcLIST::GridKeyDown(int grid, int code, int shift) {
   FunSet(shift);
   GridModel& m = grids[static_cast<std::size_t>(grid)];
-  const KeyCodeRec& k = KeyCodes;
-  if (code == k.PageDown || code == k.PageUp || code == k.Home || code == k.End) {
-    const GridModel::Bounds sel = m.selection();
-    m.setRow(sel.top);
-    m.setCol(sel.left);
-    m.setRowSel(sel.top);
-    m.setColSel(sel.left);
+  if (PagingCollapse(m, code)) {
     ListKey(code, shift);
     return true;
   }

@@ -182,10 +182,6 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   h.FocusGrid = [this](int g) { FocusGrid(g, LineGridPrices); };
   h.OpenDateBox = [this](int d) { dateBox_->Open(d); };
   h.Fit = [this](FitPixels inner) { FitWindow(this, QSize(inner.width, inner.height)); };
-  h.ToggleLines = [this] {
-    ToggleLines(model_->linesHidden);
-    Layout();
-  };
   h.Unload = [this] {
     closing_ = true;
     Outer()->close();
@@ -208,12 +204,7 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   setWindowTitle(Q(model_->caption));
   WindowAdd("帳票("_sj + model_->caption + ") #ListLine " + label + "," + std::to_string(model_->choice), this);
   model_->checkFile = checkFile_->isChecked();
-  model_->linesHidden = RegFlag(stem_ + ".CheckLine");
-  ListFirstSize();
-  HideLinesIfSet();
-  if (WinList().ShowStatus) WinList().ShowStatus("");
-  menuList_ = 2;
-  WatchActivation();
+  LinesOpened(2);
 }
 
 // ---- The loader's and the download's view ----------------------------------------------------------

@@ -55,9 +55,9 @@ class FormListLine : public ModelGridWindow<ProcLINE>, public LineView, public D
   bool Busy() const override { return model_->Loading(); }
   // Refreshed only while the price grid shows.
   bool Resized() override;
+  void Layout() override;
 
  private:
-  void Layout();
 
   std::array<QWidget*, 3> pictures_{};
   std::array<Grid*, 3> grids_{};

@@ -228,11 +228,4 @@ void FormCont::Refresh() {
   Sync();
 }
 
-bool FormCont::Resized() {
-  model_->lineWidth = width() / CellWidth;
-  model_->lineRedraw = true;
-  Layout();
-  return true;
-}
-
 }  // namespace zano

@@ -33,10 +33,9 @@ class FormCont : public ModelGridWindow<ProcCONT> {
   void Sync() override;
   void Refresh() override;
   bool Busy() const override { return Running(); }
-  bool Resized() override;
+  void Layout() override;
 
  private:
-  void Layout();
 
   // Grids 0, 2, 3 and 5 of the board.
   std::array<HeadGrid*, 4> grids_{};

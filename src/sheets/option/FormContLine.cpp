@@ -191,11 +191,4 @@ void FormContLine::Refresh() {
   Sync();
 }
 
-bool FormContLine::Resized() {
-  model_->lineWidth = width() / CellWidth;
-  model_->lineRedraw = true;
-  Layout();
-  return true;
-}
-
 }  // namespace zano

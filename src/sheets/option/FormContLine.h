@@ -29,12 +29,11 @@ class FormContLine : public ModelGridWindow<ProcContLine> {
   void PullGrid(int index) override;
   void Sync() override;
   void Refresh() override;
-  bool Resized() override;
+  void Layout() override;
 
  private:
   // Slot 0 (prices) or 1 (volume) of grids_.
   void Pull(int slot);
-  void Layout();
 
   // Grids 0 and 2 of the list.
   std::array<HeadGrid*, 2> grids_{};

@@ -54,13 +54,7 @@ bool ProcCONT::GridKeyDown(int grid, int code, int shift) {
   FunSet(shift);
   if (grid != 0 && grid != 2) return false;
   GridModel& m = grids.grid(grid);
-  const KeyCodeRec& k = KeyCodes;
-  if (code == k.PageDown || code == k.PageUp || code == k.Home || code == k.End) {
-    const GridModel::Bounds sel = m.selection();
-    m.setRow(sel.top);
-    m.setCol(sel.left);
-    m.setRowSel(sel.top);
-    m.setColSel(sel.left);
+  if (PagingCollapse(m, code)) {
     ContKey(code, (shift & 16) != 0, shift);
     return true;
   }
