@@ -5,9 +5,11 @@
 #include "settings/Registry.h"
 #include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 
@@ -72,6 +74,16 @@ EditTarget::Copied GridWindowShell::EditCopy() {
 }
 
 // ---- Layout -------------------------------------------------------------------------------------
+
+void GridWindowShell::MakeHand(QWidget* hand, const char* labels) {
+  hand_ = hand;
+  hand_->setFont(ScreenFontAt(12));
+  QPalette fore = hand_->palette();
+  fore.setColor(QPalette::WindowText, Colors().ListForeColor);
+  hand_->setPalette(fore);
+  labelName_ = HeadingLabels(hand_, labels, QColor(0, 128, 0));
+  for (QLabel* label : labelName_) label->move(6, 3);
+}
 
 bool GridWindowShell::PlaceGridBottom() {
   if (!PlaceSheetBottom()) return false;

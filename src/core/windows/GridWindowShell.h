@@ -95,6 +95,10 @@ class GridWindowShell : public ListWindowShell, public EditTarget {
 
   // ---- Layout ---------------------------------------------------------------------------------
 
+  // The main area `hand` (hand_) in the cell font of 12 points and the lists' fore colour,
+  // with the heading `labels` (labelName_, green) at its top left.
+  void MakeHand(QWidget* hand, const char* labels);
+
   // The sheets' bottom (PlaceSheetBottom) with the date box and the run's progress bar
   // at the right; false when the window is too small for a layout.
   bool PlaceGridBottom();

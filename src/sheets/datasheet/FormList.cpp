@@ -71,17 +71,12 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
     : ModelGridWindow(parent, "FormList", "帳票", Chars::EnterAndPrintable, true) {
   model_ = std::make_unique<ProcLIST>(*funCells_, *msgCells_);
 
-  hand_ = new QWidget(this);
-  hand_->setObjectName(QStringLiteral("HAND"));
-  hand_->setMouseTracking(true);
-  hand_->installEventFilter(this);
-  hand_->setFont(ScreenFontAt(12));
-  QPalette fore = hand_->palette();
-  fore.setColor(QPalette::WindowText, Colors().ListForeColor);
-  hand_->setPalette(fore);
-  labelName_ = HeadingLabels(hand_, "LabelNAME", QColor(0, 128, 0));
+  auto* hand = new QWidget(this);
+  hand->setObjectName(QStringLiteral("HAND"));
+  hand->setMouseTracking(true);
+  hand->installEventFilter(this);
+  MakeHand(hand, "LabelNAME");
   for (QLabel* label : labelName_) {
-    label->move(6, 3);
     label->setMouseTracking(true);
     label->installEventFilter(this);
   }

@@ -49,13 +49,7 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
   model_ = std::make_unique<ProcContLine>();
   model_->Attach(funCells_.get(), msgCells_.get());
 
-  hand_ = WideHand(this);
-  hand_->setFont(ScreenFontAt(12));
-  QPalette fore = hand_->palette();
-  fore.setColor(QPalette::WindowText, Colors().ListForeColor);
-  hand_->setPalette(fore);
-  labelName_ = HeadingLabels(hand_, "LabelName", QColor(0, 128, 0));
-  for (QLabel* label : labelName_) label->move(6, 3);
+  MakeHand(WideHand(this), "LabelName");
   const int cols[2] = {8, 3};
   for (int i = 0; i < 2; ++i) {
     auto* area = new HeadGrid(hand_, kGridIndex[i], cols[i]);
