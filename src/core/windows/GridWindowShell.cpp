@@ -2,11 +2,14 @@
 #include "windows/GridWindowShell.h"
 
 #include "Grid.h"
+#include "settings/Registry.h"
 #include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 
@@ -72,11 +75,29 @@ EditTarget::Copied GridWindowShell::EditCopy() {
 
 // ---- Layout -------------------------------------------------------------------------------------
 
+void GridWindowShell::MakeHand(QWidget* hand, const char* labels) {
+  hand_ = hand;
+  hand_->setFont(ScreenFontAt(12));
+  QPalette fore = hand_->palette();
+  fore.setColor(QPalette::WindowText, Colors().ListForeColor);
+  hand_->setPalette(fore);
+  labelName_ = HeadingLabels(hand_, labels, QColor(0, 128, 0));
+  for (QLabel* label : labelName_) label->move(6, 3);
+}
+
 bool GridWindowShell::PlaceGridBottom() {
   if (!PlaceSheetBottom()) return false;
   dateBox_->move(std::max(0, width() - dateBox_->width() - 8), height() - 80);
   if (progress_) PlaceProgress(progress_);
   return true;
+}
+
+void GridWindowShell::PlaceHand(int less) {
+  const int w = width(), h = height();
+  if (LinesHidden())
+    hand_->setGeometry(0, 0, w, h);
+  else
+    hand_->setGeometry(0, 16, w, std::max(0, h - less));
 }
 
 // ---- The output run -----------------------------------------------------------------------------
@@ -142,8 +163,52 @@ void GridWindowShell::ToggleLines(bool& hidden) {
   hidden = hide;
 }
 
-void GridWindowShell::UnloadWithLines(const std::string& stem, bool hidden) {
-  if (Unload(stem, true)) KeyStore(stem + ".CheckLine", hidden ? "1" : "0");
+// ---- The window's life ------------------------------------------------------------------------
+
+void GridWindowShell::FirstShown() {
+  PlaceOrCentre(Outer(), stem_, multi_);
+  Refresh();
+}
+
+void GridWindowShell::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!PlaceGridBottom()) return;
+  if (Resized() && Placed() && !Busy()) Refresh();
+  HideLinesIfSet();
+  RaiseBottom();
+}
+
+void GridWindowShell::closeEvent(QCloseEvent* event) {
+  if (CloseWaits(event)) return;
+  if (Unload(stem_, true) && LinesHideable()) KeyStore(stem_ + ".CheckLine", LinesHidden() ? "1" : "0");
+  QWidget::closeEvent(event);
+}
+
+ListWindowShell::KeyTake GridWindowShell::KeyFirst(QKeyEvent&, int, int) {
+  return dateBox_ && dateBox_->isVisible() ? KeyTake::Pass : KeyTake::Go;
+}
+
+void GridWindowShell::SheetOpened(bool& hidden, int menuList) {
+  hidden = RegFlag(stem_ + ".CheckLine");
+  ListFirstSize();
+  HideLinesIfSet();
+  if (WinList().ShowStatus) WinList().ShowStatus("");
+  menuList_ = menuList;
+  WatchActivation();
+}
+
+void GridWindowShell::WatchActivation() {
+  OnActivation(
+      this,
+      [this] {
+        WindowActivate(this, false, true, false);
+        if (!Busy()) {
+          if (menuList_) MenuListSet(menuList_);
+          Refresh();
+        }
+        HideLinesIfSet();
+      },
+      [this] { HideLinesIfSet(); });
 }
 
 }  // namespace zano

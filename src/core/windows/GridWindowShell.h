@@ -2,18 +2,26 @@
 // The shell of the grid windows (the sheet, the month list, the option board and list, the
 // manual entry): on top of the list-window shell, the grids it knows by their model
 // indexes, which of them has the keyboard and how it is given back, the edit menu's copy,
-// the output run with its progress bar and stop, and the hiding of the two lines. A grid
-// window derives from it and keeps its columns, its rules and its texts.
+// the output run with its progress bar and stop, the hiding of the two lines, and the
+// window's life round its model: placed and refreshed when first shown, refreshed when
+// activated and after a resize, unloaded under its settings stem. ModelGridWindow adds the
+// model the window owns. A grid window derives from that and keeps its columns, its rules
+// and its texts.
+#include "screen/CellScreen.h"
 #include "windows/EditTarget.h"
 #include "windows/ListWindowShell.h"
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class QCloseEvent;
+class QLabel;
 class QProgressBar;
+class QResizeEvent;
 
 namespace zano {
 
@@ -40,6 +48,35 @@ class GridWindowShell : public ListWindowShell, public EditTarget {
   virtual void PullGrid(int index) = 0;
   // Shows the model's state in the widgets, after every call into the model.
   virtual void Sync() = 0;
+  // The model's refresh, shown: when the window is first shown, activated or resized.
+  // None by default (the manual entry refreshes for the date it is given).
+  virtual void Refresh() {}
+  // A run or a load is going on: activation and resizing leave the model alone.
+  virtual bool Busy() const { return false; }
+  // Lays the grids out in the window at its size and the model's state.
+  virtual void Layout() {}
+  // After a resize that leaves room for the layout: the window's own widths and layout.
+  // True when the shown, idle window is then to refresh its model.
+  virtual bool Resized() { return true; }
+
+  // ---- The window's life ----------------------------------------------------------------------
+
+  // Placed as kept under stem_ (multi_: a window of its own product), then refreshed.
+  void FirstShown() override;
+  // The bottom laid out (PlaceGridBottom), then Resized and the refresh.
+  void resizeEvent(QResizeEvent* event) override;
+  // Under an output run the close waits for its end; else the unload under stem_, with
+  // the hidden lines' choice where the window has one.
+  void closeEvent(QCloseEvent* event) override;
+  // With the date box open, the keys are its own.
+  KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
+  // The window's activation watched: the frame's menus follow it (menuList_, the product
+  // menu it puts up), the model is refreshed unless Busy, the hidden lines stay hidden.
+  void WatchActivation();
+  // The end of a sheet's load: `hidden` read as kept under stem_, the first size, the lines
+  // hidden so, the frame's status line cleared, the activation watched with the product
+  // menu `menuList`.
+  void SheetOpened(bool& hidden, int menuList);
 
   // ---- The grids and the focus ----------------------------------------------------------------
 
@@ -58,9 +95,16 @@ class GridWindowShell : public ListWindowShell, public EditTarget {
 
   // ---- Layout ---------------------------------------------------------------------------------
 
+  // The main area `hand` (hand_) in the cell font of 12 points and the lists' fore colour,
+  // with the heading `labels` (labelName_, green) at its top left.
+  void MakeHand(QWidget* hand, const char* labels);
+
   // The sheets' bottom (PlaceSheetBottom) with the date box and the run's progress bar
   // at the right; false when the window is too small for a layout.
   bool PlaceGridBottom();
+  // The main area hand_ from under the function-key line, `less` pixels lower than the
+  // window; the whole window while the lines are hidden.
+  void PlaceHand(int less);
 
   // ---- The output run -------------------------------------------------------------------------
 
@@ -83,17 +127,54 @@ class GridWindowShell : public ListWindowShell, public EditTarget {
 
   // The key that hides the lines: both lines go or come back and `hidden` says so.
   void ToggleLines(bool& hidden);
-  // The unload of a window whose lines can be hidden: that choice is kept with its
-  // placement under `stem`.
-  void UnloadWithLines(const std::string& stem, bool hidden);
 
   QProgressBar* progress_ = nullptr;
+  QWidget* hand_ = nullptr;                 // the main area the grids stand in
+  std::array<QLabel*, 2> labelName_{};      // the heading (HeadingLabels)
+  std::string stem_;                        // the settings keys' stem of the placement
+  bool multi_ = false;                      // a window of its own product: placed apart
+  int menuList_ = 0;                        // the product menu put up when activated, 0 none
+  bool syncing_ = false;                    // Sync is pushing: the grids' signals are its own
 
  private:
   std::vector<std::pair<Grid*, int>> indexed_;
   bool running_ = false;
   bool stopRequested_ = false;
   bool closePending_ = false;
+};
+
+// A grid window over the model `Model` it owns (ProcLIST, ProcLINE, ProcCONT, ...), whose
+// FunSet draws the function-key line the window shows.
+template <class Model>
+class ModelGridWindow : public GridWindowShell {
+ public:
+  Model& model() { return *model_; }
+  void FunSet(int shift) override {
+    model_->FunSet(shift);
+    funLine_->update();
+  }
+
+ protected:
+  using GridWindowShell::GridWindowShell;
+
+  // The message line as wide as the window and drawn again, the grids laid out.
+  bool Resized() override {
+    model_->lineWidth = width() / CellWidth;
+    model_->lineRedraw = true;
+    Layout();
+    return true;
+  }
+  // A sheet whose lines can be hidden (the sheet, the month list): the model's key for it
+  // hides or shows both lines, and the load ends with SheetOpened.
+  void LinesOpened(int menuList) {
+    model_->hooks.ToggleLines = [this] {
+      ToggleLines(model_->linesHidden);
+      Layout();
+    };
+    SheetOpened(model_->linesHidden, menuList);
+  }
+
+  std::unique_ptr<Model> model_;
 };
 
 }  // namespace zano

@@ -166,6 +166,19 @@ void HeadGrid::Press(const HeadPress& pressed) {
     rows_[r]->setBevelOuter(r < pressed.rows.size() && pressed.rows[r] ? BevelInset : BevelRaised);
 }
 
+void HeadGrid::PullPress(GridModel& model) {
+  Pull(model);
+  Press(HeadsPressed(model));
+}
+
+void PushDayAreas(const std::array<HeadGrid*, 3>& areas, const std::array<GridModel, 3>& grids,
+                  const std::array<std::vector<std::string>, 3>& colHeads, const std::vector<std::string>& rowHeads) {
+  for (std::size_t g = 0; g < areas.size(); ++g) {
+    areas[g]->Push(grids[g]);
+    areas[g]->SetHeads(colHeads[g], rowHeads);
+  }
+}
+
 void HeadGrid::Mark(int row) {
   const QColor face = palette().color(QPalette::Button);
   for (std::size_t r = 0; r < rows_.size(); ++r)

@@ -70,6 +70,8 @@ class HeadGrid : public QWidget {
   void SetHeads(const std::vector<std::string>& cols, const std::vector<std::string>& rows);
   // Pressed in over the selection, raised elsewhere.
   void Press(const HeadPress& pressed);
+  // Pull, then pressed in over the model's selection.
+  void PullPress(GridModel& model);
   // The row heads in the button face, `row` (if any, -1 for none) in grey.
   void Mark(int row);
 
@@ -90,6 +92,11 @@ class HeadGrid : public QWidget {
 
   void AddRowPanel();
 };
+
+// The three grids of a day into their areas: each its model (Push) and its column heads,
+// the row heads (the months) shared.
+void PushDayAreas(const std::array<HeadGrid*, 3>& areas, const std::array<GridModel, 3>& grids,
+                  const std::array<std::vector<std::string>, 3>& colHeads, const std::vector<std::string>& rowHeads);
 
 // The heading of a list window: "LabelName"_0 holds the template, _1 (in `colour`, laid
 // over it) the date and product, whose figures fall into the template's blanks.

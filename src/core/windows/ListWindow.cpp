@@ -65,6 +65,12 @@ LinesShown HoverLines(int y, int height) { return {y < 10, y > height - 10}; }
 
 // ---- Steps ----------------------------------------------------------------------------------
 
+int MonthsTrading(int record, int date) {
+  std::string rec;
+  TukiArrays probe;
+  return TukiList(rec, record, date, probe);
+}
+
 bool ProductTrades(int record, int date) {
   if (record < 1) return false;
   std::string rec;

@@ -69,6 +69,8 @@ LinesShown HoverLines(int y, int height);
 
 // ---- Steps ----------------------------------------------------------------------------------
 
+// The contract months product `record` trades on `date`, 0 for none.
+int MonthsTrading(int record, int date);
 // True when product `record` has contract months trading on `date` and is not of trade
 // kind "0" or "2" (option products): the products the product keys stop on.
 bool ProductTrades(int record, int date);

@@ -301,6 +301,19 @@ bool ListWindowShell::PlaceEntryBottom(int funTop, QPushButton* ok, QPushButton*
   return true;
 }
 
+std::array<QPushButton*, 3> ListWindowShell::EntryButtons() {
+  const char* captions[] = {"OK", "ｷｬﾝｾﾙ", "保存(&A)"};
+  std::array<QPushButton*, 3> buttons{};
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
+    b->setObjectName(QStringLiteral("Command%1").arg(i + 1));
+    b->resize(66, 26);
+    b->setFocusPolicy(Qt::TabFocus);
+    buttons[i] = b;
+  }
+  return buttons;
+}
+
 void ListWindowShell::EscButtons(std::initializer_list<const char*> captions, int width, Qt::FocusPolicy focus) {
   for (const char* caption : captions) {
     auto* b = new QPushButton(QString::fromUtf8(caption), this);

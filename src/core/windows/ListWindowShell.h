@@ -5,7 +5,8 @@
 // Ctrl go down and up, the clicks on the two lines, the roll whose click picks a line,
 // the grids and lists that hand their keys to the window, the bottom buttons and the
 // unload. A window derives from it and keeps what is its own: its model, its layout and
-// what its keys do. The parts that are not widgets are in ListWindow.h.
+// what its keys do; the grid windows derive from GridWindowShell, built on it. The parts
+// that are not widgets are in ListWindow.h.
 #include "screen/WindowList.h"
 #include "windows/FormHelpers.h"
 
@@ -144,6 +145,9 @@ class ListWindowShell : public QWidget, public ListedWindow {
   // the right with CheckFile at the left; only the lines when the window is too small for a
   // layout (false).
   bool PlaceEntryBottom(int funTop, QPushButton* ok, QPushButton* cancel, QPushButton* save);
+  // The entry windows' buttons "Command1" .. "Command3": OK, ｷｬﾝｾﾙ and 保存(&A), 66 by 26
+  // pixels, reached by Tab.
+  std::array<QPushButton*, 3> EntryButtons();
   // The bottom buttons "CommandEsc_0" .. (buttons_) with these captions (UTF-8), `width` by
   // 26 pixels.
   void EscButtons(std::initializer_list<const char*> captions, int width, Qt::FocusPolicy focus);
@@ -183,6 +187,9 @@ class ListWindowShell : public QWidget, public ListedWindow {
   void ShowMsgLine(bool shown);
   // Both lines hidden when the option is on.
   void HideLinesIfSet();
+  // The window's lines can be hidden (HideableLines), and they are now.
+  bool LinesHideable() const { return static_cast<bool>(hidden_); }
+  bool LinesHidden() const { return hidden_ && hidden_(); }
   // The window as the frame holds it (its MDI sub-window).
   QWidget* Outer() const { return OuterWindow(this); }
   // The unload, once: the placement kept under `stem` when there is one (a minimised or

@@ -1,5 +1,6 @@
-// The manual price entry window, on the grid windows' shell (GridWindowShell): what it adds
-// is its layout, the cut and the paste, the count columns' widths and its wiring to ProcREGS.
+// The manual price entry window, a grid window on its model (ModelGridWindow,
+// GridWindowShell): what it adds is its layout, the cut and the paste, the count columns'
+// widths, the unsaved day's question at the close and its wiring to ProcREGS.
 #include "entry/FormRegs.h"
 
 #include "Cp932.h"
@@ -56,8 +57,8 @@ QWidget* RegsShow(int level, const std::string& codes, int rec, int date, int tu
 void RegsMenuList() { MenuListSet(3); }
 
 FormRegs::FormRegs(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent)
-    : GridWindowShell(parent, "FormRegs", "入力", Chars::FromBlank, true) {
-  model_ = new ProcREGS(*funCells_, *msgCells_);
+    : ModelGridWindow(parent, "FormRegs", "入力", Chars::FromBlank, true) {
+  model_ = std::make_unique<ProcREGS>(*funCells_, *msgCells_);
 
   label1_ = new QLabel(msgLine_);
   label1_->setObjectName(QStringLiteral("Label1"));
@@ -85,13 +86,10 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
     AddGrid(grid, g);
     HandGrid(grid, [this, g](int code, int shift) { return GridKeyDown(g, code, shift); });
     grid->KeyPress = [this, g](int ch) { GridKeyPress(g, ch); };
-    grid->Click = [this, g] {
-      Pull(g);
-      Panel(g);
-    };
+    grid->Click = [this, g] { Panel(g); };
     grid->RowColChange = [this, g] {
       if (syncing_) return;
-      Pull(g);
+      PullGrid(g);
       model_->CellMoved();
       label1_->setText(Q(model_->label1));
       Panel(g);
@@ -105,14 +103,7 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
     };
   }
 
-  const char* captions[] = {"OK", "ｷｬﾝｾﾙ", "保存(&A)"};
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-    b->setObjectName(QStringLiteral("Command%1").arg(i + 1));
-    b->resize(66, 26);
-    b->setFocusPolicy(Qt::TabFocus);
-    commands_[static_cast<std::size_t>(i)] = b;
-  }
+  commands_ = EntryButtons();
   connect(commands_[2], &QPushButton::clicked, this, [this] {
     model_->Save();
     Sync();
@@ -150,11 +141,13 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
   model_->hooks.Refused = [] { QApplication::beep(); };
 
   // The load.
+  stem_ = "Regs";
   std::string codeList = codes;
   const std::string key = CodeKeyOf(record);
   const std::string code = key.substr(4, 4);
   // A window per product: its own placement, and no cycling through other products.
-  if (codeList == code && ZanoFrame().MultiRegs) {
+  multi_ = codeList == code && ZanoFrame().MultiRegs;
+  if (multi_) {
     codeList.clear();
     stem_ = "Regs-" + code;
   }
@@ -181,8 +174,6 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
   });
 }
 
-FormRegs::~FormRegs() { delete model_; }
-
 void FormRegs::FitFigures() {
   // The cells are 225 twips high and the figures' columns 540 to 840 twips wide: the
   // grids take the font whose figures fit them, a count's eight digits included. A
@@ -201,29 +192,26 @@ void FormRegs::FitFigures() {
 
 // ---- Model to widgets ---------------------------------------------------------------------------
 
-void FormRegs::Pull(int g) { grids_[static_cast<std::size_t>(g)]->Pull(model_->grids[static_cast<std::size_t>(g)]); }
+void FormRegs::PullGrid(int g) {
+  grids_[static_cast<std::size_t>(g)]->Pull(model_->grids[static_cast<std::size_t>(g)]);
+}
 
 void FormRegs::Sync() {
   const ProcREGS& m = *model_;
   syncing_ = true;
-  for (int g = 0; g < 3; ++g) {
-    HeadGrid* area = grids_[static_cast<std::size_t>(g)];
-    area->Push(m.grids[static_cast<std::size_t>(g)]);
-    area->SetHeads(m.colHeads[static_cast<std::size_t>(g)], m.rowHeads);
-  }
+  PushDayAreas(grids_, m.grids, m.colHeads, m.rowHeads);
   syncing_ = false;
   setWindowTitle(Q(m.caption));
   labelName_[1]->setText(Q(m.labelName1));
   label1_->setText(Q(m.label1));
   commands_[2]->setEnabled(m.saveEnabled);
   grids_[GridBreakdown]->setVisible(m.breakdownShown);
-  PlaceAreas();
+  Layout();
   for (int g = 0; g < 3; ++g) Panel(g);
   UpdateLines();
 }
 
-// Prices at the top left, volume to their right, the breakdown below the prices.
-void FormRegs::PlaceAreas() {
+void FormRegs::Layout() {
   HeadGrid* prices = grids_[GridPrices];
   prices->move(kAreasLeft, kAreasTop);
   grids_[GridVolume]->move(kAreasLeft + prices->width() + kAreasGap, kAreasTop);
@@ -231,9 +219,7 @@ void FormRegs::PlaceAreas() {
 }
 
 void FormRegs::Panel(int g) {
-  if (g < 0 || g > 2) return;
-  Pull(g);
-  grids_[static_cast<std::size_t>(g)]->Press(model_->Panel(g));
+  if (g >= 0 && g <= 2) grids_[static_cast<std::size_t>(g)]->PullPress(model_->grids[static_cast<std::size_t>(g)]);
 }
 
 void FormRegs::Blink() {
@@ -253,11 +239,6 @@ void FormRegs::RegsGot(int date) {
   Sync();
 }
 
-void FormRegs::FunSet(int shift) {
-  model_->FunSet(shift);
-  funLine_->update();
-}
-
 // ---- Keys ----------------------------------------------------------------------------------------
 
 bool FormRegs::GridKeyDown(int g, int code, int shift) {
@@ -268,7 +249,7 @@ bool FormRegs::GridKeyDown(int g, int code, int shift) {
     }
     return false;
   }
-  Pull(g);
+  PullGrid(g);
   QPointer<FormRegs> self(this);
   bool used = true;
   if (MovingKey(code))
@@ -280,7 +261,7 @@ bool FormRegs::GridKeyDown(int g, int code, int shift) {
 }
 
 void FormRegs::GridKeyPress(int g, int ch) {
-  Pull(g);
+  PullGrid(g);
   QPointer<FormRegs> self(this);
   model_->GridChar(g, ch);
   if (self) Sync();
@@ -321,7 +302,7 @@ EditTarget::Copied FormRegs::EditCut() {
   Copied c;
   const int g = FocusedGrid();
   if (g < 0) return c;
-  Pull(g);
+  PullGrid(g);
   c.text = model_->Cut(g);
   c.enablePaste = true;
   Sync();
@@ -331,7 +312,7 @@ EditTarget::Copied FormRegs::EditCut() {
 bool FormRegs::EditPaste(const std::string& text) {
   const int g = FocusedGrid();
   if (g < 0) return false;
-  Pull(g);
+  PullGrid(g);
   const bool pasted = model_->Paste(g, text);
   Sync();
   grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
@@ -340,12 +321,8 @@ bool FormRegs::EditPaste(const std::string& text) {
 
 // ---- Placement, activation, unload ------------------------------------------------------------------
 
-void FormRegs::Place() {
-  PlaceOrCentre(Outer(), stem_, stem_ != "Regs");
-}
-
 void FormRegs::FirstShown() {
-  Place();
+  PlaceOrCentre(Outer(), stem_, multi_);
   model_->hooks.FocusGrid(model_->activeGrid);
 }
 
@@ -375,8 +352,7 @@ void FormRegs::closeEvent(QCloseEvent* event) {
       return;
     }
   }
-  Unload(stem_, true);
-  QWidget::closeEvent(event);
+  ModelGridWindow::closeEvent(event);
 }
 
 }  // namespace zano

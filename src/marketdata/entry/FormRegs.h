@@ -1,10 +1,10 @@
 #pragma once
-// The manual price entry window "入力", a grid window (GridWindowShell: the focus, the
-// copy): one day of one product in three grids (prices, trading breakdown, volume and
+// The manual price entry window "入力", a grid window on its model (ModelGridWindow over
+// ProcREGS, see GridWindowShell: the focus, the copy, the unload): one day of one product in three grids (prices, trading breakdown, volume and
 // open interest) with their head panels, the save button and the date panel. What it adds
 // is its layout, the cut and the paste, the count columns' widths, and the wiring to
-// ProcREGS, where everything it shows and every rule comes from; it copies its grid models
-// into the grids after every call. Several may be open at once.
+// ProcREGS, where everything it shows and every rule comes from. Its bottom is the entry
+// windows' (OK, ｷｬﾝｾﾙ, 保存), not the sheets'. Several may be open at once.
 #include "entry/ProcREGS.h"
 #include "windows/GridWindowShell.h"
 
@@ -18,12 +18,9 @@ namespace zano {
 
 class HeadGrid;
 
-class FormRegs : public GridWindowShell {
+class FormRegs : public ModelGridWindow<ProcREGS> {
  public:
   FormRegs(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent = nullptr);
-  ~FormRegs() override;
-
-  ProcREGS& model() { return *model_; }
   // The settings-key stem of the window's placement: "Regs" or "Regs-" + code.
   const std::string& KeyStem() const { return stem_; }
 
@@ -31,8 +28,6 @@ class FormRegs : public GridWindowShell {
   void RegsKey(int code);
   // Refresh for a date.
   void RegsGot(int date);
-  // Draws the function-key line of the mode in force.
-  void FunSet(int shift) override;
   // Head highlighting: the selected lines' panels pressed; the marked row grey.
   void Panel(int grid);
   void Blink();
@@ -50,26 +45,21 @@ class FormRegs : public GridWindowShell {
   void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void PullGrid(int grid) override { Pull(grid); }
+  void PullGrid(int grid) override;
 
  private:
   // Model -> widgets, and the user's cursor moves back.
   void Sync() override;
-  void Pull(int grid);
-  void PlaceAreas();
+  // Prices at the top left, volume to their right, the breakdown below the prices.
+  void Layout() override;
   bool GridKeyDown(int grid, int code, int shift);
   void GridKeyPress(int grid, int ch);
-  void Place();
   // The grids' font and the count columns' widths for the figures they hold.
   void FitFigures();
 
-  ProcREGS* model_ = nullptr;
   QLabel* label1_ = nullptr;
-  std::array<QLabel*, 2> labelName_{};
   std::array<HeadGrid*, 3> grids_{};
   std::array<QPushButton*, 3> commands_{};
-  std::string stem_ = "Regs";
-  bool syncing_ = false;
 };
 
 // Opens a manual entry window for product record `rec` on `date`, with `tuki` contract

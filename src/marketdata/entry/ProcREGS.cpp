@@ -57,18 +57,14 @@ constexpr int kStoredCounts[] = {7, 8, 10, 12, 13, 14, 15, 16, 17, 18};
 
 }  // namespace
 
-ProcREGS::ProcREGS(CellScreen& funLine, CellScreen& msgLine) : fun_(&funLine), msg_(&msgLine) {}
+ProcREGS::ProcREGS(CellScreen& funLine, CellScreen& msgLine) : ListModel(147, 148, &funLine, &msgLine) {}
 
 // ---- Load and refresh ---------------------------------------------------------------------------
 
 void ProcREGS::Load(int lvl, const std::string& codeList, int rec, int day, int tuki) {
-  level = lvl;
   codes = codeList;
-  record = rec;
-  const std::string key = CodeKeyOf(rec);
-  label = key.substr(0, 4);
+  const std::string key = Open(lvl, rec);
   code = key.size() >= 8 ? key.substr(4, 4) : std::string();
-  CodeRecRead(rec, master);
   caption = RightTrim(master.name);
   baseDate = date = day;
   n = tuki;
@@ -106,11 +102,6 @@ void ProcREGS::Reload() {
   monthRow = std::min(monthRow, n);
 }
 
-void ProcREGS::FunSet(int shift) {
-  shift_ = shift;
-  fun.Set(shift, *fun_);
-}
-
 // ---- Showing the table ----------------------------------------------------------------------------
 
 std::string ProcREGS::PriceFormat(int row) const { return "###" + LeftTrim(MonthDisplay(master, months, row)); }
@@ -134,8 +125,7 @@ void ProcREGS::RegsFill() {
 // ---- Keys ---------------------------------------------------------------------------------------
 
 void ProcREGS::RegsKey(int code, int shift) {
-  shift_ = shift;
-  const int mode = fun.Mode(shift);
+  const int mode = KeyPage(shift);
   const KeyCodeRec& k = KeyCodes;
   if (code == k.PageDown || code == '@') {
     DayStep(-1);

@@ -15,6 +15,7 @@
 #include "master/CodeRec.h"
 #include "screen/CellScreen.h"
 #include "store/DayGrids.h"
+#include "store/ListModel.h"
 #include "store/ListRead.h"
 #include "windows/ListWindow.h"
 
@@ -25,7 +26,7 @@
 
 namespace zano {
 
-class ProcREGS : public DayGrids {
+class ProcREGS : public DayGrids, public ListModel {
  public:
   // What the model asks of its window.
   struct Hooks {
@@ -48,8 +49,6 @@ class ProcREGS : public DayGrids {
 
   // Refresh for a date: the date line, a pending reload, the function-key line.
   void RegsGot(int date);
-  // Draws the function-key line of the mode in force when it changed.
-  void FunSet(int shift);
   // The window's key routine: a program key code or a character. `shift` is the Shift
   // state the key came with.
   void RegsKey(int code, int shift = 0);
@@ -99,15 +98,9 @@ class ProcREGS : public DayGrids {
   std::string dateText;     // the date panel's text
   bool closed = false;
 
-  // ---- State ------------------------------------------------------------------------------------
-  int level = 0;
+  // ---- State (the product, the day, the lines: ListModel) ------------------------------------------
   std::string codes;     // 4-character codes one after another, or ""
-  int record = 0;
   std::string code;      // the product's data code
-  std::string label;     // the product's menu label
-  CodeRec master;
-  int baseDate = 0;
-  int date = 0;
   TukiArrays months;
   int n = 0;
   ListValues values;
@@ -115,11 +108,8 @@ class ProcREGS : public DayGrids {
   int selected = 1;
   int monthRow = 0;      // the month row last typed into
   int activeGrid = GridPrices;
-  FunPages fun{147, 148};
   bool reloadPending = false;
   bool dateRedraw = false;
-  bool checkFile = false;  // CheckFile ticked
-  std::string outName;     // the output file (a system name)
 
   // The row's display template with "###" before it, as price cells are formatted.
   std::string PriceFormat(int row) const;
@@ -154,10 +144,6 @@ class ProcREGS : public DayGrids {
   // refuse or keep as another number (below 0; 自己売 or 自己買 past what their field
   // shares with 店売 and 店買), with its cell and its limit. Empty when none.
   std::string CountRefused() const;
-
-  CellScreen* fun_;
-  CellScreen* msg_;
-  int shift_ = 0;
 };
 
 }  // namespace zano

@@ -295,14 +295,7 @@ void FormRate::Build() {
   schedAmount_ = Text("TextSched", 400, 18, 64, 8);
   schedYen_ = Label(nullptr, 466, 20, "円"_sj);
 
-  const char* captions[] = {"OK", "ｷｬﾝｾﾙ", "保存(&A)"};
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-    b->setObjectName(QStringLiteral("Command%1").arg(i + 1));
-    b->resize(66, 26);
-    b->setFocusPolicy(Qt::TabFocus);
-    commands_[static_cast<std::size_t>(i)] = b;
-  }
+  commands_ = EntryButtons();
   connect(commands_[0], &QPushButton::clicked, this, [this] {
     Pull();
     if (!model_->Save()) {

@@ -1,5 +1,5 @@
-// The market data sheet window, on the grid windows' shell (GridWindowShell): what it adds
-// is its layout, its head panels' marks and its wiring to ProcLIST.
+// The market data sheet window, a grid window on its model (ModelGridWindow, GridWindowShell):
+// what it adds is its layout, its head panels' marks and its wiring to ProcLIST.
 #include "datasheet/FormList.h"
 
 #include "Cp932.h"
@@ -68,20 +68,15 @@ void SheetsInstall() {
 }
 
 FormList::FormList(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent)
-    : GridWindowShell(parent, "FormList", "帳票", Chars::EnterAndPrintable, true) {
+    : ModelGridWindow(parent, "FormList", "帳票", Chars::EnterAndPrintable, true) {
   model_ = std::make_unique<ProcLIST>(*funCells_, *msgCells_);
 
-  hand_ = new QWidget(this);
-  hand_->setObjectName(QStringLiteral("HAND"));
-  hand_->setMouseTracking(true);
-  hand_->installEventFilter(this);
-  hand_->setFont(ScreenFontAt(12));
-  QPalette fore = hand_->palette();
-  fore.setColor(QPalette::WindowText, Colors().ListForeColor);
-  hand_->setPalette(fore);
-  labelName_ = HeadingLabels(hand_, "LabelNAME", QColor(0, 128, 0));
+  auto* hand = new QWidget(this);
+  hand->setObjectName(QStringLiteral("HAND"));
+  hand->setMouseTracking(true);
+  hand->installEventFilter(this);
+  MakeHand(hand, "LabelNAME");
   for (QLabel* label : labelName_) {
-    label->move(6, 3);
     label->setMouseTracking(true);
     label->installEventFilter(this);
   }
@@ -102,24 +97,19 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
     area->RowClick = [this, g](int r) {
       model_->RowHeadClick(g, r);
       Sync();
-      grids_[static_cast<std::size_t>(g)]->grid()->setFocus();
+      RefocusGrid(g);
     };
     Grid* grid = area->grid();
     AddGrid(grid, g);
     HandGrid(grid, [this, g](int code, int shift) {
-      Pull(g);
+      PullGrid(g);
       const bool used = model_->GridKeyDown(g, code, shift);
       Sync();
       return used;
     });
-    grid->Click = [this, g] {
-      Pull(g);
-      Panel(g);
-    };
+    grid->Click = [this, g] { Panel(g); };
     grid->RowColChange = [this, g] {
-      if (syncing_) return;
-      Pull(g);
-      Panel(g);
+      if (!syncing_) Panel(g);
     };
     grid->GotFocus = [this, g] { model_->focused = g; };
   }
@@ -154,10 +144,6 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   h.FocusGrid = [this](int g) { FocusGrid(g); };
   h.OpenDateBox = [this](int d) { dateBox_->Open(d); };
   h.Fit = [this](FitPixels inner) { FitWindow(this, QSize(inner.width, inner.height)); };
-  h.ToggleLines = [this] {
-    ToggleLines(model_->linesHidden);
-    Layout();
-  };
   h.Progress = [this](int done, int count) { RunProgress(done, count); };
   h.Stopped = [this] { return RunStopped(); };
   h.HandWidth = [this] { return hand_->width(); };
@@ -167,12 +153,8 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   const std::string code = key.substr(4, 4);
   std::string codeList = codes;
   multi_ = ZanoFrame().MultiList && codeList == code;
-  if (multi_) {
-    codeList.clear();
-    stem_ = "List-" + code;
-  } else {
-    stem_ = "List" + code;
-  }
+  stem_ = (multi_ ? "List-" : "List") + code;
+  if (multi_) codeList.clear();
   const std::string caption = RightTrim(CodeName(code));
   setWindowTitle(Q(caption));
   const std::string entry = "帳票("_sj + caption + ") #List " + key.substr(0, 4);
@@ -180,25 +162,19 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   WindowAdd(entry, this);
   model_->Load(level, codeList, record, date, tuki);
   model_->checkFile = checkFile_->isChecked();
-  model_->linesHidden = RegFlag(stem_ + ".CheckLine");
-  ListFirstSize();
-  HideLinesIfSet();
-  if (WinList().ShowStatus) WinList().ShowStatus("");
-  OnActivation(this, [this] { Activated(); }, [this] { HideLinesIfSet(); });
+  LinesOpened(2);
 }
 
 // ---- Model to widgets ---------------------------------------------------------------------------
 
-void FormList::Pull(int g) { grids_[static_cast<std::size_t>(g)]->Pull(model_->grids[static_cast<std::size_t>(g)]); }
+void FormList::PullGrid(int g) {
+  grids_[static_cast<std::size_t>(g)]->Pull(model_->grids[static_cast<std::size_t>(g)]);
+}
 
 void FormList::Sync() {
   const ProcLIST& m = *model_;
   syncing_ = true;
-  for (int g = 0; g < 3; ++g) {
-    HeadGrid* area = grids_[static_cast<std::size_t>(g)];
-    area->Push(m.grids[static_cast<std::size_t>(g)]);
-    area->SetHeads(m.colHeads[static_cast<std::size_t>(g)], m.rowHeads);
-  }
+  PushDayAreas(grids_, m.grids, m.colHeads, m.rowHeads);
   syncing_ = false;
   setWindowTitle(Q(m.caption));
   labelName_[1]->setText(Q(m.labelName1));
@@ -210,11 +186,7 @@ void FormList::Sync() {
 
 void FormList::Layout() {
   const ProcLIST& m = *model_;
-  const int w = width(), h = height();
-  if (m.linesHidden)
-    hand_->setGeometry(0, 0, w, h);
-  else
-    hand_->setGeometry(0, 16, w, std::max(0, h - 32));
+  PlaceHand(32);
   HeadGrid* prices = grids_[GridPrices];
   HeadGrid* volume = grids_[GridVolume];
   HeadGrid* breakdown = grids_[GridBreakdown];
@@ -232,9 +204,7 @@ void FormList::Layout() {
 }
 
 void FormList::Panel(int g) {
-  if (g < 0 || g > 2) return;
-  Pull(g);
-  grids_[static_cast<std::size_t>(g)]->Press(model_->Panel(g));
+  if (g >= 0 && g <= 2) grids_[static_cast<std::size_t>(g)]->PullPress(model_->grids[static_cast<std::size_t>(g)]);
 }
 
 void FormList::Blink() {
@@ -243,68 +213,36 @@ void FormList::Blink() {
 
 // ---- Commands -----------------------------------------------------------------------------------
 
-void FormList::ListKey(int code) { Run(code, KeyShiftState()); }
+void FormList::ListKey(int code) { Command(code, KeyShiftState()); }
 
-void FormList::Run(int code, int shift) {
+void FormList::Command(int code, int shift) {
   const KeyCodeRec& k = KeyCodes;
   const bool output = (code == k.F5 || code == k.F6 || code == k.F7) && model_->fun.Mode(shift) == 2;
   // One run at a time; the sheet's other keys still move it while a run yields.
   if (output && Running()) return;
   const bool shown = RunCommand(output, [&] {
-    for (int g = 0; g < 3; ++g) Pull(g);
+    for (int g = 0; g < 3; ++g) PullGrid(g);
     model_->ListKey(code, shift);
   });
   if (shown) Sync();
 }
 
-// ---- Keys ----------------------------------------------------------------------------------------
+// ---- Keys, refresh ------------------------------------------------------------------------------
 
-void FormList::FunSet(int shift) {
-  model_->FunSet(shift);
-  funLine_->update();
-}
-
-ListWindowShell::KeyTake FormList::KeyFirst(QKeyEvent&, int code, int) {
+ListWindowShell::KeyTake FormList::KeyFirst(QKeyEvent& event, int code, int shift) {
   // Left and Right are the grid's: they move its cursor round the sheet.
-  return dateBox_->isVisible() || code == KeyCodes.Left || code == KeyCodes.Right ? KeyTake::Pass : KeyTake::Go;
+  if (code == KeyCodes.Left || code == KeyCodes.Right) return KeyTake::Pass;
+  return ModelGridWindow::KeyFirst(event, code, shift);
 }
 
-// ---- Placement, activation, unload ------------------------------------------------------------------
-
-void FormList::FirstShown() {
-  PlaceOrCentre(Outer(), stem_, multi_);
+void FormList::Refresh() {
   model_->ListGot();
   Sync();
 }
 
-void FormList::Activated() {
-  WindowActivate(this, false, true, false);
-  ListMenuList();
-  model_->ListGot();
-  Sync();
-  HideLinesIfSet();
-}
-
-void FormList::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  const int w = width();
-  if (!PlaceGridBottom()) return;
-  model_->lineWidth = w / CellWidth;
-  model_->ListSize(w);
-  Layout();
-  model_->lineRedraw = true;
-  if (Placed()) {
-    model_->ListGot();
-    Sync();
-  }
-  HideLinesIfSet();
-  RaiseBottom();
-}
-
-void FormList::closeEvent(QCloseEvent* event) {
-  if (CloseWaits(event)) return;
-  UnloadWithLines(stem_, model_->linesHidden);
-  QWidget::closeEvent(event);
+bool FormList::Resized() {
+  model_->ListSize(width());
+  return ModelGridWindow::Resized();
 }
 
 }  // namespace zano

@@ -1,28 +1,24 @@
 #pragma once
-// The market data sheet window "帳票", a grid window (GridWindowShell: the focus, the copy,
-// the output run, the lines): one product on one trading day in three grids with their
+// The market data sheet window "帳票", a grid window on its model (ModelGridWindow over
+// ProcLIST, see GridWindowShell: the focus, the copy, the output run, the lines, placing,
+// refreshing and unloading): one product on one trading day in three grids with their
 // head panels, the strip with CheckFile, the bottom buttons and the date box. What it adds
-// is its layout and the wiring to ProcLIST, where everything it shows and every rule
-// comes from; it copies the grid models into its grids after every call. Several may be
-// open at once.
+// is its layout, its head panels' marks and the wiring to ProcLIST, where everything it
+// shows and every rule comes from. Several may be open at once.
 #include "datasheet/ProcLIST.h"
 #include "windows/GridWindowShell.h"
 
 #include <array>
-#include <memory>
 #include <string>
-
-class QLabel;
 
 namespace zano {
 
 class HeadGrid;
 
-class FormList : public GridWindowShell {
+class FormList : public ModelGridWindow<ProcLIST> {
  public:
   FormList(int level, const std::string& codes, int record, int date, int tuki, QWidget* parent = nullptr);
 
-  ProcLIST& model() { return *model_; }
   // The stem of the window's settings keys: "List" + code, or "List-" + code for a
   // window of its own product.
   const std::string& KeyStem() const { return stem_; }
@@ -31,31 +27,23 @@ class FormList : public GridWindowShell {
   void ListKey(int code);
 
  protected:
-  void Command(int code, int shift) override { Run(code, shift); }
-  void FunSet(int shift) override;
+  // The output keys run with the progress bar; the sheet's other keys still move it
+  // while a run yields.
+  void Command(int code, int shift) override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
-  void FirstShown() override;
-  void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void PullGrid(int grid) override { Pull(grid); }
+  void PullGrid(int grid) override;
+  void Sync() override;
+  void Refresh() override;
+  // The layout follows the width first: wide from 944 pixels.
+  bool Resized() override;
+  void Layout() override;
 
  private:
-  // The window became the one the user works in.
-  void Activated();
-  void Sync() override;
+  // The head panels over the selection, and the marked month.
   void Panel(int grid);
   void Blink();
-  void Layout();
-  void Run(int code, int shift);
-  void Pull(int grid);
 
-  std::unique_ptr<ProcLIST> model_;
-  QWidget* hand_ = nullptr;
-  std::array<QLabel*, 2> labelName_{};
   std::array<HeadGrid*, 3> grids_{};
-  std::string stem_ = "List";
-  bool multi_ = false;
-  bool syncing_ = false;
 };
 
 // Opens a sheet of product record `rec` on `date` with `tuki` contract months trading

@@ -21,18 +21,14 @@ namespace zano {
 
 using namespace literals;
 
-ProcLIST::ProcLIST(CellScreen& funLine, CellScreen& msgLine) : fun_(&funLine), msg_(&msgLine) {}
+ProcLIST::ProcLIST(CellScreen& funLine, CellScreen& msgLine) : ListModel(141, 142, &funLine, &msgLine) {}
 
 // ---- Load and refresh ---------------------------------------------------------------------------
 
 void ProcLIST::Load(int lvl, const std::string& codeList, int rec, int day, int tuki) {
-  level = lvl;
   codes = codeList;
-  record = rec;
-  const std::string key = CodeKeyOf(rec);
-  label = key.substr(0, 4);
+  const std::string key = Open(lvl, rec);
   code = key.size() >= 8 ? key.substr(4, 4) : std::string();
-  CodeRecRead(rec, master);
   caption = RightTrim(master.name);
   baseDate = date = rangeA = rangeB = day;
   n = std::max(tuki, 0);
@@ -50,11 +46,7 @@ void ProcLIST::ListGot() {
     highlight = 2;
     if (hooks.FocusGrid) hooks.FocusGrid(GridPrices);
   }
-  if (lineRedraw) {
-    MsgLineShow(11, *msg_);
-    RangeDatesDraw(*msg_, lineWidth, rangeA, rangeB);
-    lineRedraw = false;
-  }
+  RangeLine(11);
   if (reload) {
     std::string rec;
     n = TukiList(rec, record, date, months);
@@ -66,11 +58,6 @@ void ProcLIST::ListGot() {
     reload = false;
   }
   FunSet(shift_);
-}
-
-void ProcLIST::FunSet(int shift) {
-  shift_ = shift;
-  fun.Set(shift, *fun_);
 }
 
 // ---- The grids ----------------------------------------------------------------------------------
@@ -103,13 +90,7 @@ int ProcLIST::Marked(int grid) const {
 bool ProcLIST::GridKeyDown(int grid, int code, int shift) {
   FunSet(shift);
   GridModel& m = grids[static_cast<std::size_t>(grid)];
-  const KeyCodeRec& k = KeyCodes;
-  if (code == k.PageDown || code == k.PageUp || code == k.Home || code == k.End) {
-    const GridModel::Bounds sel = m.selection();
-    m.setRow(sel.top);
-    m.setCol(sel.left);
-    m.setRowSel(sel.top);
-    m.setColSel(sel.left);
+  if (PagingCollapse(m, code)) {
     ListKey(code, shift);
     return true;
   }
@@ -141,8 +122,7 @@ void ProcLIST::CornerClick(int grid) {
 int ProcLIST::Choice(int shift) const { return (shift & 16) || selected == 0 ? -1 : selected; }
 
 void ProcLIST::ListKey(int key, int shift) {
-  shift_ = shift;
-  const int page = fun.Mode(shift);
+  const int page = KeyPage(shift);
   const KeyCodeRec& k = KeyCodes;
   OpenerTable& open = Openers();
   if (key == k.Menu) {
@@ -196,14 +176,10 @@ void ProcLIST::MonthStep(int direction) {
 }
 
 bool ProcLIST::Take(int day) {
-  std::string rec;
-  TukiArrays probe;
-  const int count = TukiList(rec, record, day, probe);
+  const int count = TakeDay(day);
   if (count < 1) return false;
   selected = std::min(selected, count);
-  date = rangeA = day;
-  rangeB = std::min(rangeB, day);
-  lineRedraw = reload = true;
+  reload = true;
   return true;
 }
 
@@ -243,9 +219,7 @@ void ProcLIST::DateOk(int day) {
 
 void ProcLIST::DateKeep(int day) {
   if (day == date) return;
-  std::string rec;
-  TukiArrays probe;
-  const int count = TukiList(rec, record, day, probe);
+  const int count = MonthsTrading(record, day);
   if (count < 1) return;
   selected = std::min(selected, count);
   baseDate = date = day;
@@ -256,20 +230,8 @@ void ProcLIST::DateKeep(int day) {
 // ---- Output -------------------------------------------------------------------------------------
 
 void ProcLIST::Output(int key, int shift) {
-  ListRun run;
-  run.key = key;
-  run.level = level;
-  run.ctrl = (shift & 16) != 0;
-  run.checkFile = checkFile;
-  run.kind = 2;
-  run.base = baseDate;
-  run.a = rangeA;
-  run.b = rangeB;
-  run.name = outName;
-  run.record = record;
   const int layout = highlight;
   ListRunHooks h;
-  h.Message = [this](int message) { MsgLineShow(message, *msg_); };
   h.Progress = hooks.Progress;
   h.Stopped = hooks.Stopped;
   h.Day = [&](int product, int day, std::FILE* file, int& first, int& last) {
@@ -288,13 +250,7 @@ void ProcLIST::Output(int key, int shift) {
       ListPrintBaibai(rec, file, layout, product, day, m.TukiMonth, m.TukiDisplay, count, table, width, first, last);
     return true;
   };
-  const ListRunResult result = ListRunDays(run, h);
-  if (result == ListRunResult::NoRights || result == ListRunResult::Cancelled) return;
-  rangeA = run.a;
-  rangeB = run.b;
-  outName = run.name;
-  fun.Lost();
-  lineRedraw = true;
+  RunDays(key, (shift & 16) != 0, 2, h);
 }
 
 }  // namespace zano

@@ -14,6 +14,7 @@
 #include "master/CodeRec.h"
 #include "screen/CellScreen.h"
 #include "store/DayGrids.h"
+#include "store/ListModel.h"
 #include "store/ListRead.h"
 #include "windows/ListWindow.h"
 
@@ -24,7 +25,7 @@
 
 namespace zano {
 
-class ProcLIST : public DayGrids {
+class ProcLIST : public DayGrids, public ListModel {
  public:
   // What the model asks of its window.
   struct Hooks {
@@ -56,8 +57,6 @@ class ProcLIST : public DayGrids {
   // The layout for the main area's width: wide (prices and breakdown side by side) from
   // 944 pixels for groups "1" and "2".
   void ListSize(int handWidth);
-  // The function-key line of the page in force with `shift` held.
-  void FunSet(int shift);
   // One command; ends with ListGot. `shift` is KeyShiftState when the key came.
   void ListKey(int code, int shift = 0);
 
@@ -78,30 +77,18 @@ class ProcLIST : public DayGrids {
   // ---- What the window shows (beside the grids) ------------------------------------------------
   bool wide = false;  // prices and breakdown side by side, no volume grid
 
-  // ---- State ------------------------------------------------------------------------------------
-  int level = 0;
+  // ---- State (the product, the day, the range, the lines: ListModel) ---------------------------
   std::string codes;
-  int record = 0;
   std::string code;   // the product's data code
-  std::string label;  // the product's menu label
-  CodeRec master;
-  int baseDate = 0;
-  int date = 0;       // the sheet date
   int n = 0;          // months trading on the sheet date
   TukiArrays months;
   int selected = 0;   // the selected month, 0 none
-  int rangeA = 0, rangeB = 0;
   int highlight = 2;  // 1 prices, volume and breakdown; 2 prices and volume; 3 breakdown
   int focused = GridPrices;
-  FunPages fun{141, 142};
   bool reload = true;
-  bool lineRedraw = true;
-  int lineWidth = 80;  // the message line in cells
   ListValues values;
   int labelWidth = 4;
-  bool checkFile = false;
   bool linesHidden = false;  // CheckLine
-  std::string outName;
 
  private:
   void DayStep(int direction);
@@ -112,10 +99,6 @@ class ProcLIST : public DayGrids {
   void Output(int code, int shift);
   bool Take(int day);
   int FirstRow(int grid) const { return grid == GridPrices ? 1 : 0; }
-
-  CellScreen* fun_;
-  CellScreen* msg_;
-  int shift_ = 0;
 };
 
 }  // namespace zano

@@ -1,6 +1,6 @@
-// The contract-month list window, on the grid windows' shell (GridWindowShell): what it
-// adds is its layout, its head panels, the loader's and the download's view and its wiring
-// to ProcLINE.
+// The contract-month list window, a grid window on its model (ModelGridWindow,
+// GridWindowShell): what it adds is its layout, its head panels, the loader's and the
+// download's view and its wiring to ProcLINE.
 #include "monthlist/FormListLine.h"
 
 #include "Cp932.h"
@@ -53,7 +53,7 @@ QWidget* ListLineShow(int level, const std::string& codes, int rec, int date, in
 
 FormListLine::FormListLine(int level, const std::string& codes, int record, int date, int tuki, int choice, int mode,
                            QWidget* parent)
-    : GridWindowShell(parent, "FormListLine", "限月一覧", Chars::EnterAndPrintable, true) {
+    : ModelGridWindow(parent, "FormListLine", "限月一覧", Chars::EnterAndPrintable, true) {
   model_ = std::make_unique<ProcLINE>(*funCells_, *msgCells_, *this);
 
   hand_ = new QWidget(this);
@@ -102,7 +102,7 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
     grid->Click = [this, g] {
       Grid* w = grids_[static_cast<std::size_t>(g)];
       if (w->col() == 0 && w->rows() > 0) {
-        Pull(g);
+        PullGrid(g);
         model_->MarkRow(g, w->row());
         Sync();
       }
@@ -120,7 +120,7 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
     };
     HandGrid(grid, [this](int code, int shift) {
       if (code != KeyCodes.Home && code != KeyCodes.End) return false;
-      Run(code, shift);
+      Command(code, shift);
       return true;
     });
   }
@@ -182,10 +182,6 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   h.FocusGrid = [this](int g) { FocusGrid(g, LineGridPrices); };
   h.OpenDateBox = [this](int d) { dateBox_->Open(d); };
   h.Fit = [this](FitPixels inner) { FitWindow(this, QSize(inner.width, inner.height)); };
-  h.ToggleLines = [this] {
-    ToggleLines(model_->linesHidden);
-    Layout();
-  };
   h.Unload = [this] {
     closing_ = true;
     Outer()->close();
@@ -208,11 +204,7 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   setWindowTitle(Q(model_->caption));
   WindowAdd("帳票("_sj + model_->caption + ") #ListLine " + label + "," + std::to_string(model_->choice), this);
   model_->checkFile = checkFile_->isChecked();
-  model_->linesHidden = RegFlag(stem_ + ".CheckLine");
-  ListFirstSize();
-  HideLinesIfSet();
-  if (WinList().ShowStatus) WinList().ShowStatus("");
-  OnActivation(this, [this] { Activated(); }, [this] { HideLinesIfSet(); });
+  LinesOpened(2);
 }
 
 // ---- The loader's and the download's view ----------------------------------------------------------
@@ -251,7 +243,7 @@ void FormListLine::SetInfo(const std::string& text) { labelInfo_->setText(Q(text
 
 // ---- Model to widgets ---------------------------------------------------------------------------------
 
-void FormListLine::Pull(int g) {
+void FormListLine::PullGrid(int g) {
   const Grid* w = grids_[static_cast<std::size_t>(g)];
   GridModel& m = model_->grids[static_cast<std::size_t>(g)];
   if (w->rows() != m.rows() || w->rows() == 0) return;
@@ -277,11 +269,7 @@ void FormListLine::Sync() {
 
 void FormListLine::Layout() {
   const ProcLINE& m = *model_;
-  const int w = width(), h = height();
-  if (m.linesHidden)
-    hand_->setGeometry(0, 0, w, h);
-  else
-    hand_->setGeometry(0, 16, w, std::max(0, h - 32 - 22 - 2));
+  PlaceHand(32 + 22 + 2);
   const LineLayout l = m.ListLineSize(hand_->width(), hand_->height());
   const int top = 25;
   // Each picture: the corner and column heads in a row, the grid below them.
@@ -331,26 +319,21 @@ void FormListLine::Layout() {
 
 // ---- Commands -------------------------------------------------------------------------------------------
 
-void FormListLine::Got() {
+void FormListLine::Refresh() {
   QPointer<FormListLine> self(this);
   model_->ListLineGot();
   if (self && !closing_) Sync();
 }
 
-void FormListLine::ListLineKey(int code) { Run(code, KeyShiftState()); }
+void FormListLine::ListLineKey(int code) { Command(code, KeyShiftState()); }
 
-void FormListLine::Run(int code, int shift) {
+void FormListLine::Command(int code, int shift) {
   if (model_->Loading()) return;  // one command at a time; the load lets only the buttons in
   QPointer<FormListLine> self(this);
-  for (int g = 0; g < 3; ++g) Pull(g);
+  for (int g = 0; g < 3; ++g) PullGrid(g);
   model_->ListLineKey(code, shift);
   if (!self || closing_) return;
   Sync();
-}
-
-void FormListLine::FunSet(int shift) {
-  model_->FunSet(shift);
-  funLine_->update();
 }
 
 ListWindowShell::KeyTake FormListLine::KeyFirst(QKeyEvent& event, int code, int shift) {
@@ -364,55 +347,33 @@ ListWindowShell::KeyTake FormListLine::KeyFirst(QKeyEvent& event, int code, int 
   if (ch != k.CR) return KeyTake::Go;
   const bool progress = model_->progressShown;
   const int g = FocusedGrid();
-  Run(ch, shift);
+  Command(ch, shift);
   // The form has the key first; Enter then moves the focused grid's cursor.
   if (!progress && g >= 0 && !closing_) {
-    Pull(g);
+    PullGrid(g);
     model_->GridEnter(g);
     Sync();
   }
   return KeyTake::Used;
 }
 
-// ---- Placement, activation, unload ----------------------------------------------------------------------------
+// ---- Resize, unload -------------------------------------------------------------------------------------------
 
-void FormListLine::FirstShown() {
-  PlaceOrCentre(Outer(), stem_, multi_);
-  // A window opened behind a modal one is never activated: it loads when first shown.
-  Got();
-}
-
-void FormListLine::Activated() {
-  // The edit menu follows the window the user is in, also while its first load runs.
-  WindowActivate(this, false, true, false);
-  if (!model_->Loading()) {
-    MenuListSet(2);
-    Got();
-  }
-  HideLinesIfSet();
-}
-
-void FormListLine::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
+bool FormListLine::Resized() {
   const int w = width(), h = height();
-  if (!PlaceGridBottom()) return;
   labelInfo_->setGeometry(4, h - 36, std::max(0, w - 219), 18);
   model_->lineWidth = w / CellWidth;
   Layout();
-  if (Placed() && pictures_[LineGridPrices]->isVisible() && !model_->Loading()) Got();
-  HideLinesIfSet();
-  RaiseBottom();
+  return pictures_[LineGridPrices]->isVisible();
 }
 
 void FormListLine::closeEvent(QCloseEvent* event) {
   if (model_->Loading()) {
-    // Never under a running load: the window goes once the load has ended.
     model_->closeRequested = true;
     event->ignore();
     return;
   }
-  UnloadWithLines(stem_, model_->linesHidden);
-  QWidget::closeEvent(event);
+  ModelGridWindow::closeEvent(event);
 }
 
 }  // namespace zano

@@ -1,17 +1,16 @@
 #pragma once
-// The contract-month list window "限月一覧", a grid window (GridWindowShell: the focus, the
-// copy, the progress bar, the lines): one product's days for one contract-month series in
-// three grids with their head panels, the strip with LabelInfo and CheckFile, the bottom
-// buttons and the date box. What it adds is its layout, the loader's and the chart-service
-// download's view, and the wiring to ProcLINE, where everything it shows and every rule
-// comes from; it copies the grid models into its grids after every call. Several may be
-// open at once.
+// The contract-month list window "限月一覧", a grid window on its model (ModelGridWindow over
+// ProcLINE, see GridWindowShell: the focus, the copy, the progress bar, the lines, placing,
+// refreshing and unloading): one product's days for one contract-month series in three
+// grids with their head panels, the strip with LabelInfo and CheckFile, the bottom buttons
+// and the date box. What it adds is its layout, its own head panels, the loader's and the
+// chart-service download's view, and the wiring to ProcLINE, where everything it shows and
+// every rule comes from. Several may be open at once.
 #include "monthlist/ProcLINE.h"
 #include "program/Openers.h"
 #include "windows/GridWindowShell.h"
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,12 +21,11 @@ namespace zano {
 class Grid;
 class Panel3D;
 
-class FormListLine : public GridWindowShell, public LineView, public DownView {
+class FormListLine : public ModelGridWindow<ProcLINE>, public LineView, public DownView {
  public:
   FormListLine(int level, const std::string& codes, int record, int date, int tuki, int choice, int mode,
                QWidget* parent = nullptr);
 
-  ProcLINE& model() { return *model_; }
   // "ListLine" + code, or "ListLine-" + code in multi-window mode.
   const std::string& KeyStem() const { return stem_; }
 
@@ -45,34 +43,27 @@ class FormListLine : public GridWindowShell, public LineView, public DownView {
   void SetInfo(const std::string& text) override;
 
  protected:
-  void Command(int code, int shift) override { Run(code, shift); }
-  void FunSet(int shift) override;
+  // One command at a time: while the load runs only the buttons get in.
+  void Command(int code, int shift) override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
-  void FirstShown() override;
-  void resizeEvent(QResizeEvent* event) override;
+  // Never under a running load: the window goes once the load has ended.
   void closeEvent(QCloseEvent* event) override;
-  void PullGrid(int grid) override { Pull(grid); }
+  void PullGrid(int grid) override;
+  void Sync() override;
+  // The model's refresh (the load when one is due), shown unless the window went or is going.
+  void Refresh() override;
+  bool Busy() const override { return model_->Loading(); }
+  // Refreshed only while the price grid shows.
+  bool Resized() override;
+  void Layout() override;
 
  private:
-  // The window became the one the user works in.
-  void Activated();
-  void Sync() override;
-  void Pull(int grid);
-  void Layout();
-  void Got();
-  void Run(int code, int shift);
 
-  std::unique_ptr<ProcLINE> model_;
-  QWidget* hand_ = nullptr;
-  std::array<QLabel*, 2> labelName_{};
   std::array<QWidget*, 3> pictures_{};
   std::array<Grid*, 3> grids_{};
   std::array<Panel3D*, 3> corners_{};
   std::array<std::vector<Panel3D*>, 3> heads_{};
   QLabel* labelInfo_ = nullptr;
-  std::string stem_ = "ListLine";
-  bool multi_ = false;
-  bool syncing_ = false;
   bool closing_ = false;
 };
 

@@ -18,6 +18,7 @@
 #include "text/NumberFormat.h"
 #include "windows/FormFileDate.h"
 #include "windows/FormHelpers.h"
+#include "windows/GridSelect.h"
 
 #include <QString>
 #include <algorithm>
@@ -69,18 +70,14 @@ std::string ListLineSeries(const ProcLINE& m) {
 }
 
 ProcLINE::ProcLINE(CellScreen& funLine, CellScreen& msgLine, LineView& view)
-    : fun_(&funLine), msg_(&msgLine), view_(&view) {}
+    : ListModel(143, 144, &funLine, &msgLine), view_(&view) {}
 
 // ---- Load and refresh -----------------------------------------------------------------------
 
 void ProcLINE::Load(int lvl, const std::string& codeList, int rec, int day, int tuki, int ch, int md) {
-  level = lvl;
   codes = codeList;
-  record = rec;
-  const std::string key = CodeKeyOf(rec);
-  label = key.substr(0, std::min<std::size_t>(4, key.size()));
+  const std::string key = Open(lvl, rec);
   code = key.size() >= 4 ? key.substr(key.size() - 4) : key;
-  CodeRecRead(rec, master);
   caption = RightTrim(CodeName(label));
   baseDate = date = rangeA = rangeB = day;
   outName = PathExpand(date, TakeRead(2));
@@ -144,11 +141,7 @@ void ProcLINE::ListLineGot() {
       lineRedraw = true;
     }
   }
-  if (lineRedraw) {
-    MsgLineShow(12, *msg_);
-    RangeDatesDraw(*msg_, lineWidth, rangeA, rangeB);
-    lineRedraw = false;
-  }
+  RangeLine(12);
   FunSet(shift_);
 }
 
@@ -198,26 +191,11 @@ void ProcLINE::Label(int day) {
 
 void ProcLINE::GridEnter(int grid) {
   GridModel& g = grids[static_cast<std::size_t>(grid)];
-  if (g.rows() == 0 || g.row() != g.rowSel() || g.col() != g.colSel()) return;
-  int row = g.row() + 1, col = g.col();
-  if (row >= g.rows()) {
-    row = 0;
-    col = col + 1 >= g.cols() ? 0 : col + 1;
-  }
-  g.setRow(row);
-  g.setCol(col);
-  g.setRowSel(row);
-  g.setColSel(col);
-  CurrentRow(row);
+  if (EnterStep(g)) CurrentRow(g.row());
 }
 
 void ProcLINE::CurrentRow(int row) {
   if (row >= 0 && row < count) Label(rows.Dates[static_cast<std::size_t>(row + 1)]);
-}
-
-void ProcLINE::FunSet(int shift) {
-  shift_ = shift;
-  fun.Set(shift, *fun_);
 }
 
 LineLayout ProcLINE::ListLineSize(int handWidth, int handHeight) const {
@@ -252,11 +230,7 @@ void ProcLINE::MarkRow(int grid, int row) {
     if (marked < g.rows()) g.setCellBackColor(marked, 0, QColor());
     g.setCellBackColor(row, 0, QColor(128, 128, 128));
   }
-  GridModel& g = grids[static_cast<std::size_t>(grid)];
-  g.setRow(row);
-  g.setCol(1);
-  g.setRowSel(row);
-  g.setColSel(g.cols() - 1);
+  SelectRow(grids[static_cast<std::size_t>(grid)], row, 1);
   marked = row;
   focused = grid;
 }
@@ -307,10 +281,7 @@ void ProcLINE::Refresh() {
 }
 
 void ProcLINE::DateOk(int day) {
-  if (day == date) return;
-  std::string bytes;
-  TukiArrays probe;
-  if (TukiList(bytes, record, day, probe) < 1) return;
+  if (day == date || MonthsTrading(record, day) < 1) return;
   date = day;
   ListLineGot();
 }
@@ -318,8 +289,7 @@ void ProcLINE::DateOk(int day) {
 // ---- Keys -----------------------------------------------------------------------------------------
 
 void ProcLINE::ListLineKey(int key, int shift) {
-  shift_ = shift;
-  const int page = fun.Mode(shift);
+  const int page = KeyPage(shift);
   const KeyCodeRec& k = KeyCodes;
   OpenerTable& open = Openers();
   if (key == k.Menu) {

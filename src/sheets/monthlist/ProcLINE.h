@@ -12,6 +12,7 @@
 #include "monthlist/ListLineRead.h"
 #include "master/CodeRec.h"
 #include "screen/CellScreen.h"
+#include "store/ListModel.h"
 #include "windows/ListWindow.h"
 
 #include <array>
@@ -37,7 +38,7 @@ struct LineLayout {
   bool breakdownRight = false;  // Picture1 beside Picture0 (wide)
 };
 
-class ProcLINE {
+class ProcLINE : public ListModel {
  public:
   struct Hooks {
     std::function<void(int grid)> FocusGrid;   // when the grid shows
@@ -63,7 +64,6 @@ class ProcLINE {
   void ListLineForm();
   // The grids' places for the main area `handWidth` × `handHeight` pixels.
   LineLayout ListLineSize(int handWidth, int handHeight) const;
-  void FunSet(int shift);
   // One command; ends with ListLineGot. `shift` is KeyShiftState when the key came.
   void ListLineKey(int key, int shift = 0);
 
@@ -99,30 +99,18 @@ class ProcLINE {
   bool closeEnabled = true;
   bool busy = false;
 
-  // ---- State ----------------------------------------------------------------------------------
-  int level = 0;
+  // ---- State (the product, the list date, the range, the lines: ListModel) ---------------------
   std::string codes;
-  int record = 0;
-  std::string label;  // display code: the key's first four characters
   std::string code;   // data code: the key's last four
-  CodeRec master;
-  int baseDate = 0;   // the opening date
-  int date = 0;       // the list date
   int n = 0;
   TukiArrays months;
   int choice = 0;
   int mode = 1;
   int marked = 0;
   int focused = LineGridPrices;
-  FunPages fun{143, 144};
   int loadFlags = 3;
-  bool lineRedraw = true;
   bool closeRequested = false;
-  int rangeA = 0, rangeB = 0;
-  std::string outName;
-  bool checkFile = false;
   bool linesHidden = false;
-  int lineWidth = 80;
   LineRows rows;
   int count = 0;
   LineStats stats;
@@ -134,10 +122,7 @@ class ProcLINE {
   void Output(int key, int shift);
   void Related(int which);
 
-  CellScreen* fun_;
-  CellScreen* msg_;
   LineView* view_;
-  int shift_ = 0;
   bool loading_ = false;
 };
 

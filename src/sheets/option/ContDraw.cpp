@@ -21,11 +21,6 @@ const QColor kMarkBack(128, 128, 128);
 
 std::string Plain(float v) { return v == 0 ? std::string("-") : SingleText(v); }
 
-template <typename T>
-T At(const std::vector<T>& v, int i) {
-  return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i)] : T{};
-}
-
 }  // namespace
 
 ContGrids::ContGrids() {
@@ -73,8 +68,8 @@ void ContGrids::ContDraw2(const CodeRec& master, const ContBoard& board) {
   for (int c = 0; c < options.cols(); ++c) options.setColAlignment(c, c == 0 ? AlignCenterCenter : AlignRightCenter);
 
   const int rows = board.iZP + 2;
-  const std::string strikeFormat = At(board.underMonths.TukiDisplay, board.lastRead);
-  const std::string changeFormat = At(board.months.TukiDisplay, 1);
+  const std::string strikeFormat = EntryAt(board.underMonths.TukiDisplay, board.lastRead);
+  const std::string changeFormat = EntryAt(board.months.TukiDisplay, 1);
   for (GridModel* m : {&options, &optionVolume}) {
     m->setRows(std::max(rows, 1));
     m->setRow(0);
@@ -90,7 +85,7 @@ void ContGrids::ContDraw2(const CodeRec& master, const ContBoard& board) {
 
   for (int r = 1; r < rows && r < static_cast<int>(board.f3DT2.size()); ++r) {
     const ListRow& line = board.f3DT2[static_cast<std::size_t>(r)];
-    const std::int32_t key = At(board.months.TukiMonth, At(board.i2LINE, r));
+    const std::int32_t key = EntryAt(board.months.TukiMonth, EntryAt(board.i2LINE, r));
     const std::string month = FormatLong("0000", key / 100 % 10000);
     const std::string strike = LeftTrim(FormatSingle(strikeFormat, line[0]));
     for (GridModel* m : {&options, &optionVolume}) {

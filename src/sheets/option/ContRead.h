@@ -29,6 +29,13 @@ namespace zano {
 // Width of a strike-list entry.
 inline constexpr int kStrikeWidth = 8;
 
+// Entry `i` of `v`, the empty value outside it: the option tables' lists are often shorter
+// than the months or lines asked for.
+template <typename T>
+T EntryAt(const std::vector<T>& v, int i) {
+  return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i)] : T{};
+}
+
 struct ContBoard {
   // Underlying months: row 0 totals, row i month i (shown under the option's month i).
   ListValues f3DT;

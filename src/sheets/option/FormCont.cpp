@@ -1,5 +1,6 @@
-// The option price board window, on the grid windows' shell (GridWindowShell): what it adds
-// is its layout, the option lines' scrolling together and its wiring to ProcCONT.
+// The option price board window, a grid window on its model (ModelGridWindow,
+// GridWindowShell): what it adds is its layout, the option lines' scrolling together and
+// its wiring to ProcCONT.
 #include "option/FormCont.h"
 
 #include "Cp932.h"
@@ -43,16 +44,11 @@ QWidget* ContShow(int level, int rec, int date, int tuki, int choice) {
 }
 
 FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidget* parent)
-    : GridWindowShell(parent, "FormCont", "オプション価格", Chars::EnterAndPrintable, true) {
-  model_.Attach(funCells_.get(), msgCells_.get());
+    : ModelGridWindow(parent, "FormCont", "オプション価格", Chars::EnterAndPrintable, true) {
+  model_ = std::make_unique<ProcCONT>();
+  model_->Attach(funCells_.get(), msgCells_.get());
 
-  hand_ = WideHand(this);
-  hand_->setFont(ScreenFontAt(12));
-  QPalette fore = hand_->palette();
-  fore.setColor(QPalette::WindowText, Colors().ListForeColor);
-  hand_->setPalette(fore);
-  labelName_ = HeadingLabels(hand_, "LabelName", QColor(0, 128, 0));
-  for (QLabel* label : labelName_) label->move(6, 3);
+  MakeHand(WideHand(this), "LabelName");
   const int cols[4] = {7, 2, 10, 3};
   for (int i = 0; i < 4; ++i) {
     auto* area = new HeadGrid(hand_, kGridIndex[i], cols[i]);
@@ -64,38 +60,36 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
     if (g == GridOptions || g == GridOptionVolume) area->corner()->setCaption(std::string());
     grid->Click = [this, g, grid] {
       if (syncing_ || (g != GridOptions && g != GridOptionVolume)) return;
-      if (model_.grids.Click(g, grid->row(), grid->col(), model_.board)) Sync();
+      if (model_->grids.Click(g, grid->row(), grid->col(), model_->board)) Sync();
     };
     HandGrid(grid, [this, g](int code, int shift) {
       const auto& k = KeyCodes;
       const bool arrow = code == k.Left || code == k.Right || code == k.Up || code == k.Down;
       const bool paging = code == k.PageDown || code == k.PageUp || code == k.Home || code == k.End;
       if ((g == 0 || g == 2) && (arrow || paging)) {
-        Pull(g);
-        const bool used = model_.GridKeyDown(g, code, shift);
+        PullGrid(g);
+        const bool used = model_->GridKeyDown(g, code, shift);
         Sync();
         return used;
       }
       if (arrow) return false;
-      Run(code, shift);
+      Command(code, shift);
       return true;
     });
     grid->GotFocus = [this, g] { focused_ = g; };
     if (g == 0 || g == 2) {
       area->RowClick = [this](int r) {
         if (Running()) return;
-        model_.MonthHeadClick(r);
+        model_->MonthHeadClick(r);
         Sync();
       };
       grid->RowColChange = [this, i, g] {
-        if (syncing_) return;
-        Pull(g);
-        grids_[static_cast<std::size_t>(i)]->Press(HeadsPressed(model_.grids.grid(g)));
+        if (!syncing_) grids_[static_cast<std::size_t>(i)]->PullPress(model_->grids.grid(g));
       };
     }
     HeadClicks(area, g, [this, g](int c) {
-      Pull(g);
-      c < 0 ? model_.CornerClick(g) : model_.ColumnHeadClick(g, c);
+      PullGrid(g);
+      c < 0 ? model_->CornerClick(g) : model_->ColumnHeadClick(g, c);
     });
   }
   // The option lines take the height left below the months and scroll together. The
@@ -106,27 +100,27 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
   // The volume grid follows the price grid one row behind, and back.
   grids_[2]->grid()->Scroll = [this] {
     if (syncing_) return;
-    model_.grids.options.setTopRow(grids_[2]->grid()->topRow());
-    model_.grids.Scrolled(GridOptions);
+    model_->grids.options.setTopRow(grids_[2]->grid()->topRow());
+    model_->grids.Scrolled(GridOptions);
     Sync();
   };
   grids_[3]->grid()->Scroll = [this] {
     if (syncing_) return;
-    model_.grids.optionVolume.setTopRow(grids_[3]->grid()->topRow());
-    model_.grids.Scrolled(GridOptionVolume);
+    model_->grids.optionVolume.setTopRow(grids_[3]->grid()->topRow());
+    model_->grids.Scrolled(GridOptionVolume);
     Sync();
   };
 
   MakeStrip();
   MakeCheckFile("Cont.FileValue");
-  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_.checkFile = on; });
+  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
   EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
   connect(buttons_[0], &QPushButton::clicked, this, [this] { ContKey(KeyCodes.F1); });
   connect(buttons_[1], &QPushButton::clicked, this, [this] { StopOrClose(); });
   connect(buttons_[2], &QPushButton::clicked, this, [this] {
     if (Running()) return;
-    model_.reload = true;
-    model_.ContGot();
+    model_->reload = true;
+    model_->ContGot();
     Sync();
   });
   MakeRunProgress();
@@ -134,56 +128,55 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
   MakeDateBox(true);
   dateBox_->Ok = [this](int d) {
     if (Running()) return;
-    model_.DateOk(d);
+    model_->DateOk(d);
     Sync();
   };
   dateBox_->Keep = [this](int d) {
     if (Running()) return;
-    model_.DateKeep(d);
+    model_->DateKeep(d);
     Sync();
   };
   dateBox_->Closed = [this] { RefocusGrid(focused_); };
 
-  ProcCONT::Hooks& h = model_.hooks;
+  ProcCONT::Hooks& h = model_->hooks;
   h.OpenDateBox = [this](int d) { dateBox_->Open(d); };
   h.Progress = [this](int done, int count) { RunProgress(done, count); };
   h.Stopped = [this] { return RunStopped(); };
 
-  model_.Load(level, record, date, tuki, choice);
-  model_.checkFile = checkFile_->isChecked();
-  stem_ = "Cont" + model_.label;
-  const std::string caption = RightTrim(CodeName(model_.label));
+  model_->Load(level, record, date, tuki, choice);
+  model_->checkFile = checkFile_->isChecked();
+  stem_ = "Cont" + model_->label;
+  const std::string caption = RightTrim(CodeName(model_->label));
   setWindowTitle(Q("オプション価格("_sj + caption + ")"));
-  WindowAdd("オプション価格("_sj + caption + ") #Cont" + std::to_string(choice) + "," + model_.label, this);
+  WindowAdd("オプション価格("_sj + caption + ") #Cont" + std::to_string(choice) + "," + model_->label, this);
   ListFirstSize();
-  OnActivation(this, [this] { Activated(); });
+  WatchActivation();
 }
 
-void FormCont::Pull(int index) {
+void FormCont::PullGrid(int index) {
   for (int i = 0; i < 4; ++i)
-    if (kGridIndex[i] == index) grids_[static_cast<std::size_t>(i)]->Pull(model_.grids.grid(index));
+    if (kGridIndex[i] == index) grids_[static_cast<std::size_t>(i)]->Pull(model_->grids.grid(index));
 }
 
-void FormCont::ContKey(int code, bool ctrl) { Run(code, KeyShiftState() | (ctrl ? 16 : 0)); }
+void FormCont::ContKey(int code, bool ctrl) { Command(code, KeyShiftState() | (ctrl ? 16 : 0)); }
 
-void FormCont::Run(int code, int shift) {
+void FormCont::Command(int code, int shift) {
   const auto& k = KeyCodes;
-  const bool output = (code == k.F5 || code == k.F6 || code == k.F7) && model_.fun.Mode(shift) == 2;
-  // The board's state stays put under a run: no key moves it until the run ends.
+  const bool output = (code == k.F5 || code == k.F6 || code == k.F7) && model_->fun.Mode(shift) == 2;
   if (Running()) return;
   const bool shown = RunCommand(output, [&] {
-    for (int index : kGridIndex) Pull(index);
-    model_.ContKey(code, (shift & 16) != 0, shift);
+    for (int index : kGridIndex) PullGrid(index);
+    model_->ContKey(code, (shift & 16) != 0, shift);
   });
   if (shown) Sync();
 }
 
 void FormCont::Sync() {
   syncing_ = true;
-  GridModel* models[4] = {&model_.grids.grid(0), &model_.grids.grid(2), &model_.grids.options,
-                          &model_.grids.optionVolume};
+  GridModel* models[4] = {&model_->grids.grid(0), &model_->grids.grid(2), &model_->grids.options,
+                          &model_->grids.optionVolume};
   const std::vector<std::string> none;
-  const DayGrids& upper = model_.grids.upper;
+  const DayGrids& upper = model_->grids.upper;
   grids_[0]->Push(*models[0]);
   grids_[0]->SetHeads(upper.colHeads[GridPrices], upper.rowHeads);
   grids_[1]->Push(*models[1]);
@@ -191,14 +184,14 @@ void FormCont::Sync() {
   grids_[2]->Push(*models[2]);
   // Column 0 of the option grids is the month.
   std::vector<std::string> optionHeads{"限月"_sj};
-  optionHeads.insert(optionHeads.end(), model_.grids.optionHeads.begin(), model_.grids.optionHeads.end());
+  optionHeads.insert(optionHeads.end(), model_->grids.optionHeads.begin(), model_->grids.optionHeads.end());
   grids_[2]->SetHeads(optionHeads, none);
   grids_[3]->Push(*models[3]);
   grids_[3]->SetHeads({"限月"_sj, "出来高"_sj, "取組高"_sj}, none);
   grids_[2]->grid()->setTopRow(models[2]->topRow());
   grids_[3]->grid()->setTopRow(models[3]->topRow());
-  grids_[0]->Mark(model_.Marked());
-  grids_[1]->Mark(model_.Marked());
+  grids_[0]->Mark(model_->Marked());
+  grids_[1]->Mark(model_->Marked());
   grids_[0]->Press(HeadsPressed(*models[0]));
   grids_[1]->Press(HeadsPressed(*models[1]));
   labelName_[1]->setText(Q(upper.labelName1));
@@ -214,7 +207,7 @@ void FormCont::Layout() {
   grids_[0]->move(0, kGridTop);
   grids_[1]->move(grids_[0]->width(), kGridTop);
   // The option half starts below the months, one row of 15 pixels each.
-  const int lower = kGridTop + 15 * model_.board.iTUKI + 45;
+  const int lower = kGridTop + 15 * model_->board.iTUKI + 45;
   const int height = std::max(60, hand_->height() - lower - 4);
   // The price grid's row 0 has no height: it stands one row lower, so that each line sits
   // beside its volume line and its heads beside the 合計 row.
@@ -224,46 +217,9 @@ void FormCont::Layout() {
   grids_[3]->resize(grids_[3]->width(), height);
 }
 
-void FormCont::FunSet(int shift) {
-  model_.FunSet(shift);
-  funLine_->update();
-}
-
-// Enter reaches the window as a character, as the list of the cursor's strike asks.
-ListWindowShell::KeyTake FormCont::KeyFirst(QKeyEvent&, int, int) {
-  return dateBox_->isVisible() ? KeyTake::Pass : KeyTake::Go;
-}
-
-void FormCont::FirstShown() {
-  PlaceOrCentre(Outer(), stem_, false);
-  model_.ContGot();
+void FormCont::Refresh() {
+  model_->ContGot();
   Sync();
-}
-
-void FormCont::Activated() {
-  WindowActivate(this, false, true, false);
-  if (Running()) return;
-  model_.ContGot();
-  Sync();
-}
-
-void FormCont::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (!PlaceGridBottom()) return;
-  model_.lineWidth = width() / CellWidth;
-  model_.lineRedraw = true;
-  Layout();
-  if (Placed() && !Running()) {
-    model_.ContGot();
-    Sync();
-  }
-  RaiseBottom();
-}
-
-void FormCont::closeEvent(QCloseEvent* event) {
-  if (CloseWaits(event)) return;
-  Unload(stem_, true);
-  QWidget::closeEvent(event);
 }
 
 }  // namespace zano

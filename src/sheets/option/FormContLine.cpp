@@ -1,5 +1,6 @@
-// The option price list window, on the grid windows' shell (GridWindowShell): what it adds
-// is its layout, the two grids' scrolling together and its wiring to ProcContLine.
+// The option price list window, a grid window on its model (ModelGridWindow,
+// GridWindowShell): what it adds is its layout, the two grids' scrolling together and its
+// wiring to ProcContLine.
 #include "option/FormContLine.h"
 
 #include "Cp932.h"
@@ -44,16 +45,11 @@ QWidget* ContLineShow(const ContLineArgs& args) {
 }
 
 FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
-    : GridWindowShell(parent, "FormContLine", "オプション価格一覧", Chars::Printable, true) {
-  model_.Attach(funCells_.get(), msgCells_.get());
+    : ModelGridWindow(parent, "FormContLine", "オプション価格一覧", Chars::Printable, true) {
+  model_ = std::make_unique<ProcContLine>();
+  model_->Attach(funCells_.get(), msgCells_.get());
 
-  hand_ = WideHand(this);
-  hand_->setFont(ScreenFontAt(12));
-  QPalette fore = hand_->palette();
-  fore.setColor(QPalette::WindowText, Colors().ListForeColor);
-  hand_->setPalette(fore);
-  labelName_ = HeadingLabels(hand_, "LabelName", QColor(0, 128, 0));
-  for (QLabel* label : labelName_) label->move(6, 3);
+  MakeHand(WideHand(this), "LabelName");
   const int cols[2] = {8, 3};
   for (int i = 0; i < 2; ++i) {
     auto* area = new HeadGrid(hand_, kGridIndex[i], cols[i]);
@@ -64,14 +60,14 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
     grid->Click = [this, i, g, grid] {
       if (syncing_) return;
       Pull(i);
-      model_.Click(g, grid->row(), grid->col());
+      model_->Click(g, grid->row(), grid->col());
       Sync();
     };
     grid->RowColChange = [this, i, grid] {
       if (syncing_) return;
       Grid* partner = grids_[static_cast<std::size_t>(1 - i)]->grid();
       partner->setTopRow(grid->topRow());
-      labelName_[1]->setText(Q(model_.Heading(grid->row())));
+      labelName_[1]->setText(Q(model_->Heading(grid->row())));
     };
     grid->Scroll = [this, i, grid] {
       if (syncing_) return;
@@ -79,21 +75,21 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
     };
     HandGrid(grid, [this](int code, int shift) {
       if (code != KeyCodes.Home && code != KeyCodes.End) return false;
-      Run(code, shift);
+      Command(code, shift);
       return true;
     });
     grid->KeyPress = [this, i](int ch) {
       if (ch == 13) {
         Pull(i);
-        if (model_.EnterMove(kGridIndex[i])) Sync();
+        if (model_->EnterMove(kGridIndex[i])) Sync();
       } else if (ch >= 32 && ch < 127) {
-        Run(ch, KeyShiftState());
+        Command(ch, KeyShiftState());
       }
     };
     area->corner()->setCaption(std::string());
     HeadClicks(area, g, [this, i, g](int c) {
       Pull(i);
-      c < 0 ? model_.WholeGrid(g) : model_.WholeColumn(g, c);
+      c < 0 ? model_->WholeGrid(g) : model_->WholeColumn(g, c);
     });
     grid->GotFocus = [this, g] { focused_ = g; };
   }
@@ -103,27 +99,27 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
 
   MakeStrip();
   MakeCheckFile("ContLine.FileValue");
-  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_.checkFile = on; });
+  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
   EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
   connect(buttons_[0], &QPushButton::clicked, this, [this] { Outer()->close(); });
   connect(buttons_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
   connect(buttons_[2], &QPushButton::clicked, this, [this] {
     buttons_[0]->setFocus();
-    model_.loadFlags = 3;
-    model_.ContLineGot();
+    model_->loadFlags = 3;
+    model_->ContLineGot();
     Sync();
   });
 
   MakeDateBox(true);
   dateBox_->Ok = [this](int d) {
-    model_.DateOk(d);
+    model_->DateOk(d);
     Sync();
   };
   dateBox_->Keep = [](int) {};
   dateBox_->Closed = [this] { RefocusGrid(focused_); };
 
-  model_.hooks.OpenDateBox = [this](int d) { dateBox_->Open(d); };
-  model_.hooks.Unload = [this] {
+  model_->hooks.OpenDateBox = [this](int d) { dateBox_->Open(d); };
+  model_->hooks.Unload = [this] {
     // Never from inside the event that is loading the window.
     QPointer<FormContLine> self(this);
     QTimer::singleShot(0, [self] {
@@ -131,17 +127,18 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
     });
   };
 
-  model_.Load(args);
-  model_.checkFile = checkFile_->isChecked();
-  const std::string caption = RightTrim(CodeName(model_.label));
+  model_->Load(args);
+  model_->checkFile = checkFile_->isChecked();
+  const std::string caption = RightTrim(CodeName(model_->label));
   setWindowTitle(Q("オプション価格一覧("_sj + caption + ")"));
-  WindowAdd("権利行使価格("_sj + caption + ") #ContLine" + std::to_string(args.choice) + "," + model_.label, this);
+  WindowAdd("権利行使価格("_sj + caption + ") #ContLine" + std::to_string(args.choice) + "," + model_->label, this);
+  stem_ = "ContLine";
   ListFirstSize();
-  OnActivation(this, [this] { Activated(); });
+  WatchActivation();
 }
 
 void FormContLine::Pull(int slot) {
-  grids_[static_cast<std::size_t>(slot)]->Pull(model_.grid(kGridIndex[slot]));
+  grids_[static_cast<std::size_t>(slot)]->Pull(model_->grid(kGridIndex[slot]));
 }
 
 void FormContLine::PullGrid(int index) {
@@ -149,26 +146,26 @@ void FormContLine::PullGrid(int index) {
     if (kGridIndex[i] == index) Pull(i);
 }
 
-void FormContLine::ContLineKey(int code) { Run(code, KeyShiftState()); }
+void FormContLine::ContLineKey(int code) { Command(code, KeyShiftState()); }
 
-void FormContLine::Run(int code, int shift) {
+void FormContLine::Command(int code, int shift) {
   QPointer<FormContLine> self(this);
   for (int i = 0; i < 2; ++i) Pull(i);
-  model_.ContLineKey(code, shift);
+  model_->ContLineKey(code, shift);
   if (!self) return;
   Sync();
 }
 
 void FormContLine::Sync() {
   syncing_ = true;
-  grids_[0]->Push(model_.rows.prices);
+  grids_[0]->Push(model_->rows.prices);
   // Column 0 of both grids is the day.
   std::vector<std::string> heads{"月日"_sj};
-  heads.insert(heads.end(), model_.rows.heads.begin(), model_.rows.heads.end());
+  heads.insert(heads.end(), model_->rows.heads.begin(), model_->rows.heads.end());
   grids_[0]->SetHeads(heads, {});
-  grids_[1]->Push(model_.rows.volume);
+  grids_[1]->Push(model_->rows.volume);
   grids_[1]->SetHeads({"月日"_sj, "出来高"_sj, "取組高"_sj}, {});
-  labelName_[1]->setText(Q(model_.labelName1));
+  labelName_[1]->setText(Q(model_->labelName1));
   syncing_ = false;
   Layout();
   UpdateLines();
@@ -183,43 +180,9 @@ void FormContLine::Layout() {
   for (HeadGrid* area : grids_) area->resize(area->width(), gridHeight);
 }
 
-void FormContLine::FunSet(int shift) {
-  model_.FunSet(shift);
-  funLine_->update();
-}
-
-ListWindowShell::KeyTake FormContLine::KeyFirst(QKeyEvent&, int, int) {
-  return dateBox_->isVisible() ? KeyTake::Pass : KeyTake::Go;
-}
-
-void FormContLine::FirstShown() {
-  PlaceOrCentre(Outer(), "ContLine", false);
-  model_.ContLineGot();
+void FormContLine::Refresh() {
+  model_->ContLineGot();
   Sync();
-}
-
-void FormContLine::Activated() {
-  WindowActivate(this, false, true, false);
-  model_.ContLineGot();
-  Sync();
-}
-
-void FormContLine::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (!PlaceGridBottom()) return;
-  model_.lineWidth = width() / CellWidth;
-  model_.lineRedraw = true;
-  Layout();
-  if (Placed()) {
-    model_.ContLineGot();
-    Sync();
-  }
-  RaiseBottom();
-}
-
-void FormContLine::closeEvent(QCloseEvent* event) {
-  Unload("ContLine", true);
-  QWidget::closeEvent(event);
 }
 
 }  // namespace zano

@@ -28,16 +28,8 @@ bool IsOptionWithMonths(int record, int date) {
 
 }  // namespace
 
-void ProcCONT::Attach(CellScreen* funLine, CellScreen* msgLine) {
-  fun_ = funLine;
-  msg_ = msgLine;
-}
-
 void ProcCONT::Load(int lv, int rec, int d, int tuki, int sel) {
-  level = lv;
-  record = rec;
-  label = CodeKeyOf(rec).substr(0, 4);
-  CodeRecRead(rec, master);
+  Open(lv, rec);
   baseDate = date = rangeA = rangeB = d;
   board.iTUKI = tuki;
   selected = sel < 0 ? 0 : sel;
@@ -48,11 +40,7 @@ void ProcCONT::Load(int lv, int rec, int d, int tuki, int sel) {
 }
 
 void ProcCONT::ContGot() {
-  if (lineRedraw && msg_) {
-    MsgLineShow(11, *msg_);
-    RangeDatesDraw(*msg_, lineWidth, rangeA, rangeB);
-    lineRedraw = false;
-  }
+  RangeLine(11);
   if (reload) {
     ContRead(record, date, choice, board);
     grids.ContDraw(master, label, date, board);
@@ -62,22 +50,11 @@ void ProcCONT::ContGot() {
   FunSet(shift_);
 }
 
-void ProcCONT::FunSet(int shift) {
-  shift_ = shift;
-  if (fun_) fun.Set(shift, *fun_);
-}
-
 bool ProcCONT::GridKeyDown(int grid, int code, int shift) {
   FunSet(shift);
   if (grid != 0 && grid != 2) return false;
   GridModel& m = grids.grid(grid);
-  const KeyCodeRec& k = KeyCodes;
-  if (code == k.PageDown || code == k.PageUp || code == k.Home || code == k.End) {
-    const GridModel::Bounds sel = m.selection();
-    m.setRow(sel.top);
-    m.setCol(sel.left);
-    m.setRowSel(sel.top);
-    m.setColSel(sel.left);
+  if (PagingCollapse(m, code)) {
     ContKey(code, (shift & 16) != 0, shift);
     return true;
   }
@@ -106,14 +83,10 @@ void ProcCONT::CornerClick(int grid) {
 }
 
 bool ProcCONT::Take(int day) {
-  std::string rec;
-  TukiArrays probe;
-  const int count = TukiList(rec, record, day, probe);
+  const int count = TakeDay(day);
   if (count < 1) return false;
   choice = std::min(choice, count);
-  date = rangeA = day;
-  rangeB = std::min(rangeB, day);
-  lineRedraw = reload = true;
+  reload = true;
   return true;
 }
 
@@ -174,8 +147,7 @@ void ProcCONT::ProductStep(int direction) {
 }
 
 void ProcCONT::ContKey(int key, bool ctrl, int shift) {
-  shift_ = shift;
-  const int page = fun.Mode(shift);
+  const int page = KeyPage(shift);
   const auto& k = KeyCodes;
   if (key == 13 || key == k.F1) {
     const int row = grids.options.row();
@@ -227,25 +199,11 @@ void ProcCONT::ContKey(int key, bool ctrl, int shift) {
 // ---- Output -------------------------------------------------------------------------------------
 
 void ProcCONT::Output(int key, bool ctrl) {
-  ListRun run;
-  run.key = key;
-  run.level = level;
-  run.ctrl = ctrl;
-  run.checkFile = checkFile;
-  run.kind = 11;
-  run.base = baseDate;
-  run.a = rangeA;
-  run.b = rangeB;
-  run.name = outName;
-  run.record = record;
   // Each product of the run reads into a board of its own: the window's board, product
   // and day stay as they are, whatever other windows do while the run yields.
   int boardProduct = 0;
   ContBoard runBoard;
   ListRunHooks h;
-  h.Message = [this](int message) {
-    if (msg_) MsgLineShow(message, *msg_);
-  };
   h.Progress = hooks.Progress;
   h.Stopped = hooks.Stopped;
   h.Day = [&](int product, int day, std::FILE* file, int&, int&) {
@@ -260,13 +218,7 @@ void ProcCONT::Output(int key, bool ctrl) {
     ContPrint(file, CodeRecFrom(bytes), CodeKeyOf(product).substr(0, 4), day, runBoard);
     return true;
   };
-  const ListRunResult result = ListRunDays(run, h);
-  if (result == ListRunResult::NoRights || result == ListRunResult::Cancelled) return;
-  rangeA = run.a;
-  rangeB = run.b;
-  outName = run.name;
-  fun.Lost();
-  lineRedraw = true;
+  RunDays(key, ctrl, 11, h);
 }
 
 }  // namespace zano

@@ -8,6 +8,7 @@
 #include "option/ContDraw.h"
 #include "option/ContRead.h"
 #include "screen/CellScreen.h"
+#include "store/ListModel.h"
 #include "windows/ListWindow.h"
 
 #include <functional>
@@ -15,7 +16,7 @@
 
 namespace zano {
 
-class ProcCONT {
+class ProcCONT : public ListModel {
  public:
   // What the model asks of its window.
   struct Hooks {
@@ -26,8 +27,8 @@ class ProcCONT {
     std::function<bool()> Stopped;
   };
 
-  // The function-key and message lines the model draws into.
-  void Attach(CellScreen* funLine, CellScreen* msgLine);
+  ProcCONT() : ListModel(151, 152) {}  // F6 and F8 act on page 1; F10 turns the base page
+
   Hooks hooks;
 
   // The opening values: rights level, option product, base date, month count, the
@@ -40,8 +41,6 @@ class ProcCONT {
   // One key command (program key code or character); `ctrl` as held. `shift` is the whole
   // KeyShiftState when the key came (Shift works the other function page).
   void ContKey(int key, bool ctrl = false, int shift = 0);
-  // The function-key line of the page in force with `shift` held.
-  void FunSet(int shift);
   // An arrow or paging key in grid 0 or 2 (the upper grids): false when the grid acts on
   // it itself. Arrows wrap round the grid; the lower grids keep their own arrows.
   bool GridKeyDown(int grid, int code, int shift);
@@ -64,30 +63,17 @@ class ProcCONT {
   // (CodeMarks[0] > 0) the products go by their place in it.
   void ProductStep(int direction);
 
-  int level = 0;
-  int record = 0;
-  std::string label;
-  CodeRec master;
-  int baseDate = 0, date = 0;
-  int rangeA = 0, rangeB = 0;
+  // The product, the days, the range and the lines: ListModel (the output file is record
+  // 11 of TAKE0000.DEF for the base date).
   int selected = 0;  // 0 none
   int choice = 0;    // the months the option half shows: 0 all
-  FunPages fun{151, 152};  // F6 and F8 act on page 1; F10 turns the base page
   bool reload = true;
-  bool lineRedraw = true;
   ContBoard board;
   ContGrids grids;
-  bool checkFile = false;  // CheckFile
-  int lineWidth = 80;      // the message line in cells
-  std::string outName;     // the output file (record 11 of TAKE0000.DEF for the base date)
 
  private:
   void Output(int key, bool ctrl);
   bool Take(int day);
-
-  CellScreen* fun_ = nullptr;
-  CellScreen* msg_ = nullptr;
-  int shift_ = 0;
 };
 
 }  // namespace zano

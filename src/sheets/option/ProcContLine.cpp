@@ -32,17 +32,9 @@ constexpr int kRowsUnmeasured = 40;
 
 }  // namespace
 
-void ProcContLine::Attach(CellScreen* funLine, CellScreen* msgLine) {
-  fun_ = funLine;
-  msg_ = msgLine;
-}
-
 void ProcContLine::Load(const ContLineArgs& args) {
   open = args;
-  level = args.level;
-  record = args.record;
-  label = CodeKeyOf(record).substr(0, 4);
-  CodeRecRead(record, master);
+  Open(args.level, args.record);
   baseDate = args.date;
   tuki = args.tuki;
   choice = args.choice;
@@ -110,17 +102,9 @@ void ProcContLine::ContLineGot() {
       lineRedraw = true;
     }
   }
-  if (lineRedraw && msg_) {
-    MsgLineShow(38, *msg_);
-    if (rows.count > 0) RangeDatesDraw(*msg_, lineWidth, rangeA, rangeB);
-    lineRedraw = false;
-  }
+  // A strike without rows has no range to show.
+  RangeLine(38, rows.count > 0);
   FunSet(shift_);
-}
-
-void ProcContLine::FunSet(int shift) {
-  shift_ = shift;
-  if (fun_) fun.Set(shift, *fun_);
 }
 
 void ProcContLine::Click(int grid, int row, int col) {
@@ -130,27 +114,10 @@ void ProcContLine::Click(int grid, int row, int col) {
     m->setCellBackColor(row, 0, kMarkBack);
   }
   marked = row;
-  GridModel& m = this->grid(grid);
-  m.setRow(row);
-  m.setCol(1);
-  m.setRowSel(row);
-  m.setColSel(m.cols() - 1);
+  SelectRow(this->grid(grid), row, 1);
 }
 
-bool ProcContLine::EnterMove(int grid) {
-  GridModel& m = this->grid(grid);
-  if (m.rows() == 0 || m.row() != m.rowSel() || m.col() != m.colSel()) return false;
-  int row = m.row() + 1, col = m.col();
-  if (row >= m.rows()) {
-    row = 0;
-    col = col + 1 >= m.cols() ? 0 : col + 1;
-  }
-  m.setRow(row);
-  m.setCol(col);
-  m.setRowSel(row);
-  m.setColSel(col);
-  return true;
-}
+bool ProcContLine::EnterMove(int grid) { return EnterStep(this->grid(grid)); }
 
 void ProcContLine::WholeColumn(int grid, int col) {
   GridModel& m = this->grid(grid);
@@ -165,18 +132,14 @@ void ProcContLine::WholeGrid(int grid) {
 }
 
 void ProcContLine::DateOk(int day) {
-  if (day == baseDate) return;
-  std::string rec;
-  TukiArrays probe;
   // The window's own month list is left alone: a day without months changes nothing.
-  if (TukiList(rec, record, day, probe) < 1) return;
+  if (day == baseDate || MonthsTrading(record, day) < 1) return;
   baseDate = day;
   ContLineGot();
 }
 
 void ProcContLine::ContLineKey(int key, int shift) {
-  shift_ = shift;
-  const int page = fun.Mode(shift);
+  const int page = KeyPage(shift);
   const KeyCodeRec& k = KeyCodes;
   OpenerTable& opener = Openers();
   const int count = static_cast<int>(open.strikes.size());

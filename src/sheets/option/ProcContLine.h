@@ -8,6 +8,7 @@
 #include "master/CodeRec.h"
 #include "option/ContLineRead.h"
 #include "screen/CellScreen.h"
+#include "store/ListModel.h"
 #include "windows/ListWindow.h"
 
 #include <functional>
@@ -28,14 +29,15 @@ struct ContLineArgs {
   int strike = 1;  // the position shown
 };
 
-class ProcContLine {
+class ProcContLine : public ListModel {
  public:
   struct Hooks {
     std::function<void(int date)> OpenDateBox;  // F8 of page 2
     std::function<void()> Unload;               // the list has no strikes
   };
 
-  void Attach(CellScreen* funLine, CellScreen* msgLine);
+  ProcContLine() : ListModel(149, 150) {}
+
   Hooks hooks;
 
   void Load(const ContLineArgs& args);
@@ -46,7 +48,6 @@ class ProcContLine {
   void ContLineGot();
   // One key command (program key code or character); `shift` is KeyShiftState.
   void ContLineKey(int key, int shift = 0);
-  void FunSet(int shift);
   // A click on grid 0 or 2: column 0 marks the row.
   void Click(int grid, int row, int col);
   // Enter in a grid with one cell selected: the next row, from the last row the first row
@@ -63,35 +64,22 @@ class ProcContLine {
   // The heading over "    年  月  日(  )     ：" for the date of row `row` (0 the newest).
   std::string Heading(int row) const;
 
+  // The product, the range and the lines: ListModel; the day the rows start from is the
+  // base date.
   ContLineArgs open;  // the opening values
-  int level = 0;
-  int record = 0;
-  std::string label;
-  CodeRec master;
-  int baseDate = 0;
   int tuki = 0;
   int choice = 0;
   int mode = 2;
   int strike = 1;
   ContLineRows rows;
   int marked = 0;  // the grid row marked grey
-  int rangeA = 0, rangeB = 0;
-  FunPages fun{149, 150};
   int loadFlags = 1;  // bit 1: reload the rows
-  bool lineRedraw = true;
   std::string title;
   std::string labelName1;
-  bool checkFile = false;
-  int lineWidth = 80;
-  std::string outName;
   bool closed = false;  // message 90 was shown: the window goes
 
  private:
   void Output(int key, bool ctrl);
-
-  CellScreen* fun_ = nullptr;
-  CellScreen* msg_ = nullptr;
-  int shift_ = 0;
 };
 
 }  // namespace zano
