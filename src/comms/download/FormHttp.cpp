@@ -38,13 +38,6 @@ constexpr int kPageMargin = 8;
 
 std::string Value(bool on) { return on ? "1" : "0"; }
 
-// Brings the window forward when it is open: true then.
-bool DownFront(FormHttp* form) {
-  if (!form || form->Unloaded()) return false;
-  BringForward(form);
-  return true;
-}
-
 }  // namespace
 
 FormHttp::FormHttp(const Kind& kind, QWidget* parent) : QWidget(parent), kind_(kind), inet1_(new Inet(this)) {
@@ -386,9 +379,7 @@ void DownShow(QPointer<FormHttp>& window, FormHttp* (*make)()) {
     ChkMsgBox(14, 3);
     return;
   }
-  if (DownFront(window)) return;
-  window = make();
-  ShowChild(window);
+  ShowOne(window, make);
 }
 
 }  // namespace zano

@@ -51,12 +51,7 @@ QPushButton* Button(QWidget* parent, const char* caption, const QString& name) {
 
 void MailShow() {
   static QPointer<FormMail> window;
-  if (window && !window->Unloaded()) {
-    BringForward(window);
-    return;
-  }
-  window = new FormMail;
-  ShowChild(window);
+  ShowOne(window, [] { return new FormMail; });
 }
 
 void MailInstall() { Openers().Comms.MailShow = [] { MailShow(); }; }

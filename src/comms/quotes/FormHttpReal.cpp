@@ -626,13 +626,7 @@ void FormHttpReal::TimeLeave(int index) {
 
 void HttpRealShow() {
   static QPointer<FormHttpReal> window;
-  if (window && !window->Unloaded()) {
-    BringForward(window);
-    return;
-  }
-  window = new FormHttpReal;
-  ShowChild(window);
-  PlaceOrCentre(OuterWindow(window), "Real", true);
+  if (ShowOne(window, [] { return new FormHttpReal; })) PlaceOrCentre(OuterWindow(window), "Real", true);
 }
 
 }  // namespace zano

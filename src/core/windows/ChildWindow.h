@@ -3,9 +3,12 @@
 // and told when it becomes the window the user works in, the same way whether it is a
 // child of the frame or a window of its own.
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <functional>
 #include <string>
+
+#include "windows/FormHelpers.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -48,6 +51,18 @@ void ShowThenTell(QWidget* form, const std::function<void()>& show);
 // Shows a child window: in the frame's child area when there is a frame, else as a
 // window of its own.
 void ShowChild(QWidget* form);
+// The one window of a kind: brought forward while it is open and not yet unloaded, else
+// made by `make` and shown. True when it was made (the caller may then place it).
+template <class Window, class Make>
+bool ShowOne(QPointer<Window>& window, Make make) {
+  if (window && !window->Unloaded()) {
+    BringForward(window);
+    return false;
+  }
+  window = make();
+  ShowChild(window);
+  return true;
+}
 
 // Keeps a child window in its normal state whole in what the frame's child area shows:
 // its frame gets `outer` (or the size the user has dragged it to since), moved up and left

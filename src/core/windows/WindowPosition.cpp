@@ -27,13 +27,13 @@ void PositionStore(const QWidget* outer, const std::string& stem, bool size) {
   KeyStore(stem + ".Width", std::to_string(outer->width() * kTwips));
 }
 
-void PositionOrCentre(QWidget* outer, const std::string& stem, bool size) {
+void PositionOrCentre(QWidget* outer, const std::string& stem, bool size, QSize minimum) {
   const auto pixels = [&stem](const char* tail) {
     return static_cast<int>(std::lround(ValSingle(Reg().RegGet(stem + tail)) / kTwips));
   };
   if (!Reg().RegGet(stem + ".Top").empty()) {
     outer->move(pixels(".Left"), pixels(".Top"));
-    if (size) outer->resize(std::max(300, pixels(".Width")), std::max(150, pixels(".Height")));
+    if (size) outer->resize(std::max(minimum.width(), pixels(".Width")), std::max(minimum.height(), pixels(".Height")));
   } else if (QWidget* area = outer->parentWidget()) {
     outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
   }

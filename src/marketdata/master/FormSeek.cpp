@@ -16,6 +16,7 @@
 #include "text/NumberFormat.h"
 #include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
+#include "windows/WindowPosition.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,7 +47,6 @@ void ResetSeek() { Seek() = SeekState{}; }
 
 namespace {
 
-constexpr int kTwips = 15;
 const char* const kCorpTitle = "株式検索 #SeekCorp 0";
 
 // Whether `sought` occurs in `text` starting at a character: the trail byte of a
@@ -388,16 +388,9 @@ void FormSeekCorp::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (placed_) return;
   placed_ = true;
-  QWidget* outer = Outer();
-  // Placement as stored, else centred on the frame's area.
-  const std::string top = Reg().RegGet("SeekCorp.Top");
-  if (!top.empty()) {
-    const auto px = [](const std::string& key) { return static_cast<int>(std::lround(ValSingle(Reg().RegGet(key)) / kTwips)); };
-    outer->move(px("SeekCorp.Left"), px("SeekCorp.Top"));
-    outer->resize(std::max(200, px("SeekCorp.Width")), std::max(150, px("SeekCorp.Height")));
-  } else if (QWidget* area = outer->parentWidget()) {
-    outer->move(std::max(0, (area->width() - outer->width()) / 2), std::max(0, (area->height() - outer->height()) / 2));
-  }
+  // Placement as stored, else centred on the frame's area; the search box may be narrower
+  // than the other windows that keep their position.
+  PositionOrCentre(Outer(), "SeekCorp", true, {200, 150});
   // A search that found nothing leaves the list without the keyboard: the code box takes it.
   if (!focusWidget()) c_.TextCODE->setFocus();
 }
@@ -420,18 +413,7 @@ void FormSeekCorp::keyPressEvent(QKeyEvent* event) {
 void FormSeekCorp::closeEvent(QCloseEvent* event) {
   if (!unloaded_) {
     unloaded_ = true;
-    QWidget* outer = Outer();
-    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-      const auto store = [](const std::string& key, int value) {
-        Registry& reg = Reg();
-        reg.Key = key;
-        reg.RegSave(std::to_string(value * kTwips));
-      };
-      store("SeekCorp.Top", outer->y());
-      store("SeekCorp.Left", outer->x());
-      store("SeekCorp.Height", outer->height());
-      store("SeekCorp.Width", outer->width());
-    }
+    PositionStore(Outer(), "SeekCorp", true);
     WindowRemove(this);
   }
   QWidget::closeEvent(event);
