@@ -56,6 +56,16 @@ bool ProductTrading(const std::string& code, int& slot, int& months) {
 
 int MonthChoice(int months) { return months == 1 ? 2 : -1; }
 
+// Opens a window on a product trading at the working date: nothing for an unknown or
+// expired product, else the frame comes forward and open(state, slot, months) shows it.
+template <class Open>
+void OpenTrading(const std::string& code, Open open) {
+  int slot = 0, k = 0;
+  if (!ProductTrading(code, slot, k)) return;
+  ShowFrame();
+  open(Zano(), slot, k);
+}
+
 // A broker account as the targets use it.
 struct Account {
   int level = 0;  // the rights digit
@@ -156,37 +166,29 @@ bool AppendPiece(std::string& macro, const std::string& piece) {
 // ---- Product openers ---------------------------------------------------------------------
 
 void LeadGrph(const std::string& codes, const std::string& code, int span) {
-  int slot = 0, k = 0;
-  if (!ProductTrading(code, slot, k)) return;
-  ShowFrame();
-  const ZanoState& z = Zano();
-  Openers().ChartData.GrphShow(z.RightsLevel, span, codes, ZanoFrame().HostMode, slot, z.TradeDate, k,
-                               MonthChoice(k), PositionNone);
+  OpenTrading(code, [&](const ZanoState& z, int slot, int k) {
+    Openers().ChartData.GrphShow(z.RightsLevel, span, codes, ZanoFrame().HostMode, slot, z.TradeDate, k,
+                                 MonthChoice(k), PositionNone);
+  });
 }
 
 void LeadSort(const std::string& codes, const std::string& code, int span) {
-  int slot = 0, k = 0;
-  if (!ProductTrading(code, slot, k)) return;
-  ShowFrame();
-  const ZanoState& z = Zano();
-  Openers().ChartData.SortShow(z.RightsLevel, span, codes, slot, z.TradeDate, k, MonthChoice(k), PositionNone);
+  OpenTrading(code, [&](const ZanoState& z, int slot, int k) {
+    Openers().ChartData.SortShow(z.RightsLevel, span, codes, slot, z.TradeDate, k, MonthChoice(k), PositionNone);
+  });
 }
 
 void LeadList(const std::string& codes, const std::string& code) {
-  int slot = 0, k = 0;
-  if (!ProductTrading(code, slot, k)) return;
-  ShowFrame();
-  const ZanoState& z = Zano();
-  Openers().Sheets.ListShow(z.RightsLevel, codes, slot, z.TradeDate, k);
+  OpenTrading(code, [&](const ZanoState& z, int slot, int k) {
+    Openers().Sheets.ListShow(z.RightsLevel, codes, slot, z.TradeDate, k);
+  });
 }
 
 void LeadRegs(const std::string& codes, const std::string& code) {
   if (Gated()) return;
-  int slot = 0, k = 0;
-  if (!ProductTrading(code, slot, k)) return;
-  ShowFrame();
-  const ZanoState& z = Zano();
-  Openers().MarketData.RegsShow(z.RightsLevel, codes, slot, z.TradeDate, k);
+  OpenTrading(code, [&](const ZanoState& z, int slot, int k) {
+    Openers().MarketData.RegsShow(z.RightsLevel, codes, slot, z.TradeDate, k);
+  });
 }
 
 void LeadRate(const std::string& codes, const std::string& code) {
