@@ -100,6 +100,15 @@ void SetSystemDate(int date) {
     Say("ザノ", "コンピュータの日付を変更できませんでした。変更する権限がないか、時刻の自動設定が有効です。");
 }
 
+// The pattern name typed or chosen, without its trailing blanks; an empty one is said with
+// `emptySay` (what the command wanted a name for) and comes back empty.
+std::string SelectionName(const std::string& text, const char* emptySay) {
+  std::string name = text;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.empty()) Say("エラー", emptySay, MbNoIcon);
+  return name;
+}
+
 }  // namespace
 
 std::string MenuModeName(int mode) {
@@ -770,12 +779,8 @@ void ProcMENU::SelectionChoose(int entry) {
 }
 
 int ProcMENU::SelectionSave(const std::string& text) {
-  std::string name = text;
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  if (name.empty()) {
-    Say("エラー", "保存するファイル名を入力または選択してください。", MbNoIcon);
-    return -1;
-  }
+  const std::string name = SelectionName(text, "保存するファイル名を入力または選択してください。");
+  if (name.empty()) return -1;
   if (!SelectionTextEditable(name)) return -1;
   auto it = std::find(selections.begin(), selections.end(), name);
   int entry = static_cast<int>(it - selections.begin());
@@ -796,12 +801,8 @@ int ProcMENU::SelectionSave(const std::string& text) {
 }
 
 int ProcMENU::SelectionRemove(const std::string& text) {
-  std::string name = text;
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  if (name.empty()) {
-    Say("エラー", "削除するパターン名を入力または選択してください。", MbNoIcon);
-    return -1;
-  }
+  const std::string name = SelectionName(text, "削除するパターン名を入力または選択してください。");
+  if (name.empty()) return -1;
   const auto it = std::find(selections.begin(), selections.end(), name);
   if (it == selections.end() || it == selections.begin()) return -1;
   MessageRequest r;
