@@ -56,6 +56,15 @@ void Reopen(RecordFile& f, const std::string& name, int recordLength) {
   f.open(nativePath(name), RecordFile::Mode::Read, recordLength);
 }
 
+// The file's record count; a file longer than any real one is damaged: it is reported and
+// read as empty.
+int RecordsWithin(const RecordFile& f, std::int64_t maxRecords, const std::string& name) {
+  const std::int64_t records = f.count();
+  if (records <= maxRecords) return static_cast<int>(records);
+  ReportDamagedFile(name);
+  return 0;
+}
+
 // The records of a file as a scan walks them downward: one read brings in the records
 // below the one asked for, as the scan is about to want them.
 class DownwardRecords {
@@ -120,12 +129,7 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   if (!opened && s.TukiDateFile.count() == 0) Reopen(s.TukiDateFile, DatePath(code), daterec::Length);
   if (withCost && !opened && s.TukiCostFile.count() == 0) Reopen(s.TukiCostFile, CostPath(code), costrec::Length);
 
-  std::int64_t dateRecords = s.TukiDateFile.count();
-  if (dateRecords > daterec::MaxRecords) {
-    ReportDamagedFile(DatePath(code));
-    dateRecords = 0;
-  }
-  const int records = static_cast<int>(dateRecords);
+  const int records = RecordsWithin(s.TukiDateFile, daterec::MaxRecords, DatePath(code));
   int start = records;
   if (s.TukiDateAt < date) {
     s.TukiCostAt = 0;
@@ -189,12 +193,7 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   // the downward scan from the row found for the month above it.
   using namespace literals;
   static const std::string tonne = "ｔ"_sj;
-  std::int64_t costRows = s.TukiCostFile.count();
-  if (costRows > costrec::MaxRecords) {
-    ReportDamagedFile(CostPath(code));
-    costRows = 0;
-  }
-  const int rows = static_cast<int>(costRows);
+  const int rows = RecordsWithin(s.TukiCostFile, costrec::MaxRecords, CostPath(code));
   bool firstHit = true;
   DownwardRecords costs(s.TukiCostFile);
   std::string_view row;
