@@ -43,6 +43,19 @@ FrameLink& Frame() {
 
 void ResetFrame() { Frame() = FrameLink(); }
 
+void DropFrameHooks() {
+  FrameLink& link = Frame();
+  FrameLink kept;
+  kept.MainFrame = link.MainFrame;
+  kept.MenuInit = link.MenuInit;
+  kept.MenuConvGpx = link.MenuConvGpx;
+  kept.MenuConvNetDe = link.MenuConvNetDe;
+  kept.InitGrphDialog = std::move(link.InitGrphDialog);
+  kept.ChartMenuChanged = std::move(link.ChartMenuChanged);
+  kept.PauseTimers = std::move(link.PauseTimers);
+  link = std::move(kept);
+}
+
 void SetMainFrame(QWidget* frame) { Frame().MainFrame = frame; }
 
 QWidget* MainFrame() { return Frame().MainFrame.data(); }

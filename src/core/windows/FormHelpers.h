@@ -98,6 +98,10 @@ struct FrameLink {
 FrameLink& Frame();
 // No frame, every entry off, no hooks.
 void ResetFrame();
+// The frame's unload: the hooks it registered for its menus and child area go. The frame
+// itself, the menu states and the hooks windows registered (chart colour preview, chart
+// menu change) stay, and so does the timer pause: the frame has stopped its timers by then.
+void DropFrameHooks();
 
 void SetMainFrame(QWidget* frame);
 QWidget* MainFrame();

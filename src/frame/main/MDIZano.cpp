@@ -368,16 +368,7 @@ void MDIZano::Unload() {
   Openers().Parts = partsBefore_;
   WinList().MenusChanged = nullptr;
   WinList().ShowStatus = nullptr;
-  Frame().MenusChanged = nullptr;
-  Frame().MenuListSet = nullptr;
-  Frame().MenuPop = nullptr;
-  Frame().GrphPop = nullptr;
-  Frame().AddChild = nullptr;
-  Frame().PrintOpen = nullptr;
-  Frame().TukiMenuSet = nullptr;
-  Frame().GrphMenuShow = nullptr;
-  Frame().MenuTick = nullptr;
-  Frame().SetMenuTick = nullptr;
+  DropFrameHooks();
   if (MainFrame() == this) SetMainFrame(nullptr);
   // 2.
   Openers().Comms.InfoDatabaseClose();
