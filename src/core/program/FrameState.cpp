@@ -169,4 +169,11 @@ int FieldNumber(std::string_view field) {
   return value;
 }
 
+std::string ModemInUse(const std::string& portRecord) {
+  int which = FieldNumber(field::getText(portRecord, initrec::kModem, initrec::kModemLen));
+  if (which > 2) which = 0;
+  return field::getTrimmed(portRecord, static_cast<std::size_t>(initrec::kModem + initrec::kModemLen * which),
+                           initrec::kModemLen);
+}
+
 }  // namespace zano

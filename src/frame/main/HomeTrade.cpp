@@ -53,12 +53,7 @@ bool EntryAccount(const std::string& caption, const HomeTradeKind*& kind, int& a
 // A direct call of the broker: the contact number when there is one, else the broker's.
 void DialBroker(const DataRec& rec) {
   const int port = PortRead();
-  const std::string& portRecord = Env().PortRecord;
-  // The first modem string says which of the three is in use.
-  int which = FieldNumber(field::getText(portRecord, initrec::kModem, initrec::kModemLen));
-  if (which > 2) which = 0;
-  const std::string modem = field::getTrimmed(
-      portRecord, static_cast<std::size_t>(initrec::kModem + initrec::kModemLen * which), initrec::kModemLen);
+  const std::string modem = ModemInUse(Env().PortRecord);
   const std::string name = Blank(rec.staff) ? rec.name : rec.staff;
   if (!Blank(rec.tel2))
     Openers().Comms.CallShow(name, rec.tel2, rec.telLine2, modem, 3, "連絡先を呼出中です"_sj, port);

@@ -345,12 +345,7 @@ void ProcCALC::Call(const std::string DataRec::*number, const std::string DataRe
     return;
   }
   const int port = PortRead();
-  const std::string& portRecord = Env().PortRecord;
-  // Modem block 0 begins with the number of the block in use.
-  int block = FieldNumber(field::getText(portRecord, initrec::kModem, initrec::kModemLen));
-  if (block > 2) block = 0;
-  const std::string modem = field::getTrimmed(
-      portRecord, static_cast<std::size_t>(initrec::kModem + initrec::kModemLen * block), initrec::kModemLen);
+  const std::string modem = ModemInUse(Env().PortRecord);
   const std::string person = RightTrim(rec.staff).empty() ? RightTrim(rec.name) : RightTrim(rec.staff);
   Openers().Comms.CallShow(person, phone, RightTrim(rec.*line), modem, 3, utf8ToCp932(prompt), port);
   redrawDate = true;
