@@ -3,7 +3,6 @@
 #include "signal/SignTest.h"
 
 #include "Cp932.h"
-#include "NativePath.h"
 #include "RecordFile.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
@@ -11,6 +10,7 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
+#include "store/PriceWalk.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
@@ -132,12 +132,8 @@ const SignDays::File& SignDays::Days(int product, const Month& month, double cha
   std::string local, cd;
   const int digits = DataPath(code_, local, cd);
   const std::string name = digits > 0 ? PriceFileName(month.key, digits) : std::string();
-  if (name.empty()) return f;
   RecordFile file;
-  bool ok = FileExists(local + name) && file.open(nativePath(local + name), RecordFile::Mode::Read, pricerec::Length);
-  if (!ok && !cd.empty() && FileExists(cd + name))
-    ok = file.open(nativePath(cd + name), RecordFile::Mode::Read, pricerec::Length);
-  if (!ok) return f;
+  if (!PriceFileOpen(local, cd, name, file)) return f;
   ++filesRead_;
   // No price file holds more records than the store numbers; a longer one is damaged.
   const std::int64_t count = std::min<std::int64_t>(file.count(), pricerec::MaxRecord);

@@ -46,13 +46,17 @@ void WalkMonthsLoad(const std::string& code, bool stock, const std::string& kind
     DateLoad(code, allMonths);
 }
 
-bool MonthFileRead(const std::string& local, const std::string& cd, const std::string& name, MonthFile& file) {
+bool PriceFileOpen(const std::string& local, const std::string& cd, const std::string& name, RecordFile& f) {
   if (name.empty()) return false;
-  RecordFile f;
   bool ok = FileExists(local + name) && f.open(nativePath(local + name), RecordFile::Mode::Read, pricerec::Length);
   if (!ok && !cd.empty() && FileExists(cd + name))
     ok = f.open(nativePath(cd + name), RecordFile::Mode::Read, pricerec::Length);
-  if (!ok) return false;
+  return ok;
+}
+
+bool MonthFileRead(const std::string& local, const std::string& cd, const std::string& name, MonthFile& file) {
+  RecordFile f;
+  if (!PriceFileOpen(local, cd, name, f)) return false;
   file.count = std::min<std::int64_t>(f.count(), pricerec::MaxRecord);
   if (file.count > 0 && f.readAt(0, static_cast<std::size_t>(file.count) * pricerec::Length, file.data) != IoStatus::Ok)
     file.count = 0;

@@ -51,6 +51,9 @@ struct MonthFile {
   std::int64_t count = 0;
 };
 
+// Opens the price file `name` for reading from the folder `local`, else from the CD's
+// folder `cd` (empty: none); false when `name` is empty or neither folder gives it.
+bool PriceFileOpen(const std::string& local, const std::string& cd, const std::string& name, RecordFile& f);
 // Reads the price file `name` from the folder `local`, else from the CD's folder `cd`
 // (empty: none): its records up to MaxRecord (a longer file is read that far), none when
 // the read fails. False, and `file` untouched, when neither folder holds it or `name` is
