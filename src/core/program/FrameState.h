@@ -132,8 +132,8 @@ constexpr std::size_t LineEnd = 206;
 // blanks, 0 when there are none.
 int FieldNumber(std::string_view field);
 
-// The modem string in use of a port record, without its blanks: modem string 0 begins with
-// the number of the string in use, and a number above 2 takes string 0.
+// The modem string in use of a port record, without its trailing blanks: modem string 0
+// begins with the number of the string in use, and a number above 2 takes string 0.
 std::string ModemInUse(const std::string& portRecord);
 
 }  // namespace zano

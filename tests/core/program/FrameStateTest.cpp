@@ -105,3 +105,21 @@ TEST_F(FrameTables, CandleTableByLineAndGroup) {
   EXPECT_EQ(f.IndexTableKey[3][2], "");
 }
 
+
+TEST(ModemInUse, ModemStringZeroNamesTheStringInUse) {
+  std::string rec(initrec::kModem + 3 * initrec::kModemLen, ' ');
+  const auto put = [&](int k, const std::string& text) {
+    rec.replace(static_cast<std::size_t>(initrec::kModem + initrec::kModemLen * k), text.size(), text);
+  };
+  put(0, "1 AT&F");
+  put(1, "ATZ");
+  put(2, "AT&F1");
+  EXPECT_EQ(ModemInUse(rec), "ATZ");
+  put(0, "2 AT&F");
+  EXPECT_EQ(ModemInUse(rec), "AT&F1");
+  // A number above 2, or none, takes string 0.
+  put(0, "3 AT&F");
+  EXPECT_EQ(ModemInUse(rec), "3 AT&F");
+  put(0, "  AT&F");
+  EXPECT_EQ(ModemInUse(rec), "  AT&F");
+}

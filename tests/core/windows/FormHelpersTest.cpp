@@ -396,3 +396,35 @@ TEST_F(FormHelpers, PrintLinesGoToOnePdfPage) {
   EXPECT_EQ(p.CurrentY, 0);
   EXPECT_EQ(p.Device->pageLayout().orientation(), QPageLayout::Landscape);
 }
+
+TEST_F(FormHelpers, DropFrameHooksLetsTheFramesOwnHooksGoAndKeepsTheRest) {
+  QWidget frame;
+  FrameLink& link = Frame();
+  link.MainFrame = &frame;
+  link.MenuInit = link.MenuConvGpx = link.MenuConvNetDe = true;
+  int kept = 0;
+  link.InitGrphDialog = [&](int, int) { ++kept; };
+  link.ChartMenuChanged = [&] { ++kept; };
+  link.PauseTimers = [&](bool) { ++kept; };
+  link.MenusChanged = [] {};
+  link.MenuListSet = [](int) {};
+  link.MenuPop = [] {};
+  link.GrphPop = [] {};
+  link.AddChild = [](QWidget*) {};
+  link.PrintOpen = [](bool) {};
+  link.TukiMenuSet = [](const TukiMenuState&) {};
+  link.GrphMenuShow = [](bool) {};
+  link.MenuTick = [](const std::string&) { return false; };
+  link.SetMenuTick = [](const std::string&, bool) {};
+
+  DropFrameHooks();
+  EXPECT_EQ(MainFrame(), &frame);
+  EXPECT_TRUE(link.MenuInit && link.MenuConvGpx && link.MenuConvNetDe);
+  ASSERT_TRUE(link.InitGrphDialog && link.ChartMenuChanged && link.PauseTimers);
+  link.InitGrphDialog(0, 0);
+  link.ChartMenuChanged();
+  link.PauseTimers(true);
+  EXPECT_EQ(kept, 3);
+  EXPECT_FALSE(link.MenusChanged || link.MenuListSet || link.MenuPop || link.GrphPop || link.AddChild ||
+               link.PrintOpen || link.TukiMenuSet || link.GrphMenuShow || link.MenuTick || link.SetMenuTick);
+}
