@@ -99,8 +99,6 @@ class ProcREGS : public DayGrids, public ListModel {
   bool closed = false;
 
   // ---- State (the product, the day, the lines: ListModel) ------------------------------------------
-  std::string codes;     // 4-character codes one after another, or ""
-  std::string code;      // the product's data code
   TukiArrays months;
   int n = 0;
   ListValues values;

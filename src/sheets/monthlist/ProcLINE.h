@@ -100,8 +100,6 @@ class ProcLINE : public ListModel {
   bool busy = false;
 
   // ---- State (the product, the list date, the range, the lines: ListModel) ---------------------
-  std::string codes;
-  std::string code;   // data code: the key's last four
   int n = 0;
   TukiArrays months;
   int choice = 0;

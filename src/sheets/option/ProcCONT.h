@@ -73,7 +73,7 @@ class ProcCONT : public ListModel {
 
  private:
   void Output(int key, bool ctrl);
-  bool Take(int day);
+  bool Take(int day) { return TakeDay(day, choice, reload); }  // the board's month is the chosen one
 };
 
 }  // namespace zano
