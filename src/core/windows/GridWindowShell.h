@@ -11,6 +11,8 @@
 #include "windows/EditTarget.h"
 #include "windows/ListWindowShell.h"
 
+#include <QCheckBox>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -116,6 +118,9 @@ class GridWindowShell : public ListWindowShell, public EditTarget {
   bool RunStopped() const { return closePending_ || stopRequested_; }
   // 閉じる: a run stops after its day and the window stays; without one the window closes.
   void StopOrClose();
+  // The buttons of a sheet that runs output: OK (`ok`), 閉じる (StopOrClose) and 更新, whose
+  // command the window connects.
+  void RunSheetButtons(const std::function<void()>& ok);
   // Runs `command`, as an output run when `output`: the window marked as working until it
   // ends, and a close asked for meanwhile carried out then. False when the window is gone
   // or closing after it, true when the window is to show the model again.
@@ -172,6 +177,12 @@ class ModelGridWindow : public GridWindowShell {
       Layout();
     };
     SheetOpened(model_->linesHidden, menuList);
+  }
+
+  // The file check box (settings key `key`) whose state the model's checkFile follows.
+  void MakeModelCheckFile(const std::string& key) {
+    MakeCheckFile(key);
+    connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
   }
 
   std::unique_ptr<Model> model_;

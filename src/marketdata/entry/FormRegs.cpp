@@ -117,8 +117,7 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
     Outer()->close();
   });
   connect(commands_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
-  MakeCheckFile("Regs.FileValue");
-  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
+  MakeModelCheckFile("Regs.FileValue");
 
   MakeDateBox(false);
   dateBox_->Ok = [this](int d) {
