@@ -7,11 +7,14 @@
 // activated and after a resize, unloaded under its settings stem. ModelGridWindow adds the
 // model the window owns. A grid window derives from that and keeps its columns, its rules
 // and its texts.
+#include "Cp932.h"
 #include "screen/CellScreen.h"
 #include "windows/EditTarget.h"
+#include "windows/ListWidgets.h"
 #include "windows/ListWindowShell.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 #include <array>
 #include <functional>
@@ -183,6 +186,17 @@ class ModelGridWindow : public GridWindowShell {
   void MakeModelCheckFile(const std::string& key) {
     MakeCheckFile(key);
     connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
+  }
+
+  // A day-grid model's (DayGrids') areas pushed into `areas`, with the window's caption and
+  // the heading's product line.
+  void PushDayModel(const std::array<HeadGrid*, 3>& areas) {
+    const Model& m = *model_;
+    syncing_ = true;
+    PushDayAreas(areas, m.grids, m.colHeads, m.rowHeads);
+    syncing_ = false;
+    setWindowTitle(cp932ToQString(m.caption));
+    labelName_[1]->setText(cp932ToQString(m.labelName1));
   }
 
   std::unique_ptr<Model> model_;

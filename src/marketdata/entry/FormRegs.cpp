@@ -196,12 +196,8 @@ void FormRegs::PullGrid(int g) {
 }
 
 void FormRegs::Sync() {
+  PushDayModel(grids_);
   const ProcREGS& m = *model_;
-  syncing_ = true;
-  PushDayAreas(grids_, m.grids, m.colHeads, m.rowHeads);
-  syncing_ = false;
-  setWindowTitle(Q(m.caption));
-  labelName_[1]->setText(Q(m.labelName1));
   label1_->setText(Q(m.label1));
   commands_[2]->setEnabled(m.saveEnabled);
   grids_[GridBreakdown]->setVisible(m.breakdownShown);

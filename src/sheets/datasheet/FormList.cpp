@@ -169,12 +169,7 @@ void FormList::PullGrid(int g) {
 }
 
 void FormList::Sync() {
-  const ProcLIST& m = *model_;
-  syncing_ = true;
-  PushDayAreas(grids_, m.grids, m.colHeads, m.rowHeads);
-  syncing_ = false;
-  setWindowTitle(Q(m.caption));
-  labelName_[1]->setText(Q(m.labelName1));
+  PushDayModel(grids_);
   Layout();
   for (int g = 0; g < 3; ++g) Panel(g);
   Blink();
