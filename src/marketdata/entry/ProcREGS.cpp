@@ -125,16 +125,9 @@ void ProcREGS::RegsFill() {
 void ProcREGS::RegsKey(int code, int shift) {
   const int mode = KeyPage(shift);
   const KeyCodeRec& k = KeyCodes;
-  if (code == k.PageDown || code == '@') {
-    DayStep(-1);
-  } else if (code == k.PageUp || code == ')' || code == '[') {
-    DayStep(1);
-  } else if (code == k.Home || code == '-' || code == ':') {
-    ProductStep(-1);
-  } else if (code == k.End || code == '/') {
-    ProductStep(1);
-  } else if (code == k.F2 || code == k.F3) {
-    Related(code == k.F2 ? 1 : 2);
+  // "(" is no day key in the manual entry.
+  if (const StepKey s = StepKeyOf(code, false); s.any()) {
+    Step(s);
   } else if (code == k.F5) {
     if (mode == 2) Output(code);
   } else if (code == k.F6) {

@@ -117,12 +117,12 @@ class ProcREGS : public DayGrids, public ListModel {
   std::string ChangeText(int row) const;
 
  private:
-  void DayStep(int direction);
-  void ProductStep(int direction);
+  void DayStep(int direction) override;
+  void ProductStep(int direction) override;
   bool TakeDay(int day);
   void Reload();
   void Output(int key);
-  void Related(int which);
+  void Related(int which) override;
   void Type(int grid, int ch);
   bool TypeText(int grid, int row, int col, const std::string& text);
   void TypeValue(int grid, int row, int col, float v);

@@ -10,6 +10,22 @@
 
 namespace zano {
 
+StepKey StepKeyOf(int key, bool parenBack) {
+  const KeyCodeRec& k = KeyCodes;
+  StepKey s;
+  if (key == k.PageDown || (parenBack && key == '(') || key == '@')
+    s.day = -1;
+  else if (key == k.PageUp || key == ')' || key == '[')
+    s.day = 1;
+  else if (key == k.Home || key == '-' || key == ':')
+    s.product = -1;
+  else if (key == k.End || key == '/')
+    s.product = 1;
+  else if (key == k.F2 || key == k.F3)
+    s.related = key == k.F2 ? 1 : 2;
+  return s;
+}
+
 ListModel::ListModel(int funRecord1, int funRecord2, CellScreen* funLine, CellScreen* msgLine)
     : fun(funRecord1, funRecord2), fun_(funLine), msg_(msgLine) {}
 
@@ -108,6 +124,15 @@ bool ListModel::LinesKey(int key, const std::function<void()>& toggle, const std
     return false;
   }
   return true;
+}
+
+void ListModel::Step(const StepKey& s) {
+  if (s.day != 0)
+    DayStep(s.day);
+  else if (s.product != 0)
+    ProductStep(s.product);
+  else if (s.related != 0)
+    Related(s.related);
 }
 
 void ListModel::RunDays(int key, bool ctrl, int kind, ListRunHooks hooks) {

@@ -3,7 +3,7 @@
 // the option board and the option list, the manual entry): the product they show with
 // its master record, the rights level, the base date and the day shown, the output range
 // and file, the two pages of the function-key line and the message line they draw into,
-// the opening of a command key, the lines key of the sheets, the related option product,
+// the opening of a command key, the step keys and the lines key of the sheets, the related option product,
 // the step to another day, the output range kept inside the days read and the output run
 // over the range's days. A model derives from it and keeps its grids, its keys, its rules
 // and its texts; its window (ModelGridWindow in core/windows/GridWindowShell.h) shows it.
@@ -16,8 +16,22 @@
 
 namespace zano {
 
+// What a step key of the sheets asks: -1 or 1 for the day or the product, 1 or 2 for the
+// related product; all 0 for any other key.
+struct StepKey {
+  int day = 0;
+  int product = 0;
+  int related = 0;
+  bool any() const { return day != 0 || product != 0 || related != 0; }
+};
+// The step key `key`: the day back (PageDown, "@", and "(" where `parenBack`) or on
+// (PageUp, ")", "["), the product back (Home, "-", ":") or on (End, "/"), the related
+// products (F2, F3).
+StepKey StepKeyOf(int key, bool parenBack);
+
 class ListModel {
  public:
+  virtual ~ListModel() = default;
   // The function-key and message lines the model draws into (none attached: nothing drawn).
   void Attach(CellScreen* funLine, CellScreen* msgLine);
   // The function-key line of the page in force with `shift` held.
@@ -78,6 +92,13 @@ class ListModel {
   // `ctrl` for the window's record `kind` of TAKE0000.DEF; the run's message on the
   // message line. The range and the file it ends with are kept.
   void RunDays(int key, bool ctrl, int kind, ListRunHooks hooks);
+  // A step key (StepKeyOf) carried out by the model's own steps below.
+  void Step(const StepKey& s);
+  // The steps a model has: to the day `direction` weekdays away, to the product `direction`
+  // away in the selection, to its related product `which`; none of them does anything here.
+  virtual void DayStep(int /*direction*/) {}
+  virtual void ProductStep(int /*direction*/) {}
+  virtual void Related(int /*which*/) {}
 
   CellScreen* fun_ = nullptr;
   CellScreen* msg_ = nullptr;

@@ -132,16 +132,8 @@ void ProcLIST::ListKey(int key, int shift) {
     MonthStep(-1);
   } else if (key == k.Down || key == '=') {
     MonthStep(1);
-  } else if (key == k.PageDown || key == '(' || key == '@') {
-    DayStep(-1);
-  } else if (key == k.PageUp || key == ')' || key == '[') {
-    DayStep(1);
-  } else if (key == k.Home || key == '-' || key == ':') {
-    ProductStep(-1);
-  } else if (key == k.End || key == '/') {
-    ProductStep(1);
-  } else if (key == k.F2 || key == k.F3) {
-    Related(key == k.F2 ? 1 : 2);
+  } else if (const StepKey s = StepKeyOf(key, true); s.any()) {
+    Step(s);
   } else if (key == k.F6 && page == 1) {
     if (open.ChartData.GrphShow)
       open.ChartData.GrphShow(level, 0, codes, ZanoFrame().HostMode, record, baseDate, n, Choice(shift), PositionNone);

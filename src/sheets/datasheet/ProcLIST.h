@@ -89,11 +89,11 @@ class ProcLIST : public DayGrids, public ListModel {
   bool linesHidden = false;  // CheckLine
 
  private:
-  void DayStep(int direction);
-  void ProductStep(int direction);
+  void DayStep(int direction) override;
+  void ProductStep(int direction) override;
   void MonthStep(int direction);
   int Choice(int shift) const;
-  void Related(int which);
+  void Related(int which) override;
   void Output(int code, int shift);
   bool Take(int day) { return TakeDay(day, selected, reload); }  // the sheet's month is the selected one
   int FirstRow(int grid) const { return grid == GridPrices ? 1 : 0; }

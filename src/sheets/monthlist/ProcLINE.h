@@ -118,7 +118,7 @@ class ProcLINE : public ListModel {
   void Widths();
   int MarkedDate() const;
   void Output(int key, int shift);
-  void Related(int which);
+  void Related(int which) override;
 
   LineView* view_;
   bool loading_ = false;
