@@ -3,10 +3,11 @@
 // the option board and the option list, the manual entry): the product they show with
 // its master record, the rights level, the base date and the day shown, the output range
 // and file, the two pages of the function-key line and the message line they draw into,
-// the opening of a command key, the step keys and the lines key of the sheets, the related option product,
-// the step to another day, the output range kept inside the days read and the output run
-// over the range's days. A model derives from it and keeps its grids, its keys, its rules
-// and its texts; its window (ModelGridWindow in core/windows/GridWindowShell.h) shows it.
+// the opening of a command key, the step keys and the lines key of the sheets, the
+// related option product, the step to another day, the output range kept inside the days
+// read and the output run over the range's days. A model derives from it and keeps its
+// grids, its keys, its rules and its texts; its window (ModelGridWindow in
+// core/windows/GridWindowShell.h) shows it.
 #include "master/CodeRec.h"
 #include "screen/CellScreen.h"
 #include "windows/ListWindow.h"
