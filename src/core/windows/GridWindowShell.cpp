@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -121,6 +122,12 @@ void GridWindowShell::StopOrClose() {
     return;
   }
   Outer()->close();
+}
+
+void GridWindowShell::RunSheetButtons(const std::function<void()>& ok) {
+  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
+  connect(buttons_[0], &QPushButton::clicked, this, ok);
+  connect(buttons_[1], &QPushButton::clicked, this, [this] { StopOrClose(); });
 }
 
 bool GridWindowShell::RunCommand(bool output, const std::function<void()>& command) {

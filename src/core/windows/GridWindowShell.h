@@ -7,9 +7,14 @@
 // activated and after a resize, unloaded under its settings stem. ModelGridWindow adds the
 // model the window owns. A grid window derives from that and keeps its columns, its rules
 // and its texts.
+#include "Cp932.h"
 #include "screen/CellScreen.h"
 #include "windows/EditTarget.h"
+#include "windows/ListWidgets.h"
 #include "windows/ListWindowShell.h"
+
+#include <QCheckBox>
+#include <QLabel>
 
 #include <array>
 #include <functional>
@@ -116,6 +121,9 @@ class GridWindowShell : public ListWindowShell, public EditTarget {
   bool RunStopped() const { return closePending_ || stopRequested_; }
   // 閉じる: a run stops after its day and the window stays; without one the window closes.
   void StopOrClose();
+  // The buttons of a sheet that runs output: OK (`ok`), 閉じる (StopOrClose) and 更新, whose
+  // command the window connects.
+  void RunSheetButtons(const std::function<void()>& ok);
   // Runs `command`, as an output run when `output`: the window marked as working until it
   // ends, and a close asked for meanwhile carried out then. False when the window is gone
   // or closing after it, true when the window is to show the model again.
@@ -172,6 +180,23 @@ class ModelGridWindow : public GridWindowShell {
       Layout();
     };
     SheetOpened(model_->linesHidden, menuList);
+  }
+
+  // The file check box (settings key `key`) whose state the model's checkFile follows.
+  void MakeModelCheckFile(const std::string& key) {
+    MakeCheckFile(key);
+    connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
+  }
+
+  // A day-grid model's (DayGrids') areas pushed into `areas`, with the window's caption and
+  // the heading's product line.
+  void PushDayModel(const std::array<HeadGrid*, 3>& areas) {
+    const Model& m = *model_;
+    syncing_ = true;
+    PushDayAreas(areas, m.grids, m.colHeads, m.rowHeads);
+    syncing_ = false;
+    setWindowTitle(cp932ToQString(m.caption));
+    labelName_[1]->setText(cp932ToQString(m.labelName1));
   }
 
   std::unique_ptr<Model> model_;

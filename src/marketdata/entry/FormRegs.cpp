@@ -117,8 +117,7 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
     Outer()->close();
   });
   connect(commands_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
-  MakeCheckFile("Regs.FileValue");
-  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
+  MakeModelCheckFile("Regs.FileValue");
 
   MakeDateBox(false);
   dateBox_->Ok = [this](int d) {
@@ -197,12 +196,8 @@ void FormRegs::PullGrid(int g) {
 }
 
 void FormRegs::Sync() {
+  PushDayModel(grids_);
   const ProcREGS& m = *model_;
-  syncing_ = true;
-  PushDayAreas(grids_, m.grids, m.colHeads, m.rowHeads);
-  syncing_ = false;
-  setWindowTitle(Q(m.caption));
-  labelName_[1]->setText(Q(m.labelName1));
   label1_->setText(Q(m.label1));
   commands_[2]->setEnabled(m.saveEnabled);
   grids_[GridBreakdown]->setVisible(m.breakdownShown);

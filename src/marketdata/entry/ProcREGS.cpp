@@ -62,9 +62,7 @@ ProcREGS::ProcREGS(CellScreen& funLine, CellScreen& msgLine) : ListModel(147, 14
 // ---- Load and refresh ---------------------------------------------------------------------------
 
 void ProcREGS::Load(int lvl, const std::string& codeList, int rec, int day, int tuki) {
-  codes = codeList;
-  const std::string key = Open(lvl, rec);
-  code = key.size() >= 8 ? key.substr(4, 4) : std::string();
+  OpenCodes(lvl, codeList, rec);
   caption = RightTrim(master.name);
   baseDate = date = day;
   n = tuki;
@@ -127,16 +125,9 @@ void ProcREGS::RegsFill() {
 void ProcREGS::RegsKey(int code, int shift) {
   const int mode = KeyPage(shift);
   const KeyCodeRec& k = KeyCodes;
-  if (code == k.PageDown || code == '@') {
-    DayStep(-1);
-  } else if (code == k.PageUp || code == ')' || code == '[') {
-    DayStep(1);
-  } else if (code == k.Home || code == '-' || code == ':') {
-    ProductStep(-1);
-  } else if (code == k.End || code == '/') {
-    ProductStep(1);
-  } else if (code == k.F2 || code == k.F3) {
-    Related(code == k.F2 ? 1 : 2);
+  // "(" is no day key in the manual entry.
+  if (const StepKey s = StepKeyOf(code, false); s.any()) {
+    Step(s);
   } else if (code == k.F5) {
     if (mode == 2) Output(code);
   } else if (code == k.F6) {
@@ -219,27 +210,15 @@ void ProcREGS::ProductStep(int direction) {
     if (hooks.FocusGrid) hooks.FocusGrid(activeGrid);
     return;
   }
-  const int found = ProductNeighbour(codes, record, code, direction, baseDate);
-  if (!found) return;
-  record = found;
-  const std::string key = CodeKeyOf(found);
-  label = key.substr(0, 4);
-  code = key.substr(4, 4);
-  CodeRecRead(found, master);
+  if (!ProductTake(direction)) return;
   reloadPending = true;
   date = baseDate;
   dateRedraw = true;
 }
 
 void ProcREGS::Related(int which) {
-  std::string pair = master.putCall;
-  pair.resize(8, ' ');
-  if (CodeIndex(pair.substr(static_cast<std::size_t>(which - 1) * 4, 4)) > 0) {
-    // What a related product should open is not settled: nothing yet.
-    dateRedraw = true;
-  } else {
-    ChkMsgBox(87, 3);
-  }
+  // What a related product should open is not settled: nothing yet.
+  if (RelatedOption(which) > 0) dateRedraw = true;
 }
 
 void ProcREGS::Output(int key) {

@@ -99,8 +99,6 @@ class ProcREGS : public DayGrids, public ListModel {
   bool closed = false;
 
   // ---- State (the product, the day, the lines: ListModel) ------------------------------------------
-  std::string codes;     // 4-character codes one after another, or ""
-  std::string code;      // the product's data code
   TukiArrays months;
   int n = 0;
   ListValues values;
@@ -119,12 +117,12 @@ class ProcREGS : public DayGrids, public ListModel {
   std::string ChangeText(int row) const;
 
  private:
-  void DayStep(int direction);
-  void ProductStep(int direction);
+  void DayStep(int direction) override;
+  void ProductStep(int direction) override;
   bool TakeDay(int day);
   void Reload();
   void Output(int key);
-  void Related(int which);
+  void Related(int which) override;
   void Type(int grid, int ch);
   bool TypeText(int grid, int row, int col, const std::string& text);
   void TypeValue(int grid, int row, int col, float v);

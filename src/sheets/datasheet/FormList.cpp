@@ -115,11 +115,8 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   }
 
   MakeStrip();
-  MakeCheckFile("List.FileValue");
-  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
-  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
-  connect(buttons_[0], &QPushButton::clicked, this, [this] { ListKey(KeyCodes.F1); });
-  connect(buttons_[1], &QPushButton::clicked, this, [this] { StopOrClose(); });
+  MakeModelCheckFile("List.FileValue");
+  RunSheetButtons([this] { ListKey(KeyCodes.F1); });
   connect(buttons_[2], &QPushButton::clicked, this, [this] {
     model_->reload = true;
     model_->ListGot();
@@ -172,12 +169,7 @@ void FormList::PullGrid(int g) {
 }
 
 void FormList::Sync() {
-  const ProcLIST& m = *model_;
-  syncing_ = true;
-  PushDayAreas(grids_, m.grids, m.colHeads, m.rowHeads);
-  syncing_ = false;
-  setWindowTitle(Q(m.caption));
-  labelName_[1]->setText(Q(m.labelName1));
+  PushDayModel(grids_);
   Layout();
   for (int g = 0; g < 3; ++g) Panel(g);
   Blink();

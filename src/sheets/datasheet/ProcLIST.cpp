@@ -26,9 +26,7 @@ ProcLIST::ProcLIST(CellScreen& funLine, CellScreen& msgLine) : ListModel(141, 14
 // ---- Load and refresh ---------------------------------------------------------------------------
 
 void ProcLIST::Load(int lvl, const std::string& codeList, int rec, int day, int tuki) {
-  codes = codeList;
-  const std::string key = Open(lvl, rec);
-  code = key.size() >= 8 ? key.substr(4, 4) : std::string();
+  OpenCodes(lvl, codeList, rec);
   caption = RightTrim(master.name);
   baseDate = date = rangeA = rangeB = day;
   n = std::max(tuki, 0);
@@ -125,26 +123,17 @@ void ProcLIST::ListKey(int key, int shift) {
   const int page = KeyPage(shift);
   const KeyCodeRec& k = KeyCodes;
   OpenerTable& open = Openers();
-  if (key == k.Menu) {
-    if (hooks.ToggleLines) hooks.ToggleLines();
-  } else if (key == '*') {
-    if (hooks.Fit) hooks.Fit(SheetFit(hooks.HandWidth ? hooks.HandWidth() : 0, n, breakdownShown, !linesHidden));
+  if (LinesKey(key, hooks.ToggleLines, hooks.Fit,
+               [&] { return SheetFit(hooks.HandWidth ? hooks.HandWidth() : 0, n, breakdownShown, !linesHidden); })) {
+    // the lines hidden or shown, the window fitted
   } else if (key == 13 || key == k.F1) {
     if (open.Sheets.ListLineShow) open.Sheets.ListLineShow(level, "", record, date, n, Choice(shift), highlight);
   } else if (key == k.Up || key == '+') {
     MonthStep(-1);
   } else if (key == k.Down || key == '=') {
     MonthStep(1);
-  } else if (key == k.PageDown || key == '(' || key == '@') {
-    DayStep(-1);
-  } else if (key == k.PageUp || key == ')' || key == '[') {
-    DayStep(1);
-  } else if (key == k.Home || key == '-' || key == ':') {
-    ProductStep(-1);
-  } else if (key == k.End || key == '/') {
-    ProductStep(1);
-  } else if (key == k.F2 || key == k.F3) {
-    Related(key == k.F2 ? 1 : 2);
+  } else if (const StepKey s = StepKeyOf(key, true); s.any()) {
+    Step(s);
   } else if (key == k.F6 && page == 1) {
     if (open.ChartData.GrphShow)
       open.ChartData.GrphShow(level, 0, codes, ZanoFrame().HostMode, record, baseDate, n, Choice(shift), PositionNone);
@@ -175,39 +164,20 @@ void ProcLIST::MonthStep(int direction) {
   RowHeadClick(highlight == 3 ? GridBreakdown : GridVolume, selected);
 }
 
-bool ProcLIST::Take(int day) {
-  const int count = TakeDay(day);
-  if (count < 1) return false;
-  selected = std::min(selected, count);
-  reload = true;
-  return true;
-}
-
 void ProcLIST::DayStep(int direction) {
   Take(WeekdayNext(date, direction));
   reload = true;
 }
 
 void ProcLIST::ProductStep(int direction) {
-  const int found = ProductNeighbour(codes, record, code, direction, baseDate);
-  if (!found) return;
-  record = found;
-  const std::string& key = CodeKeyOf(found);
-  label = key.substr(0, 4);
-  code = key.substr(4, 4);
-  CodeRecRead(found, master);
+  if (!ProductTake(direction)) return;
   date = rangeA = rangeB = baseDate;
   reload = lineRedraw = true;
 }
 
 void ProcLIST::Related(int which) {
-  std::string pair = master.putCall;
-  pair.resize(8, ' ');
-  const int option = CodeIndex(pair.substr(static_cast<std::size_t>(which - 1) * 4, 4));
-  if (option < 1) {
-    ChkMsgBox(87, 3);
-    return;
-  }
+  const int option = RelatedOption(which);
+  if (option < 1) return;
   if (Openers().Sheets.ContShow) Openers().Sheets.ContShow(level, 2, 0, option, date, n, Choice(shift_));
   lineRedraw = true;
 }

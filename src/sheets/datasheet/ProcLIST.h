@@ -78,8 +78,6 @@ class ProcLIST : public DayGrids, public ListModel {
   bool wide = false;  // prices and breakdown side by side, no volume grid
 
   // ---- State (the product, the day, the range, the lines: ListModel) ---------------------------
-  std::string codes;
-  std::string code;   // the product's data code
   int n = 0;          // months trading on the sheet date
   TukiArrays months;
   int selected = 0;   // the selected month, 0 none
@@ -91,13 +89,13 @@ class ProcLIST : public DayGrids, public ListModel {
   bool linesHidden = false;  // CheckLine
 
  private:
-  void DayStep(int direction);
-  void ProductStep(int direction);
+  void DayStep(int direction) override;
+  void ProductStep(int direction) override;
   void MonthStep(int direction);
   int Choice(int shift) const;
-  void Related(int which);
+  void Related(int which) override;
   void Output(int code, int shift);
-  bool Take(int day);
+  bool Take(int day) { return TakeDay(day, selected, reload); }  // the sheet's month is the selected one
   int FirstRow(int grid) const { return grid == GridPrices ? 1 : 0; }
 };
 

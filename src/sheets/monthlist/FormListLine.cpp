@@ -149,8 +149,7 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   labelInfo_->setObjectName(QStringLiteral("LabelInfo"));
   labelInfo_->setFrameShape(QFrame::Panel);
   labelInfo_->setFrameShadow(QFrame::Sunken);
-  MakeCheckFile("ListLine.FileValue");
-  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
+  MakeModelCheckFile("ListLine.FileValue");
   EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
   buttons_[2]->setEnabled(false);
   connect(buttons_[0], &QPushButton::clicked, this, [this] {

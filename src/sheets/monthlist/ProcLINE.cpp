@@ -75,9 +75,8 @@ ProcLINE::ProcLINE(CellScreen& funLine, CellScreen& msgLine, LineView& view)
 // ---- Load and refresh -----------------------------------------------------------------------
 
 void ProcLINE::Load(int lvl, const std::string& codeList, int rec, int day, int tuki, int ch, int md) {
-  codes = codeList;
-  const std::string key = Open(lvl, rec);
-  code = key.size() >= 4 ? key.substr(key.size() - 4) : key;
+  // The data code as the key's last four characters.
+  OpenCodes(lvl, codeList, rec, true);
   caption = RightTrim(CodeName(label));
   baseDate = date = rangeA = rangeB = day;
   outName = PathExpand(date, TakeRead(2));
@@ -131,16 +130,7 @@ void ProcLINE::ListLineGot() {
     if (hooks.Unload) hooks.Unload();
     return;
   }
-  if (count > 0) {
-    const int newest = rows.Dates[1], oldest = rows.Dates[static_cast<std::size_t>(count)];
-    if (rangeA < newest) {
-      rangeA = newest;
-      lineRedraw = true;
-    } else if (rangeB < oldest) {
-      rangeB = oldest;
-      lineRedraw = true;
-    }
-  }
+  if (count > 0) RangeInside(rows.Dates[1], rows.Dates[static_cast<std::size_t>(count)]);
   RangeLine(12);
   FunSet(shift_);
 }
@@ -281,9 +271,7 @@ void ProcLINE::Refresh() {
 }
 
 void ProcLINE::DateOk(int day) {
-  if (day == date || MonthsTrading(record, day) < 1) return;
-  date = day;
-  ListLineGot();
+  if (ShowDay(day, date)) ListLineGot();
 }
 
 // ---- Keys -----------------------------------------------------------------------------------------
@@ -292,15 +280,16 @@ void ProcLINE::ListLineKey(int key, int shift) {
   const int page = KeyPage(shift);
   const KeyCodeRec& k = KeyCodes;
   OpenerTable& open = Openers();
-  if (key == k.Menu) {
-    if (hooks.ToggleLines) hooks.ToggleLines();
-  } else if (key == '*') {
+  const auto fit = [&] {
     const int w = hooks.ScaleWidth ? hooks.ScaleWidth() : 0;
-    FitPixels fit;
-    fit.width = w != 960 ? (n == 1 ? 560 : 960) : 560;
-    fit.height = w != 960 ? 170 : (n == 1 ? 170 : 357);
-    if (!linesHidden) fit.height += 56;
-    if (hooks.Fit) hooks.Fit(fit);
+    FitPixels inner;
+    inner.width = w != 960 ? (n == 1 ? 560 : 960) : 560;
+    inner.height = w != 960 ? 170 : (n == 1 ? 170 : 357);
+    if (!linesHidden) inner.height += 56;
+    return inner;
+  };
+  if (LinesKey(key, hooks.ToggleLines, hooks.Fit, fit)) {
+    // the lines hidden or shown, the window fitted
   } else if (key == k.Home || key == '-' || key == ':') {
     if (n >= 2) {
       choice = choice == 0 ? n + 1 : choice - 1;
@@ -346,13 +335,8 @@ void ProcLINE::ListLineKey(int key, int shift) {
 }
 
 void ProcLINE::Related(int which) {
-  std::string pair = master.putCall;
-  pair.resize(8, ' ');
-  const int option = CodeIndex(pair.substr(static_cast<std::size_t>(which - 1) * 4, 4));
-  if (option < 1) {
-    ChkMsgBox(87, 3);
-    return;
-  }
+  const int option = RelatedOption(which);
+  if (option < 1) return;
   if (Openers().Sheets.ContShow) Openers().Sheets.ContShow(level, 1, 0, option, MarkedDate(), n, choice);
   loadFlags |= 1;
   lineRedraw = true;

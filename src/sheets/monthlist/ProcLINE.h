@@ -100,8 +100,6 @@ class ProcLINE : public ListModel {
   bool busy = false;
 
   // ---- State (the product, the list date, the range, the lines: ListModel) ---------------------
-  std::string codes;
-  std::string code;   // data code: the key's last four
   int n = 0;
   TukiArrays months;
   int choice = 0;
@@ -120,7 +118,7 @@ class ProcLINE : public ListModel {
   void Widths();
   int MarkedDate() const;
   void Output(int key, int shift);
-  void Related(int which);
+  void Related(int which) override;
 
   LineView* view_;
   bool loading_ = false;

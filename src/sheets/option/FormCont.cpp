@@ -112,11 +112,8 @@ FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidge
   };
 
   MakeStrip();
-  MakeCheckFile("Cont.FileValue");
-  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
-  EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
-  connect(buttons_[0], &QPushButton::clicked, this, [this] { ContKey(KeyCodes.F1); });
-  connect(buttons_[1], &QPushButton::clicked, this, [this] { StopOrClose(); });
+  MakeModelCheckFile("Cont.FileValue");
+  RunSheetButtons([this] { ContKey(KeyCodes.F1); });
   connect(buttons_[2], &QPushButton::clicked, this, [this] {
     if (Running()) return;
     model_->reload = true;

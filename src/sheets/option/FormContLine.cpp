@@ -98,8 +98,7 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
   grids_[1]->SetScrolling(true);
 
   MakeStrip();
-  MakeCheckFile("ContLine.FileValue");
-  connect(checkFile_, &QCheckBox::toggled, this, [this](bool on) { model_->checkFile = on; });
+  MakeModelCheckFile("ContLine.FileValue");
   EscButtons({"OK", "閉じる", "更新(&R)"}, 66, Qt::TabFocus);
   connect(buttons_[0], &QPushButton::clicked, this, [this] { Outer()->close(); });
   connect(buttons_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });

@@ -82,14 +82,6 @@ void ProcCONT::CornerClick(int grid) {
   SelectDown(m, FirstRow(grid), grid == GridOptions ? 1 : 0, m.cols() - 1);
 }
 
-bool ProcCONT::Take(int day) {
-  const int count = TakeDay(day);
-  if (count < 1) return false;
-  choice = std::min(choice, count);
-  reload = true;
-  return true;
-}
-
 void ProcCONT::DateOk(int day) {
   if (day == date || !Take(day)) return;
   ContGot();

@@ -61,7 +61,7 @@ class ProcCONT : public ListModel {
   // Steps to the previous (-1) or next (+1) option product with months at the base date;
   // one full cycle without one leaves the product as it is. With a selection
   // (CodeMarks[0] > 0) the products go by their place in it.
-  void ProductStep(int direction);
+  void ProductStep(int direction) override;
 
   // The product, the days, the range and the lines: ListModel (the output file is record
   // 11 of TAKE0000.DEF for the base date).
@@ -73,7 +73,7 @@ class ProcCONT : public ListModel {
 
  private:
   void Output(int key, bool ctrl);
-  bool Take(int day);
+  bool Take(int day) { return TakeDay(day, choice, reload); }  // the board's month is the chosen one
 };
 
 }  // namespace zano

@@ -92,16 +92,7 @@ void ProcContLine::ContLineGot() {
   if (!master.DomesticFutures()) mode = 2;
   ContLineForm();
   if (closed) return;
-  if (rows.count > 0) {
-    const int newest = rows.dates[1], oldest = rows.dates[static_cast<std::size_t>(rows.count)];
-    if (rangeA < newest) {
-      rangeA = newest;
-      lineRedraw = true;
-    } else if (rangeB < oldest) {
-      rangeB = oldest;
-      lineRedraw = true;
-    }
-  }
+  if (rows.count > 0) RangeInside(rows.dates[1], rows.dates[static_cast<std::size_t>(rows.count)]);
   // A strike without rows has no range to show.
   RangeLine(38, rows.count > 0);
   FunSet(shift_);
@@ -133,9 +124,7 @@ void ProcContLine::WholeGrid(int grid) {
 
 void ProcContLine::DateOk(int day) {
   // The window's own month list is left alone: a day without months changes nothing.
-  if (day == baseDate || MonthsTrading(record, day) < 1) return;
-  baseDate = day;
-  ContLineGot();
+  if (ShowDay(day, baseDate)) ContLineGot();
 }
 
 void ProcContLine::ContLineKey(int key, int shift) {
