@@ -366,7 +366,8 @@ TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
 // loads in hand end with the rows they read, every product of the list keeps its place in
 // the table, and the output file (F7 of the second key set) holds the table's rows.
 TEST_F(FormSortTest, ForcedDisplayLeavesNoProductOut) {
-  constexpr int kPlaces = 60;
+  // Enough products that even eight threads are still loading at the last try's second press.
+  constexpr int kPlaces = 240;
   std::string codes;
   for (int i = 0; i < kPlaces / 2; ++i) codes += "PP11SI10";
   // The products of the table, one run of rows each, in the table's order.
