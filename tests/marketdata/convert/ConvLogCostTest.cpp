@@ -9,7 +9,11 @@
 #include "text/SaveList.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zano;
 using namespace zano::test;
@@ -315,6 +319,46 @@ TEST_F(HostLogSettings, AFaultAtAnyStepOfThePageSaveLeavesBothFilesOldOrNewAndIs
     if (fault && told != context.log.end() && fs::exists(fx.path("CONV.ERR")))
       EXPECT_NE(fx.read("CONV.ERR").find(*told), std::string::npos);
     EXPECT_EQ(std::count(context.log.begin(), context.log.end(), "＊商品設定ファイル変更"_sj), fault ? 0 : 1);
+  }
+}
+
+// A disk that takes only the first bytes of a file (a short write, then no room) while
+// the page's month or cost file is written: both stay old, nothing is left behind, and
+// the run says so. The run goes on in a child, whose files may not grow past the limit.
+TEST_F(HostLogSettings, ADiskWithoutRoomForThePageLeavesBothFilesOldAndIsTold) {
+  const std::vector<std::string> names = {"HOST\\DATA\\PP11DATE.DBF", "HOST\\DATA\\PP11COST.DBF"};
+  const std::vector<std::string> old = fx.read(names);
+  ASSERT_EQ(old[0].size(), 48u);  // three months; the page's cost row makes the cost file 512 bytes
+  const struct {
+    const char* what;
+    rlim_t limit;
+  } cases[] = {{"the month file", 20}, {"the cost file", 100}};
+  std::string log;
+  for (const std::string& l : SettingsPage(kMargins, kMonths)) log += l + "\r\n";
+  fx.write("HOST.LOG", log);  // the log itself is written before the disk fills
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit rl { c.limit, c.limit };
+      ::setrlimit(RLIMIT_FSIZE, &rl);
+      ConvLog(context, state, "HOST.LOG");
+      state.writer.close();
+      const bool told = std::any_of(context.log.begin(), context.log.end(), [](const std::string& l) {
+        return l.find("書き込めないため"_sj) != std::string::npos && l.find("PP11") != std::string::npos;
+      });
+      ::_exit(told ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    SaveLeftoversRemove();  // what the next start does first
+    EXPECT_EQ(fx.read(names), old);
+    EXPECT_FALSE(fs::exists(nativePath(ProgramSaveList())));
+    for (const auto& e : fs::directory_iterator(fx.path("HOST\\DATA")))
+      EXPECT_EQ(e.path().filename().string().find(".~zano"), std::string::npos) << e.path();
   }
 }
 
