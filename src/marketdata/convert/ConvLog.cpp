@@ -437,7 +437,12 @@ void LogDateLine(LogRun& run, std::string& line) {
 void ConvLog(ConvContext& context, ConvState& state, const std::string& path) {
   std::string text;
   {
-    if (ReadFileWhole(nativePath(path), text) != ReadStatus::Ok) return;
+    // A log that cannot be read is told as the page importers tell theirs: silence would
+    // pass for a log that held nothing to convert.
+    if (ReadFileWhole(nativePath(path), text) != ReadStatus::Ok) {
+      context.Log("ファイルを読めません。"_sj);
+      return;
+    }
   }
   if (!state.hostLog) state.hostLog = std::make_shared<ConvLogState>();
   LogLines file(text);

@@ -47,7 +47,9 @@ int ConvEdit(const std::string& code, const ConvSection& section);
 // (yyyymm00), stamped `date`, in HostDir + code + "COST.DBF": replacing the row of that
 // month or inserted in order, and never stored when it carries the values of the row
 // before it. `costValue[1..5]` (証拠金, 臨時増, 定時増, 手数料, 日計り) say which parts of the
-// schedule are taken; a part not taken keeps the values of the row in force. Returns 0.
+// schedule are taken; a part not taken keeps the values of the row in force. Returns 0,
+// or -1 when the row could not be stored (the file is then as it was, or the program's
+// save list is left for the next start to finish).
 int ConvCost(const std::string& code, int date, int month, const ConvSection& section,
              const std::array<int, 6>& costValue);
 

@@ -16,13 +16,17 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "calendar/Calendar.h"
+#include "calendar/TukiList.h"
 #include "convert/ConvLogRun.h"
 #include "convert/ProcCONV.h"
 #include "master/DateCost.h"
 #include "master/RatePrint.h"
+#include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "startup/SaveLeftovers.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/SaveList.h"
 
 #include <filesystem>
 
@@ -39,6 +43,8 @@ struct CostWords : MarginPageWords {
   std::string cross = CheckMark(true), fixed = OptionMark(true);
   std::string changed = "＊商品設定ファイル変更"_sj;
   std::string unknown = "＊委託証拠金：商品マスターにないコードのため変換しません："_sj;
+  std::string unwritten = "＊委託証拠金：商品設定ファイルに書き込めないため変更できません："_sj;
+  std::string unfinished = "＊委託証拠金：商品設定ファイルを書き込みきれませんでした。次の起動で書き込みを終えます："_sj;
 };
 
 const CostWords& Cw() {
@@ -75,10 +81,8 @@ int Yymm(const std::string& row) { return ValLong(ByteMid(row, 3, 4)); }
 // The contract-month rows into DATE.DBF, in order of first trading day: a month already
 // listed is rewritten in its place, a new one takes the first free slot (or the file
 // grows), and the later months move up to keep the order.
-void WriteMonths(LogRun& run, const std::string& code, const ConvSection& s) {
+void WriteMonths(LogRun& run, const ConvSection& s, std::vector<DateRec>& recs) {
   const CostWords& w = Cw();
-  std::vector<DateRec> recs;
-  if (DateLoad(code, recs) == StoreStatus::Failed) return;
   const auto& cv = run.state.costValue;
   for (std::size_t r = 12; r < s.size() && r < 30; ++r) {
     const std::string& row = s[r];
@@ -104,7 +108,43 @@ void WriteMonths(LogRun& run, const std::string& code, const ConvSection& s) {
     rec.end = FullDate(ValLong(ByteMid(row, 17, 6)));
     recs[static_cast<std::size_t>(slot - 1)] = rec;
   }
-  DateSave(code, recs);
+}
+
+// The cost rows with the section's settings row put in: 1 when they changed, 0 when
+// there is nothing to store, -1 when the product's folder or cost file is out of reach.
+int CostRows(const std::string& code, int date, int month, const ConvSection& s, const std::array<int, 6>& cv,
+             std::vector<CostRec>& rows);
+
+// The page's files in one commit of the program's save list, the one the master editor
+// saves them through: a fault anywhere leaves both old, or a list that the next start
+// (or the next save) finishes, never a month file of one page beside a cost file of
+// another. A list a save left unfinished names these files, so it is finished first.
+SaveListStatus CommitPage(const std::string& code, const std::vector<DateRec>* dates,
+                          const std::vector<CostRec>* costs) {
+  if (!CodeSaveFinish(ProgramSaveList())) return SaveListStatus::Failed;
+  SaveList save(nativePath(ProgramSaveList()));
+  if (dates) {
+    std::string bytes;
+    for (const DateRec& d : *dates) bytes += DateRecBytes(d);
+    save.replace(nativePath(DateFileName(code)), std::move(bytes));
+  }
+  if (costs) {
+    std::string bytes;
+    for (const CostRec& c : *costs) bytes += CostRecBytes(c);
+    save.replace(nativePath(CostFileName(code)), std::move(bytes));
+  }
+  const SaveListStatus status = save.commit();
+  TukiCacheInvalidate();
+  return status;
+}
+
+// A page that was not stored whole is told in the run log and CONV.ERR, as a master
+// addition that could not be stored is.
+void TellUnsaved(LogRun& run, const std::string& code, SaveListStatus status) {
+  const CostWords& w = Cw();
+  const std::vector<std::string> lines = {(status == SaveListStatus::Incomplete ? w.unfinished : w.unwritten) + code};
+  ConvErrWrite(lines);
+  for (const std::string& l : lines) run.context.Log(l);
 }
 
 }  // namespace
@@ -130,10 +170,19 @@ void LogSettings(LogRun& run, const LogPage& page, std::string& line) {
   }
   const std::string& months = Line(s, 11);
   if (ByteLen(months) != 50 || months != w.monthHead) return;
-  WriteMonths(run, page.code, s);
+  // A month file that cannot be read would be written back as the page's months alone.
+  std::vector<DateRec> dates;
+  if (DateLoad(page.code, dates) == StoreStatus::Failed) return TellUnsaved(run, page.code, SaveListStatus::Failed);
+  WriteMonths(run, s, dates);
   run.monthsCode.clear();  // the months just written are read afresh
-  if (!SettingsOk(s)) return;
-  ConvCost(page.code, run.logDate, run.log.currentMonth, s, run.state.costValue);
+  const bool settings = SettingsOk(s);
+  std::vector<CostRec> costs;
+  const int costsChanged =
+      settings ? CostRows(page.code, run.logDate, run.log.currentMonth, s, run.state.costValue, costs) : 0;
+  const SaveListStatus status =
+      costsChanged < 0 ? SaveListStatus::Failed : CommitPage(page.code, &dates, costsChanged > 0 ? &costs : nullptr);
+  if (status != SaveListStatus::Ok) return TellUnsaved(run, page.code, status);
+  if (!settings) return;
   run.context.Log(w.changed);
   run.context.Log(ConvErrSummary(page.code, run.logDate, RightTrim(page.rec.name)));
   run.context.Log("");
@@ -141,15 +190,25 @@ void LogSettings(LogRun& run, const LogPage& page, std::string& line) {
 }
 
 int ConvCost(const std::string& code, int date, int month, const ConvSection& s, const std::array<int, 6>& cv) {
+  if (!IsPlainCode(code)) return 0;
+  std::vector<CostRec> rows;
+  const int changed = CostRows(code, date, month, s, cv, rows);
+  if (changed < 0) return -1;
+  return changed == 0 || CommitPage(code, nullptr, &rows) == SaveListStatus::Ok ? 0 : -1;
+}
+
+namespace {
+
+int CostRows(const std::string& code, int date, int month, const ConvSection& s, const std::array<int, 6>& cv,
+             std::vector<CostRec>& rows) {
   const CostWords& w = Cw();
   if (!IsPlainCode(code)) return 0;
   DataDirMake(code);
   std::string local, cd;
   DataPath(code, local, cd);
   std::error_code ec;
-  if (!std::filesystem::is_directory(nativePath(local), ec)) return 0;
-  std::vector<CostRec> rows;
-  if (CostLoad(code, rows) == StoreStatus::Failed) return 0;
+  if (!std::filesystem::is_directory(nativePath(local), ec)) return -1;
+  if (CostLoad(code, rows) == StoreStatus::Failed) return -1;
 
   // The row in force for the month: replaced when it is the month's own, else the new row
   // goes after it (at the front when every row is later).
@@ -261,8 +320,9 @@ int ConvCost(const std::string& code, int date, int month, const ConvSection& s,
     rows.insert(rows.begin() + found, n);
     changed = true;
   }
-  if (changed) CostSave(code, rows);
-  return 0;
+  return changed ? 1 : 0;
 }
+
+}  // namespace
 
 }  // namespace zano

@@ -1,10 +1,19 @@
 // The "＊委託証拠金" section of a host log: contract months into DATE.DBF in order of
 // first trading day, and the settings block as a cost row of COST.DBF.
+#include "AtomicFile.h"
 #include "HostLogFixture.h"
+#include "NativePath.h"
+#include "ReadFile.h"
 #include "master/DateCost.h"
+#include "startup/SaveLeftovers.h"
+#include "text/SaveList.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zano;
 using namespace zano::test;
@@ -241,6 +250,135 @@ TEST_F(HostLogSettings, AnUnknownCodeWritesNoProductsFiles) {
   EXPECT_EQ(Costs().size(), 1u);
   ASSERT_FALSE(context.log.empty());
   EXPECT_NE(context.log.back().find("ZZ99"), std::string::npos);
+}
+
+// A fault at each step of the page's save in turn (its two temporaries written, its list
+// written, each file put in place), made by something standing where the step writes and
+// gone again before the next start: the month and cost files are both old or, once the
+// next start has finished the list, both new; a fault is told once in the run log and
+// CONV.ERR; without one both are new and nothing is told.
+TEST_F(HostLogSettings, AFaultAtAnyStepOfThePageSaveLeavesBothFilesOldOrNewAndIsTold) {
+  const std::vector<std::string> names = {"HOST\\DATA\\PP11DATE.DBF", "HOST\\DATA\\PP11COST.DBF"};
+  const std::vector<std::string> old = fx.read(names);
+  const auto restore = [&] {
+    fx.write(names, old);
+    fs::remove(fx.path("CONV.ERR"));
+    context.log.clear();
+  };
+  Run(SettingsPage(kMargins, kMonths));
+  const std::vector<std::string> saved = fx.read(names);
+  ASSERT_NE(saved[0], old[0]);
+  ASSERT_NE(saved[1], old[1]);
+  const fs::path date = nativePath(names[0]), cost = nativePath(names[1]);
+  const auto temp = [](const fs::path& f) { return f.parent_path() / saveTempName(f.filename().string()); };
+  const struct {
+    const char* what;
+    int stop;  // the commit's stop after which the step fails; -1 before the commit
+    fs::path blocked;
+    bool wholeAfterStart;  // the list was written: the next start puts the new files in place
+  } cases[] = {
+      {"no fault", -1, {}, true},
+      {"the month file's temporary", -1, temp(date), false},
+      {"the cost file's temporary", -1, temp(cost), false},
+      {"the list", 0, nativePath(ProgramSaveList()), false},
+      {"the month file put in place", 1, date, true},
+      {"the cost file put in place", 2, cost, true},
+  };
+  const fs::path aside = "ASIDE";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    restore();
+    // A folder where the step writes fails it as a disk fault would; the file it stood
+    // for is kept aside and comes back as the fault goes.
+    const auto block = [&] {
+      if (fs::exists(c.blocked)) fs::rename(c.blocked, aside);
+      fs::create_directory(c.blocked);
+    };
+    int stops = 0;
+    if (!c.blocked.empty() && c.stop < 0) block();
+    const SaveListHook before = SetSaveListHook([&] {
+      if (!c.blocked.empty() && stops++ == c.stop) block();
+    });
+    Run(SettingsPage(kMargins, kMonths));
+    SetSaveListHook(before);
+    if (!c.blocked.empty()) {
+      fs::remove(c.blocked);
+      if (fs::exists(aside)) fs::rename(aside, c.blocked);
+    }
+    const std::vector<std::string> now = fx.read(names);
+    EXPECT_TRUE(now == old || now == saved || fs::exists(nativePath(ProgramSaveList())));
+    SaveLeftoversRemove();  // what the next start does first
+    EXPECT_FALSE(fs::exists(nativePath(ProgramSaveList())));
+    EXPECT_EQ(fx.read(names), c.wholeAfterStart ? saved : old);
+    const auto told = std::find_if(context.log.begin(), context.log.end(), [](const std::string& l) {
+      return l.find("商品設定ファイル"_sj) != std::string::npos && l.find("PP11") != std::string::npos;
+    });
+    const bool fault = !c.blocked.empty();
+    EXPECT_EQ(told != context.log.end(), fault);
+    EXPECT_EQ(fs::exists(fx.path("CONV.ERR")), fault);
+    if (fault && told != context.log.end() && fs::exists(fx.path("CONV.ERR")))
+      EXPECT_NE(fx.read("CONV.ERR").find(*told), std::string::npos);
+    EXPECT_EQ(std::count(context.log.begin(), context.log.end(), "＊商品設定ファイル変更"_sj), fault ? 0 : 1);
+  }
+}
+
+// A disk that takes only the first bytes of a file (a short write, then no room) while
+// the page's month or cost file is written: both stay old, nothing is left behind, and
+// the run says so. The run goes on in a child, whose files may not grow past the limit.
+TEST_F(HostLogSettings, ADiskWithoutRoomForThePageLeavesBothFilesOldAndIsTold) {
+  const std::vector<std::string> names = {"HOST\\DATA\\PP11DATE.DBF", "HOST\\DATA\\PP11COST.DBF"};
+  const std::vector<std::string> old = fx.read(names);
+  ASSERT_EQ(old[0].size(), 48u);  // three months; the page's cost row makes the cost file 512 bytes
+  const struct {
+    const char* what;
+    rlim_t limit;
+  } cases[] = {{"the month file", 20}, {"the cost file", 100}};
+  std::string log;
+  for (const std::string& l : SettingsPage(kMargins, kMonths)) log += l + "\r\n";
+  fx.write("HOST.LOG", log);  // the log itself is written before the disk fills
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit rl { c.limit, c.limit };
+      ::setrlimit(RLIMIT_FSIZE, &rl);
+      ConvLog(context, state, "HOST.LOG");
+      state.writer.close();
+      const bool told = std::any_of(context.log.begin(), context.log.end(), [](const std::string& l) {
+        return l.find("書き込めないため"_sj) != std::string::npos && l.find("PP11") != std::string::npos;
+      });
+      ::_exit(told ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    SaveLeftoversRemove();  // what the next start does first
+    EXPECT_EQ(fx.read(names), old);
+    EXPECT_FALSE(fs::exists(nativePath(ProgramSaveList())));
+    for (const auto& e : fs::directory_iterator(fx.path("HOST\\DATA")))
+      EXPECT_EQ(e.path().filename().string().find(".~zano"), std::string::npos) << e.path();
+  }
+}
+
+// A host log that cannot be read at all (gone, or failing as with EIO) is told in the
+// run log, never passed over as a log with nothing in it.
+TEST_F(HostLogSettings, ALogThatCannotBeReadIsTold) {
+  fx.write("HOST.LOG", "(PP11)\r\n");
+  const struct {
+    const char* what;
+    const char* name;
+    ReadFault fault;
+  } cases[] = {{"missing", "GONE.LOG", ReadFault::None}, {"EIO", "HOST.LOG", ReadFault::Error}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    context.log.clear();
+    const ReadFaultHook before = SetReadFault([&](const fs::path&) { return c.fault; });
+    ConvLog(context, state, c.name);
+    SetReadFault(before);
+    EXPECT_EQ(context.log, std::vector<std::string>{"ファイルを読めません。"_sj});
+  }
 }
 
 }  // namespace
