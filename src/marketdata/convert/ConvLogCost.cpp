@@ -14,6 +14,7 @@
 //   12 ..  months: "＊" the current month, yymm 3-6, first day yymmdd 9-14, last day 17-22,
 //          × 臨時増 25-26 with its amount 27-34, × 定時増 39-40 with its amount 41-48
 #include "Cp932.h"
+#include "FolderTree.h"
 #include "NativePath.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
@@ -28,6 +29,7 @@
 #include "text/NumberFormat.h"
 #include "text/SaveList.h"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace zano {
@@ -45,6 +47,7 @@ struct CostWords : MarginPageWords {
   std::string unknown = "＊委託証拠金：商品マスターにないコードのため変換しません："_sj;
   std::string unwritten = "＊委託証拠金：商品設定ファイルに書き込めないため変更できません："_sj;
   std::string unfinished = "＊委託証拠金：商品設定ファイルを書き込みきれませんでした。次の起動で書き込みを終えます："_sj;
+  std::string monthsOnly = "＊委託証拠金：限月は書き込みましたが、証拠金・手数料を書き込めませんでした："_sj;
 };
 
 const CostWords& Cw() {
@@ -115,13 +118,31 @@ void WriteMonths(LogRun& run, const ConvSection& s, std::vector<DateRec>& recs) 
 int CostRows(const std::string& code, int date, int month, const ConvSection& s, const std::array<int, 6>& cv,
              std::vector<CostRec>& rows);
 
+// How a page's save ended: the list's outcomes, and the months alone written where the
+// files lie beyond the list's reach.
+enum class PageSave { Ok, Unwritten, Unfinished, MonthsOnly };
+
+// Whether `file` lies beyond the program folder, where the program's list cannot act: a
+// host folder kept elsewhere (another disk, a shared folder).
+bool BeyondProgramList(const std::string& file) {
+  const FolderTree tree(nativePath(ProgramSaveList()).parent_path());
+  FolderTree::Place place;
+  return tree.isOpen() && tree.locate(nativePath(file), place) == EXDEV;
+}
+
 // The page's files in one commit of the program's save list, the one the master editor
 // saves them through: a fault anywhere leaves both old, or a list that the next start
 // (or the next save) finishes, never a month file of one page beside a cost file of
 // another. A list a save left unfinished names these files, so it is finished first.
-SaveListStatus CommitPage(const std::string& code, const std::vector<DateRec>* dates,
-                          const std::vector<CostRec>* costs) {
-  if (!CodeSaveFinish(ProgramSaveList())) return SaveListStatus::Failed;
+// A host folder beyond the list's reach keeps its page: the two files are saved one after
+// the other there, as they always were, and a failure of either is still told.
+PageSave CommitPage(const std::string& code, const std::vector<DateRec>* dates, const std::vector<CostRec>* costs) {
+  if (BeyondProgramList(DateFileName(code)) || BeyondProgramList(CostFileName(code))) {
+    if (dates && DateSave(code, *dates) == StoreStatus::Failed) return PageSave::Unwritten;
+    if (costs && CostSave(code, *costs) == StoreStatus::Failed) return dates ? PageSave::MonthsOnly : PageSave::Unwritten;
+    return PageSave::Ok;
+  }
+  if (!CodeSaveFinish(ProgramSaveList())) return PageSave::Unwritten;
   SaveList save(nativePath(ProgramSaveList()));
   if (dates) {
     std::string bytes;
@@ -135,14 +156,19 @@ SaveListStatus CommitPage(const std::string& code, const std::vector<DateRec>* d
   }
   const SaveListStatus status = save.commit();
   TukiCacheInvalidate();
-  return status;
+  return status == SaveListStatus::Ok       ? PageSave::Ok
+         : status == SaveListStatus::Failed ? PageSave::Unwritten
+                                            : PageSave::Unfinished;
 }
 
 // A page that was not stored whole is told in the run log and CONV.ERR, as a master
 // addition that could not be stored is.
-void TellUnsaved(LogRun& run, const std::string& code, SaveListStatus status) {
+void TellUnsaved(LogRun& run, const std::string& code, PageSave status) {
   const CostWords& w = Cw();
-  const std::vector<std::string> lines = {(status == SaveListStatus::Incomplete ? w.unfinished : w.unwritten) + code};
+  const std::string& say = status == PageSave::Unfinished   ? w.unfinished
+                           : status == PageSave::MonthsOnly ? w.monthsOnly
+                                                            : w.unwritten;
+  const std::vector<std::string> lines = {say + code};
   ConvErrWrite(lines);
   for (const std::string& l : lines) run.context.Log(l);
 }
@@ -172,16 +198,16 @@ void LogSettings(LogRun& run, const LogPage& page, std::string& line) {
   if (ByteLen(months) != 50 || months != w.monthHead) return;
   // A month file that cannot be read would be written back as the page's months alone.
   std::vector<DateRec> dates;
-  if (DateLoad(page.code, dates) == StoreStatus::Failed) return TellUnsaved(run, page.code, SaveListStatus::Failed);
+  if (DateLoad(page.code, dates) == StoreStatus::Failed) return TellUnsaved(run, page.code, PageSave::Unwritten);
   WriteMonths(run, s, dates);
   run.monthsCode.clear();  // the months just written are read afresh
   const bool settings = SettingsOk(s);
   std::vector<CostRec> costs;
   const int costsChanged =
       settings ? CostRows(page.code, run.logDate, run.log.currentMonth, s, run.state.costValue, costs) : 0;
-  const SaveListStatus status =
-      costsChanged < 0 ? SaveListStatus::Failed : CommitPage(page.code, &dates, costsChanged > 0 ? &costs : nullptr);
-  if (status != SaveListStatus::Ok) return TellUnsaved(run, page.code, status);
+  const PageSave status =
+      costsChanged < 0 ? PageSave::Unwritten : CommitPage(page.code, &dates, costsChanged > 0 ? &costs : nullptr);
+  if (status != PageSave::Ok) return TellUnsaved(run, page.code, status);
   if (!settings) return;
   run.context.Log(w.changed);
   run.context.Log(ConvErrSummary(page.code, run.logDate, RightTrim(page.rec.name)));
@@ -194,7 +220,7 @@ int ConvCost(const std::string& code, int date, int month, const ConvSection& s,
   std::vector<CostRec> rows;
   const int changed = CostRows(code, date, month, s, cv, rows);
   if (changed < 0) return -1;
-  return changed == 0 || CommitPage(code, nullptr, &rows) == SaveListStatus::Ok ? 0 : -1;
+  return changed == 0 || CommitPage(code, nullptr, &rows) == PageSave::Ok ? 0 : -1;
 }
 
 namespace {

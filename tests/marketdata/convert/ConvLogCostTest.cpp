@@ -5,6 +5,7 @@
 #include "NativePath.h"
 #include "ReadFile.h"
 #include "master/DateCost.h"
+#include "settings/ProcINIT.h"
 #include "startup/SaveLeftovers.h"
 #include "text/SaveList.h"
 
@@ -379,6 +380,48 @@ TEST_F(HostLogSettings, ALogThatCannotBeReadIsTold) {
     SetReadFault(before);
     EXPECT_EQ(context.log, std::vector<std::string>{"ファイルを読めません。"_sj});
   }
+}
+
+// A host folder kept beyond the program folder (another disk, a shared folder) is out of
+// the program list's reach: the page is still taken there, file by file as before, and a
+// cost file that cannot be written is told as the months written without it.
+TEST_F(HostLogSettings, AHostFolderBeyondTheProgramFolderStillTakesThePage) {
+  const fs::path outside = fs::temp_directory_path() / ("zano-host-" + std::to_string(::getpid()));
+  fs::remove_all(outside);
+  fs::create_directories(outside);
+  const std::string inside = Env().HostDir;
+  for (const char* f : {"PP11DATE.DBF", "PP11COST.DBF"}) fs::copy_file(nativePath(inside + f), outside / f);
+  std::string host = outside.string();
+  std::replace(host.begin(), host.end(), '/', '\\');
+  Env().HostDir = host + "\\";
+  const std::string oldMonths = readFile(outside / "PP11DATE.DBF"), oldCosts = readFile(outside / "PP11COST.DBF");
+
+  const struct {
+    const char* what;
+    bool blockCost;  // a folder stands where the cost file's temporary is written
+  } cases[] = {{"written", false}, {"the cost file cannot be written", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(fx.path("CONV.ERR"));
+    context.log.clear();
+    const fs::path cost = outside / "PP11COST.DBF";
+    test::writeFile(outside / "PP11DATE.DBF", oldMonths);
+    test::writeFile(cost, oldCosts);
+    const fs::path temp = outside / saveTempName("PP11COST.DBF");
+    if (c.blockCost) fs::create_directory(temp);
+    Run(SettingsPage(kMargins, kMonths));
+    fs::remove(temp);
+    EXPECT_NE(readFile(outside / "PP11DATE.DBF"), oldMonths);
+    EXPECT_EQ(readFile(outside / "PP11COST.DBF") != oldCosts, !c.blockCost);
+    EXPECT_FALSE(fs::exists(nativePath(ProgramSaveList())));
+    EXPECT_EQ(fs::exists(fx.path("CONV.ERR")), c.blockCost);
+    const bool told = std::any_of(context.log.begin(), context.log.end(), [](const std::string& l) {
+      return l.find("限月は書き込みましたが"_sj) != std::string::npos && l.find("PP11") != std::string::npos;
+    });
+    EXPECT_EQ(told, c.blockCost);
+  }
+  Env().HostDir = inside;
+  fs::remove_all(outside);
 }
 
 }  // namespace
