@@ -3,6 +3,7 @@
 
 #include "master/CodeRec.h"
 #include "settings/ChartSettings.h"
+#include "startup/SaveLeftovers.h"
 #include "text/NumberFormat.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 namespace zano {
 
 std::vector<int> SignSettingsStore(int product, const SignStoreFields& f) {
+  // A save left unfinished names these records: replayed later, it would undo the store.
+  if (!MasterSaveFinish()) return SelectionTargets(product);
   std::vector<int> failed;
   for (int target : SelectionTargets(product)) {
     CodeRec rec;

@@ -10,6 +10,7 @@
 #include "settings/CodeTable.h"
 #include "settings/PatternFiles.h"
 #include "settings/ProcINIT.h"
+#include "startup/SaveLeftovers.h"
 #include "text/ByteStrings.h"
 #include "text/SaveList.h"
 #include "style/LineStyle.h"
@@ -132,7 +133,7 @@ bool PlanTargets(SaveList& save, int period, int product, LineRec& working, Chan
 
 template <typename Change>
 bool WriteTargets(int period, int product, LineRec& working, Change change) {
-  if (!MenuSaveFinish()) return false;
+  if (!MasterSaveFinish()) return false;
   SaveList save(nativePath(MenuSaveList()));
   return PlanTargets(save, period, product, working, change) && save.commit() == SaveListStatus::Ok;
 }
@@ -196,7 +197,7 @@ bool LineRecDecode(std::string_view bytes, LineRec& rec) {
 std::string LineFileName(int period) { return Env().MenuDir + "LINE-" + Three(period) + ".DBF"; }
 
 bool LineRecRead(int period, int product, LineRec& rec) {
-  MenuSaveFinish();
+  MasterSaveFinish();
   RecordFile file;
   if (!file.open(nativePath(LineFileName(period)), RecordFile::Mode::Read, linerec::kLength)) return false;
   bool pastEnd = false;
@@ -210,7 +211,7 @@ std::string DaysFileName(int period) { return Env().MenuDir + "DAYS-" + Three(pe
 bool DaysRead(int period, DaysTables& t) {
   const std::string blank(daysrec::kPeriodLen, ' ');
   t.Text[0][0] = "当限"_sj;
-  MenuSaveFinish();
+  MasterSaveFinish();
   std::string bytes;
   const ReadStatus status = ReadFileWhole(nativePath(DaysFileName(period)), bytes);
   const auto length = static_cast<std::size_t>(daysrec::kLength);
@@ -272,7 +273,7 @@ bool DaysRead(int period, DaysTables& t) {
 bool DaysWrite(int period, int indicator, DaysTables& t) {
   if (indicator < 1 || indicator > daysrec::kIndicators) return false;
   const std::string rec = DaysRecord(indicator, t);
-  if (!MenuSaveFinish()) return false;
+  if (!MasterSaveFinish()) return false;
   RecordFile file;
   if (!file.open(nativePath(DaysFileName(period)), RecordFile::Mode::ReadWrite, daysrec::kLength)) return false;
   const bool written = file.write(indicator, rec) == IoStatus::Ok;
@@ -373,7 +374,7 @@ bool LineWriteIndicator(int period, int product, bool overlay, int indicator, bo
 SaveListStatus IndicatorSettingsSave(int period, int product, bool overlay, int indicator, bool shown,
                                      std::uint32_t lineBits, int monthIndex, LineRec& working, DaysTables* days) {
   if (indicator < 0 || indicator > kLineIndicators) return SaveListStatus::Failed;
-  if (!MenuSaveFinish()) return SaveListStatus::Failed;
+  if (!MasterSaveFinish()) return SaveListStatus::Failed;
   // Tables that could not read the record would store defaults over what the file holds.
   if (days && indicator > 0 && days->Unread[static_cast<std::size_t>(indicator)]) return SaveListStatus::Failed;
   SaveList save(nativePath(MenuSaveList()));

@@ -74,7 +74,7 @@ std::string LineFileName(int period);                      // MenuDir + "LINE-00
 // Reads product `product`'s record. A record past the end of the file reads as a fresh
 // record (true): the start-up fill normally leaves none. False when the file cannot be
 // opened or the record cannot be read whole; `rec` is then left as it was. A save of
-// the chart settings that a crash stopped is finished first (MenuSaveFinish).
+// the chart settings that a crash stopped is finished first (MasterSaveFinish).
 bool LineRecRead(int period, int product, LineRec& rec);
 
 // The chart window's four tables of one period, by (line, indicator 0 .. 35).

@@ -104,10 +104,9 @@ std::string MenuSaveList();
 // is open, the table then re-reads its keys (marks stay). False when it could not be
 // finished: the files may hold parts of two saves, and no save may write the list over it.
 bool CodeSaveFinish(const std::string& list);
-inline bool MenuSaveFinish() { return CodeSaveFinish(MenuSaveList()); }
 
 // (Re)opens the master (CodeFileOpen) and rebuilds the table from it, every mark 0. A
-// save of the master that a crash stopped is finished first (MenuSaveFinish).
+// save of the master that a crash stopped is finished first (MenuSaveList).
 // At login (`login`) the chart-settings files MenuDir + "LINE-000.DBF" .. "LINE-003.DBF"
 // (498-byte records) and, when MenuDir + "LINE0000.DBF" exists, "LINE0000.DBF" ..
 // "LINE0003.DBF" (256-byte records) are first padded to the number of products with

@@ -78,6 +78,8 @@ int SweepSaveFolders(const FolderTree& program) {
 std::string ProgramSaveList() { return "SAVE.LST"; }
 std::string PatternSaveList() { return Env().MenuDir + "PATTERN.LST"; }
 
+bool MasterSaveFinish() { return CodeSaveFinish(ProgramSaveList()) && CodeSaveFinish(MenuSaveList()); }
+
 int SaveLeftoversRemove() {
   // A save that had written its list is finished first: its temporaries are the new
   // files, not leftovers.

@@ -18,6 +18,13 @@ std::string ProgramSaveList();
 // "PATTERN.LST". Every reader of the pattern files finishes it first.
 std::string PatternSaveList();
 
+// Finishes the two lists that can name the master, its chart-settings rows and a product's
+// month and cost files (the program's, then MenuSaveList), in the order the next start
+// would. Every writer of those files calls it first: a list an earlier save left is then
+// never replayed later over what the writer wrote. False when either could not be
+// finished: the files may hold parts of that save, and the writer refuses.
+bool MasterSaveFinish();
+
 // Finishes the saves the program's, the patterns' and MenuDir's (MenuSaveList,
 // CodeTable.h) save lists name, if a crash left them (a list that is none of the
 // program's is set aside: SaveListsSetAside); then removes the temporaries of saves that

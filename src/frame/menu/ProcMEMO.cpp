@@ -9,6 +9,7 @@
 #include "Seams.h"
 #include "menu/MenuFiles.h"
 #include "settings/CodeTable.h"
+#include "startup/SaveLeftovers.h"
 #include "text/ByteStrings.h"
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
@@ -344,7 +345,7 @@ bool ProcMEMO::MemoWrite() {
   const int n = slots_;
   std::vector<SaveFile> files;
   // The files are read as one save left them, and its list is never written over.
-  if (!MenuSaveFinish()) return Tell(MenuSaveList());
+  if (!MasterSaveFinish()) return Tell(MenuSaveList());
 
   auto plan = [&](const std::string& name, std::string bytes, const std::string& old, bool exists) {
     if (exists && bytes == old) return;  // unchanged: left unwritten

@@ -137,12 +137,12 @@ bool BeyondProgramList(const std::string& file) {
 // A host folder beyond the list's reach keeps its page: the two files are saved one after
 // the other there, as they always were, and a failure of either is still told.
 PageSave CommitPage(const std::string& code, const std::vector<DateRec>* dates, const std::vector<CostRec>* costs) {
+  if (!MasterSaveFinish()) return PageSave::Unwritten;
   if (BeyondProgramList(DateFileName(code)) || BeyondProgramList(CostFileName(code))) {
     if (dates && DateSave(code, *dates) == StoreStatus::Failed) return PageSave::Unwritten;
     if (costs && CostSave(code, *costs) == StoreStatus::Failed) return dates ? PageSave::MonthsOnly : PageSave::Unwritten;
     return PageSave::Ok;
   }
-  if (!CodeSaveFinish(ProgramSaveList())) return PageSave::Unwritten;
   SaveList save(nativePath(ProgramSaveList()));
   if (dates) {
     std::string bytes;

@@ -13,6 +13,7 @@
 #include "master/CodeRec.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "startup/SaveLeftovers.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 #include "text/SaveList.h"
@@ -46,7 +47,7 @@ int ConvEdit(const std::string& code, const ConvSection& section) {
   if (!t.CodeFile.isOpen()) return 0;
   // An addition that a crash or a failed step left is finished first: a new list must
   // never be written over it, and the area is read as it stands once it is whole.
-  if (!MenuSaveFinish()) return -1;
+  if (!MasterSaveFinish()) return -1;
   const int head = CodeAdditionsFirst();
   const int end = CodeAdditionsLast();
   const int count = t.CodeCount;

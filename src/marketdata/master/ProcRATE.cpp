@@ -407,7 +407,7 @@ bool ProcRATE::RateWrite(int record) {
   }
   // A save a crash or a failed step left is finished first: its list is never written
   // over, and the master is read as it stands once that save is whole.
-  if (!CodeSaveFinish(ProgramSaveList())) {
+  if (!MasterSaveFinish()) {
     Tell("前回の商品設定の保存を終えられないため、保存できません。"_sj);
     return false;
   }
@@ -599,6 +599,12 @@ void ProcRATE::ReadOther() {
 void ProcRATE::Delete() {
   if (ChkMsgBox(41, 2) != 1) return;
   if (!TargetStillHolds()) return;
+  // A save left unfinished names this record: replayed after the erase, at the next
+  // start, it would bring the product back.
+  if (!MasterSaveFinish()) {
+    Tell("商品設定を削除できませんでした。"_sj);
+    return;
+  }
   CodeRec rec;
   if (CodeRecRead(target, rec) != IoStatus::Ok) rec = master;
   CodeRecErase(rec);

@@ -6,6 +6,7 @@
 #include "StoreFixture.h"
 #include "program/Openers.h"
 #include "screen/KeyCodes.h"
+#include "settings/ChartSettings.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
@@ -20,6 +21,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -413,6 +415,71 @@ TEST_F(RateFixture, ATypedBandValueIsStoredOrRefusedNeverDropped) {
 
 // A save stopped by a crash at any of its steps: after the next start the product's
 // master record, month file and cost file are all as they were, or all as saved.
+// An older save of the master or its chart rows that a fault left unfinished, under
+// either list that can name those files: every writer finishes it before it writes, so
+// the next start never brings the old save back over the writer's. The first row is a
+// rename saved under a fault and then deleted with F3: the product stays deleted.
+TEST_F(RateFixture, AWriterFinishesAListLeftNamingItsFileBeforeItWrites) {
+  const fs::path master = nativePath(Env().MenuDir + "CODE0000.DEF");
+  const fs::path line = nativePath(LineFileName(0));
+  const std::int64_t masterAt = std::int64_t{sample::kGold - 1} * kCodeRecLen;
+  const std::int64_t lineAt = std::int64_t{sample::kGold - 1} * linerec::kLength;
+  const CodeRec gold = Record(sample::kGold);
+  CodeRec renamed = gold;
+  renamed.name = "金改名"_sj;
+  const std::string oldMaster = CodeRecBytes(renamed);
+  LineRec working;
+  ScriptedMessages boxes(std::vector<int>(16, AnsYes));
+  const auto deleteWithF3 = [&] {
+    ProcRATE& m = Open(sample::kGold);
+    m.RateKey(K.F3);
+    return Record(sample::kGold).empty();
+  };
+  const auto saveRenamed = [&] {
+    ProcRATE& m = Open(sample::kGold);
+    m.form.name = "金標準"_sj;
+    m.Edited();
+    return m.Save() && Record(sample::kGold).name.rfind("金標準"_sj, 0) == 0;
+  };
+  const auto scale = [&] { return LineWriteScale(0, sample::kGold, 2, 1, 4, 0, 0, 0, working); };
+  const auto indicator = [&] {
+    return IndicatorSettingsSave(0, sample::kGold, false, 3, true, 1, 0, working, nullptr) == SaveListStatus::Ok;
+  };
+  struct Row {
+    const char* writer;
+    fs::path file;
+    std::int64_t at;
+    std::function<bool()> run;
+  };
+  const Row rows[] = {{"F3 delete", master, masterAt, deleteWithF3},
+                      {"master editor save", master, masterAt, saveRenamed},
+                      {"price-scale 記憶", line, lineAt, scale},
+                      {"indicator 記憶", line, lineAt, indicator}};
+  CodeTableLoad(true);  // the chart-settings rows the lists patch
+  ASSERT_TRUE(LineWriteScale(0, sample::kGold, 1, 0, 0, 0, 0, 0, working));
+  for (const std::string& list : {ProgramSaveList(), MenuSaveList()}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.writer) + " with " + list + " left");
+      const std::string old = row.file == master ? oldMaster : std::string(linerec::kLength, '\x7f');
+      SaveList left(nativePath(list));
+      left.patch(row.file, row.at, old);
+      // The step that would write the file fails: the list stays, as a fault leaves it.
+      ASSERT_EQ(left.commit([](const fs::path&, std::int64_t, const std::string&) -> std::optional<bool> { return false; }),
+                SaveListStatus::Incomplete);
+      ASSERT_TRUE(fs::exists(nativePath(list)));
+      EXPECT_TRUE(row.run());
+      EXPECT_FALSE(fs::exists(nativePath(ProgramSaveList())));
+      EXPECT_FALSE(fs::exists(nativePath(MenuSaveList())));
+      const std::string written = readFile(row.file);
+      SaveLeftoversRemove();  // what the next start does first
+      EXPECT_TRUE(readFile(row.file) == written) << "an old save came back";
+      EXPECT_TRUE(readFile(row.file).substr(static_cast<std::size_t>(row.at), old.size()) != old);
+      // The next row starts from a product that is there again.
+      if (row.file == master) ASSERT_EQ(CodeRecWrite(sample::kGold, gold), IoStatus::Ok);
+    }
+  }
+}
+
 TEST_F(RateFixture, ASaveKilledAtAnyStepLeavesTheProductWhollyOldOrWhollyNew) {
   const fs::path files[] = {fs::path(nativePath(Env().MenuDir + "CODE0000.DEF")), fs::path(nativePath(DateFileName("PP11"))),
                             fs::path(nativePath(CostFileName("PP11")))};
