@@ -6,7 +6,9 @@
 #include "RecordFile.h"
 #include "TestSupport.h"
 #include "master/CodeRec.h"
+#include "settings/ProcINIT.h"
 #include "startup/SaveLeftovers.h"
+#include "text/SaveList.h"
 
 #include <filesystem>
 #include <random>
@@ -17,6 +19,8 @@ using namespace zano::test;
 using namespace zano::literals;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A section naming product `name` of market group `group`.
 ConvSection Section(const char* name, const char* group = "通産商品") {
@@ -124,6 +128,31 @@ TEST_F(HostLogAdditions, AFullAreaDropsItsOldestAddition) {
   EXPECT_EQ(Row(799).substr(2, 4), "A398");
   EXPECT_EQ(Row(401).substr(2, 4), std::string(4, '\0'));
   EXPECT_EQ(Rec(401).signalRatio, "     ");
+}
+
+// A master-editor save or an earlier addition that a fault left unfinished, under either
+// list: the addition finishes it before it writes, so the next start never puts the old
+// record back over the new head of the area.
+TEST_F(HostLogAdditions, AnAdditionFinishesAListLeftNamingTheMasterFirst) {
+  for (const std::string& list : {ProgramSaveList(), MenuSaveList()}) {
+    SCOPED_TRACE(list + " left");
+    WithAdditions(1);
+    const fs::path master = nativePath(Env().MenuDir + "CODE0000.DEF");
+    CodeRec renamed = Rec(401);
+    renamed.name = "改名"_sj;
+    SaveList left(nativePath(list));
+    left.patch(master, std::int64_t{400} * kCodeRecLen, CodeRecBytes(renamed));
+    ASSERT_EQ(left.commit([](const fs::path&, std::int64_t, const std::string&) -> std::optional<bool> { return false; }),
+              SaveListStatus::Incomplete);
+    EXPECT_EQ(ConvEdit("NEW1", Section("新商品")), 0);
+    EXPECT_FALSE(fs::exists(nativePath(ProgramSaveList())));
+    EXPECT_FALSE(fs::exists(nativePath(MenuSaveList())));
+    const std::string written = readFile(master);
+    SaveLeftoversRemove();  // what the next start does first
+    EXPECT_TRUE(readFile(master) == written) << "an old save came back";
+    EXPECT_EQ(Rec(401).key(), "NEW1NEW1");
+    EXPECT_EQ(RightTrim(Rec(402).name), "改名"_sj);  // the old save, finished before the addition
+  }
 }
 
 TEST_F(HostLogAdditions, OnlyPlainCodesAreTaken) {
