@@ -107,6 +107,9 @@ bool MemoItem::blank() const { return Blank(name); }
 void ProcMEMO::Load(bool blankStop, bool pageStop) {
   stopAtBlank = blankStop;
   stopAtPageEnd = pageStop;
+  // The items are what the save writes back: read them as a save left unfinished ends,
+  // not as it began. One that cannot be finished now makes MemoWrite refuse.
+  MasterSaveFinish();
   slots_ = Codes().CodeBlocks * kCodeBlock;
   items.assign(static_cast<std::size_t>(slots_) + kCodeBlock + 1, MemoItem{});
   // Pages behind the last slot would own the page clipboard's slots: the list stops at N.

@@ -1,6 +1,7 @@
 // The product menu editor: its item and page shifts, and the save that moves master
 // records, chart-settings rows and memos together, all or nothing.
 #include "Cp932.h"
+#include "NativePath.h"
 #include "RecordFile.h"
 #include "Seams.h"
 #include "StoreFixture.h"
@@ -11,6 +12,8 @@
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
+#include "startup/SaveLeftovers.h"
+#include "text/SaveList.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -162,6 +165,39 @@ TEST_F(MenuEditor, CutAndPasteMovesRecordRowsAndMemo) {
   EXPECT_EQ(Codes().CodeKeys[1], "        ");
   EXPECT_EQ(MenuSaved(), 1);
   for (const auto& [name, bytes] : Files()) EXPECT_EQ(name.find(".~zano"), std::string::npos) << name;
+}
+
+// A master-editor save or a chart setting that a fault left unfinished, under either list:
+// the menu editor's save finishes it before it moves the records, so the next start never
+// writes the old record back over the slot it left.
+TEST_F(MenuEditor, SaveFinishesAListLeftNamingTheMasterFirst) {
+  for (const std::string& list : {ProgramSaveList(), MenuSaveList()}) {
+    SCOPED_TRACE(list + " left");
+    TearDown();
+    SetUp();
+    std::string renamed = Master(1);
+    renamed.replace(10, 6, "Rename");
+    SaveList left(nativePath(list));
+    left.patch(store->path(dir + "CODE0000.DEF"), 0, renamed);
+    ASSERT_EQ(left.commit([](const std::filesystem::path&, std::int64_t, const std::string&) -> std::optional<bool> {
+      return false;
+    }),
+              SaveListStatus::Incomplete);
+    ProcMEMO m;
+    m.Load();
+    Cursor(m, 1);
+    m.ItemDelete();
+    Cursor(m, 30);
+    m.ItemPaste();
+    ASSERT_TRUE(m.MemoWrite());
+    EXPECT_FALSE(std::filesystem::exists(nativePath(ProgramSaveList())));
+    EXPECT_FALSE(std::filesystem::exists(nativePath(MenuSaveList())));
+    const std::string written = store->read(dir + "CODE0000.DEF");
+    SaveLeftoversRemove();  // what the next start does first
+    EXPECT_TRUE(store->read(dir + "CODE0000.DEF") == written) << "an old save came back";
+    EXPECT_EQ(Master(30), renamed);  // the old save, finished before the move
+    EXPECT_NE(Master(1), renamed);
+  }
 }
 
 TEST_F(MenuEditor, KeptItemPastedTwiceSharesItsRecord) {
