@@ -7,7 +7,12 @@
 #include "calendar/TukiList.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "master/CodeRec.h"
+#include "NativePath.h"
 #include "signal/SignLanguage.h"
+#include "signal/SignStore.h"
+#include "startup/SaveLeftovers.h"
+#include "text/SaveList.h"
 #include "signal/SignTest.h"
 #include "panels/SignSummary.h"
 #include "store/PriceStore.h"
@@ -536,6 +541,41 @@ TEST_F(SignRun, EveryFigureReadsBackAtEveryMultiplier) {
     EXPECT_EQ(SignStrip(r.rows), std::string(28, ' ') + strip);
   }
   EXPECT_TRUE(overflowed && whole) << "the amounts reach both sides of the column's width";
+}
+
+// A master-editor save that a fault left unfinished, under either list: 記憶 of the signal
+// settings finishes it before writing the record, so the next start never puts the old
+// record back over the stored settings.
+TEST(SignStore, ItFinishesAListLeftNamingTheMasterFirst) {
+  for (const std::string& list : {ProgramSaveList(), MenuSaveList()}) {
+    SCOPED_TRACE(list + " left");
+    StoreFixture store;
+    store.writeSampleStore();
+    CodeTableLoad(false);
+    const int gold = zano::test::sample::kGold;
+    CodeRec renamed;
+    ASSERT_EQ(CodeRecRead(gold, renamed), IoStatus::Ok);
+    renamed.name = "金改名"_sj;
+    const std::filesystem::path master = nativePath(Env().MenuDir + "CODE0000.DEF");
+    SaveList left(nativePath(list));
+    left.patch(master, std::int64_t{gold - 1} * kCodeRecLen, CodeRecBytes(renamed));
+    ASSERT_EQ(left.commit([](const std::filesystem::path&, std::int64_t, const std::string&) -> std::optional<bool> {
+      return false;
+    }),
+              SaveListStatus::Incomplete);
+    SignStoreFields f;
+    f.profitRate = 12;
+    EXPECT_TRUE(SignSettingsStore(gold, f).empty());
+    EXPECT_FALSE(std::filesystem::exists(nativePath(ProgramSaveList())));
+    EXPECT_FALSE(std::filesystem::exists(nativePath(MenuSaveList())));
+    const std::string written = zano::test::readFile(master);
+    SaveLeftoversRemove();  // what the next start does first
+    EXPECT_TRUE(zano::test::readFile(master) == written) << "an old save came back";
+    CodeRec now;
+    ASSERT_EQ(CodeRecRead(gold, now), IoStatus::Ok);
+    EXPECT_EQ(now.profitRate, "  12");
+    EXPECT_EQ(now.name.rfind(renamed.name, 0), 0u);  // the old save, finished before the store
+  }
 }
 
 }  // namespace
