@@ -184,8 +184,13 @@ TEST_F(HostLogAdditions, AnAdditionKilledAnywhereLeavesTheMasterWhollyOldOrWholl
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto add = [&] { ConvEdit(c.code, Section("変更後")); };
-    restore();
-    const std::chrono::microseconds takes = ChildDuration(add);
+    // The shortest of a few whole runs: one run slowed by a busy machine would put most
+    // kills after the end.
+    std::chrono::microseconds takes = std::chrono::microseconds::max();
+    for (int run = 0; run < 3; ++run) {
+      restore();
+      takes = std::min(takes, ChildDuration(add));
+    }
     SaveLeftoversRemove();
     const std::vector<std::string> saved = read();
     for (std::size_t i = 0; i < names.size(); ++i) ASSERT_NE(saved[i], old[i]) << names[i];
