@@ -20,10 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace zano;
 using namespace zano::literals;
@@ -186,41 +182,43 @@ TEST_F(SortPanelTest, StoreIsOneCommitAndAFailedWriteIsTold) {
   panel->Show(kAverage, 0);
   Check1(0)->click();
   Check1(1)->click();
-  const rlim_t days = daysBefore.size(), line = lineBefore.size();
+  const std::uint64_t days = daysBefore.size(), line = lineBefore.size();
   const struct {
     const char* what;
-    rlim_t limit;
+    std::uint64_t limit;
   } cases[] = {{"no byte written", 0},
                {"the DAYS file cut short", days / 2},
                {"the LINE file cut short", days + (line - days) / 2},
                {"the LINE file one byte short", line - 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const struct rlimit rl { c.limit, c.limit };
-      ::setrlimit(RLIMIT_FSIZE, &rl);
+    const int exit = test::ExitUnderFileLimit(c.limit, [&] {
       test::ScriptedMessages boxes({AnsOk});
       Click("CommandMenuWrite");
-      if (boxes.shown.size() != 1) ::_exit(1);
+      if (boxes.shown.size() != 1)
+        return 1;
       const QString text = boxes.shown[0].text;
       // The setting as the panel's list names it, and its two files.
-      const QString what = Find<QComboBox>("ComboMenu")->currentText().trimmed();
-      ::_exit(text.startsWith(QStringLiteral("「%1」の設定を記憶できませんでした").arg(what)) && what.contains(QStringLiteral("移動平均")) &&
-                      text.contains(QStringLiteral("LINE-000.DBF")) && text.contains(QStringLiteral("DAYS-000.DEF"))
-                  ? 0
-                  : 2);
-    }
-    int status = -1;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+      const QString what =
+          Find<QComboBox>("ComboMenu")->currentText().trimmed();
+      return text.startsWith(
+                 QStringLiteral("「%1」の設定を記憶できませんでした")
+                     .arg(what)) &&
+                     what.contains(QStringLiteral("移動平均")) &&
+                     text.contains(QStringLiteral("LINE-000.DBF")) &&
+                     text.contains(QStringLiteral("DAYS-000.DEF"))
+                 ? 0
+                 : 2;
+    });
+    ASSERT_NE(exit, -1);
+    EXPECT_EQ(exit, 0);
     EXPECT_EQ(test::readFile(linePath), lineBefore);
     EXPECT_EQ(test::readFile(daysPath), daysBefore);
     EXPECT_FALSE(std::filesystem::exists(nativePath(MenuSaveList())));
-    for (const auto& e : std::filesystem::directory_iterator(linePath.parent_path()))
-      EXPECT_EQ(e.path().filename().string().find(".~zano"), std::string::npos) << e.path();
+    for (const auto &e :
+         std::filesystem::directory_iterator(linePath.parent_path()))
+      EXPECT_EQ(e.path().filename().string().find(".~zano"), std::string::npos)
+          << e.path();
   }
 
   test::ScriptedMessages boxes;

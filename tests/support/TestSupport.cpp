@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -162,6 +163,20 @@ bool RunStopped(const std::function<void()>& work, int step, std::chrono::micros
     ::kill(pid, SIGKILL);  // a child that already ended is not yet reaped: no other process
   }
   return Finished(pid);
+}
+
+int ExitUnderFileLimit(std::uint64_t bytes, const std::function<int()>& work) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit rl { bytes, bytes };
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    ::_exit(work());
+  }
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::chrono::microseconds ChildDuration(const std::function<void()>& work) {

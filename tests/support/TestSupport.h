@@ -3,6 +3,7 @@
 #include "Seams.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -71,6 +72,10 @@ inline std::string saveListHex(const std::filesystem::path& path) { return saveL
 bool RunStopped(const std::function<void()>& work, int step, std::chrono::microseconds delay = {});
 // How long `work` takes in a child process, from its start to the child's end.
 std::chrono::microseconds ChildDuration(const std::function<void()>& work);
+// Runs `work` in a child process whose files may not grow past `bytes`, as a full disk
+// takes a short write and then no more; the child's exit code (what `work` returns), or -1
+// when it did not exit.
+int ExitUnderFileLimit(std::uint64_t bytes, const std::function<int()>& work);
 
 // Answers message boxes from a script and records what they said. Restores the real
 // boxes when it goes.

@@ -81,6 +81,18 @@ class DataWindows : public DownFixture {
       if (w->objectName() == QLatin1String(name) && w->isVisible()) found = w;
     return found;
   }
+  // The download window `show` opens, in a new frame at its first size: the frame's active
+  // child when it is the window named, else null.
+  QWidget* OpenInFrame(const char* name, void (*show)()) {
+    frame.reset();
+    frame = std::make_unique<ChildFrame>();
+    show();
+    ChildFrame::Settle();
+    QWidget* form = frame->ActiveForm();
+    EXPECT_NE(form, nullptr);
+    if (form) EXPECT_EQ(form->objectName(), QLatin1String(name));
+    return form && form->objectName() == QLatin1String(name) ? form : nullptr;
+  }
   static bool Until(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done() && std::chrono::steady_clock::now() < end) {
@@ -145,12 +157,8 @@ TEST_F(DataWindows, EveryDownloadWindowShowsItsBottomBarWholeAtTheFirstSize) {
   };
   for (const auto& win : windows) {
     SCOPED_TRACE(win.name);
-    frame = std::make_unique<ChildFrame>();
-    win.show();
-    ChildFrame::Settle();
-    QWidget* form = frame->ActiveForm();
+    QWidget* form = OpenInFrame(win.name, win.show);
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->objectName(), QLatin1String(win.name));
     EXPECT_TRUE(frame->area()->viewport()->rect().contains(ChildFrame::SubOf(form)->geometry()));
     std::vector<QWidget*> bar = {Control<QPushButton>(form, "Command1"), Control<QPushButton>(form, "Command2")};
     auto* check = Control<QCheckBox>(form, "CheckUPDATE");
@@ -207,13 +215,8 @@ TEST_F(DataWindows, EveryDownloadWindowOpensAgainWhereItWasClosed) {
   for (const auto& win : windows) {
     SCOPED_TRACE(win.name);
     const std::string prefix = win.prefix;
-    frame.reset();
-    frame = std::make_unique<ChildFrame>();
-    win.show();
-    ChildFrame::Settle();
-    QWidget* form = frame->ActiveForm();
+    QWidget* form = OpenInFrame(win.name, win.show);
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->objectName(), QLatin1String(win.name));
     const QPoint opened = ChildFrame::SubOf(form)->pos();
     ChildFrame::SubOf(form)->move(1, 2);
     ChildFrame::Settle();
@@ -226,11 +229,7 @@ TEST_F(DataWindows, EveryDownloadWindowOpensAgainWhereItWasClosed) {
     EXPECT_EQ(Reg().RegGet(prefix + ".Width"), "");
     EXPECT_EQ(Reg().RegGet(prefix + ".Height"), "");
     // One frame at a time, as the frame's opener has it.
-    frame.reset();
-    frame = std::make_unique<ChildFrame>();
-    win.show();
-    ChildFrame::Settle();
-    form = frame->ActiveForm();
+    form = OpenInFrame(win.name, win.show);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(ChildFrame::SubOf(form)->pos(), left);
     form->close();

@@ -10,10 +10,7 @@
 #include "text/SaveList.h"
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zano;
@@ -332,30 +329,27 @@ TEST_F(HostLogSettings, ADiskWithoutRoomForThePageLeavesBothFilesOldAndIsTold) {
   ASSERT_EQ(old[0].size(), 48u);  // three months; the page's cost row makes the cost file 512 bytes
   const struct {
     const char* what;
-    rlim_t limit;
+    std::uint64_t limit;
   } cases[] = {{"the month file", 20}, {"the cost file", 100}};
   std::string log;
-  for (const std::string& l : SettingsPage(kMargins, kMonths)) log += l + "\r\n";
-  fx.write("HOST.LOG", log);  // the log itself is written before the disk fills
-  for (const auto& c : cases) {
+  for (const std::string &l : SettingsPage(kMargins, kMonths))
+    log += l + "\r\n";
+  fx.write("HOST.LOG", log); // the log itself is written before the disk fills
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const struct rlimit rl { c.limit, c.limit };
-      ::setrlimit(RLIMIT_FSIZE, &rl);
+    const int exit = ExitUnderFileLimit(c.limit, [&] {
       ConvLog(context, state, "HOST.LOG");
       state.writer.close();
-      const bool told = std::any_of(context.log.begin(), context.log.end(), [](const std::string& l) {
-        return l.find("書き込めないため"_sj) != std::string::npos && l.find("PP11") != std::string::npos;
-      });
-      ::_exit(told ? 0 : 1);
-    }
-    int status = -1;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    SaveLeftoversRemove();  // what the next start does first
+      const bool told = std::any_of(
+          context.log.begin(), context.log.end(), [](const std::string &l) {
+            return l.find("書き込めないため"_sj) != std::string::npos &&
+                   l.find("PP11") != std::string::npos;
+          });
+      return told ? 0 : 1;
+    });
+    ASSERT_NE(exit, -1);
+    EXPECT_EQ(exit, 0);
+    SaveLeftoversRemove(); // what the next start does first
     EXPECT_EQ(fx.read(names), old);
     EXPECT_FALSE(fs::exists(nativePath(ProgramSaveList())));
     for (const auto& e : fs::directory_iterator(fx.path("HOST\\DATA")))
