@@ -61,6 +61,15 @@ QWidget* ChildFrame::ActiveForm() const {
   return sub ? sub->widget() : nullptr;
 }
 
+void ChildFrame::VisitOtherAndBack(QWidget* form) {
+  QMdiSubWindow* other = area_->addSubWindow(new QWidget);
+  other->show();
+  area_->setActiveSubWindow(other);
+  Settle();
+  area_->setActiveSubWindow(SubOf(form));
+  Settle();
+}
+
 std::string ChildFrame::Overlaps(const QWidget* form) {
   if (!form) return "no window";
   std::vector<const QWidget*> parts;

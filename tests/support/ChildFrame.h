@@ -35,6 +35,9 @@ class ChildFrame {
   static QMdiSubWindow* SubOf(const QWidget* form);
   // The frame's active child, or null.
   QWidget* ActiveForm() const;
+  // The user goes to another window of the frame and comes back to `form`: it is deactivated
+  // and activated again as the frame does it.
+  void VisitOtherAndBack(QWidget* form);
   // Lets the events run until `done` is true (at most `rounds` passes); true when done.
   static bool RunUntil(const std::function<bool()>& done, int rounds = 200);
   // Lets the events run, so that what a show or a click queued has happened.

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -177,12 +176,7 @@ TEST_F(FormCalcTest, AListWhoseAccountsCannotBeReadSaysSo) {
   EXPECT_EQ(readFile(data), before);
 
   unreadable = false;
-  QMdiSubWindow* other = frame.area()->addSubWindow(new QWidget);
-  other->show();
-  frame.area()->setActiveSubWindow(other);
-  ChildFrame::Settle();
-  frame.area()->setActiveSubWindow(ChildFrame::SubOf(form));
-  ChildFrame::Settle();
+  frame.VisitOtherAndBack(form);
   EXPECT_EQ(list->count(), 3);  // the two accounts and the blank line
   EXPECT_EQ(form->MsgLineCells().RowText(1).find(says), std::string::npos);
   EXPECT_EQ(boxes.shown.size(), 1u);

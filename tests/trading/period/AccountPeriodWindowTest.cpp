@@ -11,7 +11,6 @@
 #include "screen/CellScreen.h"
 #include "settings/ProcINIT.h"
 
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
 
@@ -96,12 +95,7 @@ TEST_F(AccountPeriodWindowTest, WhatTheLoadSaidStaysUntilTheUserActs) {
       EXPECT_TRUE(says()) << "at the opening: " << form->MsgLineCells().RowText(1);
 
       // The user goes to another window and comes back, then makes the window larger.
-      QMdiSubWindow* other = frame.area()->addSubWindow(new QWidget);
-      other->show();
-      frame.area()->setActiveSubWindow(other);
-      ChildFrame::Settle();
-      frame.area()->setActiveSubWindow(ChildFrame::SubOf(form));
-      ChildFrame::Settle();
+      frame.VisitOtherAndBack(form);
       ASSERT_EQ(frame.ActiveForm(), form);
       EXPECT_TRUE(says()) << "after the activation: " << form->MsgLineCells().RowText(1);
       ChildFrame::SubOf(form)->resize(ChildFrame::SubOf(form)->size() + QSize(30, 20));
