@@ -5,6 +5,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "RecordFile.h"
+#include "SysFile.h"
 #include "settings/ChartSettings.h"
 #include "settings/ProcINIT.h"
 #include "startup/SaveLeftovers.h"
@@ -61,7 +62,7 @@ bool RemoveFile(const std::string& name) {
 bool Rename(const std::string& from, const std::string& to) {
   Step();
   std::error_code ec;
-  std::filesystem::rename(nativePath(from), nativePath(to), ec);
+  sys::rename(nativePath(from), nativePath(to), ec);
   return !ec;
 }
 

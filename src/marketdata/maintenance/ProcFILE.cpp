@@ -4,6 +4,7 @@
 #include "ReadFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "SysFile.h"
 #include "master/CodeRec.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -157,16 +158,18 @@ bool FileCopyOver(const std::string& from, const std::string& to) {
   if (ec) return false;
   const fs::path temp = target.parent_path() / saveTempName(target.filename().string());
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
+    // Flushed before it is renamed over the copy it replaces, so that a stop right after
+    // leaves the old copy or the new one, never an empty file under the name.
+    const int out = sys::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool written = out >= 0 && writeAll(out, bytes) && sys::fsync(out) == 0;
+    if (out >= 0) written = sys::close(out) == 0 && written;
+    if (!written) {
       fs::remove(temp, ec);
       return false;
     }
   }
   fs::last_write_time(temp, stamp, ec);
-  if (!ec) fs::rename(temp, target, ec);
+  if (!ec) sys::rename(temp, target, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove(temp, ignored);

@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "Seams.h"
+#include "SysFile.h"
 #include "calendar/Calendar.h"
 #include "monthlist/ListLinePrint.h"
 #include "program/FrameState.h"
@@ -363,7 +364,7 @@ void ProcLINE::Output(int key, int shift) {
     MsgLineShow(31, *msg_);
   } else {
     if (outName.empty() || PathCheck(outName) != 0) return;
-    file = std::fopen(nativePath(outName).c_str(), FileExists(outName) ? "ab" : "wb");
+    file = sys::fopen(nativePath(outName).c_str(), FileExists(outName) ? "ab" : "wb");
     if (file == nullptr) {
       tellUser(QStringLiteral("ザノ"),
                QStringLiteral("出力ファイルに書き込めませんでした。\n%1").arg(QString::fromStdString(nativePath(outName).string())),
