@@ -40,11 +40,14 @@ struct Feed {
 };
 
 const Feed kFeeds[] = {
-    // A large market's day: eight-digit counts read whole.
-    {"eight digits", 12345678, 1210, 98765432, 12345678, 23456789, 87654321, 76543210, 135790, 246801, 2146, 1234,
+    // A large market's day: eight-digit counts read whole, and an eight-digit price's
+    // change by its own digits.
+    {"eight digits", 12345678, 12345600, 98765432, 12345678, 23456789, 87654321, 76543210, 135790, 246801, 2146, 1234,
      98765432, 87654321,
      {{"98765432"}, {"87654321"}},
-     {{"12345678", true}, {"+12344468", true}}},
+     {{"12345678", true}, {"+78"}}},
+    // A change wider than its template keeps its sign or shows the overflow form.
+    {"wide change", 124666, 1210, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, {{"124666", true}, {"+123456", true}}},
     // The store's fields at their limits: what no column holds shows the overflow form.
     {"field limits", 1e9, 1210, 2147483647, 2147483647, 0, -2147483648.0, 2147483647, 999999, 0, 2146, 2147,
      2147483647, -2147483648.0,
@@ -134,7 +137,7 @@ TEST_F(FigureSweepTest, EveryFigureReadsAsItselfInTheFontItIsDrawnIn) {
   const auto all = [](const Feed& f, bool breakdown) {
     std::vector<Figure> out = f.counts;
     out.insert(out.end(), f.prices.begin(), f.prices.end());
-    if (breakdown && f.volume < 1e8) out.insert(out.end(), {{"86419754"}, {"75308643"}, {"76543210"}, {"135790"}});
+    if (breakdown && f.volume > 0 && f.volume < 1e8) out.insert(out.end(), {{"86419754"}, {"75308643"}, {"76543210"}, {"135790"}});
     return out;
   };
   const Font fonts[] = {{"cell font", ""}, {"DejaVu Sans", "DejaVu Sans"}};

@@ -357,7 +357,7 @@ void ProcREGS::TypeValue(int grid, int r, int c, double v) {
       // A change typed: the price it implies becomes the last shown session's price,
       // so that what is saved is what the row shows.
       const auto prev = static_cast<float>(V(r, 19));
-      const float implied = prev > 0 ? static_cast<float>(ValDouble(SingleText(prev)) + v) : static_cast<float>(v);
+      const float implied = prev > 0 ? static_cast<float>(SingleDecimal(prev) + v) : static_cast<float>(v);
       V(r, sessionCols.back()) = implied;
       SetCell(GridPrices, r, sessions - 1, LeftTrim(FormatSingle(PriceFormat(r).substr(3), implied)));
     }

@@ -120,7 +120,7 @@ Day MakeDay(const CodeRec& rec, std::FILE* file, int record, int date, const std
 // The day's price less the previous one, each taken through its shortest decimal text,
 // so that float noise never shows as a change.
 double Change(float price, float previous) {
-  return ValDouble(SingleText(price)) - ValDouble(SingleText(previous));
+  return SingleDecimal(price) - SingleDecimal(previous);
 }
 
 }  // namespace
