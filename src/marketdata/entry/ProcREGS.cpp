@@ -314,13 +314,13 @@ bool ProcREGS::TypeText(int grid, int r, int c, const std::string& text) {
   // reaches another cell (pasted; typed, it steps to the previous product) is refused.
   const bool change = grid == GridPrices && c == grids[GridPrices].cols() - 1;
   if (!change && text.find_first_of("+-") != std::string::npos) return false;
-  // The keystroke is tried on a copy of the table: one that would leave a value the
-  // grids cannot show whole, or the table cannot hold exactly, is refused as a whole.
   // A count is read as the whole number of the store's width it is; one past the field
   // is refused rather than read as 0.
   int status = ValOk;
   const double v = grid == GridPrices ? static_cast<double>(ValSingle(text, &status)) : ValLong(text, &status);
   if (status != ValOk) return false;
+  // The keystroke is tried on a copy of the table: one that would leave a value the
+  // grids cannot show whole, or the table cannot hold exactly, is refused as a whole.
   const ListValues before = values;
   const std::array<GridModel, 3> shown = grids;
   const int monthRowBefore = monthRow;
@@ -333,7 +333,8 @@ bool ProcREGS::TypeText(int grid, int r, int c, const std::string& text) {
     for (std::size_t t = 1; t <= 18 && held; ++t) {
       const double now = values[k][t];
       if (now == before[k][t]) continue;
-      held = t >= 7 ? CountHeld(now) : k == 0 || FormatFitsSingle(PriceFormat(static_cast<int>(k)), static_cast<float>(now));
+      held = t >= 7 ? CountHeld(now)
+                    : k == 0 || FormatFitsSingle(PriceFormat(static_cast<int>(k)), static_cast<float>(now));
     }
     held = held && ShareFits(values[k][13], values[k][17]) && ShareFits(values[k][14], values[k][18]);
   }
