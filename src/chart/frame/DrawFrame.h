@@ -52,6 +52,19 @@ int GrphX(int barWidth, int layout, int firstShown, int lastShown, int panelWidt
 // template "    年  月  日(  )" in the chart's text colour, then the figures in `colour`.
 void GrphDate(int row, int col, int colour, int date, int style, int textIndex, CellScreen& screen);
 
+// The dates of the first and last shown bar on the title row: from column 42 in the full
+// form "    年  月  日(  )～    年  月  日(  )" while it ends before the cursor readout's
+// dates (the row's last 32 columns). A narrower chart area draws them from two blanks
+// after the title's text, in the widest form that fits there whole: the full form, the
+// short "yymmdd(曜)～yymmdd(曜)", the newest date alone in the short form, or none.
+struct HeadForm {
+  enum Form { Full, Short, Newest, None } form = Full;
+  int dateColumn = 42;
+};
+inline constexpr int kHeadFullColumns = 38, kHeadShortColumns = 22;
+HeadForm HeadFormOf(int titleBytes, int columns);
+std::string ShortHeadDate(int date);  // yymmdd(曜)
+
 // The pictures of a chart and how the window shows them.
 struct ChartSurface {
   CellScreen* Grph0 = nullptr;            // the chart area as text cells (and its picture)

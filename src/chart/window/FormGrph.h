@@ -145,6 +145,7 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   ChartState state_;
   PanelTables tables_;
   std::array<QLabel*, 3> label1_{};  // 1 the highest high's date, 2 the lowest low's
+  std::array<QPoint, 3> labelHome_{};  // where the pass put them, beside their bars
   ChartSurface surface_;
   PictureWidget* funLine_ = nullptr;
   PictureWidget* msgLine_ = nullptr;

@@ -88,7 +88,9 @@ void FormGrph::DrawPanels(ChartState& s) {
     w->adjustSize();
     // Beside its bar and whole inside the panel, as the cursor's date label.
     const QWidget* panel = grph_[1];
-    w->move(LabelX(w, l.x, s.barWidth, panel->width()), std::clamp(l.y, 0, std::max(0, panel->height() - w->height())));
+    labelHome_[static_cast<std::size_t>(i)] =
+        QPoint(LabelX(w, l.x, s.barWidth, 0, std::min(panel->width(), grph0_->width() - panel->x())), std::clamp(l.y, 0, std::max(0, panel->height() - w->height())));
+    w->move(labelHome_[static_cast<std::size_t>(i)]);
     w->show();
   }
 }
