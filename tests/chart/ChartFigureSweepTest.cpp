@@ -17,6 +17,7 @@
 #include "window/GrphKeys.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -113,12 +114,20 @@ class ChartFigureSweep : public test::ChartFixture {
   // three-panel layout, at the first size and maximised in it.
   Shown TitleAndScale() {
     Shown out;
-    for (const int layout : {1, 7}) {
+    // The panels as the product's settings have them, both lower panels, and the signal
+    // test's results, whose strip and summary move left over the title row.
+    for (const auto& [layout, signal] : {std::pair{1, false}, {7, false}, {1, true}}) {
       test::ChildFrame frame;
       FormGrph* w = OpenInFrame(frame, test::kGold);
       if (!w) return out;
       test::TextRecorder rec(AreaPicture(w));
       w->state().layout = (w->state().layout & ~7) | layout;
+      if (signal) {
+        for (const char* name : {"CommandSign", "CommandSEEK"}) {
+          w->findChild<QPushButton*>(QString::fromLatin1(name))->click();
+          test::ChildFrame::Settle();
+        }
+      }
       w->Redraw(7);
       test::ChildFrame::Settle();
       const QRect room = Area(w)->rect();
@@ -127,7 +136,8 @@ class ChartFigureSweep : public test::ChartFixture {
       // for, from their column, and the cursor's date at its place on the right.
       const std::string row = w->ChartCells().RowText(1);
       const int columns = w->Surface().Columns;
-      const HeadForm head = HeadFormOf(ByteLen(RightTrim(s.frame.title)), columns);
+      const int stripLeft = CellWidth * 80 + 2 + SignSummaryShift(room.width());
+      const HeadForm head = HeadFormOf(ByteLen(RightTrim(s.frame.title)), columns, signal ? stripLeft / CellWidth - 1 : 0);
       const int first = s.bars.BarDate[static_cast<std::size_t>(s.firstShown)];
       const int last = s.bars.BarDate[static_cast<std::size_t>(std::min(s.lastShown, s.bars.GrphBars))];
       const auto full = [](int d) {
@@ -155,7 +165,15 @@ class ChartFigureSweep : public test::ChartFixture {
       cellsAt(1, ByteLen(s.frame.title), s.frame.title);
       if (!want.empty()) cellsAt(head.dateColumn, want.size(), want);
       cellsAt(columns - 10, 10, ShortHeadDate(cursor));
-      out.push_back({"title row, layout " + std::to_string(layout), title});
+      // What the strip draws on the row stands apart from the dates.
+      if (signal)
+        for (test::ShownText t : rec.TextsIn(QRect(stripLeft, 0, room.width() - stripLeft, CellHeight), room))
+          if (t.rect.top() == 1 && t.rect.left() >= stripLeft) {  // the strip stands a pixel down
+            t.rect.setHeight(1);
+            title.push_back(t);
+          }
+      const std::string name = "title row, layout " + std::to_string(layout) + (signal ? ", signal results" : "");
+      out.push_back({name, title});
       const QRect scale(0, 3 * CellHeight - CellHeight, 6 * CellWidth, w->Panel(1)->height() + 2 * CellHeight);
       std::vector<test::ShownText> labels;
       for (const test::ShownText& t : rec.TextsIn(scale, room))

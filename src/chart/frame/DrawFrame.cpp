@@ -82,9 +82,9 @@ int GrphX(int barWidth, int layout, int firstShown, int lastShown, int panelWidt
   return x + barWidth * (panelWidth / barWidth) - barWidth * (lastShown - firstShown + 1);
 }
 
-HeadForm HeadFormOf(int titleBytes, int columns) {
+HeadForm HeadFormOf(int titleBytes, int columns, int headEnd) {
   // The readout's dates take the last 32 columns of the row; the head's end a blank before.
-  const int end = columns - 33;
+  const int end = headEnd > 0 ? std::min(headEnd, columns - 33) : columns - 33;
   HeadForm h;
   if (42 + kHeadFullColumns - 1 <= end) return h;
   // Narrower: the dates move up to the title's text, in the widest form that fits.
@@ -167,7 +167,7 @@ FrameResult DrawFrame(FrameInputs& in, const ChartPalette& pal, ChartSurface& s)
       const std::string label = in.label;
       r.title = GrphTitle(label, in.code, in.rec ? in.rec->name : std::string(), in.span, in.count, in.choice,
                           in.fixedKey);
-      const HeadForm head = HeadFormOf(ByteLen(RightTrim(r.title)), C);
+      const HeadForm head = HeadFormOf(ByteLen(RightTrim(r.title)), C, in.headEnd);
       DrawCellText(1, 1, 5, 15, head.dateColumn == 42 ? r.title + "  " : RightTrim(r.title) + "  ", cells);
       r.title = RightTrim(r.title);
       ClearCells(1, head.dateColumn, 1, 122, cells);

@@ -62,7 +62,9 @@ struct HeadForm {
   int dateColumn = 42;
 };
 inline constexpr int kHeadFullColumns = 38, kHeadShortColumns = 22;
-HeadForm HeadFormOf(int titleBytes, int columns);
+// `end`, when above 0, is a column left of which the row is free for them (the signal
+// test's strip and summary, moved left over the title row on a narrow chart area).
+HeadForm HeadFormOf(int titleBytes, int columns, int end = 0);
 std::string ShortHeadDate(int date);  // yymmdd(曜)
 
 // The pictures of a chart and how the window shows them.
@@ -94,6 +96,7 @@ struct FrameInputs {
   float unitPrice = 1;         // the smallest price step, for a flat range at 0
   const std::vector<std::int32_t>* dates = nullptr;
   bool position = false;       // the window shows a position of this product
+  int headEnd = 0;             // the last column the title row's dates may take (0: up to the readout)
   bool redrawOnly = false;
 };
 

@@ -164,9 +164,12 @@ void DrawSignSummary(const PassContext& c, const SignMarkTable& marks, const Sig
   // The strip is set one character every six pixels: its 42 characters then end before the
   // pattern name's place whatever the font's widths, where a proportional font's run of
   // "+" signs would reach under the name.
-  const std::string strip = "[" + SignStrip(view.rows) + "]Signal";
+  // The word after it is one piece in its six places: its letters set six pixels apart
+  // would run into each other in a font whose capitals are wider.
+  const std::string strip = "[" + SignStrip(view.rows) + "]";
   for (std::size_t i = 0; i < strip.size(); ++i)
     if (strip[i] != ' ') DrawSmallText(1, at(80, 2) + kStripPitch * static_cast<int>(i), 0, text, 0, strip.substr(i, 1), g0);
+  DrawSmallText(1, at(80, 2) + kStripPitch * static_cast<int>(strip.size()), 0, text, 0, "Signal", g0);
   DrawSmallText(1, at(117, 2), 0, value, 0, ByteLeft(view.pattern + std::string(40, ' '), 40), g0);
 
   if (!rows) return;

@@ -88,6 +88,7 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   void FunSet(ChartState& state) override;
   void DrawPanels(ChartState& state) override;
   bool SignalPanelShown() const override { return signRoom_; }
+  bool SignalResultsShown() const override;
   PanelTables& tables() { return tables_; }
   // A chart item of the frame's menus was clicked: the first difference between the
   // ticks and the chart is applied.

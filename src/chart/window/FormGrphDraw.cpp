@@ -103,6 +103,8 @@ void FormGrph::Redraw(int mask, bool load) {
   MenuSync();
 }
 
+bool FormGrph::SignalResultsShown() const { return signPanel_->ResultMode(); }
+
 bool FormGrph::RefreshEnabled() const { return commandEsc_[2]->isEnabled(); }
 void FormGrph::SetRefreshEnabled(bool enabled) {
   commandEsc_[2]->setEnabled(enabled);
