@@ -265,6 +265,25 @@ std::vector<FaultAction> TradingFaultRows() {
                     Click(run.window(), "CommandEsc_2");
                   }});
 
+  // A deposit entered in 建玉一覧's cash panel: a new line of the book, with the sums, saved.
+  rows.push_back({"CashBookLineSave", Accounts,
+                  [](FaultRun& run) {
+                    GoodOpen(run);
+                    auto* form = Opened<FormGood>(run);
+                    ProcGOOD& m = form->model();
+                    form->Run(KeyCodes.F3);
+                    m.PanelEdit(202, "30000");
+                    m.PanelEdit(203, "deposit");
+                    run.answers = {AnsYes};
+                    m.PanelButton(3);
+                    ASSERT_TRUE(m.saveEnabled) << "the deposit was not entered";
+                    form->Refresh();
+                  },
+                  [](FaultRun& run) {
+                    run.answers = {AnsYes};
+                    Click(run.window(), "CommandEsc_2");
+                  }});
+
   // A line of 帳簿 changed in its edit panel, then saved.
   rows.push_back({"BookLineSave", Accounts,
                   [](FaultRun& run) {
