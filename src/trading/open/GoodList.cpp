@@ -10,6 +10,7 @@
 #include "calendar/TukiList.h"
 #include "costs/PositionCostRow.h"
 #include "costs/PriceOnDate.h"
+#include "settings/ProcINIT.h"
 #include "master/DateCost.h"
 #include "settings/CodeTable.h"
 #include "text/FileUtils.h"
@@ -51,12 +52,14 @@ bool BookBackOut(const std::string& folder, GoodAccount& a, std::int32_t date) {
 
 }  // namespace
 
-std::string GoodMasterRecord(const std::string& code, int& index) {
+std::string GoodMasterRecord(const std::string& code, int& index, std::string* unreadable) {
   std::string rec(kCodeRecLen, ' ');
   index = CodeIndex(code);
   if (index >= 1) {
     std::string read;
-    if (Codes().CodeFile.read(index, read) == IoStatus::Ok && read.size() >= kCodeRecLen) rec = std::move(read);
+    const IoStatus status = Codes().CodeFile.read(index, read);
+    if (status == IoStatus::Ok && read.size() >= kCodeRecLen) rec = std::move(read);
+    if (status == IoStatus::Failed && unreadable && unreadable->empty()) *unreadable = Env().MenuDir + "CODE0000.DEF";
   }
   return rec;
 }
@@ -150,7 +153,7 @@ GoodTable GoodLoad(const std::string& folder, const std::vector<int>& records, s
       }
       if (!candidate && !takeBack) continue;
       int index = 0;
-      std::string master = GoodMasterRecord(t.code, index);
+      std::string master = GoodMasterRecord(t.code, index, &table.unreadable);
       const int ministry = GoodMinistry(master);
       if (takeBack) {
         const auto s = static_cast<std::size_t>(t.close > kUnified ? 3 : ministry);

@@ -57,15 +57,17 @@ struct GoodTable {
   std::vector<GoodEntry> entries;
   bool truncated = false;  // MaxGood was reached: trades were left out
   // The system name of the first file that is there but could not be read when the
-  // entries were valued (a price, a month's margin flags): their figures are not sound.
+  // entries were valued (the product's master record, a price, a month's margin flags):
+  // their figures are not sound.
   std::string unreadable;
 };
 
 // The account kind of a broker folder: 1 for $$14 and $$16, 2 for $$17, else 0.
 int GoodAccountKind(const std::string& folder);
 
-// The master record of a product (blanks when unknown) and its index.
-std::string GoodMasterRecord(const std::string& code, int& index);
+// The master record of a product (blanks when unknown) and its index; `unreadable`, when
+// given, gets the master's system name when the record is there but could not be read.
+std::string GoodMasterRecord(const std::string& code, int& index, std::string* unreadable = nullptr);
 // The ministry slot of a master record (i2BUN): its class digit, above 2 taken as 3.
 int GoodMinistry(const std::string& rec);
 // The option side of a master record (i2OPT): 1 put, 2 call, 0 none.

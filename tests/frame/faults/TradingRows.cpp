@@ -69,7 +69,8 @@ void Trades(FaultRun& run, int account, const std::vector<Trade>& trades) {
 }
 
 // The sample store with a commodity-futures broker folder of two accounts (period from
-// April): account 1 with two open positions of PP11, a closed one, its book and sums;
+// April): account 1 with two open positions of PP11, a closed one, its book and sums and
+// a previous day's call;
 // account 2 with one open position.
 void Accounts(FaultRun& run) {
   run.store().writeSampleStore();
@@ -85,6 +86,7 @@ void Accounts(FaultRun& run) {
     r.name = "口座"_sj + std::to_string(n);
     r.level = "0";
     r.fiscalStart = "0401";
+    if (n == 1) r.prevMargin = "50000";  // the previous day's call the run starts from
     list += DataRecBytes(r);
   }
   run.store().write(Folder() + "DATA0000.DEF", list);
