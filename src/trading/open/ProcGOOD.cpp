@@ -101,6 +101,12 @@ void ProcGOOD::Got() {
         Tell(message);
         break;
       }
+    if (!table.unreadable.empty() && FirstUnreadable(table.accounts) == 0) {
+      // Figures valued without a file are told as the valuation's own are, once.
+      damagedTold = CostDamage{.file = table.unreadable};
+      message = DamagedScheduleText(damagedTold);
+      Tell(message);
+    }
     saveEnabled = false;
     cursor = 0;
     topRow = 1;
