@@ -346,9 +346,13 @@ TEST_F(FirstSizeWindows, EveryControlIsInReachAtEachSize) {
   struct Case {
     const char* name;
     std::function<void()> open;
+    bool lineOnly = false;  // only the message line is checked
   };
   const std::vector<Case> cases = {
       {"the master editor", [&] { Openers().MarketData.RateShow("", kGold, date); }},
+      {"the chart", [&] { Openers().ChartData.GrphShow(1, 0, "", 0, kGold, date, 3, -1, PositionNone); }, true},
+      {"the contract-month list", [&] { Openers().Sheets.ListLineShow(1, "", kGold, date, 3, 1, 0); }, true},
+      {"the broker list", [&] { Openers().Trading.CalcShow(2, 1, date); }, true},
       {"the scan", [&] { Openers().ChartData.SortShow(1, 0, "", kGold, date, 3, -1, PositionNone); }},
       {"the market data sheet", [&] { Openers().Sheets.ListShow(1, "", kGold, date, 3); }},
       {"the conversion",
@@ -361,9 +365,12 @@ TEST_F(FirstSizeWindows, EveryControlIsInReachAtEachSize) {
       {"the support mail", [&] { Openers().Comms.MailShow(); }},
       {"the stock search", [&] { Openers().Core.FormSeekCorp("1000"); }},
   };
-  const auto check = [](QWidget* form, const char* size) {
+  const auto check = [](QWidget* form, const char* size, bool lineOnly) {
     SCOPED_TRACE(size);
-    CheckWindowReach(form);
+    if (lineOnly)
+      CheckMessageLineWhole(form);
+    else
+      CheckWindowReach(form);
   };
   // Each window in a frame of its own, started with the menu normal or maximised.
   for (const bool fromMaximised : {false, true}) {
@@ -385,15 +392,15 @@ TEST_F(FirstSizeWindows, EveryControlIsInReachAtEachSize) {
       QPointer<QWidget> form = sub->widget();
       ASSERT_EQ(sub->isMaximized(), fromMaximised);
       if (!fromMaximised) {
-        check(form, "at the first size");
+        check(form, "at the first size", c.lineOnly);
         sub->showMaximized();
         ChildFrame::Settle();
-        check(form, "maximised");
+        check(form, "maximised", c.lineOnly);
       }
       sub->showNormal();
       ChildFrame::Settle();
       ASSERT_TRUE(form);
-      check(form, "restored");
+      check(form, "restored", c.lineOnly);
       answer = AnsOk;
       frame.reset();
       ChildFrame::Settle();
