@@ -351,7 +351,7 @@ TEST_F(FirstSizeWindows, EveryControlIsInReachAtEachSize) {
   const std::vector<Case> cases = {
       {"the master editor", [&] { Openers().MarketData.RateShow("", kGold, date); }},
       {"the chart", [&] { Openers().ChartData.GrphShow(1, 0, "", 0, kGold, date, 3, -1, PositionNone); }, true},
-      {"the contract-month list", [&] { Openers().Sheets.ListLineShow(1, "", kGold, date, 3, 1, 0); }, true},
+      {"the contract-month list", [&] { Openers().Sheets.ListLineShow(1, "", kGold, date, 3, 1, 0); }},
       {"the broker list", [&] { Openers().Trading.CalcShow(2, 1, date); }, true},
       {"the scan", [&] { Openers().ChartData.SortShow(1, 0, "", kGold, date, 3, -1, PositionNone); }},
       {"the market data sheet", [&] { Openers().Sheets.ListShow(1, "", kGold, date, 3); }},
