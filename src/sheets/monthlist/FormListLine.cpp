@@ -279,7 +279,9 @@ void FormListLine::Layout() {
     int width = 0;
     for (int c = 0; c < gm.cols(); ++c) width += TwipsToPixels(gm.colWidth(c));
     width += 18;  // the vertical scroll bar
-    width = std::max(TwipsToPixels(gm.colWidth(0)) + 18, std::min(width, p->parentWidget()->width() - x));
+    // The volume grid stands inside the prices' picture: its room ends at the list area's edge.
+    const int inHand = p->parentWidget() == hand_ ? x : p->parentWidget()->x() + x;
+    width = std::max(TwipsToPixels(gm.colWidth(0)) + 18, std::min(width, hand_->width() - inHand));
     p->setGeometry(x, y, width, std::max(height, kHeadHeight));
     corners_[static_cast<std::size_t>(g)]->setGeometry(0, 0, TwipsToPixels(gm.colWidth(0)), kHeadHeight);
     grids_[static_cast<std::size_t>(g)]->setGeometry(0, kHeadHeight, width, std::max(0, height - kHeadHeight));
