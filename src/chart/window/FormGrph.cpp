@@ -412,7 +412,7 @@ void FormGrph::Layout() {
   // keeps its rows of settings and a list of two rows whatever the window.
   int panels = 0;
   if (w >= 400 && signPanel_->IsOpen()) {
-    const int search = signPanel_->AutoShown() ? 60 : 0;
+    const int search = signPanel_->AutoShown() ? signPanel_->AutoHeight(w) : 0;
     const int chartRows = kPriceRowsMin + FrameGeometryOf(kPriceRowsMin, 1, 1, false).rowsBelow + 1;
     const int room = h - 32 - stripHeight - 2 - chartRows * CellHeight - search;
     const int height = std::clamp(room, signPanel_->LeastHeight(), signPanel_->PixelHeight());

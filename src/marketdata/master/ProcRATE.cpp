@@ -102,11 +102,7 @@ void ProcRATE::Load(const std::string& codeList, int record, int day) {
 }
 
 void ProcRATE::RateGot() {
-  if (lineRedraw) {
-    DrawCellText(1, lineWidth - 16, 5, 5, "開始日"_sj, *msg_);
-    DateDraw(1, lineWidth - 10, 4, date, 0, *msg_);
-    lineRedraw = false;
-  }
+  if (lineRedraw) LineDraw();
   if (reload) {
     saveShown = false;
     source = target;
@@ -117,6 +113,14 @@ void ProcRATE::RateGot() {
     saveEnabled = false;
     reload = false;
   }
+}
+
+void ProcRATE::LineDraw() {
+  // The text first: it blanks the line, so what stood at the end of another width goes.
+  MsgLineShow(8, *msg_);
+  DrawCellText(1, lineWidth - 16, 5, 5, "開始日"_sj, *msg_);
+  DateDraw(1, lineWidth - 10, 4, date, 0, *msg_);
+  lineRedraw = false;
 }
 
 void ProcRATE::RateRead(int record) {

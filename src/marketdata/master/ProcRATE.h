@@ -64,6 +64,8 @@ class ProcRATE {
   void Load(const std::string& codes, int record, int date);
   // Refresh: the message line and a pending reload; the function-key line.
   void RateGot();
+  // The whole message line for lineWidth: its text, 開始日 and the working date at its end.
+  void LineDraw();
   // Reads master record `record` into the boxes with the months of the working date.
   void RateRead(int record);
   // Saves into record `record` (the target). False when nothing was saved: the user was
