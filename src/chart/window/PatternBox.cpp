@@ -52,6 +52,11 @@ bool PatternBoxDelete(QComboBox* box) {
     return false;
   }
   const int number = PatternNumber(name);
+  if (number < 0) {
+    tellUser(QStringLiteral("エラー"), QStringLiteral("パターンの一覧を読めませんでした。パターンは削除していません。"),
+             MbExclamation);
+    return false;
+  }
   if (number < 2) return false;
   MessageRequest ask;
   ask.title = QStringLiteral("確認");
