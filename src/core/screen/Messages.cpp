@@ -4,8 +4,13 @@
 #include "NativePath.h"
 #include "RecordFile.h"
 #include "Seams.h"
+#include "text/FileUtils.h"
 
 #include <climits>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace zano {
 namespace {
@@ -54,10 +59,27 @@ int iconOf(int flags) {
 
 std::string MessageRecord(const char* file, int n) {
   if (file == nullptr || n < 1) return {};
+  // The texts do not change while the program runs: a record once read stands in for
+  // one a failing disk hides later, so a window's key line is not blanked by a fault.
+  static std::mutex lock;
+  static std::map<std::pair<std::string, int>, std::string> read;
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::absolute(nativePath(file), ec);
+  const auto key = std::make_pair(path.string(), n);
+  const auto kept = [&]() -> std::string {
+    const std::lock_guard<std::mutex> hold(lock);
+    const auto it = read.find(key);
+    return it == read.end() ? std::string() : it->second;
+  };
   RecordFile f;
-  if (!f.open(nativePath(file), RecordFile::Mode::Read, kMessageRecordLength)) return {};
+  if (!f.open(nativePath(file), RecordFile::Mode::Read, kMessageRecordLength))
+    return FileExists(file) ? kept() : std::string();
   std::string record;
-  if (f.read(n, record) != IoStatus::Ok) return {};
+  const IoStatus status = f.read(n, record);
+  if (status == IoStatus::Failed) return kept();
+  if (status != IoStatus::Ok) return {};
+  const std::lock_guard<std::mutex> hold(lock);
+  read[key] = record;
   return record;
 }
 

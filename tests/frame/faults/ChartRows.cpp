@@ -37,7 +37,6 @@ void ChartStore(FaultRun& run) {
     run.store().write(std::string("DATA\\") + f, readFile(shipped / f));
   CodeTableLoad(false);
   // What the frame's load reads before any chart opens.
-  ZanoFrame().HostMode = 1;
   IndexListRead(ZanoFrame());
   Palette32Build();
   Palette16Build();
@@ -57,6 +56,9 @@ QWidget* OpenChart() {
 
 QWidget* OpenScan() {
   QWidget* w = Openers().ChartData.SortShow(5, 0, "", sample::kGold, sample::kDate, 6, -1, PositionRecord{});
+  // One worker: the loads run in turn on this thread, so a run makes the same file
+  // operations in the same order each time.
+  if (auto* f = dynamic_cast<FormSort*>(w)) f->state().SortThreads = 1;
   ChildFrame::Settle();
   return w;
 }
