@@ -117,6 +117,16 @@ std::vector<FaultAction> ChartFaultRows() {
                     PanelEdited(run, Qt::Key_F6);
                   },
                   [](FaultRun& run) { Click(run, "CommandMenuWrite"); }});
+  rows.push_back({"ChartScaleStore", ChartStore,
+                  [](FaultRun& run) {
+                    OpenChart();
+                    if (QWidget* w = run.window()) QTest::keyClick(w, Qt::Key_Period);
+                    ChildFrame::Settle();
+                    QWidget* panel = Find(run, "PictureSize");
+                    if (auto* zoom = panel ? panel->findChild<QComboBox*>(QStringLiteral("s2FXW_1")) : nullptr)
+                      zoom->setCurrentIndex(zoom->findText(QStringLiteral("縮小")));
+                  },
+                  [](FaultRun& run) { Click(run, "CommandSizeWrite"); }});
   rows.push_back({"ChartSignalStore", ChartStore,
                   [](FaultRun& run) {
                     OpenChart();
