@@ -6,6 +6,9 @@
 #include "Seams.h"
 #include "text/FileUtils.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <climits>
 #include <filesystem>
 #include <map>
@@ -66,10 +69,25 @@ std::string MessageRecord(const char* file, int n) {
   std::error_code ec;
   const std::filesystem::path path = std::filesystem::absolute(nativePath(file), ec);
   const auto key = std::make_pair(path.string(), n);
+  static bool told = false;
   const auto kept = [&]() -> std::string {
-    const std::lock_guard<std::mutex> hold(lock);
-    const auto it = read.find(key);
-    return it == read.end() ? std::string() : it->second;
+    std::string record;
+    bool tell = false;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      const auto it = read.find(key);
+      if (it != read.end()) record = it->second;
+      // A text never read cannot stand in: the window would miss a line without a word.
+      // Told once until a read succeeds again, and only where a box can be shown.
+      tell = record.empty() && !told && QCoreApplication::instance() &&
+             QThread::currentThread() == QCoreApplication::instance()->thread();
+      if (tell) told = true;
+    }
+    if (tell)
+      tellUser(QString::fromUtf8("ザノ"),
+               QString::fromUtf8("%1 を読めませんでした。画面の案内の一部を表示できません。").arg(QString::fromStdString(file)),
+               MbExclamation);
+    return record;
   };
   RecordFile f;
   if (!f.open(nativePath(file), RecordFile::Mode::Read, kMessageRecordLength))
@@ -80,6 +98,7 @@ std::string MessageRecord(const char* file, int n) {
   if (status != IoStatus::Ok) return {};
   const std::lock_guard<std::mutex> hold(lock);
   read[key] = record;
+  told = false;
   return record;
 }
 
