@@ -3,6 +3,7 @@
 #include "redraw/GrphDraw.h"
 
 #include "Cp932.h"
+#include "Seams.h"
 #include "calendar/Calendar.h"
 #include "load/FutureDates.h"
 #include "load/GrphRead.h"
@@ -117,6 +118,11 @@ bool Reload(ChartState& s, ChartHost& host) {
   std::vector<std::int32_t> flags(s.words.begin(), s.words.end());
   int tuki = s.count;
   GrphRead(host, s.speed, s.zoom, s.span, s.product, s.date, tuki, flags, s.bars);
+  // Records that could not be read would stand in the chart as days without trading.
+  if (s.bars.Unread)
+    tellUser(QStringLiteral("チャート表示"),
+             QStringLiteral("読めないファイルがありました。チャートには読めたデータだけを表示しています。"),
+             MbExclamation);
   s.count = tuki;
   s.months = Tuki().shared;
   s.words[0] = flags[0];

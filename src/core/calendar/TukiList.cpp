@@ -156,6 +156,8 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
       top = field::getI32(d, daterec::Top);
       end = field::getI32(d, daterec::End);
       trading = month < daterec::FreeFrom && top <= date && date <= end;
+    } else {
+      out.Unread = true;
     }
     if (!trading) {
       if (r < lastFound - gap) break;
@@ -255,6 +257,7 @@ void TukiCacheInvalidate() {
 
 int TukiList(std::string& rec, int record, int date, TukiArrays& out) {
   const CodeTable& t = Codes();
+  out.Unread = false;
   const std::size_t index = record >= 1 ? static_cast<std::size_t>(record) : 0;
   const std::string code = index < t.CodeKeys.size() ? t.CodeKeys[index].substr(4, 4) : "    ";
 
@@ -264,7 +267,10 @@ int TukiList(std::string& rec, int record, int date, TukiArrays& out) {
     rec.replace(coderec::Unit, 2, 2, ' ');
     rec.replace(coderec::Sessions, coderec::SessionsLen, coderec::SessionsLen, ' ');
     std::string read;
-    if (t.CodeFile.read(record, read) == IoStatus::Ok) rec = std::move(read);
+    if (t.CodeFile.read(record, read) == IoStatus::Ok)
+      rec = std::move(read);
+    else
+      out.Unread = true;
   } else if (IsStockCode(code)) {
     rec[coderec::Kind] = '4';
   }
