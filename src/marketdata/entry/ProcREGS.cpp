@@ -95,6 +95,7 @@ void ProcREGS::Reload() {
   std::string rec;
   n = TukiList(rec, record, date, months);
   int count = 0;
+  pricesUnread = false;
   if (ListRead(record, date, count, values, labelWidth, selected, &pricesUnread) == 1) saveEnabled = true;
   pricesUnread = pricesUnread || masterUnread || months.unread;
   RegsFill();
@@ -201,6 +202,7 @@ bool ProcREGS::TakeDay(int day) {
   n = count;
   date = day;
   int read = 0;
+  pricesUnread = false;
   if (ListRead(record, date, read, values, labelWidth, selected, &pricesUnread) == 1) saveEnabled = true;
   pricesUnread = pricesUnread || masterUnread || months.unread;
   RegsFill();

@@ -294,7 +294,7 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
       };
     row[19] = ListPrevPrice(file, n, date, firstDay, sessionSlot, fill, &lost);
   }
-  if (unread) *unread = lost;
+  if (unread && lost) *unread = true;
   const ListCounts sums = ListTotals(values, count);
   for (std::size_t c = 7; c <= 16; ++c) total[c] = static_cast<float>(sums[c]);
 

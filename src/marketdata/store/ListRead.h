@@ -47,9 +47,9 @@ ListCounts ListTotals(const ListValues& values, int n);
 // what the store held (the caller then holds data that is not saved), else 0. A product
 // whose data folder cannot be made gives 0 and changes no output.
 //
-// `unread`, when given, is set when a file the table comes from is there but could not be
-// read (its months, a month file, a record): the table then lacks values the store holds,
-// and must be neither shown as the day's nor written back.
+// `unread`, when given, is set (never cleared) when a file the table comes from is there
+// but could not be read (its months, a month file, a record): the table then lacks values
+// the store holds, and must be neither shown as the day's nor written back.
 int ListRead(int record, int date, int& count, ListValues& values, int& labelWidth, int& selected,
              bool* unread = nullptr);
 
