@@ -6,6 +6,7 @@
 #include "calendar/Calendar.h"
 #include "load/FutureDates.h"
 #include "load/GrphRead.h"
+#include "panels/SignSummary.h"
 #include "screen/CellScreen.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -295,6 +296,10 @@ void GrphDraw(ChartState& s, ChartHost& host) {
       f.dates = &s.bars.BarDate;
       f.redrawOnly = s.redrawOnly;
       f.position = s.levels.shown;
+      // The signal test's strip takes the title row from its left edge on.
+      if (host.SignalResultsShown())
+        if (const int width = surf.Grph0 ? surf.Grph0->picture().width() : surf.Columns * CellWidth; width > 0)
+          f.headEnd = (CellWidth * 80 + 2 + SignSummaryShift(width)) / CellWidth - 1;
       // Only a pass over the price panel sets its scale; a redraw of the lower panels keeps
       // the last one, which the price panel's labels and marks are still placed by.
       const double priceScaleY = s.frame.scaleY;

@@ -514,10 +514,15 @@ void FormGrph::PatternClicked() {
   for (QPushButton* b : commandDays_) b->setEnabled(index > 0);
   state_.pattern = std::max(0, index);
   if (index <= 0) state_.conditions.assign(1, "*");
+  const bool spread = state_.Shown(22);
   GrphSettingsRead(state_);
   signPanel_->SetLines(state_.conditions);
   if (activated_ && strip_->isVisible()) {
-    Redraw(7, true);
+    // A pattern changes what is drawn over the bars, not the bars: they are drawn again as
+    // they are, without a load that the next key typed into the list (an Enter steps a
+    // running load's speed, and stops one at 高速表示) would cut short. Only a spread the
+    // pattern brings needs every month read, which a fast load leaves out.
+    Redraw(7, !state_.HasData() || (state_.Shown(22) && !spread));
     grph0_->setFocus();
   } else {
     MenuSync();

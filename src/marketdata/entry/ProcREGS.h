@@ -127,7 +127,7 @@ class ProcREGS : public DayGrids, public ListModel {
   void Related(int which) override;
   void Type(int grid, int ch);
   bool TypeText(int grid, int row, int col, const std::string& text);
-  void TypeValue(int grid, int row, int col, float v);
+  void TypeValue(int grid, int row, int col, double v);
   void Totals();
   void Dependents(int t, int row);
   void Enter(int grid);
@@ -135,14 +135,15 @@ class ProcREGS : public DayGrids, public ListModel {
   void SetCell(int grid, int row, int col, std::string text);
   void MoveTo(int grid, int row, int col);
   int FirstRow(int grid) const { return grid == GridPrices ? 1 : 0; }
-  float& V(int row, int col) { return values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; }
-  float V(int row, int col) const { return values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; }
+  double& V(int row, int col) { return values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; }
+  double V(int row, int col) const { return values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; }
   int Selected() const;
   // "yyyy年mm月限" of month row k.
   std::string MonthName(int k) const;
   // Why the table cannot be saved as it stands: the first count that the store would
-  // refuse or keep as another number (below 0; 自己売 or 自己買 past what their field
-  // shares with 店売 and 店買), with its cell and its limit. Empty when none.
+  // refuse or keep as another number (below 0, 新規売 and 新規買 included; past its
+  // 32-bit field; 自己売 or 自己買 past what their field shares with 店売 and 店買), with
+  // its month, its cell and its limit. Empty when none.
   std::string CountRefused() const;
 };
 

@@ -122,21 +122,21 @@ bool FillStockDay(StockSources& s, int date, PriceRec& rec, bool pricesOnly) {
 void ListRowFill(const PriceRec& rec, const std::array<int, 7>& sessionSlot, ListRow& row) {
   for (int c = 1; c <= 6; ++c) {
     const int s = sessionSlot[static_cast<std::size_t>(c)];
-    row[static_cast<std::size_t>(c)] = s >= 1 ? rec.Price[static_cast<std::size_t>(s)] : 0.0f;
+    row[static_cast<std::size_t>(c)] = s >= 1 ? rec.Price[static_cast<std::size_t>(s)] : 0.0;
   }
   constexpr std::int32_t unit = pricerec::ShopUnit;
-  row[7] = static_cast<float>(rec.Dekidaka);
-  row[8] = static_cast<float>(rec.Torikumi);
-  row[9] = static_cast<float>(std::int64_t{rec.Dekidaka} - rec.Tenbai);
-  row[10] = static_cast<float>(rec.Tenbai);
-  row[11] = static_cast<float>(std::int64_t{rec.Dekidaka} - rec.Kaimodoshi);
-  row[12] = static_cast<float>(rec.Kaimodoshi);
-  row[13] = static_cast<float>(rec.JikoUri % unit);
-  row[14] = static_cast<float>(rec.JikoKai % unit);
-  row[15] = static_cast<float>(rec.Torikumi);
-  row[16] = static_cast<float>(rec.Katadate);
-  row[17] = static_cast<float>(rec.JikoUri / unit);
-  row[18] = static_cast<float>(rec.JikoKai / unit);
+  row[7] = static_cast<double>(rec.Dekidaka);
+  row[8] = static_cast<double>(rec.Torikumi);
+  row[9] = static_cast<double>(std::int64_t{rec.Dekidaka} - rec.Tenbai);
+  row[10] = static_cast<double>(rec.Tenbai);
+  row[11] = static_cast<double>(std::int64_t{rec.Dekidaka} - rec.Kaimodoshi);
+  row[12] = static_cast<double>(rec.Kaimodoshi);
+  row[13] = static_cast<double>(rec.JikoUri % unit);
+  row[14] = static_cast<double>(rec.JikoKai % unit);
+  row[15] = static_cast<double>(rec.Torikumi);
+  row[16] = static_cast<double>(rec.Katadate);
+  row[17] = static_cast<double>(rec.JikoUri / unit);
+  row[18] = static_cast<double>(rec.JikoKai / unit);
   row[19] = 0;
 }
 
@@ -258,8 +258,8 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
       if (FileExists(local + name)) lost = true;
     } else {
       const PriceRec rec = ListDayRead(totals, PriceRecordNumber(date, y * 10000 + 101), totals.count(), &lost);
-      total[17] = static_cast<float>(rec.JikoUri / pricerec::ShopUnit);
-      total[18] = static_cast<float>(rec.JikoKai / pricerec::ShopUnit);
+      total[17] = static_cast<double>(rec.JikoUri / pricerec::ShopUnit);
+      total[18] = static_cast<double>(rec.JikoKai / pricerec::ShopUnit);
     }
   }
 
@@ -296,7 +296,7 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
   }
   if (unread && lost) *unread = true;
   const ListCounts sums = ListTotals(values, count);
-  for (std::size_t c = 7; c <= 16; ++c) total[c] = static_cast<float>(sums[c]);
+  for (std::size_t c = 7; c <= 16; ++c) total[c] = static_cast<double>(sums[c]);
 
   return result;
 }

@@ -168,7 +168,7 @@ bool CountsUsable(const PriceValues& values, const PriceFlags& flags) {
 bool Merge(PriceRec& rec, const PriceValues& values, const PriceFlags& flags) {
   PriceRec out = rec;
   for (int i = 1; i <= 6; ++i)
-    if (flags[static_cast<std::size_t>(i)] == 1) out.Price[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(i)];
+    if (flags[static_cast<std::size_t>(i)] == 1) out.Price[static_cast<std::size_t>(i)] = static_cast<float>(values[static_cast<std::size_t>(i)]);
 
   std::int64_t dekidaka = rec.Dekidaka, torikumi = rec.Torikumi, tenbai = rec.Tenbai,
                kaimodoshi = rec.Kaimodoshi, jikoUri = rec.JikoUri, jikoKai = rec.JikoKai,

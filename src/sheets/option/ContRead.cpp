@@ -93,6 +93,36 @@ int ContUnderlying(int record, bool* unread) {
   return code.empty() ? 0 : CodeIndex(code);
 }
 
+int ContBoard::UnderLine(int i) const {
+  const std::int32_t key = EntryAt(months.TukiMonth, i);
+  if (i < 1 || key == 0) return 0;
+  const int lines = static_cast<int>(f3DT.size()) - 1;
+  for (int j = 1; j <= lines; ++j)
+    if (EntryAt(underMonths.TukiMonth, j) == key) return j;
+  return 0;
+}
+
+std::string ContBoard::UnderDisplay(int i) const {
+  const int j = UnderLine(i);
+  return EntryAt(underMonths.TukiDisplay, j >= 1 ? j : 1);
+}
+
+ListValues ContBoard::UnderByMonth(TukiArrays& shown) const {
+  shown = underMonths;
+  const int n = std::max(iTUKI, 0);
+  ListValues lines(static_cast<std::size_t>(n) + 1, ListRow{});
+  if (!f3DT.empty()) lines[0] = f3DT[0];
+  shown.TukiMonth.assign(static_cast<std::size_t>(n) + 1, 0);
+  shown.TukiDisplay.assign(static_cast<std::size_t>(n) + 1, std::string());
+  for (int i = 1; i <= n; ++i) {
+    const auto ii = static_cast<std::size_t>(i);
+    shown.TukiMonth[ii] = EntryAt(months.TukiMonth, i);
+    shown.TukiDisplay[ii] = UnderDisplay(i);
+    if (const int j = UnderLine(i); j >= 1) lines[ii] = f3DT[static_cast<std::size_t>(j)];
+  }
+  return lines;
+}
+
 void ContRead(int iCODE, int lDATE, int choice, ContBoard& board) {
   bool unread = false;
   board.underlying = ContUnderlying(iCODE, &unread);
@@ -138,7 +168,9 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
   for (int i = from; i <= to; ++i) {
     const auto ii = static_cast<std::size_t>(i);
     board.lastRead = i;
-    const float P = ii < board.f3DT.size() ? board.f3DT[ii][19] : 0.0f;
+    // The underlying's price of the same month: the futures line i may be another month.
+    const int under = board.UnderLine(i);
+    const auto P = static_cast<float>(under >= 1 ? board.f3DT[static_cast<std::size_t>(under)][19] : 0.0);
     const std::string name = PriceFileName(board.months.TukiMonth[ii], 6);
 
     if (board.strikes.empty()) {
@@ -158,7 +190,7 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
     const float step = row >= 1 ? costs[static_cast<std::size_t>(row - 1)].strikeStep : 0.0f;
     float A = P;
     StrikeRound(step, A);
-    const std::string& format = At(board.underMonths.TukiDisplay, i);
+    const std::string format = board.UnderDisplay(i);
     if (A > 0) {
       for (int k = -3; k <= 3; ++k) {
         const float v = A + static_cast<float>(k) * step;

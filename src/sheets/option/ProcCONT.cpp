@@ -184,9 +184,13 @@ void ProcCONT::ContKey(int key, bool ctrl, int shift) {
     if (!news.empty() && Openers().Comms.InfoShow) Openers().Comms.InfoShow(level, news, date);
     lineRedraw = true;
   } else if (key == k.F6 && page == 1) {
-    const int chartChoice = ctrl || selected == 0 ? -1 : choice;
+    // The chart is the underlying's: its own month of the chosen option month, and its
+    // own count of months.
+    const int line = ctrl || selected == 0 ? 0 : board.UnderLine(choice);
+    const int chartChoice = line >= 1 ? line : -1;
+    const int underMonths = std::max(static_cast<int>(board.f3DT.size()) - 1, 0);
     if (Openers().ChartData.GrphShow)
-      Openers().ChartData.GrphShow(level, 0, "", ZanoFrame().HostMode, ContUnderlying(record), date, board.iTUKI,
+      Openers().ChartData.GrphShow(level, 0, "", ZanoFrame().HostMode, ContUnderlying(record), date, underMonths,
                                    chartChoice, PositionNone);
     lineRedraw = true;
   }
