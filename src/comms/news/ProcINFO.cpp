@@ -226,19 +226,19 @@ int InfoSwap(InfoList& list) {
   const std::filesystem::path pt = nativePath(TextPath(list.shownCode, "$" + ka.substr(ka.size() - 11)));
   std::error_code ec;
   sys::rename(pa, pt, ec);
-  if (ec) return 51;
+  if (ec) return 52;
   sys::rename(pb, pa, ec);
   if (ec) {
     std::error_code undo;
     sys::rename(pt, pa, undo);
-    return 51;
+    return 52;
   }
   sys::rename(pt, pb, ec);
   if (ec) {
     std::error_code undo;
     sys::rename(pa, pb, undo);
     sys::rename(pt, pa, undo);
-    return 51;
+    return 52;
   }
   // The keys stay where they are; the texts, and so the lines, changed places.
   std::swap(list.lines[a], list.lines[b]);

@@ -106,8 +106,11 @@ void ProcREGS::Reload() {
   std::string rec;
   n = TukiList(rec, record, date, months);
   int count = 0;
-  if (ListRead(record, date, count, values, labelWidth, selected) == 1) saveEnabled = true;
+  pricesUnread = false;
+  if (ListRead(record, date, count, values, labelWidth, selected, &pricesUnread) == 1) saveEnabled = true;
+  pricesUnread = pricesUnread || masterUnread || months.Unread;
   RegsFill();
+  if (pricesUnread) ListUnreadTell("入力"_sj, code);
   monthRow = std::min(monthRow, n);
 }
 
@@ -210,8 +213,11 @@ bool ProcREGS::TakeDay(int day) {
   n = count;
   date = day;
   int read = 0;
-  if (ListRead(record, date, read, values, labelWidth, selected) == 1) saveEnabled = true;
+  pricesUnread = false;
+  if (ListRead(record, date, read, values, labelWidth, selected, &pricesUnread) == 1) saveEnabled = true;
+  pricesUnread = pricesUnread || masterUnread || months.Unread;
   RegsFill();
+  if (pricesUnread) ListUnreadTell("入力"_sj, code);
   monthRow = std::min(monthRow, n);
   return true;
 }
@@ -619,6 +625,13 @@ std::string ProcREGS::MonthName(int k) const {
 }
 
 bool ProcREGS::RegsWrite() {
+  // Every month row is written whole: one the store could not give would be written back
+  // as blanks over the day it holds.
+  if (pricesUnread) {
+    tellUser(QStringLiteral("入力"), cp932ToQString(code + " の価格データを読めなかったため、保存できません。"_sj),
+             MbExclamation);
+    return false;
+  }
   // A count the store would refuse, or store as another, stops the save before any file
   // is touched, naming the cell and what it takes.
   if (const std::string why = CountRefused(); !why.empty()) {

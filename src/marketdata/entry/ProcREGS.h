@@ -60,6 +60,8 @@ class ProcREGS : public DayGrids, public ListModel {
   void Save();
   // Shows the value table in the grids.
   void RegsFill();
+  // The last table read lacks values the store holds (ListRead): nothing is saved.
+  bool pricesUnread = false;
   // Stores the value table into the price files. False when a month could not be
   // written; the months that failed are named in a message.
   bool RegsWrite();

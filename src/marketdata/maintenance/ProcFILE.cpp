@@ -197,7 +197,11 @@ std::vector<std::string> FileWalk::Folders(int depth, const std::string& folder,
         char kind = 0;
         CodeRec rec;
         const int index = CodeIndex(code);
-        if (index > 0 && CodeRecRead(index, rec) == IoStatus::Ok && !rec.kind.empty()) kind = rec.kind[0];
+        const IoStatus read = index > 0 ? CodeRecRead(index, rec) : IoStatus::Ok;
+        if (index > 0 && read == IoStatus::Ok && !rec.kind.empty()) kind = rec.kind[0];
+        // A product whose record cannot be read may be of the group: its folder passed
+        // over is told with the rest, never taken for a product of another group.
+        if (read == IoStatus::Failed) Trouble(folder + e.name);
         it = kinds_.emplace(code, kind).first;
       }
       if (it->second == 0 || it->second != mode) continue;

@@ -126,7 +126,10 @@ void ProcRATE::LineDraw() {
 void ProcRATE::RateRead(int record) {
   saveShown = false;
   CodeRec rec;
-  if (CodeRecRead(record, rec) == IoStatus::Ok) master = rec;
+  const IoStatus got = CodeRecRead(record, rec);
+  if (got == IoStatus::Ok) master = rec;
+  masterUnread = got == IoStatus::Failed;
+  if (masterUnread) Tell(Env().MenuDir + "CODE0000.DEF を読めません。読めるまで、この商品の設定は保存できません。"_sj);
   if (record == target) targetKey = CodeKeyOf(record);
   const std::string readCode = master.code;
   if (readCode != code) DropCopies();
@@ -375,6 +378,11 @@ bool ProcRATE::RateWrite(int record) {
   }
   if (record == target && !TargetStillHolds()) return false;
   record = target;
+  // Boxes filled without the record would be written over it.
+  if (masterUnread) {
+    Tell(Env().MenuDir + "CODE0000.DEF を読めなかったため、保存できません。"_sj);
+    return false;
+  }
   // Impossible days are refused before anything is written.
   if (ShowsGroup(4)) {
     for (int row = 1; row <= shownRows; ++row) {

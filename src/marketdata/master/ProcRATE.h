@@ -130,6 +130,8 @@ class ProcRATE {
   // The file is there but could not be read: its copy is empty and nothing of it is
   // edited or saved (the user was told); the product read again reads it again.
   bool datesUnread = false, costsUnread = false;
+  // The product's master record could not be read: the boxes are not its settings.
+  bool masterUnread = false;
   // The copies differ from the files by what this editor did (a row stored or removed, a
   // month removed). Only such a copy is written back, so that an editor that changed
   // nothing there never puts back what another editor has saved since.

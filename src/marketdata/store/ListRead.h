@@ -47,7 +47,17 @@ ListCounts ListTotals(const ListValues& values, int n);
 // file or else from the GPX archive; the result is 1 when such a value differs from
 // what the store held (the caller then holds data that is not saved), else 0. A product
 // whose data folder cannot be made gives 0 and changes no output.
-int ListRead(int record, int date, int& count, ListValues& values, int& labelWidth, int& selected);
+//
+// `unread`, when given, is set (never cleared) when a file the table comes from is there
+// but could not be read (its months, a month file, a record): the table then lacks values
+// the store holds, and must be neither shown as the day's nor written back.
+int ListRead(int record, int date, int& count, ListValues& values, int& labelWidth, int& selected,
+             bool* unread = nullptr);
+
+// Tells, under the window's caption `title`, that the files of the product `name` (its
+// master record, months or prices) could not all be read: what the window shows is not
+// the whole day.
+void ListUnreadTell(const std::string& title, const std::string& name);
 
 struct PriceRec;
 class RecordFile;
@@ -60,15 +70,16 @@ std::array<int, 7> ListSessionSlots(const std::string& master);
 void ListRowFill(const PriceRec& rec, const std::array<int, 7>& sessionSlot, ListRow& row);
 
 // Record `number` of an open price file holding `records` records; an empty record
-// outside 1 .. records or when it cannot be read.
-PriceRec ListDayRead(const RecordFile& file, std::int64_t number, std::int64_t records);
+// outside 1 .. records or when it cannot be read (then `unread`, when given, is set).
+PriceRec ListDayRead(const RecordFile& file, std::int64_t number, std::int64_t records, bool* unread = nullptr);
 
 // The previous price of `date` in a month file whose first trading day is `firstDay`:
 // the rightmost session with a price on the nearest earlier weekday that has one,
 // looking back about half a month of record slots; 0 when none is found. `fill`, when
 // set, may complete a day the file lacks before it is looked at.
 float ListPrevPrice(const RecordFile& file, std::int64_t records, int date, int firstDay,
-                    const std::array<int, 7>& sessionSlot, const std::function<void(int, PriceRec&)>& fill = {});
+                    const std::array<int, 7>& sessionSlot, const std::function<void(int, PriceRec&)>& fill = {},
+                    bool* unread = nullptr);
 
 // Word 0 of the product's record in MenuDir + "LINE-000.DBF": its saved contract-month
 // choice as stored (0 when the file or record is missing).

@@ -143,6 +143,9 @@ struct PriceWriter {
   // not written since. While lastKnown holds they are zeros in the file, so a day
   // stored into one (a file filled newest day first) needs no read.
   std::int64_t emptyFrom = 0, emptyTo = -1;
+  // The open file was made by this writer and holds nothing yet: a first write that
+  // fails takes it away again, as if it had never been asked for.
+  bool madeEmpty = false;
   bool isOpen() const { return file.isOpen(); }
   // False when what was written did not reach the file.
   bool close();

@@ -46,11 +46,16 @@ const T& At(const std::vector<T>& v, int i) {
 }
 
 // The option product's month file of one strike, local copy first.
-void OpenStrikeFile(RecordFile& file, const std::string& local, const std::string& cd, const std::string& strike,
+// False when the file is there (here or on the data CD) but could not be opened.
+bool OpenStrikeFile(RecordFile& file, const std::string& local, const std::string& cd, const std::string& strike,
                     const std::string& name) {
-  if (name.empty() || !IsPlainFileName(strike)) return;
-  if (!file.open(nativePath(local + strike + "\\" + name), RecordFile::Mode::Read, pricerec::Length) && !cd.empty())
-    file.open(nativePath(cd + strike + "\\" + name), RecordFile::Mode::Read, pricerec::Length);
+  if (name.empty() || !IsPlainFileName(strike)) return true;
+  const std::string here = local + strike + "\\" + name;
+  if (file.open(nativePath(here), RecordFile::Mode::Read, pricerec::Length)) return true;
+  if (FileExists(here)) return false;
+  if (cd.empty()) return true;
+  const std::string there = cd + strike + "\\" + name;
+  return file.open(nativePath(there), RecordFile::Mode::Read, pricerec::Length) || !FileExists(there);
 }
 
 }  // namespace
@@ -76,12 +81,13 @@ int StrikeFindValue(const std::vector<std::string>& strikes, float value) {
   return 0;
 }
 
-int ContUnderlying(int record) {
+int ContUnderlying(int record, bool* unread) {
   const std::string key = CodeKeyOf(record);
   if (key.empty()) return 0;
   std::string master;
   TukiArrays months;
   TukiList(master, record, 0, months);
+  if (unread && months.Unread) *unread = true;
   if (field::getText(master, coderec::Trade, 1) != "2") return record;
   const std::string code = Trimmed(field::getText(master, coderec::PutCall, 8));
   return code.empty() ? 0 : CodeIndex(code);
@@ -118,21 +124,25 @@ ListValues ContBoard::UnderByMonth(TukiArrays& shown) const {
 }
 
 void ContRead(int iCODE, int lDATE, int choice, ContBoard& board) {
-  board.underlying = ContUnderlying(iCODE);
+  bool unread = false;
+  board.underlying = ContUnderlying(iCODE, &unread);
   board.f3DT.assign(1, ListRow{});
   board.underMonths = TukiArrays{};
   if (board.underlying >= 1) {
     int count = 0, selected = 0;
-    ListRead(board.underlying, lDATE, count, board.f3DT, board.labelWidth, selected);
+    ListRead(board.underlying, lDATE, count, board.f3DT, board.labelWidth, selected, &unread);
     board.iTUKI = count;
     std::string master;
     TukiList(master, board.underlying, lDATE, board.underMonths);
+    unread = unread || board.underMonths.Unread;
   }
   board.strikes.clear();
   ContRead2(iCODE, lDATE, choice, board);
+  board.unread = board.unread || unread;
 }
 
 void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
+  board.unread = false;
   board.f3DT2.assign(1, ListRow{});
   board.i2LINE.assign(1, 0);
   board.iCONT3 = 0;
@@ -146,9 +156,11 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
   if (DataPath(code, local, cd) == 0 || DataDirMake(code) == 2) return;
   std::string master;
   board.iTUKI = TukiList(master, iCODE, lDATE, board.months);
+  bool& unread = board.unread;
+  unread = board.months.Unread;
   const std::array<int, 7> sessionSlot = ListSessionSlots(master);
   std::vector<CostRec> costs;
-  CostLoad(code, costs);
+  if (CostLoad(code, costs) == StoreStatus::Failed) unread = true;
 
   int from = 1, to = board.iTUKI;
   if (choice >= 1 && choice <= board.iTUKI) from = to = choice;
@@ -206,10 +218,10 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
       const std::string& entry = board.strikes[static_cast<std::size_t>(j - 1)];
       ListRow& line = lines[static_cast<std::size_t>(j)];
       RecordFile file;
-      OpenStrikeFile(file, local, cd, Trimmed(entry), name);
+      if (!OpenStrikeFile(file, local, cd, Trimmed(entry), name)) unread = true;
       const std::int64_t records = file.isOpen() ? file.count() : 0;
       const int firstDay = board.months.TukiTop[ii];
-      const PriceRec rec = ListDayRead(file, PriceRecordNumber(lDATE, firstDay), records);
+      const PriceRec rec = ListDayRead(file, PriceRecordNumber(lDATE, firstDay), records, &unread);
       ListRowFill(rec, sessionSlot, line);
       for (std::size_t col : {13u, 14u, 16u, 17u, 18u}) line[col] = 0;
       line[0] = StrikeValue(entry);
@@ -221,7 +233,7 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
       }
       board.lineTotals[7] += rec.Dekidaka;
       board.lineTotals[8] += rec.Torikumi;
-      line[19] = records > 0 ? ListPrevPrice(file, records, lDATE, firstDay, sessionSlot) : 0.0f;
+      line[19] = records > 0 ? ListPrevPrice(file, records, lDATE, firstDay, sessionSlot, {}, &unread) : 0.0f;
     }
     for (int j = lo; j <= hi; ++j) {
       board.f3DT2.push_back(lines[static_cast<std::size_t>(j)]);

@@ -63,6 +63,9 @@ struct ContBoard {
   int underlying = 0;      // record of the underlying product
   int lastRead = 0;        // the last month ContRead2 read (its template writes the strikes)
   int labelWidth = 4;      // the widest underlying month label
+  // A file the last load read from (months, costs, a price or strike file) was there but
+  // could not be read: the board lacks values the store holds.
+  bool unread = false;
 
   // The row of f3DT of option month `i`: the underlying's month with the same month key,
   // 0 when the underlying lists none.
@@ -79,7 +82,8 @@ struct ContBoard {
 
 // The underlying of product `record`: the product named in its option field for an
 // option product, else the product itself; 0 when the named product is unknown.
-int ContUnderlying(int record);
+// `unread`, when given, is set when the product's master record could not be read.
+int ContUnderlying(int record, bool* unread = nullptr);
 
 // Loads the underlying months of option product `iCODE` on `lDATE` (yyyymmdd) into
 // `f3DT` by the data sheet's own reader, empties the strike list and loads the option

@@ -1,6 +1,7 @@
 // The option price board's model: loading, drawing and the keys.
 #include "option/ProcCONT.h"
 
+#include "Cp932.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
 #include "option/ContPrint.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 
 namespace zano {
+
+using namespace literals;
 
 namespace {
 
@@ -46,6 +49,7 @@ void ProcCONT::ContGot() {
     grids.ContDraw(master, label, date, board);
     if (board.iTUKI < choice) choice = selected;
     reload = false;
+    if (board.unread || masterUnread) ListUnreadTell("オプション"_sj, label);
   }
   FunSet(shift_);
 }
@@ -98,6 +102,7 @@ void ProcCONT::MonthHeadClick(int i) {
   board.strikes.clear();
   ContRead2(record, date, choice, board);
   grids.ContDraw2(master, board);
+  if (board.unread) ListUnreadTell("オプション"_sj, label);
 }
 
 void ProcCONT::ProductStep(int direction) {

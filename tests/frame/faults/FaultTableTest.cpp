@@ -102,14 +102,15 @@ bool Full() {
 }
 
 // What the program folder holds, but the settings store (SQLite's own file changes with
-// every open; what a row keeps there it reads back through its own `shows`) and the empty
-// lock files writers take turns by, which hold nothing.
+// every open; what a row keeps there it reads back through its own `shows`), the empty
+// lock files writers take turns by, which hold nothing, and CONV.ERR, where a conversion
+// tells what it could not store (its rows count it as a telling, as a box is).
 Files Snapshot(const fs::path& root) {
   Files files = filesUnder(root);
   for (auto it = files.begin(); it != files.end();) {
     const std::string& name = it->first;
     const bool lock = it->second.empty() && name.size() > 4 && name.compare(name.size() - 4, 4, ".LCK") == 0;
-    it = name.rfind("settings.db", 0) == 0 || lock ? files.erase(it) : std::next(it);
+    it = name.rfind("settings.db", 0) == 0 || lock || name == "CONV.ERR" ? files.erase(it) : std::next(it);
   }
   return files;
 }
