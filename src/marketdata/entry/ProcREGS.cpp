@@ -105,6 +105,12 @@ void ProcREGS::RegsGot(int day) {
 void ProcREGS::Reload() {
   std::string rec;
   n = TukiList(rec, record, date, months);
+  DayValuesRead();
+}
+
+// The day's values of every month, shown; what could not be read is told, and keeps the
+// day from being saved.
+void ProcREGS::DayValuesRead() {
   int count = 0;
   pricesUnread = false;
   if (ListRead(record, date, count, values, labelWidth, selected, &pricesUnread) == 1) saveEnabled = true;
@@ -212,13 +218,7 @@ bool ProcREGS::TakeDay(int day) {
   months = std::move(found);
   n = count;
   date = day;
-  int read = 0;
-  pricesUnread = false;
-  if (ListRead(record, date, read, values, labelWidth, selected, &pricesUnread) == 1) saveEnabled = true;
-  pricesUnread = pricesUnread || masterUnread || months.Unread;
-  RegsFill();
-  if (pricesUnread) ListUnreadTell("入力"_sj, code);
-  monthRow = std::min(monthRow, n);
+  DayValuesRead();
   return true;
 }
 

@@ -123,6 +123,7 @@ class ProcREGS : public DayGrids, public ListModel {
   void ProductStep(int direction) override;
   bool TakeDay(int day);
   void Reload();
+  void DayValuesRead();
   void Output(int key);
   void Related(int which) override;
   void Type(int grid, int ch);
