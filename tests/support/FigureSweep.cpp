@@ -136,10 +136,11 @@ std::vector<ShownText> NumberBoxes(const QWidget& window) {
   std::vector<ShownText> out;
   for (const QLineEdit* box : window.findChildren<QLineEdit*>()) {
     if (!box->isVisibleTo(&window) || box->maxLength() > 12 || box->isReadOnly()) continue;
+    // A box that asks for digits, or that holds a number now.
     const QString now = box->text().trimmed();
-    bool number = true;
+    bool number = !now.isEmpty();
     for (const QChar c : now) number = number && (c.isDigit() || c == u'-' || c == u'.' || c == u'/' || c == u',');
-    if (!number) continue;
+    if (!number && !(box->inputMethodHints() & (Qt::ImhFormattedNumbersOnly | Qt::ImhDigitsOnly))) continue;
     // The widest digit of the box's font, as many times as the box takes.
     const QFontMetrics fm(box->font());
     QChar widest = u'0';

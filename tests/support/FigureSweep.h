@@ -74,8 +74,8 @@ std::vector<ShownText> LabelsOf(const QWidget* area, const QRect& room, const QS
 // view, a view that scrolls sideways brings the grid there.
 std::vector<ShownText> GridTexts(const QWidget& window);
 
-// Every shown number box of the window (a QLineEdit of at most 12 characters that holds
-// a number or nothing): the largest value it accepts (as many of the widest digit as it
+// Every shown number box of the window (a QLineEdit of at most 12 characters that asks
+// for digits or holds a number): the largest value it accepts (as many of the widest digit as it
 // takes, in its font) set in its text room, which must hold it whole.
 std::vector<ShownText> NumberBoxes(const QWidget& window);
 
