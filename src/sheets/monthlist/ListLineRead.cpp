@@ -115,6 +115,8 @@ class Loader {
   std::map<std::int32_t, std::unique_ptr<MonthFile>> files_;
 
   YearFile year_;
+  // Its slots from the first, read whole when it opened (no year has more than 12 x 31).
+  std::string yearBytes_;
 
   StockSources stocks_;
   LineFaults faults_;
@@ -196,7 +198,17 @@ void Loader::YearFor(int year) {
   // The list makes a missing year file (of zeros, extended as the walk goes back); the
   // chart's load makes one only when it has a slot to write.
   if (!YearFileSwitch(year_, local_, cd_, year, true)) return;
-  if (year_.file.isOpen()) ++stats_.filesOpened;
+  yearBytes_.clear();
+  if (year_.file.isOpen()) {
+    ++stats_.filesOpened;
+    const std::int64_t held = std::min<std::int64_t>(year_.count, 12 * 31);
+    if (held > 0 && year_.file.readAt(0, static_cast<std::size_t>(held) * pricerec::Length, yearBytes_) != IoStatus::Ok) {
+      // Its totals are not known; nor is it extended on what could not be read.
+      yearBytes_.clear();
+      year_.file.close();
+      year_.unread = true;
+    }
+  }
   if (year_.unread) faults_.unread = true;
   Unwritten();
 }
@@ -213,18 +225,16 @@ bool Loader::YearRecord(int d, PriceRec& out) {
   if (!year_.file.isOpen()) return false;
   const std::int64_t r = YearFileSlot(d);
   if (r >= year_.count + 2) {
-    if (!YearFileExtend(year_, r)) Unwritten();
+    if (YearFileExtend(year_, r))
+      yearBytes_.resize(static_cast<std::size_t>(std::min<std::int64_t>(year_.count, 12 * 31)) * pricerec::Length, '\0');
+    else
+      Unwritten();
     return false;
   }
-  if (r > year_.count) return false;
-  std::string bytes;
-  if (year_.file.read(r, bytes) != IoStatus::Ok) {
-    // The day's totals are not known: not the zeros of a day without trading.
-    faults_.unread = true;
-    return false;
-  }
+  const std::size_t at = static_cast<std::size_t>(r - 1) * pricerec::Length;
+  if (r > year_.count || at + pricerec::Length > yearBytes_.size()) return false;
   ++stats_.recordsRead;
-  out = PriceRecRead(bytes);
+  out = PriceRecRead(std::string_view(yearBytes_).substr(at, pricerec::Length));
   return true;
 }
 
