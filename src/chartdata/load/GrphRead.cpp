@@ -315,7 +315,7 @@ bool Loader::ReadMonth(const WalkMonth& m, std::int64_t r, PriceRec& out) {
 }
 
 void Loader::YearFileFor(int year) {
-  // A year file is made only when a slot is written (YearWrite): a product whose days this
+  // A year file is made only when a slot is written (YearCommit): a product whose days this
   // load cannot total (an option's prices live in its strike folders) gets no file of zeros.
   if (year_.year != year) YearCommit();
   if (!YearFileSwitch(year_, local_, cd_, year, false)) return;
