@@ -7,6 +7,7 @@
 #include "calendar/Calendar.h"
 #include "load/FutureDates.h"
 #include "load/GrphRead.h"
+#include "store/PriceWalk.h"
 #include "panels/SignSummary.h"
 #include "screen/CellScreen.h"
 #include "settings/CodeTable.h"
@@ -123,6 +124,7 @@ bool Reload(ChartState& s, ChartHost& host) {
     tellUser(QStringLiteral("チャート表示"),
              QStringLiteral("読めないファイルがありました。チャートには読めたデータだけを表示しています。"),
              MbExclamation);
+  if (s.bars.UnwrittenYear != 0) YearFileUnwrittenTell("チャート表示"_sj, s.code, s.bars.UnwrittenYear);
   s.count = tuki;
   s.months = Tuki().shared;
   s.words[0] = flags[0];

@@ -33,6 +33,8 @@ struct BarSet {
   // The last load met a price file that is there but could not be read: the bars are
   // not the product's whole history, and the window says so.
   bool Unread = false;
+  // The year whose totals file the last load could not write (it is as it was); 0: none.
+  int UnwrittenYear = 0;
 
   // Indexed by bar 0 .. GrphBars.
   std::vector<std::int32_t> BarDate;   // newest trading day of the bar, yyyymmdd

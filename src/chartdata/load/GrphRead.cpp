@@ -117,6 +117,8 @@ class Loader {
   void YearKeep(std::int64_t slot, std::string_view bytes);
   void YearSlot(int d, bool& found);
   void YearWrite(const std::string& bytes);
+  // The slots the load changed in the year file's copy, put in the file in one write.
+  void YearCommit();
   void StockDay(int d, PriceRec& day);
   bool DayWithPrice(int d, const PriceRec& day);
   void Accumulate(const PriceRec& day, bool newBar);
@@ -162,8 +164,13 @@ class Loader {
   bool slotExists_ = false;
   std::string slotBytes_;
   // The file's slots from the first, read when it opened and kept in step with the load's
-  // own writes.
-  std::string yearBytes_;
+  // own writes; as read, to put the file back when the write of the changes fails.
+  std::string yearBytes_, yearOld_;
+  // The file may be written: it was read whole (or is not there).
+  bool yearWritable_ = false;
+  // The slots changed since the file opened (lowest, highest; 0: none), and how many.
+  std::int64_t yearLo_ = 0, yearHi_ = 0;
+  long yearPending_ = 0;
   PriceRec yearRec_;
   std::vector<PriceRec> dayMonths_;  // the records of the day's months, nearest first
 
@@ -238,7 +245,7 @@ bool Loader::SetUp() {
     if (stocks_.dd.open(code_, date_)) ++stats_.filesOpened;
   }
   // 8, 9. The kinds whose months come from DATE.DBF.
-  WalkMonthsLoad(code_, stock_, product.kind, allMonths_);
+  if (!WalkMonthsLoad(code_, stock_, product.kind, allMonths_)) bars_.Unread = true;
   PlaceMonths(date_);
   MonthFiles();
   r_ = months_[static_cast<std::size_t>(series_.q)].start;
@@ -308,19 +315,26 @@ bool Loader::ReadMonth(const WalkMonth& m, std::int64_t r, PriceRec& out) {
 }
 
 void Loader::YearFileFor(int year) {
-  // A year file is made only when a slot is written (YearWrite): a product whose days this
+  // A year file is made only when a slot is written (YearCommit): a product whose days this
   // load cannot total (an option's prices live in its strike folders) gets no file of zeros.
+  if (year_.year != year) YearCommit();
   if (!YearFileSwitch(year_, local_, cd_, year, false)) return;
   yearBytes_.clear();
-  if (!year_.file.isOpen() && FileExists(year_.path)) bars_.Unread = true;
+  yearWritable_ = !year_.unread;
+  if (year_.unread) bars_.Unread = true;
   if (year_.file.isOpen()) {
     ++stats_.filesOpened;
     // The slots the walk will read, in one read rather than one a day (no year has more
     // than 12 x 31 slots; a longer file is read that far).
     const std::int64_t held = std::min<std::int64_t>(year_.count, 12 * 31);
-    if (held > 0 && year_.file.readAt(0, static_cast<std::size_t>(held) * pricerec::Length, yearBytes_) != IoStatus::Ok)
+    if (held > 0 && year_.file.readAt(0, static_cast<std::size_t>(held) * pricerec::Length, yearBytes_) != IoStatus::Ok) {
+      // Its totals are not known, and a write of the load's own would be made on nothing.
       yearBytes_.clear();
+      yearWritable_ = false;
+      bars_.Unread = true;
+    }
   }
+  yearOld_ = yearBytes_;
 }
 
 void Loader::YearKeep(std::int64_t slot, std::string_view bytes) {
@@ -337,12 +351,14 @@ void Loader::YearSlot(int d, bool& found) {
   slot_ = static_cast<int>(YearFileSlot(d));
   slotExists_ = false;
   PriceRecClear(yearRec_);
-  if (!year_.file.isOpen() || slot_ > year_.count) return;
+  // The slots the load wrote stand in the copy until the file takes them.
+  const std::int64_t held = std::max<std::int64_t>(year_.file.isOpen() ? year_.count : 0, yearHi_);
+  if (slot_ > held) return;
   const std::size_t at = static_cast<std::size_t>(slot_ - 1) * pricerec::Length;
   if (at + pricerec::Length <= yearBytes_.size()) {
     yearRec_ = PriceRecRead(std::string_view(yearBytes_).substr(at, pricerec::Length));
   } else {
-    if (year_.file.read(slot_, slotBytes_) != IoStatus::Ok) {
+    if (!year_.file.isOpen() || year_.file.read(slot_, slotBytes_) != IoStatus::Ok) {
       bars_.Unread = true;
       return;
     }
@@ -353,23 +369,54 @@ void Loader::YearSlot(int d, bool& found) {
   if (FastestStandard()) found = true;
 }
 
-// The day's slot written, the file made and extended up to it first when it is shorter.
+// The day's slot written into the copy, the empty slots up to it first when the copy is
+// shorter. The file takes them all in one write when the load leaves the year: a fault
+// then leaves it as it was, never with some of the load's days and not others.
 void Loader::YearWrite(const std::string& bytes) {
-  if (!year_.file.isOpen()) {
-    if (year_.path.empty()) return;
-    DataDirMake(code_);
-    if (!year_.file.open(nativePath(year_.path), RecordFile::Mode::Create, pricerec::Length)) return;
-    ++stats_.filesOpened;
-    year_.count = year_.file.count();
-  }
-  const std::int64_t had = year_.count;
-  if (!YearFileExtend(year_, slot_)) return;
+  if (!yearWritable_ || year_.path.empty()) return;
+  const std::int64_t held = static_cast<std::int64_t>(yearBytes_.size()) / pricerec::Length;
   const std::string empty(pricerec::Length, '\0');
-  for (std::int64_t k = had + 1; k < slot_; ++k) YearKeep(k, empty);
-  if (year_.file.write(slot_, bytes) != IoStatus::Ok) return;
-  ++stats_.yearWrites;
-  year_.count = std::max<std::int64_t>(year_.count, slot_);
+  for (std::int64_t k = held + 1; k < slot_; ++k) YearKeep(k, empty);
   YearKeep(slot_, bytes);
+  yearLo_ = yearLo_ == 0 ? slot_ : std::min<std::int64_t>(yearLo_, slot_);
+  yearHi_ = std::max<std::int64_t>(yearHi_, slot_);
+  ++yearPending_;
+}
+
+void Loader::YearCommit() {
+  if (yearHi_ == 0) return;
+  const std::int64_t lo = yearLo_, hi = yearHi_;
+  const long pending = yearPending_;
+  yearLo_ = yearHi_ = 0;
+  yearPending_ = 0;
+  // Totals made beside a file that could not be read would leave the year part this
+  // load's and part older: it keeps what it held, and the load says what it could not read.
+  if (bars_.Unread) return;
+  if (!year_.file.isOpen()) {
+    DataDirMake(code_);
+    if (!YearFileMake(year_)) {
+      if (bars_.UnwrittenYear == 0) bars_.UnwrittenYear = year_.year;
+      return;
+    }
+    ++stats_.filesOpened;
+  }
+  const std::size_t length = pricerec::Length;
+  // From the file's end when the changes start past it: the empty slots between go too.
+  const std::int64_t from = std::min(lo, year_.count + 1);
+  const std::int64_t kept = std::min(year_.count, hi);  // the file's own slots the write covers
+  const std::string_view bytes =
+      std::string_view(yearBytes_).substr(static_cast<std::size_t>(from - 1) * length,
+                                          static_cast<std::size_t>(hi - from + 1) * length);
+  const std::string_view before =
+      kept >= from ? std::string_view(yearOld_).substr(static_cast<std::size_t>(from - 1) * length,
+                                                        static_cast<std::size_t>(kept - from + 1) * length)
+                   : std::string_view();
+  if (YearFileWrite(year_, from, bytes, before)) {
+    stats_.yearWrites += pending;
+    yearOld_ = yearBytes_;
+  } else if (bars_.UnwrittenYear == 0) {
+    bars_.UnwrittenYear = year_.year;
+  }
 }
 
 // Step 6: a stock day without a price of its own.
@@ -528,6 +575,7 @@ void Loader::Accumulate(const PriceRec& day, bool newBar) {
 
 void Loader::Exit() {
   bars_.BarFirst = cur_;
+  YearCommit();
   year_.file.close();
   files_.clear();
   months_.clear();
@@ -617,6 +665,7 @@ void GrphRead(LoadView& view, int& speed, int zoom, int span, int product, int d
   LoadStats& s = stats != nullptr ? *stats : local;
   view.LoadRunning(true);
   bars.Unread = false;
+  bars.UnwrittenYear = 0;
   Loader(view, speed, zoom, span, product, date, tuki, lineFlags, bars, s).Run();
   view.LoadRunning(false);
 }

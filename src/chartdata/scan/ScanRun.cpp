@@ -6,6 +6,7 @@
 #include "calendar/TukiList.h"
 #include "load/FutureDates.h"
 #include "load/GrphRead.h"
+#include "store/PriceWalk.h"
 #include "scan/ScanRange.h"
 #include "scan/ScanWorkers.h"
 #include "load/LoadView.h"
@@ -392,9 +393,11 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
       view.LoadRunning(false);
       workers.Wait();
       int lowest = share.speed;
+      const ProductJob* unwritten = nullptr;  // the first product whose year file was not written
       for (const auto& job : jobs) {
         lowest = std::min(lowest, job->speed);
         unread = unread || job->s.Bars.Unread;
+        if (!unwritten && job->s.Bars.UnwrittenYear != 0) unwritten = job.get();
         if (stats) {
           stats->daysWalked += job->stats.daysWalked;
           stats->recordsRead += job->stats.recordsRead;
@@ -413,6 +416,8 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
       if (unread)
         tellUser(QStringLiteral("エラー"),
                  QStringLiteral("読めないファイルがありました。検索結果は読めたデータだけによるものです。"), MbExclamation);
+      if (unwritten)
+        YearFileUnwrittenTell("エラー"_sj, CodeKeyOf(unwritten->product).substr(4, 4), unwritten->s.Bars.UnwrittenYear);
       if (hooks.FocusTable) hooks.FocusTable();
       s.FunRedraw = true;
       s.SortRescan = false;

@@ -2,15 +2,22 @@
 // file, a day's prices and figures, stock days.
 #include "store/PriceWalk.h"
 
+#include "Cp932.h"
 #include "NativePath.h"
+#include "Seams.h"
+#include "SysFile.h"
 #include "calendar/Calendar.h"
 #include "text/FileUtils.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <filesystem>
 #include <string_view>
 
 namespace zano {
+
+using namespace literals;
 
 WalkSeries WalkSeriesOf(const TukiArrays& list, int n, int choice) {
   WalkSeries s;
@@ -41,9 +48,10 @@ int WalkListHoldsFrom(const TukiArrays& list, int n, const std::vector<DateRec>&
   return from;
 }
 
-void WalkMonthsLoad(const std::string& code, bool stock, const std::string& kind, std::vector<DateRec>& allMonths) {
+bool WalkMonthsLoad(const std::string& code, bool stock, const std::string& kind, std::vector<DateRec>& allMonths) {
   if (!stock && !kind.empty() && std::string_view("123A").find(kind[0]) != std::string_view::npos)
-    DateLoad(code, allMonths);
+    return DateLoad(code, allMonths) != StoreStatus::Failed;
+  return true;
 }
 
 bool PriceFileOpen(const std::string& local, const std::string& cd, const std::string& name, RecordFile& f) {
@@ -92,24 +100,77 @@ bool YearFileSwitch(YearFile& year, const std::string& local, const std::string&
   year.file.close();
   year.year = forYear;
   year.count = 0;
+  year.made = year.unread = false;
   year.path = YearFileLocal(local, cd, forYear);
-  const bool open = create ? year.file.open(nativePath(year.path), RecordFile::Mode::Create, pricerec::Length)
-                           : FileExists(year.path) &&
-                                 year.file.open(nativePath(year.path), RecordFile::Mode::ReadWrite, pricerec::Length);
-  if (open) year.count = year.file.count();
+  if (FileExists(year.path)) {
+    if (year.file.open(nativePath(year.path), RecordFile::Mode::ReadWrite, pricerec::Length))
+      year.count = year.file.count();
+    else
+      year.unread = true;
+  } else if (create) {
+    YearFileMake(year);
+  }
+  return true;
+}
+
+bool YearFileMake(YearFile& year) {
+  if (year.file.isOpen()) return true;
+  if (year.path.empty() || year.unread) return false;
+  if (!year.file.open(nativePath(year.path), RecordFile::Mode::Create, pricerec::Length)) {
+    year.unwritten = true;
+    return false;
+  }
+  year.count = year.file.count();
+  year.made = true;
   return true;
 }
 
 std::int64_t YearFileSlot(int d) { return (DateMonth(d) - 1) * 31 + DateDay(d); }
 
+namespace {
+
+// Cuts the file back to the length it had before a write that failed part-way.
+void CutBack(const std::filesystem::path& path, std::int64_t size) {
+  const int fd = sys::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)sys::ftruncate(fd, static_cast<off_t>(size));
+  (void)sys::close(fd);
+}
+
+}  // namespace
+
+bool YearFileWrite(YearFile& year, std::int64_t from, std::string_view bytes, std::string_view before) {
+  const std::int64_t size = year.file.size();
+  const std::int64_t at = (from - 1) * pricerec::Length;
+  if (year.file.writeAt(at, bytes) == IoStatus::Ok) {
+    year.count = std::max<std::int64_t>(year.count, from - 1 + static_cast<std::int64_t>(bytes.size()) / pricerec::Length);
+    year.made = false;
+    return true;
+  }
+  year.unwritten = true;
+  if (year.made && size == 0) {
+    // Nothing of it was there before this walk: no file, rather than an empty one.
+    year.file.close();
+    std::error_code ec;
+    std::filesystem::remove(nativePath(year.path), ec);
+    year.count = 0;
+    return false;
+  }
+  if (year.file.size() != size) CutBack(year.file.path(), size);
+  if (!before.empty()) (void)year.file.writeAt(at, before);
+  return false;
+}
+
 bool YearFileExtend(YearFile& year, std::int64_t slot) {
   if (slot <= year.count + 1) return true;
   const std::int64_t gap = slot - 1 - year.count;
-  if (year.file.writeAt(year.count * pricerec::Length, std::string(static_cast<std::size_t>(gap) * pricerec::Length, '\0')) !=
-      IoStatus::Ok)
-    return false;
-  year.count = slot - 1;
-  return true;
+  return YearFileWrite(year, year.count + 1, std::string(static_cast<std::size_t>(gap) * pricerec::Length, '\0'));
+}
+
+void YearFileUnwrittenTell(const std::string& title, const std::string& code, int year) {
+  tellUser(cp932ToQString(title),
+           cp932ToQString(code + "\\" + YearTotalsName(year) + " に書き込めませんでした。全限月の集計は前のままです。"_sj),
+           MbExclamation);
 }
 
 DayPrices DayPricesOf(const PriceRec& rec, int closeSlot) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zano {
@@ -41,8 +42,9 @@ bool WalkSeriesPlace(WalkSeries& series, const TukiArrays& list, int n);
 // the next).
 int WalkListHoldsFrom(const TukiArrays& list, int n, const std::vector<DateRec>& allMonths, int d);
 // Every contract month of the DATE.DBF of a product whose months come from it (the kinds
-// "1", "2", "3" and "A"; never a stock): else `allMonths` stays empty.
-void WalkMonthsLoad(const std::string& code, bool stock, const std::string& kind, std::vector<DateRec>& allMonths);
+// "1", "2", "3" and "A"; never a stock): else `allMonths` stays empty. False when the file
+// is there but could not be read: the list's changes are then not all known.
+bool WalkMonthsLoad(const std::string& code, bool stock, const std::string& kind, std::vector<DateRec>& allMonths);
 
 // A contract month's price file as read whole: a contract's file is a few hundred
 // records, and a day of the walk then costs no system call.
@@ -70,23 +72,38 @@ bool MonthFileDay(const MonthFile& file, std::int64_t r, PriceRec& out);
 // empty: none) taken over first when only the CD has one.
 std::string YearFileLocal(const std::string& local, const std::string& cd, int year);
 
-// A year-totals file as a walk holds it: one year's at a time.
+// A year-totals file as a walk holds it: one year's at a time. A walk changes it in one
+// step at a time (YearFileWrite), each of which a failure undoes, so the file is always
+// as it was or as the walk made it.
 struct YearFile {
   RecordFile file;
   std::string path;  // its local system name, also while there is no file
   int year = 0;      // the year it is for (also when its file could not be had)
   std::int64_t count = 0;
+  bool made = false;       // made by this walk: a first write that fails removes it again
+  bool unread = false;     // there but could not be opened
+  bool unwritten = false;  // it could not be made, or a write to it failed (and was undone)
 };
 // Makes `year`'s file the walk's (YearFileLocal in `local` and `cd`), unless it already
 // is: a year whose file cannot be had is not tried again each day. With `create` a
 // missing file is made, else only one that exists is opened. True when the year changed;
 // the file is then open or there is none to read.
 bool YearFileSwitch(YearFile& year, const std::string& local, const std::string& cd, int forYear, bool create);
+// Makes the file when the switch found none. False when it is not open.
+bool YearFileMake(YearFile& year);
 // The slot of day d in its year's file: 31 to a month.
 std::int64_t YearFileSlot(int d);
+// Writes `bytes` (whole records) as the records from `from` (1 ..) on, in one write. When
+// it fails the file is put back as it was: cut to its old length, `before` (what it held
+// from `from` on) written back, and a file the walk made and had not yet written removed.
+// False then, with `unwritten` set.
+bool YearFileWrite(YearFile& year, std::int64_t from, std::string_view bytes, std::string_view before = {});
 // Extends the open file with empty records up to `slot` - 1 when it ends before that.
-// False when the write failed (the file then keeps its count).
+// False when the write failed (the file then is as it was and keeps its count).
 bool YearFileExtend(YearFile& year, std::int64_t slot);
+// Tells, under the window's caption `title`, that the year-totals file of `year` of the
+// product `code` could not be written.
+void YearFileUnwrittenTell(const std::string& title, const std::string& code, int year);
 
 // The prices of a day's record: the first, highest, lowest and last positive slot, the
 // close the slot `closeSlot` (引後, 0: none) has when it holds one. All 0 when no slot

@@ -72,6 +72,7 @@ class Loader {
         rows_(rows), stats_(stats) {}
 
   void Run();
+  const LineFaults& Faults() const { return faults_; }
 
  private:
   bool SetUp();
@@ -80,6 +81,8 @@ class Loader {
   const MonthFile& File(std::int32_t key);
   bool ReadMonth(int d, PriceRec& out);
   void YearFor(int year);
+  // Notes the first year file that could not be written.
+  void Unwritten();
   bool YearRecord(int d, PriceRec& out);
   void StockDay(int d, PriceRec& day);
   void Row(int d, const PriceRec& day, const PriceRec& year, bool yearBars);
@@ -112,8 +115,11 @@ class Loader {
   std::map<std::int32_t, std::unique_ptr<MonthFile>> files_;
 
   YearFile year_;
+  // Its slots from the first, read whole when it opened (no year has more than 12 x 31).
+  std::string yearBytes_;
 
   StockSources stocks_;
+  LineFaults faults_;
 };
 
 bool Loader::Yield() {
@@ -134,6 +140,7 @@ bool Loader::SetUp() {
   stock_ = IsStockCode(code_);
 
   n_ = TukiList(rec_, product_, date_, list_);
+  if (list_.Unread) faults_.unread = true;
   startN_ = tuki_ = n_;
   const CodeRec master = CodeRecFrom(rec_);
   for (const std::string& s : master.sessions)
@@ -144,7 +151,7 @@ bool Loader::SetUp() {
   yearBars_ = mode_ == -1 && n_ > 1 && (master.DomesticFutures() ? series_.far : choice_ == 0);
   Menu();
   if (n_ == 0 || digits_ == 0) return false;
-  WalkMonthsLoad(code_, stock_, master.kind, allMonths_);
+  if (!WalkMonthsLoad(code_, stock_, master.kind, allMonths_)) faults_.unread = true;
   listFrom_ = WalkListHoldsFrom(list_, n_, allMonths_, date_);
 
   if (n_ > 1) {
@@ -175,6 +182,7 @@ const MonthFile& Loader::File(std::int32_t key) {
     ++stats_.filesOpened;
     ++stats_.monthFiles;
   }
+  if (f->unread) faults_.unread = true;
   return *files_.emplace(key, std::move(f)).first->second;
 }
 
@@ -189,7 +197,24 @@ bool Loader::ReadMonth(int d, PriceRec& out) {
 void Loader::YearFor(int year) {
   // The list makes a missing year file (of zeros, extended as the walk goes back); the
   // chart's load makes one only when it has a slot to write.
-  if (YearFileSwitch(year_, local_, cd_, year, true) && year_.file.isOpen()) ++stats_.filesOpened;
+  if (!YearFileSwitch(year_, local_, cd_, year, true)) return;
+  yearBytes_.clear();
+  if (year_.file.isOpen()) {
+    ++stats_.filesOpened;
+    const std::int64_t held = std::min<std::int64_t>(year_.count, 12 * 31);
+    if (held > 0 && year_.file.readAt(0, static_cast<std::size_t>(held) * pricerec::Length, yearBytes_) != IoStatus::Ok) {
+      // Its totals are not known; nor is it extended on what could not be read.
+      yearBytes_.clear();
+      year_.file.close();
+      year_.unread = true;
+    }
+  }
+  if (year_.unread) faults_.unread = true;
+  Unwritten();
+}
+
+void Loader::Unwritten() {
+  if (year_.unwritten && faults_.unwrittenYear == 0) faults_.unwrittenYear = year_.year;
 }
 
 // The day's record of the year file; a day two or more records past its end first
@@ -200,14 +225,16 @@ bool Loader::YearRecord(int d, PriceRec& out) {
   if (!year_.file.isOpen()) return false;
   const std::int64_t r = YearFileSlot(d);
   if (r >= year_.count + 2) {
-    YearFileExtend(year_, r);
+    if (YearFileExtend(year_, r))
+      yearBytes_.resize(static_cast<std::size_t>(std::min<std::int64_t>(year_.count, 12 * 31)) * pricerec::Length, '\0');
+    else
+      Unwritten();
     return false;
   }
-  if (r > year_.count) return false;
-  std::string bytes;
-  if (year_.file.read(r, bytes) != IoStatus::Ok) return false;
+  const std::size_t at = static_cast<std::size_t>(r - 1) * pricerec::Length;
+  if (r > year_.count || at + pricerec::Length > yearBytes_.size()) return false;
   ++stats_.recordsRead;
-  out = PriceRecRead(bytes);
+  out = PriceRecRead(std::string_view(yearBytes_).substr(at, pricerec::Length));
   return true;
 }
 
@@ -255,6 +282,7 @@ void Loader::Row(int d, const PriceRec& day, const PriceRec& year, bool yearBars
 bool Loader::Refresh(int d) {
   ++stats_.listChanges;
   n_ = TukiList(rec_, product_, d, list_);
+  if (list_.Unread) faults_.unread = true;
   if (n_ == 0) return false;
   listFrom_ = WalkListHoldsFrom(list_, n_, allMonths_, d);
   if (!WalkSeriesPlace(series_, list_, n_)) return false;
@@ -325,17 +353,19 @@ void Loader::Run() {
 
 }  // namespace
 
-void ListLineRead(LineView& view, int mode, int period, int product, int date, int& tuki, int choice, int& count,
-                  LineRows& rows, LineStats* stats) {
+LineFaults ListLineRead(LineView& view, int mode, int period, int product, int date, int& tuki, int choice, int& count,
+                        LineRows& rows, LineStats* stats) {
   (void)period;  // one row a day is the only period the list shows
   LineStats local;
-  Loader(view, mode, product, date, tuki, choice, count, rows, stats != nullptr ? *stats : local).Run();
+  Loader loader(view, mode, product, date, tuki, choice, count, rows, stats != nullptr ? *stats : local);
+  loader.Run();
+  return loader.Faults();
 }
 
-void ListLineGrids(int product, int tuki, int choice, int count, LineRows& rows, std::array<GridModel, 3>& grids,
+bool ListLineGrids(int product, int tuki, int choice, int count, LineRows& rows, std::array<GridModel, 3>& grids,
                    std::vector<std::string>* heads) {
   CodeRec master;
-  CodeRecRead(product, master);
+  const bool read = CodeRecRead(product, master) != IoStatus::Failed;
   const std::vector<std::string> names = ListLineHeads(CodeRecBytes(master));
   if (heads != nullptr) *heads = names;
   // Every session name keeps its column, each with its own slot's price; a name that maps
@@ -398,6 +428,7 @@ void ListLineGrids(int product, int tuki, int choice, int count, LineRows& rows,
     day[17] = s[8];
     day[18] = s[9];
   }
+  return read;
 }
 
 }  // namespace zano

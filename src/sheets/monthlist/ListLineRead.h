@@ -76,20 +76,29 @@ struct LineStats {
 // The grids the loader fills: 0 prices, 1 trading breakdown, 2 volume and open interest.
 enum LineGrid { LineGridPrices = 0, LineGridBreakdown = 1, LineGridVolume = 2 };
 
+// What a load could not do: read every file it needed (the rows then lack days or totals
+// the store holds), or make or extend a year file (the file is then as it was before).
+struct LineFaults {
+  bool unread = false;
+  int unwrittenYear = 0;  // the first year whose file could not be written; 0: none
+};
+
 // Loads product `product` (its record in the commodity master) from `date` back into
 // `rows` (sized by the caller). `mode` is lowered to the frame's HostMode: 0 fast,
 // -1 super-fast; `period` 0 (a row a day) is the only one. `tuki` receives the months
 // trading at `date`; `choice` is the series (lowered to n + 1, negative read as 当限).
 // `count` receives the rows filled. At the end the shared month list holds the start
 // date's months and the frame's chart-month menus show the list.
-void ListLineRead(LineView& view, int mode, int period, int product, int date, int& tuki, int choice, int& count,
+LineFaults ListLineRead(LineView& view, int mode, int period, int product, int date, int& tuki, int choice, int& count,
                   LineRows& rows, LineStats* stats = nullptr);
 
 // The three grids from the rows: column 0 the date "mmdd", the price columns by the
 // product's session names (each from its own slot), 前日比, then volume and open interest
 // and the breakdown of plane 1 (当限, 先限) or plane 0 (one contract). Also sets fields
 // 7 .. 18 of the day table. `heads` receives the price heads as the loader shows them.
-void ListLineGrids(int product, int tuki, int choice, int count, LineRows& rows, std::array<GridModel, 3>& grids,
+// False when the product's master record could not be read: the columns are then not the
+// product's.
+bool ListLineGrids(int product, int tuki, int choice, int count, LineRows& rows, std::array<GridModel, 3>& grids,
                    std::vector<std::string>* heads = nullptr);
 
 // The price heads of a product's master record: its non-blank session names, then

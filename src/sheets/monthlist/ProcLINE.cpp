@@ -16,6 +16,7 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "store/ListRead.h"
+#include "store/PriceWalk.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
@@ -93,6 +94,9 @@ void ProcLINE::Load(int lvl, const std::string& codeList, int rec, int day, int 
   mode = std::clamp(md, 1, 3);
   std::string bytes;
   n = TukiList(bytes, rec, date, months);
+  // The product as this read gave it stays the window's (its kind chooses the grids): one
+  // read under a fault is said at every load, not only at the first.
+  if (months.Unread) masterUnread = true;
   master = CodeRecFrom(bytes);
   choice = std::clamp(choice, 0, n + 1);
   rows.Size(Env().MaxList);
@@ -147,7 +151,7 @@ void ProcLINE::ListLineForm() {
     Relay relay(*this, *view_);
     int tuki = n;
     stats = LineStats{};
-    ListLineRead(relay, 0, 0, record, date, tuki, choice, count, rows, &stats);
+    const LineFaults faults = ListLineRead(relay, 0, 0, record, date, tuki, choice, count, rows, &stats);
     loading_ = false;
     busy = false;
     if (count > 0) {
@@ -156,8 +160,11 @@ void ProcLINE::ListLineForm() {
     }
     std::string bytes;
     n = TukiList(bytes, record, baseDate, months);
-    ListLineGrids(record, n, choice, count, rows, grids, &heads);
+    const bool columns = ListLineGrids(record, n, choice, count, rows, grids, &heads);
     Widths();
+    // Said once the rows are in: what is shown is then what could be read.
+    if (faults.unread || !columns || masterUnread || months.Unread) ListUnreadTell("帳票"_sj, code);
+    if (faults.unwrittenYear != 0) YearFileUnwrittenTell("帳票"_sj, code, faults.unwrittenYear);
     progressShown = false;
     view_->Progress(progressMax, progressValue, false);
     view_->SetBusy(false);

@@ -1,9 +1,11 @@
-// The table's rows for the chart and the scan: their openings, 記憶 in both indicator
-// settings panels, 記憶 of the signal settings, and the named patterns.
+// The table's rows for the chart, the scan and the month list: their openings (the chart
+// at both the speed that reads the year totals and the one that writes them), 記憶 in
+// both indicator settings panels, 記憶 of the signal settings, and the named patterns.
 #include "FaultTable.h"
 
 #include "GridReadBack.h"
 #include "TestSupport.h"
+#include "calendar/TukiList.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
 #include "screen/CellScreen.h"
@@ -45,6 +47,16 @@ void ChartStore(FaultRun& run) {
     for (int k = 1; k <= 6; ++k)
       run.store().writeDay("PP11", days[d], k, 12000.0f + 10.0f * static_cast<float>(d * 7 + k), 100 * k + d,
                            1000 * k + d);
+  // The writes above leave PP11's DATE.DBF open in the month-list cache: an opening must
+  // meet it as the program's first look at it does.
+  TukiCacheInvalidate();
+}
+
+// The same store with the frame at 標準表示: a chart reads every month and keeps each
+// day's totals in the year file.
+void StandardStore(FaultRun& run) {
+  ChartStore(run);
+  ZanoFrame().HostMode = 1;
 }
 
 QWidget* OpenChart() {
@@ -59,6 +71,12 @@ QWidget* OpenScan() {
   // One worker: the loads run in turn on this thread, so a run makes the same file
   // operations in the same order each time.
   if (auto* f = dynamic_cast<FormSort*>(w)) f->state().SortThreads = 1;
+  ChildFrame::Settle();
+  return w;
+}
+
+QWidget* OpenMonthList() {
+  QWidget* w = Openers().Sheets.ListLineShow(5, "", sample::kGold, sample::kDate, 6, 0, 1);
   ChildFrame::Settle();
   return w;
 }
@@ -104,7 +122,13 @@ void PanelEdited(FaultRun& run, Qt::Key key) {
 std::vector<FaultAction> ChartFaultRows() {
   std::vector<FaultAction> rows;
   rows.push_back({"ChartOpening", ChartStore, nullptr, [](FaultRun&) { OpenChart(); }, Shown, nullptr});
+  rows.push_back({"ChartOpeningStandard", StandardStore, nullptr, [](FaultRun&) { OpenChart(); }, Shown, nullptr});
   rows.push_back({"ScanOpening", ChartStore, nullptr, [](FaultRun&) { OpenScan(); }, Shown, nullptr});
+  // Each year file the walk passes is made or extended on its own: one may be whole while
+  // the next could not be written.
+  FaultAction monthList{"MonthListOpening", ChartStore, nullptr, [](FaultRun&) { OpenMonthList(); }, Shown, nullptr};
+  monthList.oneCommit = false;
+  rows.push_back(monthList);
   rows.push_back({"ChartIndicatorStore", ChartStore,
                   [](FaultRun& run) {
                     OpenChart();
