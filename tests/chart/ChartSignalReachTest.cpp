@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -47,22 +48,35 @@ TEST_F(ChartSignalReach, EachRowOfThePanelIsInReachAtTheFirstSize) {
     const char* click;  // before the look
     const char* shown;  // the part the look is at; none: no look
   };
+  // The settings' rows, then with 自動 ticked both the panel and the search's ranges: in
+  // the panel, in the window, apart from each other and from the chart's lines.
   const Step steps[] = {
       {"the condition editor", "CommandSign", "PictureSeek"},
-      {"the results", "CommandSEEK", nullptr},
+      {"the results", "CommandSEEK", "PictureSeek"},
       {"the automatic search", "CheckAuto", "PictureAuto"},
+      {"the settings beside the automatic search", nullptr, "PictureSeek"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
-    click(s.click);
-    if (!s.shown) continue;
+    if (s.click) click(s.click);
     QWidget* part = panel(s.shown);
     ASSERT_TRUE(part && part->isVisible());
     test::CheckControlsInReach(part);
     test::CheckControlsApart(part);
     test::CheckCaptionsWhole(part);
-    if (std::string(s.shown) == "PictureSeek") everyOperator();
+    test::CheckControlsInReach(w);
+    test::CheckControlsApart(w);
+    if (s.click && std::string(s.click) == "CommandSign") everyOperator();
   }
+  // 自動, scrolled into view where the panel scrolls its rows, is what a click there meets,
+  // not 記憶 or the search's ranges.
+  auto* automatic = w->findChild<QAbstractButton*>(QStringLiteral("CheckAuto"));
+  ASSERT_TRUE(automatic && automatic->isChecked());
+  auto* view = w->findChild<QScrollArea*>(QStringLiteral("SignView"));
+  ASSERT_TRUE(view);
+  view->ensureWidgetVisible(automatic, 0, 0);
+  QWidget* hit = w->childAt(automatic->mapTo(w, automatic->rect().center()));
+  EXPECT_TRUE(hit == automatic || automatic->isAncestorOf(hit)) << (hit ? hit->objectName().toStdString() : "");
   // The automatic search's panel stands inside the window, clear of the settings row.
   QWidget* autoPanel = panel("PictureAuto");
   EXPECT_TRUE(w->rect().contains(QRect(autoPanel->mapTo(w, QPoint(0, 0)), autoPanel->size())));

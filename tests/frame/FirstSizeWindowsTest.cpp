@@ -10,6 +10,7 @@
 #include "text/NumberFormat.h"
 #include "windows/FormHelpers.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QImage>
 #include <QApplication>
@@ -343,16 +344,47 @@ TEST_F(FirstSizeWindows, StarOnAMaximisedWindowLeavesTheFrameAsItWasOnceItCloses
 TEST_F(FirstSizeWindows, EveryControlIsInReachAtEachSize) {
   const int date = kTradeDate;
   const std::string folder = Env().DataDir + "$$13\\";
+  // What the user does in the window once it is open, to bring up one of its panels.
+  const auto press = [](std::vector<int> keys) {
+    return [keys](QWidget*) {
+      for (const int key : keys) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        ChildFrame::Settle();
+        ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
+      }
+    };
+  };
+  const auto click = [](std::vector<const char*> names) {
+    return [names](QWidget* form) {
+      for (const char* name : names) {
+        auto* button = form->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        button->click();
+        ChildFrame::Settle();
+      }
+    };
+  };
   struct Case {
     const char* name;
     std::function<void()> open;
-    bool lineOnly = false;  // only the message line is checked
+    std::function<void(QWidget*)> then = {};
+    const char* shows = nullptr;  // the panel `then` brings up
+    bool fromMaximisedToo = true;  // also opened from the maximised menu
   };
   const std::vector<Case> cases = {
       {"the master editor", [&] { Openers().MarketData.RateShow("", kGold, date); }},
-      {"the chart", [&] { Openers().ChartData.GrphShow(1, 0, "", 0, kGold, date, 3, -1, PositionNone); }, true},
+      {"the price entry", [&] { Openers().MarketData.RegsShow(1, "", kGold, date, 3); }, {}, nullptr, false},
+      {"the chart", [&] { Openers().ChartData.GrphShow(1, 0, "", 0, kGold, date, 3, -1, PositionNone); }},
+      // The signal panel with the test's results and the automatic search's ranges.
+      {"the chart's signal panel",
+       [&] {
+         Reg().Key = "GrphPP11.ComboLine";
+         Reg().RegSave("移動平均＋ＲＳＩ"_sj);
+         Openers().ChartData.GrphShow(1, 0, "", 0, kGold, date, 3, -1, PositionNone);
+       },
+       click({"CommandSign", "CommandSEEK", "CheckAuto"}), "PictureAuto"},
       {"the contract-month list", [&] { Openers().Sheets.ListLineShow(1, "", kGold, date, 3, 1, 0); }},
-      {"the broker list", [&] { Openers().Trading.CalcShow(2, 1, date); }, true},
+      {"the broker list", [&] { Openers().Trading.CalcShow(2, 1, date); }},
       {"the scan", [&] { Openers().ChartData.SortShow(1, 0, "", kGold, date, 3, -1, PositionNone); }},
       {"the market data sheet", [&] { Openers().Sheets.ListShow(1, "", kGold, date, 3); }},
       {"the conversion",
@@ -364,17 +396,23 @@ TEST_F(FirstSizeWindows, EveryControlIsInReachAtEachSize) {
       {"the news list", [&] { Openers().Comms.InfoShow(1, "CN07", date); }},
       {"the support mail", [&] { Openers().Comms.MailShow(); }},
       {"the stock search", [&] { Openers().Core.FormSeekCorp("1000"); }},
+      {"the open positions' new-order panel", [&] { Openers().Trading.GoodShow(folder, 1, {1, 1}, 2, date); },
+       press({Qt::Key_F2}), "PictureShinki"},
+      {"the quotes", [&] { Openers().Comms.HttpRealShow(); }},
+      {"the update", [&] { Openers().Comms.HttpTestShow(); }},
+      {"the data server", [&] { Openers().Comms.HttpDataShow(); }},
+      {"the page service", [&] { Openers().Comms.HttpPageShow(); }},
+      {"the stock service", [&] { Openers().Comms.HttpCorpShow(); }},
+      {"the chart service", [&] { Openers().Comms.HttpGrphShow(); }},
   };
-  const auto check = [](QWidget* form, const char* size, bool lineOnly) {
+  const auto check = [](QWidget* form, const char* size) {
     SCOPED_TRACE(size);
-    if (lineOnly)
-      CheckMessageLineWhole(form);
-    else
-      CheckWindowReach(form);
+    CheckWindowReach(form);
   };
   // Each window in a frame of its own, started with the menu normal or maximised.
   for (const bool fromMaximised : {false, true}) {
     for (const Case& c : cases) {
+      if (fromMaximised && !c.fromMaximisedToo) continue;
       SCOPED_TRACE(std::string(c.name) + (fromMaximised ? ", opened from the maximised menu" : ""));
       Store("Hand.WindowState", fromMaximised ? "2" : "0");
       MDIZano& f = Start();
@@ -391,16 +429,22 @@ TEST_F(FirstSizeWindows, EveryControlIsInReachAtEachSize) {
       ASSERT_TRUE(sub) << (asked.empty() ? std::string() : asked.back().toStdString());
       QPointer<QWidget> form = sub->widget();
       ASSERT_EQ(sub->isMaximized(), fromMaximised);
+      if (c.then) c.then(form);
+      ASSERT_TRUE(form);
+      if (c.shows) {
+        const QWidget* panel = form->findChild<QWidget*>(QString::fromLatin1(c.shows));
+        ASSERT_TRUE(panel && panel->isVisible()) << c.shows;
+      }
       if (!fromMaximised) {
-        check(form, "at the first size", c.lineOnly);
+        check(form, "at the first size");
         sub->showMaximized();
         ChildFrame::Settle();
-        check(form, "maximised", c.lineOnly);
+        check(form, "maximised");
       }
       sub->showNormal();
       ChildFrame::Settle();
       ASSERT_TRUE(form);
-      check(form, "restored", c.lineOnly);
+      check(form, "restored");
       answer = AnsOk;
       frame.reset();
       ChildFrame::Settle();

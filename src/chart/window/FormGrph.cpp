@@ -252,6 +252,8 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   commandEsc_[0]->setDefault(true);
   labelInfo_ = new QLabel(this);
   labelInfo_->setObjectName(QStringLiteral("LabelInfo"));
+  labelInfo_->setAutoFillBackground(true);
+  labelInfo_->hide();
 
   pictureRead_ = new ReadPanel(this);
   connect(commandEsc_[0], &QPushButton::clicked, this, [this] {
@@ -387,7 +389,7 @@ void FormGrph::LinesShown(bool shown) {
   msgLine_->setVisible(shown);
   hScroll_->setVisible(shown);
   strip_->setVisible(shown);
-  labelInfo_->setVisible(shown);
+  labelInfo_->setVisible(shown && !labelInfo_->text().isEmpty());
   for (QPushButton* b : commandEsc_) b->setVisible(shown);
 }
 
@@ -397,10 +399,14 @@ void FormGrph::Layout() {
   LinesShown(!hidden);
   const int stripHeight = PlaceOptions(w);
   strip_->setGeometry(0, h - 16 - stripHeight, std::max(0, w - 220), stripHeight);
-  labelInfo_->setGeometry(0, h - 16, 7, 14);
+  // The download's progress stands on the strip while it runs; empty, it is hidden so that it
+  // covers neither the strip's boxes nor the message line.
+  labelInfo_->setGeometry(0, h - 16 - stripHeight + 2, std::max(0, w - 220 - 7), 14);
+  labelInfo_->raise();
   msgLine_->setGeometry(0, h - 15, std::max(0, w - 200), CellHeight);
   hScroll_->setGeometry(std::max(0, w - 200), h - 16, 200, 16);
-  funLine_->setGeometry(0, 1, w, CellHeight);
+  // The line ends where the "Signal" button at its right begins.
+  funLine_->setGeometry(0, 1, std::max(0, w - 60), CellHeight);
   QPushButton* sign = signPanel_->SignButton();
   sign->setGeometry(std::max(0, w - 60), 0, 60, 16);
   sign->raise();
@@ -409,13 +415,15 @@ void FormGrph::Layout() {
   if (FormTooSmall(this)) return;
   // The signal panel, and the search's under it, above the chart area. Either size takes
   // no more than leaves the price panel its fewest rows (the lower panels laid aside), and
-  // keeps its rows of settings and a list of two rows whatever the window.
+  // keeps two rows of settings in view whatever the window.
   int panels = 0;
   if (w >= 400 && signPanel_->IsOpen()) {
     const int search = signPanel_->AutoShown() ? signPanel_->AutoHeight(w) : 0;
     const int chartRows = kPriceRowsMin + FrameGeometryOf(kPriceRowsMin, 1, 1, false).rowsBelow + 1;
     const int room = h - 32 - stripHeight - 2 - chartRows * CellHeight - search;
-    const int height = std::clamp(room, signPanel_->LeastHeight(), signPanel_->PixelHeight());
+    // Where the room is short of the panel's rows and a list of two rows, the panel scrolls
+    // them rather than take the price panel's fewest rows.
+    const int height = std::clamp(room, signPanel_->ScrolledHeight(), signPanel_->PixelHeight(w));
     signPanel_->setGeometry(0, 16, w, height);
     panels = height;
     if (search > 0) {

@@ -170,7 +170,10 @@ void FormGrph::FunSet(ChartState& s) {
   }
 }
 
-void FormGrph::SetInfo(const std::string& text) { labelInfo_->setText(Q(text)); }
+void FormGrph::SetInfo(const std::string& text) {
+  labelInfo_->setText(Q(text));
+  labelInfo_->setVisible(!text.empty() && msgLine_->isVisibleTo(this));
+}
 
 void FormGrph::LoadSpeed() { pictureRead_->LoadSpeed(); }
 

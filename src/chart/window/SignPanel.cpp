@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -58,6 +60,18 @@ SignPanel::SignPanel(QWidget* parent, SignPanelHooks hooks) : QFrame(parent), ho
   commandSign_->setFocusPolicy(Qt::NoFocus);
   connect(commandSign_, &QPushButton::clicked, this, [this] { StepSize(); });
 
+  // The rows of boxes stand on a page that scrolls when the window gives the panel less
+  // than they and a list of two rows take (Layout).
+  view_ = new QScrollArea(this);
+  view_->setObjectName(QStringLiteral("SignView"));
+  view_->setFrameShape(QFrame::NoFrame);
+  view_->setFocusPolicy(Qt::NoFocus);
+  view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  page_ = new QWidget;
+  page_->setObjectName(QStringLiteral("SignPage"));
+  view_->setWidget(page_);
+
   listSeek_ = new QListWidget(this);
   listSeek_->setObjectName(QStringLiteral("ListSeek"));
   listSeek_->addItem(QStringLiteral("*"));
@@ -68,7 +82,7 @@ SignPanel::SignPanel(QWidget* parent, SignPanelHooks hooks) : QFrame(parent), ho
   listSign_->hide();
 
   // The editor row.
-  edit_ = new QWidget(this);
+  edit_ = new QWidget(page_);
   edit_->setObjectName(QStringLiteral("PictureEdit"));
   textHead_ = new QLineEdit(edit_);
   textHead_->setObjectName(QStringLiteral("TextHead"));
@@ -112,7 +126,7 @@ SignPanel::SignPanel(QWidget* parent, SignPanelHooks hooks) : QFrame(parent), ho
   connect(commandDel_, &QPushButton::clicked, this, [this] { Remove(); });
 
   // The settings row.
-  sign_ = new QWidget(this);
+  sign_ = new QWidget(page_);
   sign_->setObjectName(QStringLiteral("PictureSign"));
   sign_->hide();
   int x = 2;
@@ -127,27 +141,28 @@ SignPanel::SignPanel(QWidget* parent, SignPanelHooks hooks) : QFrame(parent), ho
     w->move(x, y);
     x += w->width() + 2;
   };
-  label("損失率");
+  // Each setting is its box between its words, kept together on one row (Layout).
+  const auto setting = [&](const char* head, QLineEdit* box, const char* tail) {
+    QLabel* words[2] = {label(head), nullptr};
+    place(box);
+    words[1] = label(tail);
+    settings_.push_back({words[0], box, words[1]});
+    return words[1];
+  };
   textSason_ = NumberBox(sign_, QStringLiteral("TextSason_0"), 44);
-  place(textSason_);
-  label("%で損切  利益率");
+  setting("損失率", textSason_, "%で損切");
   textSaeki_ = NumberBox(sign_, QStringLiteral("TextSaeki_0"), 44);
-  place(textSaeki_);
-  label("%で利食  差額の");
+  setting("利益率", textSaeki_, "%で利食");
   textRitu_ = NumberBox(sign_, QStringLiteral("TextRitu_0"), 56, 99999);
-  place(textRitu_);
-  label("倍で差損計算  算出期間");
+  setting("差額の", textRitu_, "倍で差損計算");
   textCalc_ = NumberBox(sign_, QStringLiteral("TextCalc"), 44, 99999);
   textCalc_->setText(QStringLiteral("250"));
-  place(textCalc_);
-  labelCalc_ = label("日");
-  x = 2;
+  labelCalc_ = setting("算出期間", textCalc_, "日");
   const auto check = [&](const char* name, const char* caption) {
     auto* c = new QCheckBox(QString::fromUtf8(caption), sign_);
     c->setObjectName(QString::fromLatin1(name));
     c->adjustSize();
-    place(c, kRow + 1);
-    x += 8;
+    settings_.push_back({c});
     return c;
   };
   checkSign_[0] = check("CheckSign_0", "シグナルでも利食");
@@ -171,7 +186,7 @@ SignPanel::SignPanel(QWidget* parent, SignPanelHooks hooks) : QFrame(parent), ho
   for (QLineEdit* box : {textSason_, textSaeki_, textRitu_, textCalc_})
     connect(box, &QLineEdit::returnPressed, commandCalc_, &QPushButton::click);
 
-  commandSeek_ = button(this, "CommandSEEK", "検索開始");
+  commandSeek_ = button(page_, "CommandSEEK", "検索開始");
   connect(commandSeek_, &QPushButton::clicked, this, [this] { SeekClicked(); });
 
   // The automatic search's panel.
@@ -228,10 +243,42 @@ SignPanel::SignPanel(QWidget* parent, SignPanelHooks hooks) : QFrame(parent), ho
 
 // ---- Size ----------------------------------------------------------------------------------------
 
-int SignPanel::PixelHeight() const { return IsOpen() ? size_ + 86 + 2 * kRow - 36 : 0; }
+int SignPanel::PixelHeight(int width) const { return IsOpen() ? size_ + 86 + Rows(width) * kRow - 36 : 0; }
 
-int SignPanel::LeastHeight() const {
-  return IsOpen() ? std::min(PixelHeight(), 1 + 2 * kRow + 2 * listSign_->fontMetrics().height() + 6) : 0;
+int SignPanel::LeastHeight(int width) const {
+  return IsOpen() ? std::min(PixelHeight(width), 1 + Rows(width) * kRow + 2 * listSign_->fontMetrics().height() + 6)
+                  : 0;
+}
+
+int SignPanel::ScrolledHeight() const { return IsOpen() ? 1 + 2 * kRow : 0; }
+
+int SignPanel::Rows(int width) const {
+  // The editor keeps two rows; the settings take what they need at this width.
+  return ResultMode() ? FlowSettings(width, false) : 2;
+}
+
+int SignPanel::FlowSettings(int width, bool place) const {
+  // The settings and the boxes run on from the left, each whole on one row, a new row
+  // where one would pass the right edge; the last row ends left of the three buttons,
+  // which stand at its right, else they take a row of their own. Two rows at the least.
+  const int buttons = width - 3 * (kButton + 4) - 4;
+  int x = 2, row = 0;
+  for (const std::vector<QWidget*>& unit : settings_) {
+    int wide = 0;
+    for (const QWidget* w : unit) wide += w->width() + 2;
+    if (x > 2 && x + wide > width - 2) {
+      ++row;
+      x = 2;
+    }
+    for (QWidget* w : unit) {
+      // A box is a whole row high: it stands at the row's top.
+      if (place) w->move(x, row * kRow + (qobject_cast<QLabel*>(w) ? 4 : qobject_cast<QCheckBox*>(w) ? 0 : 1));
+      x += w->width() + 2;
+    }
+    x += qobject_cast<QCheckBox*>(unit.front()) ? 8 : 10;
+  }
+  const bool beside = x - 8 <= buttons;
+  return std::max(2, row + 1 + (beside ? 0 : 1));
 }
 
 void SignPanel::SignSize(int s) {
@@ -270,15 +317,26 @@ void SignPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void SignPanel::Layout() {
-  const int w = width();
+  // Given less than its least height, the panel keeps the list's two rows and scrolls its
+  // rows of boxes under them, whose scroll bar takes its width from the rows.
+  const int full = width();
+  const bool scrolls = height() < LeastHeight(full);
+  const int w = scrolls ? std::max(0, full - view_->verticalScrollBar()->sizeHint().width()) : full;
+  const int rows = Rows(w);
   // The rows of boxes keep their height; the list takes what the window gave the rest.
-  const int listHeight = std::max(0, height() - 1 - 2 * kRow);
-  listSeek_->setGeometry(0, 0, w, listHeight);
-  listSign_->setGeometry(0, 0, w, listHeight);
-  for (QWidget* row : {edit_, sign_}) row->setGeometry(0, listHeight + 1, w, 2 * kRow);
-  // The buttons stand at the right, 4 pixels apart, with 検索開始 rightmost on the lower row.
-  const int y = listHeight + 1 + kRow;
-  commandSeek_->move(w - kButton - 4, y + 1);
+  // Scrolled, the rows in view are whole ones, the list taking the pixels left over.
+  const int listLeast = LeastHeight(w) - 1 - rows * kRow;
+  const int shown = std::max(kRow, (height() - 1 - listLeast) / kRow * kRow);
+  const int listHeight = std::max(0, scrolls ? height() - 1 - shown : height() - 1 - rows * kRow);
+  listSeek_->setGeometry(0, 0, full, listHeight);
+  listSign_->setGeometry(0, 0, full, listHeight);
+  view_->setGeometry(0, listHeight + 1, full, std::max(0, height() - listHeight - 1));
+  page_->resize(w, rows * kRow);
+  edit_->setGeometry(0, 0, w, 2 * kRow);
+  sign_->setGeometry(0, 0, w, FlowSettings(w, true) * kRow);
+  // The buttons stand at the right, 4 pixels apart, with 検索開始 rightmost on the last row.
+  const int last = (rows - 1) * kRow;
+  commandSeek_->move(w - kButton - 4, last + 1);
   commandSeek_->raise();
   int x = w - 2 * (kButton + 4);
   for (QPushButton* b : {commandDel_, commandRem_, commandAdd_}) {
@@ -287,7 +345,7 @@ void SignPanel::Layout() {
   }
   x = w - 2 * (kButton + 4);
   for (QPushButton* b : {commandPut_, commandCalc_}) {
-    b->move(x, kRow + 1);
+    b->move(x, last + 1);
     x -= kButton + 4;
   }
   // Operand 2 and the text of comment and value lines stretch to the right edge.
@@ -467,11 +525,14 @@ void SignPanel::SetResultMode(bool results) {
   commandAuto_->setEnabled(results && !Searching());
   commandStop_->setEnabled(false);
   commandStop_->setText(QStringLiteral("停止"));
+  Layout();
 }
 
 void SignPanel::SeekClicked() {
   if (Searching()) return;
   SetResultMode(!ResultMode());
+  // The settings may take more rows than the editor.
+  if (hooks_.relayout) hooks_.relayout();
   QCoreApplication::processEvents();
   if (hooks_.redraw) hooks_.redraw();
   if (hooks_.focusChart) hooks_.focusChart();

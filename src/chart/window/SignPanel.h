@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 
 namespace zano {
 
@@ -56,10 +57,16 @@ class SignPanel : public QFrame {
   void SignSize(int s);
   int Size() const { return size_; }
   bool IsOpen() const { return size_ >= 0; }
-  // The height it asks of the window (0 when closed); the window may give it less.
-  int PixelHeight() const;
-  // The least height it takes: its rows of boxes and a list of two rows.
-  int LeastHeight() const;
+  // The height it asks of a window `width` wide (0 when closed); the window may give it
+  // less.
+  int PixelHeight(int width) const;
+  // The least height it shows whole: its rows of boxes and a list of two rows. Given
+  // less, it scrolls them.
+  int LeastHeight(int width) const;
+  // The least height it is given: two rows of boxes, the rest scrolled.
+  int ScrolledHeight() const;
+  // Its rows of boxes at `width`: the editor's two, or as many as the settings need.
+  int Rows(int width) const;
   // The button "Signal": closed → normal → large → closed.
   void StepSize();
   // What ".Sign" keeps: the nominal height while open, else "0".
@@ -128,9 +135,14 @@ class SignPanel : public QFrame {
   bool Refused(const std::vector<std::string>& lines, int at);
   void EnableEdits();
   bool AutoChecksBeside(int width) const;
+  // Lays the settings and their boxes out in rows at `width` (or only counts them): the
+  // rows they take with the buttons.
+  int FlowSettings(int width, bool place) const;
 
   SignPanelHooks hooks_;
   int size_ = -85;
+  QScrollArea* view_ = nullptr;  // SignView, over the whole panel
+  QWidget* page_ = nullptr;      // the page it scrolls
   QPushButton* commandSign_ = nullptr;
   QListWidget* listSeek_ = nullptr;
   QListWidget* listSign_ = nullptr;
@@ -157,6 +169,8 @@ class SignPanel : public QFrame {
   QCheckBox* checkAuto_ = nullptr;
   QPushButton* commandPut_ = nullptr;
   QPushButton* commandCalc_ = nullptr;
+  // The settings row's pieces in order: each setting's words and box, then each box.
+  std::vector<std::vector<QWidget*>> settings_;
   QWidget* auto_ = nullptr;  // PictureAuto
   int autoRight_ = 0;        // where the search's ranges end
   std::array<QLineEdit*, 3> autoSaeki_{};

@@ -138,7 +138,10 @@ void FormHttp::Load() {
   pageHeight_ = bottom + 1 + kPageMargin;
   // The window shows every control of the page whole, and the automatic-check box's
   // caption left of the start button.
-  int wide = std::max(width(), right + 1 + 12);
+  // A window lower than its page (fitted into a small area, or made so by the user) scrolls
+  // it, and the scroll bar takes its width from the page: the page keeps room for it.
+  const int bar = scroll_->verticalScrollBar()->sizeHint().width();
+  int wide = std::max(width(), right + 1 + 12 + bar);
   if (!CheckUPDATE->isHidden()) wide = std::max(wide, 12 + CheckUPDATE->sizeHint().width() + kFooterGap + 238);
   resize(wide, height());
   scroll_->setWidget(page_);

@@ -199,6 +199,15 @@ QCheckBox* CheckFileMake(QWidget* parent, const std::string& key) {
   box->setObjectName(QStringLiteral("CheckFile"));
   box->setFocusPolicy(Qt::NoFocus);  // the keys stay with the list
   box->setChecked(RegFlag(key));
+  // It keeps the font it is made in, beside the window's bottom buttons, when the window
+  // takes a larger one for its grids later.
+  QFont font = box->font();
+  font.setFamily(font.family());
+  if (font.pointSizeF() > 0)
+    font.setPointSizeF(font.pointSizeF());
+  else
+    font.setPixelSize(font.pixelSize());
+  box->setFont(font);
   box->adjustSize();
   // 16 pixels high: the room left for it above a bottom bar and between the bottom buttons'
   // top and a message line along the bottom.
@@ -212,7 +221,10 @@ void CheckFileStore(const QCheckBox* box, const std::string& key) {
   reg.RegSave(box->isChecked() ? "1" : "0");
 }
 
-void CheckFilePlace(QCheckBox* box, int buttonsTop) { box->move(8, buttonsTop + 4); }
+void CheckFilePlace(QCheckBox* box, int buttonsTop) {
+  // Its window may have changed its font since it was made: the caption is measured now.
+  box->setGeometry(8, buttonsTop + 4, box->sizeHint().width(), 16);
+}
 
 namespace {
 void TellFileFailed(const std::string& name);

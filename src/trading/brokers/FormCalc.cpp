@@ -202,7 +202,8 @@ void FormCalc::Layout() {
   buttons_[0]->move(w - 140, h - 39);
   buttons_[1]->move(w - 70, h - 39);
   labelHead_->setGeometry(6, 2 * CellHeight + 8, std::max(0, w - 17), CellHeight + 4);
-  calc1_->setGeometry(6, 3 * CellHeight + 14, std::max(0, w - 12), std::max(0, h - 80 - 3 * CellHeight + 28));
+  // The list ends a pixel above the buttons' row.
+  calc1_->setGeometry(6, 3 * CellHeight + 14, std::max(0, w - 12), std::max(0, h - 80 - 3 * CellHeight + 27));
   model_.redrawDate = true;
   model_.Draw(*funCells_, *msgCells_, Columns());
   UpdateLines();
