@@ -67,6 +67,8 @@ void FormPass::PassOKClick() {
       sEXIT->setFocus();
       return;
     default:
+      // The refused text is selected, so that the next one typed replaces it.
+      sPASS->selectAll();
       sPASS->setFocus();
       return;
   }

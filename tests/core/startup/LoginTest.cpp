@@ -12,8 +12,10 @@
 #include "startup/FormPass.h"
 #include "startup/ProcOPEN.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -430,6 +432,32 @@ TEST_F(Login, PasswordDialogEntryNeverRaisesTheProgramLevel) {
   script.pass = "";
   Zano().RightsLevel = 2;
   EXPECT_EQ(PassDialog(0, 0), 0);  // an empty box is the lowest level, as at the login
+}
+
+// A refused password is typed again over the refused one, as the user types it after the
+// message: the box holds the new text alone and lets the user in.
+TEST_F(Login, APasswordTypedAfterARefusalReplacesTheRefusedOne) {
+  passwords({"", "", "self", "", "chief", ""});
+  Zano().RightsLevel = 0;
+  QString after;
+  setDialogHandler([&](QDialog& d) {
+    auto* sPASS = d.findChild<QLineEdit*>("sPASS");
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QTest::keyClicks(sPASS, "wrong");
+    QTest::keyClick(sPASS, Qt::Key_Return);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : sPASS, "chief");
+    after = sPASS->text();
+    QTest::keyClick(sPASS, Qt::Key_Return);
+    if (d.result() != QDialog::Accepted) d.findChild<QPushButton*>("PassNO")->click();
+    return d.result();
+  });
+  ScriptedMessages messages;
+  EXPECT_EQ(PassDialog(0, 0), 4);
+  EXPECT_EQ(after, "chief");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "パスワードが違います。");
 }
 
 TEST_F(Login, PasswordDialogChangesThePasswordOfTheCurrentLevel) {
