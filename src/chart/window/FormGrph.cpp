@@ -62,9 +62,7 @@ QCheckBox* Check(QWidget* parent, const char* name, const char* caption) {
 }  // namespace
 
 QWidget* GrphCreate(const GrphOpenArgs& args) {
-  auto* form = new FormGrph(args);
-  ShowChild(form);
-  return form;
+  return ShowNew([&] { return new FormGrph(args); });
 }
 
 void ChartWindowInstall() {

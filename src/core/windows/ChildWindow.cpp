@@ -5,6 +5,7 @@
 #include "MessageHold.h"
 #include "windows/FormHelpers.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -216,6 +217,50 @@ void MaximiseOpened(QMdiArea* area, QMdiSubWindow* sub) {
   });
 }
 
+// Keeps the keys on the control that has them when the window hides it for a moment (the
+// window laid out anew as it is maximised or restored): the keys pass on to the next
+// control along, which the user never chose. They go back once the events have run, where
+// that control shows again.
+class KeysKeeper : public QObject {
+ public:
+  explicit KeysKeeper(QWidget* form) : QObject(form), form_(form), last_(form->focusWidget()) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+      if (!now || !Inside(now)) return;
+      if (old && Inside(old) && !old->isVisible())
+        Queue();
+      else
+        last_ = now;
+    });
+  }
+
+ private:
+  bool Inside(const QWidget* w) const { return w == form_ || form_->isAncestorOf(w); }
+
+  void Queue() {
+    if (queued_) return;
+    queued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      queued_ = false;
+      QWidget* keys = QApplication::focusWidget();
+      if (last_ && last_->isVisible() && keys && keys != last_ && Inside(keys)) last_->setFocus();
+    });
+  }
+
+  QWidget* form_;
+  QPointer<QWidget> last_;
+  bool queued_ = false;
+};
+
+// The keys to the control the window chose as it loaded (its grid, its list, its first
+// box); a window that chose none takes them itself.
+void GiveKeys(QWidget* form) {
+  QWidget* chosen = form->focusWidget();
+  if (chosen && chosen != form && form->isAncestorOf(chosen) && chosen->isVisibleTo(form))
+    chosen->setFocus();
+  else
+    form->setFocus();
+}
+
 }  // namespace
 
 QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
@@ -247,26 +292,38 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
       if (other != sub && other->isMaximized()) other->showNormal();
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
   }
+  // Until the window's load chooses a control of its own, its keys are its own: the
+  // sub-window's show then hands them on to neither a button nor a bar.
+  if (!form->focusWidget()) form->setFocus();
   sub->show();
   if (maximised) {
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
     MaximiseOpened(area, sub);
   }
-  form->setFocus();
+  GiveKeys(form);
+  new KeysKeeper(form);
   return sub;
 }
 
-void ShowThenTell(QWidget* form, const std::function<void()>& show) {
-  holdMessages();
-  show();
-  HeldMessages held = releaseMessages();
+namespace {
+
+// What a window told while it was being made and shown, once it stands in front: a box
+// over it then gives the keys back to it.
+void TellHeld(QWidget* form, HeldMessages held) {
   if (held.told.empty() && held.asked == 0) return;
-  // After the events of the show, when the window stands in front as the active one: a
-  // box over it then gives the keys back to it.
+  // After the events of the show, when the window stands in front as the active one.
   QTimer::singleShot(0, [form = QPointer<QWidget>(form), told = std::move(held.told)] {
     for (const MessageRequest& r : told) showMessage(r);
     if (form && form->isVisible()) BringForward(form);
   });
+}
+
+}  // namespace
+
+void ShowThenTell(QWidget* form, const std::function<void()>& show) {
+  holdMessages();
+  show();
+  TellHeld(form, releaseMessages());
 }
 
 void ShowChild(QWidget* form) {
@@ -278,6 +335,15 @@ void ShowChild(QWidget* form) {
       form->show();
     }
   });
+}
+
+QWidget* ShowMade(const std::function<QWidget*()>& make) {
+  // The hold of the show nests in this one, which hands back what both held.
+  holdMessages();
+  QWidget* form = make();
+  if (form) ShowChild(form);
+  TellHeld(form, releaseMessages());
+  return form;
 }
 
 void KeepInChildArea(QWidget* form, QSize outer) {

@@ -51,16 +51,29 @@ void ShowThenTell(QWidget* form, const std::function<void()>& show);
 // Shows a child window: in the frame's child area when there is a frame, else as a
 // window of its own.
 void ShowChild(QWidget* form);
+// A window made by `make` (null for none) and shown by ShowChild: what it tells while it
+// is being made (its constructor's load) waits, as what its show tells does, until it
+// stands in front.
+QWidget* ShowMade(const std::function<QWidget*()>& make);
+// ShowMade for a `make` that gives the window's own type, which it gives back.
+template <class Make>
+auto ShowNew(Make make) -> decltype(make()) {
+  decltype(make()) made = nullptr;
+  ShowMade([&]() -> QWidget* { return made = make(); });
+  return made;
+}
 // The one window of a kind: brought forward while it is open and not yet unloaded, else
-// made by `make` and shown. True when it was made (the caller may then place it).
+// made by `make` and shown (ShowMade). True when it was made (the caller may then place it).
 template <class Window, class Make>
 bool ShowOne(QPointer<Window>& window, Make make) {
   if (window && !window->Unloaded()) {
     BringForward(window);
     return false;
   }
-  window = make();
-  ShowChild(window);
+  ShowMade([&]() -> QWidget* {
+    window = make();
+    return window;
+  });
   return true;
 }
 

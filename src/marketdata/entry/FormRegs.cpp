@@ -49,9 +49,7 @@ bool MovingKey(int code) {
 }  // namespace
 
 QWidget* RegsShow(int level, const std::string& codes, int rec, int date, int tuki) {
-  auto* form = new FormRegs(level, codes, rec, date, tuki);
-  ShowChild(form);
-  return form;
+  return ShowNew([&] { return new FormRegs(level, codes, rec, date, tuki); });
 }
 
 void RegsMenuList() { MenuListSet(3); }

@@ -47,9 +47,7 @@ bool CommandKey(int mapped) {
 }  // namespace
 
 QWidget* RateShow(const std::string& codes, int rec, int date) {
-  auto* form = new FormRate(codes, rec, date);
-  ShowChild(form);
-  return form;
+  return ShowNew([&] { return new FormRate(codes, rec, date); });
 }
 
 void RateMenuList() { MenuListSet(4); }

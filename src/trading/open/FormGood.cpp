@@ -55,8 +55,7 @@ QPushButton* Button(QWidget* parent, const char* caption, const QString& name) {
 void GoodShow(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode, int date) {
   if (!GoodAccountsAllowed(folder, level, accounts)) return;
   ShowFrame();
-  auto* form = new FormGood(folder, level, accounts, mode, date);
-  ShowChild(form);
+  auto* form = ShowNew([&] { return new FormGood(folder, level, accounts, mode, date); });
   PlaceOrCorner(form, "Good", 9240, 5250);
 }
 
