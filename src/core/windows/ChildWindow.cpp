@@ -371,6 +371,70 @@ void OnActivation(QWidget* form, std::function<void()> activated, std::function<
   if (form) new ActivationWatch(form, std::move(activated), std::move(deactivated));
 }
 
+namespace {
+
+constexpr const char* kCloseQuestion = "zanoCloseQuestion";
+
+// A window's question before it closes, and whether the exit's pass has its yes already.
+class CloseQuestion : public QObject {
+ public:
+  CloseQuestion(QWidget* form, std::function<bool()> ask) : QObject(form), ask_(std::move(ask)) {
+    setObjectName(QString::fromLatin1(kCloseQuestion));
+  }
+  bool Ask() { return ask_ ? ask_() : true; }
+  bool agreed = false;
+
+ private:
+  std::function<bool()> ask_;
+};
+
+CloseQuestion* QuestionOf(const QWidget* form) {
+  // Known by its name, as the area keeper is (it has no meta-object of its own).
+  return form ? static_cast<CloseQuestion*>(
+                    form->findChild<QObject*>(QString::fromLatin1(kCloseQuestion), Qt::FindDirectChildrenOnly))
+              : nullptr;
+}
+
+}  // namespace
+
+void OnCloseQuestion(QWidget* form, std::function<bool()> mayClose) {
+  if (!form) return;
+  if (CloseQuestion* q = QuestionOf(form)) delete q;
+  new CloseQuestion(form, std::move(mayClose));
+}
+
+bool AskClose(QWidget* form) {
+  CloseQuestion* q = QuestionOf(form);
+  if (!q) return true;
+  if (q->agreed) {
+    q->agreed = false;
+    return true;
+  }
+  return q->Ask();
+}
+
+bool AskAllClose(const std::vector<QWidget*>& forms) {
+  std::vector<QPointer<QObject>> agreed;
+  const auto forget = [](const std::vector<QPointer<QObject>>& yes) {
+    for (const QPointer<QObject>& a : yes)
+      if (a) static_cast<CloseQuestion*>(a.data())->agreed = false;
+  };
+  for (QWidget* form : forms) {
+    CloseQuestion* q = QuestionOf(form);
+    if (!q) continue;
+    if (!q->Ask()) {
+      forget(agreed);
+      return false;
+    }
+    q->agreed = true;
+    agreed.emplace_back(q);
+  }
+  // A yes holds for the closes that follow the pass at once; a window still open once the
+  // events run again (its close refused for another reason) asks at its next close.
+  QTimer::singleShot(0, [agreed, forget] { forget(agreed); });
+  return true;
+}
+
 void MarkWorking(QWidget* form, bool working) {
   if (!form) return;
   const bool was = Working(form);

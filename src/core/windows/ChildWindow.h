@@ -7,6 +7,7 @@
 #include <QSize>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "windows/FormHelpers.h"
 
@@ -100,6 +101,17 @@ void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height
 // show and placement), and only while it still is (or is no longer) active; a window of
 // its own is told its loss the same way. No call comes once the form is being destroyed.
 void OnActivation(QWidget* form, std::function<void()> activated, std::function<void()> deactivated = {});
+
+// The question a window asks before it closes (changes not yet saved, a search that
+// cannot stop): false keeps it open. The frame's exit asks every window before it closes
+// any (AskAllClose), so one that refuses leaves all of them open.
+void OnCloseQuestion(QWidget* form, std::function<bool()> mayClose);
+// The window's question for the close going on now (true without one): true lets it
+// close. A window that agreed in the exit's pass is not asked again by the close after it.
+bool AskClose(QWidget* form);
+// The exit's pass: each of `forms` asked in turn until one refuses. True when all agreed;
+// after a refusal those that agreed are asked again at their next close.
+bool AskAllClose(const std::vector<QWidget*>& forms);
 
 // A window whose work runs inside one of its own calls (a download, a conversion) can go
 // only once that call has returned: asked to close meanwhile, it stops the work (or lets it

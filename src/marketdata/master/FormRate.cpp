@@ -101,6 +101,13 @@ FormRate::FormRate(const std::string& codes, int record, int date, QWidget* pare
   model_->checkFile = checkFile_->isChecked();
   ListFirstSize();
   OnActivation(this, [this] { Activated(); });
+  OnCloseQuestion(this, [this] {
+    if (discard_) return true;
+    Pull();
+    if (model_->AskUnsaved()) return true;
+    Push();
+    return false;
+  });
 }
 
 // ---- Building the boxes -----------------------------------------------------------------------------
@@ -525,13 +532,9 @@ void FormRate::resizeEvent(QResizeEvent* event) {
 }
 
 void FormRate::closeEvent(QCloseEvent* event) {
-  if (!Unloaded() && !discard_) {
-    Pull();
-    if (!model_->AskUnsaved()) {
-      Push();
-      event->ignore();
-      return;
-    }
+  if (!Unloaded() && !AskClose(this)) {
+    event->ignore();
+    return;
   }
   Unload(stem_, true);
   QWidget::closeEvent(event);

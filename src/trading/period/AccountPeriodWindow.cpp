@@ -133,6 +133,7 @@ void AccountPeriodWindow::Open(const std::string& text) {
   // The list of the period has the keys, as the open-position window's has.
   roll_->setFocus();
   OnActivation(this, [this] { Activate(); });
+  OnCloseQuestion(this, [this] { return Model().MayClose(); });
 }
 
 void AccountPeriodWindow::ShowPlaced(const std::function<AccountPeriodWindow*()>& make) {
@@ -340,7 +341,7 @@ void AccountPeriodWindow::RollClick(int line, int) {
 }
 
 void AccountPeriodWindow::closeEvent(QCloseEvent* event) {
-  if (!Unloaded() && !Model().MayClose()) {
+  if (!Unloaded() && !AskClose(this)) {
     event->ignore();
     Refresh();
     return;
