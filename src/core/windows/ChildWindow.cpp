@@ -261,6 +261,44 @@ void GiveKeys(QWidget* form) {
     form->setFocus();
 }
 
+constexpr const char* kFrontKeeper = "zanoFrontKeeper";
+
+// The newest window added while the frame was not the active window (the login window
+// still closing over it, a dialog over it): as the frame comes back it gives the keys to
+// the control that had them before, whose window then comes over the new one. The new
+// one comes forward again, with its keys, once that is done.
+class FrontKeeper : public QObject {
+ public:
+  explicit FrontKeeper(QWidget* top) : QObject(top) {
+    setObjectName(QString::fromLatin1(kFrontKeeper));
+    top->installEventFilter(this);
+  }
+
+  void Keep(QMdiSubWindow* sub) { pending_ = sub; }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::WindowActivate || !pending_) return false;
+    QTimer::singleShot(0, this, [sub = pending_] {
+      if (!sub || !sub->isVisible() || !sub->widget() || !sub->mdiArea()) return;
+      sub->mdiArea()->setActiveSubWindow(sub);
+      GiveKeys(sub->widget());
+    });
+    pending_ = nullptr;
+    return false;
+  }
+
+ private:
+  QPointer<QMdiSubWindow> pending_;
+};
+
+void FrontOnReturn(QMdiArea* area, QMdiSubWindow* sub) {
+  QWidget* top = area->window();
+  auto* keeper = static_cast<FrontKeeper*>(
+      top->findChild<QObject*>(QString::fromLatin1(kFrontKeeper), Qt::FindDirectChildrenOnly));
+  if (!keeper) keeper = new FrontKeeper(top);
+  keeper->Keep(sub);
+}
+
 }  // namespace
 
 QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
@@ -302,6 +340,7 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
   }
   GiveKeys(form);
   new KeysKeeper(form);
+  if (area->isVisible() && !area->window()->isActiveWindow()) FrontOnReturn(area, sub);
   return sub;
 }
 
