@@ -123,12 +123,10 @@ const std::set<std::string> kNoChild = {
     // The start's window and the frame itself, which the frame's tests meet elsewhere.
     "FormOpen", "MDIZano",
     // Not in the table yet: each joins it with its opener, its main control and a key.
-    "FormCalcMode", "FormCall", "FormCodeInit", "FormConv", "FormConvCorp", "FormConvDate", "FormData",
-    "FormDataFile", "FormDate", "FormDisc", "FormFile", "FormFileDate", "FormGoodGrph", "FormGoodList", "FormGrph",
-    "FormGrphList", "FormHost", "FormHostSet", "FormHttpCorp", "FormHttpData", "FormHttpGrph", "FormHttpPage",
-    "FormHttpReal", "FormHttpTest", "FormInfo", "FormInfoLine", "FormInit", "FormInitCorp", "FormInitGrph",
-    "FormMailSend", "FormMemo", "FormMenu", "FormPass", "FormRate", "FormSeek", "FormSeekCorp", "FormTermHttp",
-    "VInfo",
+    "FormCall", "FormCodeInit", "FormConv", "FormConvCorp", "FormConvDate", "FormData", "FormDataFile", "FormDate",
+    "FormDisc", "FormFile", "FormFileDate", "FormGoodGrph", "FormGoodList", "FormGrphList", "FormHost",
+    "FormHostSet", "FormHttpReal", "FormInfoLine", "FormInit", "FormInitCorp", "FormInitGrph", "FormMailSend",
+    "FormMemo", "FormMenu", "FormPass", "FormSeek", "FormSeekCorp", "FormTermHttp", "VInfo",
 };
 
 std::vector<Window> Table(const std::string& folder) {
@@ -149,6 +147,16 @@ std::vector<Window> Table(const std::string& folder) {
       {"FormHist", [&t, d, folder] { t.Trading.HistShow(folder, 1, {1, 1}, 2, 0, d); }, "ROLL", Qt::Key_F2, true},
       {"FormBook", [&t, d, folder] { t.Trading.BookShow(folder, 1, {1, 1}, 2, d); }, "ROLL", Qt::Key_F2, true},
       {"FormMail", [&t] { t.Comms.MailShow(); }, "ListView1", Qt::Key_F2, false},
+      {"FormRate", [&t, d] { t.MarketData.RateShow("", kGold, d); }, "ComboKind", Qt::Key_F2, true},
+      {"FormGrph", [&t, d] { t.ChartData.GrphShow(1, 0, "", 0, kGold, d, 3, -1, PositionNone); }, "Grph0",
+       Qt::Key_F2, true},
+      {"FormCalcMode", [&t, d, folder] { t.Trading.CalcModeShow(folder, 1, 1, d); }, "s2ANS_1", Qt::Key_F2, true},
+      {"FormInfo", [&t, d] { t.Comms.InfoShow(1, "CN07", d); }, "Info1", Qt::Key_F2, true},
+      {"FormHttpTest", [&t] { t.Comms.HttpTestShow(); }, "Command1", Qt::Key_F2, true},
+      {"FormHttpData", [&t] { t.Comms.HttpDataShow(); }, "Check4_0", Qt::Key_F2, true},
+      {"FormHttpPage", [&t] { t.Comms.HttpPageShow(); }, "Check4_0", Qt::Key_F2, true},
+      {"FormHttpCorp", [&t] { t.Comms.HttpCorpShow(); }, "Check4_0", Qt::Key_F2, true},
+      {"FormHttpGrph", [&t] { t.Comms.HttpGrphShow(); }, "Check4_0", Qt::Key_F2, true},
   };
 }
 
