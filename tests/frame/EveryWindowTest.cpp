@@ -123,13 +123,13 @@ const std::set<std::string> kNoChild = {
     // The start's window and the frame itself, which the frame's tests meet elsewhere.
     "FormOpen", "MDIZano",
     // Not in the table yet: each joins it with its opener, its main control and a key.
-    "FormCall", "FormCodeInit", "FormConv", "FormConvCorp", "FormConvDate", "FormData", "FormDataFile", "FormDate",
+    "FormCall", "FormCodeInit", "FormConvCorp", "FormConvDate", "FormData", "FormDataFile", "FormDate",
     "FormDisc", "FormFile", "FormFileDate", "FormGoodGrph", "FormGoodList", "FormGrphList", "FormHost",
     "FormHostSet", "FormHttpReal", "FormInfoLine", "FormInit", "FormInitCorp", "FormInitGrph", "FormMailSend",
-    "FormMemo", "FormMenu", "FormPass", "FormSeek", "FormSeekCorp", "FormTermHttp", "VInfo",
+    "FormMemo", "FormMenu", "FormPass", "FormSeek", "FormTermHttp", "VInfo",
 };
 
-std::vector<Window> Table(const std::string& folder) {
+std::vector<Window> Table(const std::string& folder, const std::filesystem::path& root) {
   const int d = kTradeDate;
   const std::vector<std::string> strikes{"    1200"};
   OpenerTable& t = Openers();
@@ -152,6 +152,9 @@ std::vector<Window> Table(const std::string& folder) {
        Qt::Key_F2, true},
       {"FormCalcMode", [&t, d, folder] { t.Trading.CalcModeShow(folder, 1, 1, d); }, "s2ANS_1", Qt::Key_F2, true},
       {"FormInfo", [&t, d] { t.Comms.InfoShow(1, "CN07", d); }, "Info1", Qt::Key_F2, true},
+      {"FormConv", [&t, d, root] { t.MarketData.ConvShow((root / "NONE.CSV").string(), d, d, 19700101, 0); }, "",
+       Qt::Key_F2, true},
+      {"FormSeekCorp", [&t] { t.Core.FormSeekCorp(""); }, "List1", Qt::Key_F2, true},
       {"FormHttpTest", [&t] { t.Comms.HttpTestShow(); }, "Command1", Qt::Key_F2, true},
       {"FormHttpData", [&t] { t.Comms.HttpDataShow(); }, "Check4_0", Qt::Key_F2, true},
       {"FormHttpPage", [&t] { t.Comms.HttpPageShow(); }, "Check4_0", Qt::Key_F2, true},
@@ -161,7 +164,7 @@ std::vector<Window> Table(const std::string& folder) {
 }
 
 TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
-  const std::vector<Window> table = Table(Env().DataDir + "$$13\\");
+  const std::vector<Window> table = Table(Env().DataDir + "$$13\\", store->root());
   for (bool refused : {false, true}) {
     for (const Window& w : table) {
       if (refused && !w.readsFiles) continue;
@@ -229,7 +232,7 @@ TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
 // Every window scripts/screens.list names is in the table (or is no child of the frame).
 TEST_F(EveryWindow, TheTableHoldsEveryWindowOfTheScreensList) {
   std::set<std::string> inTable;
-  for (const Window& w : Table({})) inTable.insert(w.name);
+  for (const Window& w : Table({}, {})) inTable.insert(w.name);
   std::ifstream list(std::filesystem::path(ZANO_SOURCE_DIR) / "scripts/screens.list");
   ASSERT_TRUE(list);
   std::string line;

@@ -330,14 +330,17 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
       if (other != sub && other->isMaximized()) other->showNormal();
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
   }
-  // Until the window's load chooses a control of its own, its keys are its own: the
-  // sub-window's show then hands them on to neither a button nor a bar.
-  if (!form->focusWidget()) form->setFocus();
+  // The control the window chose before it was added (in its constructor). Until it is
+  // shown the keys are the window's own: the sub-window's show hands them on to neither
+  // a button nor a bar, and the show's load may choose a control of its own.
+  QPointer<QWidget> chosen = form->focusWidget() != form ? form->focusWidget() : nullptr;
+  form->setFocus();
   sub->show();
   if (maximised) {
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
     MaximiseOpened(area, sub);
   }
+  if (chosen && form->focusWidget() == form && chosen->isVisibleTo(form)) chosen->setFocus();
   GiveKeys(form);
   new KeysKeeper(form);
   if (area->isVisible() && !area->window()->isActiveWindow()) FrontOnReturn(area, sub);
