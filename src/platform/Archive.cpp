@@ -6,6 +6,7 @@
 #include "Cp932.h"
 #include "FolderTree.h"
 #include "NativePath.h"
+#include "SysFile.h"
 #include "SystemError.h"
 
 #include <archive.h>
@@ -169,10 +170,10 @@ int eachAcceptedEntry(const fs::path& file, std::string* problem,
 int openFolders(int base, const std::vector<std::string>& parts, std::size_t count, bool create) {
   Fd dir(::fcntl(base, F_DUPFD_CLOEXEC, 0));
   for (std::size_t i = 0; i < count && dir.get() >= 0; ++i) {
-    int next = ::openat(dir.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int next = sys::openat(dir.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0 && errno == ENOENT && create) {
       if (::mkdirat(dir.get(), parts[i].c_str(), 0777) != 0 && errno != EEXIST) return -1;
-      next = ::openat(dir.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      next = sys::openat(dir.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     if (next < 0) return -1;
     dir = Fd(next);
@@ -294,9 +295,9 @@ int archiveCheck(const fs::path& file, std::string* problem) {
   // An archive closes with a zero byte where the next header would begin. The reader takes
   // the file's end for the archive's too, so a file cut just after an entry reads whole.
   const la_int64_t end = archive_read_header_position(a.get());
-  Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd in(sys::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   char mark = 1;
-  if (end < 0 || in.get() < 0 || ::pread(in.get(), &mark, 1, static_cast<off_t>(end)) != 1 || mark != 0) {
+  if (end < 0 || in.get() < 0 || sys::pread(in.get(), &mark, 1, static_cast<off_t>(end)) != 1 || mark != 0) {
     tellProblem(problem, file.string() + ": 書庫が途中で切れています");
     return ArchiveUnreadable;
   }
@@ -317,7 +318,7 @@ int archiveExtract(const fs::path& file, const fs::path& folder, std::string* pr
   });
   if (checked != ArchiveOk) return checked;
 
-  Fd root(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Fd root(sys::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (root.get() < 0) {
     tellProblem(problem, base.string() + ": " + systemErrorText(errno));
     return ArchiveWriteFailed;

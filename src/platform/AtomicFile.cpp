@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include "FolderTree.h"
+#include "SysFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -36,8 +37,8 @@ bool namelessPossible() {
 bool linkNameless(int fd, int dir, const std::string& name) {
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  if (::linkat(AT_FDCWD, self, dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  return errno == ENOENT && ::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0;
+  if (sys::linkat(AT_FDCWD, self, dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  return errno == ENOENT && sys::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
 // The pid of a saveTempName, or 0 when `name` is not one.
@@ -63,9 +64,9 @@ bool processRuns(pid_t pid) {
 class Folder {
  public:
   explicit Folder(const fs::path& path)
-      : fd_(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+      : fd_(sys::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
   ~Folder() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) sys::close(fd_);
   }
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;
@@ -90,7 +91,7 @@ bool PendingFile::open(int dir, const std::string& name, mode_t mode) {
   dir_ = dir;
   name_ = name;
   if (namelessPossible()) {
-    fd_ = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    fd_ = sys::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd_ >= 0) return true;
     // Kernels and file systems without nameless files say so in one of these ways.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
@@ -98,7 +99,7 @@ bool PendingFile::open(int dir, const std::string& name, mode_t mode) {
   temp_ = saveTempName(name);
   // Only a process that ended with this pid can have left this name.
   ::unlinkat(dir, temp_.c_str(), 0);
-  fd_ = ::openat(dir, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  fd_ = sys::openat(dir, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd_ < 0) temp_.clear();
   return fd_ >= 0;
 }
@@ -109,8 +110,8 @@ bool writeAll(int fd, std::string_view bytes, std::optional<std::int64_t> offset
   for (std::size_t done = 0; done < bytes.size();) {
     const char* from = bytes.data() + done;
     const std::size_t left = bytes.size() - done;
-    const ssize_t n = offset ? ::pwrite(fd, from, left, static_cast<off_t>(*offset + static_cast<std::int64_t>(done)))
-                             : ::write(fd, from, left);
+    const ssize_t n = offset ? sys::pwrite(fd, from, left, static_cast<off_t>(*offset + static_cast<std::int64_t>(done)))
+                             : sys::write(fd, from, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -124,7 +125,7 @@ bool writeAll(int fd, std::string_view bytes, std::optional<std::int64_t> offset
 bool PendingFile::commit() {
   if (fd_ < 0) return false;
   // What the disk could not take must not replace what it holds.
-  if (::fsync(fd_) != 0) {
+  if (sys::fsync(fd_) != 0) {
     discard();
     return false;
   }
@@ -140,23 +141,23 @@ bool PendingFile::commit() {
     temp_ = temp;
   }
   // A file system that writes late reports the failure here.
-  if (::close(std::exchange(fd_, -1)) != 0) {
+  if (sys::close(std::exchange(fd_, -1)) != 0) {
     discard();
     return false;
   }
-  if (::renameat(dir_, temp_.c_str(), dir_, name_.c_str()) != 0) {
+  if (sys::renameat(dir_, temp_.c_str(), dir_, name_.c_str()) != 0) {
     discard();
     return false;
   }
   temp_.clear();
   // The rename lasts a crash only once the folder is on the disk; a file system that
   // cannot flush a folder (EINVAL) keeps it as well as it can.
-  return ::fsync(dir_) == 0 || errno == EINVAL;
+  return sys::fsync(dir_) == 0 || errno == EINVAL;
 }
 
 void PendingFile::discard() {
   const int saved = errno;
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (fd_ >= 0) sys::close(std::exchange(fd_, -1));
   if (!temp_.empty()) ::unlinkat(dir_, temp_.c_str(), 0);
   temp_.clear();
   errno = saved;

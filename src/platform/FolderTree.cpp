@@ -1,6 +1,8 @@
 // Names resolved beneath a folder's descriptor, links walked by hand.
 #include "FolderTree.h"
 
+#include "SysFile.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,18 +29,18 @@ std::vector<std::string> Parts(const fs::path& path) {
 }
 
 int OpenDirAt(int at, const char* name) {
-  return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  return sys::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 }  // namespace
 
 std::vector<std::string> FolderNames(int folder, bool foldersOnly) {
   std::vector<std::string> names;
-  const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int own = sys::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (own < 0) return names;
   DIR* listing = ::fdopendir(own);
   if (!listing) {
-    ::close(own);
+    sys::close(own);
     return names;
   }
   while (const dirent* e = ::readdir(listing)) {
@@ -51,12 +53,12 @@ std::vector<std::string> FolderNames(int folder, bool foldersOnly) {
 }
 
 void Fd::reset() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) sys::close(fd_);
   fd_ = -1;
 }
 
 FolderTree::FolderTree(const fs::path& top)
-    : top_(::open(top.empty() ? "." : top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    : top_(sys::open(top.empty() ? "." : top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
   if (!isOpen()) return;
   std::error_code ec;
   const fs::path absolute = fs::absolute(top.empty() ? fs::path(".") : top, ec);

@@ -731,6 +731,15 @@ void Picture::drawText(std::string_view cp932) {
   }
   currentX += r.width();
   changed(r);
+  if (onText) {
+    // What reads: the text without the blanks that pad it, at the place it shows.
+    const std::size_t first = cp932.find_first_not_of(' ');
+    if (first == std::string_view::npos) return;
+    const std::size_t last = cp932.find_last_not_of(' ');
+    const std::string_view body = cp932.substr(first, last - first + 1);
+    const int lead = first > 0 ? TextOf(fontKey_, font_, cp932.substr(0, first)).width : 0;
+    onText(QRect(r.left() + lead, r.top(), TextOf(fontKey_, font_, body).width, r.height()), body);
+  }
 }
 
 void Picture::copyGlyph(const QImage& bitmap, const QRect& from, const QPoint& to, GlyphMode mode) {

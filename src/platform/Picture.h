@@ -87,6 +87,9 @@ class Picture {
   // Called with the changed area after each drawing operation (the widget repaints it);
   // inside a Scope, once with the union of the areas when the scope ends.
   std::function<void(const QRect&)> onChanged;
+  // Called with every text drawn, its padding blanks left out, and its box (the advance
+  // of what is left, the font's line high): tests read figures back as what stands where.
+  std::function<void(const QRect&, std::string_view)> onText;
 
   // One painter held on the surface for a whole drawing pass, so that a chart of thousands
   // of segments does not set up a painter per segment, and one repaint request at its end.

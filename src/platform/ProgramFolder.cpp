@@ -1,4 +1,5 @@
 #include "ProgramFolder.h"
+#include "SysFile.h"
 #include "SystemError.h"
 
 #include <QStandardPaths>
@@ -64,15 +65,15 @@ bool holdsAnyFile(const fs::path& dir) {
 }
 
 bool syncFolder(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = sys::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  return (::close(fd) == 0) && ok;
+  const bool ok = sys::fsync(fd) == 0;
+  return (sys::close(fd) == 0) && ok;
 }
 
 bool writeAll(int fd, const char* bytes, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
+    const ssize_t n = sys::write(fd, bytes, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes += n;
@@ -85,20 +86,20 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
 // stop part-way leaves a temporary for the next start to remove, never a short file
 // under the real name. Writes over `to` when it exists.
 bool copyThroughTemp(const fs::path& from, const fs::path& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = sys::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   struct stat source {};
   std::string tmp =
       (to.parent_path() / (kSeedPartPrefix + to.filename().string() + ".XXXXXX")).string();
   const int out = ::fstat(in, &source) == 0 ? ::mkostemp(tmp.data(), O_CLOEXEC) : -1;
   if (out < 0) {
-    ::close(in);
+    sys::close(in);
     return false;
   }
   bool ok = true;
   std::vector<char> buf(1 << 16);
   for (;;) {
-    const ssize_t n = ::read(in, buf.data(), buf.size());
+    const ssize_t n = sys::read(in, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ok = n == 0;
@@ -115,9 +116,9 @@ bool copyThroughTemp(const fs::path& from, const fs::path& to) {
   const mode_t mode =
       HoldsSecret(to.filename().string()) ? (S_IRUSR | S_IWUSR) : ((source.st_mode & 0777) | S_IRUSR | S_IWUSR);
   ok = ok && ::fchmod(out, mode) == 0;
-  ok = (::close(out) == 0) && ok;
-  ::close(in);
-  if (ok) ok = std::rename(tmp.c_str(), to.c_str()) == 0;
+  ok = (sys::close(out) == 0) && ok;
+  sys::close(in);
+  if (ok) ok = sys::rename(tmp.c_str(), to.c_str()) == 0;
   if (!ok) ::unlink(tmp.c_str());
   return ok;
 }
@@ -188,7 +189,7 @@ enum class Seeding { Done, Failed, DoneElsewhere };
 Seeding seedFolder(const fs::path& seed, const fs::path& home) {
   const fs::path seeding = home / kSeedingMarker;
   const fs::path seeded = home / kSeededMarker;
-  const int fd = ::open(seeding.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = sys::open(seeding.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return Seeding::Failed;
   // The mark must reach the disk before any file does: a folder holding files but no
   // mark is taken for one in use and never finished.
@@ -205,7 +206,7 @@ Seeding seedFolder(const fs::path& seed, const fs::path& home) {
     if (::fstat(fd, &mine) == 0 && ::stat(seeding.c_str(), &named) == 0 &&
         mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
       ::unlink(seeding.c_str());
-    ::close(fd);
+    sys::close(fd);
     return Seeding::DoneElsewhere;
   }
   removeLeftovers(home);
@@ -213,9 +214,9 @@ Seeding seedFolder(const fs::path& seed, const fs::path& home) {
   // Every copy on disk before the folder is called finished. One sync of the file system
   // costs far less than one per file of a seed of thousands, and until the rename a
   // copy the machine lost is finished by the next start.
-  ok = ok && ::syncfs(fd) == 0 && std::rename(seeding.c_str(), seeded.c_str()) == 0;
+  ok = ok && ::syncfs(fd) == 0 && sys::rename(seeding.c_str(), seeded.c_str()) == 0;
   if (ok) syncFolder(home);
-  ::close(fd);
+  sys::close(fd);
   return ok ? Seeding::Done : Seeding::Failed;
 }
 

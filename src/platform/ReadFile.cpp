@@ -1,6 +1,8 @@
 // Whole-file reads with a status, and their fault seam.
 #include "ReadFile.h"
 
+#include "SysFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -27,11 +29,11 @@ ReadFaultHook SetReadFault(ReadFaultHook hook) {
 ReadStatus ReadFileWhole(const std::filesystem::path& path, std::string& bytes) {
   bytes.clear();
   const ReadFault fault = Hook() ? Hook()(path) : ReadFault::None;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = sys::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
+    sys::close(fd);
     return ReadStatus::Failed;
   }
   const auto expected = static_cast<std::size_t>(st.st_size);
@@ -44,7 +46,7 @@ ReadStatus ReadFileWhole(const std::filesystem::path& path, std::string& bytes) 
   while (!failed && got < stop) {
     if (got == buf.size()) buf.resize(buf.size() * 2);  // the file grew since fstat
     const std::size_t want = std::min(buf.size(), stop) - got;
-    const ssize_t n = ::read(fd, buf.data() + got, want);
+    const ssize_t n = sys::read(fd, buf.data() + got, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       failed = true;
@@ -53,7 +55,7 @@ ReadStatus ReadFileWhole(const std::filesystem::path& path, std::string& bytes) 
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  ::close(fd);
+  sys::close(fd);
   if (failed || got < expected) return ReadStatus::Failed;
   buf.resize(got);
   bytes = std::move(buf);

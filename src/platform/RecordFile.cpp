@@ -1,6 +1,7 @@
 #include "RecordFile.h"
 
 #include "Cp932.h"
+#include "SysFile.h"
 
 #include <bit>
 #include <cerrno>
@@ -101,7 +102,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
 bool RecordFile::open(const std::filesystem::path& path, Mode mode, int recordLength) {
   close();
   int flags = mode == Mode::Read ? O_RDONLY : mode == Mode::ReadWrite ? O_RDWR : (O_RDWR | O_CREAT);
-  fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  fd_ = sys::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd_ < 0) return false;
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -118,7 +119,7 @@ bool RecordFile::open(const std::filesystem::path& path, Mode mode, int recordLe
 
 bool RecordFile::close() {
   DropChangeCount(changes_, device_, inode_);
-  const bool ok = fd_ < 0 || ::close(fd_) == 0;
+  const bool ok = fd_ < 0 || sys::close(fd_) == 0;
   fd_ = -1;
   return ok;
 }
@@ -136,7 +137,7 @@ IoStatus RecordFile::readAt(std::int64_t offset, std::size_t length, std::string
   std::string buf(length, '\0');
   std::size_t got = 0;
   while (got < length) {
-    ssize_t n = ::pread(fd_, buf.data() + got, length - got, offset + static_cast<std::int64_t>(got));
+    ssize_t n = sys::pread(fd_, buf.data() + got, length - got, offset + static_cast<std::int64_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
       return IoStatus::Failed;
@@ -154,7 +155,7 @@ IoStatus RecordFile::writeAt(std::int64_t offset, std::string_view bytes) {
   if (changes_) changes_->fetch_add(1, std::memory_order_acq_rel);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+    ssize_t n = sys::pwrite(fd_, bytes.data() + done, bytes.size() - done,
                          offset + static_cast<std::int64_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -165,7 +166,7 @@ IoStatus RecordFile::writeAt(std::int64_t offset, std::string_view bytes) {
       const std::int64_t reached = offset + static_cast<std::int64_t>(done);
       if (length_ > 0 && size() == reached) {
         [[maybe_unused]] int r =
-            ::ftruncate(fd_, offset + static_cast<std::int64_t>(done) / length_ * length_);
+            sys::ftruncate(fd_, offset + static_cast<std::int64_t>(done) / length_ * length_);
       }
       return IoStatus::Failed;
     }
@@ -185,7 +186,7 @@ IoStatus RecordFile::write(std::int64_t number, std::string_view record) {
   return writeAt((number - 1) * length_, record);
 }
 
-bool RecordFile::flush() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+bool RecordFile::flush() { return fd_ >= 0 && sys::fsync(fd_) == 0; }
 
 namespace field {
 namespace {
@@ -242,7 +243,7 @@ void putField(std::string& rec, std::size_t offset, std::size_t width, std::stri
 
 bool LineReader::open(const std::filesystem::path& path) {
   close();
-  file_ = std::fopen(path.c_str(), "rb");
+  file_ = sys::fopen(path.c_str(), "rb");
   return file_ != nullptr;
 }
 
@@ -263,6 +264,8 @@ bool LineReader::next(std::string& line) {
   }
   return true;
 }
+
+bool LineReader::failed() const { return file_ && std::ferror(file_) != 0; }
 
 void LineReader::close() {
   if (file_) std::fclose(file_);

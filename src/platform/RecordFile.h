@@ -103,8 +103,10 @@ class LineReader {
  public:
   bool open(const std::filesystem::path& path);
   bool isOpen() const { return file_ != nullptr; }
-  // False at the end of the file.
+  // False at the end of the file, and when a read failed: failed() tells them apart.
   bool next(std::string& line);
+  // Whether a read of the file failed, so that what next() gave is not the whole file.
+  bool failed() const;
   void close();
   ~LineReader();
 

@@ -1,6 +1,7 @@
 #include "SettingsDb.h"
 
 #include "Cp932.h"
+#include "SysFile.h"
 
 #include <QDateTime>
 #include <QStandardPaths>
@@ -202,16 +203,48 @@ void makeFolder(const fs::path& dir) {
 // it was kept private is made so now. SQLite gives the -wal and -shm files the
 // permissions of this one.
 void makePrivate(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = sys::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return;  // SQLite reports what is wrong with the place
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0 &&
       st.st_uid == ::geteuid())
     ::fchmod(fd, st.st_mode & 0700);
-  ::close(fd);
+  sys::close(fd);
 }
 
+// SQLite's own file calls on this system, routed through the program's (SysFile.h) so
+// that the settings store meets the same faults as every other file the program keeps.
+int sqliteOpen(const char* path, int flags, int mode) { return sys::open(path, flags, static_cast<mode_t>(mode)); }
+int sqliteClose(int fd) { return sys::close(fd); }
+ssize_t sqliteRead(int fd, void* b, size_t n) { return sys::read(fd, b, n); }
+ssize_t sqlitePread(int fd, void* b, size_t n, off_t at) { return sys::pread(fd, b, n, at); }
+ssize_t sqliteWrite(int fd, const void* b, size_t n) { return sys::write(fd, b, n); }
+ssize_t sqlitePwrite(int fd, const void* b, size_t n, off_t at) { return sys::pwrite(fd, b, n, at); }
+int sqliteTruncate(int fd, off_t length) { return sys::ftruncate(fd, length); }
+
 }  // namespace
+
+void SqliteThroughSysFile() {
+  static const bool once = [] {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs || !vfs->xSetSystemCall) return false;
+    const std::pair<const char*, sqlite3_syscall_ptr> calls[] = {
+        {"open", reinterpret_cast<sqlite3_syscall_ptr>(sqliteOpen)},
+        {"close", reinterpret_cast<sqlite3_syscall_ptr>(sqliteClose)},
+        {"read", reinterpret_cast<sqlite3_syscall_ptr>(sqliteRead)},
+        {"pread", reinterpret_cast<sqlite3_syscall_ptr>(sqlitePread)},
+        {"pread64", reinterpret_cast<sqlite3_syscall_ptr>(sqlitePread)},
+        {"write", reinterpret_cast<sqlite3_syscall_ptr>(sqliteWrite)},
+        {"pwrite", reinterpret_cast<sqlite3_syscall_ptr>(sqlitePwrite)},
+        {"pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(sqlitePwrite)},
+        {"ftruncate", reinterpret_cast<sqlite3_syscall_ptr>(sqliteTruncate)},
+    };
+    // A call this SQLite does not make is refused by name, which is no failure.
+    for (const auto& [name, call] : calls) vfs->xSetSystemCall(vfs, name, call);
+    return true;
+  }();
+  (void)once;
+}
 
 SettingsDb::~SettingsDb() { close(); }
 
@@ -228,6 +261,7 @@ fs::path SettingsDb::defaultFile() {
 bool SettingsDb::openFile() {
   close();
   makePrivate(file_);
+  SqliteThroughSysFile();
   int rc = sqlite3_open_v2(file_.c_str(), &db_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                            nullptr);

@@ -20,6 +20,10 @@ struct sqlite3;
 
 namespace zano {
 
+// Makes SQLite's file calls go through SysFile.h's, once for the process; every opener
+// of a database calls it first.
+void SqliteThroughSysFile();
+
 class SettingsDb {
  public:
   SettingsDb() = default;

@@ -21,8 +21,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QAbstractItemView>
 #include <QTest>
 #include <QTimer>
 
@@ -31,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <map>
 
@@ -292,6 +296,63 @@ TEST_F(FormGrphTest, PatternListClosesAGapInTheNumbers) {
   combo->setEditText(QStringLiteral("なし"));
   EXPECT_FALSE(Button(w, "CommandDays_1")->isEnabled());
   delete w;
+}
+
+// A pattern sets the indicators and the panels; the bars stay those the chart showed, in
+// either host mode, however the user picks it in the list (the mouse, or the keys whose
+// Enter would also step the speed of a load running then).
+TEST_F(FormGrphTest, APatternKeepsTheBarsShown) {
+  const std::vector<std::pair<const char*, std::function<void(QComboBox*)>>> ways{
+      {"clicked in the list", [](QComboBox* box) {
+         box->setCurrentIndex(1);
+         emit box->activated(1);
+       }},
+      {"Down and Enter typed ahead", [](QComboBox* box) {
+         // Down picks the next entry at once; the Enter typed after it arrives while
+         // what Down started is still running.
+         box->setFocus();
+         QWidget* target = box->lineEdit() ? static_cast<QWidget*>(box->lineEdit()) : box;
+         QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+         QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+         QTest::keyClick(target, Qt::Key_Down);
+       }},
+      {"keys in the open list", [](QComboBox* box) {
+         box->setFocus();
+         box->showPopup();
+         test::ChildFrame::Settle();
+         QTest::keyClick(box->view(), Qt::Key_Down);
+         QTest::keyClick(box->view(), Qt::Key_Return);
+       }},
+      {"typed and Enter", [](QComboBox* box) {
+         box->setFocus();
+         box->setEditText(box->itemText(1));
+         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+       }},
+  };
+  for (const int host : {0, 1})
+    for (const auto& [way, choose] : ways) {
+      SCOPED_TRACE(testing::Message() << "host mode " << host << ", " << way);
+      ZanoFrame().HostMode = host;
+      test::ChildFrame frame;
+      FormGrph* w = OpenInFrame(frame, test::kNikkei);
+      ASSERT_TRUE(w);
+      ChartState& s = w->state();
+      const int first = s.bars.BarFirst, firstShown = s.firstShown, lastShown = s.lastShown;
+      const int oldest = s.bars.BarDate[static_cast<std::size_t>(first)];
+      auto* box = w->findChild<QComboBox*>(QStringLiteral("ComboLine"));
+      ASSERT_TRUE(box && box->count() > 1);
+      choose(box);
+      test::ChildFrame::Settle();
+      EXPECT_EQ(box->currentIndex(), 1);
+      EXPECT_GT(s.pattern, 0);
+      EXPECT_TRUE(s.Shown(1)) << "the pattern's RSI";
+      EXPECT_EQ(s.bars.BarFirst, first);
+      EXPECT_EQ(s.bars.BarDate[static_cast<std::size_t>(s.bars.BarFirst)], oldest);
+      EXPECT_EQ(s.firstShown, firstShown);
+      EXPECT_EQ(s.lastShown, lastShown);
+      EXPECT_TRUE(w->findChild<QScrollBar*>(QStringLiteral("HScroll1"))->isEnabled());
+      delete w;
+    }
 }
 
 TEST_F(FormGrphTest, ClosingDuringALoadOnlyStopsIt) {

@@ -38,8 +38,9 @@ TEST(GrphKeys, ThePointersBarAndLabel) {
   EXPECT_EQ(BarUnderPointer(s, 3), 100);
   EXPECT_EQ(BarUnderPointer(s, 7), 101);
   EXPECT_EQ(BarUnderPointer(s, 2), 99);  // left of the first bar: the chart pages back
-  // One more decimal than the month's template shows.
-  EXPECT_EQ(cp932ToUtf8(PointerLabel("####.##", "円"_sj, 1234.5678, 20070305)), "1234.568円/03.05(月)");
+  // A whole-number template reads to a tenth; one with decimals reads in its own ticks.
+  EXPECT_EQ(cp932ToUtf8(PointerLabel("####.##", "円"_sj, 1234.5678, 20070305)), "1234.57円/03.05(月)");
+  EXPECT_EQ(cp932ToUtf8(PointerLabel("####0.00", "円"_sj, 44211.677, 20261216)), "44211.68円/12.16(水)");
   EXPECT_EQ(cp932ToUtf8(PointerLabel("   ####0", "円"_sj, 1234.56, 20070305)), "1234.6円/03.05(月)");
 }
 

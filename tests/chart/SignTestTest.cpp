@@ -333,8 +333,38 @@ TEST(SignRows, PriceTemplatesFollowTheDisplayFormat) {
                {"ＲSI(#1)", "   ####0", "#####0.000"}, {"1", "####0.000", "#####0.000"}};
   for (const Case& c : cases)
     EXPECT_EQ(SignValueTemplate(utf8ToCp932(c.expression), c.display), c.want) << c.expression << c.display;
-  EXPECT_EQ(SignColumn(20250401, 1500, 1.5f, "####0.000"), "250401      1,500( +1.500)");
+  // The difference's field holds seven places and the display's decimals.
+  EXPECT_EQ(SignColumn(20250401, 1500, 1.5f, "####0.000"), "250401      1,500(     +1.500)");
   EXPECT_EQ(SignColumn(20250401, 0, 0, "   ####0"), "250401          0(      0)");
+}
+
+// An index of two decimals near 40,000 points: differences of thousands of points read
+// whole with their sign, and the row is read back at the places it was written with.
+TEST(SignRows, DifferencesOfAnIndexReadWhole) {
+  struct Case {
+    float diff;
+    const char* shown;
+  } cases[] = {{1000.0f, "  +1000.00"}, {-1000.0f, "  -1000.00"}, {40000.5f, " +40000.50"},
+               {-999999.0f, "-999999.00"}, {0.01f, "     +0.01"}, {1000000.0f, "**********"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.diff);
+    const std::string column = SignColumn(20261216, 0, c.diff, "####0.00");
+    EXPECT_EQ(column, std::string("261216          0(") + c.shown + ")");
+  }
+  SignTrade t;
+  t.entry = 40000;
+  t.high = 41430.45f;
+  t.low = 38000;
+  t.exit = 39000;
+  t.exitDate = 20261216;
+  t.highDate = t.lowDate = 20261210;
+  t.side = 2;
+  const std::string row = SignTradeRow(t, 1000, "####0.00", " ", 20261201);
+  EXPECT_EQ(SignRowDiffPlaces(row), 10);
+  EXPECT_EQ(SignRowFinalColumn(row), 73);
+  EXPECT_EQ(SignRowChars(row, 73, 29), "261216 -1,000,000(  -1000.00)");
+  EXPECT_EQ(SignHeader(SignProgram{}, "####0.00"),
+            "年月日 Signal(年月日   最大利益       差額)(年月日   最大損失       差額)(年月日   最終損益       差額)   "_sj);
 }
 
 TEST(SignRows, HeaderNamesTheValueSlots) {

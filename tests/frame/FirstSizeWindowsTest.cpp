@@ -4,6 +4,7 @@
 // presses the window's cancel button.
 #include "FrameFixture.h"
 #include "ChildFrame.h"
+#include "WindowReach.h"
 #include "main/MDIZano.h"
 #include "settings/Registry.h"
 #include "text/NumberFormat.h"
@@ -336,7 +337,6 @@ TEST_F(FirstSizeWindows, StarOnAMaximisedWindowLeavesTheFrameAsItWasOnceItCloses
   }
 }
 
-
 // The first command after the login, with the menu in its normal state: the login window
 // still has the activation as the frame comes up and the user's first key reaches the
 // menu. Once the login has gone and the frame is active, the window the key opened stands
@@ -377,6 +377,77 @@ TEST_F(FirstSizeWindows, TheFirstCommandAfterTheLoginOpensInFront) {
     EXPECT_TRUE(keys && sub->widget()->isAncestorOf(keys));
     frame.reset();
     ChildFrame::Settle();
+  }
+}
+
+// Each window the frame opens, at its first size, maximised and restored, and opened from
+// the maximised menu and restored: every control in reach and apart from the others, every
+// caption and the message line whole.
+TEST_F(FirstSizeWindows, EveryControlIsInReachAtEachSize) {
+  const int date = kTradeDate;
+  const std::string folder = Env().DataDir + "$$13\\";
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    bool lineOnly = false;  // only the message line is checked
+  };
+  const std::vector<Case> cases = {
+      {"the master editor", [&] { Openers().MarketData.RateShow("", kGold, date); }},
+      {"the chart", [&] { Openers().ChartData.GrphShow(1, 0, "", 0, kGold, date, 3, -1, PositionNone); }, true},
+      {"the contract-month list", [&] { Openers().Sheets.ListLineShow(1, "", kGold, date, 3, 1, 0); }},
+      {"the broker list", [&] { Openers().Trading.CalcShow(2, 1, date); }, true},
+      {"the scan", [&] { Openers().ChartData.SortShow(1, 0, "", kGold, date, 3, -1, PositionNone); }},
+      {"the market data sheet", [&] { Openers().Sheets.ListShow(1, "", kGold, date, 3); }},
+      {"the conversion",
+       [&] { Openers().MarketData.ConvShow((store->root() / "NONE.CSV").string(), date, date, 19700101, 0); }},
+      {"the broker settings", [&] { Openers().Trading.CalcModeShow(folder, 1, 1, date); }},
+      {"the open positions", [&] { Openers().Trading.GoodShow(folder, 1, {1, 1}, 2, date); }},
+      {"the closed positions", [&] { Openers().Trading.HistShow(folder, 1, {1, 1}, 2, 0, date); }},
+      {"the account book", [&] { Openers().Trading.BookShow(folder, 1, {1, 1}, 2, date); }},
+      {"the news list", [&] { Openers().Comms.InfoShow(1, "CN07", date); }},
+      {"the support mail", [&] { Openers().Comms.MailShow(); }},
+      {"the stock search", [&] { Openers().Core.FormSeekCorp("1000"); }},
+  };
+  const auto check = [](QWidget* form, const char* size, bool lineOnly) {
+    SCOPED_TRACE(size);
+    if (lineOnly)
+      CheckMessageLineWhole(form);
+    else
+      CheckWindowReach(form);
+  };
+  // Each window in a frame of its own, started with the menu normal or maximised.
+  for (const bool fromMaximised : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (fromMaximised ? ", opened from the maximised menu" : ""));
+      Store("Hand.WindowState", fromMaximised ? "2" : "0");
+      MDIZano& f = Start();
+      const QList<QMdiSubWindow*> before = f.mdiArea()->subWindowList();
+      c.open();
+      const auto opened = [&]() -> QMdiSubWindow* {
+        for (QMdiSubWindow* s : f.mdiArea()->subWindowList())
+          if (!before.contains(s) && s->isVisible() && s->widget()) return s;
+        return nullptr;
+      };
+      ChildFrame::RunUntil([&] { return opened() && !QApplication::activeModalWidget(); });
+      ChildFrame::Settle();
+      QPointer<QMdiSubWindow> sub = opened();
+      ASSERT_TRUE(sub) << (asked.empty() ? std::string() : asked.back().toStdString());
+      QPointer<QWidget> form = sub->widget();
+      ASSERT_EQ(sub->isMaximized(), fromMaximised);
+      if (!fromMaximised) {
+        check(form, "at the first size", c.lineOnly);
+        sub->showMaximized();
+        ChildFrame::Settle();
+        check(form, "maximised", c.lineOnly);
+      }
+      sub->showNormal();
+      ChildFrame::Settle();
+      ASSERT_TRUE(form);
+      check(form, "restored", c.lineOnly);
+      answer = AnsOk;
+      frame.reset();
+      ChildFrame::Settle();
+    }
   }
 }
 

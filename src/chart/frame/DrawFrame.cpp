@@ -12,12 +12,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zano {
 
 using namespace literals;
 
 namespace {
+
+// A scale label takes a text row: its box is 13 pixels high and the font's line one more.
+constexpr int kScaleLabelHeight = CellHeight;
 
 QColor Grb(int code) { return QColor(((code >> 4) & 15) * 16, ((code >> 8) & 15) * 16, (code & 15) * 16); }
 
@@ -76,6 +80,25 @@ void GrphColor(const ChartPalette& p, bool overlayFirst, QColor& up, QColor& dow
 int GrphX(int barWidth, int layout, int firstShown, int lastShown, int panelWidth, int x) {
   if ((layout & 24) == 0 || barWidth <= 0) return x;
   return x + barWidth * (panelWidth / barWidth) - barWidth * (lastShown - firstShown + 1);
+}
+
+HeadForm HeadFormOf(int titleBytes, int columns, int headEnd) {
+  // The readout's dates take the last 32 columns of the row; the head's end a blank before.
+  const int end = headEnd > 0 ? std::min(headEnd, columns - 33) : columns - 33;
+  HeadForm h;
+  if (42 + kHeadFullColumns - 1 <= end) return h;
+  // Narrower: the dates move up to the title's text, in the widest form that fits.
+  h.dateColumn = std::min(42, titleBytes + 3);
+  const int room = end - h.dateColumn + 1;
+  h.form = room >= kHeadFullColumns ? HeadForm::Full
+           : room >= kHeadShortColumns ? HeadForm::Short
+           : room >= 10              ? HeadForm::Newest
+                                     : HeadForm::None;
+  return h;
+}
+
+std::string ShortHeadDate(int date) {
+  return ScreenLong("000000", date % 1000000) + "(" + WeekDayChar(WeekDay(DateYear(date), DateMonth(date), DateDay(date))) + ")";
 }
 
 void GrphDate(int row, int col, int colour, int date, int style, int textIndex, CellScreen& screen) {
@@ -144,18 +167,33 @@ FrameResult DrawFrame(FrameInputs& in, const ChartPalette& pal, ChartSurface& s)
       const std::string label = in.label;
       r.title = GrphTitle(label, in.code, in.rec ? in.rec->name : std::string(), in.span, in.count, in.choice,
                           in.fixedKey);
-      DrawCellText(1, 1, 5, 15, r.title + "  ", cells);
+      const HeadForm head = HeadFormOf(ByteLen(RightTrim(r.title)), C, in.headEnd);
+      DrawCellText(1, 1, 5, 15, head.dateColumn == 42 ? r.title + "  " : RightTrim(r.title) + "  ", cells);
       r.title = RightTrim(r.title);
-      ClearCells(1, 42, 1, 122, cells);
+      ClearCells(1, head.dateColumn, 1, 122, cells);
       if (hasData && in.dates) {
         const int colour = pal.Back.red() > 159 ? 20 : 4;
         const auto at = [&](int bar) {
           const auto i = static_cast<std::size_t>(std::clamp(bar, 0, static_cast<int>(in.dates->size()) - 1));
           return (*in.dates)[i];
         };
-        GrphDate(1, 42, colour, at(in.firstShown), 1, pal.TextIndex, cells);
-        DrawCellText(1, 60, 1, pal.TextIndex, "～"_sj, cells);
-        GrphDate(1, 62, colour, at(in.lastShown), 1, pal.TextIndex, cells);
+        const int col = head.dateColumn;
+        switch (head.form) {
+          case HeadForm::Full:
+            GrphDate(1, col, colour, at(in.firstShown), 1, pal.TextIndex, cells);
+            DrawCellText(1, col + 18, 1, pal.TextIndex, "～"_sj, cells);
+            GrphDate(1, col + 20, colour, at(in.lastShown), 1, pal.TextIndex, cells);
+            break;
+          case HeadForm::Short:
+            DrawCellText(1, col, 1, colour, ShortHeadDate(at(in.firstShown)), cells);
+            DrawCellText(1, col + 10, 1, pal.TextIndex, "～"_sj, cells);
+            DrawCellText(1, col + 12, 1, colour, ShortHeadDate(at(in.lastShown)), cells);
+            break;
+          case HeadForm::Newest:
+            DrawCellText(1, col, 1, colour, ShortHeadDate(at(in.lastShown)), cells);
+            break;
+          case HeadForm::None: break;
+        }
       }
       int column = 3;
       const std::string unit = UnitLabel(in.rec ? in.rec->unit : std::string(), top, column);
@@ -176,6 +214,9 @@ FrameResult DrawFrame(FrameInputs& in, const ChartPalette& pal, ChartSurface& s)
     {
       Picture::Scope p1(*s.Grph[1]);
       Picture::Scope p4(*s.Grph[4]);
+      // A short panel puts its lines closer than a label is high: a label is drawn only
+      // where it stands clear of the last one drawn, so none covers another's digits.
+      std::optional<int> lastLabel;
       for (std::size_t i = 0; i < lines.size(); ++i) {
         const double price = lines[i];
         const int y = static_cast<int>(std::lround(g.baseY - r.scaleY * (price - in.bottom)));
@@ -187,6 +228,8 @@ FrameResult DrawFrame(FrameInputs& in, const ChartPalette& pal, ChartSurface& s)
         s.Grph[4]->drawLine(0, py, s.Grph[4]->width() - 1, py, pal.Grid, style);
         const std::string text = ScaleLabel(in.display, price, thousands);
         const int ly = y - CellHeight / 2;
+        if (lastLabel && std::abs(ly - *lastLabel) < kScaleLabelHeight) continue;
+        lastLabel = ly;
         if (!overlayFirst) DrawNarrowText(ly, 0, 1, pal.TextIndex, 0, text, g0);
         if ((!plain && !overlaySecond) || overlayFirst) DrawNarrowText(ly, CellWidth * (C - 6), 1, pal.TextIndex, 0, text, g0);
       }

@@ -52,6 +52,21 @@ int GrphX(int barWidth, int layout, int firstShown, int lastShown, int panelWidt
 // template "    年  月  日(  )" in the chart's text colour, then the figures in `colour`.
 void GrphDate(int row, int col, int colour, int date, int style, int textIndex, CellScreen& screen);
 
+// The dates of the first and last shown bar on the title row: from column 42 in the full
+// form "    年  月  日(  )～    年  月  日(  )" while it ends before the cursor readout's
+// dates (the row's last 32 columns). A narrower chart area draws them from two blanks
+// after the title's text, in the widest form that fits there whole: the full form, the
+// short "yymmdd(曜)～yymmdd(曜)", the newest date alone in the short form, or none.
+struct HeadForm {
+  enum Form { Full, Short, Newest, None } form = Full;
+  int dateColumn = 42;
+};
+inline constexpr int kHeadFullColumns = 38, kHeadShortColumns = 22;
+// `end`, when above 0, is a column left of which the row is free for them (the signal
+// test's strip and summary, moved left over the title row on a narrow chart area).
+HeadForm HeadFormOf(int titleBytes, int columns, int end = 0);
+std::string ShortHeadDate(int date);  // yymmdd(曜)
+
 // The pictures of a chart and how the window shows them.
 struct ChartSurface {
   CellScreen* Grph0 = nullptr;            // the chart area as text cells (and its picture)
@@ -81,6 +96,7 @@ struct FrameInputs {
   float unitPrice = 1;         // the smallest price step, for a flat range at 0
   const std::vector<std::int32_t>* dates = nullptr;
   bool position = false;       // the window shows a position of this product
+  int headEnd = 0;             // the last column the title row's dates may take (0: up to the readout)
   bool redrawOnly = false;
 };
 

@@ -8,6 +8,8 @@
 #include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 namespace zano {
@@ -36,24 +38,28 @@ constexpr int kTotalChars = 15;
 
 std::string Columns(const std::string& row, int from, int count) { return SignRowChars(row, from, count); }
 
-// `text` in the small font ending at pixel `right` of its place [left, right] (never
-// starting left of it): the figure stands against the label after it whatever the widths
-// of the font's digits, where five pixels a character would run the last digit under it.
+// `text` ending at pixel `right` of its place [left, right] in the font the places were
+// sized for, the cell font at 8 points: the chart area's own font (the desktop's, DejaVu
+// Sans on a stock Debian desktop) has digits a third wider, and twelve of them would run
+// under the label after the place. A screen font chosen wider still is stepped down
+// until the figure fits, so no digit ever stands under a label. The area's font is left
+// as it was for the labels.
 void DrawRightAligned(Picture& g0, int y, int left, int right, int colour, const std::string& text) {
   g0.fillBox(left, y, right, y + kBoxHeight - 1, g0.backColor());
   const std::string shown = LeftTrim(text);
   if (shown.empty()) return;
-  QFont font = g0.font();
-  font.setPointSizeF(8);
-  g0.setFont(font);
-  const int x = std::max(left, right + 1 - g0.textWidth(shown));
-  DrawSmallText(y, x, 1, colour, 0, shown, g0);
+  const QFont labels = g0.font();
+  g0.setFont(SignFigureFont(shown, right - left + 1));
+  g0.currentX = std::max(left, right + 1 - g0.textWidth(shown));
+  g0.currentY = y;
+  SetForePalette(colour, g0);
+  g0.drawText(shown);
+  g0.setFont(labels);
 }
-
 // The sign of a trade's final result whose amount overflowed its field: a sell gains as
 // the price falls; its difference tells which way. '*' when the difference overflowed too.
 char SignFromDifference(const std::string& row) {
-  const std::string diff = Columns(row, 85, 7);
+  const std::string diff = Columns(row, SignRowFinalColumn(row) + 18, SignRowDiffPlaces(row));
   if (diff.find('*') != std::string::npos) return '*';
   const bool down = diff.find('-') != std::string::npos;
   const bool sell = Columns(row, 8, 1) == "売"_sj;
@@ -62,13 +68,22 @@ char SignFromDifference(const std::string& row) {
 
 }  // namespace
 
+QFont SignFigureFont(const std::string& text, int room) {
+  QFont font = ScreenFontAt(8);
+  for (double points = 8; points > 4; points -= 0.5) {
+    font.setPointSizeF(points * Screen().FontScale);
+    if (QFontMetrics(font).horizontalAdvance(cp932ToQString(text)) <= room) break;
+  }
+  return font;
+}
+
 std::string SignStrip(const std::vector<std::string>& rows) {
   std::string strip;
   for (std::size_t entry = 2; entry <= 35; ++entry) {
     char sign = ' ';
     if (entry < rows.size()) {
       // Characters, not bytes: the side before the columns is double-byte.
-      const std::string final = Columns(rows[entry], 73, 11);
+      const std::string final = Columns(rows[entry], SignRowFinalColumn(rows[entry]) + 6, 11);
       if (final == "          -")
         sign = '~';
       else if (final.find('*') != std::string::npos)
@@ -149,9 +164,12 @@ void DrawSignSummary(const PassContext& c, const SignMarkTable& marks, const Sig
   // The strip is set one character every six pixels: its 42 characters then end before the
   // pattern name's place whatever the font's widths, where a proportional font's run of
   // "+" signs would reach under the name.
-  const std::string strip = "[" + SignStrip(view.rows) + "]Signal";
+  // The word after it is one piece in its six places: its letters set six pixels apart
+  // would run into each other in a font whose capitals are wider.
+  const std::string strip = "[" + SignStrip(view.rows) + "]";
   for (std::size_t i = 0; i < strip.size(); ++i)
     if (strip[i] != ' ') DrawSmallText(1, at(80, 2) + kStripPitch * static_cast<int>(i), 0, text, 0, strip.substr(i, 1), g0);
+  DrawSmallText(1, at(80, 2) + kStripPitch * static_cast<int>(strip.size()), 0, text, 0, "Signal", g0);
   DrawSmallText(1, at(117, 2), 0, value, 0, ByteLeft(view.pattern + std::string(40, ' '), 40), g0);
 
   if (!rows) return;

@@ -5,6 +5,7 @@
 // summary rows of the totals with the settings they were reached with.
 #include "panels/PassContext.h"
 
+#include <QFont>
 #include <QRect>
 
 #include <string>
@@ -50,6 +51,10 @@ bool SignSummaryClear(int width);
 // for them beside the readout while the result list shows the same figures: the rows
 // then give way to the readout.
 std::vector<QRect> SignSummaryFigures(int width, bool listShown = false);
+
+// The font a summary figure `text` (CP932) is drawn in within a place `room` pixels wide:
+// the cell font at 8 points, smaller only when the screen font chosen is too wide for it.
+QFont SignFigureFont(const std::string& text, int room);
 
 // Draws the marks of `marks` (bar, 0, 0) on the price panel and the strip, the pattern
 // name and the summary rows on the chart area.

@@ -3,9 +3,11 @@
 #include "redraw/GrphDraw.h"
 
 #include "Cp932.h"
+#include "Seams.h"
 #include "calendar/Calendar.h"
 #include "load/FutureDates.h"
 #include "load/GrphRead.h"
+#include "panels/SignSummary.h"
 #include "screen/CellScreen.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -116,6 +118,11 @@ bool Reload(ChartState& s, ChartHost& host) {
   std::vector<std::int32_t> flags(s.words.begin(), s.words.end());
   int tuki = s.count;
   GrphRead(host, s.speed, s.zoom, s.span, s.product, s.date, tuki, flags, s.bars);
+  // Records that could not be read would stand in the chart as days without trading.
+  if (s.bars.Unread)
+    tellUser(QStringLiteral("チャート表示"),
+             QStringLiteral("読めないファイルがありました。チャートには読めたデータだけを表示しています。"),
+             MbExclamation);
   s.count = tuki;
   s.months = Tuki().shared;
   s.words[0] = flags[0];
@@ -295,6 +302,10 @@ void GrphDraw(ChartState& s, ChartHost& host) {
       f.dates = &s.bars.BarDate;
       f.redrawOnly = s.redrawOnly;
       f.position = s.levels.shown;
+      // The signal test's strip takes the title row from its left edge on.
+      if (host.SignalResultsShown())
+        if (const int width = surf.Grph0 ? surf.Grph0->picture().width() : surf.Columns * CellWidth; width > 0)
+          f.headEnd = (CellWidth * 80 + 2 + SignSummaryShift(width)) / CellWidth - 1;
       // Only a pass over the price panel sets its scale; a redraw of the lower panels keeps
       // the last one, which the price panel's labels and marks are still placed by.
       const double priceScaleY = s.frame.scaleY;

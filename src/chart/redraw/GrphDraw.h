@@ -149,6 +149,8 @@ class ChartHost : public LoadView {
   // The signal panel takes its room from the chart area: the price panel then keeps its
   // fewest rows (kPriceRowsMin), the lower panels giving way.
   virtual bool SignalPanelShown() const { return false; }
+  // Whether the signal test's results (and so its strip and summary) are drawn.
+  virtual bool SignalResultsShown() const { return false; }
 };
 
 // Reads the chart settings in force for the state's product and period: the month choice

@@ -198,6 +198,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
   };
   hooks_.MsgLine = [this](int entry) {
     MsgLineShow(entry, *msgCells_);
+    rangeShown_ = false;
     msgLine_->update();
   };
   hooks_.FunSet = [this] { FunSet(KeyShiftState()); };
@@ -311,9 +312,7 @@ void FormSort::Run() {
     if (rescan || table_.Rows() != rowsBefore) {
       ShowTable();
       // Once the rows are in, the loading text gives way to the range they cover.
-      msgCells_->Clear();
-      RangeDatesDraw(*msgCells_, width() / CellWidth, s_.SortRangeEnd, s_.SortRangeStart);
-      msgLine_->update();
+      DrawRange();
     }
   } while (again_);
   running_ = false;
@@ -505,6 +504,7 @@ void FormSort::Output(bool toFile, int shift) {
   QPointer<FormSort> self(this);
   const bool done = ListOutputRun(out, [&](std::FILE* file) {
     MsgLineShow(toFile ? 32 : 31, *msgCells_);
+    rangeShown_ = false;
     msgLine_->update();
     const int cols = table_.Cols();
     std::string head1 = ByteMid(table_.Cell(0, 0), 2, 4) + "  " + std::string(table_.Cell(0, 1)) + "  ";
@@ -537,9 +537,18 @@ void FormSort::Output(bool toFile, int shift) {
   outFile_ = out.name;
   funRedraw_ = true;
   // "出力しています" ends with the output: the line shows the table's range again.
+  DrawRange();
+}
+
+void FormSort::DrawRange() {
   msgCells_->Clear();
-  RangeDatesDraw(*msgCells_, width() / CellWidth, s_.SortRangeEnd, s_.SortRangeStart);
+  RangeDatesDraw(*msgCells_, msgLine_->width() / CellWidth, s_.SortRangeEnd, s_.SortRangeStart);
+  rangeShown_ = true;
   msgLine_->update();
+}
+
+void FormSort::MsgLineDraw() {
+  if (rangeShown_) DrawRange();
 }
 
 // ---- Buttons, the read panel ---------------------------------------------------------------------

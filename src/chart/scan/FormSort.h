@@ -73,6 +73,9 @@ class FormSort : public ListWindowShell, public EditTarget, public LoadView, pub
   void LineCommand(int code, const QMouseEvent& click) override;
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   void FirstShown() override;
+  void MsgLineDraw() override;
+  // The table's range on the message line, in place of what it said.
+  void DrawRange();
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -106,6 +109,7 @@ class FormSort : public ListWindowShell, public EditTarget, public LoadView, pub
   bool multi_ = false;
   int funDefault_ = 1, funDrawn_ = 0;
   bool funRedraw_ = true;
+  bool rangeShown_ = false;  // the message line shows the table's range
   bool loading_ = false;
   // A run is under way; a run was asked for meanwhile, and the flags it set.
   bool running_ = false, again_ = false, againDirty_ = false, againRescan_ = false;

@@ -25,10 +25,13 @@ using namespace literals;
 
 namespace {
 
-const std::string& ColumnsCaption() {
-  static const std::string s =
-      "年月日 Signal(年月日   最大利益    差額)(年月日   最大損失    差額)(年月日   最終損益    差額)   "_sj;
-  return s;
+// The captions over the three columns, the differences' caption right-aligned over places
+// `places` wide.
+std::string ColumnsCaption(int places = kSignDiffPlaces) {
+  std::string s = "年月日 Signal"_sj;
+  for (const char* name : {"最大利益", "最大損失", "最終損益"})
+    s += "(年月日   "_sj + utf8ToCp932(name) + std::string(static_cast<std::size_t>(places - 3), ' ') + "差額)"_sj;
+  return s + "   ";
 }
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(std::max(0, n)), ' '); }
@@ -339,17 +342,35 @@ SignAmounts SignAmountsOf(const SignTrade& t, double w) {
   return a;
 }
 
+int SignDiffPlaces(std::string_view display) {
+  const std::string t = Trim(display);
+  const std::size_t point = t.find('.');
+  return kSignDiffPlaces + (point == std::string::npos ? 0 : static_cast<int>(t.size() - point));
+}
+
+int SignRowDiffPlaces(std::string_view row) {
+  // The first column's difference stands in brackets after its date and amount.
+  const std::string first = SignRowChars(row, 13, 60);
+  if (first.size() < 18 || first[17] != '(') return kSignDiffPlaces;
+  const std::size_t close = first.find(')', 18);
+  return close == std::string::npos ? kSignDiffPlaces : static_cast<int>(close - 18);
+}
+
+int SignRowFinalColumn(std::string_view row) { return 13 + 2 * (SignRowDiffPlaces(row) + 20); }
+
 std::string SignColumn(int date, double amount, float diff, std::string_view display) {
-  // The difference takes every place of its seven: the display template widened in front,
-  // so that a difference of seven characters is not refused by a narrower template.
+  // The difference takes every place of its field: the display template widened in front,
+  // so that a difference as wide as its field is not refused by a narrower template. The
+  // field holds the display's decimals besides seven places.
+  const int places = SignDiffPlaces(display);
   std::string picture = Trim(display);
-  while (picture.size() < 6) picture.insert(0, "#");
+  while (static_cast<int>(picture.size()) < places - 1) picture.insert(0, "#");
   const std::string d = LeftTrim(ScreenSingle("+" + picture, diff));
   // A difference wider than its place shows the overflow form rather than lose its
   // leading digits or its sign; the amount keeps a blank after the date, or shows the
   // overflow form in the places after it.
-  const std::string shown = d.size() <= 7 && d.find('*') == std::string::npos ? ByteRight(Blanks(7) + d, 7)
-                                                                               : std::string(7, '*');
+  const bool fits = static_cast<int>(d.size()) <= places && d.find('*') == std::string::npos;
+  const std::string shown = fits ? ByteRight(Blanks(places) + d, places) : std::string(static_cast<std::size_t>(places), '*');
   return ShortDate(date) + ScreenColumn("###,###,##0", amount) + "(" + shown + ")";
 }
 
@@ -366,10 +387,10 @@ std::string SignValueTemplate(std::string_view expression, std::string_view disp
   return ByteRight(Blanks(10) + p + Blanks(4), 10);
 }
 
-std::string SignHeader(const SignProgram& program) {
+std::string SignHeader(const SignProgram& program, std::string_view display) {
   std::string captions;
   for (std::size_t k = 1; k <= 9; ++k) captions += ByteLeft(program.slotExpressions[k] + Blanks(10), 10);
-  return ColumnsCaption() + RightTrim(captions);
+  return ColumnsCaption(SignDiffPlaces(display)) + RightTrim(captions);
 }
 
 std::string SignTradeRow(const SignTrade& t, double multiplier, std::string_view display, std::string_view valuesLine,
@@ -379,7 +400,7 @@ std::string SignTradeRow(const SignTrade& t, double multiplier, std::string_view
   row += SignColumn(a.bestDate, a.best, a.bestDiff, display) + " ";
   row += SignColumn(a.worstDate, a.worst, a.worstDiff, display) + " ";
   if (t.exitDate != 0) row += SignColumn(t.exitDate, a.final, a.finalDiff, display);
-  else row += "------          -(      -)";
+  else row += "------          -(" + Blanks(SignDiffPlaces(display) - 1) + "-)";
   row += valuesLine;
   return row;
 }
@@ -397,7 +418,7 @@ std::string SignRowChars(std::string_view row, int start, int count) {
 SignSignals SignSignalPass(const SignProgram& program, const SignChart& chart, const SignSettings& settings,
                            SignMarkTable& marks) {
   SignSignals out;
-  out.header = SignHeader(program);
+  out.header = SignHeader(program, chart.display);
   if (chart.bars == nullptr) return out;
   const int n = std::clamp(program.slotCount, 0, 9);
   std::vector<std::string> templates(static_cast<std::size_t>(n) + 1);

@@ -120,15 +120,25 @@ struct SignAmounts {
 };
 SignAmounts SignAmountsOf(const SignTrade& trade, double multiplier);
 
-// The 26 characters of a result column: yymmdd, the amount by "###,###,##0" and the price
-// difference in brackets, right-aligned to 7 by "+" and the display template.
+// The places of a result column's price difference: seven for a display template without
+// decimals, and the point and the decimals besides for one with them, so that an index of
+// tens of thousands of points shows a difference of thousands whole.
+inline constexpr int kSignDiffPlaces = 7;
+int SignDiffPlaces(std::string_view display);
+// A result column: yymmdd, the amount by "###,###,##0" and the price difference in
+// brackets, right-aligned to its places by "+" and the display template (26 characters
+// for a template without decimals), or the places' overflow form.
 std::string SignColumn(int date, double amount, float diff, std::string_view display);
+// The places of the differences of a trade row as it was written, and the first character
+// of its 最終損益 column (67 with seven places).
+int SignRowDiffPlaces(std::string_view row);
+int SignRowFinalColumn(std::string_view row);
 // The template slot values are written by: a price operand ("始値" .. "終値") by the price
 // template of `display`, anything else by "#####0.000". Ten characters.
 std::string SignValueTemplate(std::string_view expression, std::string_view display);
-// Row 0 of the result list: the column captions and the first 10 bytes of each value
-// slot's expression.
-std::string SignHeader(const SignProgram& program);
+// Row 0 of the result list: the column captions (over differences of the places of
+// `display`) and the first 10 bytes of each value slot's expression.
+std::string SignHeader(const SignProgram& program, std::string_view display = {});
 // A trade row: date, side, the three columns and the values line of its signal bar.
 std::string SignTradeRow(const SignTrade& trade, double multiplier, std::string_view display,
                          std::string_view valuesLine, int signalDate);

@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "SysFile.h"
 #include "screen/CellScreen.h"
 #include "signal/SignLanguage.h"
 #include "text/ByteStrings.h"
@@ -245,7 +246,7 @@ std::vector<std::string> GrphListLines(const GrphListGrids& grids, std::int32_t 
 GrphListWritten GrphListAppend(const std::string& name, const std::vector<std::string>& lines) {
   if (name.empty() || PathCheck(name) != 0) return GrphListWritten::NoFolder;
   const std::filesystem::path path = nativePath(name);
-  std::FILE* file = std::fopen(path.c_str(), FileExists(name) ? "ab" : "wb");
+  std::FILE* file = sys::fopen(path.c_str(), FileExists(name) ? "ab" : "wb");
   if (!file) return GrphListWritten::OpenFailed;
   bool ok = true;
   for (const std::string& line : lines) {

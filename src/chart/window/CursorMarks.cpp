@@ -96,21 +96,42 @@ ComparisonTable ComparisonRows(const ChartState& s, const PanelTables& t, const 
   const bool sell = t.signMarks.At(baseBar, 0, 0) == 1;
   const int multiplier = s.hasCost ? s.cost.multiplier : 0;
 
-  const std::string head = "                 始値     高値     安値     終値"_sj;
-  if (!s.profitColumn)
-    out.rows[0] = head;
-  else
-    out.rows[0] = head + (sell ? "(売玉の損益)"_sj : "(買玉の損益)"_sj);
+  // The figures as the templates write them; the columns are as wide as the widest of
+  // them and a blank, at least as the template's nine, so a label never runs into an
+  // eight-place price and no difference into the one before it.
+  std::array<std::string, 4> laterText;
+  std::array<std::array<std::string, 4>, 4> diffText;
+  std::size_t baseWidth = 7, column = 8;
+  for (std::size_t c = 0; c < 4; ++c) {
+    laterText[c] = LeftTrim(ScreenSingle(price, later[c]));
+    column = std::max(column, laterText[c].size());
+  }
+  for (std::size_t r = 0; r < 4; ++r) {
+    baseWidth = std::max(baseWidth, LeftTrim(ScreenSingle(price, base[r])).size());
+    for (std::size_t c = 0; c < 4; ++c) {
+      diffText[r][c] = LeftTrim(ScreenSingle(diff, later[c] - base[r]));
+      column = std::max(column, diffText[r][c].size());
+    }
+  }
+  ++column;
+  ++baseWidth;
+  const auto right = [](const std::string& text, std::size_t width) {
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+  };
+  const std::array<std::string, 4> labels{"始値"_sj, "高値"_sj, "安値"_sj, "終値"_sj};
+  const std::size_t lead = 4 + baseWidth;
+  std::string head(lead, ' ');
+  for (const std::string& l : labels) head += right(l, column);
+  out.rows[0] = s.profitColumn ? head + (sell ? "(売玉の損益)"_sj : "(買玉の損益)"_sj) : head;
 
-  out.rows[1] = std::string(12, ' ');
-  for (float p : later) out.rows[1] += " " + ScreenSingle(price, p);
+  out.rows[1] = std::string(lead, ' ');
+  for (const std::string& p : laterText) out.rows[1] += right(p, column);
   if (s.profitColumn) out.rows[1] += ScreenLong("#,###,###", multiplier) + "倍"_sj;
 
-  const std::array<std::string, 4> labels{"始値"_sj, "高値"_sj, "安値"_sj, "終値"_sj};
   for (std::size_t r = 0; r < 4; ++r) {
     std::string& row = out.rows[r + 2];
-    row = labels[r] + ScreenSingle(price, base[r]);
-    for (float p : later) row += ScreenSingle(diff, p - base[r]);
+    row = labels[r] + right(LeftTrim(ScreenSingle(price, base[r])), baseWidth);
+    for (const std::string& d : diffText[r]) row += right(d, column);
     if (s.profitColumn) {
       const double amount = (static_cast<double>(later[3]) - base[r]) * multiplier * (sell ? -1 : 1);
       // The column keeps its width: a loss of millions loses its commas, not its sign.

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 namespace zano {
 
@@ -52,10 +53,37 @@ void PanelLine(MarkLine* line, const QRect& panel, int x, bool on) {
 
 }  // namespace
 
-int LabelX(const QLabel* l, int x, int barWidth, int panelRight) {
+int LabelX(const QLabel* l, int x, int barWidth, int panelLeft, int panelRight) {
   const int right = x + barWidth / 2 + 2;
-  if (right + l->width() > panelRight) return std::max(0, x - barWidth / 2 - 2 - l->width());
-  return right;
+  const int at = right + l->width() > panelRight ? x - barWidth / 2 - 2 - l->width() : right;
+  return std::max(panelLeft, std::min(at, panelRight - l->width()));
+}
+
+void SeparateLabels(const std::vector<std::pair<QLabel*, QPoint>>& labels, const QRect& room, const QWidget* area) {
+  std::vector<QRect> placed;
+  for (const auto& [label, home] : labels) {
+    if (!label || label->isHidden()) continue;
+    const QPoint offset = label->parentWidget()->mapTo(area, QPoint(0, 0));
+    const QRect at(home + offset, label->size());
+    const auto clear = [&](const QRect& r) {
+      return std::none_of(placed.begin(), placed.end(), [&](const QRect& p) { return p.intersects(r); });
+    };
+    // The tops that clear one label placed before: just above it or just below it.
+    std::vector<int> tops{at.top()};
+    for (const QRect& p : placed) {
+      tops.push_back(p.top() - at.height());
+      tops.push_back(p.bottom() + 1);
+    }
+    std::optional<int> best;
+    for (const int top : tops) {
+      const QRect r(QPoint(at.left(), top), at.size());
+      if (top < room.top() || r.bottom() > room.bottom() || !clear(r)) continue;
+      if (!best || std::abs(top - at.top()) < std::abs(*best - at.top())) best = top;
+    }
+    const QRect shown = best ? QRect(QPoint(at.left(), *best), at.size()) : at;
+    label->move(shown.topLeft() - offset);
+    placed.push_back(shown);
+  }
 }
 
 MarkLine::MarkLine(QWidget* parent) : QWidget(parent) {
@@ -123,6 +151,8 @@ void CursorMarksView::Update(const ChartState& s, const PanelTables& t, const QR
   const bool on = m.marksOn;
   const int width = pricePanel.width(), height = pricePanel.height();
   const int left = pricePanel.left(), top = pricePanel.top();
+  // The part of the panel the chart area shows, which the date labels stay inside.
+  const int visibleRight = std::min(left + width, cursorDate_->parentWidget()->width());
   const auto barX = [&](int bar) { return PassContext::ClipX(CursorBarX(s, bar, width)); };
   const auto priceY = [&](double p) { return top + PassContext::ClipY(CursorPriceY(s, p, height)); };
   const auto at = [](const std::vector<float>& v, int i) {
@@ -151,7 +181,7 @@ void CursorMarksView::Update(const ChartState& s, const PanelTables& t, const QR
                          ? s.bars.BarDate[static_cast<std::size_t>(s.cursor)]
                          : 0;
     SetLabel(cursorDate_, CursorDateLabel(date), pal.Fore, &pal.Back);
-    cursorDate_->move(LabelX(cursorDate_, left + xc, s.barWidth, left + width), priceY(close));
+    cursorDate_->move(LabelX(cursorDate_, left + xc, s.barWidth, left, visibleRight), priceY(close));
     cursorDate_->show();
   } else {
     line0_[0]->Place(left + xc, top, CellHeight);
@@ -183,7 +213,7 @@ void CursorMarksView::Update(const ChartState& s, const PanelTables& t, const QR
     line0_[3]->Place(left + xr, priceY(ref[2]) + kMarkGap, kMarkReach - kMarkGap);
     line0_[3]->show();
     SetLabel(referenceDate_, CursorDateLabel(s.referenceDate), pal.Label1Mark, &pal.Back);
-    referenceDate_->move(LabelX(referenceDate_, left + xr, s.barWidth, left + width), priceY(ref[3]));
+    referenceDate_->move(LabelX(referenceDate_, left + xr, s.barWidth, left, visibleRight), priceY(ref[3]));
     referenceDate_->show();
   } else {
     line0_[1]->Place(left + xr, top, CellHeight);

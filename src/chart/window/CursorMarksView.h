@@ -10,14 +10,24 @@
 #include <QRect>
 #include <QWidget>
 #include <array>
+#include <utility>
+#include <vector>
 
 class QLabel;
 
 namespace zano {
 
 // The x of a date label beside its bar at x: on the right, or on the left where it would
-// reach past the price panel's right edge `panelRight` (the last bars) onto the scale.
-int LabelX(const QLabel* l, int x, int barWidth, int panelRight);
+// reach past the price panel's visible right edge `panelRight` (one past its last pixel),
+// and never past either edge: a bar scrolled out of the panel on the right, as the empty
+// bars after the newest are, has its label at the edge.
+int LabelX(const QLabel* l, int x, int barWidth, int panelLeft, int panelRight);
+
+// Date labels in the order they keep their places (each with the place it was put at, in
+// its parent's coordinates): a label that would cover one before it moves up or down, the
+// least way that clears every one before it inside `room` (in `area`'s coordinates); it
+// stays where it was put only when no such place is left.
+void SeparateLabels(const std::vector<std::pair<QLabel*, QPoint>>& labels, const QRect& room, const QWidget* area);
 
 // A vertical mark one pixel wide, solid or dotted.
 class MarkLine : public QWidget {
@@ -68,6 +78,8 @@ class CursorMarksView {
   // the table keeps the rows it shows.
   void Update(const ChartState& s, const PanelTables& t, const QRect& pricePanel, const QRect& indexPanel,
               const QRect& tradePanel, bool ctrlHeld);
+  QLabel* CursorDate() const { return cursorDate_; }
+  QLabel* ReferenceDate() const { return referenceDate_; }
 
  private:
   void HideAll();

@@ -425,7 +425,7 @@ void FormGrph::Layout() {
   // keeps its rows of settings and a list of two rows whatever the window.
   int panels = 0;
   if (w >= 400 && signPanel_->IsOpen()) {
-    const int search = signPanel_->AutoShown() ? 60 : 0;
+    const int search = signPanel_->AutoShown() ? signPanel_->AutoHeight(w) : 0;
     const int chartRows = kPriceRowsMin + FrameGeometryOf(kPriceRowsMin, 1, 1, false).rowsBelow + 1;
     const int room = h - 32 - stripHeight - 2 - chartRows * CellHeight - search;
     const int height = std::clamp(room, signPanel_->LeastHeight(), signPanel_->PixelHeight());
@@ -527,10 +527,15 @@ void FormGrph::PatternClicked() {
   for (QPushButton* b : commandDays_) b->setEnabled(index > 0);
   state_.pattern = std::max(0, index);
   if (index <= 0) state_.conditions.assign(1, "*");
+  const bool spread = state_.Shown(22);
   GrphSettingsRead(state_);
   signPanel_->SetLines(state_.conditions);
   if (activated_ && strip_->isVisible()) {
-    Redraw(7, true);
+    // A pattern changes what is drawn over the bars, not the bars: they are drawn again as
+    // they are, without a load that the next key typed into the list (an Enter steps a
+    // running load's speed, and stops one at 高速表示) would cut short. Only a spread the
+    // pattern brings needs every month read, which a fast load leaves out.
+    Redraw(7, !state_.HasData() || (state_.Shown(22) && !spread));
     grph0_->setFocus();
   } else {
     MenuSync();

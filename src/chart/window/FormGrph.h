@@ -88,6 +88,7 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   void FunSet(ChartState& state) override;
   void DrawPanels(ChartState& state) override;
   bool SignalPanelShown() const override { return signRoom_; }
+  bool SignalResultsShown() const override;
   PanelTables& tables() { return tables_; }
   // A chart item of the frame's menus was clicked: the first difference between the
   // ticks and the chart is applied.
@@ -145,6 +146,7 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   ChartState state_;
   PanelTables tables_;
   std::array<QLabel*, 3> label1_{};  // 1 the highest high's date, 2 the lowest low's
+  std::array<QPoint, 3> labelHome_{};  // where the pass put them, beside their bars
   ChartSurface surface_;
   PictureWidget* funLine_ = nullptr;
   PictureWidget* msgLine_ = nullptr;

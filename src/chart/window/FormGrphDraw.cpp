@@ -88,7 +88,9 @@ void FormGrph::DrawPanels(ChartState& s) {
     w->adjustSize();
     // Beside its bar and whole inside the panel, as the cursor's date label.
     const QWidget* panel = grph_[1];
-    w->move(LabelX(w, l.x, s.barWidth, panel->width()), std::clamp(l.y, 0, std::max(0, panel->height() - w->height())));
+    labelHome_[static_cast<std::size_t>(i)] =
+        QPoint(LabelX(w, l.x, s.barWidth, 0, std::min(panel->width(), grph0_->width() - panel->x())), std::clamp(l.y, 0, std::max(0, panel->height() - w->height())));
+    w->move(labelHome_[static_cast<std::size_t>(i)]);
     w->show();
   }
 }
@@ -100,6 +102,8 @@ void FormGrph::Redraw(int mask, bool load) {
   // A full redraw reads the settings again (a pattern, another period or date).
   MenuSync();
 }
+
+bool FormGrph::SignalResultsShown() const { return signPanel_->ResultMode(); }
 
 bool FormGrph::RefreshEnabled() const { return commandEsc_[2]->isEnabled(); }
 void FormGrph::SetRefreshEnabled(bool enabled) {

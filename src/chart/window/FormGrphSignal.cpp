@@ -162,7 +162,7 @@ void FormGrph::SignTradeClicked(const std::string& row) {
   if (bar < 0) return;
   state_.cursor = bar;
   state_.referenceDate = signal;
-  const std::string exit = SignRowChars(row, 67, 6);
+  const std::string exit = SignRowChars(row, SignRowFinalColumn(row), 6);
   if (exit != "------") {
     const int exitBar = barOf(dateOf(exit), bar + 1);
     if (exitBar >= 0) state_.cursor = exitBar;

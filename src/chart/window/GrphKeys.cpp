@@ -66,8 +66,10 @@ int BarUnderPointer(const ChartState& s, int x) {
 }
 
 std::string PointerLabel(const std::string& display, const std::string& unit, double price, int date) {
+  // A price between two whole units reads to a tenth; a template with decimals already
+  // shows the product's own ticks, and a further decimal would be one no price has.
   std::string picture = display;
-  if (picture.find("90") == std::string::npos) picture += picture.find('.') != std::string::npos ? "0" : ".0";
+  if (picture.find("90") == std::string::npos && picture.find('.') == std::string::npos) picture += ".0";
   std::string text = LeftTrim(ScreenDouble(picture, price));
   text += ByteLeft(unit, 2) + "/" + ScreenLong("00", DateMonth(date)) + "." + ScreenLong("00", DateDay(date)) + "(" +
           WeekDayChar(WeekDay(DateYear(date), DateMonth(date), DateDay(date))) + ")";

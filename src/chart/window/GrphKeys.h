@@ -57,8 +57,9 @@ int StepProduct(const ChartState& s, const std::vector<std::int16_t>& marks, boo
 // The bar under the pointer at x pixels from the price panel's left edge, by the bar-width
 // choice (whose bars start 14, 7 or 2 pixels in).
 int BarUnderPointer(const ChartState& s, int x);
-// The floating label over the price panel: the price in the month's display template with
-// one more decimal, the unit's first two bytes, "/" and the date as mm.dd(曜).
+// The floating label over the price panel: the price in the month's display template (with
+// a tenth more when the template has no decimals), the unit's first two bytes, "/" and the
+// date as mm.dd(曜).
 std::string PointerLabel(const std::string& display, const std::string& unit, double price, int date);
 
 // Overlay mode on: the chart as it is becomes the one drawn first, and the current chart

@@ -18,10 +18,16 @@ std::string BoxName(const QComboBox* box) { return RightTrim(qStringToCp932(box-
 
 }  // namespace
 
-void PatternBoxFill(QComboBox* box) {
+void PatternBoxFill(QComboBox* box, bool tell) {
   const QSignalBlocker block(box);
   box->clear();
-  for (const std::string& name : PatternNames()) box->addItem(cp932ToQString(name));
+  std::vector<std::string> names;
+  const bool whole = PatternNamesRead(names);
+  for (const std::string& name : names) box->addItem(cp932ToQString(name));
+  // A list cut short would look like the user's whole list.
+  if (!whole && tell)
+    tellUser(QStringLiteral("エラー"), QStringLiteral("パターンの一覧を読めませんでした。読めたパターンだけを表示しています。"),
+             MbExclamation);
 }
 
 int PatternBoxSave(QComboBox* box, const std::array<std::int32_t, 36>& words,
@@ -37,8 +43,8 @@ int PatternBoxSave(QComboBox* box, const std::array<std::int32_t, 36>& words,
     tellUser(QStringLiteral("エラー"), QStringLiteral("パターンはこれ以上保存できません。"), MbExclamation);
   else if (st == PatternStatus::Failed)
     tellUser(QStringLiteral("エラー"), QStringLiteral("パターンを保存できませんでした。"), MbExclamation);
-  // The list as the files now stand.
-  PatternBoxFill(box);
+  // The list as the files now stand (a refusal has told the user already).
+  PatternBoxFill(box, st == PatternStatus::Ok);
   if (st != PatternStatus::Ok) return 0;
   const QSignalBlocker block(box);
   if (number >= 1 && number <= box->count()) box->setCurrentIndex(number - 1);
@@ -52,6 +58,11 @@ bool PatternBoxDelete(QComboBox* box) {
     return false;
   }
   const int number = PatternNumber(name);
+  if (number < 0) {
+    tellUser(QStringLiteral("エラー"), QStringLiteral("パターンの一覧を読めませんでした。パターンは削除していません。"),
+             MbExclamation);
+    return false;
+  }
   if (number < 2) return false;
   MessageRequest ask;
   ask.title = QStringLiteral("確認");
@@ -59,10 +70,10 @@ bool PatternBoxDelete(QComboBox* box) {
   ask.buttons = MbOkCancel;
   ask.icon = MbCritical;
   if (showMessage(ask) != AnsOk) return false;
-  if (PatternDelete(number) == PatternStatus::Failed)
-    tellUser(QStringLiteral("エラー"), QStringLiteral("パターンの削除を途中で中止しました。"), MbExclamation);
+  const bool failed = PatternDelete(number) == PatternStatus::Failed;
+  if (failed) tellUser(QStringLiteral("エラー"), QStringLiteral("パターンの削除を途中で中止しました。"), MbExclamation);
   // The list as the files now stand, so no pattern hides behind a gap.
-  PatternBoxFill(box);
+  PatternBoxFill(box, !failed);
   const QSignalBlocker block(box);
   box->setCurrentIndex(0);
   return true;

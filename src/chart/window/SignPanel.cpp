@@ -200,6 +200,7 @@ SignPanel::SignPanel(QWidget* parent, SignPanelHooks hooks) : QFrame(parent), ho
   };
   int right = autoRow("利益率を", autoSaeki_, "TextAutoSaeki", "%刻みで利益算出", 4);
   right = std::max(right, autoRow("損失率を", autoSason_, "TextAutoSason", "%刻みで損切算出", 4 + kRow + 4));
+  autoRight_ = right;
   const char* autoChecks[] = {"シグナルで利食したときとしないときの両方を算出", "シグナルで損切したときとしないときの両方を算出"};
   for (int i = 0; i < 2; ++i) {
     auto* c = new QCheckBox(QString::fromUtf8(autoChecks[i]), auto_);
@@ -293,8 +294,10 @@ void SignPanel::Layout() {
   textData_->setGeometry(124, 1, std::max(40, w - 126), kRow - 2);
   comboTop_->setGeometry(58, 1, 62, kRow - 2);
   comboCode_->setGeometry(124, 1, 130, kRow - 2);
-  comboCase_->setGeometry(256, 1, 130, kRow - 2);
-  comboData_->setGeometry(388, 1, std::max(40, w - 390), kRow - 2);
+  // The condition box is as wide as its longest condition; operand 2 takes what is left.
+  const int caseWidth = std::max(130, comboCase_->sizeHint().width());
+  comboCase_->setGeometry(256, 1, caseWidth, kRow - 2);
+  comboData_->setGeometry(258 + caseWidth, 1, std::max(40, w - 260 - caseWidth), kRow - 2);
   comboEnd_->setGeometry(124, kRow + 1, 150, kRow - 2);
   LayoutAuto();
 }
@@ -303,6 +306,18 @@ void SignPanel::LayoutAuto() {
   const int w = auto_->width();
   commandAuto_->move(w - kButton - 4, 4);
   commandStop_->move(w - kButton - 4, 4 + kRow + 4);
+  // The two boxes beside the ranges where they fit, else under them.
+  const bool beside = AutoChecksBeside(w);
+  for (std::size_t i = 0; i < autoSign_.size(); ++i)
+    autoSign_[i]->move(beside ? autoRight_ + 16 : 4, 4 + (static_cast<int>(i) + (beside ? 0 : 2)) * (kRow + 4));
+}
+
+int SignPanel::AutoHeight(int width) const { return AutoChecksBeside(width) ? 60 : 60 + 2 * (kRow + 4); }
+
+bool SignPanel::AutoChecksBeside(int width) const {
+  int widest = 0;
+  for (const QCheckBox* c : autoSign_) widest = std::max(widest, c->sizeHint().width());
+  return autoRight_ + 16 + widest <= width - kButton - 8;
 }
 
 // ---- The condition list ------------------------------------------------------------------------

@@ -65,6 +65,9 @@ class SignPanel : public QFrame {
   // What ".Sign" keeps: the nominal height while open, else "0".
   std::string SizeKey() const;
   bool AutoShown() const;
+  // The automatic search's panel's height at `width`: its two check boxes stand beside
+  // the ranges where they fit, else under them.
+  int AutoHeight(int width) const;
 
   // ---- The condition list (CP932), the end marker "*" last ----
   std::vector<std::string> Lines() const;
@@ -124,6 +127,7 @@ class SignPanel : public QFrame {
   std::string BuiltLine() const;
   bool Refused(const std::vector<std::string>& lines, int at);
   void EnableEdits();
+  bool AutoChecksBeside(int width) const;
 
   SignPanelHooks hooks_;
   int size_ = -85;
@@ -154,6 +158,7 @@ class SignPanel : public QFrame {
   QPushButton* commandPut_ = nullptr;
   QPushButton* commandCalc_ = nullptr;
   QWidget* auto_ = nullptr;  // PictureAuto
+  int autoRight_ = 0;        // where the search's ranges end
   std::array<QLineEdit*, 3> autoSaeki_{};
   std::array<QLineEdit*, 3> autoSason_{};
   std::array<QCheckBox*, 2> autoSign_{};

@@ -30,6 +30,9 @@ struct BarSet {
   int BarShowFirst = 0;  // first bar shown
   int BarLast = 0;       // newest bar: GrphBars - 55
   int BarAxisEnd = 0;    // last index of the time axis
+  // The last load met a price file that is there but could not be read: the bars are
+  // not the product's whole history, and the window says so.
+  bool Unread = false;
 
   // Indexed by bar 0 .. GrphBars.
   std::vector<std::int32_t> BarDate;   // newest trading day of the bar, yyyymmdd

@@ -201,6 +201,7 @@ bool Loader::SetUp() {
 
   // 2. The starting date's months, and the product's master record with them.
   n_ = DayMonthsHeld(TukiList(rec_, product_, date_, list_));
+  if (list_.Unread) bars_.Unread = true;
   tuki_ = n_;
   const CodeRec product = CodeRecFrom(rec_);
   name_ = product.name;
@@ -268,7 +269,9 @@ void Loader::PlaceMonths(int d) {
 bool Loader::OpenMonth(WalkMonth& m) {
   if (m.file != nullptr) return true;
   auto f = std::make_unique<MonthFile>();
-  if (!MonthFileRead(local_, cd_, PriceFileName(m.key, digits_), *f)) return false;
+  const bool open = MonthFileRead(local_, cd_, PriceFileName(m.key, digits_), *f);
+  if (f->unread) bars_.Unread = true;
+  if (!open) return false;
   ++stats_.filesOpened;
   m.file = f.get();
   files_[m.key] = std::move(f);
@@ -309,6 +312,7 @@ void Loader::YearFileFor(int year) {
   // load cannot total (an option's prices live in its strike folders) gets no file of zeros.
   if (!YearFileSwitch(year_, local_, cd_, year, false)) return;
   yearBytes_.clear();
+  if (!year_.file.isOpen() && FileExists(year_.path)) bars_.Unread = true;
   if (year_.file.isOpen()) {
     ++stats_.filesOpened;
     // The slots the walk will read, in one read rather than one a day (no year has more
@@ -338,7 +342,10 @@ void Loader::YearSlot(int d, bool& found) {
   if (at + pricerec::Length <= yearBytes_.size()) {
     yearRec_ = PriceRecRead(std::string_view(yearBytes_).substr(at, pricerec::Length));
   } else {
-    if (year_.file.read(slot_, slotBytes_) != IoStatus::Ok) return;
+    if (year_.file.read(slot_, slotBytes_) != IoStatus::Ok) {
+      bars_.Unread = true;
+      return;
+    }
     yearRec_ = PriceRecRead(slotBytes_);
   }
   ++stats_.recordsRead;
@@ -409,6 +416,7 @@ void Loader::Scroll() {
 // Step 1 of a day: the month list for day d. False when the load stops.
 bool Loader::Refresh(int d, int weekday) {
   n_ = DayMonthsHeld(TukiList(rec_, product_, d, list_));
+  if (list_.Unread) bars_.Unread = true;
   if (n_ == 0) return false;
   if (!WalkSeriesPlace(series_, list_, n_)) return false;
   // The window's choice follows the series: the contract's place, or 先限 past the list.
@@ -608,6 +616,7 @@ void GrphRead(LoadView& view, int& speed, int zoom, int span, int product, int d
   LoadStats local;
   LoadStats& s = stats != nullptr ? *stats : local;
   view.LoadRunning(true);
+  bars.Unread = false;
   Loader(view, speed, zoom, span, product, date, tuki, lineFlags, bars, s).Run();
   view.LoadRunning(false);
 }

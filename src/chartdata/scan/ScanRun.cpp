@@ -2,6 +2,7 @@
 #include "scan/ScanRun.h"
 
 #include "Cp932.h"
+#include "Seams.h"
 #include "calendar/TukiList.h"
 #include "load/FutureDates.h"
 #include "load/GrphRead.h"
@@ -322,6 +323,7 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
       view.SetSpeedCaption(SpeedCaption(share.speed));
       view.SetLoadPanelVisible(true);
       bool first = true;
+      bool unread = false;  // a file of a product could not be read
       int place = -1;  // the first product's place in the code list: where its code first stands
       for (int product = s.SortRec; product > 0;
            product = SortNextProduct(s.SortCodes, product, s.SortDate, &place)) {
@@ -329,6 +331,7 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
         std::string rec;
         TukiArrays months;
         s.SortTuki = TukiList(rec, product, s.SortDate, months);
+        unread = unread || months.Unread;
         s.SortProduct = CodeRecFrom(rec);
         s.SortCode = s.SortProduct.code;
         auto job = std::make_unique<ProductJob>();
@@ -391,6 +394,7 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
       int lowest = share.speed;
       for (const auto& job : jobs) {
         lowest = std::min(lowest, job->speed);
+        unread = unread || job->s.Bars.Unread;
         if (stats) {
           stats->daysWalked += job->stats.daysWalked;
           stats->recordsRead += job->stats.recordsRead;
@@ -405,6 +409,10 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
         s.SortRowBar = job->s.SortRowBar;
       }
       if (!jobs.empty()) s.SortSpeed = lowest;
+      // A product whose days could not be read would be scanned as if it had not traded.
+      if (unread)
+        tellUser(QStringLiteral("エラー"),
+                 QStringLiteral("読めないファイルがありました。検索結果は読めたデータだけによるものです。"), MbExclamation);
       if (hooks.FocusTable) hooks.FocusTable();
       s.FunRedraw = true;
       s.SortRescan = false;

@@ -341,15 +341,22 @@ void LineRead(int half, int period, int product, int pattern, LineView& view, Li
 
 std::vector<std::string> PatternNames() {
   std::vector<std::string> names;
-  PatternGapsClose();
+  PatternNamesRead(names);
+  return names;
+}
+
+bool PatternNamesRead(std::vector<std::string>& names) {
+  names.clear();
+  const bool closed = PatternGapsClose();
   for (int n = 1; n <= 999; ++n) {
+    if (!Exists(PatternFileName(n))) return closed;
     LineReader file;
-    if (!Exists(PatternFileName(n)) || !file.open(nativePath(PatternFileName(n)))) break;
+    if (!file.open(nativePath(PatternFileName(n)))) return false;
     std::string name;
-    file.next(name);
+    if (!file.next(name) && file.failed()) return false;
     names.push_back(RightTrim(name));
   }
-  return names;
+  return closed;
 }
 
 // ---- The writers -------------------------------------------------------------------------

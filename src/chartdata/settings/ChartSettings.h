@@ -125,6 +125,10 @@ void LineRead(int half, int period, int product, int pattern, LineView& view, Li
 // The pattern list: first line (right-trimmed) of LINE-001.DEF, LINE-002.DEF, ... up to
 // the first missing number, once the gaps an interrupted delete left are closed.
 std::vector<std::string> PatternNames();
+// The same, telling a list cut short apart: false when a pattern file that is there could
+// not be read (`names` then holds the names before it). A number taken from such a list
+// may belong to another pattern, so a save or a delete needs this one.
+bool PatternNamesRead(std::vector<std::string>& names);
 std::string PatternFileName(int number);  // MenuDir + "LINE-001.DEF"
 std::string SignFileName(int number);     // MenuDir + "SIGN-001.DEF"
 

@@ -5,6 +5,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "RecordFile.h"
+#include "SysFile.h"
 #include "settings/ChartSettings.h"
 #include "settings/ProcINIT.h"
 #include "startup/SaveLeftovers.h"
@@ -61,17 +62,21 @@ bool RemoveFile(const std::string& name) {
 bool Rename(const std::string& from, const std::string& to) {
   Step();
   std::error_code ec;
-  std::filesystem::rename(nativePath(from), nativePath(to), ec);
+  sys::rename(nativePath(from), nativePath(to), ec);
   return !ec;
 }
 
-// The right-trimmed first line of a pattern file; nothing when there is no such file.
-std::optional<std::string> NameLine(const std::string& file) {
-  if (!FileExists(file)) return std::nullopt;
+// The right-trimmed first line of a pattern file into `name`; nothing when there is no
+// such file. False when the file is there but could not be read: no step may follow
+// from a name that was never seen.
+bool NameLine(const std::string& file, std::optional<std::string>& name) {
+  name.reset();
+  if (!FileExists(file)) return true;
   LineReader reader;
-  std::string name;
-  if (reader.open(nativePath(file))) reader.next(name);
-  return RightTrim(name);
+  std::string line;
+  if (!reader.open(nativePath(file)) || (!reader.next(line) && reader.failed())) return false;
+  name = RightTrim(line);
+  return true;
 }
 
 // The numbers 2 .. 999 that have a file "<kind>-nnn.DEF", in order.
@@ -110,10 +115,13 @@ bool PatternGapsClose() {
       // The pattern at j takes number t. Its conditions are the SIGN file of its own
       // number, or the one a renumbering stopped by a crash had already moved to t (it
       // carries the pattern's name); a SIGN file at t of any other pattern is stale.
-      const std::optional<std::string> name = NameLine(PatternFileName(j));
+      std::optional<std::string> name, signName;
+      if (!NameLine(PatternFileName(j), name)) return false;
       if (FileExists(SignFileName(j))) {
         if (!Rename(SignFileName(j), SignFileName(t))) return false;
-      } else if (NameLine(SignFileName(t)) != name) {
+      } else if (!NameLine(SignFileName(t), signName)) {
+        return false;
+      } else if (signName != name) {
         if (!RemoveFile(SignFileName(t))) return false;
       }
       if (!Rename(PatternFileName(j), PatternFileName(t))) return false;
@@ -128,7 +136,8 @@ bool PatternGapsClose() {
 
 int PatternNumber(const std::string& name) {
   const std::string wanted = RightTrim(name);
-  const std::vector<std::string> names = PatternNames();
+  std::vector<std::string> names;
+  if (!PatternNamesRead(names)) return -1;
   for (std::size_t k = 0; k < names.size(); ++k)
     if (names[k] == wanted) return static_cast<int>(k) + 1;
   return 0;
@@ -141,8 +150,10 @@ PatternStatus PatternSave(const std::string& name, const std::array<std::int32_t
   if (trimmed.empty()) return PatternStatus::NoSuchName;
   // The number comes from the list: a stopped save or delete is finished first.
   if (!PatternGapsClose()) return PatternStatus::Failed;
-  const std::vector<std::string> names = PatternNames();
+  std::vector<std::string> names;
+  if (!PatternNamesRead(names)) return PatternStatus::Failed;
   int n = PatternNumber(trimmed);
+  if (n < 0) return PatternStatus::Failed;
   // The files of the pattern go in place together, whatever stops the save.
   SaveList save(nativePath(PatternSaveList()));
   if (n == 0) {

@@ -60,7 +60,8 @@ bool PatternGapsClose();
 using PatternStepHook = std::function<void()>;
 PatternStepHook SetPatternStepHook(PatternStepHook hook);
 
-// The number of the pattern named `name` (right-trimmed comparison), 0 when none.
+// The number of the pattern named `name` (right-trimmed comparison), 0 when none, -1 when
+// the list could not be read.
 int PatternNumber(const std::string& name);
 
 }  // namespace zano

@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "Seams.h"
+#include "SysFile.h"
 #include "screen/Messages.h"
 #include "settings/Registry.h"
 
@@ -117,13 +118,13 @@ class PartFile {
     temp_ += "$";
     std::error_code ec;
     std::filesystem::remove(temp_, ec);
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd_ = sys::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0) temp_.clear();
     return fd_ >= 0;
   }
   bool Write(const char* data, qint64 size) {
     while (size > 0) {
-      const ssize_t n = ::write(fd_, data, static_cast<std::size_t>(size));
+      const ssize_t n = sys::write(fd_, data, static_cast<std::size_t>(size));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
       data += n;
@@ -135,19 +136,19 @@ class PartFile {
   bool Close() {
     const int fd = fd_;
     fd_ = -1;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    const bool synced = sys::fsync(fd) == 0;
+    return sys::close(fd) == 0 && synced;
   }
   const std::filesystem::path& Temp() const { return temp_; }
   bool Commit() {
     std::error_code ec;
-    std::filesystem::rename(temp_, final_, ec);
+    sys::rename(temp_, final_, ec);
     if (ec) return false;
     temp_.clear();
     return true;
   }
   void Discard() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) sys::close(fd_);
     fd_ = -1;
     if (temp_.empty()) return;
     std::error_code ec;

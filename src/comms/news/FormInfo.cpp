@@ -257,6 +257,10 @@ void FormInfo::InfoKey(int code, int shift) {
     } else {
       const int result = InfoSwap(list_);
       if (result == 49 || result == 50) ChkMsgBox(result, 3);
+      // The texts stay where they were; the user must not take them for exchanged.
+      if (result == 52)
+        tellUser(QStringLiteral("市況"), QStringLiteral("記事のファイルを書き換えられないため、入れ替えられませんでした。"),
+                 MbExclamation);
       for (int i = 0; i < info1_->count(); ++i) info1_->item(i)->setText(Q(list_.lines[static_cast<std::size_t>(i)]));
     }
   } else if (code == k.F6 || code == k.F7) {

@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "SettingsDb.h"
 #include "program/InfoRead.h"
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
@@ -98,6 +99,7 @@ void InfoDatabase::Arm() const { deadline_ = std::chrono::steady_clock::now() + 
 bool InfoDatabase::Open(const std::string& name) {
   Close();
   const std::string path = nativePath(name).string();
+  SqliteThroughSysFile();
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     Close();
     return false;

@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "SysFile.h"
 #include "calendar/Calendar.h"
 #include "master/CodeRec.h"
 #include "news/InfoStore.h"
@@ -224,20 +225,20 @@ int InfoSwap(InfoList& list) {
   const std::filesystem::path pb = nativePath(TextPath(list.shownCode, kb));
   const std::filesystem::path pt = nativePath(TextPath(list.shownCode, "$" + ka.substr(ka.size() - 11)));
   std::error_code ec;
-  std::filesystem::rename(pa, pt, ec);
-  if (ec) return 51;
-  std::filesystem::rename(pb, pa, ec);
+  sys::rename(pa, pt, ec);
+  if (ec) return 52;
+  sys::rename(pb, pa, ec);
   if (ec) {
     std::error_code undo;
-    std::filesystem::rename(pt, pa, undo);
-    return 51;
+    sys::rename(pt, pa, undo);
+    return 52;
   }
-  std::filesystem::rename(pt, pb, ec);
+  sys::rename(pt, pb, ec);
   if (ec) {
     std::error_code undo;
-    std::filesystem::rename(pa, pb, undo);
-    std::filesystem::rename(pt, pa, undo);
-    return 51;
+    sys::rename(pa, pb, undo);
+    sys::rename(pt, pa, undo);
+    return 52;
   }
   // The keys stay where they are; the texts, and so the lines, changed places.
   std::swap(list.lines[a], list.lines[b]);

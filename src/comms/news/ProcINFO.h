@@ -66,7 +66,7 @@ std::vector<int> InfoChosen(const InfoList& list, int current);
 int InfoDelete(InfoList& list);
 
 // F5: 0 swapped; 49 not exactly two chosen; 50 not of one day; 51 one of them is no text
-// file or a rename failed (everything left as it was).
+// file; 52 a rename failed (everything left as it was).
 int InfoSwap(InfoList& list);
 
 // Left (step +1, Shift -1) through the opener codes and Right through the related codes,

@@ -9,6 +9,7 @@
 #include "text/FileUtils.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <atomic>
 #include <limits>
 #include <utility>
@@ -50,6 +51,12 @@ void SetMasterFormats(TukiArrays& a, std::size_t i, const std::string& rec) {
 
 std::string DatePath(const std::string& code) { return Env().HostDir + code + "DATE.DBF"; }
 std::string CostPath(const std::string& code) { return Env().HostDir + code + "COST.DBF"; }
+
+// A file that a failed open must not pass for missing.
+bool Present(const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::exists(nativePath(name), ec) || (ec && ec != std::errc::no_such_file_or_directory);
+}
 
 void Reopen(RecordFile& f, const std::string& name, int recordLength) {
   f.close();
@@ -129,6 +136,9 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   if (!opened && s.TukiDateFile.count() == 0) Reopen(s.TukiDateFile, DatePath(code), daterec::Length);
   if (withCost && !opened && s.TukiCostFile.count() == 0) Reopen(s.TukiCostFile, CostPath(code), costrec::Length);
 
+  if (!s.TukiDateFile.isOpen() && Present(DatePath(code))) out.Unread = true;
+  if (withCost && !s.TukiCostFile.isOpen() && Present(CostPath(code))) out.Unread = true;
+
   const int records = RecordsWithin(s.TukiDateFile, daterec::MaxRecords, DatePath(code));
   int start = records;
   if (s.TukiDateAt < date) {
@@ -156,6 +166,8 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
       top = field::getI32(d, daterec::Top);
       end = field::getI32(d, daterec::End);
       trading = month < daterec::FreeFrom && top <= date && date <= end;
+    } else {
+      out.Unread = true;
     }
     if (!trading) {
       if (r < lastFound - gap) break;
@@ -200,8 +212,11 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   for (int i = count; i >= 1; --i) {
     const std::int32_t month = out.TukiMonth[static_cast<std::size_t>(i)];
     int r = s.TukiCostAt >= date && costRow > 0 ? std::min(costRow, rows) : rows;
-    for (; r >= 1; --r)
-      if (costs.read(r, row) && field::getI32(row, costrec::From) <= month) break;
+    for (; r >= 1; --r) {
+      const bool got = costs.read(r, row);
+      if (!got) out.Unread = true;
+      if (got && field::getI32(row, costrec::From) <= month) break;
+    }
     const std::size_t at = static_cast<std::size_t>(i);
     if (r < 1) {
       SetMasterFormats(out, at, rec);
@@ -258,13 +273,16 @@ int TukiList(std::string& rec, int record, int date, TukiArrays& out) {
   const std::size_t index = record >= 1 ? static_cast<std::size_t>(record) : 0;
   const std::string code = index < t.CodeKeys.size() ? t.CodeKeys[index].substr(4, 4) : "    ";
 
+  out.Unread = false;
   if (rec.size() < static_cast<std::size_t>(kCodeRecLen)) rec.resize(kCodeRecLen, ' ');
   if (record >= 1) {
     rec.replace(coderec::Name, coderec::NameLen, coderec::NameLen, ' ');
     rec.replace(coderec::Unit, 2, 2, ' ');
     rec.replace(coderec::Sessions, coderec::SessionsLen, coderec::SessionsLen, ' ');
     std::string read;
-    if (t.CodeFile.read(record, read) == IoStatus::Ok) rec = std::move(read);
+    const IoStatus status = t.CodeFile.read(record, read);
+    if (status == IoStatus::Ok) rec = std::move(read);
+    if (status == IoStatus::Failed) out.Unread = true;
   } else if (IsStockCode(code)) {
     rec[coderec::Kind] = '4';
   }

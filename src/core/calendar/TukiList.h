@@ -26,6 +26,9 @@ struct TukiArrays {
   // Contract weight in grams where the unit allows (kg x 1000, ｔ x 1000000), any other
   // unit as entered; 0 without a cost row.
   std::vector<std::int32_t> TukiWeight;
+  // The master record, DATE.DBF or COST.DBF was there but could not be read: the list
+  // may lack months or templates, and must not be taken as the product's.
+  bool Unread = false;
 };
 
 // The most contract months a day holds: a day that lists more holds its nearest

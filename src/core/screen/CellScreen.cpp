@@ -10,9 +10,11 @@
 #include "text/NumberFormat.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace zano {
@@ -151,6 +153,38 @@ QFont ScreenFontAt(double points) {
   QFont font = CellFont(Zano().ScreenFont);
   font.setPointSizeF(points * Screen().FontScale);
   return font;
+}
+
+namespace {
+
+// A grid cell keeps two pixels either side of its text.
+constexpr int kFigureMargins = 4, kTwipsPerPixel = 15;
+// The narrowest designed count column (825 twips) holds eight digits.
+constexpr int kFigureRoom = 825 / kTwipsPerPixel - kFigureMargins;
+constexpr int kFigureDigits = 8;
+
+int WidestDigit(const QFont& font) {
+  const QFontMetrics fm(font);
+  int digit = 0;
+  for (char d = '0'; d <= '9'; ++d) digit = std::max(digit, fm.horizontalAdvance(QLatin1Char(d)));
+  return digit;
+}
+
+}  // namespace
+
+QFont FigureFont() {
+  // A screen font with wider digits than the cell font's (a proportional font such as
+  // the desktop's own) is set smaller, so that the designed columns, and with them the
+  // windows' layouts, still hold eight digits; a larger font scale widens the columns.
+  QFont font = ScreenFontAt(9);
+  const double room = kFigureRoom * std::max(1.0, Screen().FontScale);
+  for (int step = 0; step < 16 && WidestDigit(font) * kFigureDigits > room; ++step)
+    font.setPointSizeF(font.pointSizeF() - 0.25);
+  return font;
+}
+
+int FigureColumnTwips(int twips, int digits) {
+  return std::max(twips, (WidestDigit(FigureFont()) * digits + kFigureMargins) * kTwipsPerPixel);
 }
 
 int GlyphIndex(int code) {

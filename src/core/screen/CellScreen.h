@@ -71,6 +71,15 @@ QFont CellFont(const std::string& family = {});
 // chooses) at `points` x FontScale: the size windows give as "12 points" is the text cell's.
 QFont ScreenFontAt(double points);
 
+// The font of the grid windows' figures: the screen font at 9 points, in which a count's
+// eight digits fit the designed columns (the rows are 15 pixels high); a screen font
+// whose digits are wider is set smaller until they fit.
+QFont FigureFont();
+// The width in twips of a grid column designed `twips` wide that must show `digits`
+// digits whole in FigureFont, with the grid's margins: the design's width, or wider
+// where the font in use (a larger scale, another screen font) needs it.
+int FigureColumnTwips(int twips, int digits);
+
 // The glyph index of a glyph code 0xF040 .. 0xF0FB (as unsigned or as signed 16-bit
 // value), -1 for any other code. Glyph n lies at (16 * (n % 10), 16 * (n / 10)).
 int GlyphIndex(int code);

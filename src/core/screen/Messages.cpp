@@ -4,8 +4,16 @@
 #include "NativePath.h"
 #include "RecordFile.h"
 #include "Seams.h"
+#include "text/FileUtils.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <climits>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace zano {
 namespace {
@@ -52,12 +60,52 @@ int iconOf(int flags) {
 
 }  // namespace
 
-std::string MessageRecord(const char* file, int n) {
+namespace {
+
+QString UnreadText(const char* file) {
+  return QString::fromUtf8("%1 を読めませんでした。画面の案内の一部を表示できません。").arg(QString::fromLatin1(file));
+}
+
+}  // namespace
+
+std::string MessageRecord(const char* file, int n, bool* unread) {
   if (file == nullptr || n < 1) return {};
+  // The texts do not change while the program runs: a record once read stands in for
+  // one a failing disk hides later, so a window's key line is not blanked by a fault.
+  static std::mutex lock;
+  static std::map<std::pair<std::string, int>, std::string> read;
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::absolute(nativePath(file), ec);
+  const auto key = std::make_pair(path.string(), n);
+  static bool told = false;
+  const auto kept = [&]() -> std::string {
+    std::string record;
+    bool tell = false;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      const auto it = read.find(key);
+      if (it != read.end()) record = it->second;
+      // A text never read cannot stand in: the window would miss a line without a word.
+      // Told once until a read succeeds again, and only where a box can be shown.
+      if (record.empty() && unread) *unread = true;
+      tell = record.empty() && !unread && !told && QCoreApplication::instance() &&
+             QThread::currentThread() == QCoreApplication::instance()->thread();
+      if (tell) told = true;
+    }
+    if (tell)
+      tellUser(QString::fromUtf8("ザノ"), UnreadText(file), MbExclamation);
+    return record;
+  };
   RecordFile f;
-  if (!f.open(nativePath(file), RecordFile::Mode::Read, kMessageRecordLength)) return {};
+  if (!f.open(nativePath(file), RecordFile::Mode::Read, kMessageRecordLength))
+    return FileExists(file) ? kept() : std::string();
   std::string record;
-  if (f.read(n, record) != IoStatus::Ok) return {};
+  const IoStatus status = f.read(n, record);
+  if (status == IoStatus::Failed) return kept();
+  if (status != IoStatus::Ok) return {};
+  const std::lock_guard<std::mutex> hold(lock);
+  read[key] = record;
+  told = false;
   return record;
 }
 
@@ -65,16 +113,23 @@ int ChkMsgBox(int n, int defaultButton) {
   int buttonDigit = 0;
   int flags = 0;
   std::string text;
-  const std::string record = MessageRecord(kChkFile, n);
+  bool unread = false;
+  const std::string record = MessageRecord(kChkFile, n, &unread);
+  std::string next;
+  if (!unread && !record.empty() && (hexValue(record[1]) & 1) && n < INT_MAX)
+    next = MessageRecord(kChkFile, n + 1, &unread);
+  if (unread) {
+    // A question nobody can read is never answered yes: the box says why instead, and the
+    // asker takes it as cancelled.
+    tellUser(QString::fromUtf8("ザノ"), UnreadText(kChkFile), MbExclamation);
+    return 3;
+  }
   if (!record.empty()) {
     buttonDigit = hexValue(record[0]);
     flags = hexValue(record[1]);
     text = textOf(record);
-    if ((flags & 1) && n < INT_MAX) {
-      // A message whose second line is missing from the file shows its first line alone.
-      const std::string next = MessageRecord(kChkFile, n + 1);
-      if (!next.empty()) text += "\r\n" + textOf(next);
-    }
+    // A message whose second line is missing from the file shows its first line alone.
+    if (!next.empty()) text += "\r\n" + textOf(next);
   }
 
   const BoxShape shape = shapeOf(buttonDigit, defaultButton);

@@ -20,7 +20,9 @@ inline constexpr int kMessageTextLength = 76;
 
 // Record n of a message file of the program folder (the current folder), all 80 bytes as
 // stored; empty when the file is missing, n is below 1 or the file has no whole record n.
-std::string MessageRecord(const char* file, int n);
+// A record the disk would not give is the one read before, if any; else empty, and the
+// user is told once, unless `unread` is given: it is then set, and the caller tells.
+std::string MessageRecord(const char* file, int n, bool* unread = nullptr);
 
 // Shows message n of "CHK.DEF" in a modal message box titled "ザノ" and returns the answer:
 // 1 for OK or Yes, 2 for No, 3 for Cancel, 0 for anything else.

@@ -372,6 +372,8 @@ int EnvRewrite(const EnvSettings& values) {
     if (!done) out += line;
     out += "\r\n";
   }
+  // A file read only in part would be written back without its other lines.
+  if (reader.failed()) return EnvRewriteNoFile;
   reader.close();
 
   // Written beside the old file and renamed over it: a crash leaves one or the other.

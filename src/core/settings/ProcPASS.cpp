@@ -6,6 +6,7 @@
 #include "PassHash.h"
 #include "ProgramFolder.h"
 #include "Seams.h"
+#include "SysFile.h"
 #include "settings/ProcINIT.h"
 #include "settings/Registry.h"
 #include "text/FileUtils.h"
@@ -49,19 +50,19 @@ PassSlots PassRead() {
 
 bool PassReadWhole(PassSlots& stored) {
   stored.fill(std::string(kPassSlotLength, ' '));
-  const int fd = ::open(nativePath(passPath()).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = sys::open(nativePath(passPath()).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT;
   std::string record(kPassRecLength, '\0');
   std::size_t done = 0;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   while (ok && done < record.size()) {
-    const ssize_t n = ::read(fd, record.data() + done, record.size() - done);
+    const ssize_t n = sys::read(fd, record.data() + done, record.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) ok = false;
     else done += static_cast<std::size_t>(n);
   }
-  ::close(fd);
+  sys::close(fd);
   if (!ok) return false;
   for (int k = 0; k < kPassSlotCount; ++k)
     stored[static_cast<std::size_t>(k)] = record.substr(static_cast<std::size_t>(k) * kPassSlotLength, kPassSlotLength);
@@ -191,10 +192,10 @@ std::string RememberSecret(bool make) {
   if (store.empty()) return {};
   const std::filesystem::path file = store.parent_path() / "remember.key";
   std::string secret(kSecretLength, '\0');
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  int fd = sys::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd >= 0) {
-    const ssize_t n = ::read(fd, secret.data(), secret.size());
-    ::close(fd);
+    const ssize_t n = sys::read(fd, secret.data(), secret.size());
+    sys::close(fd);
     if (n == static_cast<ssize_t>(kSecretLength)) return secret;
     // A cut-short secret (a crash while it was made) voids what it keyed: a new one.
     if (!make || ::unlink(file.c_str()) != 0) return {};
@@ -202,11 +203,11 @@ std::string RememberSecret(bool make) {
     return {};
   }
   secret = randomHex(kSecretLength / 2);  // 128 random bits, as text
-  fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  fd = sys::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return errno == EEXIST ? RememberSecret(false) : std::string();
-  const bool written = ::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
-  const bool synced = ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !written || !synced) return {};
+  const bool written = sys::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
+  const bool synced = sys::fsync(fd) == 0;
+  if (sys::close(fd) != 0 || !written || !synced) return {};
   return secret;
 }
 

@@ -31,9 +31,15 @@ bool Registry::RegRead(const std::string& key, std::string& value) {
   return Read(!failed);
 }
 
-bool Registry::RegSave(const std::string& value) { return Wrote(db_.put(Appname, Section, Key, value)); }
+bool Registry::RegSave(const std::string& value, bool tell) {
+  const bool ok = db_.put(Appname, Section, Key, value);
+  return tell ? Wrote(ok) : ok;
+}
 
-bool Registry::RegDel() { return Wrote(db_.remove(Appname, Section, Key)); }
+bool Registry::RegDel(bool tell) {
+  const bool ok = db_.remove(Appname, Section, Key);
+  return tell ? Wrote(ok) : ok;
+}
 
 namespace {
 

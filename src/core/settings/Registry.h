@@ -37,11 +37,12 @@ class Registry {
   bool RegRead(const std::string& key, std::string& value);
   // Stores `value` under the current `Key`; `Setting` is not changed. False when the
   // value is not in the store. The user is told of the first of a run of failed writes
-  // (not when there is no store at all: start-up has told that).
-  bool RegSave(const std::string& value);
+  // (not when there is no store at all: start-up has told that). A caller that tells the
+  // user itself what its save did and did not keep passes `tell` false: one box, not two.
+  bool RegSave(const std::string& value, bool tell = true);
   // Deletes the current `Key`; deleting an absent key changes nothing. False, and told,
   // as for RegSave.
-  bool RegDel();
+  bool RegDel(bool tell = true);
   // Every key of the section with its value, in the store's own order (the order in
   // which the keys were first written); empty when the section holds no key.
   std::vector<std::pair<std::string, std::string>> RegAllGet() const;

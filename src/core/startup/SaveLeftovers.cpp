@@ -4,6 +4,7 @@
 #include "AtomicFile.h"
 #include "FolderTree.h"
 #include "NativePath.h"
+#include "SysFile.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "text/SaveList.h"
@@ -37,7 +38,7 @@ class Sweep {
     removed += removeSaveLeftoversAt(folder.get());
     if (depth <= 0) return;
     for (const std::string& name : FolderNames(folder.get(), true)) {
-      const Fd below(::openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      const Fd below(sys::openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (below.get() >= 0) (*this)(below, depth - 1);
     }
   }

@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "Seams.h"
+#include "SysFile.h"
 #include "settings/ProcZANO.h"
 #include "text/ByteStrings.h"
 
@@ -299,11 +300,11 @@ bool SetFileWriteTime(std::string_view path, std::string_view date, std::string_
   const std::time_t utc = std::mktime(&tm);
   if (utc == static_cast<std::time_t>(-1)) return false;
 
-  const int fd = ::open(nativePath(path).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = sys::open(nativePath(path).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
   const struct timespec times[2] = {{0, UTIME_OMIT}, {utc, static_cast<long>(millis) * 1000000L}};
   const bool set = ::futimens(fd, times) == 0;
-  return ::close(fd) == 0 && set;
+  return sys::close(fd) == 0 && set;
 }
 
 std::string CurDrive() { return {}; }

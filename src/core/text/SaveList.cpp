@@ -4,6 +4,7 @@
 
 #include "AtomicFile.h"
 #include "FolderTree.h"
+#include "SysFile.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -77,7 +78,7 @@ int SaveFileAt(const FolderTree::Place& at, bool& exists, struct stat& st) {
 // Writes a patch at its place, flushed: 0 or the errno. A patch lies within its file or
 // right at its end: one that would leave a hole names no record of the file.
 int PatchAt(const FolderTree::Place& at, std::int64_t offset, std::string_view bytes) {
-  const Fd fd(::openat(at.folder.get(), at.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  const Fd fd(sys::openat(at.folder.get(), at.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return errno;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return errno;
@@ -85,16 +86,16 @@ int PatchAt(const FolderTree::Place& at, std::int64_t offset, std::string_view b
   if (offset < 0 || offset > st.st_size ||
       static_cast<std::uint64_t>(offset) + bytes.size() > static_cast<std::uint64_t>(INT64_MAX))
     return EFBIG;
-  if (!writeAll(fd.get(), bytes, offset) || ::fsync(fd.get()) != 0) return errno;
+  if (!writeAll(fd.get(), bytes, offset) || sys::fsync(fd.get()) != 0) return errno;
   return 0;
 }
 
 // Flushes a folder's names; a file system that cannot flush one keeps them as it can.
 void SyncFolder(int folder) {
-  if (folder >= 0) ::fsync(folder);
+  if (folder >= 0) sys::fsync(folder);
 }
 void SyncFolder(const fs::path& folder) {
-  const Fd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const Fd fd(sys::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   SyncFolder(fd.get());
 }
 
@@ -104,14 +105,14 @@ class Lock {
  public:
   explicit Lock(fs::path list) {
     list.replace_extension(".LCK");
-    fd_ = ::open(list.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) fd_ = ::open(list.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = sys::open(list.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) fd_ = sys::open(list.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ >= 0)
       while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
       }
   }
   ~Lock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) sys::close(fd_);
   }
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
@@ -211,9 +212,9 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
     if (!ok || c.what != 'R') continue;
     temps[i] = saveTempName(at.name);
     c.temp = c.file.parent_path() / temps[i];
-    const Fd fd(::openat(at.folder.get(), temps[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    const Fd fd(sys::openat(at.folder.get(), temps[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
     ok = fd.get() >= 0 && (!exists || ::fchmod(fd.get(), st.st_mode & 07777) == 0) && writeAll(fd.get(), c.bytes, 0) &&
-         ::fsync(fd.get()) == 0;
+         sys::fsync(fd.get()) == 0;
   }
   if (!ok) {
     dropTemps();
@@ -231,6 +232,11 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
       text += "P " + Hex(c.file.native()) + " " + std::to_string(c.offset) + " " + Hex(c.bytes) + "\n";
   }
   if (!replaceFile(list_, text)) {
+    // The list may stand although its save failed (only the folder's flush did): left
+    // there, the next start would carry out its patches without the files whose
+    // temporaries go now, half of the save.
+    std::error_code ec;
+    fs::remove(list_, ec);
     dropTemps();
     return SaveListStatus::Failed;
   }
@@ -241,7 +247,7 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
     const Change& c = changes_[i];
     const FolderTree::Place& at = places[i];
     if (c.what == 'R') {
-      done = ::renameat(at.folder.get(), temps[i].c_str(), at.folder.get(), at.name.c_str()) == 0 && done;
+      done = sys::renameat(at.folder.get(), temps[i].c_str(), at.folder.get(), at.name.c_str()) == 0 && done;
       SyncFolder(at.folder.get());
     } else if (c.what == 'D') {
       done = (::unlinkat(at.folder.get(), at.name.c_str(), 0) == 0 || errno == ENOENT) && done;
@@ -292,7 +298,7 @@ int Carry(const FolderTree& tree, const Step& step) {
   if (source == ENOENT) return target ? 0 : ENOENT;
   if (source != 0) return source;
   if (!S_ISREG(st.st_mode)) return EISDIR;
-  if (::renameat(at.folder.get(), at.name.c_str(), to.folder.get(), to.name.c_str()) != 0) return errno;
+  if (sys::renameat(at.folder.get(), at.name.c_str(), to.folder.get(), to.name.c_str()) != 0) return errno;
   SyncFolder(to.folder.get());
   return 0;
 }
@@ -327,14 +333,14 @@ bool SaveListRecover(const fs::path& list, const fs::path& treeFolder, bool* set
   bool foreign = false;
   {
     // A list is a file of its folder: a link in its place is none of this program's.
-    const Fd fd(::open(list.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const Fd fd(sys::open(list.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0 && errno == ENOENT) return true;  // finished by another process meanwhile
     foreign = fd.get() < 0 && errno == ELOOP;
     if (fd.get() < 0 && !foreign) return false;
     char buffer[65536];
     for (;;) {
       if (foreign) break;
-      const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+      const ssize_t n = sys::read(fd.get(), buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return false;
       if (n == 0) break;
@@ -363,7 +369,7 @@ bool SaveListRecover(const fs::path& list, const fs::path& treeFolder, bool* set
   if (foreign) {
     // Kept as it stood for whoever looks into where it came from; a list that cannot
     // even be moved aside is still never carried out.
-    fs::rename(list, SaveListSetAsideName(list), ec);
+    sys::rename(list, SaveListSetAsideName(list), ec);
     SyncFolder(list.parent_path());
     SetAside().push_back(list);
     if (setAside) *setAside = true;

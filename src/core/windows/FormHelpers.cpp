@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace zano {
 
@@ -99,6 +100,12 @@ std::string SingleText(float value) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(value));
   return buf;
+}
+
+double SingleDecimal(float value) {
+  if (!std::isfinite(value)) return 0;
+  if (std::fabs(value) >= 1e7f) return static_cast<double>(value);
+  return std::strtod(SingleText(value).c_str(), nullptr);
 }
 
 void TextSetSingle(QLineEdit* box, float value) { TextSetStr(box, SingleText(value)); }

@@ -127,6 +127,10 @@ void TextSetLong(QLineEdit* box, std::int32_t value);
 void TextSetSingle(QLineEdit* box, float value);
 // The plain decimal text TextSetSingle shows.
 std::string SingleText(float value);
+// The decimal number a Single stands for, the one its SingleText reads (0.1f is 0.1, not
+// 0.100000001); from 10^7 on, where that text turns to an exponent of seven digits, the
+// whole number the Single is.
+double SingleDecimal(float value);
 
 // Selects the first item equal to the text without its trailing blanks. When no item is
 // equal, no item is selected and the box shows the text: as its edit text when it is

@@ -203,7 +203,8 @@ InitSaveStatus InitSave(const InitValues& values) {
   for (int i = 0; i < 4; ++i) {
     const QColor grey = Grey(std::clamp(greys[i], 0, 255));
     Reg().Key = kColorKeys[i];
-    if (!Reg().RegSave(ColorText(grey))) return InitSaveStatus::ColorsNotSaved;
+    // The report of the save (InitSaveReport) tells what was kept and what was not.
+    if (!Reg().RegSave(ColorText(grey), false)) return InitSaveStatus::ColorsNotSaved;
     *colors[i] = grey;
   }
   c.ListTheme = ThemeOfGrey(c.ListBackColor.red());
@@ -241,7 +242,7 @@ InitSaveStatus InitSave(const InitValues& values) {
   InitSaveStatus status = InitSaveStatus::Saved;
   for (int i = 1; i <= 5 && status == InitSaveStatus::Saved; ++i) {
     Reg().Key = CostKey(i);
-    if (!Reg().RegSave(values.Cost[i - 1] ? "1" : "0")) status = InitSaveStatus::CostNotSaved;
+    if (!Reg().RegSave(values.Cost[i - 1] ? "1" : "0", false)) status = InitSaveStatus::CostNotSaved;
   }
   MenuLevelSet(Zano().RightsLevel);
   return status;

@@ -20,7 +20,14 @@ namespace zano {
 
 // ---- The grids and the focus ------------------------------------------------------------------
 
-void GridWindowShell::AddGrid(Grid* grid, int index) { indexed_.emplace_back(grid, index); }
+void GridWindowShell::AddGrid(Grid* grid, int index) {
+  indexed_.emplace_back(grid, index);
+  // The figures in the font their columns are made for, with the heads of their area.
+  if (auto* area = dynamic_cast<HeadGrid*>(grid->parentWidget()))
+    area->setFont(FigureFont());
+  else
+    grid->setFont(FigureFont());
+}
 
 Grid* GridWindowShell::GridAt(int index) const {
   for (const auto& [grid, i] : indexed_)

@@ -85,7 +85,8 @@ class GridWindowShell : public ListWindowShell, public EditTarget {
 
   // ---- The grids and the focus ----------------------------------------------------------------
 
-  // Grid `grid` is the window's grid of model index `index`.
+  // Grid `grid` is the window's grid of model index `index`; it and its area's heads
+  // draw in FigureFont, for which the models size their figure columns.
   void AddGrid(Grid* grid, int index);
   // The index of the grid the keyboard is in, -1 for none.
   int FocusedGrid() const;

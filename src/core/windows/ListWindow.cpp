@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "Picture.h"
+#include "SysFile.h"
 
 #include "NativePath.h"
 #include "Seams.h"
@@ -234,7 +235,7 @@ bool ListOutputRun(ListOutput& out, const std::function<void(std::FILE* file)>& 
   }
   if (out.name.empty() || PathCheck(out.name) != 0) return false;
   const std::filesystem::path path = nativePath(out.name);
-  std::FILE* file = std::fopen(path.c_str(), FileExists(out.name) ? "ab" : "wb");
+  std::FILE* file = sys::fopen(path.c_str(), FileExists(out.name) ? "ab" : "wb");
   if (!file) {
     TellFileFailed(out.name);
     return false;
@@ -301,7 +302,7 @@ ListRunResult ListRunDays(ListRun& run, const ListRunHooks& hooks) {
     if (hooks.Message) hooks.Message(31);
   } else {
     if (run.name.empty() || PathCheck(run.name) != 0) return ListRunResult::NoFolder;
-    file = std::fopen(nativePath(run.name).c_str(), FileExists(run.name) ? "ab" : "wb");
+    file = sys::fopen(nativePath(run.name).c_str(), FileExists(run.name) ? "ab" : "wb");
     if (!file) {
       TellFileFailed(run.name);
       return ListRunResult::FileFailed;

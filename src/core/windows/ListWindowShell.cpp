@@ -51,6 +51,22 @@ void ListWindowShell::LineCommand(int code, const QMouseEvent&) { Command(code, 
 
 void ListWindowShell::FirstShown() {}
 
+void ListWindowShell::MsgLineDraw() {}
+
+void ListWindowShell::MsgLineRedraw() {
+  msgWidth_ = msgLine_->width();
+  MsgLineDraw();
+  msgLine_->update();
+}
+
+bool ListWindowShell::event(QEvent* event) {
+  const bool used = QWidget::event(event);
+  // What stands at the line's right end was placed for the width it had: opened from a
+  // maximised window and restored, or maximised, the window would show it cut or twice.
+  if (event->type() == QEvent::Resize && msgLine_->width() != msgWidth_) MsgLineRedraw();
+  return used;
+}
+
 void ListWindowShell::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (placed_) return;

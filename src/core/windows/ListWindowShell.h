@@ -53,6 +53,9 @@ class ListWindowShell : public QWidget, public ListedWindow {
   const CellScreen& FunLineCells() const { return *funCells_; }
   const CellScreen& MsgLineCells() const { return *msgCells_; }
   const CellScreen& RollCells() const { return *rollCells_; }
+  // Draws the message line again for the width it has (MsgLineDraw). The shell does so
+  // whenever a resize has changed that width.
+  void MsgLineRedraw();
 
  protected:
   // The window "name" (its object name) titled `title` (UTF-8), deleted when it closes,
@@ -74,6 +77,11 @@ class ListWindowShell : public QWidget, public ListedWindow {
   virtual void LineCommand(int code, const QMouseEvent& click);
   // The window's first showing: its placement (and what it reads then).
   virtual void FirstShown();
+  // Draws the whole message line for the line's present width, as the window shows it
+  // now: a window that draws from the line's right end (a date, a range) gives it. What
+  // is drawn from the left alone needs nothing: MsgLineShow fills the line to the
+  // screen's width.
+  virtual void MsgLineDraw();
   // The window's first look at a key press, after the function-key line is drawn: `code`
   // is the program key code (0 for a key that is none).
   virtual KeyTake KeyFirst(QKeyEvent& event, int code, int shift);
@@ -99,6 +107,9 @@ class ListWindowShell : public QWidget, public ListedWindow {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // After the window's own resize has laid its lines out, the message line is drawn
+  // again when its width changed.
+  bool event(QEvent* event) override;
   // The window was shown once.
   bool Placed() const { return placed_; }
   // The lines' clicks, the roll's press and the keys of the widgets handed over below.
@@ -228,6 +239,7 @@ class ListWindowShell : public QWidget, public ListedWindow {
   std::vector<QWidget*> msgParts_;
   std::vector<QPushButton*> msgButtons_;
   bool unloaded_ = false;
+  int msgWidth_ = -1;  // the width the message line was last drawn again for
 };
 
 }  // namespace zano

@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
@@ -195,6 +197,11 @@ class JapaneseColumns : public QIdentityProxyModel {
 
 void JapaneseFileList(QFileDialog& dialog) {
   dialog.setProxyModel(new JapaneseColumns(&dialog));
+  // The dialog sizes its columns for Qt's own texts; the date, size and kind written
+  // above take what they need, so that none is elided.
+  if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+    for (int column = 1; column <= 3; ++column)
+      view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 int FileOpenDialog(int mode, int record, int date, std::string& text) {

@@ -5,6 +5,7 @@
 #include "NativePath.h"
 #include "ReadFile.h"
 #include "RecordFile.h"
+#include "SysFile.h"
 #include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
@@ -161,7 +162,7 @@ bool SelectionDelete(int n) {
   if (!std::filesystem::remove(nativePath(SelectionFile(n)), ec) || ec) return false;
   bool ok = true;
   for (int j = n + 1; j <= kMenuSelectionsMax && FileExists(SelectionFile(j)); ++j) {
-    std::filesystem::rename(nativePath(SelectionFile(j)), nativePath(SelectionFile(j - 1)), ec);
+    sys::rename(nativePath(SelectionFile(j)), nativePath(SelectionFile(j - 1)), ec);
     if (ec) {
       ok = false;
       break;

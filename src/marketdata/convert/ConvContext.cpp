@@ -1,9 +1,11 @@
 // Yielding, pausing and reporting of a conversion run.
 #include "convert/ConvContext.h"
 
+#include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "Seams.h"
+#include "SysFile.h"
 #include "settings/CodeTable.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
@@ -11,6 +13,7 @@
 #include <charconv>
 #include <chrono>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <thread>
 
@@ -105,12 +108,12 @@ std::string ConvErrSummary(const std::string& code, int date, const std::string&
 }
 
 bool ConvErrWrite(const std::vector<std::string>& lines) {
-  std::ofstream out(nativePath(kConvErrFile), std::ios::binary | std::ios::app);
-  if (!out) return false;
-  out << "\r\n";
-  for (const std::string& l : lines) out << l << "\r\n";
-  out.flush();
-  return static_cast<bool>(out);
+  std::string text = "\r\n";
+  for (const std::string& l : lines) text += l + "\r\n";
+  const int out = sys::open(nativePath(kConvErrFile).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (out < 0) return false;
+  const bool written = writeAll(out, text);
+  return sys::close(out) == 0 && written;
 }
 
 }  // namespace zano

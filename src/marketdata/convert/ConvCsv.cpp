@@ -614,6 +614,15 @@ bool Converter::takeMonths(const std::string& code, int date) {
     const char kind = l->record > 0 && !master_.empty() ? master_[0] : ' ';
     l->spans = kind == '1' || kind == '2' || kind == '3' || kind == 'A';
     l->from = l->to = date;
+    if (l->months.Unread) {
+      // Months read in part would store a day under another month, or pass it over as
+      // not trading: the day is refused and told, and the files are asked again.
+      failures_.Add(code, PriceWriteStatus::ReadFailed, date);
+      l->count = 0;
+      l->spans = false;
+      l->from = 1;
+      l->to = 0;
+    }
     if (l->spans && !l->changes.empty()) {
       const auto next = std::upper_bound(l->changes.begin(), l->changes.end(), date);
       l->to = next == l->changes.end() ? std::numeric_limits<int>::max() : *next - 1;

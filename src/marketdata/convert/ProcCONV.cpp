@@ -170,7 +170,13 @@ void CONV(ConvContext& context, const std::string& files, int date, int top, int
   state.oldest = std::min(top, end);
   state.exitFlag = exitFlag;
   for (int i = 0; i <= 5; ++i) context.SetLabel(i, "");
-  ConvDefRead(state.tables);
+  if (ConvDefRead(state.tables) < 0) {
+    // Without the table no file can be matched to its products: nothing is converted.
+    const std::vector<std::string> lines = {"CONV.DEF を読めないため変換できません。"_sj};
+    ConvErrWrite(lines);
+    for (const std::string& l : lines) context.Log(l);
+    return;
+  }
 
   for (const std::string& path : ConvPaths(files)) {
     if (context.Cancelled()) break;

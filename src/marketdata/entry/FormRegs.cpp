@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -159,7 +158,6 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
   p.setColor(QPalette::WindowText, Colors().ListForeColor);
   setPalette(p);
   setFont(ScreenFontAt(12));
-  FitFigures();
   const FormState& forms = Forms();
   SetFirstSize(this, QSize(TwipsToPixels(forms.FormAddWidth + 8400), TwipsToPixels(forms.FormAddHeight + 5250)));
   model_->RegsGot(model_->baseDate);
@@ -184,22 +182,6 @@ bool FormRegs::MayClose() {
   if (answer != 2) return false;
   model_->saveEnabled = false;
   return true;
-}
-
-void FormRegs::FitFigures() {
-  // The cells are 225 twips high and the figures' columns 540 to 840 twips wide: the
-  // grids take the font whose figures fit them, a count's eight digits included. A
-  // larger font scale widens the count columns to what their widest figure needs.
-  const QFont cells = ScreenFontAt(9);
-  for (HeadGrid* area : grids_) area->setFont(cells);
-  const QFontMetrics fm(cells);
-  const auto fit = [&](int grid, int col, const char* widest) {
-    GridModel& m = model_->grids[static_cast<std::size_t>(grid)];
-    m.setColWidth(col, std::max(m.colWidth(col), (fm.horizontalAdvance(QString::fromLatin1(widest)) + 4) * TwipsPerPixel));
-  };
-  for (int c = 0; c < 8; ++c) fit(GridBreakdown, c, "16777216");
-  for (int c = 8; c < 10; ++c) fit(GridBreakdown, c, "2147");
-  for (int c = 0; c < 2; ++c) fit(GridVolume, c, "16777216");
 }
 
 // ---- Model to widgets ---------------------------------------------------------------------------

@@ -56,8 +56,6 @@ class FormRegs : public ModelGridWindow<ProcREGS> {
   void Layout() override;
   bool GridKeyDown(int grid, int code, int shift);
   void GridKeyPress(int grid, int ch);
-  // The grids' font and the count columns' widths for the figures they hold.
-  void FitFigures();
 
   QLabel* label1_ = nullptr;
   std::array<HeadGrid*, 3> grids_{};

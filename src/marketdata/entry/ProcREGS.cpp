@@ -32,28 +32,39 @@ namespace {
 
 
 // Totals and the values that follow a typed one.
-std::string Total(float v) { return LeftTrim(ScreenSingle("#######0", v)); }
+std::string Total(double v) { return CountText(v, false); }
 // Month cells of the volume and breakdown grids: blank for 0.
-std::string Count(float v) { return LeftTrim(ScreenSingle("########", v)); }
+std::string Count(double v) { return CountText(v, true); }
 
-// A count the grids can take: the value table holds single-precision floats, which keep
-// every whole number up to 2^24 exactly, and a count cell shows eight characters, so a
-// negative one (新規売 or 新規買 while the rest of a month is typed) keeps its sign only
-// down to -9,999,999. Anything beyond would be saved as another number than the one
-// shown, or shown cut.
-bool CountHeld(float v) { return v >= -9999999.0f && v <= 16777216.0f; }
+// The store's counts are 32-bit fields.
+constexpr double kField = std::numeric_limits<std::int32_t>::max();
+
+// A count the table can hold while a month is typed: within the store's field either
+// side of 0 (新規売 or 新規買 go below 0 for a moment while the rest of a month is
+// typed; the save refuses what the store would not keep).
+bool CountHeld(double v) { return v >= -kField && v <= kField; }
 
 // 自己売 and 自己買 share their record field with the firm counts 店売 and 店買, which the
 // store keeps in its millions: each must stay below a million, and the firm count times
 // a million plus it must fit the field, in a month and in the year's totals alike.
 constexpr double kJikoLimit = pricerec::ShopUnit - 1;
-bool ShareFits(double jiko, double shop) {
-  return jiko <= kJikoLimit && shop * pricerec::ShopUnit + jiko <= std::numeric_limits<std::int32_t>::max();
-}
+bool ShareFits(double jiko, double shop) { return jiko <= kJikoLimit && shop * pricerec::ShopUnit + jiko <= kField; }
 
-// The table columns a month's record stores (出来高 as 新規売 + 転売, which the grids keep
-// equal to it). 新規売 and 新規買 are what is left of 出来高 and stored as such.
-constexpr int kStoredCounts[] = {7, 8, 10, 12, 13, 14, 15, 16, 17, 18};
+// The table columns a month's record stores, or derives from what it stores: 出来高 is
+// stored as 新規売 + 転売 (the grids keep them equal), and 新規売 and 新規買 are read back
+// as what 転売 and 買戻 leave of it, so neither may be below 0.
+constexpr int kSavedCounts[] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+
+// A pasted piece as typing takes it: full-width digits and signs (an input method's
+// "１２", "－５００") read as the ASCII ones they stand for; what is no digit, ".", "+"
+// or "-" is dropped.
+std::string PastedPiece(const std::string& raw) {
+  const std::string folded = qStringToCp932(cp932ToQString(raw).normalized(QString::NormalizationForm_KC));
+  std::string piece;
+  for (const char ch : folded)
+    if ((ch >= '0' && ch <= '9') || ch == '.' || ch == '+' || ch == '-') piece += ch;
+  return piece;
+}
 
 }  // namespace
 
@@ -94,9 +105,18 @@ void ProcREGS::RegsGot(int day) {
 void ProcREGS::Reload() {
   std::string rec;
   n = TukiList(rec, record, date, months);
+  DayValuesRead();
+}
+
+// The day's values of every month, shown; what could not be read is told, and keeps the
+// day from being saved.
+void ProcREGS::DayValuesRead() {
   int count = 0;
-  if (ListRead(record, date, count, values, labelWidth, selected) == 1) saveEnabled = true;
+  pricesUnread = false;
+  if (ListRead(record, date, count, values, labelWidth, selected, &pricesUnread) == 1) saveEnabled = true;
+  pricesUnread = pricesUnread || masterUnread || months.Unread;
   RegsFill();
+  if (pricesUnread) ListUnreadTell("入力"_sj, code);
   monthRow = std::min(monthRow, n);
 }
 
@@ -198,10 +218,7 @@ bool ProcREGS::TakeDay(int day) {
   months = std::move(found);
   n = count;
   date = day;
-  int read = 0;
-  if (ListRead(record, date, read, values, labelWidth, selected) == 1) saveEnabled = true;
-  RegsFill();
-  monthRow = std::min(monthRow, n);
+  DayValuesRead();
   return true;
 }
 
@@ -303,21 +320,27 @@ bool ProcREGS::TypeText(int grid, int r, int c, const std::string& text) {
   // reaches another cell (pasted; typed, it steps to the previous product) is refused.
   const bool change = grid == GridPrices && c == grids[GridPrices].cols() - 1;
   if (!change && text.find_first_of("+-") != std::string::npos) return false;
+  // A count is read as the whole number of the store's width it is; one past the field
+  // is refused rather than read as 0.
+  int status = ValOk;
+  const double v = grid == GridPrices ? static_cast<double>(ValSingle(text, &status)) : ValLong(text, &status);
+  if (status != ValOk) return false;
   // The keystroke is tried on a copy of the table: one that would leave a value the
   // grids cannot show whole, or the table cannot hold exactly, is refused as a whole.
   const ListValues before = values;
   const std::array<GridModel, 3> shown = grids;
   const int monthRowBefore = monthRow;
   typing = true;
-  TypeValue(grid, r, c, ValSingle(text));
+  TypeValue(grid, r, c, v);
   SetCell(grid, r, c, text);  // the typed cell shows what was typed, a total's too
   typing = false;
   bool held = true;
   for (std::size_t k = 0; k < values.size() && held; ++k) {
     for (std::size_t t = 1; t <= 18 && held; ++t) {
-      const float v = values[k][t];
-      if (v == before[k][t]) continue;
-      held = t >= 7 ? CountHeld(v) : k == 0 || FormatFitsSingle(PriceFormat(static_cast<int>(k)), v);
+      const double now = values[k][t];
+      if (now == before[k][t]) continue;
+      held = t >= 7 ? CountHeld(now)
+                    : k == 0 || FormatFitsSingle(PriceFormat(static_cast<int>(k)), static_cast<float>(now));
     }
     held = held && ShareFits(values[k][13], values[k][17]) && ShareFits(values[k][14], values[k][18]);
   }
@@ -328,7 +351,7 @@ bool ProcREGS::TypeText(int grid, int r, int c, const std::string& text) {
   return false;
 }
 
-void ProcREGS::TypeValue(int grid, int r, int c, float v) {
+void ProcREGS::TypeValue(int grid, int r, int c, double v) {
   if (r < 0 || r > n) return;
   if (grid == GridPrices) {
     if (r < 1) return;
@@ -340,8 +363,8 @@ void ProcREGS::TypeValue(int grid, int r, int c, float v) {
     } else if (sessions > 0) {
       // A change typed: the price it implies becomes the last shown session's price,
       // so that what is saved is what the row shows.
-      const float prev = V(r, 19);
-      const float implied = prev > 0 ? static_cast<float>(ValDouble(SingleText(prev)) + v) : v;
+      const auto prev = static_cast<float>(V(r, 19));
+      const float implied = prev > 0 ? static_cast<float>(SingleDecimal(prev) + v) : static_cast<float>(v);
       V(r, sessionCols.back()) = implied;
       SetCell(GridPrices, r, sessions - 1, LeftTrim(FormatSingle(PriceFormat(r).substr(3), implied)));
     }
@@ -361,7 +384,7 @@ void ProcREGS::TypeValue(int grid, int r, int c, float v) {
     double others = 0;
     for (int k = 1; k <= n; ++k)
       if (k != s) others += V(k, t);
-    V(s, t) = static_cast<float>(static_cast<double>(v) - others);
+    V(s, t) = v - others;
     monthRow = s;
     SetCell(grid, s, c, Count(V(s, t)));
   }
@@ -371,12 +394,11 @@ void ProcREGS::TypeValue(int grid, int r, int c, float v) {
 
 void ProcREGS::Totals() {
   // The totals row is summed afresh from the months every time, never moved by the
-  // difference a keystroke made: a float kept by differences drifts once a value has
-  // passed 2^24 (a typo corrected), and the drift would be saved as the year's total.
+  // difference a keystroke made.
   for (int t = 7; t <= 16; ++t) {
     double sum = 0;
     for (int k = 1; k <= n && k < static_cast<int>(values.size()); ++k) sum += V(k, t);
-    V(0, t) = static_cast<float>(sum);
+    V(0, t) = sum;
   }
   SetCell(GridVolume, 0, 0, Total(V(0, 7)));
   SetCell(GridVolume, 0, 1, Total(V(0, 8)));
@@ -416,7 +438,8 @@ void ProcREGS::Enter(int grid) {
   if (grid == GridPrices && r >= 1) {
     const float v = ValSingle(m.text());
     std::string text = "-";
-    if (v != 0) text = c < last ? PriceText(r, v) : LeftTrim(FormatSingle("+" + PriceFormat(r).substr(3), v));
+    // A change too wide for its template shows the overflow form, never a figure cut of its sign.
+    if (v != 0) text = c < last ? PriceText(r, v) : LeftTrim(ScreenSingle("+" + PriceFormat(r).substr(3), v));
     SetCell(grid, r, c, text);
   }
   if (c < last) {
@@ -497,7 +520,7 @@ bool ProcREGS::Paste(int grid, const std::string& text) {
   bool any = false;
   for (int r = sel.top; r <= sel.bottom && i < text.size(); ++r) {
     for (int c = sel.left; c <= sel.right; ++c) {
-      std::string piece;
+      std::string raw;
       bool rowEnds = false;
       while (i < text.size()) {
         const char ch = text[i];
@@ -509,12 +532,17 @@ bool ProcREGS::Paste(int grid, const std::string& text) {
           rowEnds = true;
           break;
         }
-        if ((ch >= '0' && ch <= '9') || ch == '.' || ch == '+' || ch == '-') piece += ch;
+        raw += ch;
         ++i;
       }
+      const std::string piece = PastedPiece(raw);
+      const bool digits = piece.find_first_of("0123456789") != std::string::npos;
       if (!(grid == GridPrices && r < 1)) {
-        // A piece the cell cannot take leaves the cell as it was.
-        if (TypeText(grid, r, c, piece)) {
+        // A piece without a figure (a blank field, "abc") is no 0: the cell stays as it
+        // was, and so does one the cell cannot take.
+        if (!digits) {
+          if (!LeftTrim(RightTrim(raw)).empty() && hooks.Refused) hooks.Refused();
+        } else if (TypeText(grid, r, c, piece)) {
           any = true;
         } else if (hooks.Refused) {
           hooks.Refused();
@@ -574,13 +602,12 @@ std::string ProcREGS::CountRefused() const {
   };
   for (int k = 0; k <= n && k < static_cast<int>(values.size()); ++k) {
     const std::string where = k == 0 ? "合計"_sj : MonthName(k);
-    for (const int t : kStoredCounts) {
+    for (const int t : kSavedCounts) {
       // The totals row is the months' sums but for the firm counts of the year.
       if (k == 0 && t < 13) continue;
       const double v = V(k, t);
-      constexpr double kField = std::numeric_limits<std::int32_t>::max();
-      const auto at = [&](int col) { return std::max(0.0, static_cast<double>(V(k, col))); };
-      double limit = 16777216;
+      const auto at = [&](int col) { return std::max(0.0, V(k, col)); };
+      double limit = kField;
       if (t == 13 || t == 14) limit = std::min(kJikoLimit, kField - at(t + 4) * pricerec::ShopUnit);
       if (t >= 17) limit = std::floor((kField - at(t - 4)) / pricerec::ShopUnit);
       if (v >= 0 && v <= limit) continue;
@@ -598,6 +625,13 @@ std::string ProcREGS::MonthName(int k) const {
 }
 
 bool ProcREGS::RegsWrite() {
+  // Every month row is written whole: one the store could not give would be written back
+  // as blanks over the day it holds.
+  if (pricesUnread) {
+    tellUser(QStringLiteral("入力"), cp932ToQString(code + " の価格データを読めなかったため、保存できません。"_sj),
+             MbExclamation);
+    return false;
+  }
   // A count the store would refuse, or store as another, stops the save before any file
   // is touched, naming the cell and what it takes.
   if (const std::string why = CountRefused(); !why.empty()) {

@@ -60,6 +60,8 @@ class ProcREGS : public DayGrids, public ListModel {
   void Save();
   // Shows the value table in the grids.
   void RegsFill();
+  // The last table read lacks values the store holds (ListRead): nothing is saved.
+  bool pricesUnread = false;
   // Stores the value table into the price files. False when a month could not be
   // written; the months that failed are named in a message.
   bool RegsWrite();
@@ -121,11 +123,12 @@ class ProcREGS : public DayGrids, public ListModel {
   void ProductStep(int direction) override;
   bool TakeDay(int day);
   void Reload();
+  void DayValuesRead();
   void Output(int key);
   void Related(int which) override;
   void Type(int grid, int ch);
   bool TypeText(int grid, int row, int col, const std::string& text);
-  void TypeValue(int grid, int row, int col, float v);
+  void TypeValue(int grid, int row, int col, double v);
   void Totals();
   void Dependents(int t, int row);
   void Enter(int grid);
@@ -133,14 +136,15 @@ class ProcREGS : public DayGrids, public ListModel {
   void SetCell(int grid, int row, int col, std::string text);
   void MoveTo(int grid, int row, int col);
   int FirstRow(int grid) const { return grid == GridPrices ? 1 : 0; }
-  float& V(int row, int col) { return values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; }
-  float V(int row, int col) const { return values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; }
+  double& V(int row, int col) { return values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; }
+  double V(int row, int col) const { return values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; }
   int Selected() const;
   // "yyyy年mm月限" of month row k.
   std::string MonthName(int k) const;
   // Why the table cannot be saved as it stands: the first count that the store would
-  // refuse or keep as another number (below 0; 自己売 or 自己買 past what their field
-  // shares with 店売 and 店買), with its cell and its limit. Empty when none.
+  // refuse or keep as another number (below 0, 新規売 and 新規買 included; past its
+  // 32-bit field; 自己売 or 自己買 past what their field shares with 店売 and 店買), with
+  // its month, its cell and its limit. Empty when none.
   std::string CountRefused() const;
 };
 

@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "ReadFile.h"
+#include "SysFile.h"
 #include "master/CodeRec.h"
 #include "master/DateCost.h"
 #include "settings/CodeTable.h"
@@ -331,7 +332,7 @@ class Walk {
       if (!fs::is_directory(p, ec)) fs::create_directory(p, ec);
       made_.insert(level);
     }
-    file_ = std::fopen(OutputPath(name).c_str(), "ab");
+    file_ = sys::fopen(OutputPath(name).c_str(), "ab");
     if (!file_) return false;
     ++out_.outputs;
     writeFailed_ = false;

@@ -4,6 +4,7 @@
 #include "ReadFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "SysFile.h"
 #include "master/CodeRec.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -157,16 +158,18 @@ bool FileCopyOver(const std::string& from, const std::string& to) {
   if (ec) return false;
   const fs::path temp = target.parent_path() / saveTempName(target.filename().string());
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
+    // Flushed before it is renamed over the copy it replaces, so that a stop right after
+    // leaves the old copy or the new one, never an empty file under the name.
+    const int out = sys::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool written = out >= 0 && writeAll(out, bytes) && sys::fsync(out) == 0;
+    if (out >= 0) written = sys::close(out) == 0 && written;
+    if (!written) {
       fs::remove(temp, ec);
       return false;
     }
   }
   fs::last_write_time(temp, stamp, ec);
-  if (!ec) fs::rename(temp, target, ec);
+  if (!ec) sys::rename(temp, target, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove(temp, ignored);
@@ -194,7 +197,11 @@ std::vector<std::string> FileWalk::Folders(int depth, const std::string& folder,
         char kind = 0;
         CodeRec rec;
         const int index = CodeIndex(code);
-        if (index > 0 && CodeRecRead(index, rec) == IoStatus::Ok && !rec.kind.empty()) kind = rec.kind[0];
+        const IoStatus read = index > 0 ? CodeRecRead(index, rec) : IoStatus::Ok;
+        if (index > 0 && read == IoStatus::Ok && !rec.kind.empty()) kind = rec.kind[0];
+        // A product whose record cannot be read may be of the group: its folder passed
+        // over is told with the rest, never taken for a product of another group.
+        if (read == IoStatus::Failed) Trouble(folder + e.name);
         it = kinds_.emplace(code, kind).first;
       }
       if (it->second == 0 || it->second != mode) continue;

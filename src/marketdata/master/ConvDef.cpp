@@ -6,6 +6,7 @@
 #include "settings/ProcINIT.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 
 namespace zano {
@@ -52,7 +53,10 @@ int ConvDefRead(ConvDefTables& t, int capacity) {
   t.kinds.assign(1, std::string());
 
   LineReader in;
-  if (!in.open(nativePath("CONV.DEF"))) return 0;
+  if (!in.open(nativePath("CONV.DEF"))) {
+    std::error_code ec;
+    return std::filesystem::exists(nativePath("CONV.DEF"), ec) || ec ? -1 : 0;
+  }
 
   std::string cls;
   std::string line;
@@ -83,7 +87,17 @@ int ConvDefRead(ConvDefTables& t, int capacity) {
     t.classes.push_back(cls.empty() ? std::string() : std::string(Characters(cls).front()));
     t.kinds.push_back(kind);
   }
+  // A file read only in part would convert the products it lacks as unknown, silently.
+  const bool failed = in.failed();
   in.close();
+  if (failed) {
+    t = ConvDefTables{};
+    t.codes.assign(1, std::string());
+    t.titles.assign(1, std::string());
+    t.classes.assign(1, std::string());
+    t.kinds.assign(1, std::string());
+    return -1;
+  }
   return t.count;
 }
 

@@ -31,7 +31,8 @@ struct ConvDefTables {
   std::vector<std::string> kinds;    // sub-kind, one character ("" when the line lacks it)
 };
 
-// Reads CONV.DEF into `tables` and returns the count. A missing file gives 0. Reading
+// Reads CONV.DEF into `tables` and returns the count. A missing file gives 0, one that
+// is there but cannot be read whole -1 with the tables empty. Reading
 // ends at the first entry that does not fit into `capacity` entries. Entries whose code
 // could not name a data folder (IsPlainCode) are passed over: the codes end up in
 // file names.

@@ -531,6 +531,11 @@ void FormRate::resizeEvent(QResizeEvent* event) {
   }
 }
 
+void FormRate::MsgLineDraw() {
+  model_->lineWidth = msgLine_->width() / CellWidth;
+  model_->LineDraw();
+}
+
 void FormRate::closeEvent(QCloseEvent* event) {
   if (!Unloaded() && !AskClose(this)) {
     event->ignore();

@@ -44,6 +44,7 @@ class FormRate : public ListWindowShell {
   KeyTake KeyFirst(QKeyEvent& event, int code, int shift) override;
   void FirstShown() override;
   void resizeEvent(QResizeEvent* event) override;
+  void MsgLineDraw() override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

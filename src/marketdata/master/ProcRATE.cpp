@@ -102,11 +102,7 @@ void ProcRATE::Load(const std::string& codeList, int record, int day) {
 }
 
 void ProcRATE::RateGot() {
-  if (lineRedraw) {
-    DrawCellText(1, lineWidth - 16, 5, 5, "開始日"_sj, *msg_);
-    DateDraw(1, lineWidth - 10, 4, date, 0, *msg_);
-    lineRedraw = false;
-  }
+  if (lineRedraw) LineDraw();
   if (reload) {
     saveShown = false;
     source = target;
@@ -119,10 +115,21 @@ void ProcRATE::RateGot() {
   }
 }
 
+void ProcRATE::LineDraw() {
+  // The text first: it blanks the line, so what stood at the end of another width goes.
+  MsgLineShow(8, *msg_);
+  DrawCellText(1, lineWidth - 16, 5, 5, "開始日"_sj, *msg_);
+  DateDraw(1, lineWidth - 10, 4, date, 0, *msg_);
+  lineRedraw = false;
+}
+
 void ProcRATE::RateRead(int record) {
   saveShown = false;
   CodeRec rec;
-  if (CodeRecRead(record, rec) == IoStatus::Ok) master = rec;
+  const IoStatus got = CodeRecRead(record, rec);
+  if (got == IoStatus::Ok) master = rec;
+  masterUnread = got == IoStatus::Failed;
+  if (masterUnread) Tell(Env().MenuDir + "CODE0000.DEF を読めません。読めるまで、この商品の設定は保存できません。"_sj);
   if (record == target) targetKey = CodeKeyOf(record);
   const std::string readCode = master.code;
   if (readCode != code) DropCopies();
@@ -371,6 +378,11 @@ bool ProcRATE::RateWrite(int record) {
   }
   if (record == target && !TargetStillHolds()) return false;
   record = target;
+  // Boxes filled without the record would be written over it.
+  if (masterUnread) {
+    Tell(Env().MenuDir + "CODE0000.DEF を読めなかったため、保存できません。"_sj);
+    return false;
+  }
   // Impossible days are refused before anything is written.
   if (ShowsGroup(4)) {
     for (int row = 1; row <= shownRows; ++row) {

@@ -64,6 +64,8 @@ class ProcRATE {
   void Load(const std::string& codes, int record, int date);
   // Refresh: the message line and a pending reload; the function-key line.
   void RateGot();
+  // The whole message line for lineWidth: its text, 開始日 and the working date at its end.
+  void LineDraw();
   // Reads master record `record` into the boxes with the months of the working date.
   void RateRead(int record);
   // Saves into record `record` (the target). False when nothing was saved: the user was
@@ -128,6 +130,8 @@ class ProcRATE {
   // The file is there but could not be read: its copy is empty and nothing of it is
   // edited or saved (the user was told); the product read again reads it again.
   bool datesUnread = false, costsUnread = false;
+  // The product's master record could not be read: the boxes are not its settings.
+  bool masterUnread = false;
   // The copies differ from the files by what this editor did (a row stored or removed, a
   // month removed). Only such a copy is written back, so that an editor that changed
   // nothing there never puts back what another editor has saved since.

@@ -6,6 +6,7 @@
 #include "store/ListPrint.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "screen/CellScreen.h"
 #include "text/ScreenNumber.h"
 
 #include <algorithm>
@@ -18,10 +19,13 @@ namespace {
 
 const QColor kTotalsBack(0, 255, 0);
 
+// The count columns are as wide as their heads, or as eight digits need in the grids'
+// font (a large market's day, and a totals row over its months, reach eight); the shop
+// counts, a field's millions, take four.
 int ColumnWidth(int grid, int col) {
   if (grid == GridPrices) return col < 6 ? 810 : 660;
-  if (grid == GridBreakdown) return col < 8 ? 825 : 540;
-  return 840;
+  if (grid == GridBreakdown) return col < 8 ? FigureColumnTwips(825, kCountDigits) : FigureColumnTwips(540, 4);
+  return FigureColumnTwips(840, kCountDigits);
 }
 
 }  // namespace
@@ -31,6 +35,14 @@ DayGrids::DayGrids() {
                              "自己買"_sj, "取組高"_sj, "片建玉"_sj, "店売"_sj, "店買"_sj};
   colHeads[GridVolume] = {"出来高"_sj, "取組高"_sj};
 }
+
+std::string CountText(double count, bool blankZero) {
+  // Wide enough for every 32-bit count with its sign: the grid shows what its column
+  // holds, and the overflow form for the rest.
+  return LeftTrim(ScreenDouble(blankZero ? "###########" : "##########0", count));
+}
+
+std::string TotalText(std::int64_t count) { return LeftTrim(ScreenLong("############0", count)); }
 
 std::string MonthDisplay(const CodeRec& master, const TukiArrays& months, int k) {
   const auto& d = months.TukiDisplay;
@@ -65,11 +77,11 @@ void DayGrids::Fill(const CodeRec& master, const std::string& label, int date, c
   labelName1 = FormatLong("0000", y) + "　"_sj + FormatLong("#0", mo) + "　"_sj + FormatLong("#0", d) + "　 "_sj +
                WeekDayChar(WeekDay(y, mo, d)) + "  " + label + "　"_sj + name;
   const auto V = [&](int row, int col) {
-    return row < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] : 0.0f;
+    return row < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] : 0.0;
   };
   const ListCounts totals = ListTotals(values, n);
-  const auto total = [&](int col) { return LeftTrim(ScreenLong("#######0", totals[static_cast<std::size_t>(col)])); };
-  const auto count = [&](float v) { return LeftTrim(ScreenSingle(blankZeros ? "########" : "#######0", v)); };
+  const auto total = [&](int col) { return TotalText(totals[static_cast<std::size_t>(col)]); };
+  const auto count = [&](double v) { return CountText(v, blankZeros); };
 
   for (GridModel& m : grids) {
     m.setRows(n + 1);
@@ -109,7 +121,7 @@ void DayGrids::Fill(const CodeRec& master, const std::string& label, int date, c
     rowHeads[static_cast<std::size_t>(k)] = FormatLong("00000000", key).substr(2, 4);
     const std::string format = MonthDisplay(master, months, k);
     for (std::size_t j = 0; j < sessionCols.size(); ++j)
-      prices.setTextMatrix(k, static_cast<int>(j), ListPriceText(format, V(k, sessionCols[j])));
+      prices.setTextMatrix(k, static_cast<int>(j), ListPriceText(format, static_cast<float>(V(k, sessionCols[j]))));
     const ListRow row = k < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(k)] : ListRow{};
     prices.setTextMatrix(k, static_cast<int>(sessionCols.size()), ListChangeText(row, format));
     for (int c = 0; c < 2; ++c) grids[GridVolume].setTextMatrix(k, c, count(V(k, 7 + c)));

@@ -4,13 +4,14 @@
 // trading breakdown; volume and open interest. Row 0 is the totals row (hidden in the
 // price grid), row k contract month k. Column widths are those of the head panels over
 // them: prices 810 twips with the seventh 660, breakdown 825 with 店売 and 店買 540,
-// volume 840.
+// volume 840; a count column wider where its font needs more for eight digits.
 #include "Grid.h"
 #include "calendar/TukiList.h"
 #include "master/CodeRec.h"
 #include "store/ListRead.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,16 @@ struct DayGrids {
   void Fill(const CodeRec& master, const std::string& label, int date, const TukiArrays& months, int n,
             const ListValues& values, bool blankZeros);
 };
+
+// Digits a count column shows whole.
+inline constexpr int kCountDigits = 8;
+
+// A count as its cell shows it, without leading blanks: the whole number with its sign
+// (blank for 0 with `blankZero`); the grid shows the overflow form where its column is
+// too narrow.
+std::string CountText(double count, bool blankZero);
+// A totals cell: the months' sum, 0 shown.
+std::string TotalText(std::int64_t count);
 
 // A month's display template as TukiList gives it (the master's beyond the list).
 std::string MonthDisplay(const CodeRec& master, const TukiArrays& months, int k);

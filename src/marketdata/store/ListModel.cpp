@@ -44,7 +44,7 @@ std::string ListModel::Open(int lvl, int rec) {
   record = rec;
   std::string key = CodeKeyOf(rec);
   label = key.substr(0, 4);
-  CodeRecRead(rec, master);
+  masterUnread = CodeRecRead(rec, master) == IoStatus::Failed;
   return key;
 }
 

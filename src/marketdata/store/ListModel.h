@@ -52,6 +52,7 @@ class ListModel {
   int lineWidth = 80;          // the message line in cells
   bool checkFile = false;      // CheckFile
   std::string outName;         // the output file (a system name)
+  bool masterUnread = false;   // the product's master record could not be read (Open)
 
  protected:
   // The function-key line's pages are records `funRecord1` and `funRecord2` of FUN.DEF.

@@ -63,19 +63,21 @@ struct Day {
   const ListValues& values;
   std::string key;                      // 8 bytes: label and code
   std::array<std::string, 7> sessions;  // 1 .. 6, right-trimmed
-  // The totals row as the sheet shows it: row 0's Single rounds sums past 2^24.
+  // The totals row as the sheet shows it, summed from the months.
   ListCounts totals;
 
-  // A row that the table does not hold prints as zeros and dashes.
-  float Value(int row, int column) const {
+  // A row that the table does not hold prints as zeros and dashes. Prices are the
+  // store's Singles.
+  double Cell(int row, int column) const {
     if (row < 0 || row >= static_cast<int>(values.size()) || column < 1 || column > 19) return 0;
-    const float v = values[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    const double v = values[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
     return std::isfinite(v) ? v : 0;
   }
+  float Value(int row, int column) const { return static_cast<float>(Cell(row, column)); }
   // A count (columns 7 .. 18) as a whole number, the totals row's exact.
   std::int64_t Count(int row, int column) const {
     if (row == 0) return column >= 7 && column <= 18 ? totals[static_cast<std::size_t>(column)] : 0;
-    return std::llround(Value(row, column));
+    return std::llround(Cell(row, column));
   }
   std::int32_t Month(int k) const {
     return k >= 0 && k < static_cast<int>(months.size()) ? months[static_cast<std::size_t>(k)] : 0;
@@ -118,26 +120,29 @@ Day MakeDay(const CodeRec& rec, std::FILE* file, int record, int date, const std
 // The day's price less the previous one, each taken through its shortest decimal text,
 // so that float noise never shows as a change.
 double Change(float price, float previous) {
-  return ValDouble(SingleText(price)) - ValDouble(SingleText(previous));
+  return SingleDecimal(price) - SingleDecimal(previous);
 }
 
 }  // namespace
 
 std::string ListPriceText(const std::string& display, float value) {
   if (value == 0) return "-";
-  return LeftTrim(FormatSingle("###" + LeftTrim(display), value));
+  // A price wider than its field shows the overflow form, never its last digits.
+  return LeftTrim(ScreenSingle("###" + LeftTrim(display), value));
 }
 
 std::string ListChangeText(const ListRow& row, const std::string& display) {
-  const float prev = row[19];
+  const auto prev = static_cast<float>(row[19]);
   if (!(prev > 0)) return "-";
   float day = 0;
   for (int i = 1; i <= 6; ++i)
-    if (row[static_cast<std::size_t>(i)] > 0) day = row[static_cast<std::size_t>(i)];
+    if (row[static_cast<std::size_t>(i)] > 0) day = static_cast<float>(row[static_cast<std::size_t>(i)]);
   const double change = Change(day, prev);
   if (change == 0) return "0";
   if (day == 0) return "-";
-  return LeftTrim(FormatDouble("+" + LeftTrim(display), change));
+  // A change wider than its template shows the overflow form: cut to the template, it
+  // would lose its sign first.
+  return LeftTrim(ScreenDouble("+" + LeftTrim(display), change));
 }
 
 namespace {

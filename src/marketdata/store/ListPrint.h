@@ -14,12 +14,13 @@
 namespace zano {
 
 // A price cell: "-" for 0, else the value by "###" + the month's display template
-// (`display`, as TukiList gives it) without leading blanks.
+// (`display`, as TukiList gives it) without leading blanks; the overflow form for one
+// too wide for it.
 std::string ListPriceText(const std::string& display, float value);
 // The 前日比 cell of a value-table row: the day's price (the last positive of columns
 // 1 .. 6) less the previous day's (column 19), each through its decimal text so that
 // float noise never shows; "0" for no change, "-" without a previous price or without a
-// price that day.
+// price that day; a change too wide for "+" and the template, the overflow form.
 std::string ListChangeText(const ListRow& row, const std::string& display);
 
 // `file`: the open report file, nullptr for the printer. `months` and `formats`: the

@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "RecordFile.h"
+#include "Seams.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
 #include "settings/CodeTable.h"
@@ -20,6 +21,8 @@
 #include <system_error>
 
 namespace zano {
+
+using namespace literals;
 
 namespace {
 
@@ -119,21 +122,21 @@ bool FillStockDay(StockSources& s, int date, PriceRec& rec, bool pricesOnly) {
 void ListRowFill(const PriceRec& rec, const std::array<int, 7>& sessionSlot, ListRow& row) {
   for (int c = 1; c <= 6; ++c) {
     const int s = sessionSlot[static_cast<std::size_t>(c)];
-    row[static_cast<std::size_t>(c)] = s >= 1 ? rec.Price[static_cast<std::size_t>(s)] : 0.0f;
+    row[static_cast<std::size_t>(c)] = s >= 1 ? rec.Price[static_cast<std::size_t>(s)] : 0.0;
   }
   constexpr std::int32_t unit = pricerec::ShopUnit;
-  row[7] = static_cast<float>(rec.Dekidaka);
-  row[8] = static_cast<float>(rec.Torikumi);
-  row[9] = static_cast<float>(std::int64_t{rec.Dekidaka} - rec.Tenbai);
-  row[10] = static_cast<float>(rec.Tenbai);
-  row[11] = static_cast<float>(std::int64_t{rec.Dekidaka} - rec.Kaimodoshi);
-  row[12] = static_cast<float>(rec.Kaimodoshi);
-  row[13] = static_cast<float>(rec.JikoUri % unit);
-  row[14] = static_cast<float>(rec.JikoKai % unit);
-  row[15] = static_cast<float>(rec.Torikumi);
-  row[16] = static_cast<float>(rec.Katadate);
-  row[17] = static_cast<float>(rec.JikoUri / unit);
-  row[18] = static_cast<float>(rec.JikoKai / unit);
+  row[7] = static_cast<double>(rec.Dekidaka);
+  row[8] = static_cast<double>(rec.Torikumi);
+  row[9] = static_cast<double>(std::int64_t{rec.Dekidaka} - rec.Tenbai);
+  row[10] = static_cast<double>(rec.Tenbai);
+  row[11] = static_cast<double>(std::int64_t{rec.Dekidaka} - rec.Kaimodoshi);
+  row[12] = static_cast<double>(rec.Kaimodoshi);
+  row[13] = static_cast<double>(rec.JikoUri % unit);
+  row[14] = static_cast<double>(rec.JikoKai % unit);
+  row[15] = static_cast<double>(rec.Torikumi);
+  row[16] = static_cast<double>(rec.Katadate);
+  row[17] = static_cast<double>(rec.JikoUri / unit);
+  row[18] = static_cast<double>(rec.JikoKai / unit);
   row[19] = 0;
 }
 
@@ -148,10 +151,19 @@ ListCounts ListTotals(const ListValues& values, int n) {
   return sums;
 }
 
-PriceRec ListDayRead(const RecordFile& file, std::int64_t number, std::int64_t records) {
+PriceRec ListDayRead(const RecordFile& file, std::int64_t number, std::int64_t records, bool* unread) {
   std::string bytes;
-  if (number < 1 || number > records || file.read(number, bytes) != IoStatus::Ok) return PriceRec{};
+  if (number < 1 || number > records) return PriceRec{};
+  if (file.read(number, bytes) != IoStatus::Ok) {
+    if (unread) *unread = true;
+    return PriceRec{};
+  }
   return PriceRecRead(bytes);
+}
+
+void ListUnreadTell(const std::string& title, const std::string& name) {
+  tellUser(cp932ToQString(title),
+           cp932ToQString(name + " のデータを読めないため、表示していない値があります。"_sj), MbExclamation);
 }
 
 std::array<int, 7> ListSessionSlots(const std::string& master) {
@@ -163,13 +175,14 @@ std::array<int, 7> ListSessionSlots(const std::string& master) {
 }
 
 float ListPrevPrice(const RecordFile& file, std::int64_t records, int date, int firstDay,
-                    const std::array<int, 7>& sessionSlot, const std::function<void(int, PriceRec&)>& fill) {
+                    const std::array<int, 7>& sessionSlot, const std::function<void(int, PriceRec&)>& fill,
+                    bool* unread) {
   const std::int64_t r = PriceRecordNumber(date, firstDay);
   int candidate = WeekdayBefore(date);
   for (;;) {
     const std::int64_t rc = PriceRecordNumber(candidate, firstDay);
     if (rc < 1) return 0;
-    PriceRec prev = ListDayRead(file, rc, records);
+    PriceRec prev = ListDayRead(file, rc, records, unread);
     if (fill) fill(candidate, prev);
     for (int c = 6; c >= 1; --c) {
       const int s = sessionSlot[static_cast<std::size_t>(c)];
@@ -189,7 +202,9 @@ int LineChoiceRead(int record) {
   return 0;
 }
 
-int ListRead(int record, int date, int& count, ListValues& values, int& labelWidth, int& selected) {
+int ListRead(int record, int date, int& count, ListValues& values, int& labelWidth, int& selected,
+             bool* unread) {
+  bool lost = false;
   const CodeTable& codes = Codes();
   if (record < 1 || static_cast<std::size_t>(record) >= codes.CodeKeys.size()) return 0;
   const std::string& key = codes.CodeKeys[static_cast<std::size_t>(record)];
@@ -205,6 +220,7 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
   TukiArrays months;
   std::string master;
   count = TukiList(master, record, date, months);
+  lost = months.Unread;
   const std::array<int, 7> sessionSlot = ListSessionSlots(master);
 
   // The month the day chart has chosen.
@@ -238,10 +254,12 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
     const std::string name = YearTotalsName(y);
     if (!cd.empty() && !FileExists(local + name) && FileExists(cd + name)) PriceFileFromCd(cd + name, local + name);
     RecordFile totals;
-    if (totals.open(nativePath(local + name), RecordFile::Mode::Read, pricerec::Length)) {
-      const PriceRec rec = ListDayRead(totals, PriceRecordNumber(date, y * 10000 + 101), totals.count());
-      total[17] = static_cast<float>(rec.JikoUri / pricerec::ShopUnit);
-      total[18] = static_cast<float>(rec.JikoKai / pricerec::ShopUnit);
+    if (!totals.open(nativePath(local + name), RecordFile::Mode::Read, pricerec::Length)) {
+      if (FileExists(local + name)) lost = true;
+    } else {
+      const PriceRec rec = ListDayRead(totals, PriceRecordNumber(date, y * 10000 + 101), totals.count(), &lost);
+      total[17] = static_cast<double>(rec.JikoUri / pricerec::ShopUnit);
+      total[18] = static_cast<double>(rec.JikoKai / pricerec::ShopUnit);
     }
   }
 
@@ -253,13 +271,17 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
     const std::string name = PriceFileName(months.TukiMonth[ki], digits);
 
     RecordFile file;
-    if (!name.empty() && !file.open(nativePath(local + name), RecordFile::Mode::Read, pricerec::Length) &&
-        !cd.empty())
-      file.open(nativePath(cd + name), RecordFile::Mode::Read, pricerec::Length);
+    if (!name.empty() && !file.open(nativePath(local + name), RecordFile::Mode::Read, pricerec::Length)) {
+      // A month file that is there but cannot be opened is no month without prices.
+      if (FileExists(local + name)) lost = true;
+      else if (!cd.empty() && !file.open(nativePath(cd + name), RecordFile::Mode::Read, pricerec::Length) &&
+               FileExists(cd + name))
+        lost = true;
+    }
     const std::int64_t n = file.isOpen() ? file.count() : 0;
 
     const std::int64_t r = PriceRecordNumber(date, firstDay);
-    PriceRec rec = ListDayRead(file, r, n);
+    PriceRec rec = ListDayRead(file, r, n, &lost);
     if (stock && !PriceRecHasPrice(rec) && FillStockDay(sources, date, rec, false)) result = 1;
 
     ListRowFill(rec, sessionSlot, row);
@@ -270,10 +292,11 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
       fill = [&sources](int day, PriceRec& prev) {
         if (!PriceRecHasPrice(prev)) FillStockDay(sources, day, prev, true);
       };
-    row[19] = ListPrevPrice(file, n, date, firstDay, sessionSlot, fill);
+    row[19] = ListPrevPrice(file, n, date, firstDay, sessionSlot, fill, &lost);
   }
+  if (unread && lost) *unread = true;
   const ListCounts sums = ListTotals(values, count);
-  for (std::size_t c = 7; c <= 16; ++c) total[c] = static_cast<float>(sums[c]);
+  for (std::size_t c = 7; c <= 16; ++c) total[c] = static_cast<double>(sums[c]);
 
   return result;
 }

@@ -16,14 +16,16 @@ namespace zano {
 //   15 取組高 (second copy)  16 片建玉  17 売店  18 買店
 //   19 the previous trading day's price, 0 when none was found
 // Columns 7 .. 18 mean what PriceValues 7 .. 18 mean, so a row can be written back.
-using ListRow = std::array<float, 20>;
+// The counts are whole numbers of the store's 32-bit fields, and a double holds every one
+// of them, and every sum of them, exactly; a Single would round them past 2^24
+// (16,777,216). The prices are the store's Singles, held unchanged.
+using ListRow = std::array<double, 20>;
 // Row 0 is the totals row, row k contract month k of the day's month list (row 1 the
 // nearest month). Indexed values[row][column].
 using ListValues = std::vector<ListRow>;
 
-// Counts as whole numbers, by the columns of ListRow (7 .. 18; the others unused). A
-// Single counts by ones only up to 2^24 (16,777,216), and the counts of a day's months
-// together may pass even 2^31: totals are summed in these.
+// Counts as whole numbers, by the columns of ListRow (7 .. 18; the others unused). The
+// counts of a day's months together may pass 2^31: totals are summed in these.
 using ListCounts = std::array<std::int64_t, 20>;
 
 // The totals row of a table over months 1 .. n as whole numbers: columns 7 .. 16 the sums
@@ -33,8 +35,7 @@ ListCounts ListTotals(const ListValues& values, int n);
 
 // Fills `values` for product `record` (its record in CODE0000.DEF) on `date`
 // (yyyymmdd): rows 1 .. count from the month files (the data CD's copy when the local
-// one is missing); row 0 columns 7 .. 16 the sums of those rows (ListTotals, as the
-// nearest Single) and columns 17 and 18 the shop counts of the year-totals record when
+// one is missing); row 0 columns 7 .. 16 the sums of those rows (ListTotals) and columns 17 and 18 the shop counts of the year-totals record when
 // more than one month trades; columns 1 .. 6 and 19 of row 0 keep what the caller had.
 // The table grows to count + 1 rows when it is smaller.
 //
@@ -46,7 +47,17 @@ ListCounts ListTotals(const ListValues& values, int n);
 // file or else from the GPX archive; the result is 1 when such a value differs from
 // what the store held (the caller then holds data that is not saved), else 0. A product
 // whose data folder cannot be made gives 0 and changes no output.
-int ListRead(int record, int date, int& count, ListValues& values, int& labelWidth, int& selected);
+//
+// `unread`, when given, is set (never cleared) when a file the table comes from is there
+// but could not be read (its months, a month file, a record): the table then lacks values
+// the store holds, and must be neither shown as the day's nor written back.
+int ListRead(int record, int date, int& count, ListValues& values, int& labelWidth, int& selected,
+             bool* unread = nullptr);
+
+// Tells, under the window's caption `title`, that the files of the product `name` (its
+// master record, months or prices) could not all be read: what the window shows is not
+// the whole day.
+void ListUnreadTell(const std::string& title, const std::string& name);
 
 struct PriceRec;
 class RecordFile;
@@ -59,15 +70,16 @@ std::array<int, 7> ListSessionSlots(const std::string& master);
 void ListRowFill(const PriceRec& rec, const std::array<int, 7>& sessionSlot, ListRow& row);
 
 // Record `number` of an open price file holding `records` records; an empty record
-// outside 1 .. records or when it cannot be read.
-PriceRec ListDayRead(const RecordFile& file, std::int64_t number, std::int64_t records);
+// outside 1 .. records or when it cannot be read (then `unread`, when given, is set).
+PriceRec ListDayRead(const RecordFile& file, std::int64_t number, std::int64_t records, bool* unread = nullptr);
 
 // The previous price of `date` in a month file whose first trading day is `firstDay`:
 // the rightmost session with a price on the nearest earlier weekday that has one,
 // looking back about half a month of record slots; 0 when none is found. `fill`, when
 // set, may complete a day the file lacks before it is looked at.
 float ListPrevPrice(const RecordFile& file, std::int64_t records, int date, int firstDay,
-                    const std::array<int, 7>& sessionSlot, const std::function<void(int, PriceRec&)>& fill = {});
+                    const std::array<int, 7>& sessionSlot, const std::function<void(int, PriceRec&)>& fill = {},
+                    bool* unread = nullptr);
 
 // Word 0 of the product's record in MenuDir + "LINE-000.DBF": its saved contract-month
 // choice as stored (0 when the file or record is missing).

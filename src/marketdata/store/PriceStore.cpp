@@ -127,6 +127,7 @@ PriceRec YearTotalsRec(const PriceRec& held, const std::vector<PriceRec>& months
 
 bool PriceWriter::close() {
   openPath.clear();
+  madeEmpty = false;
   sizeSeen = 0;
   lastNumber = 0;
   lastBytes.clear();
@@ -167,7 +168,7 @@ bool CountsUsable(const PriceValues& values, const PriceFlags& flags) {
 bool Merge(PriceRec& rec, const PriceValues& values, const PriceFlags& flags) {
   PriceRec out = rec;
   for (int i = 1; i <= 6; ++i)
-    if (flags[static_cast<std::size_t>(i)] == 1) out.Price[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(i)];
+    if (flags[static_cast<std::size_t>(i)] == 1) out.Price[static_cast<std::size_t>(i)] = static_cast<float>(values[static_cast<std::size_t>(i)]);
 
   std::int64_t dekidaka = rec.Dekidaka, torikumi = rec.Torikumi, tenbai = rec.Tenbai,
                kaimodoshi = rec.Kaimodoshi, jikoUri = rec.JikoUri, jikoKai = rec.JikoKai,
@@ -259,9 +260,11 @@ PriceWriteStatus StoreRecord(PriceWriter& writer, const std::string& local, cons
       if (FileExists(cdFile) && !PriceFileFromCd(cdFile, localFile))
         return Done(writer, quoteTime, PriceWriteStatus::CdCopyFailed);
     }
+    const bool existed = FileExists(localFile);
     if (!writer.file.open(nativePath(localFile), RecordFile::Mode::Create, pricerec::Length))
       return Done(writer, quoteTime, PriceWriteStatus::OpenFailed);
     writer.openPath = localFile;
+    writer.madeEmpty = !existed;
   }
   RecordFile& file = writer.file;
 
@@ -300,9 +303,16 @@ PriceWriteStatus StoreRecord(PriceWriter& writer, const std::string& local, cons
     run += bytes;
     if (file.writeAt(n * pricerec::Length, run) != IoStatus::Ok) {
       std::error_code ec;
-      fs::resize_file(file.path(), static_cast<std::uintmax_t>(size), ec);
+      if (writer.madeEmpty && size == 0) {
+        const fs::path made = file.path();
+        writer.close();
+        fs::remove(made, ec);
+      } else {
+        fs::resize_file(file.path(), static_cast<std::uintmax_t>(size), ec);
+      }
       return Done(writer, quoteTime, PriceWriteStatus::WriteFailed);
     }
+    writer.madeEmpty = false;
     writer.sizeSeen = r * pricerec::Length;
     if (r - 1 > n) {
       writer.emptyFrom = n + 1;

@@ -118,7 +118,8 @@ bool PriceFileFromCd(const std::string& cd, const std::string& local);
 //   7 出来高  8 取組高  9 新規売  10 転売  11 新規買  12 買戻  13 自己売  14 自己買
 //   15 取組高 (a second copy, never stored)  16 片建玉     present when the flag is 8 or more
 //   17 売店 count  18 買店 count                          present when the flag is 6 or more
-using PriceValues = std::array<float, 19>;
+// A double holds every count of the 32-bit fields exactly; prices are stored as Singles.
+using PriceValues = std::array<double, 19>;
 using PriceFlags = std::array<std::int16_t, 19>;
 
 // The price file a writer keeps open between calls, so that consecutive days of one
@@ -142,6 +143,9 @@ struct PriceWriter {
   // not written since. While lastKnown holds they are zeros in the file, so a day
   // stored into one (a file filled newest day first) needs no read.
   std::int64_t emptyFrom = 0, emptyTo = -1;
+  // The open file was made by this writer and holds nothing yet: a first write that
+  // fails takes it away again, as if it had never been asked for.
+  bool madeEmpty = false;
   bool isOpen() const { return file.isOpen(); }
   // False when what was written did not reach the file.
   bool close();

@@ -56,10 +56,16 @@ bool PriceFileOpen(const std::string& local, const std::string& cd, const std::s
 
 bool MonthFileRead(const std::string& local, const std::string& cd, const std::string& name, MonthFile& file) {
   RecordFile f;
-  if (!PriceFileOpen(local, cd, name, f)) return false;
+  file.unread = false;
+  if (!PriceFileOpen(local, cd, name, f)) {
+    file.unread = !name.empty() && FileExists(local + name);
+    return false;
+  }
   file.count = std::min<std::int64_t>(f.count(), pricerec::MaxRecord);
-  if (file.count > 0 && f.readAt(0, static_cast<std::size_t>(file.count) * pricerec::Length, file.data) != IoStatus::Ok)
+  if (file.count > 0 && f.readAt(0, static_cast<std::size_t>(file.count) * pricerec::Length, file.data) != IoStatus::Ok) {
     file.count = 0;
+    file.unread = true;
+  }
   return true;
 }
 

@@ -49,6 +49,8 @@ void WalkMonthsLoad(const std::string& code, bool stock, const std::string& kind
 struct MonthFile {
   std::string data;
   std::int64_t count = 0;
+  // The file is there but could not be read (count 0): its days are unknown, not empty.
+  bool unread = false;
 };
 
 // Opens the price file `name` for reading from the folder `local`, else from the CD's

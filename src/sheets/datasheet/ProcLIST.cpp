@@ -49,9 +49,12 @@ void ProcLIST::ListGot() {
     std::string rec;
     n = TukiList(rec, record, date, months);
     int count = n, chartChoice = 0;
-    // Whether the store held every value is of no concern to a sheet, which never saves.
-    ListRead(record, date, count, values, labelWidth, chartChoice);
+    // Whether the store held every value is of no concern to a sheet, which never saves;
+    // whether it could read them is: a value it could not read would pass for none.
+    bool unread = false;
+    ListRead(record, date, count, values, labelWidth, chartChoice, &unread);
     ListDraw();
+    if (unread || masterUnread || months.Unread) ListUnreadTell("帳票"_sj, code);
     selected = std::min(selected, n);
     reload = false;
   }

@@ -111,6 +111,7 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
       labelName_[1]->setText(Q(model_->labelName1));
     };
     grid->Scroll = [this, g] {
+      PlaceHeads(g);
       const int top = grids_[static_cast<std::size_t>(g)]->topRow();
       for (int o = 0; o < 3; ++o)
         if (o != g && grids_[static_cast<std::size_t>(o)]->topRow() != top)
@@ -221,10 +222,9 @@ void FormListLine::Progress(int max, int value, bool visible) {
 
 void FormListLine::Heads(const std::vector<std::string>& heads) {
   auto& panels = heads_[LineGridPrices];
-  for (std::size_t c = 0; c < panels.size(); ++c) {
-    panels[c]->setCaption(c < heads.size() ? heads[c] : std::string());
-    panels[c]->setVisible(c < heads.size());
-  }
+  pricesHeads_ = heads.size();
+  for (std::size_t c = 0; c < panels.size(); ++c) panels[c]->setCaption(c < heads.size() ? heads[c] : std::string());
+  PlaceHeads(LineGridPrices);
 }
 
 bool FormListLine::Yield() {
@@ -269,27 +269,21 @@ void FormListLine::Layout() {
   PlaceHand(32 + 22 + 2);
   const LineLayout l = m.ListLineSize(hand_->width(), hand_->height());
   const int top = 25;
-  // Each picture: the corner and column heads in a row, the grid below them.
+  // Each picture: the corner and column heads in a row, the grid below them. A grid wider
+  // than the room the window leaves it scrolls its columns, its heads with them.
   auto place = [&](int g, int x, int y, int height) {
     QWidget* p = pictures_[static_cast<std::size_t>(g)];
     const GridModel& gm = m.grids[static_cast<std::size_t>(g)];
     int width = 0;
     for (int c = 0; c < gm.cols(); ++c) width += TwipsToPixels(gm.colWidth(c));
     width += 18;  // the vertical scroll bar
+    // The volume grid stands inside the prices' picture: its room ends at the list area's edge.
+    const int inHand = p->parentWidget() == hand_ ? x : p->parentWidget()->x() + x;
+    width = std::max(TwipsToPixels(gm.colWidth(0)) + 18, std::min(width, hand_->width() - inHand));
     p->setGeometry(x, y, width, std::max(height, kHeadHeight));
     corners_[static_cast<std::size_t>(g)]->setGeometry(0, 0, TwipsToPixels(gm.colWidth(0)), kHeadHeight);
-    int hx = TwipsToPixels(gm.colWidth(0));
-    auto& panels = heads_[static_cast<std::size_t>(g)];
-    for (std::size_t c = 0; c < panels.size(); ++c) {
-      const int col = static_cast<int>(c) + 1;
-      const bool shows = col < gm.cols();
-      if (g != LineGridPrices) panels[c]->setVisible(shows);
-      if (!shows) continue;
-      const int cw = TwipsToPixels(gm.colWidth(col));
-      panels[c]->setGeometry(hx, 0, cw, kHeadHeight);
-      hx += cw;
-    }
     grids_[static_cast<std::size_t>(g)]->setGeometry(0, kHeadHeight, width, std::max(0, height - kHeadHeight));
+    PlaceHeads(g);
   };
   pictures_[LineGridPrices]->setVisible(l.prices);
   pictures_[LineGridBreakdown]->setVisible(l.breakdown);
@@ -309,8 +303,26 @@ void FormListLine::Layout() {
   }
   if (l.breakdown) {
     const int x = l.breakdownRight ? pictures_[LineGridPrices]->width() : 0;
-    const int y = l.prices && !l.breakdownRight ? top + l.breakdownTop : top;
+    // Under the prices the breakdown's top is the layout's, from the top of the list area.
+    const int y = l.prices && !l.breakdownRight ? l.breakdownTop : top;
     place(LineGridBreakdown, x, y, l.breakdownHeight);
+  }
+}
+
+void FormListLine::PlaceHeads(int g) {
+  const GridModel& gm = model_->grids[static_cast<std::size_t>(g)];
+  // The columns left of the grid's left column are scrolled out of view, their heads too.
+  const int left = std::max(1, grids_[static_cast<std::size_t>(g)]->leftCol());
+  int hx = TwipsToPixels(gm.colWidth(0));
+  auto& panels = heads_[static_cast<std::size_t>(g)];
+  for (std::size_t c = 0; c < panels.size(); ++c) {
+    const int col = static_cast<int>(c) + 1;
+    const bool shows = col < gm.cols() && col >= left && (g != LineGridPrices || c < pricesHeads_);
+    panels[c]->setVisible(shows);
+    if (!shows) continue;
+    const int cw = TwipsToPixels(gm.colWidth(col));
+    panels[c]->setGeometry(hx, 0, cw, kHeadHeight);
+    hx += cw;
   }
 }
 

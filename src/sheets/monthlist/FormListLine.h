@@ -56,6 +56,8 @@ class FormListLine : public ModelGridWindow<ProcLINE>, public LineView, public D
   // Refreshed only while the price grid shows.
   bool Resized() override;
   void Layout() override;
+  // The column heads of grid `g` over the columns it shows, from its left column on.
+  void PlaceHeads(int g);
 
  private:
 
@@ -63,6 +65,7 @@ class FormListLine : public ModelGridWindow<ProcLINE>, public LineView, public D
   std::array<Grid*, 3> grids_{};
   std::array<Panel3D*, 3> corners_{};
   std::array<std::vector<Panel3D*>, 3> heads_{};
+  std::size_t pricesHeads_ = 7;  // the price grid's heads the product has
   QLabel* labelInfo_ = nullptr;
   bool closing_ = false;
 };

@@ -21,6 +21,7 @@
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 #include "windows/FormHelpers.h"
 #include "windows/TukiMenu.h"
 
@@ -369,14 +370,15 @@ void ListLineGrids(int product, int tuki, int choice, int count, LineRows& rows,
     for (int k = 0; k < priceCols; ++k) {
       const int s = slotOf[static_cast<std::size_t>(k)];
       const float value = s >= 1 ? static_cast<float>(rows.Day[i][static_cast<std::size_t>(s)]) : 0.0f;
-      p.setTextMatrix(r, k + 1, value == 0 ? std::string("-") : LeftTrim(FormatSingle(price, value)));
+      p.setTextMatrix(r, k + 1, value == 0 ? std::string("-") : LeftTrim(ScreenSingle(price, value)));
     }
     // Against the next older row; no price on either side is no change to show.
     std::string diff;
     if (r + 1 < count) {
       const float now = lastPrice(r + 1), before = lastPrice(r + 2);
       const float delta = now - before;
-      diff = now == 0 || before == 0 || delta == 0 ? std::string("-") : LeftTrim(FormatSingle(change, delta));
+      // Too wide for its template, the change shows the overflow form rather than lose its sign.
+      diff = now == 0 || before == 0 || delta == 0 ? std::string("-") : LeftTrim(ScreenSingle(change, delta));
     }
     p.setTextMatrix(r, priceCols + 1, diff);
     const auto& s = rows.Sums[i][static_cast<std::size_t>(plane)];

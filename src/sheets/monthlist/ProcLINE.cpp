@@ -4,12 +4,15 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "Seams.h"
+#include "SysFile.h"
 #include "calendar/Calendar.h"
 #include "monthlist/ListLinePrint.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
+#include "screen/CellScreen.h"
 #include "screen/KeyCodes.h"
 #include "screen/Messages.h"
+#include "store/DayGrids.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "store/ListRead.h"
@@ -111,13 +114,15 @@ void ProcLINE::Load(int lvl, const std::string& codeList, int rec, int day, int 
   labelName1.clear();
 }
 
-// Every column right-aligned and as wide as its head panel.
+// Every column right-aligned and as wide as its head panel; the count columns (volume,
+// open interest and the breakdown) as wide as eight digits need in the grids' font.
 void ProcLINE::Widths() {
   for (int g = 0; g < 3; ++g) {
     GridModel& m = grids[static_cast<std::size_t>(g)];
-    const int cell = g == LineGridBreakdown ? kLineBreakdownWidth : kLineCellWidth;
+    const int cell = (g == LineGridBreakdown ? kLineBreakdownWidth : kLineCellWidth) * 15;
+    const bool counts = g != LineGridPrices;
     for (int c = 0; c < m.cols(); ++c) {
-      m.setColWidth(c, (c == 0 ? kLineDateWidth : cell) * 15);
+      m.setColWidth(c, c == 0 ? kLineDateWidth * 15 : counts ? FigureColumnTwips(cell, kCountDigits) : cell);
       m.setColAlignment(c, 6);
     }
   }
@@ -363,7 +368,7 @@ void ProcLINE::Output(int key, int shift) {
     MsgLineShow(31, *msg_);
   } else {
     if (outName.empty() || PathCheck(outName) != 0) return;
-    file = std::fopen(nativePath(outName).c_str(), FileExists(outName) ? "ab" : "wb");
+    file = sys::fopen(nativePath(outName).c_str(), FileExists(outName) ? "ab" : "wb");
     if (file == nullptr) {
       tellUser(QStringLiteral("ザノ"),
                QStringLiteral("出力ファイルに書き込めませんでした。\n%1").arg(QString::fromStdString(nativePath(outName).string())),

@@ -5,6 +5,7 @@
 #include "store/ListPrint.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 #include "windows/FormHelpers.h"
 
 #include <algorithm>
@@ -19,7 +20,16 @@ namespace {
 const QColor kTotalsBack(0, 255, 0);
 const QColor kMarkBack(128, 128, 128);
 
-std::string Plain(float v) { return v == 0 ? std::string("-") : SingleText(v); }
+
+// A price as a plain number: its shortest decimal text, but never in an exponent form
+// (a Single past 10^7 writes one), which the grid would cut into another number; so
+// large a Single has no fraction to show.
+std::string Plain(double v) {
+  if (v == 0) return "-";
+  const std::string text = SingleText(static_cast<float>(v));
+  if (text.find_first_of("Ee") == std::string::npos) return text;
+  return LeftTrim(ScreenDouble(std::string(40, '#') + "0", v));
+}
 
 }  // namespace
 
@@ -46,10 +56,11 @@ GridModel& ContGrids::grid(int index) {
 }
 
 void ContGrids::ContDraw(const CodeRec& master, const std::string& label, int date, const ContBoard& board) {
-  // The option's month keys head the rows; the underlying's templates write its prices.
-  TukiArrays months = board.underMonths;
-  months.TukiMonth = board.months.TukiMonth;
-  upper.Fill(master, label, date, months, board.iTUKI, board.f3DT, false);
+  // Each option month heads the row of the underlying's month of the same name, so that
+  // a month's prices and counts stand under its own label.
+  TukiArrays months;
+  const ListValues lines = board.UnderByMonth(months);
+  upper.Fill(master, label, date, months, board.iTUKI, lines, false);
   ContDraw2(master, board);
 }
 
@@ -68,7 +79,7 @@ void ContGrids::ContDraw2(const CodeRec& master, const ContBoard& board) {
   for (int c = 0; c < options.cols(); ++c) options.setColAlignment(c, c == 0 ? AlignCenterCenter : AlignRightCenter);
 
   const int rows = board.iZP + 2;
-  const std::string strikeFormat = EntryAt(board.underMonths.TukiDisplay, board.lastRead);
+  const std::string strikeFormat = board.UnderDisplay(board.lastRead);
   const std::string changeFormat = EntryAt(board.months.TukiDisplay, 1);
   for (GridModel* m : {&options, &optionVolume}) {
     m->setRows(std::max(rows, 1));

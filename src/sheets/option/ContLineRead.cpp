@@ -12,6 +12,7 @@
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
+#include "text/ScreenNumber.h"
 #include "windows/FormHelpers.h"
 
 #include <algorithm>
@@ -103,7 +104,9 @@ void ContLineRead(int record, int date, int choice, const std::string& strike, i
     for (int j = 0; j < names; ++j) {
       const int s = sessionSlots[static_cast<std::size_t>(j)];
       const float p = s >= 1 ? v[static_cast<std::size_t>(s)] : 0.0f;
-      out.prices.setTextMatrix(row, 2 + j, p == 0 ? std::string("-") : LeftTrim(FormatSingle(display, p)));
+      // Too wide for its template, a price or a change shows the overflow form, never
+      // its last digits or the change without its sign.
+      out.prices.setTextMatrix(row, 2 + j, p == 0 ? std::string("-") : LeftTrim(ScreenSingle(display, p)));
     }
     out.volume.setTextMatrix(row, 0, mmdd);
     out.volume.setTextMatrix(row, 1, OptionCountText(rec.Dekidaka));
@@ -115,7 +118,7 @@ void ContLineRead(int record, int date, int choice, const std::string& strike, i
     std::string text = "-";
     if (r < out.count) {
       const float d = out.last[static_cast<std::size_t>(r)] - out.last[static_cast<std::size_t>(r + 1)];
-      text = d == 0 ? std::string("0") : LeftTrim(FormatSingle(change, d));
+      text = d == 0 ? std::string("0") : LeftTrim(ScreenSingle(change, d));
     }
     out.prices.setTextMatrix(r - 1, names + 2, text);
   }

@@ -68,7 +68,7 @@ void ContPrint(std::FILE* file, const CodeRec& master, const std::string& label,
     PrintLine(file, line + counts(board.lineTotals[7], board.lineTotals[8]), 1);
   }
 
-  const std::string strikeFormat = EntryAt(board.underMonths.TukiDisplay, board.lastRead);
+  const std::string strikeFormat = board.UnderDisplay(board.lastRead);
   const std::string display = EntryAt(board.months.TukiDisplay, board.iTUKI);
   const std::string change = "+" + LeftTrim(display);
   for (int m = 1; m <= n; ++m) {

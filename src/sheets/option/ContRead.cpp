@@ -46,11 +46,16 @@ const T& At(const std::vector<T>& v, int i) {
 }
 
 // The option product's month file of one strike, local copy first.
-void OpenStrikeFile(RecordFile& file, const std::string& local, const std::string& cd, const std::string& strike,
+// False when the file is there (here or on the data CD) but could not be opened.
+bool OpenStrikeFile(RecordFile& file, const std::string& local, const std::string& cd, const std::string& strike,
                     const std::string& name) {
-  if (name.empty() || !IsPlainFileName(strike)) return;
-  if (!file.open(nativePath(local + strike + "\\" + name), RecordFile::Mode::Read, pricerec::Length) && !cd.empty())
-    file.open(nativePath(cd + strike + "\\" + name), RecordFile::Mode::Read, pricerec::Length);
+  if (name.empty() || !IsPlainFileName(strike)) return true;
+  const std::string here = local + strike + "\\" + name;
+  if (file.open(nativePath(here), RecordFile::Mode::Read, pricerec::Length)) return true;
+  if (FileExists(here)) return false;
+  if (cd.empty()) return true;
+  const std::string there = cd + strike + "\\" + name;
+  return file.open(nativePath(there), RecordFile::Mode::Read, pricerec::Length) || !FileExists(there);
 }
 
 }  // namespace
@@ -76,33 +81,68 @@ int StrikeFindValue(const std::vector<std::string>& strikes, float value) {
   return 0;
 }
 
-int ContUnderlying(int record) {
+int ContUnderlying(int record, bool* unread) {
   const std::string key = CodeKeyOf(record);
   if (key.empty()) return 0;
   std::string master;
   TukiArrays months;
   TukiList(master, record, 0, months);
+  if (unread && months.Unread) *unread = true;
   if (field::getText(master, coderec::Trade, 1) != "2") return record;
   const std::string code = Trimmed(field::getText(master, coderec::PutCall, 8));
   return code.empty() ? 0 : CodeIndex(code);
 }
 
+int ContBoard::UnderLine(int i) const {
+  const std::int32_t key = EntryAt(months.TukiMonth, i);
+  if (i < 1 || key == 0) return 0;
+  const int lines = static_cast<int>(f3DT.size()) - 1;
+  for (int j = 1; j <= lines; ++j)
+    if (EntryAt(underMonths.TukiMonth, j) == key) return j;
+  return 0;
+}
+
+std::string ContBoard::UnderDisplay(int i) const {
+  const int j = UnderLine(i);
+  return EntryAt(underMonths.TukiDisplay, j >= 1 ? j : 1);
+}
+
+ListValues ContBoard::UnderByMonth(TukiArrays& shown) const {
+  shown = underMonths;
+  const int n = std::max(iTUKI, 0);
+  ListValues lines(static_cast<std::size_t>(n) + 1, ListRow{});
+  if (!f3DT.empty()) lines[0] = f3DT[0];
+  shown.TukiMonth.assign(static_cast<std::size_t>(n) + 1, 0);
+  shown.TukiDisplay.assign(static_cast<std::size_t>(n) + 1, std::string());
+  for (int i = 1; i <= n; ++i) {
+    const auto ii = static_cast<std::size_t>(i);
+    shown.TukiMonth[ii] = EntryAt(months.TukiMonth, i);
+    shown.TukiDisplay[ii] = UnderDisplay(i);
+    if (const int j = UnderLine(i); j >= 1) lines[ii] = f3DT[static_cast<std::size_t>(j)];
+  }
+  return lines;
+}
+
 void ContRead(int iCODE, int lDATE, int choice, ContBoard& board) {
-  board.underlying = ContUnderlying(iCODE);
+  bool unread = false;
+  board.underlying = ContUnderlying(iCODE, &unread);
   board.f3DT.assign(1, ListRow{});
   board.underMonths = TukiArrays{};
   if (board.underlying >= 1) {
     int count = 0, selected = 0;
-    ListRead(board.underlying, lDATE, count, board.f3DT, board.labelWidth, selected);
+    ListRead(board.underlying, lDATE, count, board.f3DT, board.labelWidth, selected, &unread);
     board.iTUKI = count;
     std::string master;
     TukiList(master, board.underlying, lDATE, board.underMonths);
+    unread = unread || board.underMonths.Unread;
   }
   board.strikes.clear();
   ContRead2(iCODE, lDATE, choice, board);
+  board.unread = board.unread || unread;
 }
 
 void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
+  board.unread = false;
   board.f3DT2.assign(1, ListRow{});
   board.i2LINE.assign(1, 0);
   board.iCONT3 = 0;
@@ -116,9 +156,11 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
   if (DataPath(code, local, cd) == 0 || DataDirMake(code) == 2) return;
   std::string master;
   board.iTUKI = TukiList(master, iCODE, lDATE, board.months);
+  bool& unread = board.unread;
+  unread = board.months.Unread;
   const std::array<int, 7> sessionSlot = ListSessionSlots(master);
   std::vector<CostRec> costs;
-  CostLoad(code, costs);
+  if (CostLoad(code, costs) == StoreStatus::Failed) unread = true;
 
   int from = 1, to = board.iTUKI;
   if (choice >= 1 && choice <= board.iTUKI) from = to = choice;
@@ -126,7 +168,9 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
   for (int i = from; i <= to; ++i) {
     const auto ii = static_cast<std::size_t>(i);
     board.lastRead = i;
-    const float P = ii < board.f3DT.size() ? board.f3DT[ii][19] : 0.0f;
+    // The underlying's price of the same month: the futures line i may be another month.
+    const int under = board.UnderLine(i);
+    const auto P = static_cast<float>(under >= 1 ? board.f3DT[static_cast<std::size_t>(under)][19] : 0.0);
     const std::string name = PriceFileName(board.months.TukiMonth[ii], 6);
 
     if (board.strikes.empty()) {
@@ -146,7 +190,7 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
     const float step = row >= 1 ? costs[static_cast<std::size_t>(row - 1)].strikeStep : 0.0f;
     float A = P;
     StrikeRound(step, A);
-    const std::string& format = At(board.underMonths.TukiDisplay, i);
+    const std::string format = board.UnderDisplay(i);
     if (A > 0) {
       for (int k = -3; k <= 3; ++k) {
         const float v = A + static_cast<float>(k) * step;
@@ -174,10 +218,10 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
       const std::string& entry = board.strikes[static_cast<std::size_t>(j - 1)];
       ListRow& line = lines[static_cast<std::size_t>(j)];
       RecordFile file;
-      OpenStrikeFile(file, local, cd, Trimmed(entry), name);
+      if (!OpenStrikeFile(file, local, cd, Trimmed(entry), name)) unread = true;
       const std::int64_t records = file.isOpen() ? file.count() : 0;
       const int firstDay = board.months.TukiTop[ii];
-      const PriceRec rec = ListDayRead(file, PriceRecordNumber(lDATE, firstDay), records);
+      const PriceRec rec = ListDayRead(file, PriceRecordNumber(lDATE, firstDay), records, &unread);
       ListRowFill(rec, sessionSlot, line);
       for (std::size_t col : {13u, 14u, 16u, 17u, 18u}) line[col] = 0;
       line[0] = StrikeValue(entry);
@@ -189,7 +233,7 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
       }
       board.lineTotals[7] += rec.Dekidaka;
       board.lineTotals[8] += rec.Torikumi;
-      line[19] = records > 0 ? ListPrevPrice(file, records, lDATE, firstDay, sessionSlot) : 0.0f;
+      line[19] = records > 0 ? ListPrevPrice(file, records, lDATE, firstDay, sessionSlot, {}, &unread) : 0.0f;
     }
     for (int j = lo; j <= hi; ++j) {
       board.f3DT2.push_back(lines[static_cast<std::size_t>(j)]);

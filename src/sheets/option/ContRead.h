@@ -37,7 +37,11 @@ T EntryAt(const std::vector<T>& v, int i) {
 }
 
 struct ContBoard {
-  // Underlying months: row 0 totals, row i month i (shown under the option's month i).
+  // Underlying months: row 0 totals, row j the underlying's month j, as it lists them.
+  // The futures and the options of a product list months of their own (the futures may
+  // start a month earlier and end a month before): option month i is shown with, and
+  // takes its at-the-money strike from, the futures month of the same year and month
+  // (UnderLine).
   ListValues f3DT;
   // Option lines: row k line k (row 0 unused); column 0 the strike.
   ListValues f3DT2{1};
@@ -59,11 +63,27 @@ struct ContBoard {
   int underlying = 0;      // record of the underlying product
   int lastRead = 0;        // the last month ContRead2 read (its template writes the strikes)
   int labelWidth = 4;      // the widest underlying month label
+  // A file the last load read from (months, costs, a price or strike file) was there but
+  // could not be read: the board lacks values the store holds.
+  bool unread = false;
+
+  // The row of f3DT of option month `i`: the underlying's month with the same month key,
+  // 0 when the underlying lists none.
+  int UnderLine(int i) const;
+  // The underlying's display template for option month `i`: its same month's, else its
+  // nearest month's (the product's templates are the same for every month).
+  std::string UnderDisplay(int i) const;
+  // The underlying's months laid under the option's: row i the futures line of option
+  // month i (empty when the underlying has no such month), row 0 the underlying's
+  // totals row, for the board's `iTUKI` option months; `months` gets the option's month
+  // keys and the underlying's templates.
+  ListValues UnderByMonth(TukiArrays& months) const;
 };
 
 // The underlying of product `record`: the product named in its option field for an
 // option product, else the product itself; 0 when the named product is unknown.
-int ContUnderlying(int record);
+// `unread`, when given, is set when the product's master record could not be read.
+int ContUnderlying(int record, bool* unread = nullptr);
 
 // Loads the underlying months of option product `iCODE` on `lDATE` (yyyymmdd) into
 // `f3DT` by the data sheet's own reader, empties the strike list and loads the option

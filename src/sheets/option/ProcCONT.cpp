@@ -1,6 +1,7 @@
 // The option price board's model: loading, drawing and the keys.
 #include "option/ProcCONT.h"
 
+#include "Cp932.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
 #include "option/ContPrint.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 
 namespace zano {
+
+using namespace literals;
 
 namespace {
 
@@ -46,6 +49,7 @@ void ProcCONT::ContGot() {
     grids.ContDraw(master, label, date, board);
     if (board.iTUKI < choice) choice = selected;
     reload = false;
+    if (board.unread || masterUnread) ListUnreadTell("オプション"_sj, label);
   }
   FunSet(shift_);
 }
@@ -98,6 +102,7 @@ void ProcCONT::MonthHeadClick(int i) {
   board.strikes.clear();
   ContRead2(record, date, choice, board);
   grids.ContDraw2(master, board);
+  if (board.unread) ListUnreadTell("オプション"_sj, label);
 }
 
 void ProcCONT::ProductStep(int direction) {
@@ -179,9 +184,13 @@ void ProcCONT::ContKey(int key, bool ctrl, int shift) {
     if (!news.empty() && Openers().Comms.InfoShow) Openers().Comms.InfoShow(level, news, date);
     lineRedraw = true;
   } else if (key == k.F6 && page == 1) {
-    const int chartChoice = ctrl || selected == 0 ? -1 : choice;
+    // The chart is the underlying's: its own month of the chosen option month, and its
+    // own count of months.
+    const int line = ctrl || selected == 0 ? 0 : board.UnderLine(choice);
+    const int chartChoice = line >= 1 ? line : -1;
+    const int underMonths = std::max(static_cast<int>(board.f3DT.size()) - 1, 0);
     if (Openers().ChartData.GrphShow)
-      Openers().ChartData.GrphShow(level, 0, "", ZanoFrame().HostMode, ContUnderlying(record), date, board.iTUKI,
+      Openers().ChartData.GrphShow(level, 0, "", ZanoFrame().HostMode, ContUnderlying(record), date, underMonths,
                                    chartChoice, PositionNone);
     lineRedraw = true;
   }

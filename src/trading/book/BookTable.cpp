@@ -102,7 +102,7 @@ void BookTable::Load(int limit) {
     a.record = records_[k];
     a.seen = AccountIdentityOf(folder_, a.record);
     std::string data, bytes;
-    a.readable = recovered && ReadAll(AccountFile(folder_, "DATA", a.record, ".DAT"), data) &&
+    a.readable = recovered && !(k == 0 && periodUnread_) && ReadAll(AccountFile(folder_, "DATA", a.record, ".DAT"), data) &&
                  ReadAll(AccountFile(folder_, "BOOK", a.record, ".DAT"), bytes);
     if (!a.readable) {
       data.clear();

@@ -708,17 +708,36 @@ std::string LineFor(DataRec& rec, int level, int mode) {
 
 }  // namespace
 
+namespace {
+
+// The line of an account whose record could not be read: blanks would stand as an
+// account without a name, and the fields of the line before as this account's.
+std::string UnreadLine(DataRec& rec) {
+  rec = DataRecParse(DataRecBlank());
+  return Fit("取引先を読み込めませんでした。"_sj, kLineWidth);
+}
+
+}  // namespace
+
 std::string CalcLine(const RecordFile& file, DataRec& rec, int level, int n, int mode) {
   rec.name.clear();
   rec.staff.clear();
   std::string bytes;
-  if (n >= 1 && file.isOpen() && file.read(n, bytes) == IoStatus::Ok) rec = DataRecParse(bytes);
+  if (n >= 1 && file.isOpen()) {
+    const IoStatus status = file.read(n, bytes);
+    if (status == IoStatus::Failed) return UnreadLine(rec);
+    if (status == IoStatus::Ok) rec = DataRecParse(bytes);
+  }
   return LineFor(rec, level, mode);
 }
 
 std::string CalcLine(const std::string& folder, DataRec& rec, int level, int n, int mode) {
   RecordFile file;
-  file.open(nativePath(DataName(folder)), RecordFile::Mode::Read, datarec::Length);
+  const auto path = nativePath(DataName(folder));
+  if (!file.open(path, RecordFile::Mode::Read, datarec::Length) && n >= 1) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) || ec) return UnreadLine(rec);
+  }
   return CalcLine(file, rec, level, n, mode);
 }
 

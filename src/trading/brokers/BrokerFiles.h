@@ -211,7 +211,9 @@ void CalcPeriod(std::int32_t date, std::int32_t& start, std::int32_t& end);
 
 // The 76-byte line of account n in the list windows, by mode 1 .. 5; blanks for any other
 // mode, and 76 "-" for an account whose rights digit is above `level`. Record n is read
-// into `rec` (its name and staff blanked first; a failed read leaves the rest as it was).
+// into `rec` (its name and staff blanked first; a record past the end leaves the rest as
+// it was). A record that is there but cannot be read gives a line that says so, and a
+// blank `rec`.
 std::string CalcLine(const RecordFile& file, DataRec& rec, int level, int n, int mode);
 std::string CalcLine(const std::string& folder, DataRec& rec, int level, int n, int mode);
 // The caption line over CalcLine's lines of a mode; empty for any other mode.

@@ -8,7 +8,7 @@ namespace zano {
 
 void FiscalPeriod::PeriodOpen(const std::string& folder, const std::vector<int>& records, std::int32_t date) {
   DataRec rec;
-  if (!records.empty()) DataRecRead(folder, records[0], rec);
+  periodUnread_ = !records.empty() && DataRecRead(folder, records[0], rec) == BrokerStatus::Failed;
   top_ = ValLong(rec.fiscalStart);
   last_ = 0;
   CalcPeriod(date, top_, last_);

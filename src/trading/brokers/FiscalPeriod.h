@@ -30,6 +30,9 @@ class FiscalPeriod {
   bool PeriodCurrent(std::int32_t date);
 
   std::int32_t top_ = 0, last_ = 0;
+  // The first account's record, which holds the fiscal start, could not be read: the
+  // period is a guess, and what a window loads for it is no account's.
+  bool periodUnread_ = false;
   bool backEnabled_ = true, nextEnabled_ = false, currentEnabled_ = false;
 };
 

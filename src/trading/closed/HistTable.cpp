@@ -100,7 +100,11 @@ void HistTable::Load(int limit) {
     account.record = records_[k];
     account.sums = stored.sums;
     account.seen = stored.identity;
-    account.readable = stored.readable;
+    account.readable = stored.readable && !(k == 0 && periodUnread_);
+    if (!account.readable) {
+      account.sums = {};
+      continue;
+    }
     // From the last record down: the newest closings first.
     for (auto it = stored.trades.rbegin(); it != stored.trades.rend(); ++it) {
       const Trade& t = it->trade;

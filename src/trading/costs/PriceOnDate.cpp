@@ -54,7 +54,12 @@ float LastAbove0(const float (&prices)[N]) {
 
 }  // namespace
 
-float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month, float strike) {
+float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month, float strike,
+                  std::string* unreadable) {
+  const auto unread = [unreadable](const std::string& name) {
+    if (unreadable && unreadable->empty()) *unreadable = name;
+    return 0.0f;
+  };
   // The walk builds dates from the date's year: a date from a damaged record may not.
   if (!DateInReach(date)) return 0;
   std::string local, cd;
@@ -78,7 +83,7 @@ float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month
   const StoreStatus loaded = DateLoad(code, months);
   // A file that cannot be read gives no first day; guessing 1 January would read
   // another day's record as this day's price.
-  if (loaded == StoreStatus::Failed) return 0;
+  if (loaded == StoreStatus::Failed) return unread(DateFileName(code));
   if (!months.empty()) {
     const int k = DateFind(months, month);
     if (k == 0) return 0;
@@ -92,6 +97,7 @@ float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month
   // Read only: valuing a position must never leave an empty price file behind.
   RecordFile file;
   std::int64_t records = 0;
+  std::string used;  // the price file read
   {
     const std::string name = PriceFileName(month, digits);
     std::string localFile, cdFile;
@@ -99,7 +105,7 @@ float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month
       if (strike != 0) {
         // As with the contract months: no price rather than another file's.
         std::string tpl;
-        if (!InputTemplate(code, month, tpl)) return 0;
+        if (!InputTemplate(code, month, tpl)) return unread(CostFileName(code));
         const std::string folder = StrikeFolderName(tpl, strike);
         if (!folder.empty()) {
           localFile = local + folder + "\\" + name;
@@ -114,6 +120,8 @@ float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month
                              : !cdFile.empty() && FileExists(cdFile)    ? &cdFile
                                                                         : nullptr;
     if (use && file.open(nativePath(*use), RecordFile::Mode::Read, pricerec::Length)) records = file.count();
+    else if (use) return unread(*use);
+    if (use) used = *use;
   }
   if (!file.isOpen() && !stock) return 0;
 
@@ -121,7 +129,9 @@ float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month
   std::int64_t r = PriceRecordNumber(date, start);
   std::string bytes;
   while (y * 10000 + m * 100 + d >= start) {
-    if (r >= 1 && r <= records && file.read(r, bytes) == IoStatus::Ok) {
+    const IoStatus status = r >= 1 && r <= records ? file.read(r, bytes) : IoStatus::NotRead;
+    if (status == IoStatus::Failed) return unread(used);
+    if (status == IoStatus::Ok) {
       const PriceRec rec = PriceRecRead(bytes);
       const float p[] = {rec.Price[1], rec.Price[2], rec.Price[3], rec.Price[4], rec.Price[5], rec.Price[6]};
       price = LastAbove0(p);

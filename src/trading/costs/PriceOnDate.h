@@ -14,7 +14,10 @@ namespace zano {
 // a date outside 19000101 .. 99991231; also when the month's first trading day cannot be
 // read, lies outside that range or after `date` (a damaged month file), and when the day's
 // price is not a number or too large for a position's price (a damaged record). Nothing
-// is written: a missing price file is not created.
-float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month, float strike);
+// is written: a missing price file is not created. `unreadable`, when given, gets the
+// system name of a file that is there but could not be read when that left no price: a
+// window that shows the position's figures must say so, not show them as fact.
+float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month, float strike,
+                  std::string* unreadable = nullptr);
 
 }  // namespace zano

@@ -6,6 +6,7 @@
 #include "FolderTree.h"
 #include "NativePath.h"
 #include "ReadFile.h"
+#include "SysFile.h"
 #include "files/TradeFiles.h"
 #include "text/FileUtils.h"
 
@@ -41,7 +42,7 @@ fs::path PathOf(const std::string& folder, const std::string& name) { return nat
 
 bool WriteAllTo(int fd, std::string_view bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = sys::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
@@ -51,18 +52,18 @@ bool WriteAllTo(int fd, std::string_view bytes) {
 
 // Writes the whole file and flushes it to the disk.
 bool WriteFlushed(const fs::path& path, std::string_view bytes, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
+  const int fd = sys::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool ok = WriteAllTo(fd, bytes);
-  ok = ::fsync(fd) == 0 && ok;
-  return ::close(fd) == 0 && ok;
+  ok = sys::fsync(fd) == 0 && ok;
+  return sys::close(fd) == 0 && ok;
 }
 
 void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = sys::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  sys::fsync(fd);
+  sys::close(fd);
 }
 
 // The operation and file name of one line of the list.
@@ -112,20 +113,20 @@ bool Apply(int dir, const std::string& folder, const std::string& line) {
     case 'R':
       if (::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT && ::fstatat(dir, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-      return ::renameat(dir, temp.c_str(), dir, target.c_str()) == 0;
+      return sys::renameat(dir, temp.c_str(), dir, target.c_str()) == 0;
     case 'A': {
       std::uintmax_t before = 0;
       in >> before;
       if (::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;  // appended, temporary gone
       std::string bytes;
       if (!S_ISREG(st.st_mode) || ReadFileWhole(PathOf(folder, name + kTempSuffix), bytes) != ReadStatus::Ok) return false;
-      const Fd fd(::openat(dir, target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666));
+      const Fd fd(sys::openat(dir, target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666));
       if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
       // Cut back to the length before the save first, so an append interrupted halfway
       // and finished again writes its notes once.
-      if (static_cast<std::uintmax_t>(st.st_size) > before && ::ftruncate(fd.get(), static_cast<off_t>(before)) != 0)
+      if (static_cast<std::uintmax_t>(st.st_size) > before && sys::ftruncate(fd.get(), static_cast<off_t>(before)) != 0)
         return false;
-      if (!WriteAllTo(fd.get(), bytes) || ::fsync(fd.get()) != 0) return false;
+      if (!WriteAllTo(fd.get(), bytes) || sys::fsync(fd.get()) != 0) return false;
       return ::unlinkat(dir, temp.c_str(), 0) == 0 || errno == ENOENT;
     }
     case 'D':
@@ -163,8 +164,8 @@ SaveInterrupt SetSaveInterrupt(SaveInterrupt hook) {
 
 FolderLock::FolderLock(const std::string& folder) {
   const fs::path path = PathOf(folder, "SAVE.LCK");
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = sys::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) fd_ = sys::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ >= 0) {
     while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
@@ -172,7 +173,7 @@ FolderLock::FolderLock(const std::string& folder) {
 }
 
 FolderLock::~FolderLock() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) sys::close(fd_);
 }
 
 void FolderSave::replace(const std::string& name, std::string bytes) { changes_.push_back({'R', name, std::move(bytes)}); }
@@ -221,7 +222,7 @@ CommitStatus FolderSave::commit() {
     fs::remove(PathOf(folder_, std::string(kList) + kTempSuffix), ec);
     return CommitStatus::Failed;
   }
-  fs::rename(PathOf(folder_, std::string(kList) + kTempSuffix), PathOf(folder_, kList), ec);
+  sys::rename(PathOf(folder_, std::string(kList) + kTempSuffix), PathOf(folder_, kList), ec);
   if (ec) {
     for (const Change& c : changes_) fs::remove(PathOf(folder_, c.name + kTempSuffix), ec);
     return CommitStatus::Failed;
@@ -232,7 +233,7 @@ CommitStatus FolderSave::commit() {
   bool done = true;
   std::istringstream lines(list);
   bool first = true;
-  const Fd folderFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const Fd folderFd(sys::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (std::string line; std::getline(lines, line);) {
     done = Apply(folderFd.get(), folder_, line) && done;
     if (first && Stop(SaveStage::FirstRename)) return CommitStatus::Interrupted;
@@ -260,7 +261,7 @@ bool FolderRecoverLocked(const std::string& folder) {
       if (!foreign.empty()) {
         // Not one line is carried out: the account is read as it stands, and the list is
         // kept for whoever looks into where it came from.
-        fs::rename(list, PathOf(folder, kRefusedList), ec);
+        sys::rename(list, PathOf(folder, kRefusedList), ec);
         qWarning().noquote() << QStringLiteral("%1%2 names \"%3\", which is no file of that folder: nothing of it "
                                                "was done, the account is read as it stands%4")
                                     .arg(cp932ToQString(folder), QString::fromLatin1(kList), cp932ToQString(foreign),
@@ -268,7 +269,7 @@ bool FolderRecoverLocked(const std::string& folder) {
                                             : QStringLiteral(" (the list is kept as %1)").arg(QString::fromLatin1(kRefusedList)));
         return true;
       }
-      const Fd folderFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      const Fd folderFd(sys::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       bool done = true;
       std::istringstream lines(text);
       for (std::string line; std::getline(lines, line);) done = Apply(folderFd.get(), folder, line) && done;

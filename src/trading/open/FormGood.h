@@ -56,6 +56,7 @@ class FormGood : public ListWindowShell {
     QPushButton* fix = nullptr;     // 精算: Command3
     QLabel* strikeCaption = nullptr;
     QLabel* grossCaption = nullptr;
+    QLabel* position = nullptr;  // 精算: the position it settles
     QFrame* orders = nullptr;
     std::array<QComboBox*, 3> lists{};
   };

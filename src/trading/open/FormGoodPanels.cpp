@@ -167,6 +167,10 @@ void FormGood::PanelsBuild() {
         p->grossCaption->setFont(font);
         second->addWidget(p->grossCaption);
         second->addWidget(display(103, kMoneyChars));
+        p->position = new QLabel(p->frame);
+        p->position->setObjectName(QStringLiteral("LabelPosition"));
+        p->position->setFont(font);
+        second->addWidget(p->position);
       }
       p->strikeCaption = new QLabel(QString::fromUtf8("権利行使価格"), p->frame);
       p->strikeCaption->setObjectName(QStringLiteral("LabelFore"));
@@ -303,6 +307,7 @@ void FormGood::PanelsSync(int editing) {
       head->setVisible(shown);
     }
     if (p->strikeCaption) p->strikeCaption->setVisible(s.strikeShown);
+    if (p->position) p->position->setText(Q(s.position));
     for (std::size_t i = 0; i < 10; ++i) {
       p->buttons[i]->setText(Q(s.caption[i]));
       p->buttons[i]->setEnabled(s.enabled[i]);

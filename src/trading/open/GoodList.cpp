@@ -10,6 +10,7 @@
 #include "calendar/TukiList.h"
 #include "costs/PositionCostRow.h"
 #include "costs/PriceOnDate.h"
+#include "settings/ProcINIT.h"
 #include "master/DateCost.h"
 #include "settings/CodeTable.h"
 #include "text/FileUtils.h"
@@ -51,12 +52,14 @@ bool BookBackOut(const std::string& folder, GoodAccount& a, std::int32_t date) {
 
 }  // namespace
 
-std::string GoodMasterRecord(const std::string& code, int& index) {
+std::string GoodMasterRecord(const std::string& code, int& index, std::string* unreadable) {
   std::string rec(kCodeRecLen, ' ');
   index = CodeIndex(code);
   if (index >= 1) {
     std::string read;
-    if (Codes().CodeFile.read(index, read) == IoStatus::Ok && read.size() >= kCodeRecLen) rec = std::move(read);
+    const IoStatus status = Codes().CodeFile.read(index, read);
+    if (status == IoStatus::Ok && read.size() >= kCodeRecLen) rec = std::move(read);
+    if (status == IoStatus::Failed && unreadable && unreadable->empty()) *unreadable = Env().MenuDir + "CODE0000.DEF";
   }
   return rec;
 }
@@ -76,7 +79,7 @@ int GoodOptionSide(const std::string& rec) {
 }
 
 int GoodSelector(const std::string& code, std::string& rec, int index, std::int32_t date, std::int32_t month,
-                 int notTrading, std::int32_t* lastDay) {
+                 int notTrading, std::int32_t* lastDay, std::string* unreadable) {
   TukiArrays at;
   const int count = TukiList(rec, index, date, at);
   int t = notTrading;
@@ -87,7 +90,8 @@ int GoodSelector(const std::string& code, std::string& rec, int index, std::int3
       break;
     }
   std::vector<DateRec> months;
-  DateLoad(code, months);
+  if (DateLoad(code, months) == StoreStatus::Failed && unreadable && unreadable->empty())
+    *unreadable = DateFileName(code);
   for (auto it = months.rbegin(); it != months.rend(); ++it) {
     if (it->month != month) continue;
     int s = it->tempFlag == '1' ? t : 0;
@@ -129,7 +133,10 @@ GoodTable GoodLoad(const std::string& folder, const std::vector<int>& records, s
     acc.seen = stored.identity;
     acc.readable = stored.readable;
     DataRec rec;
-    if (DataRecRead(folder, acc.record, rec) == BrokerStatus::Ok) acc.prevCall = std::llabs(ValLong(rec.prevMargin));
+    // The previous day's call drives the run's: a record that cannot be read is no account.
+    const BrokerStatus read = DataRecRead(folder, acc.record, rec);
+    if (read == BrokerStatus::Ok) acc.prevCall = std::llabs(ValLong(rec.prevMargin));
+    if (read == BrokerStatus::Failed) acc.readable = false;
 
     // From the newest record down, as the table has always been built.
     for (auto it = stored.trades.rbegin(); it != stored.trades.rend(); ++it) {
@@ -146,7 +153,7 @@ GoodTable GoodLoad(const std::string& folder, const std::vector<int>& records, s
       }
       if (!candidate && !takeBack) continue;
       int index = 0;
-      std::string master = GoodMasterRecord(t.code, index);
+      std::string master = GoodMasterRecord(t.code, index, &table.unreadable);
       const int ministry = GoodMinistry(master);
       if (takeBack) {
         const auto s = static_cast<std::size_t>(t.close > kUnified ? 3 : ministry);
@@ -180,12 +187,12 @@ GoodTable GoodLoad(const std::string& folder, const std::vector<int>& records, s
         });
         e.price = shared != table.entries.end()
                       ? shared->price
-                      : PriceOnDate(t.code, date, t.month, static_cast<float>(t.strike));
+                      : PriceOnDate(t.code, date, t.month, static_cast<float>(t.strike), &table.unreadable);
       } else {
         e.price = t.closePrice;
       }
       if (e.price == 0) e.price = t.openPrice;
-      e.selector = GoodSelector(t.code, master, index, date, t.month);
+      e.selector = GoodSelector(t.code, master, index, date, t.month, 1, nullptr, &table.unreadable);
       e.net = t.net;
       e.diff = t.diff;
       table.entries.push_back(std::move(e));

@@ -56,13 +56,18 @@ struct GoodTable {
   std::vector<GoodAccount> accounts;
   std::vector<GoodEntry> entries;
   bool truncated = false;  // MaxGood was reached: trades were left out
+  // The system name of the first file that is there but could not be read when the
+  // entries were valued (the product's master record, a price, a month's margin flags):
+  // their figures are not sound.
+  std::string unreadable;
 };
 
 // The account kind of a broker folder: 1 for $$14 and $$16, 2 for $$17, else 0.
 int GoodAccountKind(const std::string& folder);
 
-// The master record of a product (blanks when unknown) and its index.
-std::string GoodMasterRecord(const std::string& code, int& index);
+// The master record of a product (blanks when unknown) and its index; `unreadable`, when
+// given, gets the master's system name when the record is there but could not be read.
+std::string GoodMasterRecord(const std::string& code, int& index, std::string* unreadable = nullptr);
 // The ministry slot of a master record (i2BUN): its class digit, above 2 taken as 3.
 int GoodMinistry(const std::string& rec);
 // The option side of a master record (i2OPT): 1 put, 2 call, 0 none.
@@ -70,9 +75,10 @@ int GoodOptionSide(const std::string& rec);
 // The increased-margin selector of a month (i2RIN): its position among the months
 // trading on `date` when its DATE.DBF record flags the temporary margin, with bit 15
 // for the scheduled margin of the nearest month. A month not trading on the date takes
-// position `notTrading`. `lastDay`, when given, gets a trading month's last trading day.
+// position `notTrading`. `lastDay`, when given, gets a trading month's last trading day;
+// `unreadable`, when given, the DATE.DBF that is there but could not be read.
 int GoodSelector(const std::string& code, std::string& rec, int index, std::int32_t date, std::int32_t month,
-                 int notTrading = 1, std::int32_t* lastDay = nullptr);
+                 int notTrading = 1, std::int32_t* lastDay = nullptr, std::string* unreadable = nullptr);
 // The price display template of a product's month (s2CUT): the schedule row in force,
 // else the master's own, right-aligned in 8 characters.
 std::string GoodDisplayTemplate(const std::string& code, const std::string& rec, std::int32_t month);

@@ -14,6 +14,7 @@
 #include "screen/Messages.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"
@@ -574,6 +575,19 @@ void ProcGOOD::PanelSearch() {
 
 // ---- Settlement -----------------------------------------------------------------------
 
+// The panel covers the list's rows at a small size: it names the position it settles, so
+// that two months of one product are told apart.
+std::string ProcGOOD::SettledPosition(const GoodEntry& e) const {
+  const Trade& t = e.trade();
+  std::string text = RightTrim(CodeName(t.code));
+  if (t.month > 0)
+    text += "  "_sj + std::to_string(t.month / 10000) + "年"_sj + FormatLong("00", t.month / 100 % 100) + "月限"_sj;
+  static const char* const sides[] = {"", "売建", "買建", "買落", "売落"};
+  if (t.kind >= 1 && t.kind <= 4) text += "  "_sj + utf8ToCp932(sides[t.kind]);
+  text += "  "_sj + std::to_string(t.units) + (quantity ? std::string() : "枚"_sj);
+  return text;
+}
+
 void ProcGOOD::SeisanOpen() {
   const GoodEntry* e = CursorEntry();
   if (!e) return;
@@ -590,6 +604,7 @@ void ProcGOOD::SeisanOpen() {
     panel.heading = "落玉日    枚数    成立値    差引損益金  備考"_sj;
   else
     panel.heading = "売却日    "_sj + (quantity ? "数量"_sj : "枚数"_sj) + "    成立値    差引損益金  備考"_sj;
+  panel.position = SettledPosition(*e);
   panel.strikeShown = option;
   panel.field[kSStrike] = option ? Trim(FormatSingle(e->trade().display, static_cast<float>(e->trade().strike))) : "";
   OrderLists(panel);

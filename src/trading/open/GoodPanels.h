@@ -46,8 +46,10 @@ struct GoodPanelState {
   // What made the figures of the new-position or settlement preview unsound (a damaged
   // schedule row, a file that could not be read): such figures are never booked.
   CostDamage previewDamaged;
-  // Settlement: the table index of the entry acted on.
+  // Settlement: the table index of the entry acted on, and the position it holds as the
+  // panel names it (CP932): product, contract month, side and units.
   int settleEntry = -1;
+  std::string position;
   // Cash, collateral, repayment.
   int slotAsked = 0, slot = 0;  // CashSlotAsked, CashSlot
 

@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "Seams.h"
+#include "SysFile.h"
 #include "analysis/PosList.h"
 #include "brokers/BrokerFiles.h"
 #include "calendar/Calendar.h"
@@ -100,6 +101,12 @@ void ProcGOOD::Got() {
         Tell(message);
         break;
       }
+    if (!table.unreadable.empty() && FirstUnreadable(table.accounts) == 0) {
+      // Figures valued without a file are told as the valuation's own are, once.
+      damagedTold = CostDamage{.file = table.unreadable};
+      message = DamagedScheduleText(damagedTold);
+      Tell(message);
+    }
     saveEnabled = false;
     cursor = 0;
     topRow = 1;
@@ -476,7 +483,7 @@ void ProcGOOD::Output() {
   }
   std::string path = outputPath;
   if (checkFile && (!FileDialog || FileDialog(path) != 1)) return;
-  std::FILE* f = std::fopen(nativePath(path).c_str(), "ab");
+  std::FILE* f = sys::fopen(nativePath(path).c_str(), "ab");
   if (!f) {
     message = "出力ファイルに書き込めません: "_sj + path;
     Tell(message);

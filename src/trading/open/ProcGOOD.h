@@ -73,6 +73,7 @@ class ProcGOOD : public ListScroll {
   // 弁済 (F5; in the summed view before the unified account it settles at once).
   void ShinkiOpen();
   void SeisanOpen();
+  std::string SettledPosition(const GoodEntry& e) const;
   void MoneyOpen(GoodPanel kind);
   // A box's text changed (the change event), the box got or lost the focus.
   void PanelEdit(int index, const std::string& text);

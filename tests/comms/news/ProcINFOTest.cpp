@@ -129,7 +129,7 @@ TEST_F(ProcINFOTest, FailedSwapLeavesBothItems) {
   InfoList list = Read(20070315);
   std::filesystem::create_directories(store.path("HOST\\INFO\\CN07\\$0070201.002"));
   InfoChoose(list, {3, 4});
-  EXPECT_EQ(InfoSwap(list), 51);
+  EXPECT_EQ(InfoSwap(list), 52);
   EXPECT_EQ(InfoItemRead("CN07", "20070201.002").head, "二月一日の二"_sj);
   EXPECT_EQ(InfoItemRead("CN07", "20070201.001").head, "二月一日の一"_sj);
 }

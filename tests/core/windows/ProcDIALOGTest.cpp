@@ -4,6 +4,7 @@
 #include "NativePath.h"
 #include "RecordFile.h"
 #include "ScriptedDialogs.h"
+#include "WindowReach.h"
 #include "TestSupport.h"
 #include "settings/ProcINIT.h"
 #include "windows/FormHelpers.h"
@@ -16,6 +17,8 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace fs = std::filesystem;
 using namespace zano;
@@ -183,6 +186,34 @@ TEST_F(FileDialogs, FolderBrowseGivesTheFolderWithABackslash) {
   std::string text = "kept";
   EXPECT_EQ(FolderBrowse(text, nullptr), 0);
   EXPECT_EQ(text, "kept");
+}
+
+// The detail lists of the folder chooser and of the open dialog, at the size they open
+// at, show every cell whole: a date is never elided.
+TEST_F(FileDialogs, TheFileListsShowEveryCellWhole) {
+  test::writeFile(dir / "CONV" / "200703" / "a.txt", "abc");
+  const QString folder = QString::fromStdString((dir / "CONV").string());
+  const auto look = [&](QDialog& d) {
+    auto& fd = dynamic_cast<QFileDialog&>(d);
+    fd.setDirectory(folder);
+    fd.show();
+    auto* view = fd.findChild<QTreeView*>(QStringLiteral("treeView"));
+    EXPECT_NE(view, nullptr);
+    if (view)
+      test::ChildFrame::RunUntil([&] { return view->model()->rowCount(view->rootIndex()) > 0; });
+    test::ChildFrame::Settle();
+    test::CheckCaptionsWhole(&fd);
+    return int(QDialog::Rejected);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> dialogs = {
+      {"the folder chooser", [] { std::string text; FolderBrowse(text, nullptr); }},
+      {"the open dialog", [] { std::string text; FileOpenDialog(1, 1, 20070301, text); }},
+  };
+  for (const auto& [name, open] : dialogs) {
+    SCOPED_TRACE(name);
+    ScriptedDialogs answer(look);
+    open();
+  }
 }
 
 // The file lists of the folder chooser and of the open dialog read in Japanese: a

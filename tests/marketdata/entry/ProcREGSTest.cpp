@@ -241,7 +241,7 @@ struct LimitCase {
   // Keys typed into the 出来高 cell of a month row (row, keys), in order; each entry
   // starts a new typing in its cell.
   std::vector<std::pair<int, std::string>> typed;
-  float month1, month2;  // 出来高 of the months afterwards
+  double month1, month2;  // 出来高 of the months afterwards
   int refused;           // keystrokes refused
 };
 
@@ -260,8 +260,8 @@ TEST_P(RegsLimits, TotalsRowIsTheMonthsSum) {
   m.selected = 2;  // a total typed into row 0 goes to month 2
   for (const auto& [row, keys] : c.typed) TypeAt(GridVolume, row, 0, keys);
   EXPECT_EQ(refused, c.refused);
-  EXPECT_FLOAT_EQ(m.values[1][7], c.month1);
-  EXPECT_FLOAT_EQ(m.values[2][7], c.month2);
+  EXPECT_EQ(m.values[1][7], c.month1);
+  EXPECT_EQ(m.values[2][7], c.month2);
   const auto sum = static_cast<std::int64_t>(c.month1) + static_cast<std::int64_t>(c.month2);
   EXPECT_EQ(static_cast<std::int64_t>(m.values[0][7]), sum);
   EXPECT_EQ(m.grids[GridVolume].textMatrix(0, 0), std::to_string(sum));
@@ -280,18 +280,22 @@ TEST_P(RegsLimits, TotalsRowIsTheMonthsSum) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RegsLimits,
     testing::Values(
-        // A typo past 2^24 is refused at its last digit; the corrected month leaves the
-        // totals exact (a total kept by differences ended at 4002).
-        LimitCase{"typoPast2to24", {{1, "2000"}, {2, "2003"}, {1, "20000001"}, {1, "2000"}}, 2000, 2003, 1},
-        // Just below 2^24 a typo is held exactly and corrected exactly.
-        LimitCase{"typoBelow2to24", {{1, "16777215"}, {2, "1"}, {1, "4002"}}, 4002, 1, 0},
-        // A month that would lift the total past 2^24 is refused at the digit that does.
-        LimitCase{"totalPast2to24", {{1, "16777000"}, {2, "300"}}, 16777000, 30, 1},
-        // 99999999999 never shows as cut digits: the digits past what the cell holds are
-        // refused one by one.
-        LimitCase{"tooWide", {{1, "99999999999"}}, 9999999, 0, 4},
-        // A total typed into row 0 that asks a month for more than it can hold.
-        LimitCase{"typedTotal", {{1, "5"}, {0, "20000000"}}, 5, 1999995, 1}),
+        // Counts are held as the store's whole numbers: past 2^24, where a Single counts
+        // by twos, a month and the totals stay exact and are saved so.
+        LimitCase{"past2to24", {{1, "16777217"}, {2, "3"}}, 16777217, 3, 0},
+        // A typo that takes the month, or the totals with it, past the store's 32-bit
+        // field is refused at the digits that do; the corrected month leaves the totals
+        // exact.
+        LimitCase{"typoPastTheField", {{1, "2000"}, {2, "2003"}, {1, "21474836470"}, {1, "2000"}}, 2000, 2003, 2},
+        // Up to the field a typo is held exactly and corrected exactly.
+        LimitCase{"typoAtTheField", {{1, "2147483646"}, {2, "1"}, {1, "4002"}}, 4002, 1, 0},
+        // A month that would lift the total past the field is refused at the digit that does.
+        LimitCase{"totalPastTheField", {{1, "2147483000"}, {2, "700"}}, 2147483000, 70, 1},
+        // 99999999999 never shows as cut digits: the digits past what the field holds
+        // are refused one by one.
+        LimitCase{"tooWide", {{1, "99999999999"}}, 999999999, 0, 2},
+        // A total typed into row 0 that asks a month for more than the field holds.
+        LimitCase{"typedTotal", {{1, "5"}, {0, "3000000000"}}, 5, 299999995, 1}),
     [](const testing::TestParamInfo<LimitCase>& i) { return std::string(i.param.name); });
 
 TEST_F(RegsFixture, PriceWiderThanItsCellIsRefused) {
@@ -433,7 +437,8 @@ TEST_F(RegsFixture, ASignIsRefusedInEveryCountCell) {
 }
 
 // A count below 0 left by what was typed elsewhere (新規買 past 出来高 leaves 買戻 below 0;
-// a total below the other months leaves the selected month below 0) stops the save
+// a total below the other months leaves the selected month below 0; 出来高 below 転売 or
+// 買戻 leaves 新規売 or 新規買 below 0) stops the save
 // before any file changes: the message names the month, the cell and what it takes.
 TEST_F(RegsFixture, ACountLeftBelowZeroIsNotSaved) {
   struct Case {
@@ -443,9 +448,15 @@ TEST_F(RegsFixture, ACountLeftBelowZeroIsNotSaved) {
   };
   const Case cases[] = {
       {"buybacks", {{GridVolume, 1, 0, "100"}, {GridBreakdown, 1, 2, "150"}},
-       "2025年04月限の買戻が -50 です。買戻は 0 から 16777216 までの数にしてください。"},
+       "2025年04月限の買戻が -50 です。買戻は 0 から 2147483647 までの数にしてください。"},
       {"total", {{GridVolume, 1, 0, "100"}, {GridVolume, 0, 0, "40"}},
-       "2025年06月限の出来高が -60 です。出来高は 0 から 16777216 までの数にしてください。"},
+       "2025年06月限の出来高が -60 です。出来高は 0 から 2147483647 までの数にしてください。"},
+      // 出来高 lowered below 転売 or 買戻 leaves 新規売 or 新規買 below 0, which the store
+      // would read back so.
+      {"new sells", {{GridBreakdown, 1, 1, "900"}, {GridVolume, 1, 0, "72"}},
+       "2025年04月限の新規売が -828 です。新規売は 0 から 2147483647 までの数にしてください。"},
+      {"new buys", {{GridBreakdown, 1, 3, "786"}, {GridVolume, 1, 0, "72"}},
+       "2025年04月限の新規買が -714 です。新規買は 0 から 2147483647 までの数にしてください。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -501,3 +512,83 @@ TEST_F(RegsFixture, DealerCountsStopAtTheirFieldAsTyped) {
   EXPECT_TRUE(answers.shown.empty());
   EXPECT_EQ(Stored("PP11", "202504.DBF", kMonday, 20240426).JikoUri, 2'147'483'647);
 }
+
+namespace {
+
+// A paste is read as the user meant it: full-width digits and signs (an input method's)
+// as the ASCII ones; a piece with no figure at all leaves its cell and the table as they
+// were, and 保存 stores nothing from it.
+TEST_F(RegsFixture, APasteReadsFullWidthFiguresAndKeepsACellWithoutOne) {
+  struct Case {
+    const char* name;
+    int grid, row, col;
+    const char* pasted;  // UTF-8
+    bool taken;
+    const char* shown;  // the cell afterwards
+    int column;          // of the table
+    double value;        // the table's value afterwards
+    int refused;
+  };
+  const Case cases[] = {
+      {"full-width digits", GridVolume, 1, 0, "１２", true, "12", 7, 12, 0},
+      {"full-width comma", GridVolume, 1, 1, "１，２３４", true, "1234", 8, 1234, 0},
+      {"full-width change", GridPrices, 1, 2, "－５００", true, "-500", 3, 500, 0},
+      {"full-width sign on a count", GridVolume, 1, 0, "－５００", false, "100", 7, 100, 1},
+      {"no figure", GridVolume, 1, 0, "abc", false, "100", 7, 100, 1},
+      {"empty field", GridVolume, 1, 0, "", false, "100", 7, 100, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcREGS& m = Open(kPP11);
+    m.values[1][19] = 1000;
+    TypeAt(GridVolume, 1, 0, "100");
+    m.saveEnabled = false;
+    int refused = 0;
+    m.hooks.Refused = [&] { ++refused; };
+    GridModel& grid = m.grids[static_cast<std::size_t>(c.grid)];
+    grid.setRow(c.row);
+    grid.setCol(c.col);
+    m.CellMoved();
+    EXPECT_EQ(m.Paste(c.grid, utf8ToCp932(c.pasted)), c.taken);
+    EXPECT_EQ(grid.textMatrix(c.row, c.col), c.shown);
+    EXPECT_EQ(m.values[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.column)], c.value);
+    EXPECT_EQ(m.saveEnabled, c.taken);
+    EXPECT_EQ(refused, c.refused);
+  }
+}
+
+// A stored count past 2^24 shows as itself and the day is saved with it untouched, when
+// only a price was corrected.
+TEST_F(RegsFixture, ACountPastASinglesReachShowsAndSavesExactly) {
+  std::string rec;
+  TukiArrays months;
+  ASSERT_EQ(TukiList(rec, kPP11, kMonday, months), 2);
+  PriceValues v{};
+  PriceFlags f{};
+  v[1] = 100, f[1] = 1;
+  v[7] = 123456789, v[8] = 2000000001, v[10] = 23456789, v[12] = 100000001, v[16] = 16777217;
+  for (int i : {7, 8, 10, 12, 16}) f[static_cast<std::size_t>(i)] = 8;
+  PriceWriter w;
+  ASSERT_EQ(PriceWrite(w, "PP11", kMonday, 0, months, 1, v, f), PriceWriteStatus::Written);
+  ASSERT_TRUE(w.close());
+
+  ProcREGS& m = Open(kPP11);
+  EXPECT_EQ(m.values[1][7], 123456789);
+  EXPECT_EQ(m.grids[GridVolume].textMatrix(1, 0), "123456789");
+  EXPECT_EQ(m.grids[GridVolume].textMatrix(1, 1), "2000000001");
+  EXPECT_EQ(m.grids[GridBreakdown].textMatrix(1, 0), "100000000");
+  EXPECT_EQ(m.grids[GridBreakdown].textMatrix(1, 7), "16777217");
+  TypeAt(GridPrices, 1, 0, "101");
+  ScriptedMessages answers;
+  ASSERT_TRUE(m.RegsWrite());
+  EXPECT_TRUE(answers.shown.empty());
+  const PriceRec r = Stored("PP11", "202504.DBF", kMonday, 20240426);
+  EXPECT_FLOAT_EQ(r.Price[1], 101);
+  EXPECT_EQ(r.Dekidaka, 123456789);
+  EXPECT_EQ(r.Torikumi, 2000000001);
+  EXPECT_EQ(r.Tenbai, 23456789);
+  EXPECT_EQ(r.Kaimodoshi, 100000001);
+  EXPECT_EQ(r.Katadate, 16777217);
+}
+
+}  // namespace

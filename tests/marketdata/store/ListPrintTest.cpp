@@ -232,19 +232,20 @@ TEST(ListPrint, GoldenReports) {
 }
 
 // The totals lines print what the sheet's totals row shows: the months' counts summed as
-// whole numbers, not the table's row 0, whose Single rounds them past 2^24. Past 2^31 the
-// sheet's eight figures show stars, as the listing's do; the breakdown report's ten
-// figures hold the whole number.
+// whole numbers, as the months' counts summed. Past 2^31 the listing's eight figures show
+// stars (the sheet's cell holds the whole number, and its grid the overflow form where
+// its column is too narrow); the breakdown report's ten figures hold the whole number.
 TEST(ListPrint, TotalsPrintTheSheetsWholeNumbers) {
   struct Case {
     const char* name;
     std::array<float, 3> counts;  // each month's 出来高 and 新規売
     std::string shown;            // the sheet's 合計 cells
+    std::string listed;           // the listing's
     std::string report;           // the breakdown report's
   };
   const Case cases[] = {
-      {"past 2^24", {8000000, 8000000, 777217}, "16777217", "  16777217"},
-      {"past 2^31", {1073741824, 1073741824, 16777215}, "********", "2164260863"},
+      {"past 2^24", {8000000, 8000000, 777217}, "16777217", "16777217", "  16777217"},
+      {"past 2^31", {1073741824, 1073741824, 16777215}, "2164260863", "********", "2164260863"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,8 +272,8 @@ TEST(ListPrint, TotalsPrintTheSheetsWholeNumbers) {
     // (新規売 first).
     const std::vector<std::string> listing = Data(d);
     ASSERT_EQ(listing.size(), 21u);
-    EXPECT_EQ(listing[5].substr(52, 8), volume);
-    EXPECT_EQ(listing[20].substr(20, 8), sells);
+    EXPECT_EQ(listing[5].substr(52, 8), c.listed);
+    EXPECT_EQ(listing[20].substr(20, 8), c.listed);
 
     // The breakdown report's 合計 lines: 出来高 before the blank 取組高 (layout 2), 新規売
     // first of the ten breakdown columns (layout 3).

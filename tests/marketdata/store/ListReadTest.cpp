@@ -137,7 +137,8 @@ TEST_F(ListReadTest, WhatTheWriterStoresTheReaderReturns) {
 
 // The totals row of a sheet counts by ones however large the months' counts are: past
 // where a Single stops counting by ones, and past 2^31, where a 32-bit sum would wrap.
-// The grids show the sums with the screen formatter, stars for one too wide for them.
+// The grids hold the sums as whole numbers; what a column too narrow for one shows is the
+// grid's overflow form, at the font it draws in.
 TEST_F(ListReadTest, TotalsAreWholeNumbersPastASinglesReach) {
   struct Case {
     const char* name;
@@ -147,7 +148,7 @@ TEST_F(ListReadTest, TotalsAreWholeNumbersPastASinglesReach) {
   };
   const Case cases[] = {
       {"past 2^24", {8000000, 8000000, 777217}, 16777217, "16777217"},
-      {"past 2^31", {1000000000, 1000000000, 200000000}, 2200000000, "********"},
+      {"past 2^31", {1000000000, 1000000000, 200000000}, 2200000000, "2200000000"},
   };
   const int date = 20240305;
   for (const Case& c : cases) {

@@ -101,6 +101,41 @@ TEST_F(ContDrawTest, CountsAndTheirTotalsAreWholeNumbers) {
   }
 }
 
+// The futures and the options list months of their own: each option month heads the
+// futures line of the same month ("-" where the futures list none), and takes its
+// at-the-money strike from that line's price, whichever place the line has among the
+// futures months.
+TEST_F(ContDrawTest, EachMonthStandsUnderItsOwnLabel) {
+  // OP12 on FU11 lists 2506 .. 2508, one month later than the futures' 2505 .. 2507.
+  store.writeMonths("OP12", {{20250600, 20241101, 20250630}, {20250700, 20241201, 20250731},
+                             {20250800, 20250101, 20250829}});
+  CostRec cost;
+  cost.from = 0;
+  cost.display = cost.input = "   ####0";
+  cost.strikeStep = 50;
+  ASSERT_EQ(CostSave("OP12", {cost}), StoreStatus::Ok);
+  ResetTuki();
+  for (int k = 1; k <= 3; ++k) Put("FU11", option::kDay, k, 1200.0f + 100.0f * static_cast<float>(k), 1000 * k);
+  ContRead(option::kOption2, option::kDay, 1, board);
+  std::string rec;
+  TukiArrays months;
+  TukiList(rec, option::kOption2, option::kDay, months);
+  grids.ContDraw(CodeRecFrom(rec), "OP12", option::kDay, board);
+  EXPECT_EQ(grids.upper.rowHeads, (std::vector<std::string>{"合計"_sj, "2506", "2507", "2508"}));
+  // FU11's 2506 closed at 1400 (Tuesday 1310), its 2507 at 1500 (1410).
+  EXPECT_EQ(Row(grids.grid(0), 1), (std::vector<std::string>{"-", "-", "-", "1400", "+90"}));
+  EXPECT_EQ(Row(grids.grid(0), 2), (std::vector<std::string>{"-", "-", "-", "1500", "+90"}));
+  EXPECT_EQ(Row(grids.grid(0), 3), (std::vector<std::string>{"-", "-", "-", "-", "-"}));
+  EXPECT_EQ(Row(grids.grid(2), 1), (std::vector<std::string>{"2000", "0"}));
+  EXPECT_EQ(Row(grids.grid(2), 2), (std::vector<std::string>{"3000", "0"}));
+  EXPECT_EQ(Row(grids.grid(2), 3), (std::vector<std::string>{"0", "0"}));
+  // Month 2506's at-the-money strike is on 1310 (its futures' previous price), not on
+  // 1210 (the previous price of the futures' first line, 2505).
+  ASSERT_GE(board.iZP, 0);
+  EXPECT_EQ(board.f3DT2[static_cast<std::size_t>(board.iCONT3)][0], 1300);
+  EXPECT_EQ(board.f3DT2[1][0], 1200);
+}
+
 TEST_F(ContDrawTest, LowerGridsScrollOneRowApart) {
   for (int s = 2000; s < 2040; ++s) Strike(static_cast<float>(s), 1, 1);
   Draw(1);

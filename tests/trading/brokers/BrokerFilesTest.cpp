@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "ReadFile.h"
+#include "SysFile.h"
 #include "StoreFixture.h"
 #include "program/FrameState.h"
 #include "settings/CodeTable.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <random>
 
@@ -420,6 +422,31 @@ TEST_F(BrokerFilesTest, ListLinesHideAccountsAboveTheRightsAndCutWholeCharacters
   into.staff = "gone";
   EXPECT_EQ(CalcLine(file, into, 5, 9, 1), "kept" + std::string(72, ' '));
   EXPECT_EQ(into.staff, "");
+}
+
+// With a fault at each file operation of the line in turn, a line that is not the
+// account's says that the account could not be read: never blanks, nor the fields of the
+// line read before it.
+TEST_F(BrokerFilesTest, AListLineThatCannotBeReadSaysSo) {
+  ASSERT_EQ(DataRecWrite(folder, 1, Account("C1", "one")), BrokerStatus::Ok);
+  ASSERT_EQ(DataRecWrite(folder, 2, Account("C2", "two")), BrokerStatus::Ok);
+  DataRec into;
+  const std::string clean = CalcLine(folder, into, 5, 2, 2);
+  ArmFileFault(fx.root(), LONG_MAX, FileFault::Eio);
+  (void)CalcLine(folder, into, 5, 2, 2);
+  const long seen = DisarmFileFault().seen;
+  ASSERT_GT(seen, 1);
+  for (FileFault kind : {FileFault::Eio, FileFault::Short})
+    for (long n = 1; n <= seen; ++n) {
+      SCOPED_TRACE(n);
+      into = Account("C1", "one");
+      ArmFileFault(fx.root(), n, kind);
+      const std::string line = CalcLine(folder, into, 5, 2, 2);
+      const FileFaultReport report = DisarmFileFault();
+      if (!report.fired || line == clean) continue;
+      EXPECT_EQ(line.find("取引先を読み込めませんでした"_sj), 0u) << line;
+      EXPECT_EQ(RightTrim(into.code), "");
+    }
 }
 
 // ---- Shipped files -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "NativePath.h"
 #include "ReadFile.h"
 #include "StoreFixture.h"
+#include "SysFile.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
 #include "master/DateCost.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -241,6 +243,28 @@ TEST_F(PriceOnDateTest, AnUnreadableScheduleGivesAnOptionNoPrice) {
   EXPECT_GT(asked, 0);
   EXPECT_EQ(price, 0);
   EXPECT_EQ(PriceOnDate("TA11", 20070207, 20070600, 13), 4.5f);
+}
+
+// With a fault at each file operation of the lookup in turn, a lookup that gives no price
+// where there is one names the file it could not read, for the window to say so.
+TEST_F(PriceOnDateTest, AFileThatCannotBeReadNamesItself) {
+  const float clean = PriceOnDate("PP11", 20070305, 20070400, 0);
+  ASSERT_EQ(clean, 1260);
+  ArmFileFault(fx.root(), LONG_MAX, FileFault::Eio);
+  (void)PriceOnDate("PP11", 20070305, 20070400, 0);
+  const long seen = DisarmFileFault().seen;
+  ASSERT_GT(seen, 1);
+  for (FileFault kind : {FileFault::Eio, FileFault::Short})
+    for (long n = 1; n <= seen; ++n) {
+      SCOPED_TRACE(n);
+      std::string unreadable;
+      ArmFileFault(fx.root(), n, kind);
+      const float price = PriceOnDate("PP11", 20070305, 20070400, 0, &unreadable);
+      const FileFaultReport report = DisarmFileFault();
+      if (!report.fired || price == clean) continue;
+      EXPECT_EQ(price, 0);
+      EXPECT_FALSE(unreadable.empty()) << report.path;
+    }
 }
 
 // A month whose first trading day in DATE.DBF is off the calendar or after the day asked

@@ -7,6 +7,7 @@
 #include "windows/FormHelpers.h"
 
 #include "ChildFrame.h"
+#include "WindowReach.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "ReadFile.h"
@@ -19,8 +20,11 @@
 #include "screen/KeyCodes.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "text/ByteStrings.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -653,6 +657,54 @@ TEST_F(FormGoodTest, AtTheFirstSizeTheButtonsShowAndTheListScrollsToItsMemo) {
   }
   EXPECT_EQ(closeButton->geometry(), closeAt);
   form->close();
+  ResetForms();
+}
+
+// At the first size the settlement panel covers the list's rows: it names the position it
+// settles (product, contract month, side and units), so that two months of one product
+// are told apart.
+TEST_F(FormGoodTest, TheSettlementPanelNamesThePositionItSettles) {
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  Trade later = T(kBoughtOpen, "PP11", 20070202, 1010, 3);
+  later.month = 20071000;
+  fx.writeMonths("PP11", {MonthEntry{kMonth, 20060801, 20070828}, MonthEntry{later.month, 20061002, 20071026}});
+  Store(1, {T(kSoldOpen, "PP11", 20070201, 1000, 2), later});
+  const std::string name = cp932ToQString(RightTrim(CodeName("PP11"))).toStdString();
+  const std::set<std::string> positions = {name + "  2007年08月限  売建  2枚", name + "  2007年10月限  買建  3枚"};
+  std::set<std::string> named;
+  for (int down = 0; down < 2; ++down) {
+    SCOPED_TRACE(down);
+    ChildFrame frame;
+    GoodShow(folder, 2, {1, 1}, 2, kDate);
+    ChildFrame::Settle();
+    auto* form = qobject_cast<FormGood*>(frame.ActiveForm());
+    ASSERT_NE(form, nullptr);
+    for (int i = 0; i < down; ++i) {
+      QTest::keyClick(form, Qt::Key_Down);
+      ChildFrame::Settle();
+    }
+    QTest::keyClick(form, Qt::Key_F1);
+    ChildFrame::Settle();
+    auto* panel = form->findChild<QFrame*>("PictureSeisan");
+    ASSERT_TRUE(panel && panel->isVisible());
+    auto* label = panel->findChild<QLabel*>("LabelPosition");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << "the position is cut";
+    EXPECT_TRUE(panel->rect().contains(label->geometry()));
+    const std::string text = label->text().toStdString();
+    EXPECT_TRUE(positions.count(text)) << text;
+    named.insert(text);
+    // The panel's units box proposes the units of the position it names.
+    auto* units = panel->findChild<QLineEdit*>("ANS_102");
+    ASSERT_NE(units, nullptr);
+    EXPECT_NE(text.find(units->text().toStdString() + "枚"), std::string::npos) << text;
+    QTest::keyClick(form, Qt::Key_Escape);
+    form->close();
+    ChildFrame::Settle();
+  }
+  EXPECT_EQ(named, positions);
   ResetForms();
 }
 

@@ -1,0 +1,248 @@
+#include "SysFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace zano {
+namespace {
+
+struct Armed {
+  std::mutex lock;
+  std::string below;  // the folder, resolved, ending in '/'
+  long nth = 0;
+  FileFault fault = FileFault::Eio;
+  FileFaultReport report;
+};
+
+std::atomic<bool> gArmed{false};
+
+Armed& armed() {
+  static Armed a;
+  return a;
+}
+
+std::string linkOf(int fd) {
+  if (fd == AT_FDCWD) {
+    std::error_code ec;
+    return fs::current_path(ec).string();
+  }
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  char target[PATH_MAX];
+  const ssize_t n = ::readlink(self, target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string pathAt(int dir, const char* name) {
+  if (name && name[0] == '/') return fs::path(name).lexically_normal().string();
+  const std::string base = linkOf(dir);
+  if (base.empty()) return {};
+  return (fs::path(base) / (name ? name : "")).lexically_normal().string();
+}
+
+bool writable(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+enum class Act { Pass, Fail, Half };
+
+// Whether this operation meets the fault. `path` is asked only while armed.
+template <typename PathOf>
+Act decide(FileOp op, bool fullDiskCanFail, std::size_t count, PathOf&& path) {
+  if (!gArmed.load(std::memory_order_acquire)) return Act::Pass;
+  Armed& a = armed();
+  const bool shortable = (op == FileOp::Read || op == FileOp::Write) && count >= 2;
+  if ((a.fault == FileFault::Enospc && !fullDiskCanFail) || (a.fault == FileFault::Short && !shortable))
+    return Act::Pass;
+  std::string where = path();
+  std::lock_guard<std::mutex> hold(a.lock);
+  if (!gArmed.load(std::memory_order_relaxed) || a.report.fired) return Act::Pass;
+  if ((where + '/').compare(0, a.below.size(), a.below) != 0) return Act::Pass;
+  if (++a.report.seen != a.nth) return Act::Pass;
+  a.report.fired = true;
+  a.report.op = op;
+  a.report.path = std::move(where);
+  if (a.fault == FileFault::Short) return Act::Half;
+  errno = a.fault == FileFault::Enospc ? ENOSPC : EIO;
+  return Act::Fail;
+}
+
+int failed() {
+  const int e = armed().fault == FileFault::Enospc ? ENOSPC : EIO;
+  errno = e;
+  return -1;
+}
+
+}  // namespace
+
+void ArmFileFault(const fs::path& below, long nth, FileFault fault) {
+  Armed& a = armed();
+  std::lock_guard<std::mutex> hold(a.lock);
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(fs::absolute(below, ec), ec);
+  a.below = resolved.string();
+  if (a.below.empty() || a.below.back() != '/') a.below += '/';
+  a.nth = nth;
+  a.fault = fault;
+  a.report = {};
+  gArmed.store(true, std::memory_order_release);
+}
+
+FileFaultReport DisarmFileFault() {
+  Armed& a = armed();
+  std::lock_guard<std::mutex> hold(a.lock);
+  gArmed.store(false, std::memory_order_release);
+  return a.report;
+}
+
+namespace sys {
+
+int open(const char* path, int flags, mode_t mode) { return openat(AT_FDCWD, path, flags, mode); }
+
+int openat(int dir, const char* name, int flags, mode_t mode) {
+  const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  if (decide(FileOp::Open, creates, 0, [&] { return pathAt(dir, name); }) == Act::Fail) return -1;
+  return ::openat(dir, name, flags, mode);
+}
+
+ssize_t read(int fd, void* buffer, size_t count) {
+  switch (decide(FileOp::Read, false, count, [&] { return linkOf(fd); })) {
+    case Act::Fail: return -1;
+    case Act::Half: return ::read(fd, buffer, count / 2);
+    case Act::Pass: break;
+  }
+  return ::read(fd, buffer, count);
+}
+
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  switch (decide(FileOp::Read, false, count, [&] { return linkOf(fd); })) {
+    case Act::Fail: return -1;
+    case Act::Half: return ::pread(fd, buffer, count / 2, offset);
+    case Act::Pass: break;
+  }
+  return ::pread(fd, buffer, count, offset);
+}
+
+ssize_t write(int fd, const void* buffer, size_t count) {
+  switch (decide(FileOp::Write, true, count, [&] { return linkOf(fd); })) {
+    case Act::Fail: return -1;
+    case Act::Half: return ::write(fd, buffer, count / 2);
+    case Act::Pass: break;
+  }
+  return ::write(fd, buffer, count);
+}
+
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+  switch (decide(FileOp::Write, true, count, [&] { return linkOf(fd); })) {
+    case Act::Fail: return -1;
+    case Act::Half: return ::pwrite(fd, buffer, count / 2, offset);
+    case Act::Pass: break;
+  }
+  return ::pwrite(fd, buffer, count, offset);
+}
+
+int ftruncate(int fd, off_t length) {
+  if (decide(FileOp::Write, true, 0, [&] { return linkOf(fd); }) == Act::Fail) return -1;
+  return ::ftruncate(fd, length);
+}
+
+int fsync(int fd) {
+  if (decide(FileOp::Sync, gArmed.load() && writable(fd), 0, [&] { return linkOf(fd); }) == Act::Fail)
+    return -1;
+  return ::fsync(fd);
+}
+
+int close(int fd) {
+  const bool faulted =
+      decide(FileOp::Close, gArmed.load() && writable(fd), 0, [&] { return linkOf(fd); }) == Act::Fail;
+  const int rc = ::close(fd);
+  return faulted ? failed() : rc;
+}
+
+int rename(const char* from, const char* to) { return renameat(AT_FDCWD, from, AT_FDCWD, to); }
+
+void rename(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  ec.clear();
+  if (rename(from.c_str(), to.c_str()) != 0) ec = std::error_code(errno, std::generic_category());
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+  if (decide(FileOp::Rename, true, 0, [&] { return pathAt(toDir, to); }) == Act::Fail) return -1;
+  return ::renameat(fromDir, from, toDir, to);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  if (decide(FileOp::Rename, true, 0, [&] { return pathAt(toDir, to); }) == Act::Fail) return -1;
+  return ::linkat(fromDir, from, toDir, to, flags);
+}
+
+namespace {
+
+ssize_t streamRead(void* cookie, char* buffer, size_t size) {
+  const int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
+  ssize_t n;
+  do n = sys::read(fd, buffer, size);
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
+// stdio takes a write that moved less than asked as a failed one, so a short count
+// is carried on here as the system's own streams do.
+ssize_t streamWrite(void* cookie, const char* buffer, size_t size) {
+  const int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = sys::write(fd, buffer + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+int streamSeek(void* cookie, off64_t* offset, int whence) {
+  const int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
+  const off64_t at = ::lseek64(fd, *offset, whence);
+  if (at < 0) return -1;
+  *offset = at;
+  return 0;
+}
+
+int streamClose(void* cookie) { return sys::close(static_cast<int>(reinterpret_cast<intptr_t>(cookie))); }
+
+}  // namespace
+
+std::FILE* fopen(const char* path, const char* mode) {
+  int flags = 0;
+  const bool plus = std::strchr(mode, '+') != nullptr;
+  switch (mode[0]) {
+    case 'r': flags = plus ? O_RDWR : O_RDONLY; break;
+    case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: errno = EINVAL; return nullptr;
+  }
+  const int fd = sys::open(path, flags | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  // As the system's own streams: an appending stream starts (and tells its place) at the end.
+  if (mode[0] == 'a') ::lseek(fd, 0, SEEK_END);
+  const cookie_io_functions_t io{streamRead, streamWrite, streamSeek, streamClose};
+  std::FILE* f = ::fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), mode, io);
+  if (!f) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+  }
+  return f;
+}
+
+}  // namespace sys
+}  // namespace zano

@@ -1,0 +1,64 @@
+#pragma once
+// The system's file calls as the program makes them, each through one seam that tests
+// arm to make the Nth open, read, write, flush, rename or close below a folder fail as a
+// failing or full disk would, or move fewer bytes than asked. Every reader and writer of
+// the program's files calls these rather than the system's own, so that one table of
+// user actions can meet a fault at each of its file operations in turn. Unarmed, each
+// costs one atomic load before the real call.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <sys/types.h>
+
+namespace zano {
+
+namespace sys {
+
+int open(const char* path, int flags, mode_t mode = 0);
+int openat(int dir, const char* name, int flags, mode_t mode = 0);
+ssize_t read(int fd, void* buffer, size_t count);
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset);
+ssize_t write(int fd, const void* buffer, size_t count);
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset);
+int ftruncate(int fd, off_t length);
+int fsync(int fd);
+// The descriptor is released even when the close reports a failure, as the system's is.
+int close(int fd);
+int rename(const char* from, const char* to);
+// As std::filesystem::rename with an error code.
+void rename(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+int renameat(int fromDir, const char* from, int toDir, const char* to);
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags);
+// A stdio stream whose reads, writes and close go through the calls above. `mode` as
+// for std::fopen ("rb", "wb", "ab", "r+b"...); nullptr with errno when it cannot open.
+std::FILE* fopen(const char* path, const char* mode);
+
+}  // namespace sys
+
+// What an armed seam does at its Nth operation.
+enum class FileFault {
+  Eio,     // the call fails with EIO: any operation
+  Enospc,  // the call fails with ENOSPC: only those a full disk fails (a creating open,
+           // a write, a flush, a close, a rename or link)
+  Short,   // a read or write of two bytes or more moves half of them: only those
+};
+
+enum class FileOp { Open, Read, Write, Sync, Rename, Close };
+
+// Arms the seam: the `nth` (1 ..) operation that `fault` can meet on a file below `below`
+// fails as `fault` says; the operations before it and after it run as they would. The
+// count starts at 0.
+void ArmFileFault(const std::filesystem::path& below, long nth, FileFault fault);
+// What the armed seam saw: how many operations `fault` could meet below the folder, and
+// whether (and where) the fault was made.
+struct FileFaultReport {
+  long seen = 0;
+  bool fired = false;
+  FileOp op = FileOp::Open;
+  std::string path;
+};
+// Disarms the seam and returns what it saw.
+FileFaultReport DisarmFileFault();
+
+}  // namespace zano

@@ -1,0 +1,342 @@
+// The chart's figures and date labels swept at their limits, in both fonts the program
+// meets (the desktop's DejaVu Sans and the cell font): the date labels at every scroll
+// position from the newest bars to the oldest, the title row's dates, the price scale of
+// the three-panel layout, the signal summary, the result list, the comparison table and
+// the pointer's readout. Each reads as itself, lies whole inside the chart area, and
+// none covers another. A new place joins the table.
+#include "ChartFixture.h"
+#include "FigureSweep.h"
+
+#include "Cp932.h"
+#include "frame/DrawFrame.h"
+#include "panels/SignSummary.h"
+#include "signal/SignTest.h"
+#include "text/ByteStrings.h"
+#include "text/ScreenNumber.h"
+#include "window/CursorMarks.h"
+#include "window/GrphKeys.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+using namespace zano;
+using namespace zano::literals;
+
+namespace {
+
+// What one place shows: sets of texts, each held to the rules on its own (one per scroll
+// position, say), named for the failure lines.
+using Shown = std::vector<std::pair<std::string, std::vector<test::ShownText>>>;
+
+class ChartFigureSweep : public test::ChartFixture {
+ protected:
+  // The chart of `record` in the frame at its first size, with the layout `layout`.
+  FormGrph* Chart(test::ChildFrame& frame, int record, int layout = 0) {
+    FormGrph* w = OpenInFrame(frame, record);
+    if (w && layout) {
+      w->state().layout = (w->state().layout & ~7) | layout;
+      w->Redraw(7);
+      test::ChildFrame::Settle();
+    }
+    return w;
+  }
+  static QWidget* Area(FormGrph* w) { return w->findChild<QWidget*>(QStringLiteral("Grph0")); }
+  static Picture& AreaPicture(FormGrph* w) { return static_cast<PictureWidget*>(Area(w))->picture(); }
+
+  // A difference as a product of `decimals` decimals shows it: its sign before a rise.
+  static std::string Signed(double v, int decimals) {
+    std::ostringstream o;
+    o.setf(std::ios::fixed);
+    o.precision(decimals);
+    o << v;
+    std::string t = o.str();
+    if (t.find_first_not_of("0.-") != std::string::npos && v > 0) t.insert(0, "+");
+    if (t.find_first_not_of("0.-") == std::string::npos && t[0] == '-') t.erase(0, 1);
+    return t;
+  }
+
+  // Texts of a one-line figure: the blank-separated pieces of `text` as they stand.
+  static std::vector<std::string> Pieces(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string p; in >> p;) out.push_back(p);
+    return out;
+  }
+  static std::vector<test::ShownText> Expect(const std::vector<std::string>& shown, const std::vector<std::string>& want) {
+    std::vector<test::ShownText> out;
+    for (std::size_t i = 0; i < std::max(shown.size(), want.size()); ++i) {
+      test::ShownText t;
+      t.text = i < shown.size() ? shown[i] : std::string();
+      t.expected = i < want.size() ? want[i] : std::string("(nothing)");
+      t.everyday = true;
+      t.rect = QRect(static_cast<int>(i) * 2, 0, 1, 1);  // pieces of a text row stand apart by their blanks
+      out.push_back(t);
+    }
+    return out;
+  }
+
+  // ---- The places -------------------------------------------------------------------------
+
+  // The dates beside the cursor, the reference bar (on the bar of the highest high, where
+  // its label meets the high's), the highest high and the lowest low, at every position
+  // of the scroll bar.
+  Shown DateLabels() {
+    Shown out;
+    test::ChildFrame frame;
+    FormGrph* w = Chart(frame, test::kGold);
+    if (!w) return out;
+    ChartState& s = w->state();
+    QWidget* area = Area(w);
+    auto* bar = w->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+    QWidget* panel = w->Panel(1);
+    s.cursor = s.extremes.shownHighBar;
+    QTest::keyClick(area, Qt::Key_Return);
+    test::ChildFrame::Settle();
+    for (int offset = 0; offset >= bar->minimum(); offset -= 3) {
+      bar->setValue(offset);
+      test::ChildFrame::Settle();
+      const QRect room = panel->geometry().intersected(area->rect());
+      out.push_back({"offset " + std::to_string(offset), test::LabelsOf(area, room, QStringLiteral("Label1_"))});
+    }
+    delete w;
+    return out;
+  }
+
+  // The title row (the range's dates and the cursor's) and the price scale's labels of the
+  // three-panel layout, at the first size and maximised in it.
+  Shown TitleAndScale() {
+    Shown out;
+    // The panels as the product's settings have them, both lower panels, and the signal
+    // test's results, whose strip and summary move left over the title row.
+    for (const auto& [layout, signal] : {std::pair{1, false}, {7, false}, {1, true}}) {
+      test::ChildFrame frame;
+      FormGrph* w = OpenInFrame(frame, test::kGold);
+      if (!w) return out;
+      test::TextRecorder rec(AreaPicture(w));
+      w->state().layout = (w->state().layout & ~7) | layout;
+      if (signal) {
+        for (const char* name : {"CommandSign", "CommandSEEK"}) {
+          w->findChild<QPushButton*>(QString::fromLatin1(name))->click();
+          test::ChildFrame::Settle();
+        }
+      }
+      w->Redraw(7);
+      test::ChildFrame::Settle();
+      const QRect room = Area(w)->rect();
+      const ChartState& s = w->state();
+      // The title row as its cells hold it: the range's dates in the form the row has room
+      // for, from their column, and the cursor's date at its place on the right.
+      const std::string row = w->ChartCells().RowText(1);
+      const int columns = w->Surface().Columns;
+      const int stripLeft = CellWidth * 80 + 2 + SignSummaryShift(room.width());
+      const HeadForm head = HeadFormOf(ByteLen(RightTrim(s.frame.title)), columns, signal ? stripLeft / CellWidth - 1 : 0);
+      const int first = s.bars.BarDate[static_cast<std::size_t>(s.firstShown)];
+      const int last = s.bars.BarDate[static_cast<std::size_t>(std::min(s.lastShown, s.bars.GrphBars))];
+      const auto full = [](int d) {
+        const std::string t = ScreenLong("00000000", d);
+        return t.substr(0, 4) + "年"_sj + t.substr(4, 2) + "月"_sj + t.substr(6, 2) + "日("_sj +
+               ShortHeadDate(d).substr(7, 2) + ")";
+      };
+      std::string want;
+      switch (head.form) {
+        case HeadForm::Full: want = full(first) + "～"_sj + full(last); break;
+        case HeadForm::Short: want = ShortHeadDate(first) + "～"_sj + ShortHeadDate(last); break;
+        case HeadForm::Newest: want = ShortHeadDate(last); break;
+        case HeadForm::None: break;
+      }
+      const int cursor = s.bars.BarDate[static_cast<std::size_t>(s.cursor)];
+      std::vector<test::ShownText> title;
+      const auto cellsAt = [&](int col, std::size_t bytes, const std::string& expected) {
+        test::ShownText t;
+        t.text = col >= 1 && static_cast<std::size_t>(col - 1) < row.size() ? row.substr(static_cast<std::size_t>(col - 1), bytes) : "";
+        t.expected = expected;
+        t.rect = QRect((col - 1) * CellWidth, 0, static_cast<int>(bytes) * CellWidth, CellHeight);
+        t.room = room;
+        title.push_back(t);
+      };
+      cellsAt(1, ByteLen(s.frame.title), s.frame.title);
+      if (!want.empty()) cellsAt(head.dateColumn, want.size(), want);
+      cellsAt(columns - 10, 10, ShortHeadDate(cursor));
+      // What the strip draws on the row stands apart from the dates.
+      if (signal)
+        for (test::ShownText t : rec.TextsIn(QRect(stripLeft, 0, room.width() - stripLeft, CellHeight), room))
+          if (t.rect.top() == 1 && t.rect.left() >= stripLeft) {  // the strip stands a pixel down
+            t.rect.setHeight(1);
+            title.push_back(t);
+          }
+      const std::string name = "title row, layout " + std::to_string(layout) + (signal ? ", signal results" : "");
+      out.push_back({name, title});
+      const QRect scale(0, 3 * CellHeight - CellHeight, 6 * CellWidth, w->Panel(1)->height() + 2 * CellHeight);
+      std::vector<test::ShownText> labels;
+      for (const test::ShownText& t : rec.TextsIn(scale, room))
+        if (!t.text.empty() && (std::isdigit(static_cast<unsigned char>(t.text[0])) || t.text[0] == '-')) labels.push_back(t);
+      out.push_back({"price scale, layout " + std::to_string(layout), labels});
+      delete w;
+    }
+    return out;
+  }
+
+  // The summary's totals from 0 to the largest a result list holds, either sign, and the
+  // settings at their largest, beside their labels.
+  static Shown Summary() {
+    Shown out;
+    for (const double total : {0.0, -467059390.0, 999999999999999.0, -999999999999999.0, -99999995000.0}) {
+      Picture g0(1300, 60);
+      CellScreen cells(g0);
+      g0.setBackColor(QColor(255, 255, 255));
+      g0.clear();
+      test::TextRecorder rec(g0);
+      const std::string field = ScreenDouble("###,###,###,##0", total);
+      SignSummaryView view;
+      view.rows = {"header", "-------------   " + field + std::string(12, ' ') + field + std::string(12, ' ') + field};
+      view.profitRate = view.lossRate = 9999;
+      view.multiplier = 99999;
+      view.back = QColor(255, 255, 255);
+      PassContext c;
+      c.cells = &cells;
+      DrawSignSummary(c, SignMarkTable{}, view);
+      // The three rows stand ten pixels apart, closer than a line of the font is high: a
+      // text is held apart from those of its own row.
+      std::vector<test::ShownText> texts;
+      for (test::ShownText t : rec.Texts(g0.image().rect()))
+        if (t.rect.top() >= 11) {
+          t.room.setHeight(g0.height());
+          texts.push_back(t);
+        }
+      const std::vector<QRect> figures = SignSummaryFigures(g0.width());
+      for (test::ShownText& t : texts)
+        for (std::size_t k = 0; k < figures.size(); ++k)
+          if (t.rect.intersects(figures[k]) && t.rect.top() == figures[k].top())
+            t.expected = k % 2 == 0 ? LeftTrim(SignSummaryTotal(view.rows[1], static_cast<int>(k / 2))) : k == 5 ? "99999" : "9999";
+      for (test::ShownText& t : texts) t.rect.setHeight(1);
+      out.push_back({"summary, totals " + field, texts});
+    }
+    return out;
+  }
+
+  // The result list's differences of products with no decimals and with two and three, at
+  // everyday sizes and at the field's limits.
+  static Shown ResultList() {
+    Shown out;
+    for (const char* display : {"   ####0", "####0.00", "####0.000"}) {
+      std::vector<test::ShownText> texts;
+      // Differences of thousands of points are everyday on an index near 40,000; the
+      // largest a float holds may show the overflow form.
+      for (const float diff : {0.0f, 1000.0f, -1000.0f, 40000.25f, -40000.25f, 99999.0f, -99999.0f, 3.4e38f, -3.4e38f}) {
+        const std::string column = SignColumn(20261216, -1e9, diff, display);
+        const int places = SignDiffPlaces(display);
+        test::ShownText t;
+        t.text = LeftTrim(column.substr(18, static_cast<std::size_t>(places)));
+        t.expected = Signed(diff, places - kSignDiffPlaces - (places > kSignDiffPlaces ? 1 : 0));
+        t.everyday = std::abs(diff) <= 40000.25f;
+        texts.push_back(t);
+      }
+      for (std::size_t i = 0; i < texts.size(); ++i) texts[i].rect = QRect(static_cast<int>(i) * 2, 0, 1, 1);
+      out.push_back({std::string("result list, template ") + display, texts});
+    }
+    return out;
+  }
+
+  // The comparison table of an index of two decimals near its largest prices, and of a
+  // commodity in whole yen: every row reads as its label, the base price and the four
+  // differences, apart.
+  Shown Comparison() {
+    Shown out;
+    for (const auto& [display, base] : {std::pair{std::string("####0.00"), 41430.45f}, {std::string("   #,##0"), 7578.0f},
+                                         {std::string("####0.00"), 99999.99f}}) {
+      ChartState s;
+      s.display = display;
+      s.profitColumn = false;
+      s.bars.GrphBars = 10;
+      for (auto* v : {&s.bars.BarOpen, &s.bars.BarHigh, &s.bars.BarLow, &s.bars.BarClose}) v->assign(11, 0);
+      s.bars.BarDate.assign(11, 0);
+      s.bars.BarDate[2] = 20261201, s.bars.BarDate[5] = 20261216;
+      const std::array<float, 4> older{base, base, base * 0.5f, base * 0.75f}, newer{base * 0.5f, base, base * 0.25f, base};
+      for (std::size_t k = 0; k < 4; ++k) {
+        (*std::array{&s.bars.BarOpen, &s.bars.BarHigh, &s.bars.BarLow, &s.bars.BarClose}[k])[2] = older[k];
+        (*std::array{&s.bars.BarOpen, &s.bars.BarHigh, &s.bars.BarLow, &s.bars.BarClose}[k])[5] = newer[k];
+      }
+      s.cursor = 5;
+      s.referenceDate = 20261201;
+      CursorMarksState m;
+      m.referenceBar = 2;
+      m.referencePrices = older;
+      PanelTables t;
+      const zano::ComparisonTable table = ComparisonRows(s, t, m);
+      const std::array<std::string, 4> labels{"始値"_sj, "高値"_sj, "安値"_sj, "終値"_sj};
+      std::vector<test::ShownText> texts;
+      std::vector<std::string> want1;
+      for (const float p : newer) want1.push_back(LeftTrim(ScreenSingle(display, p)));
+      auto row1 = Expect(Pieces(table.rows[1]), want1);
+      texts.insert(texts.end(), row1.begin(), row1.end());
+      for (std::size_t r = 0; r < 4; ++r) {
+        std::vector<std::string> want{labels[r], LeftTrim(ScreenSingle(display, older[r]))};
+        for (const float p : newer) want.push_back(LeftTrim(ScreenSingle("+" + LeftTrim(display), p - older[r])));
+        // A label run into its price reads as one piece.
+        const auto pieces = Pieces(table.rows[r + 2]);
+        auto e = Expect(pieces, want);
+        for (auto& x : e) x.rect.translate(0, static_cast<int>(r + 2) * 2);
+        texts.insert(texts.end(), e.begin(), e.end());
+      }
+      out.push_back({"comparison table, " + display, texts});
+    }
+    return out;
+  }
+
+  // The pointer's readout of products with no decimals and with one to three: the price
+  // in the product's own ticks (a tenth for whole units).
+  static Shown Pointer() {
+    Shown out;
+    std::vector<test::ShownText> texts;
+    const struct {
+      const char* display;
+      double price;
+      const char* want;
+    } cases[] = {{"   ####0", 7578.26, "7578.3"}, {"####0.00", 44211.677, "44211.68"}, {"  ####0.0", 99999.94, "99999.9"},
+                 {"###0.000", 1234.5678, "1234.568"}, {"####0.00", 0.004, "0.00"}};
+    for (const auto& c : cases) {
+      const std::string label = PointerLabel(c.display, "円"_sj, c.price, 20261216);
+      test::ShownText t;
+      t.text = label.substr(0, label.find("円"_sj));
+      t.expected = c.want;
+      t.everyday = true;
+      t.rect = QRect(static_cast<int>(texts.size()) * 2, 0, 1, 1);
+      texts.push_back(t);
+    }
+    out.push_back({"pointer readout", texts});
+    return out;
+  }
+};
+
+TEST_F(ChartFigureSweep, EveryFigureReadsWholeAndApartInBothFonts) {
+  const std::vector<std::pair<const char*, std::function<Shown()>>> places{
+      {"date labels", [this] { return DateLabels(); }},
+      {"title row and price scale", [this] { return TitleAndScale(); }},
+      {"signal summary", [] { return Summary(); }},
+      {"result list", [] { return ResultList(); }},
+      {"comparison table", [this] { return Comparison(); }},
+      {"pointer readout", [] { return Pointer(); }},
+  };
+  for (const test::SweepFont& font : test::SweepFonts()) {
+    test::AppFontScope scope(font.family);
+    for (const auto& [what, shown] : places) {
+      SCOPED_TRACE(std::string(font.what) + ", " + what);
+      const Shown sets = shown();
+      EXPECT_FALSE(sets.empty());
+      for (const auto& [where, texts] : sets) {
+        EXPECT_FALSE(texts.empty()) << where;
+        for (const std::string& f : test::SweepFailures(where, texts)) ADD_FAILURE() << f;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The table's rows for the chart and the scan: their openings, 記憶 in both indicator
+// settings panels, 記憶 of the signal settings, and the named patterns.
+#include "FaultTable.h"
+
+#include "GridReadBack.h"
+#include "TestSupport.h"
+#include "program/FrameState.h"
+#include "program/Openers.h"
+#include "screen/CellScreen.h"
+#include "scan/FormSort.h"
+#include "settings/CodeTable.h"
+#include "window/FormGrph.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+namespace zano::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The sample store with the shipped period and chart-settings files, two named patterns
+// with their conditions, and a week of prices of 東京金's six months.
+void ChartStore(FaultRun& run) {
+  run.store().writeSampleStore();
+  const fs::path shipped = fs::path(ZANO_DATA_DIR) / "DATA";
+  for (const char* f : {"GRPH0000.DEF", "DAYS-000.DEF", "LINE-000.DBF", "LINE-001.DEF", "LINE-002.DEF", "LINE-003.DEF",
+                        "SIGN-002.DEF", "SIGN-003.DEF"})
+    run.store().write(std::string("DATA\\") + f, readFile(shipped / f));
+  CodeTableLoad(false);
+  // What the frame's load reads before any chart opens.
+  IndexListRead(ZanoFrame());
+  Palette32Build();
+  Palette16Build();
+  const int days[] = {20250224, 20250225, 20250226, 20250227, 20250228, sample::kDate};
+  for (int d = 0; d < 6; ++d)
+    for (int k = 1; k <= 6; ++k)
+      run.store().writeDay("PP11", days[d], k, 12000.0f + 10.0f * static_cast<float>(d * 7 + k), 100 * k + d,
+                           1000 * k + d);
+}
+
+QWidget* OpenChart() {
+  QWidget* w = Openers().ChartData.GrphShow(5, 0, "", 1, sample::kGold, sample::kDate, 6, -1, PositionRecord{});
+  if (auto* g = dynamic_cast<FormGrph*>(w)) ChildFrame::RunUntil([g] { return g->state().HasData(); }, 200);
+  ChildFrame::Settle();
+  return w;
+}
+
+QWidget* OpenScan() {
+  QWidget* w = Openers().ChartData.SortShow(5, 0, "", sample::kGold, sample::kDate, 6, -1, PositionRecord{});
+  // One worker: the loads run in turn on this thread, so a run makes the same file
+  // operations in the same order each time.
+  if (auto* f = dynamic_cast<FormSort*>(w)) f->state().SortThreads = 1;
+  ChildFrame::Settle();
+  return w;
+}
+
+// What the window shows: its picture, and the text of its grids.
+std::string Shown(FaultRun& run) {
+  QWidget* w = run.window();
+  if (!w) return "no window";
+  std::string out;
+  for (const std::string& line : ReadGrids(*w)) out += line + "\n";
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  w->grab().toImage().save(&buffer, "PNG");
+  return out + QCryptographicHash::hash(png, QCryptographicHash::Sha1).toHex().toStdString();
+}
+
+template <typename T = QWidget>
+T* Find(FaultRun& run, const char* name) {
+  QWidget* w = run.window();
+  return w ? w->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+}
+
+void Click(FaultRun& run, const char* name) {
+  auto* b = Find<QPushButton>(run, name);
+  if (b) b->click();
+  ChildFrame::Settle();
+}
+
+// The window's indicator settings panel opened on its first indicator, 表示 of its first
+// line changed.
+void PanelEdited(FaultRun& run, Qt::Key key) {
+  QWidget* w = run.window();
+  if (!w) return;
+  QTest::keyClick(w, key);
+  ChildFrame::Settle();
+  QWidget* panel = Find(run, "PictureMenu");
+  if (auto* shown = panel ? panel->findChild<QCheckBox*>(QStringLiteral("Check1_0")) : nullptr) shown->click();
+}
+
+}  // namespace
+
+std::vector<FaultAction> ChartFaultRows() {
+  std::vector<FaultAction> rows;
+  rows.push_back({"ChartOpening", ChartStore, nullptr, [](FaultRun&) { OpenChart(); }, Shown, nullptr});
+  rows.push_back({"ScanOpening", ChartStore, nullptr, [](FaultRun&) { OpenScan(); }, Shown, nullptr});
+  rows.push_back({"ChartIndicatorStore", ChartStore,
+                  [](FaultRun& run) {
+                    OpenChart();
+                    PanelEdited(run, Qt::Key_F2);
+                  },
+                  [](FaultRun& run) { Click(run, "CommandMenuWrite"); }});
+  rows.push_back({"ScanIndicatorStore", ChartStore,
+                  [](FaultRun& run) {
+                    OpenScan();
+                    PanelEdited(run, Qt::Key_F6);
+                  },
+                  [](FaultRun& run) { Click(run, "CommandMenuWrite"); }});
+  rows.push_back({"ChartScaleStore", ChartStore,
+                  [](FaultRun& run) {
+                    OpenChart();
+                    if (QWidget* w = run.window()) QTest::keyClick(w, Qt::Key_Period);
+                    ChildFrame::Settle();
+                    QWidget* panel = Find(run, "PictureSize");
+                    if (auto* zoom = panel ? panel->findChild<QComboBox*>(QStringLiteral("s2FXW_1")) : nullptr)
+                      zoom->setCurrentIndex(zoom->findText(QStringLiteral("縮小")));
+                  },
+                  [](FaultRun& run) { Click(run, "CommandSizeWrite"); }});
+  rows.push_back({"ChartSignalStore", ChartStore,
+                  [](FaultRun& run) {
+                    OpenChart();
+                    Click(run, "CommandSign");
+                    if (auto* e = Find<QLineEdit>(run, "TextSaeki_0")) e->setText(QStringLiteral("35"));
+                    if (auto* e = Find<QLineEdit>(run, "TextSason_0")) e->setText(QStringLiteral("120"));
+                    if (auto* c = Find<QCheckBox>(run, "CheckReve")) c->setChecked(true);
+                  },
+                  [](FaultRun& run) { Click(run, "CommandPut"); }});
+  rows.push_back({"ChartPatternSave", ChartStore,
+                  [](FaultRun& run) {
+                    OpenChart();
+                    if (auto* p = Find<QComboBox>(run, "ComboLine")) p->setEditText(QStringLiteral("私の型"));
+                  },
+                  [](FaultRun& run) { Click(run, "CommandDays_1"); }});
+  FaultAction remove{"ChartPatternDelete", ChartStore,
+                     [](FaultRun& run) {
+                       OpenChart();
+                       if (auto* p = Find<QComboBox>(run, "ComboLine")) {
+                         p->setCurrentIndex(1);
+                         emit p->activated(1);
+                       }
+                       ChildFrame::Settle();
+                     },
+                     [](FaultRun& run) {
+                       run.answers = {AnsOk};
+                       Click(run, "CommandDays_0");
+                     }};
+  rows.push_back(remove);
+  return rows;
+}
+
+}  // namespace zano::test

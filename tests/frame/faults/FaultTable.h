@@ -1,0 +1,90 @@
+#pragma once
+// The table of user actions that the file-fault test runs again and again, with a fault
+// at the action's 1st, 2nd, 3rd ... file operation below the program folder (an EIO, a
+// full disk, a short read or write; SysFile.h) until a run meets none. After each run
+// and the next start's finishing it checks what a user must be able to trust:
+//   - every file of the program folder is wholly as it was before the action or wholly
+//     as a run without a fault left it (nothing read under the fault is written back,
+//     nothing is half-saved, no temporary or commit list is left);
+//   - an action that did not do all it would have done told the user exactly once (a box,
+//     a message line that stays, CONV.ERR);
+//   - an opening shows what a run without a fault showed, or says once that it could not
+//     read it: never an empty or partial list as fact.
+// A new save or opening joins the table as a row in the rows file of its area; nothing
+// else is written for it.
+#include "ChildFrame.h"
+#include "Seams.h"
+#include "StoreFixture.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zano::test {
+
+// One run of the program for one row: a fresh program folder made the current folder with
+// the message files, a settings store inside it, a fixed clock, the real window openers and
+// a frame of the first size. Boxes are answered from `answers` (then with the default
+// button) and recorded.
+class FaultRun {
+ public:
+  FaultRun();
+  ~FaultRun();
+  FaultRun(const FaultRun&) = delete;
+  FaultRun& operator=(const FaultRun&) = delete;
+
+  StoreFixture& store() { return *store_; }
+  const std::filesystem::path& root() const { return store_->root(); }
+  ChildFrame& frame() { return *frame_; }
+
+  // The frame's active child window: what an opening opened.
+  QWidget* window() const;
+  // The text of a child of the window by its object name (a label or a line's cells as
+  // the grid read-back gives them), for what a row shows.
+  static QString TextOf(const QWidget* w);
+
+  std::vector<int> answers;               // the user's answers to the boxes, in turn
+  std::vector<MessageRequest> shown;      // the boxes shown, in turn
+  // Anything else a row counts as telling the user (a message line that stays): added to
+  // the number of boxes when the run is judged.
+  int toldElsewhere = 0;
+  // What a row's `open` leaves for its `act` (the window or the editor it opened).
+  std::shared_ptr<void> held;
+
+ private:
+  std::unique_ptr<StoreFixture> store_;
+  std::unique_ptr<ChildFrame> frame_;
+  MessageHandler previous_;
+  Clock previousClock_;
+};
+
+struct FaultAction {
+  const char* name;
+  // Puts what the action needs into the fresh program folder (before "old" is taken).
+  std::function<void(FaultRun&)> prepare;
+  // What the user does before the action, without a fault: opens the window, types.
+  std::function<void(FaultRun&)> open;
+  // The action, run with the fault armed: the save, or the opening itself.
+  std::function<void(FaultRun&)> act;
+  // For an opening: what the window shows, as text, after `act`. Empty for a save.
+  std::function<std::string(FaultRun&)> shows;
+  // For an opening: whether the window says it could not read its files (counted as one
+  // telling, instead of a box).
+  std::function<bool(FaultRun&)> saysUnread;
+  // Whether every file the action changes is one commit: all old or all new together.
+  bool oneCommit = true;
+};
+
+// The rows of each area.
+std::vector<FaultAction> TradingFaultRows();
+std::vector<FaultAction> ChartFaultRows();
+std::vector<FaultAction> StoreFaultRows();
+std::vector<FaultAction> SettingsFaultRows();
+
+}  // namespace zano::test

@@ -1,0 +1,284 @@
+// Every user action of the table (FaultTable.h) run with a fault at each of its file
+// operations in turn, for each kind of fault, and judged as FaultTable.h says.
+//
+// ZANO_FAULTS=full runs every N; otherwise (the suite's run) each row meets the fault at
+// its first eight operations and then at every third, which still reaches every kind of
+// step (open, read, write, flush, rename, close) of every file the action touches. The
+// full form runs from scripts/faults.
+#include "FaultTable.h"
+
+#include "AtomicFile.h"
+#include "FolderTree.h"
+#include "SysFile.h"
+#include "TestSupport.h"
+#include "files/AccountCommit.h"
+#include "main/FrameHelpers.h"
+#include "main/FrameOpeners.h"
+#include "screen/WindowList.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
+#include "settings/Registry.h"
+#include "startup/SaveLeftovers.h"
+#include "windows/FormHelpers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace zano::test {
+
+FaultRun::FaultRun() {
+  ResetFrameProgramState();
+  store_ = std::make_unique<StoreFixture>();
+  for (const char* f : {"FUN.DEF", "MSG.DEF", "CHK.DEF"})
+    store_->write(f, readFile(fs::path(ZANO_DATA_DIR) / f));
+  Reg().Open(store_->root() / "settings.db");
+  previousClock_ = setClock([] {
+    std::tm t{};
+    t.tm_year = sample::kDate / 10000 - 1900;
+    t.tm_mon = sample::kDate / 100 % 100 - 1;
+    t.tm_mday = sample::kDate % 100;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&t));
+  });
+  Zano().TradeDate = sample::kDate;
+  Zano().RightsLevel = 1;
+  Zano().LoginLevel = 1;
+  previous_ = setMessageHandler([this](const MessageRequest& r) {
+    shown.push_back(r);
+    if (answers.empty()) return r.defaultButton == 2 && (r.buttons == MbOkCancel || r.buttons == MbYesNo)
+                                   ? static_cast<int>(r.buttons == MbOkCancel ? AnsCancel : AnsNo)
+                                   : static_cast<int>(r.buttons == MbYesNo || r.buttons == MbYesNoCancel ? AnsYes
+                                                                                                       : AnsOk);
+    const int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  });
+  frame_ = std::make_unique<ChildFrame>();
+  FrameOpenersFill();
+}
+
+FaultRun::~FaultRun() {
+  frame_.reset();
+  ChildFrame::Settle();
+  setMessageHandler(previous_);
+  setClock(previousClock_);
+  ResetFrameProgramState();
+  store_.reset();
+}
+
+QWidget* FaultRun::window() const { return frame_->ActiveForm(); }
+
+QString FaultRun::TextOf(const QWidget* w) {
+  if (!w) return {};
+  if (const auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+  if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+  if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+  return w->property("text").toString();
+}
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+bool Full() {
+  const char* v = std::getenv("ZANO_FAULTS");
+  return v && std::string(v) == "full";
+}
+
+// What the program folder holds, but the settings store (SQLite's own file changes with
+// every open; what a row keeps there it reads back through its own `shows`), the empty
+// lock files writers take turns by, which hold nothing, and CONV.ERR, where a conversion
+// tells what it could not store (its rows count it as a telling, as a box is).
+Files Snapshot(const fs::path& root) {
+  Files files = filesUnder(root);
+  for (auto it = files.begin(); it != files.end();) {
+    const std::string& name = it->first;
+    const bool lock = it->second.empty() && name.size() > 4 && name.compare(name.size() - 4, 4, ".LCK") == 0;
+    it = name.rfind("settings.db", 0) == 0 || lock || name == "CONV.ERR" ? files.erase(it) : std::next(it);
+  }
+  return files;
+}
+
+// What the next start does before anything reads the folder.
+void FinishAsNextStart() {
+  SaveLeftoversRemove();
+  for (int broker = 13; broker <= 18; ++broker) {
+    const std::string folder = Env().DataDir + "$$" + std::to_string(broker) + "\\";
+    (void)FolderRecover(folder);
+  }
+}
+
+struct Outcome {
+  Files files;
+  std::string shows;
+  std::vector<QString> boxes;
+  int toldElsewhere = 0;
+  bool unread = false;
+  FileFaultReport report;
+};
+
+Outcome RunOnce(const FaultAction& row, long nth, FileFault fault, Files* old = nullptr) {
+  Outcome out;
+  FaultRun run;
+  if (row.prepare) row.prepare(run);
+  ChildFrame::Settle();
+  if (row.open) row.open(run);
+  ChildFrame::Settle();
+  if (old) *old = Snapshot(run.root());
+  const std::size_t before = run.shown.size();
+  ArmFileFault(run.root(), nth, fault);
+  row.act(run);
+  ChildFrame::Settle();
+  out.report = DisarmFileFault();
+  if (row.shows) out.shows = row.shows(run);
+  if (row.saysUnread) out.unread = row.saysUnread(run);
+  for (std::size_t i = before; i < run.shown.size(); ++i) out.boxes.push_back(run.shown[i].text);
+  out.toldElsewhere = run.toldElsewhere;
+  // The user closes what the action opened and the program ends; the next start finishes
+  // what a save left.
+  run.answers.clear();
+  for (QMdiSubWindow* sub : run.frame().area()->subWindowList()) sub->close();
+  run.held.reset();
+  ChildFrame::Settle();
+  FinishAsNextStart();
+  out.files = Snapshot(run.root());
+  return out;
+}
+
+std::string Describe(const Files& now, const Files& old, const Files& neu) {
+  std::ostringstream s;
+  std::map<std::string, int> names;
+  for (const Files* f : {&now, &old, &neu})
+    for (const auto& [name, bytes] : *f) names[name] = 0;
+  for (const auto& [name, unused] : names) {
+    auto at = [&](const Files& f) -> const std::string* {
+      auto it = f.find(name);
+      return it == f.end() ? nullptr : &it->second;
+    };
+    const std::string *n = at(now), *o = at(old), *w = at(neu);
+    auto same = [](const std::string* a, const std::string* b) { return (!a && !b) || (a && b && *a == *b); };
+    if (same(n, o) && same(n, w)) continue;
+    s << "  " << name << ": " << (same(n, o) ? "old" : same(n, w) ? "new" : "NEITHER old nor new") << "\n";
+  }
+  return s.str();
+}
+
+// The boxes of a run that the fault-free run did not show.
+int ExtraBoxes(const std::vector<QString>& boxes, std::vector<QString> baseline) {
+  int extra = 0;
+  for (const QString& b : boxes) {
+    auto it = std::find(baseline.begin(), baseline.end(), b);
+    if (it == baseline.end())
+      ++extra;
+    else
+      baseline.erase(it);
+  }
+  return extra;
+}
+
+struct Param {
+  std::size_t row;
+  FileFault fault;
+};
+
+const std::vector<FaultAction>& Rows() {
+  static const std::vector<FaultAction> rows = [] {
+    std::vector<FaultAction> all;
+    for (auto part : {TradingFaultRows, ChartFaultRows, StoreFaultRows, SettingsFaultRows})
+      for (FaultAction& a : part()) all.push_back(std::move(a));
+    return all;
+  }();
+  return rows;
+}
+
+const char* FaultName(FileFault f) {
+  switch (f) {
+    case FileFault::Eio: return "Eio";
+    case FileFault::Enospc: return "Enospc";
+    case FileFault::Short: return "Short";
+  }
+  return "?";
+}
+
+class FileFaults : public testing::TestWithParam<Param> {};
+
+TEST_P(FileFaults, LeaveTheDataWholeAndTheUserTold) {
+  const FaultAction& row = Rows()[GetParam().row];
+  const FileFault fault = GetParam().fault;
+  Files old;
+  const Outcome clean = RunOnce(row, LONG_MAX, fault, &old);
+  ASSERT_FALSE(clean.report.fired);
+  // The same run again must end the same: what is judged below is the fault's doing.
+  const Outcome again = RunOnce(row, LONG_MAX, fault);
+  ASSERT_EQ(Describe(again.files, clean.files, clean.files), "") << "the action does not end the same twice";
+  ASSERT_EQ(again.shows, clean.shows) << "the window does not show the same twice";
+  const long seen = clean.report.seen;
+  RecordProperty("operations", static_cast<int>(seen));
+
+  for (long n = 1; n <= seen; n += (Full() || n < 8) ? 1 : 3) {
+    const Outcome r = RunOnce(row, n, fault);
+    SCOPED_TRACE(testing::Message() << row.name << ", " << FaultName(fault) << " at operation " << n << " ("
+                                    << static_cast<int>(r.report.op) << " " << r.report.path << ")");
+    ASSERT_TRUE(r.report.fired);
+    const int told = ExtraBoxes(r.boxes, clean.boxes) + r.toldElsewhere + (r.unread ? 1 : 0);
+    std::string boxes;
+    for (const QString& b : r.boxes) boxes += "  [" + b.toStdString() + "]\n";
+
+    // Every file wholly old or wholly new, nothing else left in the folder.
+    for (const auto& [name, bytes] : r.files) {
+      const auto o = old.find(name);
+      const auto w = clean.files.find(name);
+      const bool isOld = o != old.end() && o->second == bytes;
+      const bool isNew = w != clean.files.end() && w->second == bytes;
+      EXPECT_TRUE(isOld || isNew) << name << " is neither as it was nor as saved\n" << Describe(r.files, old, clean.files);
+    }
+    for (const auto& [name, bytes] : old)
+      if (!r.files.count(name) && clean.files.count(name)) {
+        ADD_FAILURE() << name << " is gone\n" << Describe(r.files, old, clean.files);
+      }
+    const bool allNew = r.files == clean.files;
+    if (row.oneCommit)
+      EXPECT_TRUE(allNew || r.files == old) << "part of one save is in place\n" << Describe(r.files, old, clean.files);
+
+    // Whatever the action did not do, the user heard about once.
+    const bool whole = allNew && r.shows == clean.shows;
+    if (!whole)
+      EXPECT_EQ(told, 1) << (allNew ? "the window shows other than its files\n  shows: " + r.shows +
+                                          "\n  should: " + clean.shows
+                                    : "the files are not as saved\n" + Describe(r.files, old, clean.files))
+                         << "\nboxes:\n" << boxes;
+    else
+      EXPECT_LE(told, 1) << boxes;
+  }
+}
+
+std::vector<Param> AllParams() {
+  std::vector<Param> out;
+  for (std::size_t i = 0; i < Rows().size(); ++i)
+    for (FileFault f : {FileFault::Eio, FileFault::Enospc, FileFault::Short}) out.push_back({i, f});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAction, FileFaults, testing::ValuesIn(AllParams()),
+                         [](const testing::TestParamInfo<Param>& p) {
+                           return std::string(Rows()[p.param.row].name) + "_" + FaultName(p.param.fault);
+                         });
+
+}  // namespace
+}  // namespace zano::test

@@ -1,0 +1,196 @@
+// The table's rows for the program's own settings: the password change, the environment
+// settings and the product menu editor.
+#include "FaultTable.h"
+
+#include "Cp932.h"
+#include "RecordFile.h"
+#include "TestSupport.h"
+#include "menu/FormMemo.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/Registry.h"
+#include "startup/FormPass.h"
+#include "windows/FormInit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+
+#include <sodium.h>
+
+#include <cstdint>
+#include <filesystem>
+
+namespace zano::test {
+
+using namespace zano::literals;
+
+namespace {
+
+// The salt of a password slot drawn from a fixed sequence while a run lasts, so that a
+// run without a fault saves the same bytes each time.
+class FixedRandom {
+ public:
+  FixedRandom() {
+    // The library's first start draws from the source itself: it is made before the
+    // sequence begins, so that every run draws the same.
+    (void)sodium_init();
+    randombytes_set_implementation(&kFixed);
+    next_ = 1;
+  }
+  ~FixedRandom() { randombytes_set_implementation(&randombytes_sysrandom_implementation); }
+
+ private:
+  static const char* Name() { return "fixed"; }
+  static std::uint32_t Random() {
+    next_ = next_ * 1103515245u + 12345u;
+    return next_;
+  }
+  static void Buf(void* to, std::size_t size) {
+    auto* bytes = static_cast<unsigned char*>(to);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(Random() >> 16);
+  }
+  static inline std::uint32_t next_ = 1;
+  static inline randombytes_implementation kFixed = {Name, Random, nullptr, nullptr, Buf, nullptr};
+};
+
+// What a row keeps in the settings store, read back after the run.
+std::string Keys(std::initializer_list<const char*> keys) {
+  std::string out;
+  for (const char* k : keys) out += std::string(k) + "=" + Reg().RegGet(k) + "\n";
+  return out;
+}
+
+template <typename T = QWidget>
+T* Held(FaultRun& run, const char* name) {
+  auto* w = static_cast<QWidget*>(run.held.get());
+  return w ? w->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+}
+
+void Click(FaultRun& run, const char* name) {
+  if (auto* b = Held<QPushButton>(run, name)) b->click();
+}
+
+// A dialog the row opens and the user closes again after the action.
+template <typename W, typename... A>
+W* Hold(FaultRun& run, A... args) {
+  auto w = std::make_shared<W>(args...);
+  run.held = std::static_pointer_cast<QWidget>(w);
+  return w.get();
+}
+
+// ---- Password ------------------------------------------------------------------------------
+
+struct PassRun {
+  FixedRandom random;
+  FormPass form{1};
+};
+
+void PassStore(FaultRun& run) {
+  run.store().write(Env().DataDir + "PASS0000.DEF", readFile(std::filesystem::path(ZANO_DATA_DIR) / "DATA" /
+                                                             "PASS0000.DEF"));
+  Reg().Key = "Open.Code";
+  Reg().RegSave("R1remembered");
+}
+
+// ---- Environment settings ------------------------------------------------------------------
+
+std::string PortRec(int n) {
+  using namespace initrec;
+  std::string rec = std::string(kLength - 2, ' ') + "\r\n";
+  field::putText(rec, kIdent, kIdentLen, "ZANO-PRT" + std::to_string(n));
+  field::putText(rec, kSaver, kSaverLen, "  0");
+  field::putText(rec, kPortName, kPortNameLen, n == 1 ? "標準ﾎﾟｰﾄ"_sj : std::string());
+  field::putText(rec, kListTheme, 3, "000");
+  rec[kSpeed] = static_cast<char>('0' + n);
+  rec[kDialKind] = 'T';
+  field::putText(rec, kPrefix, kPrefixLen, "しない"_sj);
+  field::putText(rec, kCalls, kCallsLen, "  3");
+  field::putText(rec, kWait, kWaitLen, " 60");
+  for (int k = 0; k < 3; ++k) field::putText(rec, kModem + kModemLen * k, kModemLen, "ATZ" + std::to_string(n * 10 + k));
+  return rec;
+}
+
+void EnvStore(FaultRun& run) {
+  std::string ports;
+  for (int n = 1; n <= 5; ++n) ports += PortRec(n);
+  run.store().write(Env().DataDir + "INIT0000.DEF", ports);
+  run.store().write("ZANO-WIN.DEF",
+                    "テスト\r\n*D\r\nDATA=DATA\\\t\t\t\t\t\t;個人ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘ\r\nCONV=CONV\\\t\t\t\t\t\t;ログ\r\n"
+                    "*F\r\nMaxGOOD= 200\t\t\t\t\t;建玉\r\n"_sj);
+  EnvRead();
+}
+
+// ---- Menu editor ---------------------------------------------------------------------------
+
+void MenuStore(FaultRun& run) {
+  run.store().writeSampleStore();
+  CodeTableLoad(false);
+  run.store().writeChartRowsNamingKeys();
+  run.store().write(Env().MenuDir + "MEMO0001.DEF", "金の覚え書き\r\n二行目\r\n"_sj);
+  std::string pages;
+  for (int p = 0; p < 20; ++p) {
+    std::string rec(22, ' ');
+    const std::string name = "Page " + std::to_string(p + 1);
+    rec.replace(0, name.size(), name);
+    rec[20] = '\r';
+    rec[21] = '\n';
+    pages += rec;
+  }
+  run.store().write(Env().MenuDir + "MENU0000.DEF", pages);
+}
+
+void ClickItem(FaultRun& run, int i) {
+  auto* l = Held<QLabel>(run, QStringLiteral("Label1_%1").arg(i).toUtf8().constData());
+  if (!l) return;
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), l->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(l, &press);
+}
+
+}  // namespace
+
+std::vector<FaultAction> SettingsFaultRows() {
+  std::vector<FaultAction> rows;
+  rows.push_back({"PasswordChange", PassStore,
+                  [](FaultRun& run) {
+                    auto p = std::make_shared<PassRun>();
+                    run.held = std::shared_ptr<QWidget>(p, &p->form);
+                    for (const char* box : {"sPASS", "sEXIT"}) Held<QLineEdit>(run, box)->setText(QStringLiteral("新しい鍵"));
+                  },
+                  [](FaultRun& run) { Click(run, "PassOK"); },
+                  [](FaultRun&) { return Keys({"Open.Code"}); }});
+  FaultAction env{"EnvironmentSettings", EnvStore,
+                  [](FaultRun& run) {
+                    Hold<FormInit>(run);
+                    Held<QSlider>(run, "GrphBackBar")->setValue(40);
+                    Held<QCheckBox>(run, "c2ANS_5")->setChecked(false);
+                    Held<QLineEdit>(run, "i2ANS_41")->setText(QStringLiteral("300"));
+                  },
+                  [](FaultRun& run) { Click(run, "Command1"); },
+                  [](FaultRun&) {
+                    return Keys({"ListFore", "ListBack", "GrphFore", "GrphBack", "Conv.CostValue_1",
+                                 "Conv.CostValue_2", "Conv.CostValue_3", "Conv.CostValue_4", "Conv.CostValue_5"});
+                  }};
+  // Its parts are saved in turn and a failure names what was saved and what was not.
+  env.oneCommit = false;
+  rows.push_back(env);
+  rows.push_back({"MenuEditorSave", MenuStore,
+                  [](FaultRun& run) {
+                    Hold<FormMemo>(run);
+                    ClickItem(run, 0);
+                    Click(run, "CommandMenu2_2");  // 記憶
+                    ClickItem(run, 6);
+                    Click(run, "CommandMenu2_4");  // 貼付
+                    ClickItem(run, 1);
+                    Click(run, "CommandMenu2_1");  // 削除
+                  },
+                  [](FaultRun& run) { Click(run, "CommandEsc_2"); }});
+  return rows;
+}
+
+}  // namespace zano::test

@@ -1,0 +1,353 @@
+// The table's rows for the market-data store: the master editor, the host-log additions
+// and settings pages, CSV conversion, entry, maintenance; the sheet and the option board
+// that read it; the market news and the update staged from a download.
+#include "FaultTable.h"
+
+#include "Cp932.h"
+#include "GridReadBack.h"
+#include "Picture.h"
+#include "UpdateSign.h"
+#include "download/DownTest.h"
+#include "maintenance/FormFile.h"
+#include "master/ProcRATE.h"
+#include "news/FormInfo.h"
+#include "program/Openers.h"
+#include "screen/CellScreen.h"
+#include "screen/KeyCodes.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace zano::test {
+
+using namespace zano::literals;
+
+namespace {
+
+// The sample store with the message files and the output templates the master editor
+// writes through.
+void MasterStore(FaultRun& run) {
+  run.store().writeSampleStore();
+  std::string take;
+  for (int i = 1; i <= 8; ++i) {
+    const std::string t = "%CONV%RATE" + std::to_string(i) + ".TXT";
+    take += t + std::string(kTakeTemplateLen - t.size(), ' ') + "\r\n";
+  }
+  run.store().write("DATA\\TAKE0000.DEF", take);
+  std::filesystem::create_directories(run.root() / "CONV");
+  CodeTableLoad(false);
+}
+
+struct RateEditor {
+  Picture fun{560, 14}, msg{560, 14};
+  CellScreen funCells{fun}, msgCells{msg};
+  ProcRATE model{funCells, msgCells};
+};
+
+// The sample store with two days of 東京金 in its price files, Friday 28 February and the
+// sample Monday, as the sheets' own tests have them.
+void PriceStore(FaultRun& run) {
+  MasterStore(run);
+  for (int k = 1; k <= 6; ++k) run.store().writeDay("PP11", 20250228, k, 7000.0f + 10.0f * k, 100 * k, 1000 * k);
+  for (int k = 1; k <= 5; ++k)
+    run.store().writeDay("PP11", sample::kDate, k, k == 2 ? 7020.0f : 7005.0f + 10.0f * k, 110 * k, 1100 * k);
+}
+
+// What a window shows as text: its grids read back, then its lists, boxes and labels by
+// name.
+std::string WindowText(const QWidget* w) {
+  if (!w) return "(no window)";
+  std::string out;
+  for (const std::string& line : ReadGrids(*w)) out += line + "\n";
+  for (const QWidget* c : w->findChildren<QWidget*>()) {
+    if (c->objectName().isEmpty() || !c->isVisibleTo(w)) continue;
+    QString text;
+    if (const auto* l = qobject_cast<const QListWidget*>(c)) {
+      for (int i = 0; i < l->count(); ++i) text += l->item(i)->text() + "\n";
+    } else if (const auto* b = qobject_cast<const QComboBox*>(c)) {
+      text = b->currentText();
+    } else if (qobject_cast<const QLabel*>(c) || qobject_cast<const QLineEdit*>(c)) {
+      text = FaultRun::TextOf(c);
+    } else {
+      continue;
+    }
+    out += c->objectName().toStdString() + ": " + text.toStdString() + "\n";
+  }
+  return out;
+}
+
+// ---- The conversion window ----------------------------------------------------------------------
+
+// Opens the conversion window on `files` as the date dialog's OK does, and lets its run
+// end. What the run could not store it tells in its log and CONV.ERR together.
+void Convert(FaultRun& run, const std::string& files) {
+  Openers().MarketData.ConvShow(files, sample::kDate, sample::kDate, 20250101, 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  QPushButton* again = nullptr;
+  while (std::chrono::steady_clock::now() < end) {
+    QApplication::processEvents();
+    if (QWidget* w = run.window())
+      if ((again = w->findChild<QPushButton*>(QStringLiteral("ConvStop_0"))) && again->text() == "再変換") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const bool errs = std::filesystem::exists(run.root() / "CONV.ERR");
+  bool unreadable = false;
+  if (QWidget* w = run.window())
+    if (auto* log = w->findChild<QListWidget*>(QStringLiteral("List1")))
+      for (int i = 0; i < log->count(); ++i)
+        if (log->item(i)->text() == QStringLiteral("ファイルを読めません。")) unreadable = true;
+  run.toldElsewhere += (errs || unreadable) ? 1 : 0;
+}
+
+// A host log: a code line, a skipped line, the heading, the section, "*".
+void HostLog(FaultRun& run, const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& l : lines) bytes += l + "\r\n";
+  run.store().write("CONV\\HOST.LOG", bytes);
+}
+
+// A CP932 line holding each text (UTF-8) at its byte column (from 1), blanks between.
+std::string Cols(std::initializer_list<std::pair<int, const char*>> parts) {
+  std::string line;
+  for (const auto& [column, text] : parts) {
+    const std::string t = utf8ToCp932(text);
+    if (static_cast<int>(line.size()) < column - 1) line.resize(static_cast<std::size_t>(column - 1), ' ');
+    line.replace(static_cast<std::size_t>(column - 1), std::min(line.size() - (column - 1), t.size()), t);
+  }
+  return line;
+}
+std::pair<int, const char*> Right(int end, const char* text) {
+  return {end - static_cast<int>(std::char_traits<char>::length(text)) + 1, text};
+}
+
+// The ＊委託証拠金 page of PP11 as the host's margin listing writes it.
+std::vector<std::string> MarginPage() {
+  std::vector<std::string> lines = {"(PP11)", "", "＊委託証拠金"_sj, ""};
+  lines.push_back("  商品区分  取引区分  ﾌﾟｯﾄコｰﾙ  入力ﾌｫｰﾑ  表示ﾌｫｰﾑ  単位  倍率  重量"_sj);
+  lines.push_back(Cols(
+      {{3, "1"}, {13, "1"}, {33, "####0"}, {43, "####0"}, {51, "円"}, Right(62, "10"), Right(66, "100"), {67, "kg"}}));
+  lines.push_back("");
+  lines.push_back("  　                証拠金                手数料１          手数料２"_sj);
+  const char* bands[4][5] = {{"3000", "以上", "90000", "3000", "8000"},
+                             {"2500", "未満", "75000", "2500", "7000"},
+                             {"2000", "未満", "60000", "2000", "6000"},
+                             {"1500", "未満", "45000", "1500", "5000"}};
+  for (int r = 0; r < 4; ++r) {
+    const auto& b = bands[r];
+    std::string l = Cols({Right(8, b[0]), {11, b[1]}, Right(24, b[2]), Right(34, b[3]), {37, b[1]}, Right(48, b[4]),
+                          Right(66, "")});
+    if (r == 0) l = l.substr(0, 56) + "新規"_sj + l.substr(60);
+    if (r == 1) l = l.substr(0, 56) + "仕切"_sj + l.substr(60);
+    l.resize(68, ' ');
+    if (r == 2) l = l.substr(0, 52) + Cols({{3, "ヶ月毎"}}) + l.substr(60);
+    lines.push_back(l);
+  }
+  lines.push_back(Cols({{11, "自動"}, {37, "自動"}, {57, "×"}, {59, "日計り取引"}}));
+  lines.push_back("");
+  lines.push_back("  限月  発会日  納会日　臨時増証拠金  定時増証拠金"_sj);
+  lines.push_back(Cols({{3, "2504"}, {9, "240426"}, {17, "250425"}, {25, "×"}, Right(34, "30000")}));
+  lines.push_back(Cols({{1, "＊"}, {3, "2606"}, {9, "250627"}, {17, "260625"}}));
+  lines.push_back("*");
+  return lines;
+}
+
+// ---- The update staged from a download ----------------------------------------------------------
+
+struct SigningKeys {
+  std::string pub, sec;
+};
+const SigningKeys& Keys() {
+  static const SigningKeys keys = [] {
+    SigningKeys k;
+    UpdateKeyPair(k.pub, k.sec);
+    return k;
+  }();
+  return keys;
+}
+
+// ---- Data maintenance ---------------------------------------------------------------------------
+
+// Answers the maintenance window as the user fills it in: group 0 over March and April
+// of the sample year, restored from the backup folder BK\; the progress window runs.
+int MaintenanceAnswer(QDialog& d) {
+  if (auto* line = dynamic_cast<FormFileLine*>(&d)) {
+    line->Run();
+    return d.result();
+  }
+  if (auto* form = dynamic_cast<FormFile*>(&d)) {
+    form->findChild<QComboBox*>(QStringLiteral("ComboMode"))->setCurrentIndex(FileRestore);
+    form->findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(QStringLiteral("BK\\"));
+    form->findChild<QCheckBox*>(QStringLiteral("Check1_0"))->setChecked(true);
+    for (const char* roll : {"RollY1_0", "RollY2_0"}) form->findChild<QScrollBar*>(QLatin1String(roll))->setValue(2025);
+    form->findChild<QScrollBar*>(QStringLiteral("RollM1_0"))->setValue(3);
+    form->findChild<QScrollBar*>(QStringLiteral("RollM2_0"))->setValue(4);
+    form->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  }
+  return d.result();
+}
+
+// ---- Market news --------------------------------------------------------------------------------
+
+void NewsStore(FaultRun& run) {
+  MasterStore(run);
+  const auto text = [&](const char* key, const char* head) {
+    run.store().write("HOST\\INFO\\CN07\\" + std::string(key), utf8ToCp932(head) + "\r\n" + "本文"_sj + "\r\n");
+  };
+  text("20250301.001", "三月一日の一");
+  text("20250301.002", "三月一日の二");
+  text("20250215.001", "二月");
+}
+
+// An opening through the frame's opener, and what the window then shows. These windows
+// say what they could not read in a box of their load, which the table counts as it
+// counts every box.
+FaultAction Opening(const char* name, std::function<void(FaultRun&)> prepare, std::function<void(FaultRun&)> open) {
+  FaultAction a;
+  a.name = name;
+  a.prepare = std::move(prepare);
+  a.act = std::move(open);
+  a.shows = [](FaultRun& run) { return WindowText(run.window()); };
+  return a;
+}
+
+}  // namespace
+
+std::vector<FaultAction> StoreFaultRows() {
+  std::vector<FaultAction> rows;
+  rows.push_back({"MasterEditorSave", MasterStore,
+                  [](FaultRun& run) {
+                    auto e = std::make_shared<RateEditor>();
+                    ProcRATE& m = e->model;
+                    m.Load("", sample::kGold, sample::kDate);
+                    m.RateGot();
+                    m.form.name = "金標準"_sj;
+                    m.form.margin.rows[3].amount = "310000";  // 2504 gets a row of its own
+                    m.form.rows[0].end = "250424";
+                    m.Edited();
+                    run.held = e;
+                  },
+                  [](FaultRun& run) { std::static_pointer_cast<RateEditor>(run.held)->model.Save(); }});
+
+  // A host log naming a new product: it joins the head of the master's additions area
+  // with fresh chart-settings rows.
+  rows.push_back({"HostLogAddition",
+                  [](FaultRun& run) {
+                    MasterStore(run);
+                    const auto names = Cols({{3, "新商品"}, {29, "前１"}, {35, "前２"}, {41, "後１"}});
+                    const auto group = Cols({{3, "大蔵商品"}, {13, "CN07"}});
+                    HostLog(run, {"(NEW1)", "", "＊追加／修正"_sj, "", "", names, "", "", group, "*"});
+                  },
+                  {},
+                  [](FaultRun& run) { Convert(run, "CONV\\HOST.LOG"); }});
+
+  // A host log's margin page of 東京金: its months into DATE, its settings a cost row of
+  // COST, both in one commit.
+  rows.push_back({"HostLogSettingsPage",
+                  [](FaultRun& run) {
+                    MasterStore(run);
+                    HostLog(run, MarginPage());
+                  },
+                  {},
+                  [](FaultRun& run) { Convert(run, "CONV\\HOST.LOG"); }});
+
+  // An exchange CSV of the sample Monday: two months of 東京金 and the year slot they
+  // make. Each day's record is its own write: no one commit.
+  {
+    FaultAction csv{"CsvConversion",
+                    [](FaultRun& run) {
+                      MasterStore(run);
+                      run.store().write(
+                          "CONV\\GOLD.CSV",
+                          "yr_mo_dy,contract,contract_month,contract_price_m1,contract_price_m2,contract_price_m3,"
+                          "contract_price_a1,contract_price_a2,contract_price_a3,sett_price,volume,open_int,net_position\r\n"
+                          "20250303,GOLD,202504,100,101,102,103,104,105,0,10,1000,0\r\n"
+                          "20250303,GOLD,202506,200,201,202,203,204,205,0,20,2000,0\r\n");
+                    },
+                    {},
+                    [](FaultRun& run) { Convert(run, "CONV\\GOLD.CSV"); }};
+    csv.oneCommit = false;
+    rows.push_back(csv);
+  }
+
+  // F5 in the news list over two items of one day: their texts change places.
+  rows.push_back({"NewsSwap", NewsStore,
+                  [](FaultRun& run) {
+                    InfoShow(1, "CN07", sample::kDate);
+                    ChildFrame::Settle();
+                    auto* info1 = run.window()->findChild<QListWidget*>(QStringLiteral("Info1"));
+                    info1->clearSelection();
+                    for (int r : {0, 1}) info1->item(r)->setSelected(true);
+                  },
+                  [](FaultRun& run) {
+                    auto* form = dynamic_cast<FormInfo*>(run.window());
+                    form->InfoKey(KeyCodes.F5, 0);
+                  }});
+
+  // The end of an update download: a signed delta and full set fetched into CONV\ are
+  // staged as one set.
+  rows.push_back({"UpdateStaging",
+                  [](FaultRun& run) {
+                    MasterStore(run);
+                    for (const std::string name : {"ZANO3INI.LZH", "ZANO367V.LZH"}) {
+                      const std::string bytes = "-lh5- archive " + name + std::string(64, 'x');
+                      run.store().write("CONV\\" + name, bytes);
+                      run.store().write("CONV\\" + UpdateSigName(name), UpdateSign(name, 67, bytes, Keys().sec));
+                    }
+                  },
+                  {},
+                  [](FaultRun&) { HttpTestStage("ZANO3INI.LZH", "ZANO367V.LZH", Keys().pub); }});
+
+  // データの保守: 東京金's March and April restored from the backup over the live March.
+  {
+    FaultAction restore{"MaintenanceRestore",
+                        [](FaultRun& run) {
+                          MasterStore(run);
+                          run.store().write("BK\\HOST\\DATA\\PP11\\202503.DBF", std::string(512, 'b'));
+                          run.store().write("BK\\HOST\\DATA\\PP11\\202504.DBF", std::string(1024, 'c'));
+                          run.store().write("HOST\\DATA\\PP11\\202503.DBF", std::string(256, 'l'));
+                        },
+                        {},
+                        [](FaultRun& run) {
+                          run.answers = {AnsYes};
+                          const DialogHandler before = setDialogHandler(MaintenanceAnswer);
+                          Openers().MarketData.FormFile();
+                          setDialogHandler(before);
+                        }};
+    restore.oneCommit = false;
+    rows.push_back(restore);
+  }
+
+  // ---- Openings ----
+  rows.push_back(Opening("SheetOpening", PriceStore, [](FaultRun&) {
+    Openers().Sheets.ListShow(1, "", sample::kGold, sample::kDate, 6);
+  }));
+  rows.push_back(Opening(
+      "OptionBoardOpening",
+      [](FaultRun& run) {
+        PriceStore(run);
+        for (float strike : {7000.0f, 7050.0f})
+          run.store().writeDay("TA11", sample::kDate, 1, strike / 100, 5, 50, strike);
+      },
+      [](FaultRun&) { Openers().Sheets.ContShow(1, 0, 0, sample::kGoldCall, sample::kDate, 5, -1); }));
+  rows.push_back(Opening("MasterEditorOpening", MasterStore, [](FaultRun&) {
+    Openers().MarketData.RateShow("", sample::kGold, sample::kDate);
+  }));
+  rows.push_back(Opening("EntryOpening", PriceStore, [](FaultRun&) {
+    Openers().MarketData.RegsShow(1, "", sample::kGold, sample::kDate, 6);
+  }));
+  return rows;
+}
+
+}  // namespace zano::test

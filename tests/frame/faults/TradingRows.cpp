@@ -1,0 +1,319 @@
+// The table's rows for the broker and account windows: the settings window's saves
+// (take-over, delete, settings), the open-position window's saves (a new position, a
+// settlement), the book's line save, and the openings of the four windows that read an
+// account's files.
+#include "FaultTable.h"
+
+#include "Cp932.h"
+#include "book/BookFile.h"
+#include "book/FormBook.h"
+#include "brokers/BrokerFiles.h"
+#include "brokers/FormCalc.h"
+#include "brokers/FormCalcMode.h"
+#include "closed/FormHist.h"
+#include "files/PositionSave.h"
+#include "files/TradeFiles.h"
+#include "open/FormGood.h"
+#include "program/Openers.h"
+#include "Picture.h"
+#include "screen/CellScreen.h"
+#include "screen/KeyCodes.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zano::test {
+
+using namespace zano::literals;
+
+namespace {
+
+const std::string& Folder() {
+  static const std::string folder = BrokerFolder(0);
+  return folder;
+}
+
+Trade Position(int kind, std::int32_t month, std::int32_t open, double price, std::int64_t units) {
+  Trade t;
+  t.kind = kind;
+  t.code = "PP11";
+  t.month = month;
+  t.units = units;
+  t.open = open;
+  t.openPrice = price;
+  t.display = "   ####0";
+  return t;
+}
+
+void Trades(FaultRun& run, int account, const std::vector<Trade>& trades) {
+  std::string hist, give;
+  for (const Trade& t : trades) {
+    std::string h = EmptyHist(), g = EmptyGive();
+    ASSERT_EQ(TradeBytes(t, h, g), TradeFieldStatus::Ok);
+    hist += h;
+    give += g;
+  }
+  run.store().write(AccountFile(Folder(), "HIST", account, ".DAT"), hist);
+  run.store().write(AccountFile(Folder(), "GIVE", account, ".DAT"), give);
+}
+
+// The sample store with a commodity-futures broker folder of two accounts (period from
+// April): account 1 with two open positions of PP11, a closed one, its book and sums and
+// a previous day's call;
+// account 2 with one open position.
+void Accounts(FaultRun& run) {
+  run.store().writeSampleStore();
+  ASSERT_GT(CodeTableLoad(false), 0);
+  run.store().writeDay("PP11", sample::kDate, 2, 13400, 500, 2000);
+  run.store().writeDay("PP11", sample::kDate, 3, 13550, 300, 1500);
+  run.store().write("GOOD.PRN", "\r\n\r\n\r\n\r\n\r\n&1   &2     &3  \r\n\r\n");
+
+  std::string list;
+  for (int n = 1; n <= 2; ++n) {
+    DataRec r = DataRecParse(DataRecBlank());
+    r.code = "A" + std::to_string(n);
+    r.name = "口座"_sj + std::to_string(n);
+    r.level = "0";
+    r.fiscalStart = "0401";
+    if (n == 1) r.prevMargin = "50000";  // the previous day's call the run starts from
+    list += DataRecBytes(r);
+  }
+  run.store().write(Folder() + "DATA0000.DEF", list);
+
+  Trade closed = Position(kBoughtClosed, 20250400, 20241001, 12800, 1);
+  closed.close = 20250115;
+  closed.closePrice = 13100;
+  closed.diff = 300000;
+  closed.net = 296700;
+  Trades(run, 1, {Position(kSoldOpen, 20250600, 20250110, 13500, 3), closed,
+                  Position(kBoughtOpen, 20250800, 20250205, 13600, 2)});
+  Trades(run, 2, {Position(kBoughtOpen, 20250600, 20250120, 13300, 1)});
+
+  std::string book;
+  for (const BookEntry& e : {BookEntry{20240501, 3, 0, BookDeposit, 1000000, "in"},
+                             BookEntry{20250115, 3, 3, 3, 296700, ""},
+                             BookEntry{20250210, 3, 0, 2, 50000, "out"}}) {
+    const auto rec = BookRecBytes(e);
+    ASSERT_TRUE(rec.has_value());
+    book += *rec;
+  }
+  run.store().write(AccountFile(Folder(), "BOOK", 1, ".DAT"), book);
+  AccountSums sums;
+  sums.cash = {0, 0, 0, 950000};
+  sums.pl = {0, 0, 0, 296700};
+  run.store().write(AccountFile(Folder(), "DATA", 1, ".DAT"), SumsText(sums));
+}
+
+template <class Form>
+Form* Opened(FaultRun& run) {
+  return dynamic_cast<Form*>(run.window());
+}
+
+void Click(QWidget* form, const char* button) {
+  auto* b = form ? form->findChild<QPushButton*>(QString::fromLatin1(button)) : nullptr;
+  ASSERT_NE(b, nullptr) << button;
+  ASSERT_TRUE(b->isEnabled()) << button << " is not enabled";
+  b->click();
+}
+
+// What a window shows as text: its labels, boxes and list lines by object name, and its
+// rows. Not the cursor row's product name (LabelNAME): a caption over the list that every
+// refresh reads again from the master, not what the window read its files for.
+std::string Shows(FaultRun& run, bool roll) {
+  QWidget* w = run.window();
+  if (!w) return "(no window)";
+  std::vector<std::pair<QString, QString>> parts;
+  for (const QLabel* l : w->findChildren<QLabel*>())
+    if (!l->objectName().isEmpty() && l->objectName() != QStringLiteral("LabelNAME"))
+      parts.emplace_back(l->objectName(), l->text());
+  for (const QLineEdit* e : w->findChildren<QLineEdit*>())
+    if (!e->objectName().isEmpty()) parts.emplace_back(e->objectName(), e->text());
+  for (const QListWidget* l : w->findChildren<QListWidget*>())
+    for (int i = 0; i < l->count(); ++i) parts.emplace_back(l->objectName(), l->item(i)->text());
+  std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out;
+  for (const auto& [name, text] : parts) out += name.toStdString() + ": " + text.toStdString() + "\n";
+  if (const auto* shell = dynamic_cast<const ListWindowShell*>(w); shell && roll) {
+    const CellScreen& cells = shell->RollCells();
+    const int rows = cells.picture().height() / std::max(1, CellHeight) + 1;
+    for (int r = 1; r <= rows; ++r) out += cp932ToQString(cells.RowText(r)).toStdString() + "\n";
+  }
+  return out;
+}
+
+// Whether the window says that something it was to show could not be read: on its
+// message line, or in an account's line of its account list. A box that said the same at
+// the opening is the same telling, not a second one.
+bool SaysUnread(FaultRun& run) {
+  const auto* shell = dynamic_cast<const ListWindowShell*>(run.window());
+  if (!shell) return false;
+  const auto says = [](const QString& text) {
+    return text.contains(QStringLiteral("読めません")) || text.contains(QStringLiteral("読み込めません"));
+  };
+  const QString line = cp932ToQString(shell->MsgLineCells().RowText(1)).trimmed();
+  if (says(line))
+    return std::none_of(run.shown.begin(), run.shown.end(),
+                        [&](const MessageRequest& m) { return m.text.contains(line.left(12)); });
+  if (const auto* list = shell->findChild<QListWidget*>(QStringLiteral("Calc1")))
+    for (int i = 0; i < list->count(); ++i)
+      if (says(list->item(i)->text())) return true;
+  return false;
+}
+
+const std::vector<std::int16_t> kAccount1{1, 1};
+
+FaultAction Opening(const char* name, std::function<void(FaultRun&)> act, bool roll) {
+  FaultAction a{name, Accounts, {}, std::move(act)};
+  a.shows = [roll](FaultRun& run) { return Shows(run, roll); };
+  a.saysUnread = SaysUnread;
+  return a;
+}
+
+// The settings window of an account, opened from the broker list's F5.
+void SettingsOpen(FaultRun& run, int account) {
+  Openers().Trading.CalcModeShow(Folder(), 5, account, sample::kDate);
+  ASSERT_NE(Opened<FormCalcMode>(run), nullptr);
+}
+
+void GoodOpen(FaultRun& run) {
+  Openers().Trading.GoodShow(Folder(), 5, kAccount1, 2, sample::kDate);
+  ASSERT_NE(Opened<FormGood>(run), nullptr);
+}
+
+}  // namespace
+
+std::vector<FaultAction> TradingFaultRows() {
+  std::vector<FaultAction> rows;
+
+  // Account 2 takes over account 1's files by its code, saved with 保存(&A).
+  rows.push_back({"AccountTakeOverSave", Accounts,
+                  [](FaultRun& run) {
+                    SettingsOpen(run, 2);
+                    auto* form = Opened<FormCalcMode>(run);
+                    form->findChild<QLineEdit*>(QStringLiteral("s2ANS_1"))->setText(QStringLiteral("A1"));
+                    run.answers = {AnsYes};
+                    form->Run(KeyCodes.F1);
+                    ASSERT_NE(form->model().s, form->model().n) << "the take-over was not accepted";
+                  },
+                  [](FaultRun& run) { Click(run.window(), "CommandEsc_2"); }});
+
+  // F3 of the settings window deletes account 1 with its files.
+  rows.push_back({"AccountDelete", Accounts, [](FaultRun& run) { SettingsOpen(run, 1); },
+                  [](FaultRun& run) {
+                    run.answers = {AnsYes};
+                    Opened<FormCalcMode>(run)->Run(KeyCodes.F3);
+                  }});
+
+  // The name and memo of account 1 changed and saved.
+  rows.push_back({"AccountSettingsSave", Accounts,
+                  [](FaultRun& run) {
+                    SettingsOpen(run, 1);
+                    auto* form = Opened<FormCalcMode>(run);
+                    auto* name = form->findChild<QLineEdit*>(QStringLiteral("s2ANS_2"));
+                    name->setText(QStringLiteral("口座壱"));
+                    emit name->textEdited(name->text());
+                  },
+                  [](FaultRun& run) { Click(run.window(), "CommandEsc_2"); }});
+
+  // A new position of PP11 registered in 建玉一覧's panel, then saved.
+  rows.push_back({"PositionSave", Accounts,
+                  [](FaultRun& run) {
+                    GoodOpen(run);
+                    auto* form = Opened<FormGood>(run);
+                    ProcGOOD& m = form->model();
+                    form->Run(KeyCodes.F2);
+                    m.PanelEdit(2, "PP11");
+                    m.PanelEdit(4, "2");
+                    m.PanelEdit(7, "new");
+                    form->Run(KeyCodes.F10);
+                    ASSERT_TRUE(m.saveEnabled) << "the position was not registered";
+                    form->Refresh();
+                  },
+                  [](FaultRun& run) {
+                    run.answers = {AnsYes};
+                    Click(run.window(), "CommandEsc_2");
+                  }});
+
+  // Two of the three sold units of 2506 settled in the settlement panel, then saved.
+  rows.push_back({"SettlementSave", Accounts,
+                  [](FaultRun& run) {
+                    GoodOpen(run);
+                    auto* form = Opened<FormGood>(run);
+                    ProcGOOD& m = form->model();
+                    for (std::size_t r = 0; r < m.rows.size(); ++r)
+                      if (m.table.entries[static_cast<std::size_t>(m.rows[r])].trade().kind == kSoldOpen)
+                        m.cursor = static_cast<int>(r) + 1;
+                    form->Run(KeyCodes.F1);
+                    m.PanelEdit(102, "2");
+                    m.PanelEdit(106, "13400");
+                    run.answers = {AnsYes};
+                    m.PanelButton(0);
+                    ASSERT_TRUE(m.saveEnabled) << "the settlement was not made";
+                    form->Refresh();
+                  },
+                  [](FaultRun& run) {
+                    run.answers = {AnsYes};
+                    Click(run.window(), "CommandEsc_2");
+                  }});
+
+  // A deposit entered in 建玉一覧's cash panel: a new line of the book, with the sums, saved.
+  rows.push_back({"CashBookLineSave", Accounts,
+                  [](FaultRun& run) {
+                    GoodOpen(run);
+                    auto* form = Opened<FormGood>(run);
+                    ProcGOOD& m = form->model();
+                    form->Run(KeyCodes.F3);
+                    m.PanelEdit(202, "30000");
+                    m.PanelEdit(203, "deposit");
+                    run.answers = {AnsYes};
+                    m.PanelButton(3);
+                    ASSERT_TRUE(m.saveEnabled) << "the deposit was not entered";
+                    form->Refresh();
+                  },
+                  [](FaultRun& run) {
+                    run.answers = {AnsYes};
+                    Click(run.window(), "CommandEsc_2");
+                  }});
+
+  // A line of 帳簿 changed in its edit panel, then saved.
+  rows.push_back({"BookLineSave", Accounts,
+                  [](FaultRun& run) {
+                    Openers().Trading.BookShow(Folder(), 5, kAccount1, 2, sample::kDate);
+                    auto* form = Opened<FormBook>(run);
+                    ASSERT_NE(form, nullptr);
+                    form->Run(KeyCodes.F1);
+                    ASSERT_TRUE(form->PanelShown());
+                    form->SetPanelBoxes(form->PanelDate(), QStringLiteral("1200000"), QStringLiteral("deposit"));
+                    form->PanelClick(0);
+                    ASSERT_TRUE(form->model().saveEnabled) << "the line was not changed";
+                  },
+                  [](FaultRun& run) {
+                    run.answers = {AnsYes};
+                    Click(run.window(), "CommandEsc_2");
+                  }});
+
+  rows.push_back(Opening(
+      "OpenPositionsOpening",
+      [](FaultRun&) { Openers().Trading.GoodShow(Folder(), 5, kAccount1, 2, sample::kDate); }, true));
+  rows.push_back(Opening(
+      "ClosedPositionsOpening",
+      [](FaultRun&) { Openers().Trading.HistShow(Folder(), 5, kAccount1, 2, 0, sample::kDate); }, true));
+  rows.push_back(Opening(
+      "BookOpening", [](FaultRun&) { Openers().Trading.BookShow(Folder(), 5, kAccount1, 2, sample::kDate); }, true));
+  rows.push_back(Opening(
+      "BrokerListOpening", [](FaultRun&) { Openers().Trading.CalcShow(0, 5, sample::kDate); }, false));
+  return rows;
+}
+
+}  // namespace zano::test

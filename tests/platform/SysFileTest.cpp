@@ -1,0 +1,166 @@
+// The file seam: an armed fault meets exactly the Nth operation it can meet below its
+// folder, as the kind of failure it names, and nothing outside the folder; the program's
+// readers and writers, and SQLite's, see it.
+#include "AtomicFile.h"
+#include "ReadFile.h"
+#include "RecordFile.h"
+#include "SettingsDb.h"
+#include "SysFile.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace zano;
+using namespace zano::test;
+
+namespace {
+
+// Disarms whatever the test leaves armed.
+struct Disarm {
+  ~Disarm() { DisarmFileFault(); }
+};
+
+TEST(SysFile, AFaultMeetsOnlyTheNthOperationItCanMeetBelowItsFolder) {
+  TempDir dir;
+  TempDir elsewhere;
+  writeFile(dir.path() / "a", "0123456789");
+  writeFile(elsewhere.path() / "b", "0123456789");
+  struct Case {
+    FileFault fault;
+    long nth;
+    FileOp op;  // the operation that fails
+    int error;  // errno of a failure; 0 for a half read or write
+  };
+  // The sequence: open a (read), read 10, close; open c (create), write 10, fsync, close,
+  // rename c over a. ENOSPC passes the reading open, the read and the read-only close;
+  // a short count passes all but the read and the write.
+  const Case cases[] = {
+      {FileFault::Eio, 1, FileOp::Open, EIO},      {FileFault::Eio, 2, FileOp::Read, EIO},
+      {FileFault::Eio, 3, FileOp::Close, EIO},     {FileFault::Eio, 4, FileOp::Open, EIO},
+      {FileFault::Eio, 5, FileOp::Write, EIO},     {FileFault::Eio, 6, FileOp::Sync, EIO},
+      {FileFault::Eio, 7, FileOp::Close, EIO},     {FileFault::Eio, 8, FileOp::Rename, EIO},
+      {FileFault::Enospc, 1, FileOp::Open, ENOSPC}, {FileFault::Enospc, 2, FileOp::Write, ENOSPC},
+      {FileFault::Enospc, 3, FileOp::Sync, ENOSPC}, {FileFault::Enospc, 4, FileOp::Close, ENOSPC},
+      {FileFault::Enospc, 5, FileOp::Rename, ENOSPC}, {FileFault::Short, 1, FileOp::Read, 0},
+      {FileFault::Short, 2, FileOp::Write, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.fault) << " at " << c.nth);
+    writeFile(dir.path() / "a", "0123456789");
+    Disarm disarm;
+    ArmFileFault(dir.path(), c.nth, c.fault);
+    // What happens outside the folder is never counted.
+    std::string other;
+    ASSERT_EQ(ReadFileWhole(elsewhere.path() / "b", other), ReadStatus::Ok);
+
+    std::vector<std::pair<FileOp, long>> results;  // each call's result, or -errno
+    auto note = [&](FileOp op, long rc) { results.push_back({op, rc < 0 ? -errno : rc}); };
+    char buf[16];
+    int fd = sys::open((dir.path() / "a").c_str(), O_RDONLY);
+    note(FileOp::Open, fd);
+    if (fd < 0) fd = ::open((dir.path() / "a").c_str(), O_RDONLY);
+    note(FileOp::Read, sys::read(fd, buf, 10));
+    note(FileOp::Close, sys::close(fd));
+    fd = sys::open((dir.path() / "c").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    note(FileOp::Open, fd);
+    if (fd < 0) fd = ::open((dir.path() / "c").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    note(FileOp::Write, sys::write(fd, "abcdefghij", 10));
+    note(FileOp::Sync, sys::fsync(fd));
+    note(FileOp::Close, sys::close(fd));
+    note(FileOp::Rename, sys::rename((dir.path() / "c").c_str(), (dir.path() / "a").c_str()));
+    const FileFaultReport seen = DisarmFileFault();
+
+    EXPECT_TRUE(seen.fired);
+    EXPECT_EQ(seen.op, c.op);
+    int met = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      const auto [op, rc] = results[i];
+      const bool isRW = op == FileOp::Read || op == FileOp::Write;
+      if (c.error != 0 && rc == -c.error) {
+        ++met;
+        EXPECT_EQ(op, c.op) << "call " << i;
+      } else if (c.error == 0 && isRW && rc == 5) {
+        ++met;
+        EXPECT_EQ(op, c.op) << "call " << i;
+      } else {
+        EXPECT_GE(rc, 0) << "call " << i << " failed with " << -rc;
+        if (isRW) EXPECT_EQ(rc, 10) << "call " << i;
+      }
+    }
+    EXPECT_EQ(met, 1);
+  }
+}
+
+// A run of the seam counts what an action can meet: the count a run without a fault
+// reports is where the loop over N ends.
+TEST(SysFile, ARunPastTheLastOperationMeetsNothing) {
+  TempDir dir;
+  Disarm disarm;
+  ArmFileFault(dir.path(), 1000, FileFault::Eio);
+  ASSERT_TRUE(replaceFile(dir.path() / "x", "bytes"));
+  const FileFaultReport seen = DisarmFileFault();
+  EXPECT_FALSE(seen.fired);
+  EXPECT_GE(seen.seen, 4);  // make, write, flush, close, rename, folder flush
+  for (long n = 1; n <= seen.seen; ++n) {
+    ArmFileFault(dir.path(), n, FileFault::Eio);
+    const bool saved = replaceFile(dir.path() / "y", "new");
+    const FileFaultReport r = DisarmFileFault();
+    EXPECT_TRUE(r.fired) << n;
+    // Whatever the step, the file is wholly there or not there.
+    std::string bytes;
+    const ReadStatus s = ReadFileWhole(dir.path() / "y", bytes);
+    EXPECT_TRUE(s == ReadStatus::Missing || bytes == "new") << n;
+    if (saved) EXPECT_EQ(bytes, "new") << n;
+    std::filesystem::remove(dir.path() / "y");
+  }
+}
+
+// The program's streams and SQLite's calls meet the seam too.
+TEST(SysFile, StreamsAndTheSettingsStoreMeetTheFault) {
+  TempDir dir;
+  writeFile(dir.path() / "lines.txt", std::string(5000, 'x') + "\r\nend\r\n");
+  {
+    Disarm disarm;
+    ArmFileFault(dir.path(), 2, FileFault::Eio);  // the open, then the first read
+    LineReader r;
+    ASSERT_TRUE(r.open(dir.path() / "lines.txt"));
+    std::string line;
+    EXPECT_FALSE(r.next(line));
+    EXPECT_TRUE(r.failed());
+  }
+  {
+    LineReader r;
+    ASSERT_TRUE(r.open(dir.path() / "lines.txt"));
+    std::string line;
+    while (r.next(line)) {
+    }
+    EXPECT_FALSE(r.failed());
+  }
+  {
+    // An appending stream tells its place at the end, as a writer that adds a heading
+    // only to a new file asks.
+    std::FILE* f = sys::fopen((dir.path() / "lines.txt").c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::ftell(f), 5007);
+    EXPECT_EQ(std::fclose(f), 0);
+  }
+  SettingsDb db;
+  ASSERT_TRUE(db.open(dir.path() / "settings.db"));
+  ASSERT_TRUE(db.put("a", "s", "k", "old"));
+  bool refused = false;
+  for (long n = 1; n < 50 && !refused; ++n) {
+    Disarm disarm;
+    ArmFileFault(dir.path(), n, FileFault::Eio);
+    const bool put = db.put("a", "s", "k", "new" + std::to_string(n));
+    const FileFaultReport r = DisarmFileFault();
+    if (!r.fired) break;
+    refused = !put;
+  }
+  EXPECT_TRUE(refused) << "no write of the settings store met the fault";
+}
+
+}  // namespace

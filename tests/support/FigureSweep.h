@@ -1,0 +1,83 @@
+#pragma once
+// The figure sweep: every place a window draws a figure or a date label, fed the values at
+// the limits of its source and drawn in the fonts the program meets, is read back as what
+// stands where, and held to three rules: the text reads as the value formatted (or as the
+// overflow form, never cut and never without its sign), it lies whole inside the part of
+// the picture that shows, and no two texts cover each other. A place joins the sweep as a
+// row of its table, not as a test of its own.
+#include "Picture.h"
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace zano::test {
+
+// One text as it stands: CP932, its padding blanks left out, and its box in the
+// coordinates of the picture or window it is checked against.
+struct ShownText {
+  std::string text;
+  QRect rect;
+  std::optional<std::string> expected;  // the value as formatted, when the place knows it
+  QRect room;                           // where it must lie whole (the visible picture)
+  bool everyday = false;                // a value the product meets every day: the overflow form will not do
+};
+
+// Collects what is drawn on a picture while it lives. Texts a narrow label writes one
+// character at a time (five pixels apart, on one row) come back as one text.
+class TextRecorder {
+ public:
+  explicit TextRecorder(Picture& picture);
+  ~TextRecorder();
+  TextRecorder(const TextRecorder&) = delete;
+  TextRecorder& operator=(const TextRecorder&) = delete;
+  // The texts drawn since the start (or the last Clear), a text drawn again over the
+  // same place replacing what stood there, with `room` as their room.
+  std::vector<ShownText> Texts(const QRect& room) const;
+  // Only those that intersect `area`.
+  std::vector<ShownText> TextsIn(const QRect& area, const QRect& room) const;
+  void Clear() { texts_.clear(); }
+
+ private:
+  Picture& picture_;
+  std::vector<ShownText> texts_;
+};
+
+// The visible labels among the children of `area` (QLabel), their boxes in `area`'s
+// coordinates and the size their text needs in their font, with `room` as their room.
+std::vector<ShownText> LabelsOf(const QWidget* area, const QRect& room, const QString& namePrefix = {});
+
+// The two fonts a window is drawn in by the sweep: the application's default on a stock
+// Debian desktop (DejaVu Sans) and the cell font.
+struct SweepFont {
+  const char* what;
+  QString family;
+};
+std::vector<SweepFont> SweepFonts();
+// Makes `family` the application's font (the one pictures and labels made now start from)
+// for its lifetime.
+class AppFontScope {
+ public:
+  explicit AppFontScope(const QString& family);
+  ~AppFontScope();
+  AppFontScope(const AppFontScope&) = delete;
+  AppFontScope& operator=(const AppFontScope&) = delete;
+
+ private:
+  QFont saved_;
+};
+
+// The overflow form of a field: asterisks only, a unit or brackets around them allowed.
+bool IsOverflowForm(const std::string& cp932);
+
+// The rules, for the texts of one place: one line per text that breaks one, naming `where`.
+std::vector<std::string> SweepFailures(const std::string& where, const std::vector<ShownText>& texts);
+
+}  // namespace zano::test

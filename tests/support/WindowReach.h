@@ -1,0 +1,40 @@
+#pragma once
+// What a user can reach of a window at the size it has now, as checks a table over the
+// program's windows runs after each opening and each resize. Each Check routine reports
+// through gtest (one failure a fault, naming the control); the text routines beside
+// them return the faults, one a line, empty when there is none.
+//
+// A control is what the user clicks, types in or scrolls: a button, check box, combo box,
+// text box, spin box, slider or scroll bar, a list, table or grid, and the window's
+// function-key and message lines ("FunLine", "MsgLine"); a control inside another (a combo
+// box's text box, a list's own scroll bars) is that control's part.
+#include <string>
+
+class QWidget;
+
+namespace zano::test {
+
+// Every control shown lies inside the window and inside each widget it stands in, except
+// where that widget scrolls: a control on a scrolled page is in reach when it lies on the
+// page and the page's view lies in reach.
+std::string ControlsOutOfReach(const QWidget* window);
+// No control shown lies over another (in part or in whole), and nothing shown lies on top
+// of the function-key or the message line.
+std::string ControlsCovering(const QWidget* window);
+// Every caption reads whole: labels, buttons and check boxes (as ChildFrame::CutCaptions),
+// the text a combo box shows in its field, and the cells of a table or tree in view,
+// which the view neither elides nor cuts.
+std::string CaptionsCut(const QWidget* window);
+// The message line reads whole at the width it has: no text runs on past its right edge,
+// and a window that draws its line for its width (a list window) shows what it draws
+// afresh at that width.
+std::string MessageLineFaults(QWidget* window);
+
+void CheckControlsInReach(const QWidget* window);
+void CheckControlsApart(const QWidget* window);
+void CheckCaptionsWhole(const QWidget* window);
+void CheckMessageLineWhole(QWidget* window);
+// All four.
+void CheckWindowReach(QWidget* window);
+
+}  // namespace zano::test
