@@ -5,6 +5,7 @@
 // for the windows that read files: what the opening tells comes first, and the keys are
 // the window's after it. A new window joins the table.
 #include "FrameFixture.h"
+#include "EveryWindowCases.h"
 #include "ChildFrame.h"
 #include "ReadFile.h"
 #include "main/MDIZano.h"
@@ -19,6 +20,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 using namespace zano;
@@ -95,15 +97,6 @@ class EveryWindow : public FrameFixture {
   std::vector<QPointer<QWidget>> keysAtMessage;
 };
 
-// One window of the table.
-struct Window {
-  const char* name;                    // its form name, as scripts/screens.list names it
-  std::function<void()> open;          // as the user opens it
-  const char* keys;                    // the main control holding the keys, "" the window itself;
-                                       // "Grid1" any of its grids Grid1_0, Grid1_1 ...
-  Qt::Key fkey;                        // a key of its function line
-  bool readsFiles;                     // its opening reads files: again with every read refused
-};
 
 // What is wrong with where the keys are: outside `form`, or not on its main control.
 std::string KeysFault(const QWidget* form, const char* main) {
@@ -119,60 +112,24 @@ std::string KeysFault(const QWidget* form, const char* main) {
   return {};
 }
 
-const std::set<std::string> kNoChild = {
-    // The start's window and the frame itself, which the frame's tests meet elsewhere.
-    "FormOpen", "MDIZano",
-    // Not in the table yet: each joins it with its opener, its main control and a key.
-    "FormCall", "FormCodeInit", "FormConvCorp", "FormConvDate", "FormData", "FormDataFile", "FormDate",
-    "FormDisc", "FormFile", "FormFileDate", "FormGoodGrph", "FormGoodList", "FormGrphList", "FormHost",
-    "FormHostSet", "FormHttpReal", "FormInfoLine", "FormInit", "FormInitCorp", "FormInitGrph", "FormMailSend",
-    "FormMemo", "FormMenu", "FormPass", "FormSeek", "FormTermHttp", "VInfo",
-};
-
-std::vector<Window> Table(const std::string& folder, const std::filesystem::path& root) {
-  const int d = kTradeDate;
-  const std::vector<std::string> strikes{"    1200"};
-  OpenerTable& t = Openers();
-  return {
-      {"FormList", [&t, d] { t.Sheets.ListShow(1, "", kGold, d, 3); }, "Grid1", Qt::Key_F2, true},
-      {"FormListLine", [&t, d] { t.Sheets.ListLineShow(1, "", kGold, d, 3, 1, 0); }, "Grid1", Qt::Key_F2, true},
-      {"FormCont", [&t, d] { t.Sheets.ContShow(1, 0, 0, kOption, d, 3, -1); }, "Grid1", Qt::Key_F2, true},
-      {"FormContLine", [&t, d, strikes] { t.Sheets.ContLineShow(1, kOption, d, 3, 1, 2, strikes, 1); }, "Grid1",
-       Qt::Key_F2, true},
-      {"FormRegs", [&t, d] { t.MarketData.RegsShow(1, "", kGold, d, 3); }, "Grid1", Qt::Key_F2, true},
-      {"FormSort", [&t, d] { t.ChartData.SortShow(1, 0, "", kGold, d, 3, -1, PositionNone); }, "Grid1", Qt::Key_F2,
-       true},
-      {"FormCalc", [&t, d] { t.Trading.CalcShow(0, 1, d); }, "Calc1", Qt::Key_F2, true},
-      {"FormGood", [&t, d, folder] { t.Trading.GoodShow(folder, 1, {1, 1}, 2, d); }, "ROLL", Qt::Key_F2, true},
-      {"FormHist", [&t, d, folder] { t.Trading.HistShow(folder, 1, {1, 1}, 2, 0, d); }, "ROLL", Qt::Key_F2, true},
-      {"FormBook", [&t, d, folder] { t.Trading.BookShow(folder, 1, {1, 1}, 2, d); }, "ROLL", Qt::Key_F2, true},
-      {"FormMail", [&t] { t.Comms.MailShow(); }, "ListView1", Qt::Key_F2, false},
-      {"FormRate", [&t, d] { t.MarketData.RateShow("", kGold, d); }, "ComboKind", Qt::Key_F2, true},
-      {"FormGrph", [&t, d] { t.ChartData.GrphShow(1, 0, "", 0, kGold, d, 3, -1, PositionNone); }, "Grph0",
-       Qt::Key_F2, true},
-      {"FormCalcMode", [&t, d, folder] { t.Trading.CalcModeShow(folder, 1, 1, d); }, "s2ANS_1", Qt::Key_F2, true},
-      {"FormInfo", [&t, d] { t.Comms.InfoShow(1, "CN07", d); }, "Info1", Qt::Key_F2, true},
-      {"FormConv", [&t, d, root] { t.MarketData.ConvShow((root / "NONE.CSV").string(), d, d, 19700101, 0); }, "",
-       Qt::Key_F2, true},
-      {"FormSeekCorp", [&t] { t.Core.FormSeekCorp(""); }, "List1", Qt::Key_F2, true},
-      {"FormHttpTest", [&t] { t.Comms.HttpTestShow(); }, "Command1", Qt::Key_F2, true},
-      {"FormHttpData", [&t] { t.Comms.HttpDataShow(); }, "Check4_0", Qt::Key_F2, true},
-      {"FormHttpPage", [&t] { t.Comms.HttpPageShow(); }, "Check4_0", Qt::Key_F2, true},
-      {"FormHttpCorp", [&t] { t.Comms.HttpCorpShow(); }, "Check4_0", Qt::Key_F2, true},
-      {"FormHttpGrph", [&t] { t.Comms.HttpGrphShow(); }, "Check4_0", Qt::Key_F2, true},
-  };
-}
-
 TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
-  const std::vector<Window> table = Table(Env().DataDir + "$$13\\", store->root());
-  for (bool refused : {false, true}) {
-    for (const Window& w : table) {
+  const std::vector<WindowCase> table = EveryWindowCases(Env().DataDir + "$$13\\", store->root());
+  // Where each window stands restored after it opened at its first size: restored after
+  // it opened maximised, it stands there too (its opening placed it before it was maximised).
+  std::map<std::string, QRect> restoredPlace;
+  enum Pass { kFirstSize, kRefused, kBesideMaximised };
+  for (const Pass pass : {kFirstSize, kRefused, kBesideMaximised}) {
+    const bool refused = pass == kRefused;
+    for (const WindowCase& w : table) {
       if (refused && !w.readsFiles) continue;
-      SCOPED_TRACE(std::string(w.name) + (refused ? ", every read refused" : ""));
+      SCOPED_TRACE(std::string(w.name) + (refused                      ? ", every read refused"
+                                          : pass == kBesideMaximised ? ", beside the maximised menu"
+                                                                     : ""));
       told.clear();
       keysAtMessage.clear();
       // The menu, where the user opens the windows from, has the keys first.
       BringForward(frame->ProductMenu());
+      if (pass == kBesideMaximised) ChildFrame::SubOf(frame->ProductMenu())->showMaximized();
       ChildFrame::Settle();
       if (refused)
         previousFault = SetReadFault([](const std::filesystem::path&) { return ReadFault::Error; });
@@ -190,13 +147,25 @@ TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
       ASSERT_EQ(form->objectName().toStdString(), w.name);
       QMdiSubWindow* sub = ChildFrame::SubOf(form);
       ASSERT_NE(sub, nullptr);
-      for (const char* state : {"at its first size", "maximised", "restored"}) {
+      if (pass == kBesideMaximised) {
+        // It opens maximised in front of the menu, as the menu stood.
+        EXPECT_TRUE(sub->isMaximized());
+        EXPECT_EQ(frame->mdiArea()->subWindowList(QMdiArea::StackingOrder).back(), sub);
+      }
+      const std::vector<const char*> states =
+          pass == kBesideMaximised ? std::vector<const char*>{"maximised", "restored"}
+                                   : std::vector<const char*>{"at its first size", "maximised", "restored"};
+      for (const char* state : states) {
         SCOPED_TRACE(state);
-        if (std::string(state) == "maximised") sub->showMaximized();
-        if (std::string(state) == "restored") sub->showNormal();
+        const std::string now = state;
+        if (now == "maximised") sub->showMaximized();
+        if (now == "restored") sub->showNormal();
         ChildFrame::Settle();
         EXPECT_EQ(KeysFault(form, w.keys), "");
         for (const auto& [what, check] : WindowChecks()) EXPECT_EQ(check(form), "") << what;
+        if (now == "restored" && pass == kFirstSize) restoredPlace[w.name] = sub->geometry();
+        if (now == "restored" && pass == kBesideMaximised && restoredPlace.count(w.name))
+          EXPECT_EQ(sub->geometry(), restoredPlace[w.name]);
       }
       // What the opening told was told with the window in front, its keys its own.
       for (std::size_t i = 0; i < told.size(); ++i) {
@@ -232,7 +201,7 @@ TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
 // Every window scripts/screens.list names is in the table (or is no child of the frame).
 TEST_F(EveryWindow, TheTableHoldsEveryWindowOfTheScreensList) {
   std::set<std::string> inTable;
-  for (const Window& w : Table({}, {})) inTable.insert(w.name);
+  for (const WindowCase& w : EveryWindowCases({}, {})) inTable.insert(w.name);
   std::ifstream list(std::filesystem::path(ZANO_SOURCE_DIR) / "scripts/screens.list");
   ASSERT_TRUE(list);
   std::string line;
@@ -241,7 +210,7 @@ TEST_F(EveryWindow, TheTableHoldsEveryWindowOfTheScreensList) {
     const auto first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     std::string name = line.substr(first, line.find_first_of(" .|\t", first) - first);
-    if (!inTable.count(name) && !kNoChild.count(name)) missing.insert(name);
+    if (!inTable.count(name) && !WindowsOutsideTheCases().count(name)) missing.insert(name);
   }
   std::string names;
   for (const std::string& n : missing) names += n + " ";

@@ -213,7 +213,12 @@ void MaximiseOpened(QMdiArea* area, QMdiSubWindow* sub) {
     area->setProperty(kMaximising, std::max(0, area->property(kMaximising).toInt() - 1));
     // A window closed or gone on from since stays as it is.
     if (!sub || area->activeSubWindow() != sub || !sub->isVisible()) return;
-    if (!(sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) sub->showMaximized();
+    if (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
+    // The sub-window gives the keys back to the widget that had them as it was shown (the
+    // window itself, before its load chose its control): they stay with the control.
+    const QPointer<QWidget> keys = sub->widget() ? sub->widget()->focusWidget() : nullptr;
+    sub->showMaximized();
+    if (keys && keys->isVisible() && QApplication::focusWidget() != keys) keys->setFocus();
   });
 }
 
@@ -302,6 +307,9 @@ void FrontOnReturn(QMdiArea* area, QMdiSubWindow* sub) {
 }  // namespace
 
 QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
+  // The control the window chose in its constructor, taken before the area activates the
+  // window or the one it restores takes the keys back.
+  QPointer<QWidget> chosen = form->focusWidget() != form ? form->focusWidget() : nullptr;
   QSize first = FirstSize(form);
   const QSize inner = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint();
   // Beside a maximised window a new one is maximised too; it is shown in its normal state
@@ -310,6 +318,10 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
   const QMdiSubWindow* active = area->activeSubWindow();
   const bool maximised = !area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation) &&
                          ((active && active->isMaximized()) || area->property(kMaximising).toInt() > 0);
+  // The area maximises a window it activates beside a maximised one, and it activates one
+  // as it is added when its form holds a control's keys (chosen in its constructor):
+  // before its size and place are set, which its restore would then go back to.
+  if (maximised) area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
   QMdiSubWindow* sub = area->addSubWindow(form);
   if (!first.isValid() && inner.isValid()) {
     const QMargins m = sub->contentsMargins();
@@ -328,12 +340,9 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
     // one's activation is the last one its window hears.
     for (QMdiSubWindow* other : area->subWindowList())
       if (other != sub && other->isMaximized()) other->showNormal();
-    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
   }
-  // The control the window chose before it was added (in its constructor). Until it is
-  // shown the keys are the window's own: the sub-window's show hands them on to neither
-  // a button nor a bar, and the show's load may choose a control of its own.
-  QPointer<QWidget> chosen = form->focusWidget() != form ? form->focusWidget() : nullptr;
+  // Until it is shown the keys are the window's own: the sub-window's show hands them on
+  // to neither a button nor a bar, and the show's load may choose a control of its own.
   form->setFocus();
   sub->show();
   if (maximised) {
