@@ -8,6 +8,7 @@
 #include "EveryWindowCases.h"
 #include "ChildFrame.h"
 #include "ReadFile.h"
+#include "WindowReach.h"
 #include "main/MDIZano.h"
 
 #include <QAction>
@@ -30,9 +31,11 @@ namespace {
 
 // A check over a window as it stands: what is wrong with it, one line each; empty when
 // nothing is. Checks of reach and of the message line join here.
-using WindowCheck = std::function<std::string(const QWidget* form)>;
+using WindowCheck = std::function<std::string(QWidget* form)>;
 const std::vector<std::pair<const char*, WindowCheck>>& WindowChecks() {
-  static const std::vector<std::pair<const char*, WindowCheck>> checks = {};
+  static const std::vector<std::pair<const char*, WindowCheck>> checks = {
+      {"the message line", MessageLineFaults},
+  };
   return checks;
 }
 
