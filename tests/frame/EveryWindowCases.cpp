@@ -1,9 +1,23 @@
 // The windows the user opens, as scripts/screens.list names them, each through its opener.
 #include "EveryWindowCases.h"
 
+#include "ChildFrame.h"
 #include "FrameFixture.h"
 
+#include <QApplication>
+#include <QTest>
+
 namespace zano::test {
+
+namespace {
+
+// A key the user presses in the window that has the keys, once the events have run.
+void Press(Qt::Key key) {
+  ChildFrame::Settle();
+  if (QWidget* keys = QApplication::focusWidget()) QTest::keyClick(keys, key);
+}
+
+}  // namespace
 
 std::vector<WindowCase> EveryWindowCases(const std::string& folder, const std::filesystem::path& root) {
   const int d = kTradeDate;
@@ -36,6 +50,13 @@ std::vector<WindowCase> EveryWindowCases(const std::string& folder, const std::f
       {"FormHttpPage", [&t] { t.Comms.HttpPageShow(); }, "Check4_0", Qt::Key_F2, true},
       {"FormHttpCorp", [&t] { t.Comms.HttpCorpShow(); }, "Check4_0", Qt::Key_F2, true},
       {"FormHttpGrph", [&t] { t.Comms.HttpGrphShow(); }, "Check4_0", Qt::Key_F2, true},
+      // From the window it belongs to, by its key.
+      {"FormGrphList",
+       [&t, d] {
+         t.ChartData.GrphShow(1, 0, "", 0, kGold, d, 3, -1, PositionNone);
+         Press(Qt::Key_F7);
+       },
+       "Grid1", Qt::Key_F2, true},
   };
 }
 
@@ -45,7 +66,7 @@ const std::set<std::string>& WindowsOutsideTheCases() {
       "FormOpen", "MDIZano",
       // Not in the table yet: each joins it with its opener, its main control and a key.
       "FormCall", "FormCodeInit", "FormConvCorp", "FormConvDate", "FormData", "FormDataFile", "FormDate",
-      "FormDisc", "FormFile", "FormFileDate", "FormGoodGrph", "FormGoodList", "FormGrphList", "FormHost",
+      "FormDisc", "FormFile", "FormFileDate", "FormGoodGrph", "FormGoodList", "FormHost",
       "FormHostSet", "FormHttpReal", "FormInfoLine", "FormInit", "FormInitCorp", "FormInitGrph", "FormMailSend",
       "FormMemo", "FormMenu", "FormPass", "FormSeek", "FormTermHttp", "VInfo",
   };

@@ -195,7 +195,9 @@ TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
         ChildFrame::RunUntil(gone, 20);
       }
       EXPECT_TRUE(gone());
-      if (form) ChildFrame::SubOf(form)->close();
+      // The window it was opened from goes too: the next opens from the menu.
+      for (QMdiSubWindow* other : frame->mdiArea()->subWindowList())
+        if (other->widget() != frame->ProductMenu()) other->close();
       ChildFrame::Settle();
     }
   }
