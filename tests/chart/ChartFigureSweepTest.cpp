@@ -17,6 +17,7 @@
 #include "window/GrphKeys.h"
 
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -76,7 +77,7 @@ class ChartFigureSweep : public test::ChartFixture {
       test::ShownText t;
       t.text = i < shown.size() ? shown[i] : std::string();
       t.expected = i < want.size() ? want[i] : std::string("(nothing)");
-      t.everyday = true;
+      t.fit = test::Fit::Whole;
       t.rect = QRect(static_cast<int>(i) * 2, 0, 1, 1);  // pieces of a text row stand apart by their blanks
       out.push_back(t);
     }
@@ -184,6 +185,60 @@ class ChartFigureSweep : public test::ChartFixture {
     return out;
   }
 
+  // The lower panels' legends, scale labels and the cursor's readout in them, for every
+  // indicator the 指数 and 売買 panels show, each at the left legend and beside another at
+  // the right, with the cursor on the newest bar and on the oldest shown.
+  Shown LowerPanels() {
+    Shown out;
+    test::ChildFrame frame;
+    FormGrph* w = OpenInFrame(frame, test::kGold);
+    if (!w) return out;
+    test::ChildFrame::SubOf(w)->showMaximized();
+    test::ChildFrame::Settle();
+    ChartState& s = w->state();
+    QWidget* area = Area(w);
+    // Each panel under the prices (layouts 3 and 5): both would leave the prices too little
+    // room at this size, and one is laid aside.
+    const std::vector<std::vector<int>> panels = {{1, 8, 11, 12, 15, 17, 27}, {5, 7, 10, 16, 28, 29}};
+    const auto words = s.words;
+    const int layout = s.layout;
+    for (const std::vector<int>& kinds : panels)
+      for (std::size_t i = 0; i < kinds.size(); ++i) {
+        s.layout = (layout & ~7) | (&kinds == &panels[0] ? 3 : 5);
+        const int left = kinds[i], right = kinds[(i + 1) % kinds.size()];
+        s.words = words;
+        for (const std::vector<int>& all : panels)
+          for (const int n : all) s.words[static_cast<std::size_t>(n)] &= ~0xFF;
+        // Every line the indicator has, at the left legend (order 1) and the right (order 2).
+        s.words[static_cast<std::size_t>(left)] = static_cast<std::int32_t>(0x80u | 1u | (0x7u << 8));
+        s.words[static_cast<std::size_t>(right)] = static_cast<std::int32_t>(0x80u | 2u | (0x7u << 8));
+        for (const bool oldest : {false, true}) {
+          test::TextRecorder rec(AreaPicture(w));
+          s.cursor = oldest ? s.firstShown : std::min(s.bars.BarLast, s.lastShown);
+          w->Redraw(7);
+          test::ChildFrame::Settle();
+          const QRect room = area->rect();
+          QRect lower;
+          for (int k = 2; k <= 3; ++k)
+            if (w->Panel(k) && w->Panel(k)->isVisible()) lower |= w->Panel(k)->geometry();
+          // The legends stand a text row above their panels. The figures are held apart
+          // from each other: the legend's words are cells, cleared by filling them, which
+          // the recorder cannot see.
+          lower.setTop(lower.top() - CellHeight);
+          std::vector<test::ShownText> texts;
+          for (const test::ShownText& t : rec.TextsIn(lower, room))
+            if (t.text.find_first_of("0123456789") != std::string::npos) texts.push_back(t);
+          out.push_back({"indicators " + std::to_string(left) + " and " + std::to_string(right) +
+                             (oldest ? ", cursor on the oldest bar" : ", cursor on the newest bar"),
+                         texts});
+        }
+      }
+    s.words = words;
+    s.layout = layout;
+    delete w;
+    return out;
+  }
+
   // The summary's totals from 0 to the largest a result list holds, either sign, and the
   // settings at their largest, beside their labels.
   static Shown Summary() {
@@ -236,7 +291,7 @@ class ChartFigureSweep : public test::ChartFixture {
         test::ShownText t;
         t.text = LeftTrim(column.substr(18, static_cast<std::size_t>(places)));
         t.expected = Signed(diff, places - kSignDiffPlaces - (places > kSignDiffPlaces ? 1 : 0));
-        t.everyday = std::abs(diff) <= 40000.25f;
+        t.fit = std::abs(diff) <= 40000.25f ? test::Fit::Whole : test::Fit::OrOverflow;
         texts.push_back(t);
       }
       for (std::size_t i = 0; i < texts.size(); ++i) texts[i].rect = QRect(static_cast<int>(i) * 2, 0, 1, 1);
@@ -307,7 +362,7 @@ class ChartFigureSweep : public test::ChartFixture {
       test::ShownText t;
       t.text = label.substr(0, label.find("円"_sj));
       t.expected = c.want;
-      t.everyday = true;
+      t.fit = test::Fit::Whole;
       t.rect = QRect(static_cast<int>(texts.size()) * 2, 0, 1, 1);
       texts.push_back(t);
     }
@@ -320,6 +375,7 @@ TEST_F(ChartFigureSweep, EveryFigureReadsWholeAndApartInBothFonts) {
   const std::vector<std::pair<const char*, std::function<Shown()>>> places{
       {"date labels", [this] { return DateLabels(); }},
       {"title row and price scale", [this] { return TitleAndScale(); }},
+      {"lower panels", [this] { return LowerPanels(); }},
       {"signal summary", [] { return Summary(); }},
       {"result list", [] { return ResultList(); }},
       {"comparison table", [this] { return Comparison(); }},

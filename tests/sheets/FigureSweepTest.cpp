@@ -4,6 +4,7 @@
 // each opened as the user opens it in a frame of the first size, once in the cell font
 // and once in the desktop's own font. A window that shows figures joins the table.
 #include "ChildFrame.h"
+#include "Cp932.h"
 #include "FigureSweep.h"
 #include "OptionFixture.h"
 #include "datasheet/FormList.h"
@@ -20,12 +21,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace zano;
 using namespace zano::test;
 
 namespace {
+
+struct FigureRow {
+  std::string name;
+  // Opens the window, settled and shown at the size the row is about; null when it
+  // could not be opened.
+  std::function<QWidget*()> render;
+  std::vector<Figure> expected;
+};
 
 constexpr int kDecimals = option::kFuture2;  // DC13: three decimals, the most a product has
 
@@ -45,14 +55,14 @@ const Feed kFeeds[] = {
     {"eight digits", 12345678, 12345600, 98765432, 12345678, 23456789, 87654321, 76543210, 135790, 246801, 2146, 1234,
      98765432, 87654321,
      {{"98765432"}, {"87654321"}},
-     {{"12345678", true}, {"+78"}}},
+     {{"12345678", Fit::OrOverflow}, {"+78"}}},
     // A change wider than its template keeps its sign or shows the overflow form.
-    {"wide change", 124666, 1210, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, {{"124666", true}, {"+123456", true}}},
+    {"wide change", 124666, 1210, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, {{"124666", Fit::OrOverflow}, {"+123456", Fit::OrOverflow}}},
     // The store's fields at their limits: what no column holds shows the overflow form.
     {"field limits", 1e9, 1210, 2147483647, 2147483647, 0, -2147483648.0, 2147483647, 999999, 0, 2146, 2147,
      2147483647, -2147483648.0,
-     {{"2147483647", true}, {"-2147483648", true}},
-     {{"1000000000", true}, {"+999998790", true}}},
+     {{"2147483647", Fit::OrOverflow}, {"-2147483648", Fit::OrOverflow}},
+     {{"1000000000", Fit::OrOverflow}, {"+999998790", Fit::OrOverflow}}},
 };
 
 class FigureSweepTest : public OptionFixture {
@@ -127,34 +137,38 @@ class FigureSweepTest : public OptionFixture {
   std::unique_ptr<ChildFrame> frame;
 };
 
-struct Font {
-  const char* name;
-  const char* screenFont;  // the screen font chosen ("" the cell font)
-};
-
 TEST_F(FigureSweepTest, EveryFigureReadsAsItselfInTheFontItIsDrawnIn) {
   const std::vector<Figure> decimals = {{"123.456"}, {"+23.455"}};
-  const auto all = [](const Feed& f, bool breakdown) {
+  // The breakdown's own figures: the counts it derives from the feed's eight-digit day.
+  const auto breakdown = [](const Feed& f) {
+    return f.volume > 0 && f.volume < 1e8
+               ? std::vector<Figure>{{"86419754"}, {"75308643"}, {"76543210"}, {"135790"}}
+               : std::vector<Figure>{};
+  };
+  const auto all = [&](const Feed& f, bool withBreakdown) {
     std::vector<Figure> out = f.counts;
     out.insert(out.end(), f.prices.begin(), f.prices.end());
-    if (breakdown && f.volume > 0 && f.volume < 1e8) out.insert(out.end(), {{"86419754"}, {"75308643"}, {"76543210"}, {"135790"}});
+    if (withBreakdown) for (const Figure& b : breakdown(f)) out.push_back(b);
     return out;
   };
-  const Font fonts[] = {{"cell font", ""}, {"DejaVu Sans", "DejaVu Sans"}};
-  const QFont before = QApplication::font();
-  for (const Font& font : fonts) {
+  // The desktop's font around the grids, whose figures are drawn in the screen font.
+  const AppFontScope desktop(QStringLiteral("DejaVu Sans"));
+  for (const SweepFont& font : SweepFonts()) {
     Zano().ScreenFont = font.screenFont;
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
     for (const Feed& f : kFeeds) {
       FeedStore(f);
       const std::vector<FigureRow> rows = {
           {"sheet", [&] { return Openers().Sheets.ListShow(1, "", option::kUnder, option::kDay, 3); }, all(f, true)},
           {"sheet with decimals",
            [&] { return Openers().Sheets.ListShow(1, "", kDecimals, option::kDay, 2); }, decimals},
-          // Prices with volume and open interest (display mode 2): the month list's layout
-          // of the breakdown under them runs past the window as it is.
-          {"month list",
+          // The month list's display modes: prices over the breakdown, prices with volume
+          // and open interest, the breakdown alone.
+          {"month list, prices and breakdown",
+           [&] { return Openers().Sheets.ListLineShow(1, "", option::kUnder, option::kDay, 3, 1, 1); }, all(f, true)},
+          {"month list, prices",
            [&] { return Openers().Sheets.ListLineShow(1, "", option::kUnder, option::kDay, 3, 1, 2); }, all(f, false)},
+          {"month list, breakdown",
+           [&] { return Openers().Sheets.ListLineShow(1, "", option::kUnder, option::kDay, 3, 1, 3); }, breakdown(f)},
           {"month list with decimals",
            [&] { return Openers().Sheets.ListLineShow(1, "", kDecimals, option::kDay, 2, 1, 2); }, decimals},
           {"option board",
@@ -173,14 +187,20 @@ TEST_F(FigureSweepTest, EveryFigureReadsAsItselfInTheFontItIsDrawnIn) {
           {"入力 with decimals", [&] { return RegsShow(1, "", kDecimals, option::kDay, 2); }, decimals},
       };
       for (const FigureRow& row : rows) {
-        SCOPED_TRACE(testing::Message() << font.name << ", " << f.name << ", " << row.name);
+        SCOPED_TRACE(testing::Message() << font.what << ", " << f.name << ", " << row.name);
         frame = std::make_unique<ChildFrame>();
         QWidget* w = row.render();
         ASSERT_NE(w, nullptr);
-        // Maximised in the frame of the first size, as the user reads a day of figures.
-        ChildFrame::SubOf(w)->showMaximized();
-        ChildFrame::Settle();
-        EXPECT_EQ(FigureFaults(*w, row.expected), "");
+        // At the size it opens at, then maximised in the frame of the first size, as the
+        // user reads a day of figures.
+        for (const bool maximised : {false, true}) {
+          if (maximised) ChildFrame::SubOf(w)->showMaximized();
+          ChildFrame::Settle();
+          const std::string where = row.name + (maximised ? ", maximised" : ", first size");
+          std::vector<ShownText> texts = GridTexts(*w);
+          for (const ShownText& box : NumberBoxes(*w)) texts.push_back(box);
+          for (const std::string& f : SweepFailures(where, texts, row.expected)) ADD_FAILURE() << f;
+        }
         if (auto* regs = dynamic_cast<FormRegs*>(w)) regs->model().saveEnabled = false;
         frame.reset();
         ResetWindowList();
@@ -188,7 +208,6 @@ TEST_F(FigureSweepTest, EveryFigureReadsAsItselfInTheFontItIsDrawnIn) {
     }
   }
   Zano().ScreenFont.clear();
-  QApplication::setFont(before);
 }
 
 }  // namespace

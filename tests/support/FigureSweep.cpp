@@ -2,14 +2,20 @@
 #include "FigureSweep.h"
 
 #include "Cp932.h"
+#include "Grid.h"
 #include "screen/CellScreen.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 namespace zano::test {
@@ -79,8 +85,90 @@ std::vector<ShownText> LabelsOf(const QWidget* area, const QRect& room, const QS
   return out;
 }
 
+namespace {
+
+// What of the window a grid may show: the part of the window its containers leave it,
+// up to a view that scrolls.
+QRect GridRoom(const QWidget& grid, const QWidget& window) {
+  QRect room(QPoint(-100000, -100000), QPoint(100000, 100000));
+  for (const QWidget* p = grid.parentWidget(); p; p = p->parentWidget()) {
+    const QWidget* up = p->parentWidget();
+    if (qobject_cast<const QAbstractScrollArea*>(p) || (up && qobject_cast<const QAbstractScrollArea*>(up)))
+      return room;
+    room &= QRect(p->mapTo(&window, QPoint(0, 0)), p->size());
+    if (p == &window) break;
+  }
+  return room;
+}
+
+// The shortest part of a figure taken for a misreading of it: shorter ones are the
+// figures of other texts as often.
+constexpr std::size_t kPart = 4;
+
+}  // namespace
+
+std::vector<ShownText> GridTexts(const QWidget& window) {
+  std::vector<ShownText> out;
+  for (const Grid* g : window.findChildren<Grid*>()) {
+    if (!g->isVisibleTo(&window)) continue;
+    const QRect place(g->mapTo(&window, QPoint(0, 0)), g->size());
+    const QRect room = GridRoom(*g, window);
+    const GridModel& m = g->model();
+    for (const GridModel::Line& R : m.shownRows())
+      for (const GridModel::Line& C : m.shownCols()) {
+        const std::string& text = m.textMatrix(R.index, C.index);
+        // Lines a pixel or a few wide are the grid's hidden ones, not fields.
+        if (text.empty() || R.size <= 1 || C.size <= 4) continue;
+        ShownText t;
+        t.text = g->shownText(R.index, C.index);
+        t.rect = QRect(place.topLeft() + QPoint(C.pos, R.pos), QSize(C.size, R.size)).intersected(place);
+        t.expected = text;
+        t.room = room;
+        // A grid's last line may stand cut by its edge: it scrolls into view.
+        if (t.rect.isEmpty()) continue;
+        out.push_back(t);
+      }
+  }
+  return out;
+}
+
+std::vector<ShownText> NumberBoxes(const QWidget& window) {
+  std::vector<ShownText> out;
+  for (const QLineEdit* box : window.findChildren<QLineEdit*>()) {
+    if (!box->isVisibleTo(&window) || box->maxLength() > 12 || box->isReadOnly()) continue;
+    // A box that asks for digits, or that holds a number now.
+    const QString now = box->text().trimmed();
+    bool number = !now.isEmpty();
+    for (const QChar c : now) number = number && (c.isDigit() || c == u'-' || c == u'.' || c == u'/' || c == u',');
+    if (!number && !(box->inputMethodHints() & (Qt::ImhFormattedNumbersOnly | Qt::ImhDigitsOnly))) continue;
+    // The widest digit of the box's font, as many times as the box takes.
+    const QFontMetrics fm(box->font());
+    QChar widest = u'0';
+    for (QChar c = u'0'; c <= u'9'; c = QChar(c.unicode() + 1))
+      if (fm.horizontalAdvance(c) > fm.horizontalAdvance(widest)) widest = c;
+    const QString largest(box->maxLength(), widest);
+    // The room a line edit leaves its text: its frame and its text margins.
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QMargins margins = box->textMargins();
+    QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).marginsRemoved(margins);
+    room.adjust(2, 0, -2, 0);  // the line edit's own horizontal margin on each side
+    const QPoint at = box->mapTo(&window, QPoint(0, 0));
+    ShownText t;
+    t.text = qStringToCp932(largest);
+    t.expected = t.text;
+    t.fit = Fit::Whole;
+    t.rect = QRect(at + room.topLeft(), QSize(fm.horizontalAdvance(largest), std::min(fm.height(), room.height())));
+    t.room = room.translated(at);
+    out.push_back(t);
+  }
+  return out;
+}
+
 std::vector<SweepFont> SweepFonts() {
-  return {{"DejaVu Sans", QStringLiteral("DejaVu Sans")}, {"cell font", CellFont().family()}};
+  return {{"DejaVu Sans", QStringLiteral("DejaVu Sans"), "DejaVu Sans"}, {"cell font", CellFont().family(), ""}};
 }
 
 AppFontScope::AppFontScope(const QString& family) : saved_(QApplication::font()) {
@@ -102,7 +190,8 @@ bool IsOverflowForm(const std::string& cp932) {
   return true;
 }
 
-std::vector<std::string> SweepFailures(const std::string& where, const std::vector<ShownText>& texts) {
+std::vector<std::string> SweepFailures(const std::string& where, const std::vector<ShownText>& texts,
+                                       const std::vector<Figure>& figures) {
   std::vector<std::string> out;
   const auto name = [&](const ShownText& t) {
     std::ostringstream o;
@@ -111,7 +200,7 @@ std::vector<std::string> SweepFailures(const std::string& where, const std::vect
     return o.str();
   };
   for (const ShownText& t : texts) {
-    if (t.expected && t.text != *t.expected && (t.everyday || !IsOverflowForm(t.text)))
+    if (t.expected && t.text != *t.expected && (t.fit == Fit::Whole || !IsOverflowForm(t.text)))
       out.push_back(name(t) + " reads other than \"" + cp932ToUtf8(*t.expected) + "\"");
     if (!t.room.isNull() && !t.room.contains(t.rect)) {
       std::ostringstream o;
@@ -123,6 +212,21 @@ std::vector<std::string> SweepFailures(const std::string& where, const std::vect
   for (std::size_t i = 0; i < texts.size(); ++i)
     for (std::size_t j = i + 1; j < texts.size(); ++j)
       if (texts[i].rect.intersects(texts[j].rect)) out.push_back(name(texts[i]) + " and " + name(texts[j]) + " cover each other");
+  std::set<std::string> shown;
+  for (const ShownText& t : texts) shown.insert(t.text);
+  for (const Figure& f : figures) {
+    const std::string figure = utf8ToCp932(f.text);
+    if (f.fit == Fit::Whole && !shown.count(figure)) {
+      std::string all;
+      for (const std::string& t : shown) all += " " + cp932ToUtf8(t);
+      out.push_back(where + ": \"" + f.text + "\" is not shown whole; shown:" + all);
+    }
+    for (std::size_t cut = 1; cut + kPart <= figure.size(); ++cut) {
+      const std::string part = figure.substr(cut);
+      if (part.find_first_of("0123456789") != std::string::npos && shown.count(part))
+        out.push_back(where + ": \"" + cp932ToUtf8(part) + "\" is shown, a part of \"" + f.text + "\"");
+    }
+  }
   return out;
 }
 

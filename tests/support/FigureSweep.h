@@ -20,6 +20,12 @@ class QWidget;
 
 namespace zano::test {
 
+// What a field may show for a value: the kind of field a row declares, one rule each.
+enum class Fit {
+  Whole,       // a value the product meets every day: it reads whole, the overflow form will not do
+  OrOverflow,  // a value at the limits of its source: whole, or the overflow form
+};
+
 // One text as it stands: CP932, its padding blanks left out, and its box in the
 // coordinates of the picture or window it is checked against.
 struct ShownText {
@@ -27,7 +33,15 @@ struct ShownText {
   QRect rect;
   std::optional<std::string> expected;  // the value as formatted, when the place knows it
   QRect room;                           // where it must lie whole (the visible picture)
-  bool everyday = false;                // a value the product meets every day: the overflow form will not do
+  Fit fit = Fit::OrOverflow;
+};
+
+// A figure a window must show somewhere (UTF-8): by its field's rule, and with no text
+// reading as a part of it of four characters or more (its last digits, or it without
+// its sign).
+struct Figure {
+  std::string text;
+  Fit fit = Fit::Whole;
 };
 
 // Collects what is drawn on a picture while it lives. Texts a narrow label writes one
@@ -54,11 +68,23 @@ class TextRecorder {
 // coordinates and the size their text needs in their font, with `room` as their room.
 std::vector<ShownText> LabelsOf(const QWidget* area, const QRect& room, const QString& namePrefix = {});
 
+// Every shown cell of the window's shown grids as the grid draws it in its width, its box
+// (in the window's coordinates, cut at the grid's edges) inside the part of the window its
+// containers leave the grid, up to a view that scrolls: a grid scrolls its own lines into
+// view, a view that scrolls sideways brings the grid there.
+std::vector<ShownText> GridTexts(const QWidget& window);
+
+// Every shown number box of the window (a QLineEdit of at most 12 characters that asks
+// for digits or holds a number): the largest value it accepts (as many of the widest digit as it
+// takes, in its font) set in its text room, which must hold it whole.
+std::vector<ShownText> NumberBoxes(const QWidget& window);
+
 // The two fonts a window is drawn in by the sweep: the application's default on a stock
 // Debian desktop (DejaVu Sans) and the cell font.
 struct SweepFont {
   const char* what;
-  QString family;
+  QString family;          // the application's font in the chart's round
+  std::string screenFont;  // the screen font the grids' figures are drawn in ("" the cell font)
 };
 std::vector<SweepFont> SweepFonts();
 // Makes `family` the application's font (the one pictures and labels made now start from)
@@ -77,7 +103,9 @@ class AppFontScope {
 // The overflow form of a field: asterisks only, a unit or brackets around them allowed.
 bool IsOverflowForm(const std::string& cp932);
 
-// The rules, for the texts of one place: one line per text that breaks one, naming `where`.
-std::vector<std::string> SweepFailures(const std::string& where, const std::vector<ShownText>& texts);
+// The rules, for the texts of one place and the figures it must show: one line per text
+// or figure that breaks one, naming `where`.
+std::vector<std::string> SweepFailures(const std::string& where, const std::vector<ShownText>& texts,
+                                       const std::vector<Figure>& figures = {});
 
 }  // namespace zano::test

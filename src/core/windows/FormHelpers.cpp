@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -148,6 +150,32 @@ class SelectOnLeave : public QObject {
 
 void SelectAllOnLeave(QLineEdit* box) {
   if (box) box->installEventFilter(new SelectOnLeave(box));
+}
+
+void NumberBox(QLineEdit* box) {
+  if (!box) return;
+  box->setInputMethodHints(box->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
+  // The room the box leaves its text: inside its frame, less the line edit's own margin
+  // of two pixels on each side.
+  QStyleOptionFrame option;
+  option.initFrom(box);
+  option.rect = box->rect();
+  option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+  const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+  const int room = contents.marginsRemoved(box->textMargins()).width() - 4;
+  // The largest value: the widest digit as many times as the box takes, measured whole
+  // (a digit's advance is fractional).
+  const auto needs = [&](const QFont& font) {
+    const QFontMetrics fm(font);
+    QChar widest = u'0';
+    for (char c = '0'; c <= '9'; ++c)
+      if (fm.horizontalAdvance(QLatin1Char(c)) > fm.horizontalAdvance(widest)) widest = QLatin1Char(c);
+    return fm.horizontalAdvance(QString(box->maxLength(), widest));
+  };
+  QFont font = box->font();
+  for (int step = 0; step < 40 && needs(font) > room && font.pointSizeF() > 5; ++step)
+    font.setPointSizeF(font.pointSizeF() - 0.25);
+  if (font != box->font()) box->setFont(font);
 }
 
 // ---- Resizable windows and dialogs --------------------------------------------------------

@@ -144,6 +144,11 @@ std::string ComboText(const QComboBox* box);
 // time it gets the focus).
 void SelectAllOnLeave(QLineEdit* box);
 
+// A box that takes a number of at most its maxLength characters: the input method is
+// asked for digits, and a font whose digits are too wide for the box (a larger screen
+// font, the desktop's own) is set smaller until the largest value it takes shows whole.
+void NumberBox(QLineEdit* box);
+
 // ---- Resizable windows and dialogs --------------------------------------------------------
 
 // True when the form's inner height is 32 pixels or less or its inner width 256 or less

@@ -158,6 +158,7 @@ void FormRate::BuildBands(BandBoxes& b, const char* prefix, int x, int y, int am
     } else if (r < 4) {
       b.threshold[static_cast<std::size_t>(r)] =
           Text(QStringLiteral("Text%1Low_%2").arg(QLatin1String(prefix)).arg(r).toLatin1().constData(), x, ry, 56, 8);
+      NumberBox(b.threshold[static_cast<std::size_t>(r)]);
       b.below[static_cast<std::size_t>(r)] = Label(nullptr, x + 58, ry + 2, "円未満"_sj);
     } else {
       Label(nullptr, x + 60, ry + 2, "自動"_sj);
@@ -172,6 +173,7 @@ void FormRate::BuildBands(BandBoxes& b, const char* prefix, int x, int y, int am
       b.amount[static_cast<std::size_t>(r)] =
           Text(QStringLiteral("Text%1_%2").arg(QLatin1String(prefix)).arg(r).toLatin1().constData(), x + 122, ry,
                amountWidth, 8);
+      NumberBox(b.amount[static_cast<std::size_t>(r)]);
     } else {
       Label(nullptr, x + 122, ry + 2, "---------");
     }
@@ -222,9 +224,12 @@ void FormRate::Build() {
   display_ = Text("TextDisplay", 246, 18, 70, 8);
   unit_ = Combo("ComboUnit", 320, 18, 52, ProcRATE::UnitItems(), false);
   multiplier_ = Text("TextMultiplier", 376, 18, 44, 5);
+  NumberBox(multiplier_);
   weight_ = Text("TextWeight", 424, 18, 44, 5);
+  NumberBox(weight_);
   weightUnit_ = Combo("ComboWeight", 472, 18, 52, ProcRATE::WeightItems(), false);
   strike_ = Text("TextStrike", 528, 18, 48, 5);
+  NumberBox(strike_);
   strikeYen_ = Label(nullptr, 580, 20, "円"_sj);
 
   // Group 2: the sessions and the two flags.
@@ -247,17 +252,23 @@ void FormRate::Build() {
   group(3);
   Label("LabelPanels", 4, 2, "                  証拠金                  手数料１          手数料２"_sj);
   BuildBands(margin_, "Margin", 4, 18, 64);
-  BuildBands(comm_, "Comm", 216, 18, 52);
+  // The commission bands' amounts take eight digits as the margin's do, in boxes as wide.
+  BuildBands(comm_, "Comm", 216, 18, 64);
   const int cx = 416;
   Label(nullptr, cx + 30, 20, "新規"_sj);
   commOpen_ = Text("TextCommOpen", cx + 70, 18, 52, 6);
+  NumberBox(commOpen_);
   Label(nullptr, cx + 30, 42, "仕切"_sj);
   commClose_ = Text("TextCommClose", cx + 70, 40, 52, 6);
+  NumberBox(commClose_);
   commMonths_ = Text("TextCommMonths", cx + 4, 62, 20, 1);
+  NumberBox(commMonths_);
   Label(nullptr, cx + 26, 64, "ヶ月毎"_sj);
   commPeriod_ = Text("TextCommPeriod", cx + 70, 62, 52, 6);
+  NumberBox(commPeriod_);
   Label(nullptr, cx + 30, 86, "最大"_sj);
   commCap_ = Text("TextCommCap", cx + 70, 84, 52, 6);
+  NumberBox(commCap_);
   for (int i = 0; i < 4; ++i) Label(nullptr, cx + 124, 20 + i * 22, "円"_sj);
   dayTrade_ = new QCheckBox(Q("日計り取引"_sj), building_);
   dayTrade_->setObjectName(QStringLiteral("CheckDayTrade"));
@@ -285,6 +296,7 @@ void FormRate::Build() {
     Hand(r.temp);
     connect(r.temp, &QCheckBox::clicked, this, [this] { Changed(); });
     r.amount = Text(QStringLiteral("TextTemp_%1").arg(i + 1).toLatin1().constData(), 290, y, 64, 8);
+    for (QLineEdit* box : {r.top, r.end, r.amount}) NumberBox(box);
     r.yen = Label(nullptr, 356, y + 2, "円"_sj);
   }
   connect(rowGroup_, &QButtonGroup::idClicked, this, [this](int n) {
@@ -298,6 +310,7 @@ void FormRate::Build() {
   Hand(sched_);
   connect(sched_, &QCheckBox::clicked, this, [this] { Changed(); });
   schedAmount_ = Text("TextSched", 400, 18, 64, 8);
+  NumberBox(schedAmount_);
   schedYen_ = Label(nullptr, 466, 20, "円"_sj);
 
   commands_ = EntryButtons();

@@ -150,10 +150,13 @@ std::string BookLine(std::int32_t date, int slot, int counterpart, int column, s
   else
     line = "振替  "_sj;
   line += FormatLong("000000", date % 1000000);
-  // What the user reads: a billion keeps its digits (without commas) instead of its last nine.
+  // What the user reads: a billion keeps its digits (without commas) instead of its last
+  // nine. A balance that would fill its field right after a loss keeps a blank between
+  // them; after blank columns it may use its whole field.
   for (int c = 1; c <= 4; ++c)
     line += c == column ? ScreenDouble("####,###,##0", static_cast<double>(amount)) : std::string(12, ' ');
-  line += ScreenDouble("##,###,###,##0", static_cast<double>(balance));
+  const auto balanceText = column == BookLoss ? ScreenColumn : ScreenDouble;
+  line += balanceText("##,###,###,##0", static_cast<double>(balance));
   return line;
 }
 

@@ -68,8 +68,9 @@ FormBook::FormBook(const std::string& folder, int level, std::vector<int> accoun
   auto* head = new QLabel(QString::fromUtf8("年月日          金額　備考"), genkin);
   head->setFont(cellFont);
   head->move(8, 4);
+  // The date box takes the line's yymmdd, as wide as the box shows whole.
   boxDate_ = new QLineEdit(genkin);
-  boxDate_->setMaxLength(10);
+  boxDate_->setMaxLength(6);
   boxAmount_ = new QLineEdit(genkin);
   boxAmount_->setMaxLength(10);
   boxAmount_->setAlignment(Qt::AlignRight);

@@ -34,8 +34,10 @@ std::string RTrim(std::string s) {
 // The last n characters of a text of single-byte characters.
 std::string Last(const std::string& s, std::size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }
 
-// Amounts go through the double form: exact for every sum a window can reach.
-std::string Amount(const char* picture, std::int64_t v) { return ScreenDouble(picture, static_cast<double>(v)); }
+// Amounts go through the double form: exact for every sum a window can reach. Each
+// stands right after another figure, so it keeps its first cell blank: a sum that fills
+// its field would read as one number with the one before.
+std::string Amount(const char* picture, std::int64_t v) { return ScreenColumn(picture, static_cast<double>(v)); }
 
 std::string Digits(std::int32_t v, int width) {
   std::string s = std::to_string(v);
