@@ -29,8 +29,6 @@ using namespace zano::test;
 
 namespace {
 
-constexpr int kOption = 7;  // OP11, the options on PP11
-
 template <typename Form>
 bool Is(const QWidget* w) {
   return dynamic_cast<const Form*>(w) != nullptr;
@@ -40,41 +38,7 @@ class EditMenuGrids : public FrameFixture {
  protected:
   void SetUp() override {
     FrameFixture::SetUp();
-    for (const char* name : {"FUN.DEF", "MSG.DEF"})
-      std::filesystem::copy_file(std::filesystem::path(ZANO_DATA_DIR) / name, store->root() / name);
-    // The master again with an option product on PP11 behind the fixture's products; the
-    // frame's files open on the new one.
-    FrameFilesClose(ZanoFrame());
-    std::vector<CodeEntry> master = {
-        CodeEntry::Product("1", "PP11", "東京金"_sj), CodeEntry::Product("1", "PP12", "東京銀"_sj),
-        CodeEntry::Product("1", "PP13", "東京白金"_sj), CodeEntry::Product("8", "CN07", "貴金属市況"_sj),
-        CodeEntry::Product("1", "GS01", "金銀"_sj), CodeEntry::Product("1", "PP14", "東京ﾊﾟﾗｼﾞｳﾑ"_sj)};
-    for (CodeEntry& e : master) {
-      e.sessions = {"始値"_sj, "高値"_sj, "安値"_sj, "終値"_sj, "", ""};
-      e.volume = e.openInterest = "あり"_sj;
-    }
-    CodeEntry option = master[0];
-    option.label = option.code = "OP11";
-    option.name = "金オプション"_sj;
-    option.trade = "2";
-    option.putCall = "PP11    ";
-    master.push_back(option);
-    store->writeMaster(master);
-    const std::vector<MonthEntry> three = {{20240600, 20230601, 20240625},
-                                           {20240800, 20230801, 20240826},
-                                           {20241000, 20231002, 20241025}};
-    store->writeMonths("OP11", three);
-    CostRec cost;
-    cost.input = cost.display = "   ####0";
-    cost.strikeStep = 50;
-    ASSERT_EQ(CostSave("OP11", {cost}), StoreStatus::Ok);
-    CodeTableLoad(false);
-    FrameFilesOpen(ZanoFrame());
-    // Friday's and Monday's prices of the three gold months, and Monday's of strike 1200.
-    for (int k = 1; k <= 3; ++k) {
-      Put("PP11", 20240607, k, 1190.0f + 10.0f * static_cast<float>(k), 100 * k, 1000 * k);
-      Put("PP11", kTradeDate, k, 1200.0f + 10.0f * static_cast<float>(k), 200 * k, 1100 * k);
-    }
+    AddOptionProduct();
     Put("OP11", kTradeDate, 1, 31, 17, 45, 1200);
 
     old = setClipboardSeam({[this] { return clip; }, [this](const QString& t) { clip = t; }, [](const QImage&) {}});
@@ -128,10 +92,10 @@ TEST_F(EditMenuGrids, EachGridWindowOffersWhatItsActivationSaysAndCtrlCCopiesIts
        Is<FormContLine>, "Grid1_2", 0, 1, false, true, false},
       {"scan", [&] { t.ChartData.SortShow(1, 0, "", kGold, kTradeDate, 3, -1, PositionNone); }, Is<FormSort>,
        "Grid1", 0, 0, false, true, false},
-      // The price entry's grids also cut, once one has the focus, and paste the clipboard's
-      // text.
+      // The price entry's grids also cut (its grid has the keys from the start) and paste
+      // the clipboard's text.
       {"price entry", [&] { t.MarketData.RegsShow(1, "", kGold, kTradeDate, 3); }, Is<FormRegs>, "Grid1_2", 1,
-       0, false, true, true},
+       0, true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -338,6 +338,49 @@ TEST_F(FirstSizeWindows, StarOnAMaximisedWindowLeavesTheFrameAsItWasOnceItCloses
   }
 }
 
+// The first command after the login, with the menu in its normal state: the login window
+// still has the activation as the frame comes up and the user's first key reaches the
+// menu. Once the login has gone and the frame is active, the window the key opened stands
+// in front of the menu with the keys.
+TEST_F(FirstSizeWindows, TheFirstCommandAfterTheLoginOpensInFront) {
+  Store("Hand.WindowState", "0");
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    const char* opens;
+  };
+  const std::vector<Case> cases = {
+      {"F3: the sheet", Qt::Key_F3, "FormList"},
+      {"Enter: the chart", Qt::Key_Return, "FormGrph"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto login = std::make_unique<QWidget>();
+    login->show();
+    QApplication::setActiveWindow(login.get());
+    MDIZano& f = Start();
+    QApplication::setActiveWindow(login.get());
+    ChildFrame::Settle();
+    QWidget* menu = f.ProductMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(ChildFrame::SubOf(menu)->isMaximized());
+    QTest::keyClick(menu, c.key);
+    ChildFrame::Settle();
+    login.reset();
+    QApplication::setActiveWindow(&f);
+    ChildFrame::Settle();
+    ChildFrame::RunUntil([&] { return !QApplication::activeModalWidget(); });
+    QMdiSubWindow* sub = f.mdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->widget()->objectName().toStdString(), c.opens);
+    EXPECT_EQ(f.mdiArea()->subWindowList(QMdiArea::StackingOrder).back(), sub);
+    QWidget* keys = QApplication::focusWidget();
+    EXPECT_TRUE(keys && sub->widget()->isAncestorOf(keys));
+    frame.reset();
+    ChildFrame::Settle();
+  }
+}
+
 // Each window the frame opens, at its first size, maximised and restored, and opened from
 // the maximised menu and restored: every control in reach and apart from the others, every
 // caption and the message line whole.

@@ -5,6 +5,7 @@
 // records its call as one line of text instead of opening anything.
 #include "Cp932.h"
 #include "main/FrameHelpers.h"
+#include "master/DateCost.h"
 #include "RecordFile.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
@@ -49,6 +50,7 @@ inline constexpr int kPlatinum = 3;  // PP13, no month trading
 inline constexpr int kNews = 4;      // CN07, a market-news item
 inline constexpr int kLabelled = 5;  // label "金銀", code GS01, one month
 inline constexpr int kPalladium = 6; // PP14, related news "CN07CN13"
+inline constexpr int kOption = 7;    // OP11, the options on PP11 (AddOptionProduct)
 
 inline std::string AccountRecord(char level, const std::string& name, const std::string& link,
                                  const std::string& id, const std::string& pass) {
@@ -364,6 +366,45 @@ class FrameFixture : public ::testing::Test {
     auto w = std::make_unique<TestWindow>(calls, calls.back());
     made.push_back(std::move(w));
     return made.back().get();
+  }
+
+  // The function-key and message texts, and the master again with an option product on
+  // PP11 (kOption) behind the fixture's products, sessions and volumes named; the frame's
+  // files open on the new one; Friday's and Monday's prices of the three gold months.
+  void AddOptionProduct() {
+    for (const char* name : {"FUN.DEF", "MSG.DEF"})
+      std::filesystem::copy_file(std::filesystem::path(ZANO_DATA_DIR) / name, store->root() / name);
+    FrameFilesClose(ZanoFrame());
+    std::vector<CodeEntry> master = {
+        CodeEntry::Product("1", "PP11", "東京金"_sj), CodeEntry::Product("1", "PP12", "東京銀"_sj),
+        CodeEntry::Product("1", "PP13", "東京白金"_sj), CodeEntry::Product("8", "CN07", "貴金属市況"_sj),
+        CodeEntry::Product("1", "GS01", "金銀"_sj), CodeEntry::Product("1", "PP14", "東京ﾊﾟﾗｼﾞｳﾑ"_sj)};
+    for (CodeEntry& e : master) {
+      e.sessions = {"始値"_sj, "高値"_sj, "安値"_sj, "終値"_sj, "", ""};
+      e.volume = e.openInterest = "あり"_sj;
+    }
+    CodeEntry option = master[0];
+    option.label = option.code = "OP11";
+    option.name = "金オプション"_sj;
+    option.trade = "2";
+    option.putCall = "PP11    ";
+    master.push_back(option);
+    store->writeMaster(master);
+    const std::vector<MonthEntry> three = {{20240600, 20230601, 20240625},
+                                           {20240800, 20230801, 20240826},
+                                           {20241000, 20231002, 20241025}};
+    store->writeMonths("OP11", three);
+    CostRec cost;
+    cost.input = cost.display = "   ####0";
+    cost.strikeStep = 50;
+    ASSERT_EQ(CostSave("OP11", {cost}), StoreStatus::Ok);
+    CodeTableLoad(false);
+    FrameFilesOpen(ZanoFrame());
+    // Friday's and Monday's prices of the three gold months.
+    for (int k = 1; k <= 3; ++k) {
+      store->writeDay("PP11", 20240607, k, 1190.0f + 10.0f * static_cast<float>(k), 100 * k, 1000 * k);
+      store->writeDay("PP11", kTradeDate, k, 1200.0f + 10.0f * static_cast<float>(k), 200 * k, 1100 * k);
+    }
   }
 
   // Marks the first n products of the master as the product menu's selection.

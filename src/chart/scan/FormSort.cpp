@@ -54,9 +54,7 @@ QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
 
 void SortWindowInstall() {
   ChartCreators().Sort = [](const SortOpenArgs& args) -> QWidget* {
-    auto* form = new FormSort(args);
-    ShowChild(form);
-    return form;
+    return ShowNew([&] { return new FormSort(args); });
   };
 }
 

@@ -152,6 +152,8 @@ FormGrphList::FormGrphList(const GrphOpenArgs& a, QWidget* parent)
   }
   grids_[1]->hide();
   grids_[2]->hide();
+  // The values' first grid, always shown, has the keys: they scroll the values.
+  grids_[0]->setFocus();
 
   pictureMsg_ = new QWidget(this);
   pictureMsg_->setObjectName(QStringLiteral("PictureMsg_0"));

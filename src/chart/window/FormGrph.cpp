@@ -62,9 +62,7 @@ QCheckBox* Check(QWidget* parent, const char* name, const char* caption) {
 }  // namespace
 
 QWidget* GrphCreate(const GrphOpenArgs& args) {
-  auto* form = new FormGrph(args);
-  ShowChild(form);
-  return form;
+  return ShowNew([&] { return new FormGrph(args); });
 }
 
 void ChartWindowInstall() {
@@ -362,6 +360,21 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
         // events comes first: ask once both have run.
         QMetaObject::invokeMethod(qApp, [] { GrphMenuHideUnlessChart(); }, Qt::QueuedConnection);
       });
+  OnCloseQuestion(this, [this] {
+    if (testPanel_->Searching()) {
+      // The threshold search has no stop: the window waits for its end.
+      tellUser(QStringLiteral("チャート表示"), QStringLiteral("検索中です。検索が終わってから閉じてください。"),
+               MbExclamation);
+      return false;
+    }
+    if (signPanel_->Searching()) {
+      // The search runs inside this window's loop: it ends through 検索中止 first.
+      tellUser(QStringLiteral("チャート表示"), QStringLiteral("自動検索中です。検索中止を押してから閉じてください。"),
+               MbExclamation);
+      return false;
+    }
+    return true;
+  });
 }
 
 FormGrph::~FormGrph() {
@@ -570,16 +583,7 @@ void FormGrph::PatternTyped() {
 // ---- Closing ------------------------------------------------------------------------------------
 
 void FormGrph::closeEvent(QCloseEvent* event) {
-  if (!unloaded_ && testPanel_->Searching()) {
-    // The threshold search has no stop: the window waits for its end.
-    tellUser(QStringLiteral("チャート表示"), QStringLiteral("検索中です。検索が終わってから閉じてください。"), MbExclamation);
-    event->ignore();
-    return;
-  }
-  if (!unloaded_ && signPanel_->Searching()) {
-    // The search runs inside this window's loop: it ends through 検索中止 first.
-    tellUser(QStringLiteral("チャート表示"), QStringLiteral("自動検索中です。検索中止を押してから閉じてください。"),
-             MbExclamation);
+  if (!unloaded_ && !AskClose(this)) {
     event->ignore();
     return;
   }

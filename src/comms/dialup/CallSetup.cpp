@@ -68,7 +68,7 @@ int CallShow(const std::string& name, const std::string& phone, const std::strin
              MbExclamation);
     return 0;
   }
-  ShowChild(new FormCall(params));
+  ShowNew([&] { return new FormCall(params); });
   return 0;
 }
 

@@ -117,6 +117,8 @@ void FormTermHttp::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void TermHttpShow(int first, int last) { ShowChild(new FormTermHttp(first, last)); }
+void TermHttpShow(int first, int last) {
+  ShowNew([&] { return new FormTermHttp(first, last); });
+}
 
 }  // namespace zano

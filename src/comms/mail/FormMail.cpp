@@ -98,6 +98,8 @@ FormMail::FormMail(QWidget* parent) : QWidget(parent) {
   connect(commandMail_[1], &QPushButton::clicked, this, [this] { CommandMail(1); });
   connect(commandEsc1_, &QPushButton::clicked, this, [this] { OuterWindow(this)->close(); });
 
+  // The mails' list has the keys: the user reads and answers from it.
+  listView1_->setFocus();
   WindowAdd("作者とのメール("_sj + "K.Morvane) #Mail K.Morvane", this);
   resize(TwipsToPixels(8400), TwipsToPixels(5250));
   MailDown(false);

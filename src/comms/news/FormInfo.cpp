@@ -47,13 +47,13 @@ const char* const kFileKey = "Info.FileValue";
 
 void InfoShow(int level, const std::string& codes, int date) {
   // A window never works above the rights of whoever is logged in.
-  ShowChild(new FormInfo(std::min(level, Zano().RightsLevel), codes, date));
+  ShowNew([&] { return new FormInfo(std::min(level, Zano().RightsLevel), codes, date); });
 }
 
 int InfoLineShow(const InfoLineArgs& args) {
   InfoLineArgs a = args;
   a.level = std::min(a.level, Zano().RightsLevel);
-  ShowChild(new FormInfoLine(a));
+  ShowNew([&] { return new FormInfoLine(a); });
   return 0;
 }
 

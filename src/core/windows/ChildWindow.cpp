@@ -5,6 +5,7 @@
 #include "MessageHold.h"
 #include "windows/FormHelpers.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -212,13 +213,103 @@ void MaximiseOpened(QMdiArea* area, QMdiSubWindow* sub) {
     area->setProperty(kMaximising, std::max(0, area->property(kMaximising).toInt() - 1));
     // A window closed or gone on from since stays as it is.
     if (!sub || area->activeSubWindow() != sub || !sub->isVisible()) return;
-    if (!(sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) sub->showMaximized();
+    if (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
+    // The sub-window gives the keys back to the widget that had them as it was shown (the
+    // window itself, before its load chose its control): they stay with the control.
+    const QPointer<QWidget> keys = sub->widget() ? sub->widget()->focusWidget() : nullptr;
+    sub->showMaximized();
+    if (keys && keys->isVisible() && QApplication::focusWidget() != keys) keys->setFocus();
   });
+}
+
+// Keeps the keys on the control that has them when the window hides it for a moment (the
+// window laid out anew as it is maximised or restored): the keys pass on to the next
+// control along, which the user never chose. They go back once the events have run, where
+// that control shows again.
+class KeysKeeper : public QObject {
+ public:
+  explicit KeysKeeper(QWidget* form) : QObject(form), form_(form), last_(form->focusWidget()) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+      if (!now || !Inside(now)) return;
+      if (old && Inside(old) && !old->isVisible())
+        Queue();
+      else
+        last_ = now;
+    });
+  }
+
+ private:
+  bool Inside(const QWidget* w) const { return w == form_ || form_->isAncestorOf(w); }
+
+  void Queue() {
+    if (queued_) return;
+    queued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      queued_ = false;
+      QWidget* keys = QApplication::focusWidget();
+      if (last_ && last_->isVisible() && keys && keys != last_ && Inside(keys)) last_->setFocus();
+    });
+  }
+
+  QWidget* form_;
+  QPointer<QWidget> last_;
+  bool queued_ = false;
+};
+
+// The keys to the control the window chose as it loaded (its grid, its list, its first
+// box); a window that chose none takes them itself.
+void GiveKeys(QWidget* form) {
+  QWidget* chosen = form->focusWidget();
+  if (chosen && chosen != form && form->isAncestorOf(chosen) && chosen->isVisibleTo(form))
+    chosen->setFocus();
+  else
+    form->setFocus();
+}
+
+constexpr const char* kFrontKeeper = "zanoFrontKeeper";
+
+// The newest window added while the frame was not the active window (the login window
+// still closing over it, a dialog over it): as the frame comes back it gives the keys to
+// the control that had them before, whose window then comes over the new one. The new
+// one comes forward again, with its keys, once that is done.
+class FrontKeeper : public QObject {
+ public:
+  explicit FrontKeeper(QWidget* top) : QObject(top) {
+    setObjectName(QString::fromLatin1(kFrontKeeper));
+    top->installEventFilter(this);
+  }
+
+  void Keep(QMdiSubWindow* sub) { pending_ = sub; }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::WindowActivate || !pending_) return false;
+    QTimer::singleShot(0, this, [sub = pending_] {
+      if (!sub || !sub->isVisible() || !sub->widget() || !sub->mdiArea()) return;
+      sub->mdiArea()->setActiveSubWindow(sub);
+      GiveKeys(sub->widget());
+    });
+    pending_ = nullptr;
+    return false;
+  }
+
+ private:
+  QPointer<QMdiSubWindow> pending_;
+};
+
+void FrontOnReturn(QMdiArea* area, QMdiSubWindow* sub) {
+  QWidget* top = area->window();
+  auto* keeper = static_cast<FrontKeeper*>(
+      top->findChild<QObject*>(QString::fromLatin1(kFrontKeeper), Qt::FindDirectChildrenOnly));
+  if (!keeper) keeper = new FrontKeeper(top);
+  keeper->Keep(sub);
 }
 
 }  // namespace
 
 QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
+  // The control the window chose in its constructor, taken before the area activates the
+  // window or the one it restores takes the keys back.
+  QPointer<QWidget> chosen = form->focusWidget() != form ? form->focusWidget() : nullptr;
   QSize first = FirstSize(form);
   const QSize inner = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint();
   // Beside a maximised window a new one is maximised too; it is shown in its normal state
@@ -227,6 +318,10 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
   const QMdiSubWindow* active = area->activeSubWindow();
   const bool maximised = !area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation) &&
                          ((active && active->isMaximized()) || area->property(kMaximising).toInt() > 0);
+  // The area maximises a window it activates beside a maximised one, and it activates one
+  // as it is added when its form holds a control's keys (chosen in its constructor):
+  // before its size and place are set, which its restore would then go back to.
+  if (maximised) area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
   QMdiSubWindow* sub = area->addSubWindow(form);
   if (!first.isValid() && inner.isValid()) {
     const QMargins m = sub->contentsMargins();
@@ -245,28 +340,41 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
     // one's activation is the last one its window hears.
     for (QMdiSubWindow* other : area->subWindowList())
       if (other != sub && other->isMaximized()) other->showNormal();
-    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
   }
+  // Until it is shown the keys are the window's own: the sub-window's show hands them on
+  // to neither a button nor a bar, and the show's load may choose a control of its own.
+  form->setFocus();
   sub->show();
   if (maximised) {
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
     MaximiseOpened(area, sub);
   }
-  form->setFocus();
+  if (chosen && form->focusWidget() == form && chosen->isVisibleTo(form)) chosen->setFocus();
+  GiveKeys(form);
+  new KeysKeeper(form);
+  if (area->isVisible() && !area->window()->isActiveWindow()) FrontOnReturn(area, sub);
   return sub;
 }
 
-void ShowThenTell(QWidget* form, const std::function<void()>& show) {
-  holdMessages();
-  show();
-  HeldMessages held = releaseMessages();
+namespace {
+
+// What a window told while it was being made and shown, once it stands in front: a box
+// over it then gives the keys back to it.
+void TellHeld(QWidget* form, HeldMessages held) {
   if (held.told.empty() && held.asked == 0) return;
-  // After the events of the show, when the window stands in front as the active one: a
-  // box over it then gives the keys back to it.
+  // After the events of the show, when the window stands in front as the active one.
   QTimer::singleShot(0, [form = QPointer<QWidget>(form), told = std::move(held.told)] {
     for (const MessageRequest& r : told) showMessage(r);
     if (form && form->isVisible()) BringForward(form);
   });
+}
+
+}  // namespace
+
+void ShowThenTell(QWidget* form, const std::function<void()>& show) {
+  holdMessages();
+  show();
+  TellHeld(form, releaseMessages());
 }
 
 void ShowChild(QWidget* form) {
@@ -278,6 +386,15 @@ void ShowChild(QWidget* form) {
       form->show();
     }
   });
+}
+
+QWidget* ShowMade(const std::function<QWidget*()>& make) {
+  // The hold of the show nests in this one, which hands back what both held.
+  holdMessages();
+  QWidget* form = make();
+  if (form) ShowChild(form);
+  TellHeld(form, releaseMessages());
+  return form;
 }
 
 void KeepInChildArea(QWidget* form, QSize outer) {
@@ -303,6 +420,70 @@ void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height
 
 void OnActivation(QWidget* form, std::function<void()> activated, std::function<void()> deactivated) {
   if (form) new ActivationWatch(form, std::move(activated), std::move(deactivated));
+}
+
+namespace {
+
+constexpr const char* kCloseQuestion = "zanoCloseQuestion";
+
+// A window's question before it closes, and whether the exit's pass has its yes already.
+class CloseQuestion : public QObject {
+ public:
+  CloseQuestion(QWidget* form, std::function<bool()> ask) : QObject(form), ask_(std::move(ask)) {
+    setObjectName(QString::fromLatin1(kCloseQuestion));
+  }
+  bool Ask() { return ask_ ? ask_() : true; }
+  bool agreed = false;
+
+ private:
+  std::function<bool()> ask_;
+};
+
+CloseQuestion* QuestionOf(const QWidget* form) {
+  // Known by its name, as the area keeper is (it has no meta-object of its own).
+  return form ? static_cast<CloseQuestion*>(
+                    form->findChild<QObject*>(QString::fromLatin1(kCloseQuestion), Qt::FindDirectChildrenOnly))
+              : nullptr;
+}
+
+}  // namespace
+
+void OnCloseQuestion(QWidget* form, std::function<bool()> mayClose) {
+  if (!form) return;
+  if (CloseQuestion* q = QuestionOf(form)) delete q;
+  new CloseQuestion(form, std::move(mayClose));
+}
+
+bool AskClose(QWidget* form) {
+  CloseQuestion* q = QuestionOf(form);
+  if (!q) return true;
+  if (q->agreed) {
+    q->agreed = false;
+    return true;
+  }
+  return q->Ask();
+}
+
+bool AskAllClose(const std::vector<QWidget*>& forms) {
+  std::vector<QPointer<QObject>> agreed;
+  const auto forget = [](const std::vector<QPointer<QObject>>& yes) {
+    for (const QPointer<QObject>& a : yes)
+      if (a) static_cast<CloseQuestion*>(a.data())->agreed = false;
+  };
+  for (QWidget* form : forms) {
+    CloseQuestion* q = QuestionOf(form);
+    if (!q) continue;
+    if (!q->Ask()) {
+      forget(agreed);
+      return false;
+    }
+    q->agreed = true;
+    agreed.emplace_back(q);
+  }
+  // A yes holds for the closes that follow the pass at once; a window still open once the
+  // events run again (its close refused for another reason) asks at its next close.
+  QTimer::singleShot(0, [agreed, forget] { forget(agreed); });
+  return true;
 }
 
 void MarkWorking(QWidget* form, bool working) {

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "windows/FormHelpers.h"
 
@@ -51,16 +52,29 @@ void ShowThenTell(QWidget* form, const std::function<void()>& show);
 // Shows a child window: in the frame's child area when there is a frame, else as a
 // window of its own.
 void ShowChild(QWidget* form);
+// A window made by `make` (null for none) and shown by ShowChild: what it tells while it
+// is being made (its constructor's load) waits, as what its show tells does, until it
+// stands in front.
+QWidget* ShowMade(const std::function<QWidget*()>& make);
+// ShowMade for a `make` that gives the window's own type, which it gives back.
+template <class Make>
+auto ShowNew(Make make) -> decltype(make()) {
+  decltype(make()) made = nullptr;
+  ShowMade([&]() -> QWidget* { return made = make(); });
+  return made;
+}
 // The one window of a kind: brought forward while it is open and not yet unloaded, else
-// made by `make` and shown. True when it was made (the caller may then place it).
+// made by `make` and shown (ShowMade). True when it was made (the caller may then place it).
 template <class Window, class Make>
 bool ShowOne(QPointer<Window>& window, Make make) {
   if (window && !window->Unloaded()) {
     BringForward(window);
     return false;
   }
-  window = make();
-  ShowChild(window);
+  ShowMade([&]() -> QWidget* {
+    window = make();
+    return window;
+  });
   return true;
 }
 
@@ -87,6 +101,17 @@ void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height
 // show and placement), and only while it still is (or is no longer) active; a window of
 // its own is told its loss the same way. No call comes once the form is being destroyed.
 void OnActivation(QWidget* form, std::function<void()> activated, std::function<void()> deactivated = {});
+
+// The question a window asks before it closes (changes not yet saved, a search that
+// cannot stop): false keeps it open. The frame's exit asks every window before it closes
+// any (AskAllClose), so one that refuses leaves all of them open.
+void OnCloseQuestion(QWidget* form, std::function<bool()> mayClose);
+// The window's question for the close going on now (true without one): true lets it
+// close. A window that agreed in the exit's pass is not asked again by the close after it.
+bool AskClose(QWidget* form);
+// The exit's pass: each of `forms` asked in turn until one refuses. True when all agreed;
+// after a refusal those that agreed are asked again at their next close.
+bool AskAllClose(const std::vector<QWidget*>& forms);
 
 // A window whose work runs inside one of its own calls (a download, a conversion) can go
 // only once that call has returned: asked to close meanwhile, it stops the work (or lets it

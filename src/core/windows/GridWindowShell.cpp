@@ -182,6 +182,15 @@ void GridWindowShell::ToggleLines(bool& hidden) {
 void GridWindowShell::FirstShown() {
   PlaceOrCentre(Outer(), stem_, multi_);
   Refresh();
+  // A load that gave the keys to no control of its own leaves them to its first grid
+  // shown: the window opens with a grid holding them.
+  const QWidget* chosen = focusWidget();
+  if (chosen && chosen != this) return;
+  for (const auto& [grid, index] : indexed_)
+    if (grid->isVisibleTo(this)) {
+      grid->setFocus();
+      return;
+    }
 }
 
 void GridWindowShell::resizeEvent(QResizeEvent* event) {

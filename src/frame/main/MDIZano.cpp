@@ -346,7 +346,15 @@ void MDIZano::closeEvent(QCloseEvent* event) {
     exitWaiting_ = false;
     OnWorkEnded(nullptr);
   }
-  // Child windows go first; one that refuses keeps the whole program open.
+  // Child windows go first; one that refuses keeps the whole program open. Every window
+  // is asked before any closes, so a refusal leaves them all as they were.
+  std::vector<QWidget*> forms;
+  for (QMdiSubWindow* sub : mdi_->subWindowList())
+    if (sub->widget()) forms.push_back(sub->widget());
+  if (!AskAllClose(forms)) {
+    event->ignore();
+    return;
+  }
   mdi_->closeAllSubWindows();
   if (!mdi_->subWindowList().isEmpty()) {
     event->ignore();

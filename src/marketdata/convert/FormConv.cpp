@@ -68,8 +68,7 @@ std::string Shown(std::string files) {
 }  // namespace
 
 int ConvShow(const std::string& files, int date, int top, int end, int exitFlag) {
-  auto* form = new FormConv(files, date, top, end, exitFlag);
-  ShowChild(form);
+  ShowNew([&] { return new FormConv(files, date, top, end, exitFlag); });
   return 0;
 }
 

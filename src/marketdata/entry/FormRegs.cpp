@@ -48,9 +48,7 @@ bool MovingKey(int code) {
 }  // namespace
 
 QWidget* RegsShow(int level, const std::string& codes, int rec, int date, int tuki) {
-  auto* form = new FormRegs(level, codes, rec, date, tuki);
-  ShowChild(form);
-  return form;
+  return ShowNew([&] { return new FormRegs(level, codes, rec, date, tuki); });
 }
 
 void RegsMenuList() { MenuListSet(3); }
@@ -169,6 +167,21 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
     WindowActivate(this, FocusedGrid() >= 0, true, !clipboardText().isEmpty());
     RegsMenuList();
   });
+  OnCloseQuestion(this, [this] { return MayClose(); });
+}
+
+bool FormRegs::MayClose() {
+  if (!model_->saveEnabled) return true;
+  const int answer = ChkMsgBox(2, 1);
+  if (answer == 1) {
+    model_->Save();
+    Sync();
+    // A month that could not be written keeps the window.
+    return !model_->saveEnabled;
+  }
+  if (answer != 2) return false;
+  model_->saveEnabled = false;
+  return true;
 }
 
 // ---- Model to widgets ---------------------------------------------------------------------------
@@ -313,21 +326,9 @@ void FormRegs::resizeEvent(QResizeEvent* event) {
 }
 
 void FormRegs::closeEvent(QCloseEvent* event) {
-  if (!Unloaded() && model_->saveEnabled) {
-    const int answer = ChkMsgBox(2, 1);
-    if (answer == 1) {
-      model_->Save();
-      Sync();
-      if (model_->saveEnabled) {  // a month could not be written: the window stays
-        event->ignore();
-        return;
-      }
-    } else if (answer == 2) {
-      model_->saveEnabled = false;
-    } else {
-      event->ignore();
-      return;
-    }
+  if (!Unloaded() && !AskClose(this)) {
+    event->ignore();
+    return;
   }
   ModelGridWindow::closeEvent(event);
 }

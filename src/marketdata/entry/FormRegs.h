@@ -48,6 +48,8 @@ class FormRegs : public ModelGridWindow<ProcREGS> {
   void PullGrid(int grid) override;
 
  private:
+  // Asks whether to save what was entered: true when the window may close.
+  bool MayClose();
   // Model -> widgets, and the user's cursor moves back.
   void Sync() override;
   // Prices at the top left, volume to their right, the breakdown below the prices.

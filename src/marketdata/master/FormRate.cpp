@@ -47,9 +47,7 @@ bool CommandKey(int mapped) {
 }  // namespace
 
 QWidget* RateShow(const std::string& codes, int rec, int date) {
-  auto* form = new FormRate(codes, rec, date);
-  ShowChild(form);
-  return form;
+  return ShowNew([&] { return new FormRate(codes, rec, date); });
 }
 
 void RateMenuList() { MenuListSet(4); }
@@ -103,6 +101,13 @@ FormRate::FormRate(const std::string& codes, int record, int date, QWidget* pare
   model_->checkFile = checkFile_->isChecked();
   ListFirstSize();
   OnActivation(this, [this] { Activated(); });
+  OnCloseQuestion(this, [this] {
+    if (discard_) return true;
+    Pull();
+    if (model_->AskUnsaved()) return true;
+    Push();
+    return false;
+  });
 }
 
 // ---- Building the boxes -----------------------------------------------------------------------------
@@ -545,13 +550,9 @@ void FormRate::MsgLineDraw() {
 }
 
 void FormRate::closeEvent(QCloseEvent* event) {
-  if (!Unloaded() && !discard_) {
-    Pull();
-    if (!model_->AskUnsaved()) {
-      Push();
-      event->ignore();
-      return;
-    }
+  if (!Unloaded() && !AskClose(this)) {
+    event->ignore();
+    return;
   }
   Unload(stem_, true);
   QWidget::closeEvent(event);

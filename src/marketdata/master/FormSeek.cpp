@@ -423,7 +423,7 @@ void SeekCorpShow(const std::string& start) {
   SeekState& s = Seek();
   s.SeekCorpGroup = start;
   s.SeekCorpCode.clear();
-  ShowChild(new FormSeekCorp);
+  ShowNew([] { return new FormSeekCorp; });
 }
 
 }  // namespace zano

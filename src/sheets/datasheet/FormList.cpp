@@ -45,9 +45,7 @@ QWidget* ListShow(int level, const std::string& codes, int rec, int date, int tu
     const auto& open = Openers().Sheets.ListLineShow;
     return open ? open(level, "", rec, date, tuki, tuki + 1, 1) : nullptr;
   }
-  auto* form = new FormList(level, codes, rec, date, tuki);
-  ShowChild(form);
-  return form;
+  return ShowNew([&] { return new FormList(level, codes, rec, date, tuki); });
 }
 
 void ListMenuList() { MenuListSet(2); }

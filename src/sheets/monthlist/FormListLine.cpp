@@ -46,9 +46,7 @@ const char* const kBreakdownHeads[] = {"新規売", "転売", "新規買", "買�
 }  // namespace
 
 QWidget* ListLineShow(int level, const std::string& codes, int rec, int date, int tuki, int choice, int mode) {
-  auto* form = new FormListLine(level, codes, rec, date, tuki, choice, mode);
-  ShowChild(form);
-  return form;
+  return ShowNew([&] { return new FormListLine(level, codes, rec, date, tuki, choice, mode); });
 }
 
 FormListLine::FormListLine(int level, const std::string& codes, int record, int date, int tuki, int choice, int mode,

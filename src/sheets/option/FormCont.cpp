@@ -38,9 +38,7 @@ constexpr int kGridTop = 24;
 }  // namespace
 
 QWidget* ContShow(int level, int rec, int date, int tuki, int choice) {
-  auto* form = new FormCont(level, rec, date, tuki, choice);
-  ShowChild(form);
-  return form;
+  return ShowNew([&] { return new FormCont(level, rec, date, tuki, choice); });
 }
 
 FormCont::FormCont(int level, int record, int date, int tuki, int choice, QWidget* parent)

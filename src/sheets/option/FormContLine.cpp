@@ -39,9 +39,7 @@ constexpr int kGridTop = 22;
 }  // namespace
 
 QWidget* ContLineShow(const ContLineArgs& args) {
-  auto* form = new FormContLine(args);
-  ShowChild(form);
-  return form;
+  return ShowNew([&] { return new FormContLine(args); });
 }
 
 FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)

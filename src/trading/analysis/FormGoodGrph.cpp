@@ -48,8 +48,7 @@ void GoodGrphShow(const PosList& list) {
     return;
   }
   ShowFrame();
-  auto* form = new FormGoodGrph(list);
-  ShowChild(form);
+  auto* form = ShowNew([&] { return new FormGoodGrph(list); });
   QWidget* outer = OuterWindow(form);
   Registry& reg = Reg();
   const std::string state = reg.RegGet("Hand.WindowState");

@@ -58,8 +58,7 @@ void GoodListShow(const PosList& list) {
   }
   if (list.count() < 1) return;
   ShowFrame();
-  auto* form = new FormGoodList(list);
-  ShowChild(form);
+  auto* form = ShowNew([&] { return new FormGoodList(list); });
   QWidget* outer = OuterWindow(form);
   const std::string top = Reg().RegGet("GoodList.Top");
   const int y = top.empty() ? 0 : TwipsToPixels(ValLong(top));

@@ -35,7 +35,7 @@ std::string S(const QString& text) { return qStringToCp932(text); }
 void BookShow(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode, int date) {
   std::vector<int> list = AccountPeriodAccounts(folder, level, accounts);
   if (list.empty()) return;
-  (new FormBook(folder, level, std::move(list), mode, date))->ShowPlaced();
+  AccountPeriodWindow::ShowPlaced([&] { return new FormBook(folder, level, std::move(list), mode, date); });
 }
 
 void BookInstall() {

@@ -53,8 +53,7 @@ void CalcShow(int kind, int level, int date) {
     return;
   }
   ShowFrame();
-  auto* form = new FormCalc(kind, level, date);
-  ShowChild(form);
+  auto* form = ShowNew([&] { return new FormCalc(kind, level, date); });
   // A window opened into maximised ones is maximised too and keeps that.
   PlaceOrCorner(form, "Calc" + std::to_string(kind), 8400, 5250);
 }

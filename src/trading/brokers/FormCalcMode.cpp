@@ -76,8 +76,7 @@ QString FromLines(const std::string& text) {
 void CalcModeShow(const std::string& folder, int level, int account, int date) {
   if (account < 1 || account > kAccountMax || !CalcModeAllowed(folder, level, account)) return;
   ShowFrame();
-  auto* form = new FormCalcMode(folder, level, account, date);
-  ShowChild(form);
+  auto* form = ShowNew([&] { return new FormCalcMode(folder, level, account, date); });
   QWidget* outer = OuterWindow(form);
   if (outer->windowState() & Qt::WindowMaximized) return;
   const std::string top = Reg().RegGet("CalcMode.Top");

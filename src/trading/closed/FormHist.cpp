@@ -35,7 +35,8 @@ std::string S(const QString& text) { return qStringToCp932(text); }
 void HistShow(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode, int filter,
               int date) {
   std::vector<int> list = AccountPeriodAccounts(folder, level, accounts);
-  if (!list.empty()) (new FormHist(folder, level, std::move(list), mode, filter, date))->ShowPlaced();
+  if (!list.empty())
+    AccountPeriodWindow::ShowPlaced([&] { return new FormHist(folder, level, std::move(list), mode, filter, date); });
 }
 
 void HistInstall() {

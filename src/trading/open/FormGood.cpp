@@ -55,8 +55,7 @@ QPushButton* Button(QWidget* parent, const char* caption, const QString& name) {
 void GoodShow(const std::string& folder, int level, const std::vector<std::int16_t>& accounts, int mode, int date) {
   if (!GoodAccountsAllowed(folder, level, accounts)) return;
   ShowFrame();
-  auto* form = new FormGood(folder, level, accounts, mode, date);
-  ShowChild(form);
+  auto* form = ShowNew([&] { return new FormGood(folder, level, accounts, mode, date); });
   PlaceOrCorner(form, "Good", 9240, 5250);
 }
 
@@ -162,6 +161,7 @@ FormGood::FormGood(const std::string& folder, int level, const std::vector<std::
   sumsHead_->setText(Q(GoodSumsHeading(model_.accountKind == 1)));
   resize(TwipsToPixels(9240), TwipsToPixels(5250));
   OnActivation(this, [this] { Activate(); });
+  OnCloseQuestion(this, [this] { return model_.CanClose(); });
 }
 
 int FormGood::Columns() const { return std::max(1, (width() - 7) / CellWidth); }
@@ -367,7 +367,7 @@ bool FormGood::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FormGood::closeEvent(QCloseEvent* event) {
-  if (!Unloaded() && !model_.CanClose()) {
+  if (!Unloaded() && !AskClose(this)) {
     event->ignore();
     Refresh();
     return;

@@ -130,12 +130,15 @@ void AccountPeriodWindow::Open(const std::string& text) {
   for (const std::string& line : m.AccountLines()) calc1_->addItem(Q(line));
   m.Load();
   resize(TwipsToPixels(shape_.firstWidth), TwipsToPixels(5250));
+  // The list of the period has the keys, as the open-position window's has.
+  roll_->setFocus();
   OnActivation(this, [this] { Activate(); });
+  OnCloseQuestion(this, [this] { return Model().MayClose(); });
 }
 
-void AccountPeriodWindow::ShowPlaced() {
-  ShowChild(this);
-  PlaceOrCorner(this, shape_.stem, shape_.firstWidth, 5250);
+void AccountPeriodWindow::ShowPlaced(const std::function<AccountPeriodWindow*()>& make) {
+  AccountPeriodWindow* window = ShowNew(make);
+  if (window) PlaceOrCorner(window, window->shape_.stem, window->shape_.firstWidth, 5250);
 }
 
 void AccountPeriodWindow::AfterButton() {
@@ -338,7 +341,7 @@ void AccountPeriodWindow::RollClick(int line, int) {
 }
 
 void AccountPeriodWindow::closeEvent(QCloseEvent* event) {
-  if (!Unloaded() && !Model().MayClose()) {
+  if (!Unloaded() && !AskClose(this)) {
     event->ignore();
     Refresh();
     return;

@@ -8,6 +8,7 @@
 #include "period/AccountPeriodModel.h"
 #include "windows/ListWindowShell.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ class AccountPeriodWindow : public ListWindowShell {
   // Runs a key as the keyboard would (program key code or character).
   void Run(int code, int shift = 0);
   void Refresh();
-  // Shows a new window as a child of the frame, where it stood last or at the corner.
-  void ShowPlaced();
+  // Makes a window by `make` and shows it as a child of the frame (ShowMade), where it
+  // stood last or at the corner.
+  static void ShowPlaced(const std::function<AccountPeriodWindow*()>& make);
 
  protected:
   // Where CheckFile stands.

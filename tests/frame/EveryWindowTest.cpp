@@ -1,0 +1,225 @@
+// Every window of scripts/screens.list, opened through its opener as the user opens it, in
+// the frame at its first size, then maximised, then restored: after each the keys are in
+// the window, with its main control, and the checks of WindowChecks() hold; then one key
+// of its function line reaches it and Escape closes it. Again with every file read refused,
+// for the windows that read files: what the opening tells comes first, and the keys are
+// the window's after it. A new window joins the table.
+#include "FrameFixture.h"
+#include "EveryWindowCases.h"
+#include "ChildFrame.h"
+#include "ReadFile.h"
+#include "WindowReach.h"
+#include "main/MDIZano.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+using namespace zano;
+using namespace zano::test;
+
+namespace {
+
+// A check over a window as it stands: what is wrong with it, one line each; empty when
+// nothing is. Checks of reach and of the message line join here.
+using WindowCheck = std::function<std::string(QWidget* form)>;
+const std::vector<std::pair<const char*, WindowCheck>>& WindowChecks() {
+  static const std::vector<std::pair<const char*, WindowCheck>> checks = {
+      {"the message line", MessageLineFaults},
+  };
+  return checks;
+}
+
+// The widget the key events of `key` are sent to while it is pressed, and whether the
+// window took it (its receiver, or one of the receiver's parents, accepted it).
+class KeyWatch : public QObject {
+ public:
+  explicit KeyWatch(int key) : key_(key) { qApp->installEventFilter(this); }
+  ~KeyWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key_ && watched->isWidgetType())
+      if (!first) first = static_cast<QWidget*>(watched);
+    return false;
+  }
+  QWidget* first = nullptr;
+
+ private:
+  int key_;
+};
+
+class EveryWindow : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    AddOptionProduct();
+    Zano().InstanceKey = "CTRL0003.$$$";
+    Reg().Key = "CTRL0003.$$$";
+    Reg().RegSave("1");
+    Forms().FormAddWidth = 8 * 15;
+    Forms().FormAddHeight = 28 * 15;
+    Reg().Key = "Hand.WindowState";
+    Reg().RegSave("0");
+    previous = setMessageHandler([this](const MessageRequest& r) {
+      told.push_back(r.text.toStdString());
+      // What is told while a window is made, before it stands in front, leaves the keys
+      // elsewhere: where the keys are as the box comes up is noted.
+      keysAtMessage.emplace_back(QApplication::focusWidget());
+      return AnsOk;
+    });
+    frame = std::make_unique<MDIZano>();
+    frame->show();
+    ChildFrame::Settle();
+  }
+  void TearDown() override {
+    SetReadFault(previousFault);
+    frame.reset();
+    ChildFrame::Settle();
+    setMessageHandler(previous);
+    ResetForms();
+    FrameFixture::TearDown();
+  }
+
+  QWidget* Active() const {
+    QMdiSubWindow* sub = frame->mdiArea()->activeSubWindow();
+    return sub ? sub->widget() : nullptr;
+  }
+
+  std::unique_ptr<MDIZano> frame;
+  MessageHandler previous;
+  ReadFaultHook previousFault;
+  std::vector<std::string> told;
+  std::vector<QPointer<QWidget>> keysAtMessage;
+};
+
+
+// What is wrong with where the keys are: outside `form`, or not on its main control.
+std::string KeysFault(const QWidget* form, const char* main) {
+  const QWidget* keys = QApplication::focusWidget();
+  if (!keys) return "no widget has the keys";
+  if (keys != form && !form->isAncestorOf(keys))
+    return "the keys are outside the window, with " + keys->objectName().toStdString() + " (" +
+           keys->metaObject()->className() + ")";
+  const QString want = *main ? QString::fromUtf8(main) : form->objectName();
+  const QString name = keys->objectName();
+  if (name != want && !(want == QStringLiteral("Grid1") && name.startsWith(QStringLiteral("Grid1_"))))
+    return "the keys are with " + keys->objectName().toStdString() + ", not " + want.toStdString();
+  return {};
+}
+
+TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
+  const std::vector<WindowCase> table = EveryWindowCases(Env().DataDir + "$$13\\", store->root());
+  // Where each window stands restored after it opened at its first size: restored after
+  // it opened maximised, it stands there too (its opening placed it before it was maximised).
+  std::map<std::string, QRect> restoredPlace;
+  enum Pass { kFirstSize, kRefused, kBesideMaximised };
+  for (const Pass pass : {kFirstSize, kRefused, kBesideMaximised}) {
+    const bool refused = pass == kRefused;
+    for (const WindowCase& w : table) {
+      if (refused && !w.readsFiles) continue;
+      SCOPED_TRACE(std::string(w.name) + (refused                      ? ", every read refused"
+                                          : pass == kBesideMaximised ? ", beside the maximised menu"
+                                                                     : ""));
+      told.clear();
+      keysAtMessage.clear();
+      // The menu, where the user opens the windows from, has the keys first.
+      BringForward(frame->ProductMenu());
+      if (pass == kBesideMaximised) ChildFrame::SubOf(frame->ProductMenu())->showMaximized();
+      ChildFrame::Settle();
+      if (refused)
+        previousFault = SetReadFault([](const std::filesystem::path&) { return ReadFault::Error; });
+      w.open();
+      if (refused) SetReadFault(previousFault);
+      ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
+      ChildFrame::Settle();
+      QPointer<QWidget> form = Active();
+      ASSERT_TRUE(form);
+      if (refused && form->objectName().toStdString() != w.name) {
+        // A window that could read nothing of what it shows says so and does not open.
+        EXPECT_FALSE(told.empty());
+        continue;
+      }
+      ASSERT_EQ(form->objectName().toStdString(), w.name);
+      QMdiSubWindow* sub = ChildFrame::SubOf(form);
+      ASSERT_NE(sub, nullptr);
+      if (pass == kBesideMaximised) {
+        // It opens maximised in front of the menu, as the menu stood.
+        EXPECT_TRUE(sub->isMaximized());
+        EXPECT_EQ(frame->mdiArea()->subWindowList(QMdiArea::StackingOrder).back(), sub);
+      }
+      const std::vector<const char*> states =
+          pass == kBesideMaximised ? std::vector<const char*>{"maximised", "restored"}
+                                   : std::vector<const char*>{"at its first size", "maximised", "restored"};
+      for (const char* state : states) {
+        SCOPED_TRACE(state);
+        const std::string now = state;
+        if (now == "maximised") sub->showMaximized();
+        if (now == "restored") sub->showNormal();
+        ChildFrame::Settle();
+        EXPECT_EQ(KeysFault(form, w.keys), "");
+        for (const auto& [what, check] : WindowChecks()) EXPECT_EQ(check(form), "") << what;
+        if (now == "restored" && pass == kFirstSize) restoredPlace[w.name] = sub->geometry();
+        if (now == "restored" && pass == kBesideMaximised && restoredPlace.count(w.name))
+          EXPECT_EQ(sub->geometry(), restoredPlace[w.name]);
+      }
+      // What the opening told was told with the window in front, its keys its own.
+      for (std::size_t i = 0; i < told.size(); ++i) {
+        const QWidget* keys = keysAtMessage[i];
+        EXPECT_TRUE(keys && (keys == form || form->isAncestorOf(keys))) << told[i];
+      }
+      {
+        KeyWatch watch(w.fkey);
+        QTest::keyClick(QApplication::focusWidget(), w.fkey);
+        ChildFrame::Settle();
+        EXPECT_TRUE(watch.first && (watch.first == form || form->isAncestorOf(watch.first)));
+      }
+      ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
+      if (!form) continue;
+      // Escape takes back what the key opened (a panel), and then the window.
+      const auto gone = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return form.isNull() || !form->isVisible();
+      };
+      for (int press = 0; press < 3 && !gone(); ++press) {
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_TRUE(keys && (keys == form || form->isAncestorOf(keys)));
+        QTest::keyClick(keys, Qt::Key_Escape);
+        ChildFrame::RunUntil(gone, 20);
+      }
+      EXPECT_TRUE(gone());
+      // The window it was opened from goes too: the next opens from the menu.
+      for (QMdiSubWindow* other : frame->mdiArea()->subWindowList())
+        if (other->widget() != frame->ProductMenu()) other->close();
+      ChildFrame::Settle();
+    }
+  }
+}
+
+// Every window scripts/screens.list names is in the table (or is no child of the frame).
+TEST_F(EveryWindow, TheTableHoldsEveryWindowOfTheScreensList) {
+  std::set<std::string> inTable;
+  for (const WindowCase& w : EveryWindowCases({}, {})) inTable.insert(w.name);
+  std::ifstream list(std::filesystem::path(ZANO_SOURCE_DIR) / "scripts/screens.list");
+  ASSERT_TRUE(list);
+  std::string line;
+  std::set<std::string> missing;
+  while (std::getline(list, line)) {
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::string name = line.substr(first, line.find_first_of(" .|\t", first) - first);
+    if (!inTable.count(name) && !WindowsOutsideTheCases().count(name)) missing.insert(name);
+  }
+  std::string names;
+  for (const std::string& n : missing) names += n + " ";
+  EXPECT_EQ(names, "");
+}
+
+}  // namespace
