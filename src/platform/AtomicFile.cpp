@@ -98,7 +98,7 @@ bool PendingFile::open(int dir, const std::string& name, mode_t mode) {
   }
   temp_ = saveTempName(name);
   // Only a process that ended with this pid can have left this name.
-  ::unlinkat(dir, temp_.c_str(), 0);
+  sys::unlinkat(dir, temp_.c_str(), 0);
   fd_ = sys::openat(dir, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd_ < 0) temp_.clear();
   return fd_ >= 0;
@@ -133,7 +133,7 @@ bool PendingFile::commit() {
     // A name cannot be linked over an existing one: the file gets the temporary name
     // first and is renamed from it like a named one.
     const std::string temp = saveTempName(name_);
-    ::unlinkat(dir_, temp.c_str(), 0);
+    sys::unlinkat(dir_, temp.c_str(), 0);
     if (!linkNameless(fd_, dir_, temp)) {
       discard();
       return false;
@@ -158,7 +158,7 @@ bool PendingFile::commit() {
 void PendingFile::discard() {
   const int saved = errno;
   if (fd_ >= 0) sys::close(std::exchange(fd_, -1));
-  if (!temp_.empty()) ::unlinkat(dir_, temp_.c_str(), 0);
+  if (!temp_.empty()) sys::unlinkat(dir_, temp_.c_str(), 0);
   temp_.clear();
   errno = saved;
 }
@@ -192,6 +192,37 @@ bool replaceFile(const fs::path& path, std::string_view bytes, FileAccess access
   return file.write(bytes) && file.commit();
 }
 
+bool copyFile(const fs::path& from, const fs::path& to, bool replace) {
+  struct stat there {};
+  if (!replace && ::lstat(to.c_str(), &there) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  if (replace && !replaceable(to)) return false;
+  const int in = sys::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat source {};
+  bool ok = ::fstat(in, &source) == 0 && S_ISREG(source.st_mode);
+  const Folder folder(to.parent_path());
+  PendingFile file;
+  ok = ok && folder.fd() >= 0 && file.open(folder.fd(), to.filename().string(), 0600) &&
+       ::fchmod(file.fd(), source.st_mode & 07777) == 0;
+  std::vector<char> buffer(ok ? 1 << 16 : 0);
+  while (ok) {
+    const ssize_t n = sys::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    ok = file.write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  }
+  const int saved = errno;
+  sys::close(in);
+  errno = saved;
+  return ok && file.commit();
+}
+
 int removeSaveLeftovers(const fs::path& folder) {
   const Folder open(folder);
   return open.fd() < 0 ? 0 : removeSaveLeftoversAt(open.fd());
@@ -202,7 +233,7 @@ int removeSaveLeftoversAt(int folder) {
   for (const std::string& name : FolderNames(folder)) {
     const pid_t pid = leftoverPid(name);
     // unlinkat() leaves a folder of such a name alone: no save ever makes one.
-    if (pid != 0 && !processRuns(pid) && ::unlinkat(folder, name.c_str(), 0) == 0) ++removed;
+    if (pid != 0 && !processRuns(pid) && sys::unlinkat(folder, name.c_str(), 0) == 0) ++removed;
   }
   return removed;
 }

@@ -22,6 +22,11 @@ enum class FileAccess {
 // written, flushed or closed whole.
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes,
                  FileAccess access = FileAccess::Kept);
+// Copies the file `from` to `to` the way replaceFile writes, so that `to` is never half
+// a copy; the copy has the source's permission bits. With `replace` false an existing
+// `to` is kept (false, errno EEXIST); with it true `to` must be replaceable. False, with
+// `to` as it was, when the source could not be read whole or the copy not written whole.
+bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to, bool replace);
 // Whether replaceFile may replace `path` by the rules above: a missing file, or a plain
 // file that is not read-only. `mode` gets an existing file's permission bits (0 for a
 // missing one), which the file that replaces it keeps.

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -119,7 +118,7 @@ bool copyThroughTemp(const fs::path& from, const fs::path& to) {
   ok = (sys::close(out) == 0) && ok;
   sys::close(in);
   if (ok) ok = sys::rename(tmp.c_str(), to.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
+  if (!ok) sys::unlink(tmp.c_str());
   return ok;
 }
 
@@ -131,15 +130,28 @@ bool isCutShort(const fs::path& file, const fs::path& seedFile) {
   if (ec) return false;
   const std::uintmax_t want = fs::file_size(seedFile, ec);
   if (ec || have >= want) return false;
-  std::ifstream a(file, std::ios::binary), b(seedFile, std::ios::binary);
+  // Unread is not cut short: what cannot be compared is kept.
+  const int a = sys::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int b = a < 0 ? -1 : sys::open(seedFile.c_str(), O_RDONLY | O_CLOEXEC);
+  const auto fill = [](int fd, char* to, std::size_t n) {
+    for (std::size_t got = 0; got < n;) {
+      const ssize_t r = sys::read(fd, to + got, n - got);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return false;
+      got += static_cast<std::size_t>(r);
+    }
+    return true;
+  };
+  bool prefix = a >= 0 && b >= 0;
   std::vector<char> x(1 << 16), y(1 << 16);
-  for (std::uintmax_t left = have; left > 0;) {
-    const auto n = static_cast<std::streamsize>(std::min<std::uintmax_t>(left, x.size()));
-    if (!a.read(x.data(), n) || !b.read(y.data(), n)) return false;
-    if (std::memcmp(x.data(), y.data(), static_cast<std::size_t>(n)) != 0) return false;
-    left -= static_cast<std::uintmax_t>(n);
+  for (std::uintmax_t left = have; prefix && left > 0;) {
+    const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, x.size()));
+    prefix = fill(a, x.data(), n) && fill(b, y.data(), n) && std::memcmp(x.data(), y.data(), n) == 0;
+    left -= n;
   }
-  return true;
+  if (a >= 0) sys::close(a);
+  if (b >= 0) sys::close(b);
+  return prefix;
 }
 
 // Returns false when a file or folder could not be brought in.
@@ -180,7 +192,7 @@ void removeLeftovers(const fs::path& home) {
         it->symlink_status(e).type() == fs::file_type::regular)
       found.push_back(it->path());
   }
-  for (const fs::path& p : found) fs::remove(p, ec);
+  for (const fs::path& p : found) sys::remove(p, ec);
 }
 
 enum class Seeding { Done, Failed, DoneElsewhere };
@@ -205,7 +217,7 @@ Seeding seedFolder(const fs::path& seed, const fs::path& home) {
     struct stat mine {}, named {};
     if (::fstat(fd, &mine) == 0 && ::stat(seeding.c_str(), &named) == 0 &&
         mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
-      ::unlink(seeding.c_str());
+      sys::unlink(seeding.c_str());
     sys::close(fd);
     return Seeding::DoneElsewhere;
   }

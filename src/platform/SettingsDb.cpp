@@ -319,11 +319,11 @@ bool SettingsDb::open(const fs::path& file) {
       QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString();
   fs::path aside = file_;
   aside += ".damaged-" + stamp;
-  fs::rename(file_, aside, ec);
+  sys::rename(file_, aside, ec);
   for (const char* extra : {"-journal", "-wal", "-shm"}) {
     fs::path p = file_;
     p += extra;
-    fs::remove(p, ec);
+    sys::remove(p, ec);
   }
   if (openFile() && check() == State::Good) {
     notice_ = "設定データベースが壊れていたため " + aside.string() +

@@ -185,6 +185,25 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) 
   return ::linkat(fromDir, from, toDir, to, flags);
 }
 
+int unlink(const char* path) { return unlinkat(AT_FDCWD, path, 0); }
+
+int unlinkat(int dir, const char* name, int flags) {
+  if (decide(FileOp::Unlink, false, 0, [&] { return pathAt(dir, name); }) == Act::Fail) return -1;
+  return ::unlinkat(dir, name, flags);
+}
+
+bool remove(const fs::path& path, std::error_code& ec) {
+  ec.clear();
+  if (decide(FileOp::Unlink, false, 0, [&] { return pathAt(AT_FDCWD, path.c_str()); }) != Act::Fail) {
+    // As std::filesystem::remove: an empty folder goes too.
+    if (::unlink(path.c_str()) == 0 || ((errno == EISDIR || errno == EPERM) && ::rmdir(path.c_str()) == 0))
+      return true;
+  }
+  if (errno == ENOENT) return false;
+  ec = std::error_code(errno, std::generic_category());
+  return false;
+}
+
 namespace {
 
 ssize_t streamRead(void* cookie, char* buffer, size_t size) {

@@ -1,9 +1,10 @@
 #pragma once
 // The system's file calls as the program makes them, each through one seam that tests
-// arm to make the Nth open, read, write, flush, rename or close below a folder fail as a
-// failing or full disk would, or move fewer bytes than asked. Every reader and writer of
-// the program's files calls these rather than the system's own, so that one table of
-// user actions can meet a fault at each of its file operations in turn. Unarmed, each
+// arm to make the Nth open, read, write, flush, rename, close or removal below a folder
+// fail as a failing or full disk would, or move fewer bytes than asked. Every reader,
+// writer and remover of the program's files calls these rather than the system's own,
+// so that one table of user actions can meet a fault at each of its file operations in
+// turn. Unarmed, each
 // costs one atomic load before the real call.
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,12 @@ int rename(const char* from, const char* to);
 void rename(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
 int renameat(int fromDir, const char* from, int toDir, const char* to);
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags);
+// A disk that fails may fail to remove a name; a full one never does.
+int unlink(const char* path);
+int unlinkat(int dir, const char* name, int flags);
+// As std::filesystem::remove with an error code: true when `path` was removed, false
+// with `ec` clear when there was nothing to remove.
+bool remove(const std::filesystem::path& path, std::error_code& ec);
 // A stdio stream whose reads, writes and close go through the calls above. `mode` as
 // for std::fopen ("rb", "wb", "ab", "r+b"...); nullptr with errno when it cannot open.
 std::FILE* fopen(const char* path, const char* mode);
@@ -40,11 +47,11 @@ std::FILE* fopen(const char* path, const char* mode);
 enum class FileFault {
   Eio,     // the call fails with EIO: any operation
   Enospc,  // the call fails with ENOSPC: only those a full disk fails (a creating open,
-           // a write, a flush, a close, a rename or link)
+           // a write, a flush, a close, a rename or link; never the removal of a name)
   Short,   // a read or write of two bytes or more moves half of them: only those
 };
 
-enum class FileOp { Open, Read, Write, Sync, Rename, Close };
+enum class FileOp { Open, Read, Write, Sync, Rename, Close, Unlink };
 
 // Arms the seam: the `nth` (1 ..) operation that `fault` can meet on a file below `below`
 // fails as `fault` says; the operations before it and after it run as they would. The

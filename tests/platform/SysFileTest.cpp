@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <map>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -116,6 +118,71 @@ TEST(SysFile, ARunPastTheLastOperationMeetsNothing) {
     EXPECT_TRUE(s == ReadStatus::Missing || bytes == "new") << n;
     if (saved) EXPECT_EQ(bytes, "new") << n;
     std::filesystem::remove(dir.path() / "y");
+  }
+}
+
+// Every kind of call that removes or copies a file meets the fault: the call that meets
+// it says so and leaves the files wholly as they were (or, when only the folder's flush
+// failed, wholly done), one that goes on does all it should, and nothing else is left in
+// the folder. A full disk never stops a removal.
+TEST(SysFile, RemovalsAndCopiesMeetTheFaultAndLeaveTheFilesWhole) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<bool(const fs::path&)> call;
+    std::map<std::string, std::string> after;  // the folder when the call did its work
+  };
+  const std::map<std::string, std::string> before = {{"a", "0123456789abcdef"}, {"b", "old"}};
+  const Case cases[] = {
+      {"unlink", [](const fs::path& d) { return sys::unlink((d / "b").c_str()) == 0; }, {{"a", "0123456789abcdef"}}},
+      {"unlinkat",
+       [](const fs::path& d) {
+         const int dir = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+         const bool gone = sys::unlinkat(dir, "b", 0) == 0;
+         ::close(dir);
+         return gone;
+       },
+       {{"a", "0123456789abcdef"}}},
+      {"remove",
+       [](const fs::path& d) {
+         std::error_code ec;
+         return sys::remove(d / "b", ec) && !ec;
+       },
+       {{"a", "0123456789abcdef"}}},
+      {"copy over a file", [](const fs::path& d) { return copyFile(d / "a", d / "b", true); },
+       {{"a", "0123456789abcdef"}, {"b", "0123456789abcdef"}}},
+      {"copy to a new name", [](const fs::path& d) { return copyFile(d / "a", d / "c", false); },
+       {{"a", "0123456789abcdef"}, {"b", "old"}, {"c", "0123456789abcdef"}}},
+  };
+  for (const Case& c : cases) {
+    for (FileFault fault : {FileFault::Eio, FileFault::Enospc, FileFault::Short}) {
+      long failedRuns = 0;
+      for (long n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << c.what << ", fault " << static_cast<int>(fault) << " at " << n);
+        TempDir dir;
+        for (const auto& [name, bytes] : before) writeFile(dir.path() / name, bytes);
+        Disarm disarm;
+        ArmFileFault(dir.path(), n, fault);
+        const bool done = c.call(dir.path());
+        const FileFaultReport seen = DisarmFileFault();
+        std::map<std::string, std::string> now;
+        for (const auto& e : fs::directory_iterator(dir.path())) now[e.path().filename().string()] = readFile(e.path());
+        // A failed call may have done its work but for the folder's flush after it.
+        if (done)
+          EXPECT_EQ(now, c.after);
+        else
+          EXPECT_TRUE(now == before || (seen.op == FileOp::Sync && now == c.after)) << ::testing::PrintToString(now);
+        if (!seen.fired) {
+          EXPECT_TRUE(done);
+          break;
+        }
+        failedRuns += done ? 0 : 1;
+        if (std::string_view(c.what).rfind("copy", 0) != 0)
+          EXPECT_NE(fault, FileFault::Enospc) << "a full disk stopped a removal";
+      }
+      // An error the disk gives stops the call wherever it meets it.
+      if (fault == FileFault::Eio) EXPECT_GT(failedRuns, 0) << c.what;
+    }
   }
 }
 

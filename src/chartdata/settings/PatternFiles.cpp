@@ -56,7 +56,7 @@ bool RemoveFile(const std::string& name) {
   if (!FileExists(name)) return true;
   Step();
   std::error_code ec;
-  return std::filesystem::remove(nativePath(name), ec) && !ec;
+  return sys::remove(nativePath(name), ec) && !ec;
 }
 
 bool Rename(const std::string& from, const std::string& to) {

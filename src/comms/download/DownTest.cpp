@@ -3,6 +3,7 @@
 
 #include "AtomicFile.h"
 #include "Cp932.h"
+#include "SysFile.h"
 #include "NativePath.h"
 #include "ReadFile.h"
 #include "Seams.h"
@@ -55,7 +56,7 @@ bool ReadWhole(const std::string& name, std::string& bytes) {
 
 void Remove(const std::string& name) {
   std::error_code ec;
-  std::filesystem::remove(nativePath(name), ec);
+  sys::remove(nativePath(name), ec);
 }
 
 enum class Fetched { Done, Failed, Cancelled };

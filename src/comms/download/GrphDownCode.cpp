@@ -5,6 +5,7 @@
 #include "Archive.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "RecordFile.h"
 #include "Seams.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
@@ -17,7 +18,6 @@
 #include "text/FileUtils.h"
 
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 namespace zano {
@@ -88,7 +88,10 @@ int DecemberFirstDay(const std::string& code, int year) {
   return 0;
 }
 
-YearRecord YearRecordRead(const std::string& code) {
+// `unread` is set when the file is there but its record could not be read: the unpack
+// would then put an older day in its place for good.
+YearRecord YearRecordRead(const std::string& code, bool& unread) {
+  unread = false;
   const int date = Zano().TradeDate;
   const int year = DateYear(date);
   const std::string folder = ProductFolder(code) + "\\";
@@ -105,23 +108,28 @@ YearRecord YearRecordRead(const std::string& code) {
   }
   const std::int64_t record = PriceRecordNumber(date, firstDay);
   if (record < 1 || record > pricerec::MaxRecord) return {};
-  std::ifstream in(nativePath(file), std::ios::binary);
-  if (!in) return {};
-  std::string bytes(pricerec::Length, '\0');
-  in.seekg((record - 1) * pricerec::Length);
-  if (!in.read(bytes.data(), pricerec::Length)) return {};
+  RecordFile in;
+  std::string bytes;
+  const IoStatus read = in.open(nativePath(file), RecordFile::Mode::Read, pricerec::Length)
+                            ? in.read(record, bytes)
+                            : IoStatus::Failed;
+  if (read != IoStatus::Ok) {
+    unread = read == IoStatus::Failed;
+    return {};
+  }
   kept.file = file;
   kept.record = record;
   kept.bytes = bytes;
   return kept;
 }
 
-void YearRecordWrite(const YearRecord& kept) {
-  if (kept.file.empty() || !FileExists(kept.file)) return;
-  std::fstream out(nativePath(kept.file), std::ios::binary | std::ios::in | std::ios::out);
-  if (!out) return;
-  out.seekp((kept.record - 1) * pricerec::Length);
-  out.write(kept.bytes.data(), pricerec::Length);
+// False when the record could not be put back.
+bool YearRecordWrite(const YearRecord& kept) {
+  if (kept.file.empty() || !FileExists(kept.file)) return true;
+  RecordFile out;
+  if (!out.open(nativePath(kept.file), RecordFile::Mode::ReadWrite, pricerec::Length)) return false;
+  const bool written = out.write(kept.record, kept.bytes) == IoStatus::Ok;
+  return out.close() && written;
 }
 
 bool RetryAsked() {
@@ -195,12 +203,9 @@ int GrphDownCode(DownView& view, const std::string& codes) {
         result = 2;
         continue;
       }
-      const YearRecord kept = YearRecordRead(code);
-      if (GrphUnpack(decade, code) != ArchiveOk) {
-        result = 2;
-        continue;
-      }
-      YearRecordWrite(kept);
+      bool unread = false;
+      const YearRecord kept = YearRecordRead(code, unread);
+      if (unread || GrphUnpack(decade, code) != ArchiveOk || !YearRecordWrite(kept)) result = 2;
     }
   }
   view.SetInfo("");

@@ -57,7 +57,8 @@ int GrphUnpack(int decade, const std::string& code);
 // working date's record of the year file (yyyy_0.DBF, else yyyy12.DBF, yyyy the working
 // date's year) kept as it was before. 0 done, 1 stopped by the user (the window's stop
 // button, seen before a code), 2 failed: the session failed, a code is not plain, an
-// archive was missing, refused or could not be unpacked (the other codes are still
+// archive was missing, refused or could not be unpacked, the year file's record could
+// not be read (the archive is then not unpacked) or put back (the other codes are still
 // fetched), or three failures or Cancel ended the loop.
 int GrphDownCode(DownView& view, const std::string& codes);
 

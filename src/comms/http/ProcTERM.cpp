@@ -117,7 +117,7 @@ class PartFile {
     temp_ = final_;
     temp_ += "$";
     std::error_code ec;
-    std::filesystem::remove(temp_, ec);
+    sys::remove(temp_, ec);
     fd_ = sys::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0) temp_.clear();
     return fd_ >= 0;
@@ -152,7 +152,7 @@ class PartFile {
     fd_ = -1;
     if (temp_.empty()) return;
     std::error_code ec;
-    std::filesystem::remove(temp_, ec);
+    sys::remove(temp_, ec);
     temp_.clear();
   }
 

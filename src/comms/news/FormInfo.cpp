@@ -241,7 +241,11 @@ void FormInfo::InfoKey(int code, int shift) {
     if (list_.level < 1) {
       ChkMsgBox(14, 3);
     } else if (ChkMsgBox(13, 3) == 1) {
-      InfoDelete(list_);
+      int kept = 0;
+      InfoDelete(list_, &kept);
+      if (kept > 0)
+        tellUser(QStringLiteral("市況"), QStringLiteral("記事のファイルを削除できなかったため、一覧に残しています。"),
+                 MbExclamation);
       if (!list_.keys.empty()) {
         Fill();
         info2_->clear();

@@ -197,12 +197,18 @@ bool TextItem(const InfoList& list, const std::string& key) {
 
 }  // namespace
 
-int InfoDelete(InfoList& list) {
+int InfoDelete(InfoList& list, int* kept) {
   int removed = 0;
+  if (kept) *kept = 0;
   const bool plain = IsPlainCode(list.shownCode);
   for (std::size_t i = list.keys.size(); i-- > 0;) {
     if (!Chosen(list, i)) continue;
-    if (plain && TextItem(list, list.keys[i])) KillFile(TextPath(list.shownCode, list.keys[i]));
+    // A text that is still there must not look deleted.
+    if (plain && TextItem(list, list.keys[i]) && KillFile(TextPath(list.shownCode, list.keys[i])) > 0) {
+      list.marks[i] = 0;
+      if (kept) ++*kept;
+      continue;
+    }
     list.keys.erase(list.keys.begin() + static_cast<std::ptrdiff_t>(i));
     list.lines.erase(list.lines.begin() + static_cast<std::ptrdiff_t>(i));
     list.marks.erase(list.marks.begin() + static_cast<std::ptrdiff_t>(i));

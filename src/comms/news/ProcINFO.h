@@ -62,8 +62,9 @@ void InfoChoose(InfoList& list, const std::vector<int>& selected);
 std::vector<int> InfoChosen(const InfoList& list, int current);
 
 // F3 after the confirmation: deletes the chosen items' text files and takes them out of
-// the list. Returns how many left.
-int InfoDelete(InfoList& list);
+// the list. Returns how many left. An item whose file could not be deleted stays in the
+// list, unchosen; `kept`, when given, gets how many did.
+int InfoDelete(InfoList& list, int* kept = nullptr);
 
 // F5: 0 swapped; 49 not exactly two chosen; 50 not of one day; 51 one of them is no text
 // file; 52 a rename failed (everything left as it was).

@@ -229,15 +229,28 @@ int CodeByName(std::string& text) {
 }
 
 std::string CodeName(std::string_view code) {
+  std::string name;
+  CodeNameRead(code, name);
+  return name;
+}
+
+bool CodeNameRead(std::string_view code, std::string& name) {
   const CodeTable& t = Codes();
   const int last = std::min<int>(t.CodeCount, static_cast<int>(t.CodeKeys.size()) - 1);
+  name = Blanks(coderec::NameLen);
   for (int r = 1; r <= last; ++r) {
     if (CodeOf(t.CodeKeys[r]) != code) continue;
     std::string rec;
-    if (t.CodeFile.read(r, rec) != IoStatus::Ok) break;
-    return rec.substr(coderec::Name, coderec::NameLen);
+    const IoStatus read = t.CodeFile.read(r, rec);
+    if (read != IoStatus::Ok) return read == IoStatus::NotRead;
+    name = rec.substr(coderec::Name, coderec::NameLen);
+    return true;
   }
-  return Blanks(coderec::NameLen);
+  return true;
+}
+
+std::string CodeNameUnreadText() {
+  return Env().MenuDir + utf8ToCp932("CODE0000.DEF を読めません。商品名を表示できません。");
 }
 
 std::string IsCorpGroup(std::string_view code) {

@@ -134,6 +134,12 @@ int CodeByName(std::string& text);
 // The 24-byte name of the product whose code is exactly `code`, read through
 // CodeFile; 24 blanks when unknown or unreadable.
 std::string CodeName(std::string_view code);
+// The same for a window that shows the name: false (with `name` 24 blanks) when the
+// master could not be read, so that the window can say so rather than show no name as
+// the product's.
+bool CodeNameRead(std::string_view code, std::string& name);
+// What such a window says then (CP932).
+std::string CodeNameUnreadText();
 
 // "1" when the code is exactly one of the stock group codes "1XXX" .. "9XXX", else "0".
 std::string IsCorpGroup(std::string_view code);

@@ -11,6 +11,7 @@
 #include "text/NumberFormat.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -280,16 +281,17 @@ std::string InfoWinRead() {
   return line;
 }
 
-int RestoreInitCopies(const std::string& folder) {
+int RestoreInitCopies(const std::string& folder, std::vector<std::string>* failed) {
   int copied = 0;
   for (const DirEntry& entry : DirList(0, folder + "INIT\\*.*")) {
     if ((entry.attrs & AttrFolder) || entry.name == "." || entry.name == "..") continue;
     std::error_code ec;
     const std::filesystem::path target = nativePath(folder + entry.name);
     if (std::filesystem::exists(target, ec)) continue;
-    if (std::filesystem::copy_file(nativePath(folder + "INIT\\" + entry.name), target,
-                                   std::filesystem::copy_options::skip_existing, ec))
+    if (copyFile(nativePath(folder + "INIT\\" + entry.name), target, false))
       ++copied;
+    else if (failed && errno != EEXIST)
+      failed->push_back(folder + entry.name);
   }
   return copied;
 }

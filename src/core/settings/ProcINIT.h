@@ -91,8 +91,9 @@ int EnvSwitch(const std::string& name);
 std::string InfoWinRead();
 
 // Copies every file of folder + "INIT\" that is missing from `folder` into it; files
-// present are never overwritten. Returns the number of files copied.
-int RestoreInitCopies(const std::string& folder);
+// present are never overwritten, and a file is never half a copy. Returns the number of
+// files copied; `failed`, when given, gets the names of those that could not be.
+int RestoreInitCopies(const std::string& folder, std::vector<std::string>* failed = nullptr);
 
 // What the environment settings window edits.
 struct EnvSettings {

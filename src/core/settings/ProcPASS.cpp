@@ -198,7 +198,7 @@ std::string RememberSecret(bool make) {
     sys::close(fd);
     if (n == static_cast<ssize_t>(kSecretLength)) return secret;
     // A cut-short secret (a crash while it was made) voids what it keyed: a new one.
-    if (!make || ::unlink(file.c_str()) != 0) return {};
+    if (!make || sys::unlink(file.c_str()) != 0) return {};
   } else if (!make || errno != ENOENT) {
     return {};
   }

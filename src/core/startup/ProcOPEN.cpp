@@ -1,10 +1,12 @@
 #include "startup/ProcOPEN.h"
 
 #include "Archive.h"
+#include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "RecordFile.h"
 #include "Seams.h"
+#include "SysFile.h"
 #include "UpdateSign.h"
 #include "Volumes.h"
 #include "calendar/Calendar.h"
@@ -20,6 +22,7 @@
 #include "windows/Outside.h"
 
 #include <QString>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <set>
@@ -174,7 +177,7 @@ int SetupArchives(const StartHooks& hooks) {
     } else {
       switch (archiveExtract(file, fs::current_path(ec), &problem)) {
         case ArchiveOk:
-          if (!fs::remove(file, ec)) why = QStringLiteral("%1 を削除できません。").arg(archive);
+          if (!sys::remove(file, ec)) why = QStringLiteral("%1 を削除できません。").arg(archive);
           break;
         case ArchiveRefused:
           why = QStringLiteral("%1 にはプログラムフォルダの外を指す項目があるため、展開しませんでした。").arg(archive);
@@ -298,9 +301,25 @@ std::vector<fs::path> DataCdVolumes() {
 
 int InitCopiesRestore() {
   const Environment& e = Env();
-  int copied = RestoreInitCopies(e.DataDir) + RestoreInitCopies(e.MenuDir);
+  std::vector<std::string> failed;
+  int copied = RestoreInitCopies(e.DataDir, &failed) + RestoreInitCopies(e.MenuDir, &failed);
   for (int kind = 13; kind <= 18; ++kind)
-    copied += RestoreInitCopies(e.DataDir + "$$" + std::to_string(kind) + "\\");
+    copied += RestoreInitCopies(e.DataDir + "$$" + std::to_string(kind) + "\\", &failed);
+  // MenuDir is DataDir unless the environment names its own: a copy that failed in the
+  // first pass may have been made in the second.
+  std::erase_if(failed, [](const std::string& name) { return FileExists(name); });
+  std::sort(failed.begin(), failed.end());
+  failed.erase(std::unique(failed.begin(), failed.end()), failed.end());
+  if (!failed.empty()) {
+    // The start goes on without them; what reads them later says so again.
+    QString names;
+    for (const std::string& name : failed) names += QStringLiteral("\n") + cp932ToQString(name);
+    tellUser(QStringLiteral("ザノ"),
+             QStringLiteral("次の設定ファイルがないため INIT フォルダの初期ファイルを写そうとしましたが、"
+                            "写せませんでした。") +
+                 names,
+             MbExclamation);
+  }
   return copied;
 }
 
@@ -311,8 +330,7 @@ bool BrokerBackup() {
   const fs::path folder = nativePath(backup);
   if (fs::exists(folder, ec) || !fs::create_directory(folder, ec)) return false;
   for (const DirEntry& entry : DirList(0, broker + "????????.DAT"))
-    fs::copy_file(nativePath(broker + entry.name), nativePath(backup + entry.name),
-                  fs::copy_options::skip_existing, ec);
+    copyFile(nativePath(broker + entry.name), nativePath(backup + entry.name), false);
   return true;
 }
 
@@ -413,10 +431,7 @@ int FamilyReset(int family) {
   int copied = 0;
   for (const std::string& pattern : FamilyPatterns(family)) {
     for (const DirEntry& entry : DirList(0, folder + "INIT\\" + pattern)) {
-      std::error_code ec;
-      if (fs::copy_file(nativePath(folder + "INIT\\" + entry.name), nativePath(folder + entry.name),
-                        fs::copy_options::overwrite_existing, ec))
-        ++copied;
+      if (copyFile(nativePath(folder + "INIT\\" + entry.name), nativePath(folder + entry.name), true)) ++copied;
       yieldToEvents();
     }
   }

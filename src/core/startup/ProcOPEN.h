@@ -104,7 +104,8 @@ VolumeLister SetVolumeLister(VolumeLister lister);
 std::vector<std::filesystem::path> DataCdVolumes();
 
 // Restores missing settings files of DataDir, MenuDir and DataDir "$$13\" .. "$$18\"
-// from their "INIT\" folders; present files are kept. Returns the number copied.
+// from their "INIT\" folders; present files are kept. Returns the number copied; the
+// names of those that could not be copied are told in one box.
 int InitCopiesRestore();
 
 // The one-time copy of the broker files DataDir "$$13\????????.DAT" into the folder

@@ -266,11 +266,14 @@ std::string FileMatch(std::string_view pattern) {
   return found.empty() ? std::string() : std::move(found.front().entry.name);
 }
 
-void KillFile(std::string_view pattern) {
+int KillFile(std::string_view pattern) {
+  int kept = 0;
   for (const Found& f : findMatches(0, pattern)) {
     std::error_code ec;
-    fs::remove(f.native, ec);
+    sys::remove(f.native, ec);
+    if (ec) ++kept;
   }
+  return kept;
 }
 
 int PathCheck(std::string_view path) {

@@ -60,8 +60,9 @@ std::vector<DirEntry> DirList(int attributes, std::string_view pattern);
 // empty text when none matches or the search fails.
 std::string FileMatch(std::string_view pattern);
 
-// Deletes every ordinary file matching the pattern; failures are passed over.
-void KillFile(std::string_view pattern);
+// Deletes every ordinary file matching the pattern. Returns the number that could not be
+// deleted (for callers that must not take a file for gone).
+int KillFile(std::string_view pattern);
 
 // 0 when every folder level of the path exists, `PathNotFound` when one is missing. The
 // levels are the prefixes that end just before a "\" (a drive root such as "C:\" and the

@@ -200,7 +200,7 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
   std::vector<std::string> temps(changes_.size());
   auto dropTemps = [&] {
     for (std::size_t i = 0; i < changes_.size(); ++i)
-      if (!temps[i].empty()) ::unlinkat(places[i].folder.get(), temps[i].c_str(), 0);
+      if (!temps[i].empty()) sys::unlinkat(places[i].folder.get(), temps[i].c_str(), 0);
   };
   bool ok = true;
   for (std::size_t i = 0; ok && i < changes_.size(); ++i) {
@@ -236,7 +236,7 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
     // there, the next start would carry out its patches without the files whose
     // temporaries go now, half of the save.
     std::error_code ec;
-    fs::remove(list_, ec);
+    sys::remove(list_, ec);
     dropTemps();
     return SaveListStatus::Failed;
   }
@@ -250,7 +250,7 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
       done = sys::renameat(at.folder.get(), temps[i].c_str(), at.folder.get(), at.name.c_str()) == 0 && done;
       SyncFolder(at.folder.get());
     } else if (c.what == 'D') {
-      done = (::unlinkat(at.folder.get(), at.name.c_str(), 0) == 0 || errno == ENOENT) && done;
+      done = (sys::unlinkat(at.folder.get(), at.name.c_str(), 0) == 0 || errno == ENOENT) && done;
       SyncFolder(at.folder.get());
     } else {
       const std::optional<bool> held = patcher ? patcher(c.file, c.offset, c.bytes) : std::nullopt;
@@ -260,7 +260,9 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
   }
   if (!done) return SaveListStatus::Incomplete;
   std::error_code ec;
-  fs::remove(list_, ec);
+  // A list that stays would be carried out again, over whatever is saved after it: the
+  // save is not finished until the list is gone.
+  if (!sys::remove(list_, ec) && ec) return SaveListStatus::Incomplete;
   SyncFolder(tree.fd());  // the list's own folder
   return SaveListStatus::Ok;
 }
@@ -282,7 +284,7 @@ int Carry(const FolderTree& tree, const Step& step) {
     if (error == ENOENT) return 0;  // a folder on the way is gone, and the file with it
     if (error != 0) return error;
     if (const int kind = SaveFileAt(at, exists, st); kind != 0 || !exists) return kind;
-    if (::unlinkat(at.folder.get(), at.name.c_str(), 0) != 0 && errno != ENOENT) return errno;
+    if (sys::unlinkat(at.folder.get(), at.name.c_str(), 0) != 0 && errno != ENOENT) return errno;
     SyncFolder(at.folder.get());
     return 0;
   }
@@ -375,7 +377,7 @@ bool SaveListRecover(const fs::path& list, const fs::path& treeFolder, bool* set
     if (setAside) *setAside = true;
     return true;
   }
-  fs::remove(list, ec);
+  sys::remove(list, ec);
   SyncFolder(list.parent_path());
   return true;
 }

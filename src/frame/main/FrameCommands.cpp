@@ -1,5 +1,6 @@
 #include "main/FrameCommands.h"
 
+#include "AtomicFile.h"
 #include "Cp932.h"
 #include "main/FrameHelpers.h"
 #include "NativePath.h"
@@ -24,7 +25,6 @@
 #include <QUrl>
 
 #include <filesystem>
-#include <fstream>
 
 namespace zano {
 
@@ -122,11 +122,18 @@ void ConvClipCommand() {
   const std::string bytes = qStringToCp932(text);
   for (int d = 0; d <= 9; ++d) {
     const std::string name = Env().ConvDir + "ClipBuf" + std::to_string(d) + ".TXT";
-    std::ofstream out(nativePath(name), std::ios::binary | std::ios::trunc);
-    if (!out) continue;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) continue;
+    // A buffer that cannot be written to is passed over for the next; one that could be
+    // but was not written whole is a disk that fails, which the next would meet too.
+    const std::filesystem::path file = nativePath(name);
+    std::error_code ec;
+    if (!replaceable(file) || !std::filesystem::is_directory(file.has_parent_path() ? file.parent_path() : ".", ec))
+      continue;
+    if (!replaceFile(file, bytes)) {
+      tellUser(QStringLiteral("ザノ"),
+               cp932ToQString(name) + QStringLiteral(" に書き込めないため、クリップボードのデータを変換できません。"),
+               MbExclamation);
+      return;
+    }
     const int date = Zano().TradeDate;
     Openers().MarketData.ConvShow(name, date, date, date, 0);
     return;

@@ -159,7 +159,7 @@ bool SelectionWrite(int n, const std::string& name, int slotCount, const std::ve
 
 bool SelectionDelete(int n) {
   std::error_code ec;
-  if (!std::filesystem::remove(nativePath(SelectionFile(n)), ec) || ec) return false;
+  if (!sys::remove(nativePath(SelectionFile(n)), ec) || ec) return false;
   bool ok = true;
   for (int j = n + 1; j <= kMenuSelectionsMax && FileExists(SelectionFile(j)); ++j) {
     sys::rename(nativePath(SelectionFile(j)), nativePath(SelectionFile(j - 1)), ec);

@@ -2,6 +2,7 @@
 // program's file reader, and the report of stock codes the master does not know.
 #include "convert/ConvCorp.h"
 
+#include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "calendar/TukiList.h"
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string_view>
 
 namespace zano {
@@ -115,7 +115,17 @@ void ConvCorpGpxD(ConvContext& context, ConvState& state, const std::string& pat
   const std::size_t slash = path.find_last_of("\\/");
   const std::string headName = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + yy +
                                "(HEAD).GPK";
-  std::ofstream list(nativePath(kCorpListFile), std::ios::binary | std::ios::trunc);
+  // Each archive conversion replaces the listing: it is put in place whole when the
+  // conversion ends, however it ends, so a disk that fails leaves the last one.
+  std::string list;
+  struct ListOut {
+    ConvContext& context;
+    const std::string& bytes;
+    ~ListOut() {
+      if (!replaceFile(nativePath(kCorpListFile), bytes))
+        context.Log("報告ファイルを書けません: "_sj + kCorpListFile);
+    }
+  } listOut{context, list};
   RecordFile head, stock;
   std::string headRec;
   if (!head.open(nativePath(headName), RecordFile::Mode::Read, gpkhead::Length) ||
@@ -149,7 +159,7 @@ void ConvCorpGpxD(ConvContext& context, ConvState& state, const std::string& pat
     const int record = CodeIndex(code);
     if (record < 1) ReportUnknown(context, code, name);
 
-    list << "(" << code << ")" << name << "\r\n*\r\n" << Heading() << "\r\n";
+    list += "(" + code + ")" + name + "\r\n*\r\n" + Heading() + "\r\n";
     context.SetLabel(1, "(" + code + ")" + name);
     context.SetLabel(3, Heading());
     for (int m = upperMonth; m >= lowerMonth; --m) {
@@ -168,7 +178,7 @@ void ConvCorpGpxD(ConvContext& context, ConvState& state, const std::string& pat
         const auto volume = static_cast<float>(g.Volume);
         std::string line = FormatLong("00000000", date);
         for (float v : {g.Open, g.High, g.Low, g.Close, volume}) line += FormatSingle("##########", v);
-        list << line << "\r\n";
+        list += line + "\r\n";
         context.SetLabel(4, line);
         if (code != state.lastCode) {
           DataDirMake(code);
@@ -179,11 +189,10 @@ void ConvCorpGpxD(ConvContext& context, ConvState& state, const std::string& pat
         YieldDay(context);
       }
     }
-    list << "*\r\n";
+    list += "*\r\n";
   }
   stock.close();
   head.close();
-  list.close();
   if (!failures.empty()) failures.Report(context, path);
 }
 

@@ -326,10 +326,17 @@ bool SessionHeading(const std::string& heading) {
 // Step 6 of a selected page: the handler its product and heading call for.
 void LogPageRun(LogRun& run, LogPage& page, std::string& line) {
   ConvContext& context = run.context;
-  if (page.record > 0 && CodeRecRead(page.record, page.rec) == IoStatus::Ok) {
-  } else {
+  const IoStatus read = page.record > 0 ? CodeRecRead(page.record, page.rec) : IoStatus::NotRead;
+  if (read != IoStatus::Ok) {
     page.rec = CodeRecFrom({});
     page.rec.kind = "0";
+  }
+  if (read == IoStatus::Failed) {
+    // Taken for no product's, the page is passed over: never without a word.
+    const std::vector<std::string> lines = {ConvErrSummary(page.code, run.logDate, ""),
+                                            Env().MenuDir + "CODE0000.DEF を読めないため、このページは変換していません。"_sj};
+    ConvErrWrite(lines);
+    for (const std::string& l : lines) context.Log(l);
   }
   const char group = page.rec.kind.empty() ? '0' : page.rec.kind[0];
   if (group == '8' || group == '9') {

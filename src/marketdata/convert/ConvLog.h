@@ -62,7 +62,8 @@ int ConvCost(const std::string& code, int date, int month, const ConvSection& se
 // highest number in use (1 when none).
 // A day's numbers run from 1 to kNewsNumbers: with .999 in use the lowest free number is
 // taken; with every one in use the number is beyond them, and ConvNewsName gives "" for
-// it (the article cannot be stored).
+// it (the article cannot be stored). -1 when an article of the day could not be read:
+// no number can be told then.
 inline constexpr int kNewsNumbers = 999;
 int ConvNewsFind(const std::string& code, int date, const std::string& title, int& number);
 std::string ConvNewsName(const std::string& code, int date, int number);

@@ -8,6 +8,7 @@
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "calendar/Calendar.h"
 #include "convert/ConvLogRun.h"
 #include "convert/ProcCONV.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace zano {
 
@@ -114,13 +114,13 @@ int HeaderDay(const std::string& third) {
   return day > 31 ? -1 : day;
 }
 
-std::string FirstLine(const std::string& file) {
-  std::ifstream in(nativePath(file), std::ios::binary);
-  std::string line;
-  if (!in) return line;
-  char ch;
-  while (in.get(ch) && ch != '\r' && ch != '\n') line.push_back(ch);
-  return line;
+// The title of an article: its first line. False when the file is there but could not
+// be read: it may be the article looked for.
+bool FirstLine(const std::string& file, std::string& line) {
+  std::string bytes;
+  const ReadStatus status = ReadFileWhole(nativePath(file), bytes);
+  line = bytes.substr(0, bytes.find_first_of("\r\n"));
+  return status != ReadStatus::Failed;
 }
 
 bool NewsFolder(const std::string& code) {
@@ -156,7 +156,11 @@ bool WriteNews(LogRun& run, const LogPage& page, int date, const std::string& na
 // another article.
 std::string NewsFile(LogRun& run, const LogPage& page, int date, const std::string& title) {
   int number = 0;
-  ConvNewsFind(page.code, date, title, number);
+  if (ConvNewsFind(page.code, date, title, number) < 0) {
+    // Written under a new number it could stand twice; over an unread one, over another.
+    NewsRefused(run, page, date, title, "同じ日の記事のファイルを読めないため保存できません："_sj);
+    return {};
+  }
   const std::string name = ConvNewsName(page.code, date, number);
   if (name.empty())
     NewsRefused(run, page, date, title,
@@ -189,7 +193,9 @@ int ConvNewsFind(const std::string& code, int date, const std::string& title, in
     // An empty file is an article a crash cut off before this program wrote it whole:
     // the article it was is written there again.
     if (e.size == 0 && empty == 0) empty = n;
-    if (RightTrim(FirstLine(folder + e.name)) == wanted) {
+    std::string first;
+    if (!FirstLine(folder + e.name, first)) return -1;
+    if (RightTrim(first) == wanted) {
       number = n;
       return 1;
     }

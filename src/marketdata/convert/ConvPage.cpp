@@ -2,6 +2,7 @@
 // lines, and the small state machines that read each exchange's page into day lines.
 #include "convert/ConvPage.h"
 
+#include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "ReadFile.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <fstream>
 #include <iterator>
 #include <string_view>
 
@@ -681,12 +681,14 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
     }
   }
   const std::string reportName = Env().ConvDir + "PAGE" + TwoDigits(kind) + TwoDigits(page) + ".DAT";
-  std::ofstream report(nativePath(reportName), std::ios::binary | std::ios::trunc);
-  if (!report) {
+  // The report is put in place whole when the page ends: one the disk could not take
+  // leaves the last page's, never half of this one.
+  if (!replaceable(nativePath(reportName))) {
     context.Log("報告ファイルを書けません: "_sj + reportName);
     return;
   }
-  const auto put = [&](const std::string& line) { report << line << "\r\n"; };
+  std::string report;
+  const auto put = [&](const std::string& line) { report += line + "\r\n"; };
 
   Page p(context, std::move(text), state);
   ConvFailures failures;
@@ -812,8 +814,7 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
   }
   state.lastCode = lastCode;
   state.lastDate = lastListDate;
-  report.close();
-  if (report.fail()) context.Log("報告ファイルを書けません: "_sj + reportName);
+  if (!replaceFile(nativePath(reportName), report)) context.Log("報告ファイルを書けません: "_sj + reportName);
   if (!failures.empty()) failures.Report(context, path);
 }
 

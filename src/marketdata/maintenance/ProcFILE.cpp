@@ -164,7 +164,7 @@ bool FileCopyOver(const std::string& from, const std::string& to) {
     bool written = out >= 0 && writeAll(out, bytes) && sys::fsync(out) == 0;
     if (out >= 0) written = sys::close(out) == 0 && written;
     if (!written) {
-      fs::remove(temp, ec);
+      sys::remove(temp, ec);
       return false;
     }
   }
@@ -172,7 +172,7 @@ bool FileCopyOver(const std::string& from, const std::string& to) {
   if (!ec) sys::rename(temp, target, ec);
   if (ec) {
     std::error_code ignored;
-    fs::remove(temp, ignored);
+    sys::remove(temp, ignored);
     return false;
   }
   return true;
@@ -264,7 +264,7 @@ void FileWalk::KillDir(int next, const std::string& folder, const std::string& p
   view_.PauseTimers(true);
   for (const DirEntry& e : DirList(0, folder + pattern)) {
     std::error_code ec;
-    if (fs::remove(nativePath(folder + e.name), ec)) ++out_.handled;
+    if (sys::remove(nativePath(folder + e.name), ec)) ++out_.handled;
     else Trouble(folder + e.name);
   }
   view_.PauseTimers(false);

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "NativePath.h"
+#include "SysFile.h"
 #include "ReadFile.h"
 #include "calendar/Calendar.h"
 #include "settings/ProcINIT.h"
@@ -306,7 +307,7 @@ PriceWriteStatus StoreRecord(PriceWriter& writer, const std::string& local, cons
       if (writer.madeEmpty && size == 0) {
         const fs::path made = file.path();
         writer.close();
-        fs::remove(made, ec);
+        sys::remove(made, ec);
       } else {
         fs::resize_file(file.path(), static_cast<std::uintmax_t>(size), ec);
       }

@@ -38,7 +38,10 @@ class ProcBOOK : public AccountPeriodOver<BookTable> {
   // The summary lines under the list: 合計, 繰越, ＊＊ and 小計.
   std::array<std::string, 4> SummaryLines() const;
   std::array<std::string, 4> TotalLines() const override { return SummaryLines(); }
-  std::string CursorName() const override { return CursorEntry() < 0 ? std::string() : BookTYPE(cursor); }
+  std::string CursorName(bool& unread) const override {
+    unread = false;
+    return CursorEntry() < 0 ? std::string() : BookTYPE(cursor);
+  }
   // Up to the last character of a row's memo.
   int ListCells() const override;
   std::vector<std::string> Report(bool printer) const override;

@@ -55,9 +55,13 @@ std::array<std::string, 4> ProcHIST::TotalLines() const {
   return {totals.next, totals.back, "＊＊"_sj, totals.sub};
 }
 
-std::string ProcHIST::CursorName() const {
+std::string ProcHIST::CursorName(bool& unread) const {
+  unread = false;
   const int entry = CursorEntry();
-  return entry < 0 ? std::string() : RTrim(CodeName(table.Entries()[static_cast<std::size_t>(entry)].trade().code));
+  if (entry < 0) return {};
+  std::string name;
+  unread = !CodeNameRead(table.Entries()[static_cast<std::size_t>(entry)].trade().code, name);
+  return RTrim(name);
 }
 
 int ProcHIST::ListCells() const {

@@ -36,7 +36,7 @@ class ProcHIST : public AccountPeriodOver<HistTable> {
   // The totals lines of the layout in force for the group filter.
   HistTotals Totals() const;
   std::array<std::string, 4> TotalLines() const override;
-  std::string CursorName() const override;
+  std::string CursorName(bool& unread) const override;
   // In the layout in force, up to the last character of a row's memo.
   int ListCells() const override;
   std::vector<std::string> Report(bool printer) const override;

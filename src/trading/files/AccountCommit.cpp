@@ -127,10 +127,10 @@ bool Apply(int dir, const std::string& folder, const std::string& line) {
       if (static_cast<std::uintmax_t>(st.st_size) > before && sys::ftruncate(fd.get(), static_cast<off_t>(before)) != 0)
         return false;
       if (!WriteAllTo(fd.get(), bytes) || sys::fsync(fd.get()) != 0) return false;
-      return ::unlinkat(dir, temp.c_str(), 0) == 0 || errno == ENOENT;
+      return sys::unlinkat(dir, temp.c_str(), 0) == 0 || errno == ENOENT;
     }
     case 'D':
-      return ::unlinkat(dir, target.c_str(), 0) == 0 || errno == ENOENT;
+      return sys::unlinkat(dir, target.c_str(), 0) == 0 || errno == ENOENT;
     default:
       return true;
   }
@@ -212,19 +212,19 @@ CommitStatus FolderSave::commit() {
     }
   }
   if (!written) {
-    for (const Change& c : changes_) fs::remove(PathOf(folder_, c.name + kTempSuffix), ec);
+    for (const Change& c : changes_) sys::remove(PathOf(folder_, c.name + kTempSuffix), ec);
     return CommitStatus::Failed;
   }
   if (Stop(SaveStage::Temporaries)) return CommitStatus::Interrupted;
   // The list itself appears whole or not at all.
   if (!WriteFlushed(PathOf(folder_, std::string(kList) + kTempSuffix), list, O_CREAT | O_TRUNC)) {
-    for (const Change& c : changes_) fs::remove(PathOf(folder_, c.name + kTempSuffix), ec);
-    fs::remove(PathOf(folder_, std::string(kList) + kTempSuffix), ec);
+    for (const Change& c : changes_) sys::remove(PathOf(folder_, c.name + kTempSuffix), ec);
+    sys::remove(PathOf(folder_, std::string(kList) + kTempSuffix), ec);
     return CommitStatus::Failed;
   }
   sys::rename(PathOf(folder_, std::string(kList) + kTempSuffix), PathOf(folder_, kList), ec);
   if (ec) {
-    for (const Change& c : changes_) fs::remove(PathOf(folder_, c.name + kTempSuffix), ec);
+    for (const Change& c : changes_) sys::remove(PathOf(folder_, c.name + kTempSuffix), ec);
     return CommitStatus::Failed;
   }
   SyncFolder(dir);
@@ -241,7 +241,7 @@ CommitStatus FolderSave::commit() {
   }
   SyncFolder(dir);
   if (!done) return CommitStatus::Incomplete;
-  fs::remove(PathOf(folder_, kList), ec);
+  sys::remove(PathOf(folder_, kList), ec);
   return CommitStatus::Ok;
 }
 
@@ -274,7 +274,7 @@ bool FolderRecoverLocked(const std::string& folder) {
       std::istringstream lines(text);
       for (std::string line; std::getline(lines, line);) done = Apply(folderFd.get(), folder, line) && done;
       SyncFolder(dir);
-      if (done) fs::remove(list, ec);
+      if (done) sys::remove(list, ec);
       return done;
     }
     case ReadStatus::Missing:
@@ -283,7 +283,7 @@ bool FolderRecoverLocked(const std::string& folder) {
   // No list: a save stopped before it; its temporaries are thrown away.
   for (const auto& e : fs::directory_iterator(dir, ec)) {
     const std::string name = e.path().filename().string();
-    if (name.size() > 4 && name.ends_with(kTempSuffix)) fs::remove(e.path(), ec);
+    if (name.size() > 4 && name.ends_with(kTempSuffix)) sys::remove(e.path(), ec);
   }
   return true;
 }

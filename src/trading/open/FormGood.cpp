@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "Picture.h"
+#include "Seams.h"
 #include "brokers/BrokerFiles.h"
 #include "program/Openers.h"
 #include "settings/CodeTable.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace zano {
 
@@ -190,7 +192,19 @@ void FormGood::Refresh() {
   if (const GoodEntry* e = model_.cursor > 0 ? &model_.table.entries[static_cast<std::size_t>(
                                                    model_.rows[static_cast<std::size_t>(model_.cursor - 1)])]
                                              : nullptr) {
-    labelName_->setText(Q(CodeName(e->trade().code)));
+    std::string name;
+    const bool read = CodeNameRead(e->trade().code, name);
+    labelName_->setText(Q(name));
+    // A blank name is no product's: said once while the master stays unreadable, after
+    // the refresh that met it.
+    if (read) {
+      nameTold_ = false;
+    } else if (!nameTold_) {
+      nameTold_ = true;
+      QTimer::singleShot(0, this, [] {
+        tellUser(QStringLiteral("ザノ"), cp932ToQString(CodeNameUnreadText()), MbExclamation);
+      });
+    }
   } else {
     labelName_->clear();
   }

@@ -86,6 +86,7 @@ class FormGood : public ListWindowShell {
   QLabel* sums_ = nullptr;
   QLabel* labelMode_ = nullptr;
   QLabel* labelName_ = nullptr;
+  bool nameTold_ = false;  // the cursor row's name could not be read, and a box said so
   QLabel* labelLine_[2] = {};
   QListWidget* calc1_ = nullptr;
   QPushButton* commandBack_ = nullptr;

@@ -88,8 +88,9 @@ class AccountPeriodModel : public ListScroll {
   virtual int Group() const = 0;  // 0 総合, 1 通産, 2 農水
   // The totals lines as shown: 合計, 繰越, ＊＊ and 小計.
   virtual std::array<std::string, 4> TotalLines() const = 0;
-  // The product or entry text of the cursor row; empty without one.
-  virtual std::string CursorName() const = 0;
+  // The product or entry text of the cursor row; empty without one. `unread` is set when
+  // the text is blank because the file it comes from could not be read.
+  virtual std::string CursorName(bool& unread) const = 0;
   // The cells the list needs: its heading, its totals or its longest row, whichever is longest.
   virtual int ListCells() const = 0;
   // The report (print and file output) of the marked rows.

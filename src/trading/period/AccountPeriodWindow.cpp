@@ -5,6 +5,7 @@
 #include "Picture.h"
 #include "brokers/BrokerFiles.h"
 #include "program/Openers.h"
+#include "settings/CodeTable.h"
 #include "screen/CellScreen.h"
 #include "screen/KeyCodes.h"
 #include "screen/Messages.h"
@@ -243,7 +244,8 @@ void AccountPeriodWindow::Refresh() {
   PlaceList();
   RollBarShow(m.Rows(), m.page, m.topRow);
   labelMode_->setText(Q(PeriodGroupName(m.Group())));
-  labelName_->setText(Q(m.CursorName()));
+  bool nameUnread = false;
+  labelName_->setText(Q(m.CursorName(nameUnread)));
   Refreshed(m.CursorEntry());
   const std::array<std::string, 4> totals = m.TotalLines();
   for (int i = 0; i < 4; ++i) totals_[i]->setText(Q(totals[static_cast<std::size_t>(i)]));
@@ -256,6 +258,14 @@ void AccountPeriodWindow::Refresh() {
   if (!m.message.empty()) {
     held_ = std::move(m.message);
     m.message.clear();
+  }
+  // A blank name is no product's: said once while the master stays unreadable, after
+  // whatever else the line has to say.
+  if (!nameUnread) {
+    nameTold_ = false;
+  } else if (!nameTold_ && held_.empty()) {
+    held_ = CodeNameUnreadText();
+    nameTold_ = true;
   }
   if (!held_.empty()) {
     msgCells_->Clear();

@@ -145,6 +145,7 @@ class AccountPeriodWindow : public ListWindowShell {
   // an activation or a resize draws the message line again, and an empty list must not
   // stand there as fact, so it stays until the user acts.
   std::string held_;
+  bool nameTold_ = false;  // the cursor row's name could not be read, and held_ said so
 };
 
 }  // namespace zano

@@ -10,6 +10,7 @@
 #include "settings/ProcINIT.h"
 #include "settings/Registry.h"
 #include "startup/FormPass.h"
+#include "startup/ProcOPEN.h"
 #include "windows/FormInit.h"
 
 #include <QApplication>
@@ -190,6 +191,22 @@ std::vector<FaultAction> SettingsFaultRows() {
                     Click(run, "CommandMenu2_1");  // 削除
                   },
                   [](FaultRun& run) { Click(run, "CommandEsc_2"); }});
+
+  // The start's restoring of missing settings files from their initial copies: two are
+  // missing, one stands as the user changed it and is kept. The broker folder's INIT is
+  // looked at once; DataDir's twice, as MenuDir is DataDir here.
+  FaultAction init{"InitCopiesAtStart",
+                   [](FaultRun& run) {
+                     run.store().write(Env().DataDir + "INIT\\CONV0000.DEF", "conv initial\r\n");
+                     run.store().write(Env().DataDir + "INIT\\WORD0000.DEF", "word initial\r\n");
+                     run.store().write(Env().DataDir + "WORD0000.DEF", "word of the user's\r\n");
+                     run.store().write(Env().DataDir + "$$13\\INIT\\ADDR0000.DEF", std::string(300, 'a'));
+                   },
+                   {},
+                   [](FaultRun&) { InitCopiesRestore(); }};
+  // Each file is restored on its own; the start goes on without one it could not.
+  init.oneCommit = false;
+  rows.push_back(init);
   return rows;
 }
 

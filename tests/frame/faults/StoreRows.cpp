@@ -8,6 +8,7 @@
 #include "Picture.h"
 #include "UpdateSign.h"
 #include "download/DownTest.h"
+#include "main/FrameCommands.h"
 #include "maintenance/FormFile.h"
 #include "master/ProcRATE.h"
 #include "news/FormInfo.h"
@@ -90,10 +91,9 @@ std::string WindowText(const QWidget* w) {
 
 // ---- The conversion window ----------------------------------------------------------------------
 
-// Opens the conversion window on `files` as the date dialog's OK does, and lets its run
-// end. What the run could not store it tells in its log and CONV.ERR together.
-void Convert(FaultRun& run, const std::string& files) {
-  Openers().MarketData.ConvShow(files, sample::kDate, sample::kDate, 20250101, 0);
+// Lets the run of the conversion window just opened end. What the run could not store
+// it tells in its log and CONV.ERR together.
+void ConvertEnd(FaultRun& run) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   QPushButton* again = nullptr;
   while (std::chrono::steady_clock::now() < end) {
@@ -109,6 +109,13 @@ void Convert(FaultRun& run, const std::string& files) {
       for (int i = 0; i < log->count(); ++i)
         if (log->item(i)->text() == QStringLiteral("ファイルを読めません。")) unreadable = true;
   run.toldElsewhere += (errs || unreadable) ? 1 : 0;
+}
+
+// Opens the conversion window on `files` as the date dialog's OK does, and lets its run
+// end.
+void Convert(FaultRun& run, const std::string& files) {
+  Openers().MarketData.ConvShow(files, sample::kDate, sample::kDate, 20250101, 0);
+  ConvertEnd(run);
 }
 
 // A host log: a code line, a skipped line, the heading, the section, "*".
@@ -210,6 +217,19 @@ void NewsStore(FaultRun& run) {
   text("20250215.001", "二月");
 }
 
+// The news list of CN07 on the sample day with its first two items chosen.
+void NewsOpen(FaultRun& run) {
+  InfoShow(1, "CN07", sample::kDate);
+  ChildFrame::Settle();
+  auto* info1 = run.window()->findChild<QListWidget*>(QStringLiteral("Info1"));
+  info1->clearSelection();
+  for (int r : {0, 1}) info1->item(r)->setSelected(true);
+}
+
+// A host log's news page of CN07 for 1 March, a day that holds two articles already: the
+// second of them again, with a new text, which goes over it.
+std::vector<std::string> NewsPage() { return {"(CN07)250301", "ID", "三月一日の二"_sj, "新しい本文"_sj, "*"}; }
+
 // An opening through the frame's opener, and what the window then shows. These windows
 // say what they could not read in a box of their load, which the table counts as it
 // counts every box.
@@ -282,18 +302,49 @@ std::vector<FaultAction> StoreFaultRows() {
   }
 
   // F5 in the news list over two items of one day: their texts change places.
-  rows.push_back({"NewsSwap", NewsStore,
-                  [](FaultRun& run) {
-                    InfoShow(1, "CN07", sample::kDate);
-                    ChildFrame::Settle();
-                    auto* info1 = run.window()->findChild<QListWidget*>(QStringLiteral("Info1"));
-                    info1->clearSelection();
-                    for (int r : {0, 1}) info1->item(r)->setSelected(true);
-                  },
-                  [](FaultRun& run) {
+  rows.push_back({"NewsSwap", NewsStore, NewsOpen, [](FaultRun& run) {
                     auto* form = dynamic_cast<FormInfo*>(run.window());
                     form->InfoKey(KeyCodes.F5, 0);
                   }});
+
+  // F3 in the news list over the same two, confirmed: their texts go, and so do their
+  // lines. Each text is deleted on its own; the list shows what is left.
+  {
+    FaultAction del{"NewsDelete", NewsStore, NewsOpen, [](FaultRun& run) {
+                      run.answers = {AnsYes};
+                      dynamic_cast<FormInfo*>(run.window())->InfoKey(KeyCodes.F3, 0);
+                    }};
+    del.shows = [](FaultRun& run) { return WindowText(run.window()); };
+    del.oneCommit = false;
+    rows.push_back(del);
+  }
+
+  // A host log's news article for a day that holds others: their titles are read to
+  // find the one it is.
+  rows.push_back({"HostLogNews",
+                  [](FaultRun& run) {
+                    NewsStore(run);
+                    HostLog(run, NewsPage());
+                  },
+                  {},
+                  [](FaultRun& run) { Convert(run, "CONV\\HOST.LOG"); }});
+
+  // ｸﾘｯﾌﾟﾎﾞｰﾄﾞのデータ変換 over a news page copied from a grid: the clipboard's text goes to
+  // the clipboard buffer, which the conversion window then converts.
+  {
+    FaultAction clip{"ClipboardConversion", NewsStore, {}, [](FaultRun& run) {
+                       std::string text;
+                       for (const std::string& l : NewsPage()) text += l + "\r\n";
+                       const QString copied = cp932ToQString(text);
+                       const ClipboardSeam old = setClipboardSeam({[copied] { return copied; }, {}, {}});
+                       ConvClipCommand();
+                       setClipboardSeam(old);
+                       if (run.window()) ConvertEnd(run);
+                     }};
+    // The buffer and the article are two files, each whole.
+    clip.oneCommit = false;
+    rows.push_back(clip);
+  }
 
   // The end of an update download: a signed delta and full set fetched into CONV\ are
   // staged as one set.

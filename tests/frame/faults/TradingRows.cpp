@@ -127,16 +127,14 @@ void Click(QWidget* form, const char* button) {
   b->click();
 }
 
-// What a window shows as text: its labels, boxes and list lines by object name, and its
-// rows. Not the cursor row's product name (LabelNAME): a caption over the list that every
-// refresh reads again from the master, not what the window read its files for.
+// What a window shows as text: its labels (the cursor row's product name, read from the
+// master, among them), boxes and list lines by object name, and its rows.
 std::string Shows(FaultRun& run, bool roll) {
   QWidget* w = run.window();
   if (!w) return "(no window)";
   std::vector<std::pair<QString, QString>> parts;
   for (const QLabel* l : w->findChildren<QLabel*>())
-    if (!l->objectName().isEmpty() && l->objectName() != QStringLiteral("LabelNAME"))
-      parts.emplace_back(l->objectName(), l->text());
+    if (!l->objectName().isEmpty()) parts.emplace_back(l->objectName(), l->text());
   for (const QLineEdit* e : w->findChildren<QLineEdit*>())
     if (!e->objectName().isEmpty()) parts.emplace_back(e->objectName(), e->text());
   for (const QListWidget* l : w->findChildren<QListWidget*>())
