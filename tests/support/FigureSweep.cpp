@@ -10,11 +10,13 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QValidator>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 
@@ -132,21 +134,54 @@ std::vector<ShownText> GridTexts(const QWidget& window) {
   return out;
 }
 
+namespace {
+
+// How many characters of a number a box takes (its length, its mask or its validator's
+// range, at most a number's), 0 for a box that takes none: a box whose validator or mask
+// takes digits and refuses letters, one the program made for numbers (its input-method
+// hint), or one that holds a number now.
+int NumberLength(const QLineEdit& box) {
+  const QValidator* v = box.validator();
+  const auto accepts = [&](QString text) {
+    int at = 0;
+    return v->validate(text, at) != QValidator::Invalid;
+  };
+  if (v && !accepts(QStringLiteral("1"))) return 0;
+  int length = box.maxLength();
+  if (!box.inputMask().isEmpty()) length = std::min(length, static_cast<int>(box.displayText().size()));
+  if (const auto* i = qobject_cast<const QIntValidator*>(v))
+    length = std::min<int>(length, static_cast<int>(std::max(QString::number(i->top()).size(), QString::number(i->bottom()).size())));
+  if (const auto* d = qobject_cast<const QDoubleValidator*>(v))
+    length = std::min<int>(length, static_cast<int>(QString::number(static_cast<qint64>(std::max(std::abs(d->top()), std::abs(d->bottom())))).size() +
+                                                    (d->decimals() > 0 ? d->decimals() + 1 : 0) + (d->bottom() < 0 ? 1 : 0)));
+  if (length > 12) return 0;
+  // A validator or a mask that refuses a letter: a box of figures. A box of a few
+  // characters that takes letters holds a code or a template, not a figure.
+  const QString letter = box.inputMask().isEmpty() ? QString() : box.inputMask().left(1);
+  const bool masked = !letter.isEmpty() && QStringLiteral("09#D").contains(letter);
+  const bool digitsOnly = (v && !accepts(QStringLiteral("A"))) || masked;
+  // A box that holds a number now, or the number helper's hint.
+  const QString now = box.text().trimmed();
+  bool number = !now.isEmpty();
+  for (const QChar c : now) number = number && (c.isDigit() || c == u'-' || c == u'.' || c == u'/' || c == u',');
+  const bool hinted = box.inputMethodHints() & (Qt::ImhFormattedNumbersOnly | Qt::ImhDigitsOnly);
+  return digitsOnly || number || hinted ? length : 0;
+}
+
+}  // namespace
+
 std::vector<ShownText> NumberBoxes(const QWidget& window) {
   std::vector<ShownText> out;
   for (const QLineEdit* box : window.findChildren<QLineEdit*>()) {
-    if (!box->isVisibleTo(&window) || box->maxLength() > 12 || box->isReadOnly()) continue;
-    // A box that asks for digits, or that holds a number now.
-    const QString now = box->text().trimmed();
-    bool number = !now.isEmpty();
-    for (const QChar c : now) number = number && (c.isDigit() || c == u'-' || c == u'.' || c == u'/' || c == u',');
-    if (!number && !(box->inputMethodHints() & (Qt::ImhFormattedNumbersOnly | Qt::ImhDigitsOnly))) continue;
+    if (!box->isVisibleTo(&window) || box->isReadOnly()) continue;
+    const int length = NumberLength(*box);
+    if (length == 0) continue;
     // The widest digit of the box's font, as many times as the box takes.
     const QFontMetrics fm(box->font());
     QChar widest = u'0';
     for (QChar c = u'0'; c <= u'9'; c = QChar(c.unicode() + 1))
       if (fm.horizontalAdvance(c) > fm.horizontalAdvance(widest)) widest = c;
-    const QString largest(box->maxLength(), widest);
+    const QString largest(length, widest);
     // The room a line edit leaves its text: its frame and its text margins.
     QStyleOptionFrame option;
     option.initFrom(box);

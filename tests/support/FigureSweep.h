@@ -74,9 +74,10 @@ std::vector<ShownText> LabelsOf(const QWidget* area, const QRect& room, const QS
 // view, a view that scrolls sideways brings the grid there.
 std::vector<ShownText> GridTexts(const QWidget& window);
 
-// Every shown number box of the window (a QLineEdit of at most 12 characters that asks
-// for digits or holds a number): the largest value it accepts (as many of the widest digit as it
-// takes, in its font) set in its text room, which must hold it whole.
+// Every shown number box of the window, found by what it accepts (a QLineEdit that takes
+// digits and at most 12 characters, by its length, input mask or validator, or that the
+// program made for numbers or that holds one): the largest value it accepts (as many of the
+// widest digit as it takes, in its font) set in its text room, which must hold it whole.
 std::vector<ShownText> NumberBoxes(const QWidget& window);
 
 // The two fonts a window is drawn in by the sweep: the application's default on a stock

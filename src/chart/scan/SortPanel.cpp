@@ -45,6 +45,9 @@ SortPanel::SortPanel(QWidget* parent, SortState& state) : SettingsPanel(parent, 
     auto* box = new QLineEdit(pictureCalc_);
     box->setObjectName(QStringLiteral("i2ANS_%1").arg(k));
     box->setGeometry(x, 2, 40, 22);
+    // Days, as many places as the indicator's own periods take.
+    box->setMaxLength(3);
+    NumberBox(box);
     ans_[At(k)] = box;
     auto* label = new QLabel(pictureCalc_);
     label->setObjectName(QStringLiteral("LabelCalc_%1").arg(k));

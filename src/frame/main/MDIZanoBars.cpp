@@ -124,6 +124,7 @@ void MDIZano::BuildToolbar() {
   dateText_->setObjectName("DateText");
   dateText_->setMaxLength(8);
   dateText_->setFixedWidth(66);
+  NumberBox(dateText_);
   dateRoll_ = new QScrollBar(Qt::Vertical, pictureDate_);
   dateRoll_->setObjectName("DateRoll");
   dateRoll_->setRange(0, 2);

@@ -1,21 +1,31 @@
-// The chart's figures and date labels swept at their limits, in both fonts the program
-// meets (the desktop's DejaVu Sans and the cell font): the date labels at every scroll
-// position from the newest bars to the oldest, the title row's dates, the price scale of
-// the three-panel layout, the signal summary, the result list, the comparison table and
-// the pointer's readout. Each reads as itself, lies whole inside the chart area, and
-// none covers another. A new place joins the table.
-#include "ChartFixture.h"
-#include "FigureSweep.h"
+// The chart's rows of the figure table: its date labels at every scroll position from the
+// newest bars to the oldest, the title row's dates, the price scale of the three-panel
+// layout, the lower panels' legends, the signal summary, the result list, the comparison
+// table and the pointer's readout, in a program folder with the shipped data and a
+// generated price store.
+#include "FigureTable.h"
 
+#include "ChildFrame.h"
 #include "Cp932.h"
+#include "ProgramFixture.h"
+#include "SampleStore.h"
 #include "frame/DrawFrame.h"
+#include "load/ProcGRPH.h"
 #include "panels/SignSummary.h"
+#include "program/FrameState.h"
+#include "screen/CellScreen.h"
+#include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
 #include "signal/SignTest.h"
 #include "text/ByteStrings.h"
 #include "text/ScreenNumber.h"
 #include "window/CursorMarks.h"
+#include "window/FormGrph.h"
 #include "window/GrphKeys.h"
+#include "windows/FormInit.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -23,29 +33,73 @@
 #include <QTest>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
-using namespace zano;
-using namespace zano::literals;
-
+namespace zano::test {
 namespace {
 
-// What one place shows: sets of texts, each held to the rules on its own (one per scroll
-// position, say), named for the failure lines.
-using Shown = std::vector<std::pair<std::string, std::vector<test::ShownText>>>;
+using namespace zano::literals;
 
-class ChartFigureSweep : public test::ChartFixture {
+constexpr int kGold = 1;  // PP11 東京金 of the shipped master, six months
+constexpr int kChartDate = 20250627;
+
+// What one place shows: sets of texts, each held to the rules on its own.
+using Shown = std::vector<FigureField>;
+
+// The program with the shipped data, a generated store and the chart window's creator, for
+// one row's life.
+class ChartPlace : public ProgramFixture {
+ public:
+  ChartPlace() { SetUp(); }
+  ~ChartPlace() override { TearDown(); }
+  void TestBody() override {}
+
  protected:
-  // The chart of `record` in the frame at its first size, with the layout `layout`.
-  FormGrph* Chart(test::ChildFrame& frame, int record, int layout = 0) {
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    std::error_code ec;
+    std::filesystem::copy(ZANO_DATA_DIR, std::filesystem::current_path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+    EnvRead();
+    CodeTableLoad(true);
+    sample::Options o;
+    o.from = 20240101;
+    o.to = 20250630;
+    o.codes = {"PP11", "SI10", "TB41", "2914"};
+    sample::Generate(o);
+    ZanoFrame().HostMode = 1;
+    Zano().TradeDate = kChartDate;
+    IndexListRead(ZanoFrame());
+    Palette32Build();
+    Palette16Build();
+    ChartWindowInstall();
+  }
+
+ public:
+  // A chart window opened through the opener table, as the program opens it: the frame
+  // makes it active, and its activation draws it.
+  static FormGrph* OpenInFrame(ChildFrame&, int record) {
+    GrphOpenArgs a;
+    a.Level = 5;
+    a.Rec = record;
+    a.Date = kChartDate;
+    a.Choice = -1;
+    auto* w = dynamic_cast<FormGrph*>(ChartCreators().Grph(a));
+    if (w) ChildFrame::RunUntil([w] { return w->state().HasData(); });
+    ChildFrame::Settle();
+    return w;
+  }
+  static FormGrph* Chart(ChildFrame& frame, int record, int layout = 0) {
     FormGrph* w = OpenInFrame(frame, record);
     if (w && layout) {
       w->state().layout = (w->state().layout & ~7) | layout;
       w->Redraw(7);
-      test::ChildFrame::Settle();
+      ChildFrame::Settle();
     }
     return w;
   }
@@ -71,13 +125,13 @@ class ChartFigureSweep : public test::ChartFixture {
     for (std::string p; in >> p;) out.push_back(p);
     return out;
   }
-  static std::vector<test::ShownText> Expect(const std::vector<std::string>& shown, const std::vector<std::string>& want) {
-    std::vector<test::ShownText> out;
+  static std::vector<ShownText> Expect(const std::vector<std::string>& shown, const std::vector<std::string>& want) {
+    std::vector<ShownText> out;
     for (std::size_t i = 0; i < std::max(shown.size(), want.size()); ++i) {
-      test::ShownText t;
+      ShownText t;
       t.text = i < shown.size() ? shown[i] : std::string();
       t.expected = i < want.size() ? want[i] : std::string("(nothing)");
-      t.fit = test::Fit::Whole;
+      t.fit = Fit::Whole;
       t.rect = QRect(static_cast<int>(i) * 2, 0, 1, 1);  // pieces of a text row stand apart by their blanks
       out.push_back(t);
     }
@@ -89,10 +143,10 @@ class ChartFigureSweep : public test::ChartFixture {
   // The dates beside the cursor, the reference bar (on the bar of the highest high, where
   // its label meets the high's), the highest high and the lowest low, at every position
   // of the scroll bar.
-  Shown DateLabels() {
+  static Shown DateLabels() {
     Shown out;
-    test::ChildFrame frame;
-    FormGrph* w = Chart(frame, test::kGold);
+    ChildFrame frame;
+    FormGrph* w = Chart(frame, kGold);
     if (!w) return out;
     ChartState& s = w->state();
     QWidget* area = Area(w);
@@ -100,12 +154,12 @@ class ChartFigureSweep : public test::ChartFixture {
     QWidget* panel = w->Panel(1);
     s.cursor = s.extremes.shownHighBar;
     QTest::keyClick(area, Qt::Key_Return);
-    test::ChildFrame::Settle();
+    ChildFrame::Settle();
     for (int offset = 0; offset >= bar->minimum(); offset -= 3) {
       bar->setValue(offset);
-      test::ChildFrame::Settle();
+      ChildFrame::Settle();
       const QRect room = panel->geometry().intersected(area->rect());
-      out.push_back({"offset " + std::to_string(offset), test::LabelsOf(area, room, QStringLiteral("Label1_"))});
+      out.push_back(FigureField{"offset " + std::to_string(offset), LabelsOf(area, room, QStringLiteral("Label1_"))});
     }
     delete w;
     return out;
@@ -113,24 +167,24 @@ class ChartFigureSweep : public test::ChartFixture {
 
   // The title row (the range's dates and the cursor's) and the price scale's labels of the
   // three-panel layout, at the first size and maximised in it.
-  Shown TitleAndScale() {
+  static Shown TitleAndScale() {
     Shown out;
     // The panels as the product's settings have them, both lower panels, and the signal
     // test's results, whose strip and summary move left over the title row.
     for (const auto& [layout, signal] : {std::pair{1, false}, {7, false}, {1, true}}) {
-      test::ChildFrame frame;
-      FormGrph* w = OpenInFrame(frame, test::kGold);
+      ChildFrame frame;
+      FormGrph* w = OpenInFrame(frame, kGold);
       if (!w) return out;
-      test::TextRecorder rec(AreaPicture(w));
+      TextRecorder rec(AreaPicture(w));
       w->state().layout = (w->state().layout & ~7) | layout;
       if (signal) {
         for (const char* name : {"CommandSign", "CommandSEEK"}) {
           w->findChild<QPushButton*>(QString::fromLatin1(name))->click();
-          test::ChildFrame::Settle();
+          ChildFrame::Settle();
         }
       }
       w->Redraw(7);
-      test::ChildFrame::Settle();
+      ChildFrame::Settle();
       const QRect room = Area(w)->rect();
       const ChartState& s = w->state();
       // The title row as its cells hold it: the range's dates in the form the row has room
@@ -154,9 +208,9 @@ class ChartFigureSweep : public test::ChartFixture {
         case HeadForm::None: break;
       }
       const int cursor = s.bars.BarDate[static_cast<std::size_t>(s.cursor)];
-      std::vector<test::ShownText> title;
+      std::vector<ShownText> title;
       const auto cellsAt = [&](int col, std::size_t bytes, const std::string& expected) {
-        test::ShownText t;
+        ShownText t;
         t.text = col >= 1 && static_cast<std::size_t>(col - 1) < row.size() ? row.substr(static_cast<std::size_t>(col - 1), bytes) : "";
         t.expected = expected;
         t.rect = QRect((col - 1) * CellWidth, 0, static_cast<int>(bytes) * CellWidth, CellHeight);
@@ -168,7 +222,7 @@ class ChartFigureSweep : public test::ChartFixture {
       cellsAt(columns - 10, 10, ShortHeadDate(cursor));
       // What the strip draws on the row stands apart from the dates.
       if (signal)
-        for (test::ShownText t : rec.TextsIn(QRect(stripLeft, 0, room.width() - stripLeft, CellHeight), room))
+        for (ShownText t : rec.TextsIn(QRect(stripLeft, 0, room.width() - stripLeft, CellHeight), room))
           if (t.rect.top() == 1 && t.rect.left() >= stripLeft) {  // the strip stands a pixel down
             t.rect.setHeight(1);
             title.push_back(t);
@@ -176,10 +230,10 @@ class ChartFigureSweep : public test::ChartFixture {
       const std::string name = "title row, layout " + std::to_string(layout) + (signal ? ", signal results" : "");
       out.push_back({name, title});
       const QRect scale(0, 3 * CellHeight - CellHeight, 6 * CellWidth, w->Panel(1)->height() + 2 * CellHeight);
-      std::vector<test::ShownText> labels;
-      for (const test::ShownText& t : rec.TextsIn(scale, room))
+      std::vector<ShownText> labels;
+      for (const ShownText& t : rec.TextsIn(scale, room))
         if (!t.text.empty() && (std::isdigit(static_cast<unsigned char>(t.text[0])) || t.text[0] == '-')) labels.push_back(t);
-      out.push_back({"price scale, layout " + std::to_string(layout), labels});
+      out.push_back(FigureField{"price scale, layout " + std::to_string(layout), labels});
       delete w;
     }
     return out;
@@ -188,13 +242,13 @@ class ChartFigureSweep : public test::ChartFixture {
   // The lower panels' legends, scale labels and the cursor's readout in them, for every
   // indicator the 指数 and 売買 panels show, each at the left legend and beside another at
   // the right, with the cursor on the newest bar and on the oldest shown.
-  Shown LowerPanels() {
+  static Shown LowerPanels() {
     Shown out;
-    test::ChildFrame frame;
-    FormGrph* w = OpenInFrame(frame, test::kGold);
+    ChildFrame frame;
+    FormGrph* w = OpenInFrame(frame, kGold);
     if (!w) return out;
-    test::ChildFrame::SubOf(w)->showMaximized();
-    test::ChildFrame::Settle();
+    ChildFrame::SubOf(w)->showMaximized();
+    ChildFrame::Settle();
     ChartState& s = w->state();
     QWidget* area = Area(w);
     // Each panel under the prices (layouts 3 and 5): both would leave the prices too little
@@ -213,10 +267,10 @@ class ChartFigureSweep : public test::ChartFixture {
         s.words[static_cast<std::size_t>(left)] = static_cast<std::int32_t>(0x80u | 1u | (0x7u << 8));
         s.words[static_cast<std::size_t>(right)] = static_cast<std::int32_t>(0x80u | 2u | (0x7u << 8));
         for (const bool oldest : {false, true}) {
-          test::TextRecorder rec(AreaPicture(w));
+          TextRecorder rec(AreaPicture(w));
           s.cursor = oldest ? s.firstShown : std::min(s.bars.BarLast, s.lastShown);
           w->Redraw(7);
-          test::ChildFrame::Settle();
+          ChildFrame::Settle();
           const QRect room = area->rect();
           QRect lower;
           for (int k = 2; k <= 3; ++k)
@@ -225,10 +279,10 @@ class ChartFigureSweep : public test::ChartFixture {
           // from each other: the legend's words are cells, cleared by filling them, which
           // the recorder cannot see.
           lower.setTop(lower.top() - CellHeight);
-          std::vector<test::ShownText> texts;
-          for (const test::ShownText& t : rec.TextsIn(lower, room))
+          std::vector<ShownText> texts;
+          for (const ShownText& t : rec.TextsIn(lower, room))
             if (t.text.find_first_of("0123456789") != std::string::npos) texts.push_back(t);
-          out.push_back({"indicators " + std::to_string(left) + " and " + std::to_string(right) +
+          out.push_back(FigureField{"indicators " + std::to_string(left) + " and " + std::to_string(right) +
                              (oldest ? ", cursor on the oldest bar" : ", cursor on the newest bar"),
                          texts});
         }
@@ -248,7 +302,7 @@ class ChartFigureSweep : public test::ChartFixture {
       CellScreen cells(g0);
       g0.setBackColor(QColor(255, 255, 255));
       g0.clear();
-      test::TextRecorder rec(g0);
+      TextRecorder rec(g0);
       const std::string field = ScreenDouble("###,###,###,##0", total);
       SignSummaryView view;
       view.rows = {"header", "-------------   " + field + std::string(12, ' ') + field + std::string(12, ' ') + field};
@@ -260,19 +314,19 @@ class ChartFigureSweep : public test::ChartFixture {
       DrawSignSummary(c, SignMarkTable{}, view);
       // The three rows stand ten pixels apart, closer than a line of the font is high: a
       // text is held apart from those of its own row.
-      std::vector<test::ShownText> texts;
-      for (test::ShownText t : rec.Texts(g0.image().rect()))
+      std::vector<ShownText> texts;
+      for (ShownText t : rec.Texts(g0.image().rect()))
         if (t.rect.top() >= 11) {
           t.room.setHeight(g0.height());
           texts.push_back(t);
         }
       const std::vector<QRect> figures = SignSummaryFigures(g0.width());
-      for (test::ShownText& t : texts)
+      for (ShownText& t : texts)
         for (std::size_t k = 0; k < figures.size(); ++k)
           if (t.rect.intersects(figures[k]) && t.rect.top() == figures[k].top())
             t.expected = k % 2 == 0 ? LeftTrim(SignSummaryTotal(view.rows[1], static_cast<int>(k / 2))) : k == 5 ? "99999" : "9999";
-      for (test::ShownText& t : texts) t.rect.setHeight(1);
-      out.push_back({"summary, totals " + field, texts});
+      for (ShownText& t : texts) t.rect.setHeight(1);
+      out.push_back(FigureField{"summary, totals " + field, texts});
     }
     return out;
   }
@@ -282,16 +336,16 @@ class ChartFigureSweep : public test::ChartFixture {
   static Shown ResultList() {
     Shown out;
     for (const char* display : {"   ####0", "####0.00", "####0.000"}) {
-      std::vector<test::ShownText> texts;
+      std::vector<ShownText> texts;
       // Differences of thousands of points are everyday on an index near 40,000; the
       // largest a float holds may show the overflow form.
       for (const float diff : {0.0f, 1000.0f, -1000.0f, 40000.25f, -40000.25f, 99999.0f, -99999.0f, 3.4e38f, -3.4e38f}) {
         const std::string column = SignColumn(20261216, -1e9, diff, display);
         const int places = SignDiffPlaces(display);
-        test::ShownText t;
+        ShownText t;
         t.text = LeftTrim(column.substr(18, static_cast<std::size_t>(places)));
         t.expected = Signed(diff, places - kSignDiffPlaces - (places > kSignDiffPlaces ? 1 : 0));
-        t.fit = std::abs(diff) <= 40000.25f ? test::Fit::Whole : test::Fit::OrOverflow;
+        t.fit = std::abs(diff) <= 40000.25f ? Fit::Whole : Fit::OrOverflow;
         texts.push_back(t);
       }
       for (std::size_t i = 0; i < texts.size(); ++i) texts[i].rect = QRect(static_cast<int>(i) * 2, 0, 1, 1);
@@ -303,7 +357,7 @@ class ChartFigureSweep : public test::ChartFixture {
   // The comparison table of an index of two decimals near its largest prices, and of a
   // commodity in whole yen: every row reads as its label, the base price and the four
   // differences, apart.
-  Shown Comparison() {
+  static Shown Comparison() {
     Shown out;
     for (const auto& [display, base] : {std::pair{std::string("####0.00"), 41430.45f}, {std::string("   #,##0"), 7578.0f},
                                          {std::string("####0.00"), 99999.99f}}) {
@@ -327,7 +381,7 @@ class ChartFigureSweep : public test::ChartFixture {
       PanelTables t;
       const zano::ComparisonTable table = ComparisonRows(s, t, m);
       const std::array<std::string, 4> labels{"始値"_sj, "高値"_sj, "安値"_sj, "終値"_sj};
-      std::vector<test::ShownText> texts;
+      std::vector<ShownText> texts;
       std::vector<std::string> want1;
       for (const float p : newer) want1.push_back(LeftTrim(ScreenSingle(display, p)));
       auto row1 = Expect(Pieces(table.rows[1]), want1);
@@ -341,7 +395,7 @@ class ChartFigureSweep : public test::ChartFixture {
         for (auto& x : e) x.rect.translate(0, static_cast<int>(r + 2) * 2);
         texts.insert(texts.end(), e.begin(), e.end());
       }
-      out.push_back({"comparison table, " + display, texts});
+      out.push_back(FigureField{"comparison table, " + display, texts});
     }
     return out;
   }
@@ -350,7 +404,7 @@ class ChartFigureSweep : public test::ChartFixture {
   // in the product's own ticks (a tenth for whole units).
   static Shown Pointer() {
     Shown out;
-    std::vector<test::ShownText> texts;
+    std::vector<ShownText> texts;
     const struct {
       const char* display;
       double price;
@@ -359,40 +413,37 @@ class ChartFigureSweep : public test::ChartFixture {
                  {"###0.000", 1234.5678, "1234.568"}, {"####0.00", 0.004, "0.00"}};
     for (const auto& c : cases) {
       const std::string label = PointerLabel(c.display, "円"_sj, c.price, 20261216);
-      test::ShownText t;
+      ShownText t;
       t.text = label.substr(0, label.find("円"_sj));
       t.expected = c.want;
-      t.fit = test::Fit::Whole;
+      t.fit = Fit::Whole;
       t.rect = QRect(static_cast<int>(texts.size()) * 2, 0, 1, 1);
       texts.push_back(t);
     }
-    out.push_back({"pointer readout", texts});
+    out.push_back(FigureField{"pointer readout", texts});
     return out;
   }
 };
 
-TEST_F(ChartFigureSweep, EveryFigureReadsWholeAndApartInBothFonts) {
-  const std::vector<std::pair<const char*, std::function<Shown()>>> places{
-      {"date labels", [this] { return DateLabels(); }},
-      {"title row and price scale", [this] { return TitleAndScale(); }},
-      {"lower panels", [this] { return LowerPanels(); }},
-      {"signal summary", [] { return Summary(); }},
-      {"result list", [] { return ResultList(); }},
-      {"comparison table", [this] { return Comparison(); }},
-      {"pointer readout", [] { return Pointer(); }},
-  };
-  for (const test::SweepFont& font : test::SweepFonts()) {
-    test::AppFontScope scope(font.family);
-    for (const auto& [what, shown] : places) {
-      SCOPED_TRACE(std::string(font.what) + ", " + what);
-      const Shown sets = shown();
-      EXPECT_FALSE(sets.empty());
-      for (const auto& [where, texts] : sets) {
-        EXPECT_FALSE(texts.empty()) << where;
-        for (const std::string& f : test::SweepFailures(where, texts)) ADD_FAILURE() << f;
-      }
-    }
-  }
+// A row of one place: the chart's program made afresh, the place drawn in the font.
+FigureRow Row(const char* name, Shown (*place)()) {
+  return {name, [place](const SweepFont& font) {
+            ChartPlace program;
+            const AppFontScope scope(font.family);
+            return place();
+          }};
 }
 
 }  // namespace
+
+std::vector<FigureRow> ChartFigureRows() {
+  return {Row("ChartDateLabels", ChartPlace::DateLabels),
+          Row("ChartTitleAndScale", ChartPlace::TitleAndScale),
+          Row("ChartLowerPanels", ChartPlace::LowerPanels),
+          Row("ChartSignalSummary", ChartPlace::Summary),
+          Row("ChartResultList", ChartPlace::ResultList),
+          Row("ChartComparisonTable", ChartPlace::Comparison),
+          Row("ChartPointerReadout", ChartPlace::Pointer)};
+}
+
+}  // namespace zano::test

@@ -1,25 +1,28 @@
-// The account windows' money figures swept at their limits: the open-position list's totals
-// in its three layouts, the closed-position list's 小計, 繰越 and 合計 in its three, and the
-// account book's lines. Each line is read as the user reads it, its figures apart by their
+// The account windows' rows of the figure table: the open-position list's totals in its
+// three layouts, the closed-position list's 小計, 繰越 and 合計 in its three, and the
+// account book's lines, each read as the user reads it, its figures apart by their
 // blanks: a figure reads as its value (its thousands grouping aside) or, past what a
-// product's account meets, as the overflow form, never cut and never without its sign. A
-// new line of money joins the table.
-#include "FigureSweep.h"
+// product's account meets, as the overflow form. And the number boxes of the book's edit
+// panel and the broker settings.
+#include "FigureTable.h"
 
-#include "book/BookFixture.h"
 #include "ChildFrame.h"
 #include "Cp932.h"
+#include "NativePath.h"
+#include "ProgramFixture.h"
+#include "TestSupport.h"
 #include "book/BookFile.h"
 #include "book/FormBook.h"
+#include "brokers/BrokerFiles.h"
 #include "brokers/ProcCALCMODE.h"
+#include "closed/HistLines.h"
+#include "files/TradeFiles.h"
+#include "open/GoodLines.h"
 #include "program/Openers.h"
 #include "screen/KeyCodes.h"
 #include "screen/WindowList.h"
 #include "settings/ProcZANO.h"
 #include "windows/FormHelpers.h"
-#include "closed/HistLines.h"
-#include "files/TradeFiles.h"
-#include "open/GoodLines.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -28,15 +31,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-using namespace zano;
-using namespace zano::literals;
-
+namespace zano::test {
 namespace {
+
+using namespace zano::literals;
 
 // What a line of money must read as: its pieces, each a figure fed the value or a fixed text.
 struct MoneyLine {
@@ -133,8 +137,8 @@ std::vector<std::string> Pieces(const std::string& line) {
 }
 
 // The lines of money, each at every value.
-std::vector<std::pair<std::string, std::vector<test::ShownText>>> MoneyLines() {
-  std::vector<std::pair<std::string, std::vector<test::ShownText>>> out;
+std::vector<FigureField> MoneyLines() {
+  std::vector<FigureField> out;
   // Zero, money in millions, totals past 2^31, the largest a book line holds, and what
   // the account's sums hold at most, either sign.
   const std::int64_t values[] = {0, 12'345'678, 2'147'483'648, kBillions, 99'999'999'999, kSumsBound};
@@ -143,24 +147,51 @@ std::vector<std::pair<std::string, std::vector<test::ShownText>>> MoneyLines() {
       for (const std::int64_t v : {magnitude, -magnitude})
         for (const MoneyLine& l : row.lines(v)) {
           const std::vector<std::string> shown = Pieces(l.line);
-          std::vector<test::ShownText> texts;
+          std::vector<ShownText> texts;
           for (std::size_t i = 0; i < std::max(shown.size(), l.pieces.size()); ++i) {
-            test::ShownText t;
+            ShownText t;
             t.text = i < shown.size() ? shown[i] : std::string();
             t.expected = i < l.pieces.size() ? l.pieces[i] : std::string("(nothing)");
-            t.fit = (v < 0 ? -v : v) > row.everyday ? test::Fit::OrOverflow : test::Fit::Whole;
+            t.fit = (v < 0 ? -v : v) > row.everyday ? Fit::OrOverflow : Fit::Whole;
             t.rect = QRect(static_cast<int>(i) * 2, 0, 1, 1);  // pieces stand apart by their blanks
             texts.push_back(t);
           }
-          out.push_back({row.name + ", " + Digits(v) + ": \"" + cp932ToUtf8(l.line) + "\"", texts});
+          out.push_back(FigureField{row.name + ", " + Digits(v) + ": \"" + cp932ToUtf8(l.line) + "\"", texts});
         }
   return out;
 }
 
-class AccountFigureSweep : public test::BookFixture {
- protected:
+// A commodity-futures broker folder with one account (fiscal start 0401) whose book holds
+// a deposit and a withdrawal in the period seen on 2007-03-15, the message files, and the
+// account windows' openers.
+class AccountPlace : public ProgramFixture {
+ public:
+  static constexpr std::int32_t kDate = 20070315;
+  AccountPlace() { SetUp(); }
+  ~AccountPlace() override { TearDown(); }
+  void TestBody() override {}
+
   void SetUp() override {
-    BookFixture::SetUp();
+    ProgramFixture::SetUp();
+    for (const char* f : {"FUN.DEF", "MSG.DEF", "CHK.DEF"})
+      std::filesystem::copy_file(std::filesystem::path(ZANO_DATA_DIR) / f, home() / f);
+    std::filesystem::create_directories(nativePath(folder));
+    DataRec r = DataRecParse(DataRecBlank());
+    r.code = "A1";
+    r.name = utf8ToCp932("口座") + r.code;
+    r.level = "1";
+    r.fiscalStart = "0401";
+    EXPECT_EQ(DataRecWrite(folder, 1, r), BrokerStatus::Ok);
+    std::string bytes;
+    for (const BookEntry& e : std::vector<BookEntry>{{20060501, 3, 0, 1, 50000, "in"}, {20061001, 3, 0, 2, 10000, "out"}}) {
+      const auto rec = BookRecBytes(e);
+      EXPECT_TRUE(rec.has_value());
+      if (rec) bytes += *rec;
+    }
+    writeFile(nativePath(AccountFile(folder, "BOOK", 1, ".DAT")), bytes);
+    AccountSums s;
+    s.cash = {0, 0, 0, 40000};
+    writeFile(nativePath(AccountFile(folder, "DATA", 1, ".DAT")), SumsText(s));
     BookInstall();
     Forms().FormAddWidth = 8 * 15;
     Forms().FormAddHeight = 28 * 15;
@@ -168,36 +199,36 @@ class AccountFigureSweep : public test::BookFixture {
   void TearDown() override {
     ResetForms();
     ResetWindowList();
-    CalcFixture::TearDown();
+    ProgramFixture::TearDown();
   }
 
   // The number boxes of the account windows, opened in the frame of the first size, at
   // the size they open at and maximised.
-  std::vector<std::pair<std::string, std::vector<test::ShownText>>> Boxes() {
-    std::vector<std::pair<std::string, std::vector<test::ShownText>>> out;
+  std::vector<FigureField> Boxes() {
+    std::vector<FigureField> out;
     // Each opened, then its boxes brought up as the user does.
-    const std::vector<std::pair<std::string, std::function<void(test::ChildFrame&)>>> windows{
+    const std::vector<std::pair<std::string, std::function<void(ChildFrame&)>>> windows{
         {"帳簿's edit panel",
-         [this](test::ChildFrame& frame) {
+         [this](ChildFrame& frame) {
            Openers().Trading.BookShow(folder, 1, {1, 1}, 1, kDate);
-           test::ChildFrame::Settle();
+           ChildFrame::Settle();
            if (auto* book = qobject_cast<FormBook*>(frame.ActiveForm())) book->Run(KeyCodes.F1);
          }},
-        {"取引先設定", [this](test::ChildFrame&) { CalcModeShow(folder, 5, 1, kDate); }},
+        {"取引先設定", [this](ChildFrame&) { CalcModeShow(folder, 5, 1, kDate); }},
     };
     for (const auto& [name, open] : windows) {
-      test::ChildFrame frame;
+      ChildFrame frame;
       open(frame);
-      test::ChildFrame::Settle();
+      ChildFrame::Settle();
       QWidget* w = frame.ActiveForm();
       if (!w) {
         ADD_FAILURE() << name << " did not open";
         continue;
       }
       for (const bool maximised : {false, true}) {
-        if (maximised) test::ChildFrame::SubOf(w)->showMaximized();
-        test::ChildFrame::Settle();
-        out.push_back({name + (maximised ? ", maximised" : ", first size"), test::NumberBoxes(*w)});
+        if (maximised) ChildFrame::SubOf(w)->showMaximized();
+        ChildFrame::Settle();
+        out.push_back(FigureField{name + (maximised ? ", maximised" : ", first size"), NumberBoxes(*w), {}});
       }
       if (auto* book = dynamic_cast<FormBook*>(w)) book->model().saveEnabled = false;
       w->close();
@@ -205,25 +236,26 @@ class AccountFigureSweep : public test::BookFixture {
     }
     return out;
   }
+
+  const std::string folder = BrokerFolder(0);
 };
 
-TEST_F(AccountFigureSweep, EveryMoneyFigureReadsWholeOrAsTheOverflowForm) {
-  for (const test::SweepFont& font : test::SweepFonts()) {
-    test::AppFontScope scope(font.family);
-    Zano().ScreenFont = font.screenFont;
-    const std::vector<std::pair<const char*, std::function<std::vector<std::pair<std::string, std::vector<test::ShownText>>>()>>>
-        places{{"lines of money", [] { return MoneyLines(); }}, {"number boxes", [this] { return Boxes(); }}};
-    for (const auto& [what, shown] : places) {
-      SCOPED_TRACE(std::string(font.what) + ", " + what);
-      const auto sets = shown();
-      EXPECT_FALSE(sets.empty());
-      for (const auto& [where, texts] : sets) {
-        EXPECT_FALSE(texts.empty()) << where;
-        for (const std::string& f : test::SweepFailures(where, texts)) ADD_FAILURE() << f;
-      }
-    }
-  }
-  Zano().ScreenFont.clear();
+}  // namespace
+
+std::vector<FigureRow> AccountFigureRows() {
+  return {{"AccountMoneyLines",
+           [](const SweepFont& font) {
+             AccountPlace program;
+             const AppFontScope scope(font.family);
+             Zano().ScreenFont = font.screenFont;
+             return MoneyLines();
+           }},
+          {"AccountNumberBoxes", [](const SweepFont& font) {
+             AccountPlace program;
+             const AppFontScope scope(font.family);
+             Zano().ScreenFont = font.screenFont;
+             return program.Boxes();
+           }}};
 }
 
-}  // namespace
+}  // namespace zano::test

@@ -1,0 +1,37 @@
+#pragma once
+// The table of every place the program draws a figure or a date label, each fed the values
+// at the limits of its source and the product with the most decimals, drawn in both fonts
+// the program meets (FigureSweep.h): the text reads as the value formatted or as the
+// overflow form, lies whole inside the part of the picture that shows, and no two texts
+// cover each other. A new field joins the table as a row in the rows file of its area;
+// nothing else is written for it.
+#include "FigureSweep.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zano::test {
+
+// One set of texts of a place, held to the rules on its own (one scroll position, one
+// value, one size of the window), with the figures it must show.
+struct FigureField {
+  std::string where;
+  std::vector<ShownText> texts;
+  std::vector<Figure> figures;
+};
+
+struct FigureRow {
+  const char* name;  // letters, digits and underscores: the test's name
+  // Makes the program the place needs, draws it in `font` (the row makes the font the
+  // application's and the screen's as the place meets it) and reads back what it shows.
+  std::function<std::vector<FigureField>(const SweepFont& font)> fields;
+};
+
+// The rows of each area.
+std::vector<FigureRow> ChartFigureRows();
+std::vector<FigureRow> SheetFigureRows();
+std::vector<FigureRow> AccountFigureRows();
+std::vector<FigureRow> BoxFigureRows();
+
+}  // namespace zano::test
