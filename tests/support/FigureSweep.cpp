@@ -43,7 +43,14 @@ TextRecorder::TextRecorder(Picture& picture) : picture_(picture) {
   };
 }
 
-TextRecorder::~TextRecorder() { picture_.onText = nullptr; }
+TextRecorder::TextRecorder(PictureWidget& widget) : TextRecorder(widget.picture()) {
+  widget_ = &widget;
+  onWidget_ = true;
+}
+
+TextRecorder::~TextRecorder() {
+  if (!onWidget_ || widget_) picture_.onText = nullptr;
+}
 
 std::vector<ShownText> TextRecorder::Texts(const QRect& room) const {
   std::vector<ShownText> out = texts_;

@@ -8,6 +8,7 @@
 #include "Picture.h"
 
 #include <QFont>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -49,6 +50,9 @@ struct Figure {
 class TextRecorder {
  public:
   explicit TextRecorder(Picture& picture);
+  // A window's picture: the window may be deleted while the recorder still holds what
+  // it read, and the recorder then leaves the picture alone.
+  explicit TextRecorder(PictureWidget& widget);
   ~TextRecorder();
   TextRecorder(const TextRecorder&) = delete;
   TextRecorder& operator=(const TextRecorder&) = delete;
@@ -61,6 +65,8 @@ class TextRecorder {
 
  private:
   Picture& picture_;
+  QPointer<PictureWidget> widget_;
+  bool onWidget_ = false;
   std::vector<ShownText> texts_;
 };
 

@@ -38,13 +38,10 @@ QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
 std::string B(const QString& text) { return qStringToCp932(text); }
 bool IsEnd(const QString& item) { return item == QStringLiteral("*"); }
 
-QLineEdit* NumberBox(QWidget* parent, const QString& name, int width, int top = 9999) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(name);
+QLineEdit* SettingBox(QWidget* parent, const QString& name, int width, int top = 9999) {
+  QLineEdit* box = NumberBox(parent, name, width, top);
   box->setAlignment(Qt::AlignRight);
-  box->setValidator(new QIntValidator(0, top, box));
   box->resize(width, kRow - 2);
-  SelectAllOnLeave(box);
   return box;
 }
 
@@ -149,13 +146,13 @@ SignPanel::SignPanel(QWidget* parent, SignPanelHooks hooks) : QFrame(parent), ho
     settings_.push_back({words[0], box, words[1]});
     return words[1];
   };
-  textSason_ = NumberBox(sign_, QStringLiteral("TextSason_0"), 44);
+  textSason_ = SettingBox(sign_, QStringLiteral("TextSason_0"), 44);
   setting("損失率", textSason_, "%で損切");
-  textSaeki_ = NumberBox(sign_, QStringLiteral("TextSaeki_0"), 44);
+  textSaeki_ = SettingBox(sign_, QStringLiteral("TextSaeki_0"), 44);
   setting("利益率", textSaeki_, "%で利食");
-  textRitu_ = NumberBox(sign_, QStringLiteral("TextRitu_0"), 56, 99999);
+  textRitu_ = SettingBox(sign_, QStringLiteral("TextRitu_0"), 56, 99999);
   setting("差額の", textRitu_, "倍で差損計算");
-  textCalc_ = NumberBox(sign_, QStringLiteral("TextCalc"), 44, 99999);
+  textCalc_ = SettingBox(sign_, QStringLiteral("TextCalc"), 44, 99999);
   textCalc_->setText(QStringLiteral("250"));
   labelCalc_ = setting("算出期間", textCalc_, "日");
   const auto check = [&](const char* name, const char* caption) {
@@ -206,7 +203,7 @@ SignPanel::SignPanel(QWidget* parent, SignPanelHooks hooks) : QFrame(parent), ho
     const char* between[] = {"%～", "%まで", tail};
     text(head);
     for (int i = 0; i < 3; ++i) {
-      boxes[static_cast<std::size_t>(i)] = NumberBox(auto_, QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i), 44);
+      boxes[static_cast<std::size_t>(i)] = SettingBox(auto_, QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i), 44);
       boxes[static_cast<std::size_t>(i)]->move(x, y);
       x += 46;
       text(between[i]);

@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -176,6 +177,17 @@ void NumberBox(QLineEdit* box) {
   for (int step = 0; step < 40 && needs(font) > room && font.pointSizeF() > 5; ++step)
     font.setPointSizeF(font.pointSizeF() - 0.25);
   if (font != box->font()) box->setFont(font);
+}
+
+QLineEdit* NumberBox(QWidget* parent, const QString& name, int width, int top) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(name);
+  box->setFixedWidth(width);
+  box->setValidator(new QIntValidator(0, top, box));
+  box->setMaxLength(static_cast<int>(QString::number(top).size()));
+  SelectAllOnLeave(box);
+  NumberBox(box);
+  return box;
 }
 
 // ---- Resizable windows and dialogs --------------------------------------------------------

@@ -149,6 +149,11 @@ void SelectAllOnLeave(QLineEdit* box);
 // font, the desktop's own) is set smaller until the largest value it takes shows whole.
 void NumberBox(QLineEdit* box);
 
+// A new box `width` pixels wide for a whole number from 0 to `top`, named `name`: it
+// takes no more digits than `top` has, selects its text on leaving and shows its largest
+// value whole, as above.
+QLineEdit* NumberBox(QWidget* parent, const QString& name, int width, int top);
+
 // ---- Resizable windows and dialogs --------------------------------------------------------
 
 // True when the form's inner height is 32 pixels or less or its inner width 256 or less

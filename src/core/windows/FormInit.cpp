@@ -294,15 +294,6 @@ QLineEdit* Box(QWidget* parent, const QString& name, int width) {
   return box;
 }
 
-// A number box that takes no more than its field in the file holds (`top` 999 for the
-// three-character fields of the port record, 9999 for the row limits).
-QLineEdit* NumberBox(QWidget* parent, const QString& name, int width, int top) {
-  QLineEdit* box = Box(parent, name, width);
-  box->setValidator(new QIntValidator(0, top, box));
-  box->setMaxLength(top > 999 ? 4 : 3);
-  return box;
-}
-
 QSlider* Bar(QWidget* parent, const QString& name) {
   auto* bar = Named(new QSlider(Qt::Horizontal, parent), name);
   bar->setRange(0, 255);

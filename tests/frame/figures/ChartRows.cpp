@@ -104,7 +104,7 @@ class ChartPlace : public ProgramFixture {
     return w;
   }
   static QWidget* Area(FormGrph* w) { return w->findChild<QWidget*>(QStringLiteral("Grph0")); }
-  static Picture& AreaPicture(FormGrph* w) { return static_cast<PictureWidget*>(Area(w))->picture(); }
+  static PictureWidget& AreaPicture(FormGrph* w) { return *static_cast<PictureWidget*>(Area(w)); }
 
   // A difference as a product of `decimals` decimals shows it: its sign before a rise.
   static std::string Signed(double v, int decimals) {
@@ -432,6 +432,25 @@ FigureRow Row(const char* name, Shown (*place)()) {
             const AppFontScope scope(font.family);
             return place();
           }};
+}
+
+// A place reads the window's texts and then deletes the window while its recorder still
+// holds them: the recorder ends after the window without touching the picture it watched.
+TEST(ChartFigureRecorder, OutlivesTheWindowItRead) {
+  ChartPlace program;
+  ChildFrame frame;
+  std::vector<ShownText> texts;
+  {
+    FormGrph* w = ChartPlace::OpenInFrame(frame, kGold);
+    ASSERT_NE(w, nullptr);
+    TextRecorder rec(ChartPlace::AreaPicture(w));
+    w->Redraw(7);
+    ChildFrame::Settle();
+    const QRect room = ChartPlace::Area(w)->rect();
+    delete w;
+    texts = rec.Texts(room);
+  }
+  EXPECT_FALSE(texts.empty());
 }
 
 }  // namespace
