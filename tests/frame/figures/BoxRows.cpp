@@ -10,12 +10,16 @@
 #include "scan/SortPanel.h"
 #include "settings/Registry.h"
 #include "windows/FormHelpers.h"
+#include "windows/FormInit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
 
 #include <functional>
 
@@ -109,6 +113,47 @@ FigureRow Row(const char* name, std::function<void(BoxPlace&)> open, std::functi
           }};
 }
 
+// A dialog the program runs modally: `run` opens it the program's way; while it waits for
+// the user, every page of it is read, then it is cancelled.
+FigureRow DialogRow(const char* name, std::function<void()> run) {
+  return {name, [name, run](const SweepFont& font) {
+            std::vector<FigureField> out;
+            BoxPlace program;
+            const AppFontScope scope(font.family);
+            Zano().ScreenFont = font.screenFont;
+            program.frame = std::make_unique<MDIZano>();
+            program.frame->show();
+            ChildFrame::Settle();
+            bool read = false;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+              auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+              if (!dialog || read) return;
+              read = true;
+              // Each page of a tabbed dialog in turn, as the user turns to it.
+              const QList<QTabWidget*> tabs = dialog->findChildren<QTabWidget*>();
+              const int pages = tabs.isEmpty() ? 1 : tabs.front()->count();
+              for (int page = 0; page < pages; ++page) {
+                if (!tabs.isEmpty()) tabs.front()->setCurrentIndex(page);
+                QCoreApplication::processEvents();
+                out.push_back(FigureField{std::string(name) + ", page " + std::to_string(page + 1),
+                                          NumberBoxes(*dialog), {}});
+              }
+              dialog->reject();
+            });
+            poll.start(20);
+            run();
+            poll.stop();
+            if (!read) ADD_FAILURE() << name << " did not open";
+            std::size_t boxes = 0;
+            for (const FigureField& f : out) boxes += f.texts.size();
+            if (read && boxes == 0) ADD_FAILURE() << name << " showed no number box";
+            program.frame.reset();
+            ChildFrame::Settle();
+            return out;
+          }};
+}
+
 }  // namespace
 
 std::vector<FigureRow> BoxFigureRows() {
@@ -133,6 +178,8 @@ std::vector<FigureRow> BoxFigureRows() {
           }),
       Row("DownloadBoxes", [](BoxPlace&) { Openers().Comms.HttpDataShow(); }),
       FrameRow("FrameBoxes"),
+      // 環境設定, opened as its menu item opens it.
+      DialogRow("SettingsDialogBoxes", [] { InitDialog(); }),
   };
 }
 
