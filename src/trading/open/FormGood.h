@@ -59,7 +59,9 @@ class FormGood : public ListWindowShell {
     QLabel* position = nullptr;  // 精算: the position it settles
     QFrame* orders = nullptr;
     std::array<QComboBox*, 3> lists{};
+    std::vector<std::pair<QPushButton*, QFont>> row;  // the row of buttons, each with its own font
   };
+  void PanelButtonsFit(Panel& p, int width);
   void PanelsBuild();
   void PanelsPlace();
   void PanelsSync(int editing);

@@ -241,6 +241,9 @@ void FormGood::PanelsBuild() {
       connect(p->fix, &QPushButton::clicked, this, [this] { PanelRun([this] { model_.PanelMemoFix(); }); });
       buttons->addWidget(p->fix);
     }
+    for (QPushButton* b : p->buttons) p->row.emplace_back(b, b->font());
+    for (QPushButton* b : {p->cancel, p->fix})
+      if (b) p->row.emplace_back(b, b->font());
     buttons->addStretch(1);
     column->addLayout(buttons);
     p->frame->hide();
@@ -267,12 +270,33 @@ void FormGood::PanelRun(const std::function<void()>& command) {
   Refresh();
 }
 
+// A window too narrow for a panel's row of buttons in their fonts sets their fonts smaller
+// until every caption reads whole; a wider one gives the fonts back.
+void FormGood::PanelButtonsFit(Panel& p, int width) {
+  const QMargins m = p.frame->layout()->contentsMargins();
+  const int room = width - m.left() - m.right() - 2 * p.frame->frameWidth();
+  const auto needs = [&] {
+    int sum = 0;
+    for (const auto& [b, base] : p.row) sum += b->sizeHint().width() + 2;
+    return sum;
+  };
+  for (const auto& [b, base] : p.row)
+    if (b->font() != base) b->setFont(base);
+  for (qreal down = 0.5; needs() > room && down < 6; down += 0.5)
+    for (const auto& [b, base] : p.row) {
+      QFont f = base;
+      f.setPointSizeF(base.pointSizeF() - down);
+      b->setFont(f);
+    }
+}
+
 void FormGood::PanelsPlace() {
   const int w = width(), h = height();
   // The rows a panel leaves in view above it show whole: its top goes up to the foot of
   // the last of them, never across the middle of another position's row.
   const int rollTop = roll_->mapTo(this, QPoint(0, 0)).y();
   for (auto& p : panels_) {
+    PanelButtonsFit(*p, w);
     const int ph = p->frame->sizeHint().height();
     int top = std::max(0, h - ph - 7 * CellHeight - 5);
     if (top > rollTop) top = rollTop + (top - rollTop) / CellHeight * CellHeight;

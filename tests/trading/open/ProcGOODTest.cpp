@@ -693,6 +693,8 @@ TEST_F(FormGoodTest, TheSettlementPanelNamesThePositionItSettles) {
     EXPECT_TRUE(label->isVisible());
     EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << "the position is cut";
     EXPECT_TRUE(panel->rect().contains(label->geometry()));
+    // Every button and box of the panel is whole and in reach, its captions read whole.
+    CheckWindowReach(form);
     const std::string text = label->text().toStdString();
     EXPECT_TRUE(positions.count(text)) << text;
     named.insert(text);
