@@ -414,7 +414,7 @@ TEST_F(FirstSizeWindows, EveryControlIsInReachAtEachSize) {
     const char* shows = nullptr;  // the panel `then` brings up
   };
   // The windows themselves are checked in the table over every window; here what it cannot
-  // express: panels a window brings up once it is open, and the windows not yet in it.
+  // express: panels a window brings up once it is open.
   const std::vector<Case> cases = {
       // The signal panel with the test's results and the automatic search's ranges.
       {"the chart's signal panel",
@@ -426,7 +426,6 @@ TEST_F(FirstSizeWindows, EveryControlIsInReachAtEachSize) {
        click({"CommandSign", "CommandSEEK", "CheckAuto"}), "PictureAuto"},
       {"the open positions' new-order panel", [&] { Openers().Trading.GoodShow(folder, 1, {1, 1}, 2, date); },
        press({Qt::Key_F2}), "PictureShinki"},
-      {"the quotes", [&] { Openers().Comms.HttpRealShow(); }},
   };
   const auto check = [](QWidget* form, const char* size) {
     SCOPED_TRACE(size);
