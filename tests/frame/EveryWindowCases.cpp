@@ -50,6 +50,7 @@ std::vector<WindowCase> EveryWindowCases(const std::string& folder, const std::f
       {"FormHttpPage", [&t] { t.Comms.HttpPageShow(); }, "Check4_0", Qt::Key_F2, true},
       {"FormHttpCorp", [&t] { t.Comms.HttpCorpShow(); }, "Check4_0", Qt::Key_F2, true},
       {"FormHttpGrph", [&t] { t.Comms.HttpGrphShow(); }, "Check4_0", Qt::Key_F2, true},
+      {"FormHttpReal", [&t] { t.Comms.HttpRealShow(); }, "ROLL", Qt::Key_F2, true},
       // From the window it belongs to, by its key.
       {"FormGrphList",
        [&t, d] {
@@ -67,7 +68,7 @@ const std::set<std::string>& WindowsOutsideTheCases() {
       // Not in the table yet: each joins it with its opener, its main control and a key.
       "FormCall", "FormCodeInit", "FormConvCorp", "FormConvDate", "FormData", "FormDataFile", "FormDate",
       "FormDisc", "FormFile", "FormFileDate", "FormGoodGrph", "FormGoodList", "FormHost",
-      "FormHostSet", "FormHttpReal", "FormInfoLine", "FormInit", "FormInitCorp", "FormInitGrph", "FormMailSend",
+      "FormHostSet", "FormInfoLine", "FormInit", "FormInitCorp", "FormInitGrph", "FormMailSend",
       "FormMemo", "FormMenu", "FormPass", "FormSeek", "FormTermHttp", "VInfo",
   };
   return outside;

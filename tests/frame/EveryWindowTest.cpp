@@ -1,6 +1,7 @@
 // Every window of scripts/screens.list, opened through its opener as the user opens it, in
 // the frame at its first size, then maximised, then restored: after each the keys are in
-// the window, with its main control, and the checks of WindowChecks() hold; then one key
+// the window, with its main control, and the checks of WindowChecks() hold (every control
+// in reach and apart, captions and the message line whole); then one key
 // of its function line reaches it and Escape closes it. Again with every file read refused,
 // for the windows that read files: what the opening tells comes first, and the keys are
 // the window's after it. A new window joins the table.
@@ -34,6 +35,20 @@ namespace {
 using WindowCheck = std::function<std::string(QWidget* form)>;
 const std::vector<std::pair<const char*, WindowCheck>>& WindowChecks() {
   static const std::vector<std::pair<const char*, WindowCheck>> checks = {
+      // Restored, the window stands whole in the frame's child area.
+      {"the window in the area",
+       [](QWidget* form) -> std::string {
+         const QMdiSubWindow* sub = ChildFrame::SubOf(form);
+         if (!sub || sub->isMaximized() || !sub->mdiArea()) return {};
+         const QRect area = sub->mdiArea()->viewport()->rect();
+         if (area.contains(sub->geometry())) return {};
+         return "the window " + std::to_string(sub->width()) + "x" + std::to_string(sub->height()) + " at " +
+                std::to_string(sub->x()) + "," + std::to_string(sub->y()) + " past the area " +
+                std::to_string(area.width()) + "x" + std::to_string(area.height());
+       }},
+      {"controls in reach", ControlsOutOfReach},
+      {"controls apart", ControlsCovering},
+      {"captions whole", CaptionsCut},
       {"the message line", MessageLineFaults},
   };
   return checks;

@@ -381,7 +381,7 @@ TEST_F(FirstSizeWindows, TheFirstCommandAfterTheLoginOpensInFront) {
   }
 }
 
-// Each window the frame opens, at its first size, maximised and restored, and opened from
+// Each panel a window brings up, at its first size, maximised and restored, and opened from
 // the maximised menu and restored: every control in reach and apart from the others, every
 // caption and the message line whole.
 TEST_F(FirstSizeWindows, EveryControlIsInReachAtEachSize) {
@@ -412,12 +412,10 @@ TEST_F(FirstSizeWindows, EveryControlIsInReachAtEachSize) {
     std::function<void()> open;
     std::function<void(QWidget*)> then = {};
     const char* shows = nullptr;  // the panel `then` brings up
-    bool fromMaximisedToo = true;  // also opened from the maximised menu
   };
+  // The windows themselves are checked in the table over every window; here what it cannot
+  // express: panels a window brings up once it is open.
   const std::vector<Case> cases = {
-      {"the master editor", [&] { Openers().MarketData.RateShow("", kGold, date); }},
-      {"the price entry", [&] { Openers().MarketData.RegsShow(1, "", kGold, date, 3); }, {}, nullptr, false},
-      {"the chart", [&] { Openers().ChartData.GrphShow(1, 0, "", 0, kGold, date, 3, -1, PositionNone); }},
       // The signal panel with the test's results and the automatic search's ranges.
       {"the chart's signal panel",
        [&] {
@@ -426,27 +424,8 @@ TEST_F(FirstSizeWindows, EveryControlIsInReachAtEachSize) {
          Openers().ChartData.GrphShow(1, 0, "", 0, kGold, date, 3, -1, PositionNone);
        },
        click({"CommandSign", "CommandSEEK", "CheckAuto"}), "PictureAuto"},
-      {"the contract-month list", [&] { Openers().Sheets.ListLineShow(1, "", kGold, date, 3, 1, 0); }},
-      {"the broker list", [&] { Openers().Trading.CalcShow(2, 1, date); }},
-      {"the scan", [&] { Openers().ChartData.SortShow(1, 0, "", kGold, date, 3, -1, PositionNone); }},
-      {"the market data sheet", [&] { Openers().Sheets.ListShow(1, "", kGold, date, 3); }},
-      {"the conversion",
-       [&] { Openers().MarketData.ConvShow((store->root() / "NONE.CSV").string(), date, date, 19700101, 0); }},
-      {"the broker settings", [&] { Openers().Trading.CalcModeShow(folder, 1, 1, date); }},
-      {"the open positions", [&] { Openers().Trading.GoodShow(folder, 1, {1, 1}, 2, date); }},
-      {"the closed positions", [&] { Openers().Trading.HistShow(folder, 1, {1, 1}, 2, 0, date); }},
-      {"the account book", [&] { Openers().Trading.BookShow(folder, 1, {1, 1}, 2, date); }},
-      {"the news list", [&] { Openers().Comms.InfoShow(1, "CN07", date); }},
-      {"the support mail", [&] { Openers().Comms.MailShow(); }},
-      {"the stock search", [&] { Openers().Core.FormSeekCorp("1000"); }},
       {"the open positions' new-order panel", [&] { Openers().Trading.GoodShow(folder, 1, {1, 1}, 2, date); },
        press({Qt::Key_F2}), "PictureShinki"},
-      {"the quotes", [&] { Openers().Comms.HttpRealShow(); }},
-      {"the update", [&] { Openers().Comms.HttpTestShow(); }},
-      {"the data server", [&] { Openers().Comms.HttpDataShow(); }},
-      {"the page service", [&] { Openers().Comms.HttpPageShow(); }},
-      {"the stock service", [&] { Openers().Comms.HttpCorpShow(); }},
-      {"the chart service", [&] { Openers().Comms.HttpGrphShow(); }},
   };
   const auto check = [](QWidget* form, const char* size) {
     SCOPED_TRACE(size);
@@ -455,7 +434,6 @@ TEST_F(FirstSizeWindows, EveryControlIsInReachAtEachSize) {
   // Each window in a frame of its own, started with the menu normal or maximised.
   for (const bool fromMaximised : {false, true}) {
     for (const Case& c : cases) {
-      if (fromMaximised && !c.fromMaximisedToo) continue;
       SCOPED_TRACE(std::string(c.name) + (fromMaximised ? ", opened from the maximised menu" : ""));
       Store("Hand.WindowState", fromMaximised ? "2" : "0");
       MDIZano& f = Start();

@@ -266,11 +266,22 @@ void FormGrphList::resizeEvent(QResizeEvent* event) {
     b->move(x, kEditTop);
     x -= 4;
   }
-  comboCode_->setGeometry(0, kEditTop, 160, 22);
-  comboCase_->setGeometry(164, kEditTop, 190, 22);
-  textData_->setGeometry(358, kEditTop, std::max(20, x + 4 - 10 - 358), 22);
+  // Left of the buttons: where the window is narrow the two boxes give up width in their
+  // proportion, so that nothing lies under a button and the value box keeps room to type.
+  int code = 160, kind = 190;
+  const int room = x - 6 - 8 - 40;
+  if (room < code + kind) {
+    code = std::max(20, room * 160 / 350);
+    kind = std::max(20, room - code);
+  }
+  comboCode_->setGeometry(0, kEditTop, code, 22);
+  comboCase_->setGeometry(code + 4, kEditTop, kind, 22);
+  const int textLeft = code + 4 + kind + 4;
+  textData_->setGeometry(textLeft, kEditTop, std::max(20, x - 6 - textLeft), 22);
   CommandEscPlace(this, false);
   pictureMsg_->setGeometry(0, h - 42, std::max(0, w - 150), 26);
+  // The check box stands whole in its strip, however tall the style draws it.
+  checkGrph_->move(8, std::max(0, (pictureMsg_->height() - checkGrph_->height()) / 2));
   checkFile_->move(8, h - 58);
   Layout();
   funShift_ = -1;

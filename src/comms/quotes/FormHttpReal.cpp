@@ -140,7 +140,8 @@ FormHttpReal::FormHttpReal(QWidget* parent)
     CommandEsc[i]->setObjectName(QStringLiteral("CommandEsc_%1").arg(i));
     CommandEsc[i]->resize(i == 0 ? 120 : 66, 24);
   }
-  CommandEsc[1]->setShortcut(Qt::Key_Escape);
+  // Esc reaches the window from every control of it (Escape), at once: a shortcut would
+  // press the button only after its animation.
   connect(CommandEsc[0], &QPushButton::clicked, this, [this] { ReadHttp(); });
   connect(CommandEsc[1], &QPushButton::clicked, this, [this] { Close(); });
   connect(CommandEsc[2], &QPushButton::clicked, this, [this] { Reread(); });
@@ -189,6 +190,8 @@ void FormHttpReal::Load() {
     ModeFun(false);
     ModeMsg(false);
   }
+  // The quotes take the keys: they move the highlight and open a chart.
+  ROLL->setFocus();
 }
 
 void FormHttpReal::closeEvent(QCloseEvent* event) {
@@ -508,6 +511,11 @@ bool FormHttpReal::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == ROLL && type == QEvent::KeyPress && focusTag_ == "ROLL") {
     auto* key = static_cast<QKeyEvent*>(event);
+    // Esc is the cancel button's, as in every window, not a key of the quotes.
+    if (key->key() == Qt::Key_Escape) {
+      Escape();
+      return true;
+    }
     const int vk = VirtualKey(key->key(), key->modifiers() & Qt::KeypadModifier);
     const int mapped = vk > 0 && vk < 256 ? KeyCodeMap[static_cast<std::size_t>(vk)] : 0;
     if (mapped != 0) {
@@ -567,6 +575,14 @@ bool FormHttpReal::eventFilter(QObject* watched, QEvent* event) {
 bool FormHttpReal::Running() const { return !CommandEsc[0]->isEnabled(); }
 
 bool FormHttpReal::CloseEnabled() const { return CommandEsc[1]->isEnabled(); }
+
+ListWindowShell::KeyTake FormHttpReal::KeyFirst(QKeyEvent& event, int, int) {
+  return event.key() == Qt::Key_Escape ? KeyTake::Go : KeyTake::Pass;
+}
+
+void FormHttpReal::Escape() {
+  if (CommandEsc[1]->isEnabled()) CommandEsc[1]->click();
+}
 
 void FormHttpReal::Close() {
   if (Running()) {

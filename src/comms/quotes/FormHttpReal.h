@@ -68,7 +68,9 @@ class FormHttpReal : public ListWindowShell, public RealWindow {
   // The keys are the panels' (ROLL's), the function-key line one set.
   void Command(int code, int) override { RealKey(code); }
   void FunSet(int) override {}
-  KeyTake KeyFirst(QKeyEvent&, int, int) override { return KeyTake::Pass; }
+  // Only Esc is the shell's (the cancel button); every other key is the quotes' own.
+  KeyTake KeyFirst(QKeyEvent& event, int, int) override;
+  void Escape() override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -270,7 +270,10 @@ bool PlaceRestore(QWidget* outer, const std::string& stem, QSize minimum, bool s
     const std::string kept = reg.RegGet(stem + ".WindowState");
     if (!kept.empty()) {
       const int v = ValInt(kept);
-      outer->setWindowState(v == 2 ? Qt::WindowMaximized : v == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+      const Qt::WindowStates want = v == 2 ? Qt::WindowMaximized : v == 1 ? Qt::WindowMinimized : Qt::WindowNoState;
+      // A child window set to the state it is in already forgets the geometry it goes back
+      // to, and comes back from the next maximise at its frame's smallest size.
+      if (want != (outer->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) outer->setWindowState(want);
     }
   }
   return !top.empty();

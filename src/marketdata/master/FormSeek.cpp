@@ -356,6 +356,9 @@ FormSeekCorp::FormSeekCorp(QWidget* parent) : QWidget(parent), group_(Seek().See
   setAttribute(Qt::WA_DeleteOnClose);
   static const char* const headings[3] = {"コード", "銘柄名", ""};
   c_.Build(this, headings);
+  // A child of the frame, unlike the search dialog: it stands whole in the frame's area at
+  // the frame's first size, which is a few rows lower than the dialog's list.
+  c_.List1->setMinimumHeight(232);
 
   c_.Wire(this, [this] { Search(); }, [this](int row) { Chosen(row); });
   connect(c_.Command3, &QPushButton::clicked, this, [this] { Outer()->close(); });
