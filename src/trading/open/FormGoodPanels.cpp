@@ -271,23 +271,28 @@ void FormGood::PanelRun(const std::function<void()>& command) {
 }
 
 // A window too narrow for a panel's row of buttons in their fonts sets their fonts smaller
-// until every caption reads whole; a wider one gives the fonts back.
+// until every caption reads whole; a wider one gives the fonts back. Each button is kept at
+// least as wide as its caption, which the row's layout then honours.
 void FormGood::PanelButtonsFit(Panel& p, int width) {
   const QMargins m = p.frame->layout()->contentsMargins();
   const int room = width - m.left() - m.right() - 2 * p.frame->frameWidth();
+  const auto need = [](const QPushButton* b) {
+    return b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 4;
+  };
   const auto needs = [&] {
     int sum = 0;
-    for (const auto& [b, base] : p.row) sum += b->sizeHint().width() + 2;
+    for (const auto& [b, base] : p.row) sum += need(b) + 2;
     return sum;
   };
   for (const auto& [b, base] : p.row)
     if (b->font() != base) b->setFont(base);
-  for (qreal down = 0.5; needs() > room && down < 6; down += 0.5)
+  for (qreal down = 0.5; needs() > room && down < 4; down += 0.5)
     for (const auto& [b, base] : p.row) {
       QFont f = base;
       f.setPointSizeF(base.pointSizeF() - down);
       b->setFont(f);
     }
+  for (const auto& [b, base] : p.row) b->setMinimumWidth(need(b));
 }
 
 void FormGood::PanelsPlace() {
@@ -336,6 +341,7 @@ void FormGood::PanelsSync(int editing) {
       p->buttons[i]->setText(Q(s.caption[i]));
       p->buttons[i]->setEnabled(s.enabled[i]);
     }
+    PanelButtonsFit(*p, width());
     if (p->search) {
       p->search->setVisible(s.searchShown);
       p->search->setDefault(s.searchShown);
