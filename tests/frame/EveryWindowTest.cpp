@@ -76,13 +76,7 @@ class EveryWindow : public FrameFixture {
   void SetUp() override {
     FrameFixture::SetUp();
     AddOptionProduct();
-    Zano().InstanceKey = "CTRL0003.$$$";
-    Reg().Key = "CTRL0003.$$$";
-    Reg().RegSave("1");
-    Forms().FormAddWidth = 8 * 15;
-    Forms().FormAddHeight = 28 * 15;
-    Reg().Key = "Hand.WindowState";
-    Reg().RegSave("0");
+    FirstSizeFrame(true);
     previous = setMessageHandler([this](const MessageRequest& r) {
       told.push_back(r.text.toStdString());
       // What is told while a window is made, before it stands in front, leaves the keys

@@ -166,6 +166,21 @@ class FrameFixture : public ::testing::Test {
     Record();
   }
 
+  // The frame of the program's first size: this instance's key taken, and the frame
+  // metrics of the style the child windows are drawn in (4-pixel borders, a 24-pixel
+  // caption); `normalMenu` stores the product menu's normal state.
+  static void FirstSizeFrame(bool normalMenu) {
+    Zano().InstanceKey = "CTRL0003.$$$";
+    Reg().Key = "CTRL0003.$$$";
+    Reg().RegSave("1");
+    Forms().FormAddWidth = 8 * 15;
+    Forms().FormAddHeight = 28 * 15;
+    if (normalMenu) {
+      Reg().Key = "Hand.WindowState";
+      Reg().RegSave("0");
+    }
+  }
+
   void TearDown() override {
     made.clear();
     ResetFrameProgramState();

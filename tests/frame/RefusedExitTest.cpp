@@ -25,13 +25,7 @@ class RefusedExit : public FrameFixture {
  protected:
   void SetUp() override {
     FrameFixture::SetUp();
-    Zano().InstanceKey = "CTRL0003.$$$";
-    Reg().Key = "CTRL0003.$$$";
-    Reg().RegSave("1");
-    Forms().FormAddWidth = 8 * 15;
-    Forms().FormAddHeight = 28 * 15;
-    Reg().Key = "Hand.WindowState";
-    Reg().RegSave("0");
+    FirstSizeFrame(true);
     previous = setMessageHandler([this](const MessageRequest& r) {
       asked.push_back(r.text);
       return answer;

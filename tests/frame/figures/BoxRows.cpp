@@ -35,11 +35,7 @@ class BoxPlace : public FrameFixture {
 
   void SetUp() override {
     FrameFixture::SetUp();
-    Zano().InstanceKey = "CTRL0003.$$$";
-    Reg().Key = "CTRL0003.$$$";
-    Reg().RegSave("1");
-    Forms().FormAddWidth = 8 * 15;
-    Forms().FormAddHeight = 28 * 15;
+    FirstSizeFrame(false);
     previousAnswer = setMessageHandler([](const MessageRequest&) { return AnsOk; });
   }
   void TearDown() override {
@@ -49,6 +45,19 @@ class BoxPlace : public FrameFixture {
     ResetForms();
     Zano().ScreenFont.clear();
     FrameFixture::TearDown();
+  }
+
+  // The frame of the first size, its grids' figures in `font`'s screen font (the row holds
+  // the application font's scope).
+  void FrameShow(const SweepFont& font) {
+    Zano().ScreenFont = font.screenFont;
+    frame = std::make_unique<MDIZano>();
+    frame->show();
+    ChildFrame::Settle();
+  }
+  void FrameEnd() {
+    frame.reset();
+    ChildFrame::Settle();
   }
 
   using FrameFixture::store;
@@ -62,16 +71,12 @@ FigureRow FrameRow(const char* name) {
   return {name, [name](const SweepFont& font) {
             BoxPlace program;
             const AppFontScope scope(font.family);
-            Zano().ScreenFont = font.screenFont;
-            program.frame = std::make_unique<MDIZano>();
-            program.frame->show();
-            ChildFrame::Settle();
+            program.FrameShow(font);
             // The bar shows its date when the product menu is closed.
             program.frame->mdiArea()->closeAllSubWindows();
             ChildFrame::Settle();
             std::vector<FigureField> out{{name, NumberBoxes(*program.frame), {}}};
-            program.frame.reset();
-            ChildFrame::Settle();
+            program.FrameEnd();
             return out;
           }};
 }
@@ -83,10 +88,7 @@ FigureRow Row(const char* name, std::function<void(BoxPlace&)> open, std::functi
             std::vector<FigureField> out;
             BoxPlace program;
             const AppFontScope scope(font.family);
-            Zano().ScreenFont = font.screenFont;
-            program.frame = std::make_unique<MDIZano>();
-            program.frame->show();
-            ChildFrame::Settle();
+            program.FrameShow(font);
             const QList<QMdiSubWindow*> before = program.frame->mdiArea()->subWindowList();
             open(program);
             const auto opened = [&]() -> QMdiSubWindow* {
@@ -107,8 +109,7 @@ FigureRow Row(const char* name, std::function<void(BoxPlace&)> open, std::functi
               out.push_back(FigureField{std::string(name) + (maximised ? ", maximised" : ", first size"),
                                         NumberBoxes(*sub->widget()), {}});
             }
-            program.frame.reset();
-            ChildFrame::Settle();
+            program.FrameEnd();
             return out;
           }};
 }
@@ -120,10 +121,7 @@ FigureRow DialogRow(const char* name, std::function<void()> run) {
             std::vector<FigureField> out;
             BoxPlace program;
             const AppFontScope scope(font.family);
-            Zano().ScreenFont = font.screenFont;
-            program.frame = std::make_unique<MDIZano>();
-            program.frame->show();
-            ChildFrame::Settle();
+            program.FrameShow(font);
             bool read = false;
             QTimer poll;
             QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -148,8 +146,7 @@ FigureRow DialogRow(const char* name, std::function<void()> run) {
             std::size_t boxes = 0;
             for (const FigureField& f : out) boxes += f.texts.size();
             if (read && boxes == 0) ADD_FAILURE() << name << " showed no number box";
-            program.frame.reset();
-            ChildFrame::Settle();
+            program.FrameEnd();
             return out;
           }};
 }
