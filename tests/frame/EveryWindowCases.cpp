@@ -3,9 +3,13 @@
 
 #include "ChildFrame.h"
 #include "FrameFixture.h"
+#include "NativePath.h"
+#include "files/TradeFiles.h"
 
 #include <QApplication>
 #include <QTest>
+
+#include <fstream>
 
 namespace zano::test {
 
@@ -15,6 +19,23 @@ namespace {
 void Press(Qt::Key key) {
   ChildFrame::Settle();
   if (QWidget* keys = QApplication::focusWidget()) QTest::keyClick(keys, key);
+}
+
+// Account 1 of the brokers' folder holds a sold PP11 position, for the position windows'
+// analyses.
+void Position(const std::string& folder) {
+  Trade t;
+  t.kind = kSoldOpen;
+  t.code = "PP11";
+  t.month = 20240800;
+  t.units = 1;
+  t.open = 20240501;
+  t.openPrice = 9000;
+  t.display = "   ####0";
+  std::string hist = EmptyHist(), give = EmptyGive();
+  if (TradeBytes(t, hist, give) != TradeFieldStatus::Ok) return;
+  std::ofstream(nativePath(AccountFile(folder, "HIST", 1, ".DAT")), std::ios::binary) << hist;
+  std::ofstream(nativePath(AccountFile(folder, "GIVE", 1, ".DAT")), std::ios::binary) << give;
 }
 
 }  // namespace
@@ -52,6 +73,13 @@ std::vector<WindowCase> EveryWindowCases(const std::string& folder, const std::f
       {"FormHttpGrph", [&t] { t.Comms.HttpGrphShow(); }, "Check4_0", Qt::Key_F2, true},
       {"FormHttpReal", [&t] { t.Comms.HttpRealShow(); }, "ROLL", Qt::Key_F2, true},
       // From the window it belongs to, by its key.
+      {"FormGoodList",
+       [&t, d, folder] {
+         Position(folder);
+         t.Trading.GoodShow(folder, 1, {1, 1}, 2, d);
+         Press(Qt::Key_Period);
+       },
+       "", Qt::Key_F2, true},
       {"FormGrphList",
        [&t, d] {
          t.ChartData.GrphShow(1, 0, "", 0, kGold, d, 3, -1, PositionNone);
@@ -67,7 +95,7 @@ const std::set<std::string>& WindowsOutsideTheCases() {
       "FormOpen", "MDIZano",
       // Not in the table yet: each joins it with its opener, its main control and a key.
       "FormCall", "FormCodeInit", "FormConvCorp", "FormConvDate", "FormData", "FormDataFile", "FormDate",
-      "FormDisc", "FormFile", "FormFileDate", "FormGoodGrph", "FormGoodList", "FormHost",
+      "FormDisc", "FormFile", "FormFileDate", "FormGoodGrph", "FormHost",
       "FormHostSet", "FormInfoLine", "FormInit", "FormInitCorp", "FormInitGrph", "FormMailSend",
       "FormMemo", "FormMenu", "FormPass", "FormSeek", "FormTermHttp", "VInfo",
   };
