@@ -80,6 +80,13 @@ std::vector<WindowCase> EveryWindowCases(const std::string& folder, const std::f
          Press(Qt::Key_Period);
        },
        "", Qt::Key_F2, true},
+      {"FormGoodGrph",
+       [&t, d, folder] {
+         Position(folder);
+         t.Trading.GoodShow(folder, 1, {1, 1}, 2, d);
+         Press(Qt::Key_Comma);
+       },
+       "Grid1", Qt::Key_F2, true},
       {"FormGrphList",
        [&t, d] {
          t.ChartData.GrphShow(1, 0, "", 0, kGold, d, 3, -1, PositionNone);
@@ -95,7 +102,7 @@ const std::set<std::string>& WindowsOutsideTheCases() {
       "FormOpen", "MDIZano",
       // Not in the table yet: each joins it with its opener, its main control and a key.
       "FormCall", "FormCodeInit", "FormConvCorp", "FormConvDate", "FormData", "FormDataFile", "FormDate",
-      "FormDisc", "FormFile", "FormFileDate", "FormGoodGrph", "FormHost",
+      "FormDisc", "FormFile", "FormFileDate", "FormHost",
       "FormHostSet", "FormInfoLine", "FormInit", "FormInitCorp", "FormInitGrph", "FormMailSend",
       "FormMemo", "FormMenu", "FormPass", "FormSeek", "FormTermHttp", "VInfo",
   };

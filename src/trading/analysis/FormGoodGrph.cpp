@@ -122,7 +122,8 @@ FormGoodGrph::FormGoodGrph(PosList list, QWidget* parent) : QWidget(parent), mod
     auto* b = new QPushButton(QString::fromUtf8(commands[i]), picture2_);
     b->setObjectName(QStringLiteral("Command2_%1").arg(i));
     b->setFocusPolicy(Qt::NoFocus);
-    b->setGeometry(8, 8 + 22 * 8 + 20 + 30 * (i == 0 ? 0 : i - 1), 100, 26);
+    // Under the last check box (its foot at 208), 4 pixels apart.
+    b->setGeometry(8, 8 + 22 * 8 + 28 + 30 * (i == 0 ? 0 : i - 1), 100, 26);
     if (i != 0) {
       b->setVisible(false);
       b->setEnabled(false);
@@ -187,6 +188,8 @@ FormGoodGrph::FormGoodGrph(PosList list, QWidget* parent) : QWidget(parent), mod
   resize(760, 420);
   DataRead();
   MsgLineShow(64, *msgCells_);
+  // The grid takes the window's keys, as the user reads the positions with them.
+  grid1_->setFocus();
   OnActivation(this, [this] { WindowActivate(this, false, true, false); });
 }
 
@@ -206,6 +209,8 @@ void FormGoodGrph::DataRead() {
     model_.options.check[static_cast<std::size_t>(i)] = check1_[static_cast<std::size_t>(i)]->isChecked();
   model_.options.amount = option1_[1]->isChecked();
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Hidden while it fills, the grid would hand its keys on: it takes them back after.
+  const bool keys = grid1_->hasFocus();
   grid1_->setVisible(false);
   grid1_->setFixedRows(0);
   grid1_->setRows(1);
@@ -226,6 +231,7 @@ void FormGoodGrph::DataRead() {
   pictureGrph_->update();
   if (grid1_->rows() > 1) grid1_->setFixedRows(1);
   grid1_->setVisible(true);
+  if (keys) grid1_->setFocus();
   QApplication::restoreOverrideCursor();
   PlaceRoll();
   if (n > 0) {
