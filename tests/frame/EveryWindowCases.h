@@ -24,6 +24,9 @@ struct WindowCase {
 // AddOptionProduct): `folder` the brokers' data folder, `root` the store's.
 std::vector<WindowCase> EveryWindowCases(const std::string& folder, const std::filesystem::path& root);
 
+// The modal dialogs, which run their own loop: their table lives beside its driver.
+std::set<std::string> EveryDialogName();
+
 // The windows of scripts/screens.list that are not among the cases, each for its reason.
 const std::set<std::string>& WindowsOutsideTheCases();
 

@@ -222,6 +222,7 @@ TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
 TEST_F(EveryWindow, TheTableHoldsEveryWindowOfTheScreensList) {
   std::set<std::string> inTable;
   for (const WindowCase& w : EveryWindowCases({}, {})) inTable.insert(w.name);
+  inTable.merge(EveryDialogName());
   std::ifstream list(std::filesystem::path(ZANO_SOURCE_DIR) / "scripts/screens.list");
   ASSERT_TRUE(list);
   std::string line;

@@ -1,0 +1,193 @@
+// Every modal dialog of scripts/screens.list, opened as the program opens it (its menu item,
+// its opener, or the key or button of the window it comes from) over a frame at its first
+// size. While the dialog's own loop waits for the user: the keys are inside it, on its main
+// control; every page of it holds every control in reach, apart and with its caption whole;
+// then Escape, pressed where the keys are, closes it. A new dialog joins the table.
+#include "FrameFixture.h"
+#include "EveryWindowCases.h"
+#include "ChildFrame.h"
+#include "WindowReach.h"
+#include "main/MDIZano.h"
+#include "windows/FormFileDate.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace zano;
+using namespace zano::test;
+
+namespace {
+
+struct DialogCase {
+  const char* name;                  // its form name, as scripts/screens.list names it
+  std::function<void(MDIZano&)> run;  // opens it the program's way; returns when it is closed
+  const char* keys;                  // its main control, which holds the keys as it opens
+};
+
+// The frame's menu item `name`, chosen as the user chooses it.
+std::function<void(MDIZano&)> Menu(const char* name) {
+  return [name](MDIZano& frame) {
+    QAction* item = frame.Item(QString::fromLatin1(name));
+    if (!item) item = frame.findChild<QAction*>(QString::fromLatin1(name));
+    if (!item) {
+      ADD_FAILURE() << "no menu item " << name;
+      return;
+    }
+    item->trigger();
+  };
+}
+
+// The button `button` of the dialog the first step runs, clicked once that dialog waits.
+std::function<void(MDIZano&)> Within(std::function<void(MDIZano&)> first, const char* button) {
+  return [first, button](MDIZano& frame) {
+    bool clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* outer = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!outer || clicked) return;
+      clicked = true;
+      auto* b = outer->findChild<QAbstractButton*>(QString::fromLatin1(button));
+      if (!b) {
+        ADD_FAILURE() << "no button " << button << " in " << outer->objectName().toStdString();
+        outer->reject();
+        return;
+      }
+      // Clicked after this round, so the inner dialog's loop runs outside the poll.
+      QTimer::singleShot(0, b, [b, outer] {
+        b->click();
+        QPointer<QDialog> still(outer);
+        QTimer::singleShot(0, [still] {
+          if (still) still->reject();
+        });
+      });
+    });
+    poll.start(20);
+    first(frame);
+    poll.stop();
+  };
+}
+
+// A key pressed in the child window the opener shows, where the keys are.
+std::function<void(MDIZano&)> KeyIn(std::function<void()> open, Qt::Key key) {
+  return [open, key](MDIZano&) {
+    open();
+    ChildFrame::Settle();
+    if (QWidget* keys = QApplication::focusWidget()) QTest::keyClick(keys, key);
+  };
+}
+
+std::vector<DialogCase> EveryDialogCase(const std::string& folder) {
+  OpenerTable& t = Openers();
+  return {
+      {"FormPass", Menu("MenuOptionPass"), "sPASS"},
+      {"FormInit", Menu("MenuOptionInit"), "i2ANS_6"},
+      {"FormInitCorp", Menu("MenuOptionCorp"), "Check4_0"},
+      {"FormHostSet", Menu("MenuOptionHost"), "Text1_0"},
+      {"VInfo", Menu("MenuHelpAbout"), "Command1"},
+      {"FormConvDate", Menu("MenuFileConvFile"), "ComboFile"},
+      {"FormData", Menu("MenuFileData"), "TextName"},
+      {"FormFile", Menu("MenuFileFile"), "ComboMode"},
+  };
+}
+
+class EveryDialog : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    AddOptionProduct();
+    Forms().FormAddWidth = 8 * 15;
+    Forms().FormAddHeight = 28 * 15;
+    Reg().Key = "Hand.WindowState";
+    Reg().RegSave("0");
+    previous = setMessageHandler([this](const MessageRequest& r) {
+      told.push_back(r.text.toStdString());
+      return AnsOk;
+    });
+  }
+  void TearDown() override {
+    ChildFrame::Settle();
+    setMessageHandler(previous);
+    ResetForms();
+    FrameFixture::TearDown();
+  }
+  MessageHandler previous;
+  std::vector<std::string> told;
+};
+
+// What is wrong with where the keys are as `dialog` waits: outside it, or not on `main`.
+std::string DialogKeysFault(const QDialog* dialog, const char* main) {
+  const QWidget* keys = QApplication::focusWidget();
+  if (!keys) return "no widget has the keys";
+  if (keys != dialog && !dialog->isAncestorOf(keys))
+    return "the keys are outside the dialog, with " + keys->objectName().toStdString() + " (" +
+           keys->metaObject()->className() + ")";
+  // A combo box's or spin box's own text box is that control's part.
+  const QWidget* control = keys;
+  while (control && control != dialog && control->objectName().isEmpty()) control = control->parentWidget();
+  const QString name = control ? control->objectName() : QString();
+  if (name != QString::fromUtf8(main))
+    return "the keys are with " + name.toStdString() + " (" + keys->metaObject()->className() + "), not " + main;
+  return {};
+}
+
+TEST_F(EveryDialog, OpensWithItsFirstInputInReachAndClosesWithEscape) {
+  const std::string folder = Env().DataDir + "$$13\\";
+  for (const DialogCase& c : EveryDialogCase(folder)) {
+    SCOPED_TRACE(c.name);
+    MDIZano frame;
+    frame.show();
+    ChildFrame::Settle();
+    bool read = false, escaped = false;
+    QPointer<QDialog> seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || read) return;
+      read = true;
+      seen = dialog;
+      ChildFrame::Settle();
+      EXPECT_EQ(DialogKeysFault(dialog, c.keys), "");
+      // Each page of a tabbed dialog in turn, as the user turns to it.
+      const QList<QTabWidget*> tabs = dialog->findChildren<QTabWidget*>();
+      const int pages = tabs.isEmpty() ? 1 : tabs.front()->count();
+      for (int page = 0; page < pages; ++page) {
+        if (!tabs.isEmpty()) tabs.front()->setCurrentIndex(page);
+        ChildFrame::Settle();
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        EXPECT_EQ(ControlsOutOfReach(dialog), "");
+        EXPECT_EQ(ControlsCovering(dialog), "");
+        EXPECT_EQ(CaptionsCut(dialog), "");
+      }
+      if (!tabs.isEmpty()) tabs.front()->setCurrentIndex(0);
+      ChildFrame::Settle();
+      QWidget* keys = QApplication::focusWidget();
+      QTest::keyClick(keys ? keys : dialog, Qt::Key_Escape);
+      ChildFrame::Settle();
+      escaped = !seen || !seen->isVisible();
+      // Left open, the test closes it so the table goes on.
+      if (seen && seen->isVisible()) seen->reject();
+    });
+    poll.start(20);
+    c.run(frame);
+    poll.stop();
+    EXPECT_TRUE(read) << c.name << " did not open";
+    EXPECT_TRUE(escaped) << "Escape left " << c.name << " open";
+    ChildFrame::Settle();
+  }
+}
+
+}  // namespace
+
+std::set<std::string> zano::test::EveryDialogName() {
+  std::set<std::string> names;
+  for (const DialogCase& c : EveryDialogCase({})) names.insert(c.name);
+  return names;
+}
