@@ -116,7 +116,7 @@ FigureRow Row(const char* name, std::function<void(BoxPlace&)> open, std::functi
 
 // A dialog the program runs modally: `run` opens it the program's way; while it waits for
 // the user, every page of it is read, then it is cancelled.
-FigureRow DialogRow(const char* name, std::function<void()> run) {
+FigureRow DialogRow(const char* name, std::function<void(BoxPlace&)> run) {
   return {name, [name, run](const SweepFont& font) {
             std::vector<FigureField> out;
             BoxPlace program;
@@ -140,7 +140,7 @@ FigureRow DialogRow(const char* name, std::function<void()> run) {
               dialog->reject();
             });
             poll.start(20);
-            run();
+            run(program);
             poll.stop();
             if (!read) ADD_FAILURE() << name << " did not open";
             std::size_t boxes = 0;
@@ -176,7 +176,10 @@ std::vector<FigureRow> BoxFigureRows() {
       Row("DownloadBoxes", [](BoxPlace&) { Openers().Comms.HttpDataShow(); }),
       FrameRow("FrameBoxes"),
       // 環境設定, opened as its menu item opens it.
-      DialogRow("SettingsDialogBoxes", [] { InitDialog(); }),
+      DialogRow("SettingsDialogBoxes", [](BoxPlace&) { InitDialog(); }),
+      // The conversion's file and date dialog, from its menu item.
+      DialogRow("ConversionDialogBoxes",
+                [](BoxPlace& p) { p.frame->Item(QStringLiteral("MenuFileConvFile"))->trigger(); }),
   };
 }
 
