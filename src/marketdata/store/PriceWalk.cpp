@@ -152,7 +152,7 @@ bool YearFileWrite(YearFile& year, std::int64_t from, std::string_view bytes, st
     // Nothing of it was there before this walk: no file, rather than an empty one.
     year.file.close();
     std::error_code ec;
-    std::filesystem::remove(nativePath(year.path), ec);
+    sys::remove(nativePath(year.path), ec);
     year.count = 0;
     return false;
   }
