@@ -2,10 +2,13 @@
 // its opener, or the key or button of the window it comes from) over a frame at its first
 // size. While the dialog's own loop waits for the user: the keys are inside it, on its main
 // control; every page of it holds every control in reach, apart and with its caption whole;
-// then Escape, pressed where the keys are, closes it. A new dialog joins the table.
+// then Escape, pressed where the keys are, closes it. Again with every file read refused, for
+// the dialogs that read files: one that could read nothing says so and does not come up, or
+// comes up as it does otherwise. A new dialog joins the table.
 #include "FrameFixture.h"
 #include "EveryWindowCases.h"
 #include "ChildFrame.h"
+#include "ReadFile.h"
 #include "WindowReach.h"
 #include "main/MDIZano.h"
 #include "windows/FormFileDate.h"
@@ -20,6 +23,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 using namespace zano;
 using namespace zano::test;
@@ -30,6 +34,7 @@ struct DialogCase {
   const char* name;                  // its form name, as scripts/screens.list names it
   std::function<void(MDIZano&)> run;  // opens it the program's way; returns when it is closed
   const char* keys;                  // its main control, which holds the keys as it opens
+  bool readsFiles = false;           // its opening reads files: again with every read refused
 };
 
 // The frame's menu item `name`, chosen as the user chooses it.
@@ -140,12 +145,16 @@ std::string DialogKeysFault(const QDialog* dialog, const char* main) {
 
 TEST_F(EveryDialog, OpensWithItsFirstInputInReachAndClosesWithEscape) {
   const std::string folder = Env().DataDir + "$$13\\";
+  for (const bool refused : {false, true})
   for (const DialogCase& c : EveryDialogCase(folder)) {
-    SCOPED_TRACE(c.name);
+    if (refused && !c.readsFiles) continue;
+    SCOPED_TRACE(std::string(c.name) + (refused ? ", every read refused" : ""));
+    told.clear();
     MDIZano frame;
     frame.show();
     ChildFrame::Settle();
     bool read = false, escaped = false;
+    std::optional<ReadFaultScope> refusal;
     QPointer<QDialog> seen;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -153,6 +162,8 @@ TEST_F(EveryDialog, OpensWithItsFirstInputInReachAndClosesWithEscape) {
       if (!dialog || read) return;
       read = true;
       seen = dialog;
+      // The opening is over: what the user does next reads again.
+      refusal.reset();
       ChildFrame::Settle();
       EXPECT_EQ(DialogKeysFault(dialog, c.keys), "");
       // Each page of a tabbed dialog in turn, as the user turns to it.
@@ -176,8 +187,15 @@ TEST_F(EveryDialog, OpensWithItsFirstInputInReachAndClosesWithEscape) {
       if (seen && seen->isVisible()) seen->reject();
     });
     poll.start(20);
+    if (refused) refusal.emplace([](const std::filesystem::path&) { return ReadFault::Error; });
     c.run(frame);
     poll.stop();
+    refusal.reset();
+    if (refused && !read) {
+      // A dialog that could read nothing of what it shows says so and does not come up.
+      EXPECT_FALSE(told.empty()) << c.name << " neither came up nor told why";
+      continue;
+    }
     EXPECT_TRUE(read) << c.name << " did not open";
     EXPECT_TRUE(escaped) << "Escape left " << c.name << " open";
     ChildFrame::Settle();
