@@ -277,6 +277,8 @@ TEST_F(ThresholdListing, AmountsKeepABlankAfterTheirDateAtEveryMultiplier) {
   }
 }
 
+// Each value stands under its caption, in a field that holds what the indicator takes:
+// RCI and 乖離率 with their sign, an average on an index of tens of thousands whole.
 TEST_F(ThresholdListing, ValueColumnsAndCaptionsFollowTheLinesRead) {
   const struct Case {
     int n;
@@ -285,16 +287,24 @@ TEST_F(ThresholdListing, ValueColumnsAndCaptionsFollowTheLinesRead) {
     int line;  // the line the operand reads
     const char* values;
     const char* captions;
+    float before = 40;                 // what the line reads at the bar before
+    const char* display = "   ####0";  // the product's price template
   } cases[] = {
       {1, "#1", {2, 0, 0}, 1, "   25.00   40.00", "  2日-0   2日-1"},
       {2, "#1", {2, 0, 0}, 1, "      25      40", "  2日-0   2日-1"},  // a price: the display's last six
       {1, "#2", {5, 2, 0}, 2, "   40.00   25.00", "  5日-0   2日-0"},
       {1, "#3", {4, 3, 2}, 3, "   40.00   25.00", "  4日-0   2日-0"},
       {11, "SD", {4, 3, 2}, 3, "   40.00   25.00", "   %D-0    SD-0"},
+      // The bar before lies before the first one the rule reads, which starts at period 3.
+      {12, "#1", {3, 0, 0}, 1, " +25.00  -100.00", "   3日-0    3日-1", -100},
+      {8, "#1", {3, 0, 0}, 1, " +25.00   -99.50", "   3日-0    3日-1", -99.5f},
+      {2, "#1", {3, 0, 0}, 1, "   25.00  40000.25", "    3日-0     3日-1", 40000.25f, "####0.00"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.n << " " << c.operand);
+    SCOPED_TRACE(testing::Message() << c.n << " " << c.operand << " " << c.display);
+    in_.chart.display = c.display;
     for (int line = 1; line <= 3; ++line) Values(c.n, line, 40);
+    values_.Set(B(2), c.line, c.n, c.before);
     values_.Set(B(3), c.line, c.n, 25);
     ThresholdRule rule = Linked(1, 0);
     rule.texts[0] = c.operand;
@@ -304,8 +314,11 @@ TEST_F(ThresholdListing, ValueColumnsAndCaptionsFollowTheLinesRead) {
     ASSERT_EQ(result_.size(), 4u);
     const std::string trade = result_[1];
     EXPECT_EQ(trade.substr(0, 6), "250404");
-    EXPECT_EQ(trade.substr(trade.size() - 16), c.values);
-    EXPECT_EQ(cp932ToUtf8(ByteRight(result_.back(), 15)), c.captions);
+    EXPECT_TRUE(trade.ends_with(c.values)) << trade;
+    const std::string header = cp932ToUtf8(result_.back());
+    EXPECT_TRUE(header.ends_with(c.captions)) << header;
+    // The caption's last character stands over the value's.
+    EXPECT_EQ(ByteLen(result_.back()), ByteLen(trade)) << header << "\n" << trade;
   }
 }
 

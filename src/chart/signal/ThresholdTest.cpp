@@ -42,8 +42,9 @@ struct Operand {
   const std::string* text = nullptr;
 };
 
-// A trade's listing line: its date and side, the three columns, the indicator values.
-std::string TradeLine(const SignTrade& t, const SignAmounts& a, int signalDate, const std::string& values) {
+}  // namespace
+
+std::string ThresholdTradeLine(const SignTrade& t, const SignAmounts& a, int signalDate, const std::string& values) {
   std::string row = ShortDate(signalDate) + (t.side == 1 ? " 売り   "_sj : " 買い   "_sj);
   row += ShortDate(a.bestDate) + ScreenColumn(kAmount, a.best) + "  ";
   row += ShortDate(a.worstDate) + ScreenColumn(kAmount, a.worst) + "  ";
@@ -54,7 +55,23 @@ std::string TradeLine(const SignTrade& t, const SignAmounts& a, int signalDate, 
   return row + "  " + values;
 }
 
-}  // namespace
+std::string ThresholdSummaryLine(double best, double worst, double final) {
+  return "-------------   " + ScreenDouble(kTotal, best) + "    " + ScreenDouble(kTotal, worst) + "    " +
+         ScreenDouble(kTotal, final);
+}
+
+std::string ThresholdValueTemplate(int indicator, std::string_view display) {
+  if (indicator == kAverage) {
+    // An average is a price: a product quoted in tens of thousands with decimals needs
+    // every place of its own template, which the six last ones cut.
+    const std::string whole = LeftTrim(RightTrim(display));
+    return whole.size() > 6 ? whole : ByteRight(display, 6);
+  }
+  // RCI runs from -100 to 100 and 乖離率 below zero as often as above: their sign takes a
+  // place of its own, as in the value list.
+  if (indicator == kRci || indicator == kKairi) return "+##0.00";
+  return "##0.00";
+}
 
 const std::vector<std::string>& ThresholdOperators() {
   static const std::vector<std::string> texts{
@@ -227,7 +244,7 @@ ThresholdTotals SignLine(const ThresholdChart& in, const ThresholdRule& rule, in
   if (!out.listed) return out;
   std::stable_sort(trades.begin(), trades.end(), [](const SignTrade& a, const SignTrade& b) { return a.bar < b.bar; });
 
-  const std::string valueTemplate = n == kAverage ? ByteRight(chart.display, 6) : std::string("##0.00");
+  const std::string valueTemplate = ThresholdValueTemplate(n, chart.display);
   const int second = d == 1 ? 1 : d;  // the line of the second value
   for (const SignTrade& t : trades) {
     SignAmounts a = SignAmountsOf(t, settings.multiplier);
@@ -243,18 +260,19 @@ ThresholdTotals SignLine(const ThresholdChart& in, const ThresholdRule& rule, in
     const int before = d == 1 ? t.bar - 1 : t.bar;
     const std::string shown = ScreenSingle(valueTemplate, values.At(t.bar, 1, n)) + "  " +
                               ScreenSingle(valueTemplate, values.At(before, second, n));
-    keep(TradeLine(t, a, DateAt(bars, t.bar), shown));
+    keep(ThresholdTradeLine(t, a, DateAt(bars, t.bar), shown));
   }
-  keep("-------------   " + ScreenDouble(kTotal, out.best) + "    " + ScreenDouble(kTotal, out.worst) + "    " +
-       ScreenDouble(kTotal, out.final));
-  const auto caption = [](int p, const char* suffix) { return ScreenLong("##0", p) + "日"_sj + suffix; };
+  keep(ThresholdSummaryLine(out.best, out.worst, out.final));
+  // Each caption stands over its value, however wide the value's template.
+  const std::string wider(valueTemplate.size() > 6 ? valueTemplate.size() - 6 : 0, ' ');
+  const auto caption = [&wider](int p, const char* suffix) { return wider + ScreenLong("##0", p) + "日"_sj + suffix; };
   std::string captions;
   if (d == 1)
     captions = caption(periods[0], "-0 ") + caption(periods[0], "-1");
   else if (d == 2)
     captions = caption(periods[0], "-0 ") + caption(periods[1], "-0");
   else if (n == kSto)
-    captions = "   %D-0    SD-0";
+    captions = wider + "   %D-0 " + wider + "   SD-0";
   else
     captions = caption(periods[0], "-0 ") + caption(periods[2], "-0");
   keep("年月日 Signal(年月日   最大利益)(年月日   最大損失)(年月日   最終損益)"_sj + captions);

@@ -104,6 +104,15 @@ ThresholdTotals SignLine(const ThresholdChart& in, const ThresholdRule& rule, in
                          const std::array<int, 3>& periods, const IndexValueTable& values, SignMarkTable& marks,
                          std::vector<std::string>& result, SignDays& days);
 
+// The listing's lines. A trade: its signal date and side, the three columns (yymmdd and the
+// amount by "###,###,##0", "------" and "-" while it is open) and `values`. The totals by
+// "###,###,###,##0". The template the indicator's values are listed by on a product of
+// price template `display`.
+std::string ThresholdTradeLine(const SignTrade& trade, const SignAmounts& amounts, int signalDate,
+                               const std::string& values);
+std::string ThresholdSummaryLine(double best, double worst, double final);
+std::string ThresholdValueTemplate(int indicator, std::string_view display);
+
 // Before a drawing pass that computes: the tables of the tested indicators whose panels
 // the pass draws, and which are shown, are emptied. A repaint keeps them with its marks.
 void ThresholdPassStart(ResultTables& tables, const ChartState& s);

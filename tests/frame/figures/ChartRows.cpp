@@ -18,6 +18,7 @@
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
 #include "signal/SignTest.h"
+#include "signal/ThresholdTest.h"
 #include "text/ByteStrings.h"
 #include "text/ScreenNumber.h"
 #include "window/CursorMarks.h"
@@ -354,6 +355,99 @@ class ChartPlace : public ProgramFixture {
     return out;
   }
 
+  // The threshold list: each trade line's three amounts and the indicator values at the
+  // signal bar, and the summary's totals, at everyday sizes and at their fields' limits;
+  // the values of every indicator the test lists, an average on products of no, two and
+  // three decimals.
+  static Shown ThresholdList() {
+    Shown out;
+    // The field of the first character `at` (1-based, a double-byte character one) of `width`.
+    const auto field = [](const std::string& line, int at, int width, const std::string& expected, bool whole) {
+      ShownText t;
+      t.text = LeftTrim(SignRowChars(line, at, width));
+      t.expected = expected;
+      t.fit = whole ? Fit::Whole : Fit::OrOverflow;
+      return t;
+    };
+    // Grouped by thousands, or without the grouping where that does not fit `room`.
+    const auto money = [](double v, std::size_t room) {
+      const std::string digits = std::to_string(static_cast<long long>(std::abs(v)));
+      std::string grouped = digits;
+      for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) grouped.insert(static_cast<std::size_t>(i), ",");
+      const std::string sign = v < 0 ? "-" : "";
+      return sign.size() + grouped.size() <= room ? sign + grouped : sign + digits;
+    };
+    const auto place = [](std::vector<ShownText>& texts) {
+      for (std::size_t i = 0; i < texts.size(); ++i) texts[i].rect = QRect(static_cast<int>(i) * 2, 0, 1, 1);
+    };
+    {
+      std::vector<ShownText> texts;
+      SignTrade trade;
+      trade.side = 1;
+      trade.exitDate = 20261216;
+      // Up to nine digits of money either way is one trade of a large position (a column's
+      // first place stays blank).
+      for (const double amount : {0.0, 1234567.0, -1234567.0, 99999999.0, -99999999.0, 999999999.0, -999999999.0, 1e12,
+                                  -1e12}) {
+        SignAmounts a;
+        a.best = a.worst = a.final = amount;
+        a.bestDate = a.worstDate = 20261201;
+        const std::string line = ThresholdTradeLine(trade, a, 20261130, "");
+        for (const int at : {19, 38, 57}) texts.push_back(field(line, at, 11, money(amount, 10), std::abs(amount) < 1e9));
+      }
+      for (const double total : {0.0, 99999999999.0, -99999999999.0, 1e16, -1e16}) {
+        const std::string line = ThresholdSummaryLine(total, total, total);
+        for (const int at : {17, 36, 55}) texts.push_back(field(line, at, 15, money(total, 15), std::abs(total) < 1e12));
+      }
+      place(texts);
+      out.push_back({"threshold list, amounts and totals", texts});
+    }
+    // The values each indicator takes every day, and past them.
+    struct Values {
+      int indicator;
+      const char* display;
+      std::vector<float> everyday, beyond;
+    };
+    const std::vector<Values> table = {
+        {1, "   ####0", {0.0f, 50.5f, 100.0f}, {}},                                  // RSI
+        {11, "   ####0", {0.0f, 33.33f, 100.0f}, {}},                                // stochastics
+        {12, "   ####0", {-100.0f, -55.25f, 0.0f, 100.0f}, {}},                      // RCI
+        {8, "   ####0", {-99.99f, -3.5f, 150.25f}, {-1000.0f, 1000.0f}},              // 乖離率
+        {29, "   ####0", {0.0f, 150.0f, 999.99f}, {5000.0f}},                         // volume ratio
+        {2, "   ####0", {0.0f, 9000.0f, 99999.0f}, {1e7f}},                   // an average in whole yen
+        {2, "####0.00", {40000.25f, 41430.45f, 99999.99f}, {1e7f}},          // on an index
+        {2, "####0.000", {1.234f, 123.456f}, {1e7f}},                         // of three decimals
+    };
+    for (const Values& v : table) {
+      const std::string picture = ThresholdValueTemplate(v.indicator, v.display);
+      const int width = static_cast<int>(picture.size());
+      const std::size_t point = picture.find('.');
+      const int decimals = point == std::string::npos ? 0 : static_cast<int>(picture.size() - point - 1);
+      const bool signedPicture = picture[0] == '+';
+      std::vector<ShownText> texts;
+      for (const bool whole : {true, false})
+        for (const float value : whole ? v.everyday : v.beyond) {
+          const std::string values = ScreenSingle(picture, value) + "  " + ScreenSingle(picture, -value);
+          SignTrade trade;
+          trade.side = 2;
+          const std::string line = ThresholdTradeLine(trade, SignAmounts{}, 20261130, values);
+          for (const float shown : {value, -value}) {
+            // Only RCI and 乖離率 fall below zero.
+            if (shown < 0 && v.indicator != 8 && v.indicator != 12) continue;
+            const int at = 70 + (shown == value || value == 0 ? 0 : width + 2);
+            // A picture with a sign place shows it before a rise too.
+            std::string expected = Signed(shown, decimals);
+            if (!signedPicture && expected[0] == '+') expected.erase(0, 1);
+            texts.push_back(field(line, at, width, expected, whole));
+          }
+        }
+      place(texts);
+      out.push_back({std::string("threshold list, indicator ") + std::to_string(v.indicator) + ", template " + v.display,
+                     texts});
+    }
+    return out;
+  }
+
   // The comparison table of an index of two decimals near its largest prices, and of a
   // commodity in whole yen: every row reads as its label, the base price and the four
   // differences, apart.
@@ -461,6 +555,7 @@ std::vector<FigureRow> ChartFigureRows() {
           Row("ChartLowerPanels", ChartPlace::LowerPanels),
           Row("ChartSignalSummary", ChartPlace::Summary),
           Row("ChartResultList", ChartPlace::ResultList),
+          Row("ChartThresholdList", ChartPlace::ThresholdList),
           Row("ChartComparisonTable", ChartPlace::Comparison),
           Row("ChartPointerReadout", ChartPlace::Pointer)};
 }
