@@ -10,6 +10,7 @@
 #include "ChildFrame.h"
 #include "ReadFile.h"
 #include "WindowReach.h"
+#include "brokers/BrokerFiles.h"
 #include "main/MDIZano.h"
 #include "windows/FormFileDate.h"
 
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 using namespace zano;
@@ -50,10 +52,19 @@ std::function<void(MDIZano&)> Menu(const char* name) {
   };
 }
 
+// Steps of a row still to come before its dialog opens: the dialog waiting meanwhile is the
+// one a step opens it from, not the row's.
+int stepsAhead = 0;
+
 // The button `button` of the dialog the first step runs, clicked once that dialog waits.
 std::function<void(MDIZano&)> Within(std::function<void(MDIZano&)> first, const char* button) {
   return [first, button](MDIZano& frame) {
     bool clicked = false;
+    ++stepsAhead;
+    const auto arrived = [ahead = std::make_shared<bool>(true)] {
+      if (*ahead) --stepsAhead;
+      *ahead = false;
+    };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       auto* outer = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -66,7 +77,8 @@ std::function<void(MDIZano&)> Within(std::function<void(MDIZano&)> first, const 
         return;
       }
       // Clicked after this round, so the inner dialog's loop runs outside the poll.
-      QTimer::singleShot(0, b, [b, outer] {
+      QTimer::singleShot(0, b, [b, outer, arrived] {
+        arrived();
         b->click();
         QPointer<QDialog> still(outer);
         QTimer::singleShot(0, [still] {
@@ -77,6 +89,7 @@ std::function<void(MDIZano&)> Within(std::function<void(MDIZano&)> first, const 
     poll.start(20);
     first(frame);
     poll.stop();
+    arrived();
   };
 }
 
@@ -89,8 +102,53 @@ std::function<void(MDIZano&)> KeyIn(std::function<void()> open, Qt::Key key) {
   };
 }
 
+// The button `button` of the child window the opener shows, clicked as the user clicks it.
+std::function<void(MDIZano&)> ClickIn(std::function<void()> open, const char* button) {
+  return [open, button](MDIZano&) {
+    open();
+    ChildFrame::Settle();
+    // The window that has the keys is the one just shown.
+    QAbstractButton* b = nullptr;
+    for (QWidget* w = QApplication::focusWidget(); w && !b; w = w->parentWidget())
+      b = w->findChild<QAbstractButton*>(QString::fromLatin1(button));
+    if (!b || !b->isEnabled()) {
+      ADD_FAILURE() << "no enabled button " << button << " where the keys are";
+      return;
+    }
+    b->click();
+  };
+}
+
+// The support mails of the Maildir kept in the tree, and the addresses a reply needs, as the
+// mail settings dialog stores them.
+void MailSettings() {
+  const std::pair<const char*, std::string> keys[] = {
+      {"MailFolder", std::string(ZANO_SOURCE_DIR) + "/tests/fixtures/maildir"},
+      {"MailSupport", "support@zano.example"},
+      {"MailFrom", "user@example.jp"},
+      {"MailSmtp", "127.0.0.1:25"}};
+  for (const auto& [key, value] : keys) {
+    Reg().Key = key;
+    Reg().RegSave(value);
+  }
+}
+
+// Account 1 of the brokers' folder with a discount step and a product list of its own, as
+// the broker's dialogs saved them, so that those dialogs have files to read as they open.
+void BrokerLists(const std::string& folder) {
+  // Stored as the dialogs store them, whatever reads the row refuses afterwards.
+  const ReadFaultScope readable(nullptr);
+  EXPECT_EQ(DiscWrite(folder, 1, {{20240101, 5.0f}}), BrokerStatus::Ok);
+  EXPECT_EQ(CodeListWrite(folder, 1, {"PP11"}, false), BrokerStatus::Ok);
+}
+
 std::vector<DialogCase> EveryDialogCase(const std::string& folder) {
   OpenerTable& t = Openers();
+  // 取引先設定 of account 1, where F5 and F6 open the broker's dialogs.
+  const auto brokers = [&t, folder] {
+    BrokerLists(folder);
+    t.Trading.CalcModeShow(folder, 1, 1, kTradeDate);
+  };
   return {
       {"FormPass", Menu("MenuOptionPass"), "sPASS"},
       {"FormInit", Menu("MenuOptionInit"), "i2ANS_6"},
@@ -100,6 +158,18 @@ std::vector<DialogCase> EveryDialogCase(const std::string& folder) {
       {"FormConvDate", Menu("MenuFileConvFile"), "ComboFile"},
       {"FormData", Menu("MenuFileData"), "TextName"},
       {"FormFile", Menu("MenuFileFile"), "ComboMode"},
+      {"FormDisc", KeyIn(brokers, Qt::Key_F5), "List1", true},
+      {"FormCodeInit", KeyIn(brokers, Qt::Key_F6), "List1", true},
+      {"FormInitGrph", Within(Menu("MenuOptionInit"), "CommandSEEK"), "Command1"},
+      {"FormDataFile", Within(Menu("MenuFileData"), "CommandFile"), "ComboDate"},
+      {"FormMailSend",
+       ClickIn(
+           [&t] {
+             MailSettings();
+             t.Comms.MailShow();
+           },
+           "CommandMail_1"),
+       "TextBody"},
   };
 }
 
@@ -159,7 +229,7 @@ TEST_F(EveryDialog, OpensWithItsFirstInputInReachAndClosesWithEscape) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog || read) return;
+      if (!dialog || read || stepsAhead > 0) return;
       read = true;
       seen = dialog;
       // The opening is over: what the user does next reads again.
