@@ -177,7 +177,7 @@ FormMemo::FormMemo(QWidget* parent) : QDialog(parent) {
   whole->addLayout(options_);
   whole->addLayout(escButtons);
 
-  model_.Load(options[0], options[1]);
+  loaded_ = model_.Load(options[0], options[1]);
   FillPages();
   TextSetStr(Text1, model_.PageText(model_.page));
   connect(Menu1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -198,7 +198,8 @@ FormMemo::FormMemo(QWidget* parent) : QDialog(parent) {
       if (auto* pop = frame->findChild<QMenu*>(QStringLiteral("MenuPop"))) pop->popup(Menu3->mapToGlobal(at));
   });
   // The frame's date bar means nothing here; it is shown again when the editor closes.
-  if (QWidget* frame = MainFrame()) {
+  // An editor that does not come up leaves it.
+  if (QWidget* frame = loaded_ ? MainFrame() : nullptr) {
     dateBar_ = frame->findChild<QWidget*>(QStringLiteral("PictureDate"));
     if (dateBar_ && dateBar_->isVisible()) dateBar_->hide();
     else dateBar_ = nullptr;
@@ -368,6 +369,12 @@ void FormMemo::done(int result) {
 int MemoDialog(int /*block*/, int /*page*/, int /*item*/) {
   MenuSaved() = 0;
   FormMemo form;
+  if (!form.Loaded()) {
+    tellUser(form.windowTitle(),
+             cp932ToQString(form.Model().unread) + QStringLiteral(" を読めません。メニューを編集できません。"),
+             MbExclamation);
+    return 0;
+  }
   runDialog(form);
   return MenuSaved();
 }
