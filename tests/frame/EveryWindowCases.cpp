@@ -101,10 +101,10 @@ const std::set<std::string>& WindowsOutsideTheCases() {
       // The start's window and the frame itself, which the frame's tests meet elsewhere.
       "FormOpen", "MDIZano",
       // Not in the table yet: each joins it with its opener, its main control and a key.
-      "FormCall", "FormCodeInit", "FormConvCorp", "FormDataFile", "FormDate",
-      "FormDisc", "FormFileDate", "FormHost",
+      "FormCall", "FormCodeInit", "FormDataFile",
+      "FormDisc",
       "FormInfoLine", "FormInitGrph", "FormMailSend",
-      "FormMemo", "FormMenu", "FormSeek", "FormTermHttp",
+      "FormMenu", "FormTermHttp",
   };
   return outside;
 }
