@@ -8,14 +8,23 @@
 #include "FrameFixture.h"
 #include "EveryWindowCases.h"
 #include "ChildFrame.h"
+#include "NativePath.h"
 #include "ReadFile.h"
 #include "WindowReach.h"
 #include "brokers/BrokerFiles.h"
 #include "main/MDIZano.h"
+#include "menu/FormMenu.h"
+#include "windows/FormDate.h"
 #include "windows/FormFileDate.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -23,8 +32,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <map>
 #include <optional>
 
 using namespace zano;
@@ -102,6 +113,133 @@ std::function<void(MDIZano&)> KeyIn(std::function<void()> open, Qt::Key key) {
   };
 }
 
+// Keys pressed one after the other where the keys are (in the product menu as the frame
+// comes up); a key that opens a dialog returns once the dialog is closed.
+std::function<void(MDIZano&)> Keys(std::vector<Qt::Key> keys) {
+  return [keys](MDIZano& frame) {
+    for (Qt::Key key : keys) {
+      ChildFrame::Settle();
+      QWidget* at = QApplication::focusWidget();
+      QTest::keyClick(at ? at : static_cast<QWidget*>(frame.ProductMenu()), key);
+    }
+  };
+}
+
+// A dialog the first step runs, answered as the user answers it: each named button of it
+// clicked in turn (a check box ticks). The dialog is shown and answered in place, so the
+// table meets only the dialog of its row.
+std::function<void(MDIZano&)> Answered(std::function<void(MDIZano&)> first, std::vector<const char*> buttons) {
+  return [first, buttons](MDIZano& frame) {
+    DialogHandler previous = setDialogHandler([&buttons](QDialog& d) {
+      d.show();
+      ChildFrame::Settle();
+      for (const char* name : buttons) {
+        auto* b = d.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        if (!b) {
+          ADD_FAILURE() << "no button " << name << " in " << d.windowTitle().toStdString();
+          d.reject();
+          break;
+        }
+        b->click();
+        ChildFrame::Settle();
+      }
+      if (d.isVisible()) d.reject();
+      return d.result();
+    });
+    first(frame);
+    setDialogHandler(previous);
+  };
+}
+
+// What the user set up before (with every file readable), then the opening.
+std::function<void(MDIZano&)> Prepared(std::function<void(MDIZano&)> setup, std::function<void(MDIZano&)> open) {
+  return [setup, open](MDIZano& frame) {
+    {
+      ReadFaultScope readable(nullptr);
+      setup(frame);
+      ChildFrame::Settle();
+    }
+    open(frame);
+  };
+}
+
+// The date dialog as the program opens it: the fixture records that opener instead.
+std::function<void(MDIZano&)> WithTheDateDialog(std::function<void(MDIZano&)> open) {
+  return [open](MDIZano& frame) {
+    auto& slot = Openers().Core.DateDialog;
+    const auto recorded = slot;
+    slot = [](int& date) { return DateDialog(date); };
+    open(frame);
+    slot = recorded;
+  };
+}
+
+// The menu as installed: its pages, with the host switch (code "$$20") the fifth item of
+// the left column of 機能, its eighth page. The product menu, closed and opened again
+// through 表示 → 標準メニュー, reads them (with every file readable); the fixture's files
+// are back afterwards.
+std::function<void(MDIZano&)> OnTheInstalledMenu(std::function<void(MDIZano&)> open) {
+  return [open](MDIZano& frame) {
+    const std::filesystem::path pages = nativePath(Env().MenuDir + "MENU0000.DEF");
+    const std::filesystem::path master = nativePath(Env().MenuDir + "CODE0000.DEF");
+    const auto read = [](const std::filesystem::path& path) {
+      std::ifstream in(path, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto write = [](const std::filesystem::path& path, const std::string& bytes) {
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const std::string oldPages = read(pages), oldMaster = read(master);
+    const auto install = [&](MDIZano&) {
+      write(pages, read(std::filesystem::path(ZANO_DATA_DIR) / "DATA" / "MENU0000.DEF"));
+      // One whole block of 400 records, as the installed master has.
+      std::string records = oldMaster;
+      records.resize(records.size() / kCodeRecLen * kCodeRecLen);
+      while (records.size() < 400u * kCodeRecLen) records += CodeRecord(CodeEntry{});
+      records.resize(400u * kCodeRecLen);
+      records.replace(148u * kCodeRecLen, kCodeRecLen, CodeRecord(CodeEntry::Product("0", "$$20", "接続先の切替"_sj)));
+      write(master, records);
+      CodeTableLoad(false);
+      for (int twice = 0; twice < 2; ++twice) {
+        frame.Item(QStringLiteral("MenuLineMenu_0"))->trigger();
+        ChildFrame::Settle();
+      }
+    };
+    Prepared(install, open)(frame);
+    ReadFaultScope readable(nullptr);
+    write(pages, oldPages);
+    write(master, oldMaster);
+    CodeTableLoad(false);
+  };
+}
+
+// The product menu turned to page `page` by a click on its name in the page list.
+std::function<void(MDIZano&)> Page(int page) {
+  return [page](MDIZano& frame) {
+    ChildFrame::Settle();
+    FormMenu* menu = frame.ProductMenu();
+    auto* list = menu ? menu->findChild<QListWidget*>(QStringLiteral("Menu1")) : nullptr;
+    if (!list || page >= list->count()) {
+      ADD_FAILURE() << "the product menu has no page " << page + 1;
+      return;
+    }
+    const QRect at = list->visualItemRect(list->item(page));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+  };
+}
+
+// Price entry (入力) with the box that asks for the range and the file ticked.
+void EntryAsking(MDIZano&) {
+  QWidget* entry = Openers().MarketData.RegsShow(1, "", kGold, kTradeDate, 3);
+  ChildFrame::Settle();
+  auto* ask = entry ? entry->findChild<QCheckBox*>(QStringLiteral("CheckFile")) : nullptr;
+  if (!ask) {
+    ADD_FAILURE() << "price entry has no box for the range";
+    return;
+  }
+  QTest::mouseClick(ask, Qt::LeftButton, {}, QPoint(8, ask->height() / 2));
+}
+
 // The button `button` of the child window the opener shows, clicked as the user clicks it.
 std::function<void(MDIZano&)> ClickIn(std::function<void()> open, const char* button) {
   return [open, button](MDIZano&) {
@@ -158,6 +296,16 @@ std::vector<DialogCase> EveryDialogCase(const std::string& folder) {
       {"FormConvDate", Menu("MenuFileConvFile"), "ComboFile"},
       {"FormData", Menu("MenuFileData"), "TextName"},
       {"FormFile", Menu("MenuFileFile"), "ComboMode"},
+      {"FormMemo", OnTheInstalledMenu(Keys({Qt::Key_F10, Qt::Key_F7})), "Menu1", true},
+      {"FormSeek", Keys({Qt::Key_End}), "List1"},
+      {"FormHost",
+       OnTheInstalledMenu(Prepared(Page(7), Keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}))),
+       "sHOST"},
+      {"FormDate", WithTheDateDialog(Menu("MenuFileTermIntGet_4")), "DateText"},
+      {"FormConvCorp", Prepared(Answered(Menu("MenuOptionCorp"), {"Check4_0", "Command1"}), Menu("MenuFileConvGpx")),
+       "ComboFile"},
+      // The second key page's F5 writes the day out.
+      {"FormFileDate", Prepared(EntryAsking, Keys({Qt::Key_F10, Qt::Key_F5})), "ComboFile"},
       {"FormDisc", KeyIn(brokers, Qt::Key_F5), "List1", true},
       {"FormCodeInit", KeyIn(brokers, Qt::Key_F6), "List1", true},
       {"FormInitGrph", Within(Menu("MenuOptionInit"), "CommandSEEK"), "Command1"},
@@ -213,8 +361,35 @@ std::string DialogKeysFault(const QDialog* dialog, const char* main) {
   return {};
 }
 
+// What `dialog` shows: the texts of its boxes, labels and buttons and the rows of its lists,
+// one control a line.
+std::string Shown(const QDialog* dialog) {
+  std::string shown;
+  for (const QWidget* w : dialog->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(dialog)) continue;
+    QString text;
+    if (const auto* list = qobject_cast<const QAbstractItemView*>(w)) {
+      for (int row = 0; list->model() && row < list->model()->rowCount(); ++row)
+        text += list->model()->index(row, 0).data().toString() + QLatin1Char('|');
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+      text = QString::number(combo->count()) + QLatin1Char(' ') + combo->currentText();
+    } else if (const auto* box = qobject_cast<const QLineEdit*>(w)) {
+      text = box->text();
+    } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
+      text = label->text();
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+      text = button->text() + (button->isChecked() ? QStringLiteral(" x") : QString());
+    } else {
+      continue;
+    }
+    shown += w->objectName().toStdString() + ": " + text.toStdString() + "\n";
+  }
+  return shown;
+}
+
 TEST_F(EveryDialog, OpensWithItsFirstInputInReachAndClosesWithEscape) {
   const std::string folder = Env().DataDir + "$$13\\";
+  std::map<std::string, std::string> readable;  // what each dialog shows with its files read
   for (const bool refused : {false, true})
   for (const DialogCase& c : EveryDialogCase(folder)) {
     if (refused && !c.readsFiles) continue;
@@ -235,6 +410,9 @@ TEST_F(EveryDialog, OpensWithItsFirstInputInReachAndClosesWithEscape) {
       // The opening is over: what the user does next reads again.
       refusal.reset();
       ChildFrame::Settle();
+      // Come up with every read refused, it shows what it shows otherwise.
+      if (!refused) readable[c.name] = Shown(dialog);
+      else EXPECT_EQ(Shown(dialog), readable[c.name]) << "with its files unread";
       EXPECT_EQ(DialogKeysFault(dialog, c.keys), "");
       // Each page of a tabbed dialog in turn, as the user turns to it.
       const QList<QTabWidget*> tabs = dialog->findChildren<QTabWidget*>();

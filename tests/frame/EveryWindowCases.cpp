@@ -101,10 +101,7 @@ const std::set<std::string>& WindowsOutsideTheCases() {
       // The start's window and the frame itself, which the frame's tests meet elsewhere.
       "FormOpen", "MDIZano",
       // Not in the table yet: each joins it with its opener, its main control and a key.
-      "FormCall", "FormConvCorp", "FormDate",
-      "FormFileDate", "FormHost",
-      "FormInfoLine",
-      "FormMemo", "FormMenu", "FormSeek", "FormTermHttp",
+      "FormCall", "FormInfoLine", "FormMenu", "FormTermHttp",
   };
   return outside;
 }

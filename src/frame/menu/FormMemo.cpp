@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,10 +60,19 @@ FormMemo::FormMemo(QWidget* parent) : QDialog(parent) {
   bool options[2];
   for (int i = 0; i < 2; ++i) options[i] = RegFlag(kOptionKeys[i], true);
 
-  const QFont labelFont = ScreenFontAt(12);
+  // The page list in the product menu's page font; the items and their name box in its
+  // item font, each label as wide as the widest caption (" ", 24 bytes of name, the
+  // 4-byte key) takes in it.
+  const QFont pageFont = ScreenFontAt(12);
+  const QFont labelFont = ScreenFontAt(9);
+  const QFontMetrics labelMetrics(labelFont);
+  const int labelWidth =
+      std::max({CellWidth * 26 + 4, labelMetrics.horizontalAdvance(QString(29, QLatin1Char('0'))),
+                labelMetrics.horizontalAdvance(QLatin1Char(' ') + QString(12, QChar(0x6771)) + QStringLiteral("WWWW"))}) +
+      4;
   Menu1 = new QListWidget(this);
   Menu1->setObjectName(QStringLiteral("Menu1"));
-  Menu1->setFont(labelFont);
+  Menu1->setFont(pageFont);
   Menu2 = new QFrame(this);
   Menu2->setObjectName(QStringLiteral("Menu2"));
   auto* grid = new QGridLayout(Menu2);
@@ -74,7 +84,7 @@ FormMemo::FormMemo(QWidget* parent) : QDialog(parent) {
     l->setFont(labelFont);
     l->setAutoFillBackground(true);
     l->setFixedHeight(CellHeight + 4);
-    l->setMinimumWidth(CellWidth * 30);
+    l->setMinimumWidth(labelWidth);
     l->installEventFilter(this);
     grid->addWidget(l, i / 2, i % 2);
     Label1[static_cast<std::size_t>(i)] = l;
@@ -87,7 +97,7 @@ FormMemo::FormMemo(QWidget* parent) : QDialog(parent) {
   Menu3->installEventFilter(this);
   Text1 = new QLineEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));
-  Text1->setFont(labelFont);
+  Text1->setFont(pageFont);
   Text1->installEventFilter(this);
   SelectAllOnLeave(Text1);
   Text2 = new QLineEdit(this);
@@ -167,7 +177,7 @@ FormMemo::FormMemo(QWidget* parent) : QDialog(parent) {
   whole->addLayout(options_);
   whole->addLayout(escButtons);
 
-  model_.Load(options[0], options[1]);
+  loaded_ = model_.Load(options[0], options[1]);
   FillPages();
   TextSetStr(Text1, model_.PageText(model_.page));
   connect(Menu1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -188,7 +198,8 @@ FormMemo::FormMemo(QWidget* parent) : QDialog(parent) {
       if (auto* pop = frame->findChild<QMenu*>(QStringLiteral("MenuPop"))) pop->popup(Menu3->mapToGlobal(at));
   });
   // The frame's date bar means nothing here; it is shown again when the editor closes.
-  if (QWidget* frame = MainFrame()) {
+  // An editor that does not come up leaves it.
+  if (QWidget* frame = loaded_ ? MainFrame() : nullptr) {
     dateBar_ = frame->findChild<QWidget*>(QStringLiteral("PictureDate"));
     if (dateBar_ && dateBar_->isVisible()) dateBar_->hide();
     else dateBar_ = nullptr;
@@ -358,6 +369,12 @@ void FormMemo::done(int result) {
 int MemoDialog(int /*block*/, int /*page*/, int /*item*/) {
   MenuSaved() = 0;
   FormMemo form;
+  if (!form.Loaded()) {
+    tellUser(form.windowTitle(),
+             cp932ToQString(form.Model().unread) + QStringLiteral(" を読めません。メニューを編集できません。"),
+             MbExclamation);
+    return 0;
+  }
   runDialog(form);
   return MenuSaved();
 }

@@ -24,6 +24,8 @@ class FormMemo : public QDialog, public ListedWindow {
   explicit FormMemo(QWidget* parent = nullptr);
 
   ProcMEMO& Model() { return model_; }
+  // The menu was read whole: what the editor shows is the menu, not an empty one.
+  bool Loaded() const { return loaded_; }
 
   // Redraws the page list's selection, the 20 item captions, the item-name box and the
   // memo box from the model.
@@ -53,6 +55,7 @@ class FormMemo : public QDialog, public ListedWindow {
   std::array<QPushButton*, 5> CommandMenu2{};
   std::array<QPushButton*, 3> CommandEsc{};
   std::array<QCheckBox*, 2> CheckFile{};
+  bool loaded_ = false;
   int memoSlot_ = -1;       // the slot whose memo Menu3 shows
   bool showingMemo_ = false;  // Menu3 is being filled: its change is no edit
   QPointer<QWidget> dateBar_;  // the frame's date bar, hidden while the editor is up

@@ -71,10 +71,12 @@ MenuPlace MenuPlaceOf(int slot) {
 
 // ---- Page names -------------------------------------------------------------------------
 
-std::vector<std::string> MenuPagesRead() {
+std::vector<std::string> MenuPagesRead(bool* unreadable) {
   std::vector<std::string> names;
   std::string bytes;
-  if (ReadFileWhole(nativePath(Env().MenuDir + "MENU0000.DEF"), bytes) != ReadStatus::Ok) return names;
+  const ReadStatus status = ReadFileWhole(nativePath(Env().MenuDir + "MENU0000.DEF"), bytes);
+  if (unreadable) *unreadable = status == ReadStatus::Failed;
+  if (status != ReadStatus::Ok) return names;
   const std::size_t n = bytes.size() / kMenuPageRecLen;
   names.reserve(n);
   for (std::size_t i = 0; i < n; ++i) names.push_back(bytes.substr(i * kMenuPageRecLen, kMenuPageNameLen));

@@ -45,8 +45,9 @@ MenuPlace MenuPlaceOf(int slot);
 // ---- Page names -------------------------------------------------------------------------
 
 // The page names of MENU0000.DEF, 20 bytes each as stored; as many as the file holds
-// whole records (none for a missing or empty file).
-std::vector<std::string> MenuPagesRead();
+// whole records (none for a missing or empty file). `unreadable`, when given, is set when
+// the file is there but could not be read.
+std::vector<std::string> MenuPagesRead(bool* unreadable = nullptr);
 // Writes the names as records 1 .. n (blank-padded, cut at 20 bytes on a character
 // boundary); records behind the last are kept. The file is replaced whole, so a failed
 // save leaves the old names. False when it could not be written.

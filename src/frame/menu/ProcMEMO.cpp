@@ -104,7 +104,7 @@ bool MemoItem::blank() const { return Blank(name); }
 
 // ---- Loading ------------------------------------------------------------------------------
 
-void ProcMEMO::Load(bool blankStop, bool pageStop) {
+bool ProcMEMO::Load(bool blankStop, bool pageStop) {
   stopAtBlank = blankStop;
   stopAtPageEnd = pageStop;
   // The items are what the save writes back: read them as a save left unfinished ends,
@@ -113,13 +113,19 @@ void ProcMEMO::Load(bool blankStop, bool pageStop) {
   slots_ = Codes().CodeBlocks * kCodeBlock;
   items.assign(static_cast<std::size_t>(slots_) + kCodeBlock + 1, MemoItem{});
   // Pages behind the last slot would own the page clipboard's slots: the list stops at N.
-  pages = MenuPagesRead();
+  // A file there that could not be read is not an empty menu: saved from it, every item
+  // would be written away.
+  unread.clear();
+  bool unreadable = false;
+  pages = MenuPagesRead(&unreadable);
+  if (unreadable) unread = Env().MenuDir + "MENU0000.DEF";
   if (Pages() > slots_ / kMenuPageItems) pages.resize(static_cast<std::size_t>(slots_ / kMenuPageItems));
   pageClip = kBlankPage;
 
   std::string master;
   bool exists = false;
-  ReadAll(nativePath(Env().MenuDir + "CODE0000.DEF"), master, exists);
+  if (!ReadAll(nativePath(Env().MenuDir + "CODE0000.DEF"), master, exists) && unread.empty())
+    unread = Env().MenuDir + "CODE0000.DEF";
   for (int s = 1; s <= slots_; ++s) {
     const std::size_t at = static_cast<std::size_t>(s - 1) * kCodeRecLen;
     if (at + kCodeRecLen > master.size()) break;
@@ -142,6 +148,7 @@ void ProcMEMO::Load(bool blankStop, bool pageStop) {
   row = 1;
   column = 1;
   changed = false;
+  return unread.empty();
 }
 
 int ProcMEMO::CursorSlot() const { return MenuSlot(page, row, column); }

@@ -28,8 +28,10 @@ struct MemoItem {
 class ProcMEMO {
  public:
   // Reads the page names, the master's slots 1 .. N and the memo files. The options are
-  // given by the caller (they are the window's settings).
-  void Load(bool stopAtBlank = true, bool stopAtPageEnd = true);
+  // given by the caller (they are the window's settings). False, with `unread` naming the
+  // file, when the page names or the master are there but could not be read.
+  bool Load(bool stopAtBlank = true, bool stopAtPageEnd = true);
+  std::string unread;
 
   int Slots() const { return slots_; }  // N
   int Pages() const { return static_cast<int>(pages.size()); }

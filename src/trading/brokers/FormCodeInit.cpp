@@ -35,6 +35,11 @@ QListWidget* NewList(QWidget* parent, const char* name, int x) {
 
 void CodeInitDialog(const std::string& folder, int account) {
   FormCodeInit dialog(folder, account);
+  // Lists that could not be read are not shown as empty ones: the dialog does not come up.
+  if (dialog.model().unread) {
+    Tell("商品コードのファイルを読めません。商品コードを表示できません。"_sj);
+    return;
+  }
   FormCenter(&dialog);
   runDialog(dialog);
 }
@@ -135,7 +140,6 @@ FormCodeInit::FormCodeInit(const std::string& folder, int account, QWidget* pare
   check1_->setEnabled(account != 0);
   ShowLists();
   commandEsc_[2]->setEnabled(false);
-  TellUnread();
 }
 
 void FormCodeInit::TellUnread() {

@@ -25,6 +25,8 @@ void Tell(const std::string& cp932) {
 
 void DiscDialog(const std::string& folder, int account) {
   FormDisc dialog(folder, account);
+  // Steps that could not be read are not shown as no steps: the dialog does not come up.
+  if (dialog.model().unread) return;
   FormCenter(&dialog);
   runDialog(dialog);
 }
@@ -105,7 +107,7 @@ FormDisc::FormDisc(const std::string& folder, int account, QWidget* parent) : QD
   const BrokerStatus read = model_.Load();
   ShowLines(-1);
   if (read == BrokerStatus::Failed)
-    Tell(model_.FileName() + " を読めません。割引率を表示できないため、この画面からは保存できません。"_sj);
+    Tell(model_.FileName() + " を読めません。割引率を表示できません。"_sj);
 }
 
 void FormDisc::ShowLines(int select) {

@@ -123,9 +123,9 @@ TEST_F(CodeInitTest, MovesKeepSelectedBlocksTogether) {
   EXPECT_EQ(Codes(m.list1), (V{"PP11", "GR02", "SI10", "GM61"}));
 }
 
-// A list file that is there but cannot be read is said as the dialog opens, and neither
-// 保存 nor OK writes the lists shown over it, even once it reads again; a write that fails
-// is said and keeps the dialog open. The dialog opened anew reads the file and saves.
+// A list file that is there but cannot be read is said, and the dialog does not come up
+// with lists that would be written over it; a write that fails is said and keeps the
+// dialog open. The dialog opened anew reads the file and saves.
 TEST_F(CodeInitTest, AListThatCannotBeReadIsNeverWrittenOver) {
   List(1, "GM61\r\nPP11\r\n");
   const fs::path own = nativePath(folder + "CODE0001.DEF"), initial = nativePath(folder + "CODE0000.DEF");
@@ -158,9 +158,9 @@ TEST_F(CodeInitTest, AListThatCannotBeReadIsNeverWrittenOver) {
       ScriptedMessages boxes;
       EXPECT_FALSE(drive({"CommandEsc_2", "CommandEsc_0", "CommandEsc_1"}));
       SetReadFault(old);
-      ASSERT_EQ(boxes.shown.size(), 3u);  // at the opening, at 保存 and at OK
+      // Lists it could not read are not shown as empty ones: the dialog does not come up.
+      ASSERT_EQ(boxes.shown.size(), 1u);
       EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("読めません")));
-      for (std::size_t i : {1u, 2u}) EXPECT_TRUE(boxes.shown[i].text.contains(QStringLiteral("保存できません")));
       EXPECT_EQ(readFile(own), ownBefore);
       EXPECT_EQ(readFile(initial), initialBefore);
     }

@@ -116,9 +116,10 @@ TEST_F(FormCalcModeTest, F5AndF6OpenTheirDialogsModally) {
   EXPECT_EQ(readFile(nativePath(folder + "DISC0001.DAT")).substr(0, 14), "20250401,  5.0");
 }
 
-// A discount file that is there but cannot be read is said as the dialog opens, and its
-// OK then writes nothing, even once the file reads again: only a dialog opened anew saves.
-// A write that fails is said and keeps the dialog open with the list as the user left it.
+// A discount file that is there but cannot be read is said, and the dialog does not come
+// up with no steps to be written over it: the dialog opened anew, once the file reads,
+// saves. A write that fails is said and keeps the dialog open with the list as the user
+// left it.
 TEST_F(FormCalcModeTest, ADiscountFileThatCannotBeReadIsNeverWrittenOver) {
   Put(1, Account("A1"));
   ASSERT_EQ(DiscWrite(folder, 1, {{19970401, 10}, {20050101, 15}}), BrokerStatus::Ok);
@@ -167,11 +168,10 @@ TEST_F(FormCalcModeTest, ADiscountFileThatCannotBeReadIsNeverWrittenOver) {
     ScriptedMessages boxes;
     const Seen seen = drive({"Command1", "Command2"});
     SetReadFault(old);
-    EXPECT_EQ(seen.opened, 0);
+    EXPECT_EQ(seen.opened, -1);  // steps it could not read are not shown as none
     EXPECT_FALSE(seen.accepted);
-    ASSERT_EQ(boxes.shown.size(), 2u);  // at the opening, and at OK
+    ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("DISC0001.DAT を読めません")));
-    EXPECT_TRUE(boxes.shown[1].text.contains(QStringLiteral("保存できません")));
     EXPECT_EQ(readFile(path), before);
   }
 
