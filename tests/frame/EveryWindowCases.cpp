@@ -2,14 +2,23 @@
 #include "EveryWindowCases.h"
 
 #include "ChildFrame.h"
+#include "DialPort.h"
 #include "FrameFixture.h"
+#include "HttpTestServer.h"
 #include "NativePath.h"
+#include "PtyModem.h"
 #include "files/TradeFiles.h"
+#include "main/MDIZano.h"
+#include "settings/ProcINIT.h"
+#include "settings/Registry.h"
+#include "windows/FormHelpers.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 
 #include <fstream>
+#include <memory>
 
 namespace zano::test {
 
@@ -38,13 +47,60 @@ void Position(const std::string& folder) {
   std::ofstream(nativePath(AccountFile(folder, "GIVE", 1, ".DAT")), std::ios::binary) << give;
 }
 
+// A frame menu item the user picks.
+void Pick(const char* item) {
+  if (auto* frame = dynamic_cast<MDIZano*>(MainFrame()))
+    if (QAction* a = frame->Item(QString::fromLatin1(item))) a->trigger();
+}
+
+// The newest item of the metals news, on the working day before.
+void NewsItem() {
+  const std::filesystem::path file = nativePath(Env().InfoDir + "CN07\\20240607.001");
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << "金価格続伸"_sj << "\r\n" << "本文"_sj << "\r\n";
+}
+
+// A modem that connects every call, on a pseudo-terminal named as port 1, and the port
+// record that dials through it; made at the first call, it goes with the table.
+void Modem(std::unique_ptr<PtyModem>& modem) {
+  if (!modem) {
+    modem = std::make_unique<PtyModem>();
+    modem->Answer("ATD", {"CONNECT 9600"});
+    modem->Answer("AT", {"OK"});
+    modem->Start();
+  }
+  Reg().Key = "RscPort1";
+  Reg().RegSave(modem->SlaveName());
+  std::ofstream(nativePath(Env().DataDir + "INIT0000.DEF"), std::ios::binary) << PortRecordOf(PortEntry{});
+}
+
+// The maker's data server, whose path file never finishes coming: a download from it
+// runs until the user stops it.
+void Server(std::unique_ptr<HttpTestServer>& server) {
+  if (!server) {
+    server = std::make_unique<HttpTestServer>();
+    server->answer("/~zano/path", HttpTestServer::Answer{200, std::string(256, 'x'), "", HttpTestServer::Body::Stalled});
+  }
+  Reg().Key = "HttpHostZano";
+  Reg().RegSave(server->base());
+}
+
 }  // namespace
 
 std::vector<WindowCase> EveryWindowCases(const std::string& folder, const std::filesystem::path& root) {
   const int d = kTradeDate;
   const std::vector<std::string> strikes{"    1200"};
   OpenerTable& t = Openers();
+  const auto modem = std::make_shared<std::unique_ptr<PtyModem>>();
+  const auto server = std::make_shared<std::unique_ptr<HttpTestServer>>();
   return {
+      // The menu the driver put in front, closed and opened again from 表示 → 標準メニュー.
+      {"FormMenu",
+       [] {
+         Pick("MenuLineMenu_0");
+         Pick("MenuLineMenu_0");
+       },
+       "", Qt::Key_F10, true},
       {"FormList", [&t, d] { t.Sheets.ListShow(1, "", kGold, d, 3); }, "Grid1", Qt::Key_F2, true},
       {"FormListLine", [&t, d] { t.Sheets.ListLineShow(1, "", kGold, d, 3, 1, 0); }, "Grid1", Qt::Key_F2, true},
       {"FormCont", [&t, d] { t.Sheets.ContShow(1, 0, 0, kOption, d, 3, -1); }, "Grid1", Qt::Key_F2, true},
@@ -93,6 +149,27 @@ std::vector<WindowCase> EveryWindowCases(const std::string& folder, const std::f
          Press(Qt::Key_F7);
        },
        "Grid1", Qt::Key_F2, true},
+      {"FormInfoLine",
+       [&t, d] {
+         NewsItem();
+         t.Comms.InfoShow(1, "CN07", d);
+         Press(Qt::Key_Return);
+       },
+       "Info2", Qt::Key_F2, true},
+      // 接続 → ﾎｰﾑﾄﾚｰﾄﾞ → the first account, which orders through host 3: its call connects.
+      {"FormCall",
+       [modem] {
+         Modem(*modem);
+         Pick("MenuTermHomeGet_0");
+       },
+       "", Qt::Key_F2, false},
+      // ﾌｧｲﾙ → データ取得 → INTERNET → 前日分から: the window stands while its download runs.
+      {"FormTermHttp",
+       [server] {
+         Server(*server);
+         Pick("MenuFileTermIntGet_2");
+       },
+       "", Qt::Key_F2, false},
   };
 }
 
@@ -100,8 +177,6 @@ const std::set<std::string>& WindowsOutsideTheCases() {
   static const std::set<std::string> outside = {
       // The start's window and the frame itself, which the frame's tests meet elsewhere.
       "FormOpen", "MDIZano",
-      // Not in the table yet: each joins it with its opener, its main control and a key.
-      "FormCall", "FormInfoLine", "FormMenu", "FormTermHttp",
   };
   return outside;
 }

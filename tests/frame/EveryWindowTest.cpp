@@ -11,6 +11,7 @@
 #include "ReadFile.h"
 #include "WindowReach.h"
 #include "main/MDIZano.h"
+#include "windows/ChildWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <functional>
@@ -82,6 +84,9 @@ class EveryWindow : public FrameFixture {
       // What is told while a window is made, before it stands in front, leaves the keys
       // elsewhere: where the keys are as the box comes up is noted.
       keysAtMessage.emplace_back(QApplication::focusWidget());
+      // Escape asks to close and nothing more: where its question offers more (ending the
+      // program, saving), the answer is no.
+      if (closing && r.buttons == MbYesNoCancel) return AnsNo;
       return AnsOk;
     });
     frame = std::make_unique<MDIZano>();
@@ -102,11 +107,20 @@ class EveryWindow : public FrameFixture {
     return sub ? sub->widget() : nullptr;
   }
 
+  enum Pass { kFirstSize, kRefused, kBesideMaximised };
+  // Looks at the window the case opened, at each size, then presses its key and Escape;
+  // `opened` the window, left null when none opened.
+  void Examine(const WindowCase& w, Pass pass, QPointer<QWidget>& opened);
+
   std::unique_ptr<MDIZano> frame;
+  // Where each window stands restored after it opened at its first size: restored after
+  // it opened maximised, it stands there too (its opening placed it before it was maximised).
+  std::map<std::string, QRect> restoredPlace;
   MessageHandler previous;
   ReadFaultHook previousFault;
   std::vector<std::string> told;
   std::vector<QPointer<QWidget>> keysAtMessage;
+  bool closing = false;
 };
 
 
@@ -124,12 +138,77 @@ std::string KeysFault(const QWidget* form, const char* main) {
   return {};
 }
 
+void EveryWindow::Examine(const WindowCase& w, Pass pass, QPointer<QWidget>& opened) {
+  const bool refused = pass == kRefused;
+  ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
+  ChildFrame::Settle();
+  QPointer<QWidget> form = Active();
+  ASSERT_TRUE(form);
+  if (refused && form->objectName().toStdString() != w.name) {
+    // A window that could read nothing of what it shows says so and does not open.
+    EXPECT_FALSE(told.empty());
+    return;
+  }
+  ASSERT_EQ(form->objectName().toStdString(), w.name);
+  QMdiSubWindow* sub = ChildFrame::SubOf(form);
+  ASSERT_NE(sub, nullptr);
+  if (pass == kBesideMaximised) {
+    // It opens maximised in front of the menu, as the menu stood.
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(frame->mdiArea()->subWindowList(QMdiArea::StackingOrder).back(), sub);
+  }
+  const std::vector<const char*> states = pass == kBesideMaximised
+                                              ? std::vector<const char*>{"maximised", "restored"}
+                                              : std::vector<const char*>{"at its first size", "maximised", "restored"};
+  for (const char* state : states) {
+    SCOPED_TRACE(state);
+    const std::string now = state;
+    if (now == "maximised") sub->showMaximized();
+    if (now == "restored") sub->showNormal();
+    ChildFrame::Settle();
+    EXPECT_EQ(KeysFault(form, w.keys), "");
+    for (const auto& [what, check] : WindowChecks()) EXPECT_EQ(check(form), "") << what;
+    if (now == "restored" && pass == kFirstSize) restoredPlace[w.name] = sub->geometry();
+    if (now == "restored" && pass == kBesideMaximised && restoredPlace.count(w.name))
+      EXPECT_EQ(sub->geometry(), restoredPlace[w.name]);
+  }
+  // What the opening told was told with the window in front, its keys its own. A window
+  // opened from another (the chart's value list) may hear first what that one told,
+  // with the keys on that one.
+  const auto speaker = [&](const QWidget* keys) {
+    if (!keys) return false;
+    if (keys == form || form->isAncestorOf(keys)) return true;
+    for (QMdiSubWindow* other : frame->mdiArea()->subWindowList())
+      if (other != sub && other->widget() != frame->ProductMenu() && other->isAncestorOf(keys)) return true;
+    return false;
+  };
+  for (std::size_t i = 0; i < told.size(); ++i) EXPECT_TRUE(speaker(keysAtMessage[i])) << told[i];
+  {
+    KeyWatch watch(w.fkey);
+    QTest::keyClick(QApplication::focusWidget(), w.fkey);
+    ChildFrame::Settle();
+    EXPECT_TRUE(watch.first && (watch.first == form || form->isAncestorOf(watch.first)));
+  }
+  ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
+  if (!form) return;
+  opened = form;
+  // Escape takes back what the key opened (a panel), and then the window.
+  const auto gone = [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return form.isNull() || !form->isVisible();
+  };
+  closing = true;
+  for (int press = 0; press < 3 && !gone(); ++press) {
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys && (keys == form || form->isAncestorOf(keys)));
+    QTest::keyClick(keys, Qt::Key_Escape);
+    ChildFrame::RunUntil(gone, 20);
+  }
+  closing = false;
+}
+
 TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
   const std::vector<WindowCase> table = EveryWindowCases(Env().DataDir + "$$13\\", store->root());
-  // Where each window stands restored after it opened at its first size: restored after
-  // it opened maximised, it stands there too (its opening placed it before it was maximised).
-  std::map<std::string, QRect> restoredPlace;
-  enum Pass { kFirstSize, kRefused, kBesideMaximised };
   for (const Pass pass : {kFirstSize, kRefused, kBesideMaximised}) {
     const bool refused = pass == kRefused;
     for (const WindowCase& w : table) {
@@ -139,7 +218,11 @@ TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
                                                                      : ""));
       told.clear();
       keysAtMessage.clear();
-      // The menu, where the user opens the windows from, has the keys first.
+      closing = false;
+      // The menu, where the user opens the windows from, has the keys first: a case that
+      // closed it leaves it to be opened again from 表示 → 標準メニュー.
+      if (!frame->ProductMenu()) frame->Item(QStringLiteral("MenuLineMenu_0"))->trigger();
+      ASSERT_TRUE(frame->ProductMenu());
       BringForward(frame->ProductMenu());
       if (pass == kBesideMaximised) ChildFrame::SubOf(frame->ProductMenu())->showMaximized();
       ChildFrame::Settle();
@@ -147,69 +230,33 @@ TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
         previousFault = SetReadFault([](const std::filesystem::path&) { return ReadFault::Error; });
       w.open();
       if (refused) SetReadFault(previousFault);
-      ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
-      ChildFrame::Settle();
-      QPointer<QWidget> form = Active();
-      ASSERT_TRUE(form);
-      if (refused && form->objectName().toStdString() != w.name) {
-        // A window that could read nothing of what it shows says so and does not open.
-        EXPECT_FALSE(told.empty());
-        continue;
-      }
-      ASSERT_EQ(form->objectName().toStdString(), w.name);
-      QMdiSubWindow* sub = ChildFrame::SubOf(form);
-      ASSERT_NE(sub, nullptr);
-      if (pass == kBesideMaximised) {
-        // It opens maximised in front of the menu, as the menu stood.
-        EXPECT_TRUE(sub->isMaximized());
-        EXPECT_EQ(frame->mdiArea()->subWindowList(QMdiArea::StackingOrder).back(), sub);
-      }
-      const std::vector<const char*> states =
-          pass == kBesideMaximised ? std::vector<const char*>{"maximised", "restored"}
-                                   : std::vector<const char*>{"at its first size", "maximised", "restored"};
-      for (const char* state : states) {
-        SCOPED_TRACE(state);
-        const std::string now = state;
-        if (now == "maximised") sub->showMaximized();
-        if (now == "restored") sub->showNormal();
-        ChildFrame::Settle();
-        EXPECT_EQ(KeysFault(form, w.keys), "");
-        for (const auto& [what, check] : WindowChecks()) EXPECT_EQ(check(form), "") << what;
-        if (now == "restored" && pass == kFirstSize) restoredPlace[w.name] = sub->geometry();
-        if (now == "restored" && pass == kBesideMaximised && restoredPlace.count(w.name))
-          EXPECT_EQ(sub->geometry(), restoredPlace[w.name]);
-      }
-      // What the opening told was told with the window in front, its keys its own. A window
-      // opened from another (the chart's value list) may hear first what that one told,
-      // with the keys on that one.
-      const auto speaker = [&](const QWidget* keys) {
-        if (!keys) return false;
-        if (keys == form || form->isAncestorOf(keys)) return true;
-        for (QMdiSubWindow* other : frame->mdiArea()->subWindowList())
-          if (other != sub && other->widget() != frame->ProductMenu() && other->isAncestorOf(keys)) return true;
-        return false;
+      // The window is looked at and closed from the events, as the user's keys come: a
+      // window whose work runs inside its own call (a download, a call) stands while it
+      // runs, and its work ends once the Escape that stops it has been handled. The look
+      // comes behind what the opening queued (the activation, the reading it starts),
+      // after 50 rounds of the events; a window still at work after 200 waits on the
+      // world outside (a server), and is looked at as it works.
+      QPointer<QWidget> form;
+      bool examined = false;
+      int rounds = 0;
+      std::function<void()> look = [&] {
+        const QWidget* active = Active();
+        if (++rounds < 50 || (active && Working(active) && rounds < 200)) {
+          QTimer::singleShot(0, frame.get(), look);
+          return;
+        }
+        Examine(w, pass, form);
+        examined = true;
       };
-      for (std::size_t i = 0; i < told.size(); ++i) EXPECT_TRUE(speaker(keysAtMessage[i])) << told[i];
-      {
-        KeyWatch watch(w.fkey);
-        QTest::keyClick(QApplication::focusWidget(), w.fkey);
-        ChildFrame::Settle();
-        EXPECT_TRUE(watch.first && (watch.first == form || form->isAncestorOf(watch.first)));
-      }
-      ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
+      QTimer::singleShot(0, frame.get(), look);
+      ASSERT_TRUE(ChildFrame::RunUntil([&] { return examined; }, 2000));
+      if (HasFatalFailure()) return;
       if (!form) continue;
-      // Escape takes back what the key opened (a panel), and then the window.
       const auto gone = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return form.isNull() || !form->isVisible();
       };
-      for (int press = 0; press < 3 && !gone(); ++press) {
-        QWidget* keys = QApplication::focusWidget();
-        ASSERT_TRUE(keys && (keys == form || form->isAncestorOf(keys)));
-        QTest::keyClick(keys, Qt::Key_Escape);
-        ChildFrame::RunUntil(gone, 20);
-      }
-      EXPECT_TRUE(gone());
+      EXPECT_TRUE(ChildFrame::RunUntil(gone));
       // The window it was opened from goes too: the next opens from the menu.
       for (QMdiSubWindow* other : frame->mdiArea()->subWindowList())
         if (other->widget() != frame->ProductMenu()) other->close();

@@ -351,7 +351,7 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* form) {
   }
   if (chosen && form->focusWidget() == form && chosen->isVisibleTo(form)) chosen->setFocus();
   GiveKeys(form);
-  new KeysKeeper(form);
+  KeepKeys(form);
   if (area->isVisible() && !area->window()->isActiveWindow()) FrontOnReturn(area, sub);
   return sub;
 }
@@ -416,6 +416,10 @@ void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height
                    TwipsToPixels(f.FormAddHeight + height) + (outer == form ? 0 : outer->height() - form->height()));
   auto* sub = qobject_cast<QMdiSubWindow*>(outer);
   outer->setGeometry(QRect(QPoint(0, 0), FitChildArea(sub ? sub->mdiArea() : nullptr, size)));
+}
+
+void KeepKeys(QWidget* form) {
+  if (form) new KeysKeeper(form);
 }
 
 void OnActivation(QWidget* form, std::function<void()> activated, std::function<void()> deactivated) {

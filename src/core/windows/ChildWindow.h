@@ -92,6 +92,11 @@ void KeepInChildArea(QWidget* form, QSize outer);
 // (FitChildArea). A window opened maximised stays so.
 void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height);
 
+// Keeps the keys with the control (or the window) that has them while the window is
+// laid out anew as it is maximised or restored; for a window not added through
+// AddChildWindow, which keeps them already.
+void KeepKeys(QWidget* form);
+
 // Calls `activated` each time the window becomes the one the user works in, and
 // `deactivated` (when given) each time it stops being it. A child of the frame's child
 // area is active when its sub-window is the area's active one: it gets no activation

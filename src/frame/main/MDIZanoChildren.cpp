@@ -104,6 +104,9 @@ void MDIZano::ShowProductMenu() {
     sub->show();
     form->setFocus();
   });
+  // Restored from maximised, the menu keeps the keys itself rather than hand them to its
+  // page list.
+  KeepKeys(form);
   LayoutBars();
 }
 

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -42,6 +43,9 @@ constexpr int kTwips = 15;  // twips to a pixel
 // The inner size the window opens with, in twips.
 constexpr int kInnerWidth = 8400;
 constexpr int kInnerHeight = 5265;
+// The page list's and the memo list's heights, where the window has room for them.
+const int kPagesHeight = CellHeight * 20 + 4;
+constexpr int kMemoHeight = 124;
 
 QString Q(const std::string& cp932) { return cp932ToQString(cp932); }
 
@@ -68,7 +72,7 @@ FormMenu::FormMenu(QWidget* parent) : ListWindowShell(parent, "FormMenu", "ãƒ¡ãƒ
   model_ = new ProcMENU(*funCells_, *msgCells_);
 
   menu1_ = NewList(this, "Menu1", 12, false);
-  menu1_->setGeometry(CellWidth, 22, CellWidth * 24, CellHeight * 20 + 4);
+  menu1_->setGeometry(CellWidth, 22, CellWidth * 24, kPagesHeight);
   menu2_ = new QFrame(this);
   menu2_->setObjectName(QStringLiteral("Menu2"));
   menu2_->setAutoFillBackground(true);
@@ -88,7 +92,7 @@ FormMenu::FormMenu(QWidget* parent) : ListWindowShell(parent, "FormMenu", "ãƒ¡ãƒ
   const QRect last = labels_[19]->geometry();
   menu2_->setGeometry(CellWidth * 25 + 2, 22, CellWidth * 54, last.bottom() + 2);
   menu3_ = NewList(this, "Menu3", 9, true);
-  menu3_->setGeometry(CellWidth * 25 + 1, CellHeight * 10 + 42, CellWidth * 54, 124);
+  menu3_->setGeometry(CellWidth * 25 + 1, CellHeight * 10 + 42, CellWidth * 54, kMemoHeight);
   list1_ = NewList(this, "List1", 10, true);
   list1_->move(CellWidth * 25 + 1, menu3_->geometry().bottom() + 2);
   list1_->resize(CellWidth * 54, 0);
@@ -303,12 +307,16 @@ void FormMenu::Layout() {
   if (FormTooSmall(this)) return;
   const int barTop = h - 42 - CellHeight;
   picture1_->setGeometry(0, barTop, w, 40);
+  // The lists end above the bar: where the window is shorter than it was drawn for (the
+  // frame's first size) the bar would lie over their last lines and scroll bars.
+  menu1_->resize(menu1_->width(), std::clamp(barTop - 1 - menu1_->y(), 0, kPagesHeight));
+  menu3_->resize(menu3_->width(), std::clamp(barTop - 1 - menu3_->y(), 0, kMemoHeight));
   commandEsc_[1]->move(w - 70, 6);
   commandEsc_[0]->move(w - 140, 6);
   const int listTop = list1_->y();
   list1_->resize(list1_->width(), std::max(0, barTop - 1 - listTop));
   list1_->setVisible(barTop - listTop - 6 >= CellHeight);
-  list2_->resize(std::max(0, w - list2_->x() + 1), std::max(0, h - list2_->y() - 20 - CellHeight));
+  list2_->resize(std::max(0, w - list2_->x()), std::max(0, barTop - 1 - list2_->y()));
   list2_->setVisible(w - list2_->x() >= CellWidth);
   if (picture1_->isHidden()) picture1_->show();
 }

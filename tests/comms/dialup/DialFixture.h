@@ -5,6 +5,7 @@
 // message boxes scripted and the clock fixed at 10:00:00 UTC.
 #include "Cp932.h"
 #include "ProgramFixture.h"
+#include "DialPort.h"
 #include "PtyModem.h"
 #include "RecordFile.h"
 #include "Seams.h"
@@ -31,28 +32,6 @@ struct HostEntry {
   std::string errorCorrection = "OFF";
   std::string modemIndex = "0";
 };
-
-struct PortEntry {
-  std::string speed = "3";
-  std::string kind = "T";
-  std::string prefix = "しない"_sj;
-  std::string calls = "  2";
-  std::string wait = " 30";
-  std::string modem = "ATZ";
-};
-
-inline std::string PortRecordOf(const PortEntry& p) {
-  using namespace initrec;
-  std::string rec = std::string(276, ' ') + "\r\n";
-  field::putText(rec, kPortName, kPortNameLen, "標準ﾎﾟｰﾄ"_sj);
-  field::putText(rec, kSpeed, 1, p.speed);
-  field::putText(rec, kDialKind, 1, p.kind);
-  field::putText(rec, kPrefix, kPrefixLen, p.prefix);
-  field::putText(rec, kCalls, kCallsLen, p.calls);
-  field::putText(rec, kWait, kWaitLen, p.wait);
-  field::putText(rec, kModem, kModemLen, p.modem);
-  return rec;
-}
 
 class DialFixture : public ProgramFixture {
  protected:
