@@ -8,9 +8,11 @@
 #include "FrameFixture.h"
 #include "EveryWindowCases.h"
 #include "ChildFrame.h"
+#include "Cp932.h"
 #include "ReadFile.h"
 #include "WindowReach.h"
 #include "main/MDIZano.h"
+#include "windows/ListWindowShell.h"
 #include "windows/ChildWindow.h"
 
 #include <QAction>
@@ -29,6 +31,7 @@
 
 using namespace zano;
 using namespace zano::test;
+using namespace zano::literals;
 
 namespace {
 
@@ -79,6 +82,10 @@ class EveryWindow : public FrameFixture {
     FrameFixture::SetUp();
     AddOptionProduct();
     FirstSizeFrame(true);
+    // The installed menu's page names and the brokers' initial product list, which the
+    // menu and 相場速報 read as they open.
+    store->write(Env().MenuDir + "MENU0000.DEF", "貴金属              \r\n"_sj);
+    store->write(Env().DataDir + "$$13\\CODE0000.DEF", "PP11\r\n");
     previous = setMessageHandler([this](const MessageRequest& r) {
       told.push_back(r.text.toStdString());
       // What is told while a window is made, before it stands in front, leaves the keys
@@ -121,8 +128,17 @@ class EveryWindow : public FrameFixture {
   std::vector<std::string> told;
   std::vector<QPointer<QWidget>> keysAtMessage;
   bool closing = false;
+  std::string unread;  // the files the opening could not read, with every read refused
 };
 
+
+// Whether the window's message line says that something could not be read.
+bool LineSaysUnread(const QWidget* form) {
+  const auto* shell = dynamic_cast<const ListWindowShell*>(form);
+  if (!shell) return false;
+  const QString line = cp932ToQString(shell->MsgLineCells().RowText(1));
+  return line.contains(QStringLiteral("読めません")) || line.contains(QStringLiteral("読み込めません"));
+}
 
 // What is wrong with where the keys are: outside `form`, or not on its main control.
 std::string KeysFault(const QWidget* form, const char* main) {
@@ -150,6 +166,8 @@ void EveryWindow::Examine(const WindowCase& w, Pass pass, QPointer<QWidget>& ope
     return;
   }
   ASSERT_EQ(form->objectName().toStdString(), w.name);
+  // Come up though it could not read a file, it says so: in a box, or on its message line.
+  if (refused && !unread.empty()) EXPECT_TRUE(!told.empty() || LineSaysUnread(form)) << "read nothing of " << unread;
   QMdiSubWindow* sub = ChildFrame::SubOf(form);
   ASSERT_NE(sub, nullptr);
   if (pass == kBesideMaximised) {
@@ -219,6 +237,7 @@ TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
       told.clear();
       keysAtMessage.clear();
       closing = false;
+      unread.clear();
       // The menu, where the user opens the windows from, has the keys first: a case that
       // closed it leaves it to be opened again from 表示 → 標準メニュー.
       if (!frame->ProductMenu()) frame->Item(QStringLiteral("MenuLineMenu_0"))->trigger();
@@ -227,9 +246,12 @@ TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
       if (pass == kBesideMaximised) ChildFrame::SubOf(frame->ProductMenu())->showMaximized();
       ChildFrame::Settle();
       if (refused)
-        previousFault = SetReadFault([](const std::filesystem::path&) { return ReadFault::Error; });
+        previousFault = SetReadFault([this](const std::filesystem::path& p) {
+          // A file that is not there is no read refused: the window shows it as missing.
+          if (std::filesystem::exists(p)) unread += p.filename().string() + " ";
+          return ReadFault::Error;
+        });
       w.open();
-      if (refused) SetReadFault(previousFault);
       // The window is looked at and closed from the events, as the user's keys come: a
       // window whose work runs inside its own call (a download, a call) stands while it
       // runs, and its work ends once the Escape that stops it has been handled. The look
@@ -245,6 +267,8 @@ TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
           QTimer::singleShot(0, frame.get(), look);
           return;
         }
+        // The opening is over, the reading it started too: what the user does next reads.
+        if (refused) SetReadFault(previousFault);
         Examine(w, pass, form);
         examined = true;
       };

@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "Picture.h"
+#include "Seams.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
 #include "screen/KeyCodes.h"
@@ -285,7 +286,11 @@ void FormHttpReal::RealCode(const std::string& broker) {
     for (int r = 0; r < kRealRows; ++r)
       for (int c = 0; c < kRealCols; ++c) Grid1[i]->setTextMatrix(r, c, "");
   }
-  panels_ = zano::RealCode(RealFolder(), broker, Zano().TradeDate);
+  std::string unread;
+  panels_ = zano::RealCode(RealFolder(), broker, Zano().TradeDate, &unread);
+  // A product list that could not be read is said, not shown as a broker without products.
+  if (!unread.empty())
+    tellUser(windowTitle(), cp932ToQString(unread) + QStringLiteral(" を読めません。銘柄を表示できません。"), MbExclamation);
   sel_.codes.clear();
   sel_.highlighted = -1;
   for (int i = 0; i < PanelCount(); ++i) {
@@ -404,7 +409,8 @@ void FormHttpReal::Layout() {
     LabelDate[k]->show();
   }
   const int rows = PanelCount() > 0 ? (PanelCount() - 1) / r + 1 : 1;
-  ROLL->resize(rollWidth, (panelHeight_ + 12) * rows);
+  // Down to the last row's grid, which starts below its head line, and a margin under it.
+  ROLL->resize(rollWidth, kGridTop + (panelHeight_ + 12) * rows - 10);
   const RealScroll bar = RealScrollBar(HAND->height(), ROLL->height());
   if (bar.shown) {
     VScroll1->setMaximum(bar.max);

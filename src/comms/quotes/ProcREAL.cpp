@@ -111,11 +111,16 @@ std::array<int, 6> RealSlots(const std::string& codeRec) {
   return places;
 }
 
-std::vector<RealPanel> RealCode(const std::string& folder, const std::string& broker, int date) {
+std::vector<RealPanel> RealCode(const std::string& folder, const std::string& broker, int date, std::string* unread) {
   std::string list = folder + "CODE" + broker + ".DEF";
   if (!FileExists(list)) list = folder + "CODE0000.DEF";
   std::vector<RealPanel> panels;
-  std::istringstream lines(ReadAll(list));
+  std::string bytes;
+  if (ReadFileWhole(nativePath(list), bytes) == ReadStatus::Failed) {
+    if (unread) *unread = list;
+    return panels;
+  }
+  std::istringstream lines(bytes);
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string code = ByteLeft(line, 4);

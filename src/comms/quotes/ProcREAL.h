@@ -55,8 +55,9 @@ std::array<int, 6> RealSlots(const std::string& codeRec);
 
 // The panels of the broker `broker` (four digits): its list CODE<broker>.DEF in `folder`,
 // else CODE0000.DEF; only the futures of classes 1 and 2 the master knows, each filled for
-// `date`.
-std::vector<RealPanel> RealCode(const std::string& folder, const std::string& broker, int date);
+// `date`. A list that is there but cannot be read gives no panels and its name in `unread`.
+std::vector<RealPanel> RealCode(const std::string& folder, const std::string& broker, int date,
+                                std::string* unread = nullptr);
 
 // Fills one panel's month rows and date label from the price store for `date`; the heading
 // row stays. A product whose data folder cannot be used leaves the panel as it is. Returns 0.

@@ -140,7 +140,7 @@ void ProcMENU::Load() {
   z.RightsLevel = std::min(z.RightsLevel, z.LoginLevel);
   selections = SelectionNames();
   MsgLineShow(50, *msg_);
-  pages = MenuPagesRead();
+  pages = MenuPagesRead(&pagesUnread);
   keySet = 1;
   setDrawn = 0;
   barSpan = ZanoFrame().BarSpan;
@@ -151,6 +151,12 @@ void ProcMENU::Load() {
 
 void ProcMENU::MenuGot(int date) {
   (void)date;
+  // Page names that could not be read are said once the menu stands in front, not passed
+  // over as a menu without pages.
+  if (pagesUnread) {
+    pagesUnread = false;
+    Say("ザノ", ("MENU0000.DEF を読めません。メニューのページを表示できません。"));
+  }
   if (block > Codes().CodeBlocks) block = 1;
   if (wantDate_) {
     DrawDate();
@@ -701,7 +707,7 @@ void ProcMENU::LogInOut() {
 void ProcMENU::EditorKey() {
   if (!Refused() && hooks.Editor &&
       hooks.Editor(block, page, (row - 1) * 2 + column) != 0) {
-    pages = MenuPagesRead();
+    pages = MenuPagesRead(&pagesUnread);
     wantReset_ = true;
   }
   wantDate_ = true;

@@ -84,6 +84,7 @@ class ProcMENU {
 
   // ---- What the window shows -------------------------------------------------------------
   std::vector<std::string> pages;       // page names, 20 bytes each
+  bool pagesUnread = false;             // their file is there but could not be read
   std::vector<std::string> selections;  // saved selection names
   std::array<MenuItemView, 20> items;
   std::vector<std::string> memo;   // Menu3: the memo's first lines or the news entries
