@@ -183,7 +183,10 @@ void FormHttpReal::Load() {
   if (!line.empty()) CheckLine->setChecked(ValInt(line) != 0);
   sel_.linesHidden = CheckLine->isChecked();
 
-  brokers_ = RealBrokers(RealFolder());
+  std::string unread;
+  brokers_ = RealBrokers(RealFolder(), &unread);
+  if (!unread.empty())
+    tellUser(windowTitle(), cp932ToQString(unread) + QStringLiteral(" を読めません。取引先を表示できません。"), MbExclamation);
   for (const RealBroker& b : brokers_) ComboMenu->addItem(Q(b.text));
   ComboMenu->setCurrentIndex(RealBrokerAt(brokers_, ValInt(reg.RegGet("Real.Code"))));
   BrokerClick();

@@ -38,14 +38,6 @@ using namespace literals;
 
 namespace {
 
-// The whole file, or nothing when it is missing or cannot be read whole: a part of a
-// price file would show the wrong days.
-std::string ReadAll(const std::string& name) {
-  std::string bytes;
-  ReadFileWhole(nativePath(name), bytes);
-  return bytes;
-}
-
 std::string Two(int n) { return FormatInt("00", static_cast<std::int16_t>(n)); }
 
 std::string DateText(int date) {
@@ -80,9 +72,13 @@ std::string RealFolder() { return Env().DataDir + "$$13\\"; }
 
 // ---- Broker list -----------------------------------------------------------------------------
 
-std::vector<RealBroker> RealBrokers(const std::string& folder) {
+std::vector<RealBroker> RealBrokers(const std::string& folder, std::string* unread) {
   std::vector<RealBroker> list = {{0, "0000 初期ファイル"_sj}};
-  const std::string bytes = ReadAll(folder + "DATA0000.DEF");
+  std::string bytes;
+  if (ReadFileWhole(nativePath(folder + "DATA0000.DEF"), bytes) == ReadStatus::Failed) {
+    if (unread) *unread = folder + "DATA0000.DEF";
+    bytes.clear();
+  }
   const std::size_t n = bytes.size() / datarec::Length;
   for (std::size_t r = 1; r <= n; ++r) {
     const std::string name =
@@ -163,7 +159,7 @@ int RealRead(int record, int date, RealTable& table, std::string& dateLabel) {
   int today = 0;
   std::string clock;
   ClockNow(today, clock);
-  bool labelled = false;
+  bool labelled = false, unread = false;
 
   for (int c = 1; c <= count; ++c) {
     auto& row = table[static_cast<std::size_t>(c)];
@@ -174,6 +170,7 @@ int RealRead(int record, int date, RealTable& table, std::string& dateLabel) {
     const std::string display = LeftTrim(months.TukiDisplay[ci]);
 
     std::string bytes;
+    bool monthUnread = false;
     if (!name.empty() && FileExists(local + name)) {
       if (!labelled) {
         labelled = true;
@@ -184,9 +181,16 @@ int RealRead(int record, int date, RealTable& table, std::string& dateLabel) {
         }
         dateLabel = text;
       }
-      bytes = ReadAll(local + name);
+      monthUnread = ReadFileWhole(nativePath(local + name), bytes) == ReadStatus::Failed;
     } else if (!name.empty() && !cd.empty() && FileExists(cd + name)) {
-      bytes = ReadAll(cd + name);
+      monthUnread = ReadFileWhole(nativePath(cd + name), bytes) == ReadStatus::Failed;
+    }
+    if (monthUnread) {
+      // A month whose prices could not be read shows none rather than a day without trades,
+      // and the panel's date says why.
+      for (std::size_t k = 1; k < row.size(); ++k) row[k].clear();
+      unread = true;
+      continue;
     }
     const std::int64_t L = static_cast<std::int64_t>(bytes.size() / pricerec::Length);
     auto recordAt = [&](std::int64_t n) {
@@ -237,6 +241,7 @@ int RealRead(int record, int date, RealTable& table, std::string& dateLabel) {
       if (P < R - 15) break;
     }
   }
+  if (unread) dateLabel = "読めません"_sj;
   return 0;
 }
 

@@ -36,7 +36,9 @@ struct RealBroker {
 };
 // The initial list, then every record of the folder's DATA0000.DEF whose name is not blank.
 // A missing file gives the initial list only.
-std::vector<RealBroker> RealBrokers(const std::string& folder);
+// A list that is there but cannot be read leaves the initial entry alone, and its name in
+// `unread`.
+std::vector<RealBroker> RealBrokers(const std::string& folder, std::string* unread = nullptr);
 // The list position of the broker whose record number is `record`; 0 when none has it.
 int RealBrokerAt(const std::vector<RealBroker>& brokers, int record);
 
@@ -60,7 +62,9 @@ std::vector<RealPanel> RealCode(const std::string& folder, const std::string& br
                                 std::string* unread = nullptr);
 
 // Fills one panel's month rows and date label from the price store for `date`; the heading
-// row stays. A product whose data folder cannot be used leaves the panel as it is. Returns 0.
+// row stays. A product whose data folder cannot be used leaves the panel as it is. A month
+// whose price file is there but cannot be read shows no figures, and the date label reads
+// "読めません". Returns 0.
 int RealRead(int record, int date, RealTable& table, std::string& dateLabel);
 
 // ---- Keys ------------------------------------------------------------------------------------

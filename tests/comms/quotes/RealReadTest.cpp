@@ -1,6 +1,7 @@
 // The quotes panels: one panel read from the price store as a table of cases, the date
 // label's time, the data-CD copy, and the panels built from a broker's commodity list.
 #include "RealFixture.h"
+#include "TestSupport.h"
 #include "Seams.h"
 #include "quotes/ProcREAL.h"
 #include "text/ByteStrings.h"
@@ -107,6 +108,27 @@ TEST_F(RealLabel, DataCdCopyLeavesTheLabel) {
   EXPECT_EQ(t[1][7], "10");
 }
 
+// A month file that is there but cannot be read (a failed read, or one that ends early)
+// shows no figures, not a day without trades, and the label says why; read again, it
+// shows the day.
+TEST_F(RealLabel, AMonthThatCannotBeReadShowsNoFiguresAndSaysSo) {
+  Prices("PP11", {{R, RealDay(7010, {1, 4}, 321)}, {R - 3, RealDay(7000)}});
+  for (const ReadFault fault : {ReadFault::Error, ReadFault::Short}) {
+    RealTable t;
+    std::string label;
+    {
+      const ReadFaultScope refused([fault](const std::filesystem::path&) { return fault; });
+      RealRead(1, kRealMonday, t, label);
+    }
+    EXPECT_EQ(label, "読めません"_sj);
+    EXPECT_EQ(t[1][0], "2504");
+    for (std::size_t c = 1; c < 9; ++c) EXPECT_EQ(t[1][c], "") << "column " << c;
+    RealRead(1, kRealMonday, t, label);
+    EXPECT_EQ(label, "2025-03-10");
+    EXPECT_EQ(t[1][8], "321");
+  }
+}
+
 // ---- Building the panels -------------------------------------------------------------------
 
 class RealPanels : public RealFixture {
@@ -150,6 +172,18 @@ TEST_F(RealPanels, BrokerListSkipsBlankRecords) {
   EXPECT_EQ(brokers[2].text, "0003 山田証券"_sj);
   EXPECT_EQ(RealBrokerAt(brokers, 3), 2);
   EXPECT_EQ(RealBrokerAt(brokers, 2), 0);
+}
+
+// Lists that are there but cannot be read are named, not passed over as empty ones.
+TEST_F(RealPanels, ListsThatCannotBeReadAreNamed) {
+  store.write(RealFolder() + "DATA0000.DEF", std::string(208, ' '));
+  List("CODE0000.DEF", "GR02\r\n");
+  const ReadFaultScope refused([](const std::filesystem::path&) { return ReadFault::Error; });
+  std::string brokers, codes;
+  EXPECT_EQ(RealBrokers(RealFolder(), &brokers).size(), 1u);
+  EXPECT_EQ(brokers, RealFolder() + "DATA0000.DEF");
+  EXPECT_TRUE(RealCode(RealFolder(), "0007", kRealMonday, &codes).empty());
+  EXPECT_EQ(codes, RealFolder() + "CODE0000.DEF");
 }
 
 }  // namespace
