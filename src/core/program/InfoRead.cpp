@@ -1,15 +1,20 @@
 // Market-news items.
 #include "program/InfoRead.h"
 
+#include "Cp932.h"
 #include "NativePath.h"
 #include "RecordFile.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace zano {
+
+using namespace literals;
 
 namespace {
 
@@ -22,6 +27,8 @@ std::string RightTrim(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
+
+const std::string kUnreadable = "この記事を読めません。"_sj;
 
 std::string Heading(const std::string& code, const std::string& key) {
   std::string label;
@@ -48,12 +55,22 @@ InfoItem InfoItemRead(const std::string& code, const std::string& key) {
     return item;
   }
   item = InfoItem();
+  const std::filesystem::path path = nativePath(Env().InfoDir + folder + "\\" + key);
   LineReader reader;
-  if (!reader.open(nativePath(Env().InfoDir + folder + "\\" + key))) return item;
+  if (!reader.open(path)) {
+    std::error_code ec;
+    item.unreadable = std::filesystem::exists(path, ec) || ec;
+    return item;
+  }
   item.found = true;
   std::string line;
   if (reader.next(line)) item.head = line;
   while (reader.next(line)) item.lines.push_back(line);
+  // Part of an item read as the whole would pass its lost end over in silence.
+  if (reader.failed()) {
+    item = InfoItem();
+    item.unreadable = true;
+  }
   return item;
 }
 
@@ -61,6 +78,7 @@ void InfoRead(const std::string& code, const std::string& key, std::vector<std::
   lines.push_back(Heading(code, key));
   lines.push_back("*");
   const InfoItem item = InfoItemRead(code, key);
+  if (item.unreadable) lines.push_back(kUnreadable);
   if (item.found) {
     lines.push_back(item.head);
     if (item.database) lines.emplace_back();
@@ -72,6 +90,7 @@ void InfoRead(const std::string& code, const std::string& key, std::vector<std::
 std::string InfoCopyText(const std::string& code, const std::string& key) {
   std::string text = Heading(code, key) + "\r\n*\r\n";
   const InfoItem item = InfoItemRead(code, key);
+  if (item.unreadable) text += kUnreadable + "\r\n";
   if (item.found) {
     if (!item.database) text += item.head + "\r\n";
     for (const std::string& line : item.lines) text += line + "\r\n";

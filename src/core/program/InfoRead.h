@@ -16,6 +16,7 @@ struct InfoItem {
   bool database = false;           // read from the month's database, not a text file
   std::string head;                // the headline
   std::vector<std::string> lines;  // the text after the headline
+  bool unreadable = false;         // its text file is there but could not be read whole
 };
 
 // Reads an item from the month's news database. False when there is no database for the
@@ -28,12 +29,14 @@ using InfoDatabaseReader = std::function<bool(const std::string& code, const std
 InfoDatabaseReader SetInfoDatabaseReader(InfoDatabaseReader reader);
 
 // The item of code `code` and key `key`; not found when neither the database nor the text
-// file has it (or the code or key could lead out of the news folder).
+// file has it (or the code or key could lead out of the news folder), nor when its text
+// file could not be read whole (`unreadable`).
 InfoItem InfoItemRead(const std::string& code, const std::string& key);
 
 // Appends the item to `lines`: "(" + the code's label + ")" + yymmdd of the key, "*",
 // the headline and text, "*". A database item has an empty line between headline and
-// text; a missing item gives the three framing lines alone.
+// text; a missing item gives the three framing lines alone, an unreadable one the line
+// "この記事を読めません。" between them.
 void InfoRead(const std::string& code, const std::string& key, std::vector<std::string>& lines);
 
 // The item as the edit menu copies it: the label line, "*", the item's lines as stored

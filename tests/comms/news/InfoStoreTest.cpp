@@ -1,6 +1,10 @@
 // The monthly news databases and the item reader over them and the text files.
 #include "NewsFixture.h"
 #include "program/InfoRead.h"
+#include "SysFile.h"
+
+#include <climits>
+#include <filesystem>
 
 namespace zano::test {
 namespace {
@@ -20,6 +24,32 @@ TEST_F(InfoStoreTest, KeysOfDatabaseAndTextItems) {
   EXPECT_EQ(db, (Lines{"(CN07)070301", "*", "金続伸"_sj, "", "ＮＹ高を映す"_sj, "買い優勢"_sj, "*"}));
   InfoRead("CN07", "20070201.012", text);
   EXPECT_EQ(text, (Lines{"(CN07)070201", "*", "二月の記事"_sj, "本文"_sj, "*"}));
+}
+
+// A text item whose file fails at any of its reads shows a line that says so, never a part
+// of it as the whole; the copy says the same.
+TEST_F(InfoStoreTest, AnItemThatCannotBeReadSaysSoAtEveryRead) {
+  Text("CN07", "20070201.012", "二月の記事"_sj, {"本文"_sj, std::string(9000, 'x')});
+  const Lines whole = {"(CN07)070201", "*", "二月の記事"_sj, "本文"_sj, std::string(9000, 'x'), "*"};
+  const Lines unread = {"(CN07)070201", "*", "この記事を読めません。"_sj, "*"};
+  const std::filesystem::path news = store.root() / "HOST" / "INFO";
+  ArmFileFault(news, LONG_MAX, FileFault::Eio);
+  Lines lines;
+  InfoRead("CN07", "20070201.012", lines);
+  const long seen = DisarmFileFault().seen;
+  EXPECT_EQ(lines, whole);
+  ASSERT_GE(seen, 2);  // the open and a read at least
+  for (long n = 1; n <= seen; ++n) {
+    SCOPED_TRACE(n);
+    ArmFileFault(news, n, FileFault::Eio);
+    lines.clear();
+    InfoRead("CN07", "20070201.012", lines);
+    DisarmFileFault();
+    if (lines != whole) EXPECT_EQ(lines, unread);
+  }
+  ArmFileFault(news, 1, FileFault::Eio);
+  EXPECT_NE(InfoCopyText("CN07", "20070201.012").find("この記事を読めません。"_sj), std::string::npos);
+  DisarmFileFault();
 }
 
 TEST_F(InfoStoreTest, NewsFolderBeforeTheCd) {

@@ -2,6 +2,7 @@
 // stepping through codes, and the item window's texts.
 #include "NewsFixture.h"
 #include "news/ProcINFO.h"
+#include "SysFile.h"
 #include "program/InfoRead.h"
 
 namespace zano::test {
@@ -72,6 +73,16 @@ TEST_F(ProcINFOTest, LinesAndHeadlinesAsRowsComeIntoView) {
   EXPECT_EQ(list.lines[2], "070220  二月二十日"_sj);
   EXPECT_EQ(list.lines[3], "070201");
   EXPECT_EQ(list.processed, 3);
+}
+
+// A text item whose file cannot be read says so in place of its headline, not a date alone.
+TEST_F(ProcINFOTest, AHeadlineThatCannotBeReadSaysSo) {
+  InfoList list = Read(20070315);
+  ASSERT_EQ(list.lines[2], "070220");
+  ArmFileFault(store.root() / "HOST" / "INFO", 1, FileFault::Eio);
+  InfoHeadlines(list, 2);
+  DisarmFileFault();
+  EXPECT_EQ(list.lines[2], "070220  この記事を読めません。"_sj);
 }
 
 TEST_F(ProcINFOTest, ChoiceOrderAndOutput) {
