@@ -244,6 +244,7 @@ void putField(std::string& rec, std::size_t offset, std::size_t width, std::stri
 bool LineReader::open(const std::filesystem::path& path) {
   close();
   file_ = sys::fopen(path.c_str(), "rb");
+  openFailed_ = !file_ && errno != ENOENT && errno != ENOTDIR;
   return file_ != nullptr;
 }
 

@@ -107,11 +107,15 @@ class LineReader {
   bool next(std::string& line);
   // Whether a read of the file failed, so that what next() gave is not the whole file.
   bool failed() const;
+  // Whether the file is there but was not read whole: open() failed for another reason
+  // than a missing file, or a read failed. A missing file is no unread one.
+  bool unread() const { return openFailed_ || failed(); }
   void close();
   ~LineReader();
 
  private:
   std::FILE* file_ = nullptr;
+  bool openFailed_ = false;
 };
 
 }  // namespace zano

@@ -154,14 +154,11 @@ void InfoHeadlines(InfoList& list, int lastRow) {
   for (int i = list.processed; i <= lastRow && i < n; ++i) {
     const auto u = static_cast<std::size_t>(i);
     if (list.lines[u].size() == 6) {
-      const std::filesystem::path path = nativePath(TextPath(list.shownCode, list.keys[u]));
       LineReader reader;
       std::string head;
-      const bool opened = reader.open(path);
-      if (opened) reader.next(head);
+      if (reader.open(nativePath(TextPath(list.shownCode, list.keys[u])))) reader.next(head);
       // An item that is there but cannot be read says so where its headline would stand.
-      std::error_code ec;
-      if (opened ? reader.failed() : std::filesystem::exists(path, ec) || ec) head = "この記事を読めません。"_sj;
+      if (reader.unread()) head = "この記事を読めません。"_sj;
       list.lines[u] += "  " + head;
     }
     list.processed = i + 1;

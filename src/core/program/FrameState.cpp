@@ -63,13 +63,16 @@ void ResetZanoFrame() {
 // ---- Indicator lists -------------------------------------------------------------------------
 
 int IndexListRead(FrameState& state) {
-  state.IndexNames.clear();
-  state.IndexOrder.clear();
-  state.IndexGroup.fill(0);
-  state.IndexValue1.fill(0);
-  state.IndexValue2.fill(0);
+  const auto clear = [&state] {
+    state.IndexNames.clear();
+    state.IndexOrder.clear();
+    state.IndexGroup.fill(0);
+    state.IndexValue1.fill(0);
+    state.IndexValue2.fill(0);
+  };
+  clear();
   LineReader in;
-  if (!in.open(nativePath(Env().DataDir + "GRPH0000.DEF"))) return 0;
+  if (!in.open(nativePath(Env().DataDir + "GRPH0000.DEF"))) return in.unread() ? -1 : 0;
   std::string line;
   while (in.next(line)) {
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
@@ -88,23 +91,36 @@ int IndexListRead(FrameState& state) {
                                         kIndexCaption));
     state.IndexOrder.push_back(n);
   }
+  // Part of the list is no list: it is left empty and the caller says why.
+  if (in.unread()) {
+    clear();
+    return -1;
+  }
   return static_cast<int>(state.IndexNames.size());
 }
 
 int IndexTableRead(FrameState& state) {
-  for (int j = 0; j <= 10; ++j)
-    for (int g = 0; g < 3; ++g) {
-      state.IndexTableKey[j][g].clear();
-      state.IndexTableText[j][g].clear();
-      state.IndexTableNote[j][g].clear();
-    }
+  const auto clear = [&state] {
+    for (int j = 0; j <= 10; ++j)
+      for (int g = 0; g < 3; ++g) {
+        state.IndexTableKey[j][g].clear();
+        state.IndexTableText[j][g].clear();
+        state.IndexTableNote[j][g].clear();
+      }
+  };
+  clear();
   LineReader in;
-  if (!in.open(nativePath(Env().DataDir + "GRPH0004.DEF"))) return 0;
+  if (!in.open(nativePath(Env().DataDir + "GRPH0004.DEF"))) return in.unread() ? -1 : 0;
   int stored = 0;
   std::string line;
   for (int g = 0; g < 3; ++g) {
     for (int j = 1; j <= 10; ++j) {
-      if (!in.next(line)) return stored;
+      if (!in.next(line)) {
+        // Part of the table is no table: it is left blank and the caller says why.
+        if (!in.unread()) return stored;
+        clear();
+        return -1;
+      }
       const std::vector<std::string> f = SplitFields(line, 3);
       state.IndexTableKey[j][g] = ByteLeft(f[0], 4);
       state.IndexTableText[j][g] = f[1];

@@ -73,10 +73,12 @@ FrameState& ZanoFrame();
 void ResetZanoFrame();
 
 // Reads DataDir + "GRPH0000.DEF". Each line: indicator number, group, first value, second
-// value, caption. Returns the number of entries; a missing file leaves the lists empty.
+// value, caption. Returns the number of entries; a missing file leaves the lists empty, and
+// so does one that is there but cannot be read whole, with -1.
 int IndexListRead(FrameState& state);
 // Reads DataDir + "GRPH0004.DEF": ten lines per colour class 0 .. 2, each key, text, note.
-// Returns the number of lines stored; a missing file leaves the table blank.
+// Returns the number of lines stored; a missing file leaves the table blank, and so does
+// one that is there but cannot be read whole, with -1.
 int IndexTableRead(FrameState& state);
 
 // ---- Files kept open ------------------------------------------------------------------------

@@ -8,8 +8,6 @@
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 namespace zano {
@@ -55,11 +53,9 @@ InfoItem InfoItemRead(const std::string& code, const std::string& key) {
     return item;
   }
   item = InfoItem();
-  const std::filesystem::path path = nativePath(Env().InfoDir + folder + "\\" + key);
   LineReader reader;
-  if (!reader.open(path)) {
-    std::error_code ec;
-    item.unreadable = std::filesystem::exists(path, ec) || ec;
+  if (!reader.open(nativePath(Env().InfoDir + folder + "\\" + key))) {
+    item.unreadable = reader.unread();
     return item;
   }
   item.found = true;
@@ -67,7 +63,7 @@ InfoItem InfoItemRead(const std::string& code, const std::string& key) {
   if (reader.next(line)) item.head = line;
   while (reader.next(line)) item.lines.push_back(line);
   // Part of an item read as the whole would pass its lost end over in silence.
-  if (reader.failed()) {
+  if (reader.unread()) {
     item = InfoItem();
     item.unreadable = true;
   }

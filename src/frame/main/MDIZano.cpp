@@ -171,8 +171,11 @@ void MDIZano::Load() {
   FrameOpenersFill();
   Openers().ChartData.GrphStyleInit();
   // 10, 11: the indicator lists.
-  IndexListRead(f);
-  IndexTableRead(f);
+  // Lists that could not be read are said: the charts' indicator menus would be empty.
+  for (const auto& [read, file] : {std::pair{&IndexListRead, "GRPH0000.DEF"}, std::pair{&IndexTableRead, "GRPH0004.DEF"}})
+    if (read(f) < 0)
+      tellUser(QStringLiteral("ザノ"), QString::fromLatin1(file) + QStringLiteral(" を読めません。指標の一覧を表示できません。"),
+               MbExclamation);
   // 12.
   f.CellHalf = static_cast<int>(std::lround(CellHeight / 2.0));
   // 13: placement.

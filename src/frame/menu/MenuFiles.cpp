@@ -128,7 +128,7 @@ bool SelectionRead(int n, int slotCount, std::vector<std::int16_t>& marks) {
   LineReader reader;
   if (!reader.open(nativePath(SelectionFile(n)))) return false;
   std::string line;
-  if (!reader.next(line)) return true;  // not even a name: an empty selection
+  if (!reader.next(line)) return !reader.unread();  // not even a name: an empty selection
   struct Kept {
     int slot, place;
   };
@@ -141,6 +141,8 @@ bool SelectionRead(int n, int slotCount, std::vector<std::int16_t>& marks) {
     seen[static_cast<std::size_t>(slot)] = true;
     kept.push_back({slot, place});
   }
+  // Part of a selection is not the selection the user saved.
+  if (reader.unread()) return false;
   std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.place < b.place; });
   for (std::size_t i = 0; i < kept.size(); ++i)
     marks[static_cast<std::size_t>(kept[i].slot)] = static_cast<std::int16_t>(i + 1);

@@ -2,11 +2,14 @@
 
 #include "Cp932.h"
 #include "StoreFixture.h"
+#include "SysFile.h"
 #include "settings/ProcINIT.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <filesystem>
 
 using namespace zano;
@@ -84,6 +87,44 @@ TEST_F(FrameTables, ShippedIndicatorFiles) {
   EXPECT_EQ(f.IndexTableKey[1][0].size(), 4u);
   EXPECT_EQ(f.IndexTableKey[1][1].substr(1), "010");
   EXPECT_FALSE(f.IndexTableText[1][1].empty());
+}
+
+// The shipped lists with a read fault at each file operation in turn: each is read whole,
+// or left empty with -1 for the frame to say so; never a part of it.
+TEST_F(FrameTables, AListThatCannotBeReadWholeIsLeftEmpty) {
+  const std::filesystem::path seed = std::filesystem::path(ZANO_DATA_DIR) / "DATA";
+  for (const char* name : {"GRPH0000.DEF", "GRPH0004.DEF"})
+    store->write(Env().DataDir + name, readFile(seed / name));
+  FrameState& f = ZanoFrame();
+  const struct {
+    const char* name;
+    int (*read)(FrameState&);
+    int whole;
+    std::function<std::size_t()> filled;
+  } lists[] = {
+      {"GRPH0000.DEF", &IndexListRead, 35, [&f] { return f.IndexNames.size() + f.IndexOrder.size(); }},
+      {"GRPH0004.DEF", &IndexTableRead, 30, [&f] {
+         std::size_t n = 0;
+         for (const auto& row : f.IndexTableKey)
+           for (const std::string& key : row) n += key.empty() ? 0 : 1;
+         return n;
+       }}};
+  for (const auto& list : lists) {
+    ArmFileFault(store->root(), LONG_MAX, FileFault::Eio);
+    EXPECT_EQ(list.read(f), list.whole) << list.name;
+    const long seen = DisarmFileFault().seen;
+    ASSERT_GE(seen, 2) << list.name;
+    for (long n = 1; n <= seen; ++n) {
+      SCOPED_TRACE(std::string(list.name) + " fault at operation " + std::to_string(n));
+      ArmFileFault(store->root(), n, FileFault::Eio);
+      const int read = list.read(f);
+      DisarmFileFault();
+      if (read != list.whole) {
+        EXPECT_EQ(read, -1);
+        EXPECT_EQ(list.filled(), 0u);
+      }
+    }
+  }
 }
 
 TEST_F(FrameTables, CandleTableByLineAndGroup) {

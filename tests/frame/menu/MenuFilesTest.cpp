@@ -3,11 +3,13 @@
 #include "../FrameFixture.h"
 
 #include "ReadFile.h"
+#include "SysFile.h"
 #include "menu/MenuFiles.h"
 #include "program/InfoRead.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -87,6 +89,31 @@ TEST_F(MenuFiles, ASelectionReadKeepsOnlyUsableLinesWithoutGaps) {
     EXPECT_EQ(marks, expected) << c.what;
   }
   EXPECT_EQ(SelectionNames(), std::vector<std::string>{"x"});
+}
+
+// A selection whose file fails at any of its reads is refused with no place kept, never
+// taken in part as the one the user saved.
+TEST_F(MenuFiles, ASelectionThatCannotBeReadWholeIsRefused) {
+  std::vector<std::int16_t> marks = NoMarks();
+  marks[0] = kSlots;
+  for (int s = 1; s <= kSlots; ++s) marks[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(kSlots + 1 - s);
+  // A name past the reader's buffer, so that the places come in more than one read.
+  ASSERT_TRUE(SelectionWrite(1, std::string(5000, 'x'), kSlots, marks));
+  ArmFileFault(store->root(), LONG_MAX, FileFault::Eio);
+  std::vector<std::int16_t> read = NoMarks();
+  ASSERT_TRUE(SelectionRead(1, kSlots, read));
+  const long seen = DisarmFileFault().seen;
+  EXPECT_EQ(read, marks);
+  ASSERT_GE(seen, 3);
+  for (long n = 1; n <= seen; ++n) {
+    SCOPED_TRACE(n);
+    ArmFileFault(store->root(), n, FileFault::Eio);
+    read = NoMarks();
+    read[5] = 1;
+    const bool whole = SelectionRead(1, kSlots, read);
+    DisarmFileFault();
+    EXPECT_EQ(read, whole ? marks : NoMarks());
+  }
 }
 
 TEST_F(MenuFiles, DeletingASelectionClosesTheGap) {
