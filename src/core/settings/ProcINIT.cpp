@@ -403,12 +403,21 @@ int PortNumber(std::string_view record) {
   return digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9' ? digit[0] - '0' : 0;
 }
 
-bool PortRecordRead(int port) {
+bool PortRecordRead(int port, bool* unread) {
   RecordFile file;
   std::string rec;
-  if (!file.open(nativePath(Env().DataDir + "INIT0000.DEF"), RecordFile::Mode::Read, initrec::kLength) ||
-      file.read(port, rec) != IoStatus::Ok)
+  const std::filesystem::path path = nativePath(Env().DataDir + "INIT0000.DEF");
+  if (unread) *unread = false;
+  if (!file.open(path, RecordFile::Mode::Read, initrec::kLength)) {
+    std::error_code ec;
+    if (unread) *unread = std::filesystem::exists(path, ec) || ec;
     return false;
+  }
+  const IoStatus status = file.read(port, rec);
+  if (status != IoStatus::Ok) {
+    if (unread) *unread = status == IoStatus::Failed;
+    return false;
+  }
   Env().PortRecord = std::move(rec);
   return true;
 }

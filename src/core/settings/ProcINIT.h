@@ -143,7 +143,9 @@ constexpr int kModem = 54, kModemLen = 74;         // modem strings 0 .. 2 at kM
 // fourth character taken as a digit (full-width digits too); 0 when that is no digit.
 int PortNumber(std::string_view record);
 // Reads record `port` into PortRecord; false (PortRecord unchanged) when it cannot.
-bool PortRecordRead(int port);
+// `unread`, when given, is set when INIT0000.DEF is there but could not be read (not when
+// it is missing or too short to hold the record).
+bool PortRecordRead(int port, bool* unread = nullptr);
 // Start-up: record 1, then the record of the port it names. Returns the port number.
 int PortSelect();
 // As PortSelect, but the port name, dialling kind, prefix, reserved 12 bytes and modem

@@ -133,10 +133,12 @@ std::string ChooseInstanceKey(std::string_view cmd) {
   return {};
 }
 
-std::string ScreenFontRead() {
+std::string ScreenFontRead(bool* unread) {
   LineReader reader;
   std::string line;
-  if (reader.open(nativePath("INIT.DEF")) && reader.next(line)) return line;
+  const bool got = reader.open(nativePath("INIT.DEF")) && reader.next(line);
+  if (unread) *unread = reader.unread();
+  if (got && !reader.unread()) return line;
   return "自動"_sj;
 }
 

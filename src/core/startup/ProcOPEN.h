@@ -49,8 +49,9 @@ std::string ChooseEnvFile(std::string_view commandLine, int& companion);
 // number whose settings key is empty. Empty when all 9999 are in use.
 std::string ChooseInstanceKey(std::string_view commandLine);
 
-// The screen font: the first line of INIT.DEF, or "自動" without the file.
-std::string ScreenFontRead();
+// The screen font: the first line of INIT.DEF, or "自動" without the file. `unread`, when
+// given, is set when the file is there but its line could not be read ("自動" then too).
+std::string ScreenFontRead(bool* unread = nullptr);
 
 // The load of the start-up window: current folder, EnvFile, CompanionStart,
 // InstanceKey, ScreenFont (which the window hands to InitFont) and the data-set names.

@@ -170,14 +170,17 @@ InitValues InitLoad(int port) {
   using namespace initrec;
   InitValues v;
   v.Port = port >= 1 && port <= 5 ? port : 1;
-  PortRecordRead(v.Port);
+  bool portUnread = false, fontUnread = false;
+  PortRecordRead(v.Port, &portUnread);
+  if (portUnread) v.unread = Env().DataDir + "INIT0000.DEF";
   const std::string& rec = Env().PortRecord;
   v.Pulse = rec[kDialKind] != 'T';
   v.Prefix = field::getTrimmed(rec, kPrefix, kPrefixLen);
   v.Calls = ValInt(field::getText(rec, kCalls, kCallsLen));
   v.Wait = ValInt(field::getText(rec, kWait, kWaitLen));
   v.Saver = ValInt(field::getText(rec, kSaver, kSaverLen));
-  v.Font = ScreenFontRead();
+  v.Font = ScreenFontRead(&fontUnread);
+  if (fontUnread && v.unread.empty()) v.unread = "INIT.DEF";
   v.PrintMode = rec[kPrintColor] == '1' ? 1 : 0;
 
   const ColorState& c = Colors();
@@ -271,6 +274,12 @@ int InitDialog() {
     return 0;
   }
   FormInit form;
+  // Values that could not be read are not shown as defaults to be saved over the file.
+  if (!form.Unread().empty()) {
+    tellUser(QStringLiteral("環境設定"), cp932ToQString(form.Unread()) + QStringLiteral(" を読めません。環境設定を開けません。"),
+             MbExclamation);
+    return 0;
+  }
   runDialog(form);
   return 0;
 }
@@ -489,13 +498,28 @@ FormInit::FormInit(QWidget* parent) : QDialog(parent) {
 
   adjustSize();
   FormCenter(this);
-  Show(InitLoad(PortRead()));
+  const InitValues v = InitLoad(PortRead());
+  unread_ = v.unread;
+  Show(v);
 }
 
-void FormInit::PortChosen(int index) { Show(InitLoad(index + 1)); }
+void FormInit::PortChosen(int index) {
+  const InitValues v = InitLoad(index + 1);
+  if (v.unread.empty()) {
+    Show(v);
+    return;
+  }
+  // The port whose record could not be read is not shown: the one shown stays chosen.
+  tellUser(windowTitle(), cp932ToQString(v.unread) + QStringLiteral(" を読めません。このポートの設定を表示できません。"),
+           MbExclamation);
+  loading_ = true;
+  s2FXW[7]->setCurrentIndex(port_ - 1);
+  loading_ = false;
+}
 
 void FormInit::Show(const InitValues& v) {
   loading_ = true;
+  port_ = v.Port;
   s2FXW[7]->setCurrentIndex(v.Port - 1);
   s2FXW[2]->setCurrentIndex(v.Pulse ? 1 : 0);
   ComboSetText(s2FXW[3], v.Prefix);

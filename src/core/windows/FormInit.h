@@ -71,6 +71,7 @@ struct InitValues {
   int Wait = 0;               // 呼出待機, seconds
   int Saver = 0;              // 画面退避, seconds
   std::string Font;           // CP932: a font family or "自動"
+  std::string unread;         // a file the values could not be read from, else empty
   int PrintMode = 0;          // 0 白黒, 1 カラー
   int ListFore = 0, ListBack = 255, GrphFore = 0, GrphBack = 255;  // greys 0 .. 255
   EnvSettings Folders;        // data folders and row limits
@@ -111,6 +112,10 @@ class FormInit : public QDialog {
  public:
   explicit FormInit(QWidget* parent = nullptr);
 
+  // A file the opening could not read its values from (CP932), else empty: the dialog is
+  // not to be shown then.
+  const std::string& Unread() const { return unread_; }
+
   // The values in the controls, and back.
   InitValues Values() const;
   void Show(const InitValues& values);
@@ -130,6 +135,8 @@ class FormInit : public QDialog {
   PictureWidget *Test1, *Test2;
   QLabel* LabelCD;
   bool loading_ = false;
+  std::string unread_;  // a file the opening could not read its values from
+  int port_ = 1;        // the port whose values are shown
 };
 
 }  // namespace zano

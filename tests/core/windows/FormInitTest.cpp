@@ -2,6 +2,7 @@
 #include "Cp932.h"
 #include "RecordFile.h"
 #include "ScriptedDialogs.h"
+#include "SysFile.h"
 #include "TestSupport.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
@@ -278,13 +279,13 @@ TEST_F(EnvSettingsWindow, WindowLoadsThePortInUseAndSavesTheChosenOne) {
 
 TEST_F(EnvSettingsWindow, FailedSaveIsReportedAndTheWindowStaysOpen) {
   Zano().RightsLevel = 1;
-  // The port file cannot be written: a folder stands where it should be.
-  fs::remove(dir / "DATA" / "INIT0000.DEF");
-  fs::create_directories(dir / "DATA" / "INIT0000.DEF");
   test::ScriptedMessages messages;
   bool stillOpen = false;
   ScriptedDialogs drive([&](QDialog& d) {
+    // The port file cannot be written: the disk is full.
+    ArmFileFault(dir / "DATA", 1, FileFault::Enospc);
     d.findChild<QPushButton*>("Command1")->click();
+    DisarmFileFault();
     stillOpen = d.result() != QDialog::Accepted;
     return d.result();
   });
@@ -293,6 +294,56 @@ TEST_F(EnvSettingsWindow, FailedSaveIsReportedAndTheWindowStaysOpen) {
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].title, QStringLiteral("エラー"));
   EXPECT_TRUE(messages.shown[0].text.contains("INIT0000.DEF"));
+}
+
+// A file the window shows values from that is there but cannot be read is said, and the
+// window does not come up with defaults in its place to be saved over it. Readable again,
+// the window opens as before.
+TEST_F(EnvSettingsWindow, AFileItCannotReadIsSaidAndTheWindowDoesNotComeUp) {
+  Zano().RightsLevel = 1;
+  test::writeFile(dir / "INIT.DEF", "ＭＳ ゴシック\r\n"_sj);
+  for (const char* file : {"DATA/INIT0000.DEF", "INIT.DEF"}) {
+    SCOPED_TRACE(file);
+    const std::string before = test::readFile(dir / file);
+    test::ScriptedMessages messages;
+    int shown = 0;
+    ScriptedDialogs drive([&](QDialog& d) {
+      ++shown;
+      return d.result();
+    });
+    // Unreadable: a folder stands where the file should be.
+    fs::rename(dir / file, dir / "kept");
+    fs::create_directories(dir / file);
+    InitDialog();
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(QString::fromLatin1(fs::path(file).filename().string().c_str()) +
+                                                QStringLiteral(" を読めません")));
+    EXPECT_TRUE(fs::is_directory(dir / file));
+    fs::remove(dir / file);
+    fs::rename(dir / "kept", dir / file);
+    EXPECT_EQ(test::readFile(dir / file), before);
+    InitDialog();
+    EXPECT_EQ(shown, 1);
+  }
+  // Another port chosen while its record cannot be read: it is said, and the port shown
+  // stays chosen with its values.
+  test::ScriptedMessages messages;
+  ScriptedDialogs drive([&](QDialog& d) {
+    auto* port = d.findChild<QComboBox*>("s2FXW_7");
+    const QString wait = d.findChild<QLineEdit*>("i2ANS_5")->text();
+    fs::rename(dir / "DATA" / "INIT0000.DEF", dir / "kept");
+    fs::create_directories(dir / "DATA" / "INIT0000.DEF");
+    port->setCurrentIndex(2);
+    fs::remove(dir / "DATA" / "INIT0000.DEF");
+    fs::rename(dir / "kept", dir / "DATA" / "INIT0000.DEF");
+    EXPECT_EQ(port->currentIndex(), 0);
+    EXPECT_EQ(d.findChild<QLineEdit*>("i2ANS_5")->text(), wait);
+    return QDialog::Rejected;
+  });
+  InitDialog();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("INIT0000.DEF を読めません")));
 }
 
 // Each file the save writes made unwritable in turn (a folder in its place): the save
