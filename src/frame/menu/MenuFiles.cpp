@@ -21,13 +21,14 @@ namespace zano {
 
 namespace {
 
-std::vector<std::string> ReadLines(const std::string& name, int maxLines) {
+std::vector<std::string> ReadLines(const std::string& name, int maxLines, bool* unread = nullptr) {
   std::vector<std::string> lines;
   LineReader reader;
-  if (!reader.open(nativePath(name))) return lines;
+  const bool opened = reader.open(nativePath(name));
   std::string line;
-  while ((maxLines < 0 || static_cast<int>(lines.size()) < maxLines) && reader.next(line))
+  while (opened && (maxLines < 0 || static_cast<int>(lines.size()) < maxLines) && reader.next(line))
     lines.push_back(line);
+  if (unread) *unread = reader.unread();
   return lines;
 }
 
@@ -181,7 +182,9 @@ std::string MemoFile(int slot) {
   return Env().MenuDir + "MEMO" + FormatInt("0000", static_cast<std::int16_t>(slot)) + ".DEF";
 }
 
-std::vector<std::string> MemoRead(int slot, int maxLines) { return ReadLines(MemoFile(slot), maxLines); }
+std::vector<std::string> MemoRead(int slot, int maxLines, bool* unread) {
+  return ReadLines(MemoFile(slot), maxLines, unread);
+}
 
 // ---- News items --------------------------------------------------------------------------------
 

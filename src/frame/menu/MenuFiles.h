@@ -83,7 +83,8 @@ bool SelectionDelete(int n);
 // MenuDir + "MEMO" + slot as "0000" + ".DEF".
 std::string MemoFile(int slot);
 // The memo's lines, at most `maxLines` of them (all when negative); none without a file.
-std::vector<std::string> MemoRead(int slot, int maxLines = -1);
+// `unread`, when given, is set when the file is there but could not be read.
+std::vector<std::string> MemoRead(int slot, int maxLines = -1, bool* unread = nullptr);
 
 // ---- News items --------------------------------------------------------------------------------
 

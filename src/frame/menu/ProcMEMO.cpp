@@ -141,7 +141,10 @@ bool ProcMEMO::Load(bool blankStop, bool pageStop) {
     const int s = ValLong(e.name.substr(4, 4));
     if (s < 1 || s > slots_) continue;
     std::string memo;
-    for (const std::string& line : MemoRead(s)) memo += line + "\r\n";
+    bool memoUnread = false;
+    for (const std::string& line : MemoRead(s, -1, &memoUnread)) memo += line + "\r\n";
+    // A memo read as empty would be removed by the next save.
+    if (memoUnread && unread.empty()) unread = MemoFile(s);
     items[static_cast<std::size_t>(s)].memo = memo;
   }
   page = 0;

@@ -7,6 +7,7 @@
 #include "StoreFixture.h"
 #include "TestSupport.h"
 #include "menu/FormMemo.h"
+#include "SysFile.h"
 #include "menu/ProcMEMO.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
@@ -134,6 +136,33 @@ struct MenuEditor : ::testing::Test {
     ASSERT_EQ(m.CursorSlot(), slot);
   }
 };
+
+// The editor's load with a read fault at each file operation in turn: it reads the whole
+// menu, pages, master and memos, or it names a file it could not read and the editor does
+// not come up; never a menu with a file read as empty, which a save would write away.
+TEST_F(MenuEditor, ALoadThatCannotReadAFileNamesIt) {
+  ProcMEMO clean;
+  ArmFileFault(store->root(), LONG_MAX, FileFault::Eio);
+  ASSERT_TRUE(clean.Load());
+  const long seen = DisarmFileFault().seen;
+  ASSERT_GE(seen, 6);  // pages, master and two memos, opened and read
+  std::string memos;
+  for (int s : {1, 3}) memos += clean.items[static_cast<std::size_t>(s)].memo;
+  for (long n = 1; n <= seen; ++n) {
+    SCOPED_TRACE(n);
+    ProcMEMO m;
+    ArmFileFault(store->root(), n, FileFault::Eio);
+    const bool whole = m.Load();
+    const FileFaultReport report = DisarmFileFault();
+    if (!whole) {
+      EXPECT_FALSE(m.unread.empty());
+      continue;
+    }
+    EXPECT_EQ(m.unread, "");
+    EXPECT_EQ(m.pages, clean.pages) << report.path;
+    EXPECT_EQ(m.items[1].memo + m.items[3].memo, memos) << report.path;
+  }
+}
 
 TEST_F(MenuEditor, CutAndPasteMovesRecordRowsAndMemo) {
   const std::string gold = Master(1);
