@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "SysFile.h"
 #include "ReadFile.h"
 #include "main/ProcLEAD.h"
 #include "text/ByteStrings.h"
@@ -243,6 +244,14 @@ TEST_F(Targets, GuidePanelSections) {
                                              "ShowGuide 'ＱＲＶホームトレードについて' '開始一' '開始二' '開始三' fit",
                                              "ShowGuide 'ソラン取引所について' '情報一' '情報二'",
                                              "ShowGuide 'ＷＢＬホームトレードについて'"}));
+}
+
+// A guide text that is there but cannot be read says so in the panel, never stands empty.
+TEST_F(Targets, AGuideThatCannotBeReadSaysSo) {
+  ArmFileFault(store->root(), 1, FileFault::Eio);
+  LeadInfo(10);
+  DisarmFileFault();
+  EXPECT_EQ(calls, (std::vector<std::string>{"ShowGuide 'ソラン取引所について' 'INFO.TXT を読めません。'"}));
 }
 
 TEST_F(Targets, ServiceFolderOfAHost) {

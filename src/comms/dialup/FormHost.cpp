@@ -19,14 +19,19 @@
 
 namespace zano {
 
+using namespace literals;
+
 namespace {
 
 constexpr std::string_view kHostLine = "HOST32:";
 
-// Line 1 of a file of the program folder; false when the file is missing or empty.
-bool FirstLine(const std::string& name, std::string& line) {
+// Line 1 of a file of the program folder; false when the file is missing or empty, and
+// when it is there but cannot be read (`unread` set).
+bool FirstLine(const std::string& name, std::string& line, bool& unread) {
   LineReader in;
-  return in.open(nativePath(name)) && in.next(line);
+  const bool got = in.open(nativePath(name)) && in.next(line);
+  unread = in.unread();
+  return got && !unread;
 }
 
 }  // namespace
@@ -37,7 +42,12 @@ std::vector<std::string> HostEntries() {
     if (host.empty()) continue;
     const std::string file = host + ".DEF";
     std::string line;
-    if (!FirstLine(file, line)) continue;
+    bool unread = false;
+    if (!FirstLine(file, line, unread)) {
+      // A host whose file cannot be read is listed as such, not left out unsaid.
+      if (unread) entries.push_back(file + " " + "を読めません"_sj);
+      continue;
+    }
     if (line.starts_with(kHostLine))
       entries.push_back(line.substr(kHostLine.size()));
     else

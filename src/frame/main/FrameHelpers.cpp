@@ -265,7 +265,9 @@ std::string GuideTitle(int hostIndex, bool info) {
 std::vector<std::string> GuideLines(bool info) {
   std::vector<std::string> lines;
   LineReader in;
-  if (!in.open(nativePath(Env().MenuDir + "INFO.TXT"))) return lines;
+  // A guide that cannot be read says so rather than stand empty, or in part.
+  const std::vector<std::string> unread = {"INFO.TXT を読めません。"_sj};
+  if (!in.open(nativePath(Env().MenuDir + "INFO.TXT"))) return in.unread() ? unread : lines;
   bool pastStar = false;
   std::string line;
   while (in.next(line)) {
@@ -276,7 +278,7 @@ std::vector<std::string> GuideLines(bool info) {
     }
     if (info || pastStar) lines.push_back(line);
   }
-  return lines;
+  return in.unread() ? unread : lines;
 }
 
 }  // namespace zano

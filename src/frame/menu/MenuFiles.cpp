@@ -2,6 +2,7 @@
 #include "menu/MenuFiles.h"
 
 #include "AtomicFile.h"
+#include "Cp932.h"
 #include "NativePath.h"
 #include "ReadFile.h"
 #include "RecordFile.h"
@@ -18,6 +19,8 @@
 #include <sstream>
 
 namespace zano {
+
+using namespace literals;
 
 namespace {
 
@@ -117,8 +120,13 @@ std::vector<std::string> SelectionNames() {
   for (int n = 1; n <= kMenuSelectionsMax; ++n) {
     const std::string file = SelectionFile(n);
     if (!FileExists(file)) break;
-    const std::vector<std::string> first = ReadLines(file, 1);
-    names.push_back(first.empty() ? std::string() : RightTrim(first.front()));
+    bool unread = false;
+    const std::vector<std::string> first = ReadLines(file, 1, &unread);
+    // A selection whose name cannot be read keeps its place in the list, said as such.
+    if (unread)
+      names.push_back("MENU-" + FormatInt("000", static_cast<std::int16_t>(n)) + ".DEF を読めません"_sj);
+    else
+      names.push_back(first.empty() ? std::string() : RightTrim(first.front()));
   }
   return names;
 }

@@ -60,6 +60,14 @@ TEST_F(HostDialog, ListsTheEnvironmentsOfTheHostTableThatExist) {
   for (const auto& n : names) EXPECT_EQ(HostEntryName(utf8ToCp932(n.entry)), n.name);
 }
 
+// A host whose file is there but cannot be read is listed as such, not left out.
+TEST_F(HostDialog, AHostWhoseFileCannotBeReadIsListedAsSuch) {
+  std::filesystem::remove(home() / "zano-wym.def");
+  std::filesystem::create_directories(home() / "zano-wym.def");  // a folder where the file should be
+  EXPECT_EQ(HostEntries(), (std::vector<std::string>{"ZANO-WIN.DEF ザノ標準"_sj, "ZANO-QRV.DEF ミルダ商会専用"_sj,
+                                                     "ZANO-WYM.DEF を読めません"_sj}));
+}
+
 TEST_F(HostDialog, ReturnsTheChosenTypedOrNoName) {
   // OK on the first entry, selected on opening.
   EXPECT_EQ(Run([](FormHost& f) { f.findChild<QPushButton*>("CommandOK")->click(); }), "ZANO-WIN.DEF");

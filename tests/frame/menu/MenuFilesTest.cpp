@@ -116,6 +116,16 @@ TEST_F(MenuFiles, ASelectionThatCannotBeReadWholeIsRefused) {
   }
 }
 
+// A selection whose name cannot be read keeps its place in the list, said as such.
+TEST_F(MenuFiles, ASelectionNameThatCannotBeReadIsSaid) {
+  store->write(Env().MenuDir + "MENU-001.DEF", "金と銀\r\n"_sj);
+  store->write(Env().MenuDir + "MENU-002.DEF", "白金\r\n"_sj);
+  ArmFileFault(store->root(), 1, FileFault::Eio);
+  const std::vector<std::string> names = SelectionNames();
+  DisarmFileFault();
+  EXPECT_EQ(names, (std::vector<std::string>{"MENU-001.DEF を読めません"_sj, "白金"_sj}));
+}
+
 TEST_F(MenuFiles, DeletingASelectionClosesTheGap) {
   const char* names[] = {"一", "二", "三", "四", "五"};
   for (int n = 1; n <= 5; ++n)
