@@ -30,22 +30,6 @@ void Press(Qt::Key key) {
   if (QWidget* keys = QApplication::focusWidget()) QTest::keyClick(keys, key);
 }
 
-// Account 1 of the brokers' folder holds a sold PP11 position, for the position windows'
-// analyses.
-void Position(const std::string& folder) {
-  Trade t;
-  t.kind = kSoldOpen;
-  t.code = "PP11";
-  t.month = 20240800;
-  t.units = 1;
-  t.open = 20240501;
-  t.openPrice = 9000;
-  t.display = "   ####0";
-  std::string hist = EmptyHist(), give = EmptyGive();
-  if (TradeBytes(t, hist, give) != TradeFieldStatus::Ok) return;
-  std::ofstream(nativePath(AccountFile(folder, "HIST", 1, ".DAT")), std::ios::binary) << hist;
-  std::ofstream(nativePath(AccountFile(folder, "GIVE", 1, ".DAT")), std::ios::binary) << give;
-}
 
 // A frame menu item the user picks.
 void Pick(const char* item) {
@@ -131,14 +115,14 @@ std::vector<WindowCase> EveryWindowCases(const std::string& folder, const std::f
       // From the window it belongs to, by its key.
       {"FormGoodList",
        [&t, d, folder] {
-         Position(folder);
+         WriteSoldPosition(folder, 1);
          t.Trading.GoodShow(folder, 1, {1, 1}, 2, d);
          Press(Qt::Key_Period);
        },
        "", Qt::Key_F2, true},
       {"FormGoodGrph",
        [&t, d, folder] {
-         Position(folder);
+         WriteSoldPosition(folder, 1);
          t.Trading.GoodShow(folder, 1, {1, 1}, 2, d);
          Press(Qt::Key_Comma);
        },

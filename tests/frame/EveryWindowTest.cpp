@@ -12,7 +12,6 @@
 #include "ReadFile.h"
 #include "WindowReach.h"
 #include "main/MDIZano.h"
-#include "windows/ListWindowShell.h"
 #include "windows/ChildWindow.h"
 
 #include <QAction>
@@ -132,14 +131,6 @@ class EveryWindow : public FrameFixture {
 };
 
 
-// Whether the window's message line says that something could not be read.
-bool LineSaysUnread(const QWidget* form) {
-  const auto* shell = dynamic_cast<const ListWindowShell*>(form);
-  if (!shell) return false;
-  const QString line = cp932ToQString(shell->MsgLineCells().RowText(1));
-  return line.contains(QStringLiteral("読めません")) || line.contains(QStringLiteral("読み込めません"));
-}
-
 // What is wrong with where the keys are: outside `form`, or not on its main control.
 std::string KeysFault(const QWidget* form, const char* main) {
   const QWidget* keys = QApplication::focusWidget();
@@ -167,7 +158,7 @@ void EveryWindow::Examine(const WindowCase& w, Pass pass, QPointer<QWidget>& ope
   }
   ASSERT_EQ(form->objectName().toStdString(), w.name);
   // Come up though it could not read a file, it says so: in a box, or on its message line.
-  if (refused && !unread.empty()) EXPECT_TRUE(!told.empty() || LineSaysUnread(form)) << "read nothing of " << unread;
+  if (refused && !unread.empty()) EXPECT_TRUE(!told.empty() || MessageLineSaysUnread(form)) << "read nothing of " << unread;
   QMdiSubWindow* sub = ChildFrame::SubOf(form);
   ASSERT_NE(sub, nullptr);
   if (pass == kBesideMaximised) {

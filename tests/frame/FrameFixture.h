@@ -4,6 +4,8 @@
 // the message texts, an open settings store and a fixed clock. Every window opener
 // records its call as one line of text instead of opening anything.
 #include "Cp932.h"
+#include "NativePath.h"
+#include "files/TradeFiles.h"
 #include "main/FrameHelpers.h"
 #include "master/DateCost.h"
 #include "RecordFile.h"
@@ -51,6 +53,24 @@ inline constexpr int kNews = 4;      // CN07, a market-news item
 inline constexpr int kLabelled = 5;  // label "金銀", code GS01, one month
 inline constexpr int kPalladium = 6; // PP14, related news "CN07CN13"
 inline constexpr int kOption = 7;    // OP11, the options on PP11 (AddOptionProduct)
+
+// Account 1 of the brokers' folder `folder` holds `units` lots of PP11 sold on 2024-05-01
+// at 9000 for the 2024-08 month. False when the position's files could not be made.
+inline bool WriteSoldPosition(const std::string& folder, int units) {
+  Trade t;
+  t.kind = kSoldOpen;
+  t.code = "PP11";
+  t.month = 20240800;
+  t.units = units;
+  t.open = 20240501;
+  t.openPrice = 9000;
+  t.display = "   ####0";
+  std::string hist = EmptyHist(), give = EmptyGive();
+  if (TradeBytes(t, hist, give) != TradeFieldStatus::Ok) return false;
+  writeFile(nativePath(AccountFile(folder, "HIST", 1, ".DAT")), hist);
+  writeFile(nativePath(AccountFile(folder, "GIVE", 1, ".DAT")), give);
+  return true;
+}
 
 inline std::string AccountRecord(char level, const std::string& name, const std::string& link,
                                  const std::string& id, const std::string& pass) {

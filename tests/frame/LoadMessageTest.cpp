@@ -62,19 +62,8 @@ class LoadMessage : public FrameFixture {
   // Account 1 of the commodity-futures brokers holds a PP11 position whose schedule is
   // there but cannot be read.
   void Positions() {
-    Trade t;
-    t.kind = kSoldOpen;
-    t.code = "PP11";
-    t.month = 20240800;
-    t.units = 1;
-    t.open = 20240501;
-    t.openPrice = 9000;
-    t.display = "   ####0";
-    std::string hist = EmptyHist(), give = EmptyGive();
-    ASSERT_EQ(TradeBytes(t, hist, give), TradeFieldStatus::Ok);
     const std::string folder = Env().DataDir + "$$13\\";
-    store->write(AccountFile(folder, "HIST", 1, ".DAT"), hist);
-    store->write(AccountFile(folder, "GIVE", 1, ".DAT"), give);
+    ASSERT_TRUE(WriteSoldPosition(folder, 1));
     CostRec row;
     row.from = 20000100;
     row.multiplier = 10;

@@ -31,18 +31,7 @@ class RefusedExit : public FrameFixture {
       return answer;
     });
     // Account 1 of the commodity-futures brokers holds two lots of PP11.
-    Trade t;
-    t.kind = kSoldOpen;
-    t.code = "PP11";
-    t.month = 20240800;
-    t.units = 2;
-    t.open = 20240501;
-    t.openPrice = 9000;
-    t.display = "   ####0";
-    std::string hist = EmptyHist(), give = EmptyGive();
-    ASSERT_EQ(TradeBytes(t, hist, give), TradeFieldStatus::Ok);
-    store->write(AccountFile(folder, "HIST", 1, ".DAT"), hist);
-    store->write(AccountFile(folder, "GIVE", 1, ".DAT"), give);
+    ASSERT_TRUE(WriteSoldPosition(folder, 2));
     CostRec row;
     row.from = 20000100;
     row.multiplier = 10;

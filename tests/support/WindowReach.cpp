@@ -225,4 +225,11 @@ void CheckWindowReach(QWidget* window) {
   CheckMessageLineWhole(window);
 }
 
+bool MessageLineSaysUnread(const QWidget* window) {
+  const auto* shell = dynamic_cast<const ListWindowShell*>(window);
+  if (!shell) return false;
+  const QString line = cp932ToQString(shell->MsgLineCells().RowText(1));
+  return line.contains(QStringLiteral("読めません")) || line.contains(QStringLiteral("読み込めません"));
+}
+
 }  // namespace zano::test

@@ -29,6 +29,8 @@ std::string CaptionsCut(const QWidget* window);
 // and a window that draws its line for its width (a list window) shows what it draws
 // afresh at that width.
 std::string MessageLineFaults(QWidget* window);
+// Whether a list window's message line says that something could not be read.
+bool MessageLineSaysUnread(const QWidget* window);
 
 void CheckControlsInReach(const QWidget* window);
 void CheckControlsApart(const QWidget* window);

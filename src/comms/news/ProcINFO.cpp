@@ -158,7 +158,7 @@ void InfoHeadlines(InfoList& list, int lastRow) {
       std::string head;
       if (reader.open(nativePath(TextPath(list.shownCode, list.keys[u])))) reader.next(head);
       // An item that is there but cannot be read says so where its headline would stand.
-      if (reader.unread()) head = "この記事を読めません。"_sj;
+      if (reader.unread()) head = InfoUnreadText();
       list.lines[u] += "  " + head;
     }
     list.processed = i + 1;

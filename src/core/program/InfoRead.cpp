@@ -26,8 +26,6 @@ std::string RightTrim(std::string text) {
   return text;
 }
 
-const std::string kUnreadable = "この記事を読めません。"_sj;
-
 std::string Heading(const std::string& code, const std::string& key) {
   std::string label;
   const int index = CodeIndex(code);
@@ -37,6 +35,11 @@ std::string Heading(const std::string& code, const std::string& key) {
 }
 
 }  // namespace
+
+const std::string& InfoUnreadText() {
+  static const std::string text = "この記事を読めません。"_sj;
+  return text;
+}
 
 InfoDatabaseReader SetInfoDatabaseReader(InfoDatabaseReader reader) {
   return std::exchange(Reader(), std::move(reader));
@@ -74,7 +77,7 @@ void InfoRead(const std::string& code, const std::string& key, std::vector<std::
   lines.push_back(Heading(code, key));
   lines.push_back("*");
   const InfoItem item = InfoItemRead(code, key);
-  if (item.unreadable) lines.push_back(kUnreadable);
+  if (item.unreadable) lines.push_back(InfoUnreadText());
   if (item.found) {
     lines.push_back(item.head);
     if (item.database) lines.emplace_back();
@@ -86,7 +89,7 @@ void InfoRead(const std::string& code, const std::string& key, std::vector<std::
 std::string InfoCopyText(const std::string& code, const std::string& key) {
   std::string text = Heading(code, key) + "\r\n*\r\n";
   const InfoItem item = InfoItemRead(code, key);
-  if (item.unreadable) text += kUnreadable + "\r\n";
+  if (item.unreadable) text += InfoUnreadText() + "\r\n";
   if (item.found) {
     if (!item.database) text += item.head + "\r\n";
     for (const std::string& line : item.lines) text += line + "\r\n";

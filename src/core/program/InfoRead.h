@@ -28,6 +28,10 @@ using InfoDatabaseReader = std::function<bool(const std::string& code, const std
 // Sets the hook (nullptr: text files only); returns the one it replaces.
 InfoDatabaseReader SetInfoDatabaseReader(InfoDatabaseReader reader);
 
+// What stands for an item whose file cannot be read, in its text and in the news list
+// (CP932): "この記事を読めません。".
+const std::string& InfoUnreadText();
+
 // The item of code `code` and key `key`; not found when neither the database nor the text
 // file has it (or the code or key could lead out of the news folder), nor when its text
 // file could not be read whole (`unreadable`).

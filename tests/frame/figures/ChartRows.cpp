@@ -119,6 +119,11 @@ class ChartPlace : public ProgramFixture {
     return t;
   }
 
+  // The fields of text rows stand apart by their blanks: each gets a place of its own.
+  static void Apart(std::vector<ShownText>& texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i].rect = QRect(static_cast<int>(i) * 2, 0, 1, 1);
+  }
+
   // Texts of a one-line figure: the blank-separated pieces of `text` as they stand.
   static std::vector<std::string> Pieces(const std::string& text) {
     std::vector<std::string> out;
@@ -349,7 +354,7 @@ class ChartPlace : public ProgramFixture {
         t.fit = std::abs(diff) <= 40000.25f ? Fit::Whole : Fit::OrOverflow;
         texts.push_back(t);
       }
-      for (std::size_t i = 0; i < texts.size(); ++i) texts[i].rect = QRect(static_cast<int>(i) * 2, 0, 1, 1);
+      Apart(texts);
       out.push_back({std::string("result list, template ") + display, texts});
     }
     return out;
@@ -377,9 +382,6 @@ class ChartPlace : public ProgramFixture {
       const std::string sign = v < 0 ? "-" : "";
       return sign.size() + grouped.size() <= room ? sign + grouped : sign + digits;
     };
-    const auto place = [](std::vector<ShownText>& texts) {
-      for (std::size_t i = 0; i < texts.size(); ++i) texts[i].rect = QRect(static_cast<int>(i) * 2, 0, 1, 1);
-    };
     {
       std::vector<ShownText> texts;
       SignTrade trade;
@@ -399,7 +401,7 @@ class ChartPlace : public ProgramFixture {
         const std::string line = ThresholdSummaryLine(total, total, total);
         for (const int at : {17, 36, 55}) texts.push_back(field(line, at, 15, money(total, 15), std::abs(total) < 1e12));
       }
-      place(texts);
+      Apart(texts);
       out.push_back({"threshold list, amounts and totals", texts});
     }
     // The values each indicator takes every day, and past them.
@@ -441,7 +443,7 @@ class ChartPlace : public ProgramFixture {
             texts.push_back(field(line, at, width, expected, whole));
           }
         }
-      place(texts);
+      Apart(texts);
       out.push_back({std::string("threshold list, indicator ") + std::to_string(v.indicator) + ", template " + v.display,
                      texts});
     }
