@@ -29,10 +29,12 @@ ReadFaultHook SetReadFault(ReadFaultHook hook) {
 ReadStatus ReadFileWhole(const std::filesystem::path& path, std::string& bytes) {
   bytes.clear();
   const ReadFault fault = Hook() ? Hook()(path) : ReadFault::None;
-  const int fd = sys::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking so that a pipe in a file's place cannot hold the open; any name that is no
+  // regular file (a folder, a pipe, a device) cannot be read as one.
+  const int fd = sys::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     sys::close(fd);
     return ReadStatus::Failed;
   }

@@ -1,6 +1,7 @@
 #include "RecordFile.h"
 
 #include "Cp932.h"
+#include "ReadFile.h"
 #include "SysFile.h"
 
 #include <bit>
@@ -102,10 +103,12 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
 bool RecordFile::open(const std::filesystem::path& path, Mode mode, int recordLength) {
   close();
   int flags = mode == Mode::Read ? O_RDONLY : mode == Mode::ReadWrite ? O_RDWR : (O_RDWR | O_CREAT);
-  fd_ = sys::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  // Non-blocking only so that a pipe put in a file's place cannot hold the open; it is then
+  // refused as any name that is no regular file.
+  fd_ = sys::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd_ < 0) return false;
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     close();
     return false;
   }
@@ -130,7 +133,69 @@ std::int64_t RecordFile::size() const {
   return st.st_size;
 }
 
-std::int64_t RecordFile::count() const { return length_ > 0 ? size() / length_ : 0; }
+std::int64_t RecordFile::count() const { return RecordSpanOf(size(), length_).count; }
+
+bool RecordFile::whole() const { return RecordSpanOf(size(), length_).whole; }
+
+namespace {
+std::atomic<bool> tailIgnored{false};
+}  // namespace
+
+void SetRecordTailIgnored(bool ignored) { tailIgnored.store(ignored, std::memory_order_relaxed); }
+bool RecordTailIgnored() { return tailIgnored.load(std::memory_order_relaxed); }
+
+RecordSpan RecordSpanOf(std::int64_t size, int recordLength) {
+  RecordSpan span;
+  if (recordLength <= 0) {
+    span.whole = size <= 0;
+    return span;
+  }
+  if (size <= 0) return span;
+  span.count = size / recordLength;
+  span.whole = size % recordLength == 0 || RecordTailIgnored();
+  return span;
+}
+
+std::string_view Records::record(std::int64_t n) const {
+  if (n < 1 || n > count || length <= 0) return {};
+  return std::string_view(bytes).substr(static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length),
+                                        static_cast<std::size_t>(length));
+}
+
+Records RecordsOf(std::string bytes, int recordLength, const std::function<bool(std::string_view)>& parses) {
+  Records r;
+  r.length = recordLength;
+  const RecordSpan span = RecordSpanOf(static_cast<std::int64_t>(bytes.size()), recordLength);
+  r.count = span.count;
+  r.bytes = std::move(bytes);
+  r.state = span.whole ? RecordsState::Whole : RecordsState::Damaged;
+  if (parses)
+    for (std::int64_t n = 1; n <= r.count; ++n)
+      if (!parses(r.record(n))) {
+        r.state = RecordsState::Damaged;
+        r.badRecord = n;
+        break;
+      }
+  return r;
+}
+
+Records ReadRecords(const std::filesystem::path& path, int recordLength,
+                    const std::function<bool(std::string_view)>& parses) {
+  std::string bytes;
+  switch (ReadFileWhole(path, bytes)) {
+    case ReadStatus::Ok: return RecordsOf(std::move(bytes), recordLength, parses);
+    case ReadStatus::Missing: {
+      Records r;
+      r.length = recordLength;
+      return r;
+    }
+    case ReadStatus::Failed: break;
+  }
+  Records r;
+  r.length = recordLength;
+  r.state = RecordsState::Unreadable;
+  return r;
+}
 
 IoStatus RecordFile::readAt(std::int64_t offset, std::size_t length, std::string& bytes) const {
   if (fd_ < 0 || offset < 0) return IoStatus::Failed;

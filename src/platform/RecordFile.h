@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,55 @@ namespace zano {
 // day's rows touch); OpenFileLimit is the soft limit now in force.
 void RaiseOpenFileLimit();
 int OpenFileLimit();
+
+// What a fixed-length record file holds, as its one reader finds it. Every reader of such
+// a file asks here rather than dividing a size by a record length itself: a file that is
+// not a whole number of records (a tail cut short or added to), or that holds a record
+// that does not parse, is damage, which its window tells and no save writes over.
+// Ordered: a state at or above Damaged means the file must not be taken as it reads.
+enum class RecordsState {
+  Whole,       // a whole number of records, each parsing
+  Missing,     // no such file: no records
+  Damaged,     // there and read, but not whole: a partial record, or one that does not parse
+  Unreadable,  // there but could not be read (or is no regular file)
+};
+
+// How many whole records `size` bytes hold, and whether they are all there is.
+struct RecordSpan {
+  std::int64_t count = 0;
+  bool whole = true;  // the size is a whole number of records
+};
+RecordSpan RecordSpanOf(std::int64_t size, int recordLength);
+
+// A record file read whole. `bytes` holds every byte the file held, a damaged tail
+// included, so a caller that refuses to save keeps nothing less; `count` the whole
+// records, which record() hands out.
+struct Records {
+  RecordsState state = RecordsState::Missing;
+  int length = 0;
+  std::int64_t count = 0;
+  std::int64_t badRecord = 0;  // the first record that did not parse, 0 for none
+  std::string bytes;
+
+  bool whole() const { return state == RecordsState::Whole; }
+  // Whole or missing: what a caller may show as fact and save over.
+  bool usable() const { return state < RecordsState::Damaged; }
+  // Record n (from 1); empty past the last whole record.
+  std::string_view record(std::int64_t n) const;
+};
+
+// Reads a record file whole. `parses`, when given, is asked of every whole record; the
+// first that it refuses makes the file Damaged (its number in badRecord).
+Records ReadRecords(const std::filesystem::path& path, int recordLength,
+                    const std::function<bool(std::string_view)>& parses = {});
+// The same judgement over bytes already read whole (a commit's staged copy).
+Records RecordsOf(std::string bytes, int recordLength, const std::function<bool(std::string_view)>& parses = {});
+
+// A test switch: while set, the reader takes a partial tail as the end of the file, as a
+// reader that divides the size by the record length would. The damage table turns it on
+// to prove that its rows fail when the reader misses a tail.
+void SetRecordTailIgnored(bool ignored);
+bool RecordTailIgnored();
 
 enum class IoStatus {
   Ok,
@@ -44,6 +94,9 @@ class RecordFile {
 
   // Number of whole records in the file.
   std::int64_t count() const;
+  // Whether the file is a whole number of records: a file with a partial record at its end
+  // is damaged, and its holder must not take count() as all it holds.
+  bool whole() const;
   std::int64_t size() const;
 
   // Reads record `number` into `record` (resized to the record length). A record that

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,4 +135,65 @@ TEST(RecordFile, FilesHeldToTheProgramsEndCloseCleanlyAtExit) {
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The one judgement of what a record file holds, over every shape a damaged disk or copy
+// leaves, and the switch that plants the fault the damage table must catch.
+TEST(ReadRecords, TellsAWholeFileFromEveryDamage) {
+  TempDir dir;
+  const std::string rec = sampleRecord();
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty name below: no file at all
+    bool make;
+    RecordsState state;
+    std::int64_t count;
+  };
+  const Case cases[] = {
+      {"missing", "", false, RecordsState::Missing, 0},
+      {"empty", "", true, RecordsState::Whole, 0},
+      {"two whole", rec + rec, true, RecordsState::Whole, 2},
+      {"cut by one byte", (rec + rec).substr(0, 31), true, RecordsState::Damaged, 1},
+      {"cut mid-record", (rec + rec).substr(0, 21), true, RecordsState::Damaged, 1},
+      {"shorter than one record", rec.substr(0, 7), true, RecordsState::Damaged, 0},
+      {"a partial record added", rec + rec + "xyz", true, RecordsState::Damaged, 2},
+      {"a record that does not parse", rec + std::string(16, '\xFF'), true, RecordsState::Damaged, 2},
+  };
+  const auto parses = [](std::string_view r) { return static_cast<unsigned char>(r[0]) != 0xFF; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir / (std::string(c.name) + ".DBF");
+    if (c.make) zano::test::writeFile(path, c.bytes);
+    const Records r = ReadRecords(path, 16, parses);
+    EXPECT_EQ(r.state, c.state);
+    EXPECT_EQ(r.count, c.count);
+    // A damaged file's bytes are all kept, the tail too: a caller holds no less than the disk.
+    EXPECT_EQ(r.bytes, c.bytes);
+    EXPECT_EQ(r.usable(), c.state < RecordsState::Damaged);
+    if (c.count > 0) {
+      EXPECT_EQ(r.record(1), rec);
+    }
+    EXPECT_TRUE(r.record(c.count + 1).empty());
+    if (c.make) {
+      RecordFile f;
+      ASSERT_TRUE(f.open(path, RecordFile::Mode::Read, 16));
+      EXPECT_EQ(f.count(), c.count);
+      EXPECT_EQ(f.whole(), c.bytes.size() % 16 == 0);
+    }
+  }
+  // A folder, or a pipe, in a record file's place is no file to read, and the open of the
+  // pipe does not wait for a writer.
+  std::filesystem::create_directory(dir / "DIR.DBF");
+  EXPECT_EQ(ReadRecords(dir / "DIR.DBF", 16).state, RecordsState::Unreadable);
+  ASSERT_EQ(::mkfifo((dir / "PIPE.DBF").c_str(), 0600), 0);
+  EXPECT_EQ(ReadRecords(dir / "PIPE.DBF", 16).state, RecordsState::Unreadable);
+  RecordFile pipe;
+  EXPECT_FALSE(pipe.open(dir / "PIPE.DBF", RecordFile::Mode::Read, 16));
+
+  // The planted fault: a reader that takes a partial tail as the end of the file.
+  SetRecordTailIgnored(true);
+  const Records cut = ReadRecords(dir / "cut by one byte.DBF", 16);
+  SetRecordTailIgnored(false);
+  EXPECT_EQ(cut.state, RecordsState::Whole);
+  EXPECT_EQ(ReadRecords(dir / "cut by one byte.DBF", 16).state, RecordsState::Damaged);
 }
