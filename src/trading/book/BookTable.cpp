@@ -93,7 +93,6 @@ void BookTable::Load(int limit) {
   for (auto& c : carry_) c.fill(0);
   marked_.fill(0);
   overflow_ = false;
-  const auto n = static_cast<std::size_t>(bookrec::Length);
   // A save stopped halfway is finished (or thrown away) before anything is read, so the
   // sums and the lines come from the same save.
   const bool recovered = FolderRecover(folder_);
@@ -103,7 +102,7 @@ void BookTable::Load(int limit) {
     a.seen = AccountIdentityOf(folder_, a.record);
     std::string data, bytes;
     a.readable = recovered && !(k == 0 && periodUnread_) && ReadAll(AccountFile(folder_, "DATA", a.record, ".DAT"), data) &&
-                 ReadAll(AccountFile(folder_, "BOOK", a.record, ".DAT"), bytes);
+                 AccountRecordsRead(AccountFile(folder_, "BOOK", a.record, ".DAT"), bookrec::Length, bytes);
     if (!a.readable) {
       data.clear();
       bytes.clear();
@@ -116,8 +115,9 @@ void BookTable::Load(int limit) {
       a.sums = {};
       bytes.clear();
     }
-    for (std::size_t i = bytes.size() / n; i-- > 0;) {
-      const BookEntry e = BookEntryParse(std::string_view(bytes).substr(i * n, n));
+    const Records book = RecordsOf(std::move(bytes), bookrec::Length);
+    for (std::int64_t i = book.count; i >= 1; --i) {
+      const BookEntry e = BookEntryParse(book.record(i));
       // Free slots, and damaged lines that name no slot, move no balance.
       if (e.date == 0 || e.slot < 1 || e.slot > 3) continue;
       const auto s = static_cast<std::size_t>(e.slot);
@@ -140,7 +140,7 @@ void BookTable::Load(int limit) {
       }
       BookRow r;
       r.account = static_cast<int>(k) + 1;
-      r.record = static_cast<std::int64_t>(i) + 1;
+      r.record = i;
       r.slot = e.slot;
       r.counterpart = e.counterpart;
       r.column = e.column;

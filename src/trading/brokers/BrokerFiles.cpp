@@ -6,6 +6,7 @@
 #include "NativePath.h"
 #include "ReadFile.h"
 #include "files/AccountCommit.h"
+#include "files/TradeFiles.h"
 #include "program/FrameState.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -63,6 +64,19 @@ BrokerStatus ReadWhole(const std::string& name, std::string& bytes) {
   }
 }
 
+// A record file of the folder read whole. A file that is not a whole number of records
+// (or holds a record `parses` refuses) is Failed as one that cannot be read: its records
+// are not all there, so neither a count nor a free record can be told from it, and a
+// write that took it as it reads would drop its tail for good.
+BrokerStatus ReadRecordsWhole(const std::string& name, int length, std::string& bytes,
+                              const std::function<bool(std::string_view)>& parses = {}) {
+  switch (BrokerRecordsRead(name, length, bytes, parses)) {
+    case RecordsState::Whole: return BrokerStatus::Ok;
+    case RecordsState::Missing: return BrokerStatus::Missing;
+    default: return BrokerStatus::Failed;
+  }
+}
+
 // The text cut to `width` bytes without leaving half of a double-byte character, then
 // blank-padded to exactly `width`.
 std::string Fit(std::string_view text, int width) {
@@ -102,11 +116,10 @@ std::string Padded(std::string_view bytes, const std::string& blank) {
   return raw;
 }
 
-// The bytes of a file of fixed records with record n (from 1) set; a shorter file is first
-// filled up to n with `blank` records, in place of any partial record at its end.
+// The bytes of a file of whole fixed records with record n (from 1) set; a shorter file
+// is first filled up to n with `blank` records.
 std::string WithRecord(std::string file, int length, int n, const std::string& record, const std::string& blank) {
   const std::size_t len = static_cast<std::size_t>(length);
-  if (file.size() < static_cast<std::size_t>(n) * len) file.resize(file.size() / len * len);
   while (file.size() < static_cast<std::size_t>(n) * len) file += blank;
   file.replace(static_cast<std::size_t>(n - 1) * len, len, record);
   return file;
@@ -161,9 +174,9 @@ std::string DataName(const std::string& folder) { return folder + "DATA0000.DEF"
 std::string AddrName(const std::string& folder) { return folder + "ADDR0000.DEF"; }
 
 int WholeRecords(const std::string& name, int length) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(nativePath(name), ec);
-  return ec ? 0 : static_cast<int>(std::min<std::uintmax_t>(size / static_cast<std::uintmax_t>(length), 1u << 30));
+  std::string bytes;
+  if (ReadRecordsWhole(name, length, bytes) == BrokerStatus::Failed) return -1;
+  return static_cast<int>(std::min<std::int64_t>(RecordSpanOf(static_cast<std::int64_t>(bytes.size()), length).count, 1 << 30));
 }
 
 }  // namespace
@@ -185,7 +198,7 @@ BrokerStatus ReadRecord(const std::string& folder, const std::string& name, int 
                         const std::string& blank, Parse parse) {
   std::string file;
   BrokerStatus status = BrokerStatus::Missing;
-  if (n >= 1) status = BrokerFolderReady(folder) ? ReadWhole(name, file) : BrokerStatus::Failed;
+  if (n >= 1) status = BrokerFolderReady(folder) ? ReadRecordsWhole(name, length, file) : BrokerStatus::Failed;
   std::string bytes = status == BrokerStatus::Ok ? RecordOf(file, length, n) : std::string();
   if (status == BrokerStatus::Ok && bytes.empty()) status = BrokerStatus::Missing;
   rec = parse(status == BrokerStatus::Ok ? bytes : blank);
@@ -306,7 +319,7 @@ BrokerStatus DataRecStage(FolderSave& save, const std::string& folder, int n, co
   using namespace datarec;
   if (!AccountNumber(n)) return BrokerStatus::Failed;
   std::string file;
-  if (ReadWhole(DataName(folder), file) == BrokerStatus::Failed) return BrokerStatus::Failed;
+  if (ReadRecordsWhole(DataName(folder), Length, file) == BrokerStatus::Failed) return BrokerStatus::Failed;
   MovePasswords(folder, file);
   std::string record = DataRecBytes(rec);
   // The password field is never the caller's: blank, or a clear password the store
@@ -321,7 +334,7 @@ BrokerStatus DataRecStage(FolderSave& save, const std::string& folder, int n, co
 BrokerStatus AddrRecStage(FolderSave& save, const std::string& folder, int n, const AddrRec& rec) {
   if (!AccountNumber(n)) return BrokerStatus::Failed;
   std::string file;
-  if (ReadWhole(AddrName(folder), file) == BrokerStatus::Failed) return BrokerStatus::Failed;
+  if (ReadRecordsWhole(AddrName(folder), kAddrLength, file) == BrokerStatus::Failed) return BrokerStatus::Failed;
   save.replace("ADDR0000.DEF", WithRecord(std::move(file), kAddrLength, n, AddrRecBytes(rec), AddrRecBlank()));
   return BrokerStatus::Ok;
 }
@@ -350,11 +363,11 @@ BrokerStatus LoginPasswordsMove(const std::string& folder) {
   // Most files hold no password: they are only read, without the lock.
   std::string file;
   if (!BrokerFolderReady(folder)) return BrokerStatus::Failed;
-  const BrokerStatus read = ReadWhole(DataName(folder), file);
+  const BrokerStatus read = ReadRecordsWhole(DataName(folder), datarec::Length, file);
   if (read != BrokerStatus::Ok) return read == BrokerStatus::Failed ? read : BrokerStatus::Ok;
   if (!MovePasswords(folder, file)) return BrokerStatus::Ok;
   return Committed(folder, [&](FolderSave& save) {
-    if (ReadWhole(DataName(folder), file) == BrokerStatus::Failed) return BrokerStatus::Failed;
+    if (ReadRecordsWhole(DataName(folder), datarec::Length, file) == BrokerStatus::Failed) return BrokerStatus::Failed;
     MovePasswords(folder, file);
     save.replace("DATA0000.DEF", file);
     return BrokerStatus::Ok;
@@ -380,8 +393,8 @@ BrokerStatus DataRecDelete(const std::string& folder, int n) {
   if (!AccountNumber(n)) return BrokerStatus::Failed;
   const BrokerStatus status = Committed(folder, [&](FolderSave& save) {
     std::string data, addr;
-    if (ReadWhole(DataName(folder), data) == BrokerStatus::Failed ||
-        ReadWhole(AddrName(folder), addr) == BrokerStatus::Failed)
+    if (ReadRecordsWhole(DataName(folder), Length, data) == BrokerStatus::Failed ||
+        ReadRecordsWhole(AddrName(folder), kAddrLength, addr) == BrokerStatus::Failed)
       return BrokerStatus::Failed;
     // A record past the end of its file is blank already: the file is not made longer.
     if (!RecordOf(data, Length, n).empty())
@@ -554,12 +567,19 @@ std::string DiscRecord(const std::string& date, float percent) {
   return rec;
 }
 
-std::vector<DiscStep> DiscParse(const std::string& file) {
+// A step's start date is eight digits ("99999999" in a free record): any other text
+// would read as a step in force since day 0.
+bool DiscRecParses(std::string_view rec) {
+  return std::all_of(rec.begin(), rec.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<DiscStep> DiscParse(const Records& file) {
   std::vector<DiscStep> steps;
-  for (std::size_t at = 0; at + kDiscLength <= file.size(); at += kDiscLength) {
-    const std::string date = file.substr(at, 8);
+  for (std::int64_t r = 1; r <= file.count; ++r) {
+    const std::string rec(file.record(r));
+    const std::string date = rec.substr(0, 8);
     if (date >= kFreeDate) continue;
-    steps.push_back({ValLong(date), ValSingle(file.substr(at + 9, 5))});
+    steps.push_back({ValLong(date), ValSingle(rec.substr(9, 5))});
   }
   return steps;
 }
@@ -579,9 +599,10 @@ std::vector<DiscStep> DiscRead(const std::string& folder, int n, BrokerStatus* s
   BrokerStatus read = BrokerStatus::Missing;
   // As the product list: a take-over stopped halfway is finished before the steps are read.
   if (AccountNumber(n))
-    read = BrokerFolderReady(folder) ? ReadWhole(FileOf(folder, "DISC", n, ".DAT"), file) : BrokerStatus::Failed;
+    read = BrokerFolderReady(folder) ? ReadRecordsWhole(FileOf(folder, "DISC", n, ".DAT"), kDiscLength, file, DiscRecParses)
+                                     : BrokerStatus::Failed;
   if (status) *status = read;
-  return read == BrokerStatus::Ok ? DiscParse(file) : std::vector<DiscStep>{};
+  return read == BrokerStatus::Ok ? DiscParse(RecordsOf(std::move(file), kDiscLength)) : std::vector<DiscStep>{};
 }
 
 BrokerStatus DiscWrite(const std::string& folder, int n, std::vector<DiscStep> steps) {
@@ -589,11 +610,12 @@ BrokerStatus DiscWrite(const std::string& folder, int n, std::vector<DiscStep> s
   std::stable_sort(steps.begin(), steps.end(), [](const DiscStep& a, const DiscStep& b) { return a.start < b.start; });
   return Committed(folder, [&](FolderSave& save) {
     std::string old;
-    if (ReadWhole(FileOf(folder, "DISC", n, ".DAT"), old) == BrokerStatus::Failed) return BrokerStatus::Failed;
+    if (ReadRecordsWhole(FileOf(folder, "DISC", n, ".DAT"), kDiscLength, old, DiscRecParses) == BrokerStatus::Failed)
+      return BrokerStatus::Failed;
     std::string bytes;
     for (const DiscStep& s : steps) bytes += DiscRecord(FormatLong("00000000", s.start), s.percent);
-    const std::size_t oldRecords = old.size() / kDiscLength;
-    for (std::size_t k = steps.size(); k < oldRecords; ++k) bytes += DiscRecord(kFreeDate, 0);
+    const std::int64_t oldRecords = RecordsOf(std::move(old), kDiscLength).count;
+    for (auto k = static_cast<std::int64_t>(steps.size()); k < oldRecords; ++k) bytes += DiscRecord(kFreeDate, 0);
     save.replace(FileOf("", "DISC", n, ".DAT"), std::move(bytes));
     return BrokerStatus::Ok;
   });
@@ -617,10 +639,10 @@ int DiscTenthsAt(const std::string& folder, int n, std::int32_t date, BrokerStat
   // when the size and the time stamp (coarse on some file systems) do not.
   if (entry.dev != st.st_dev || entry.ino != st.st_ino || entry.size != st.st_size ||
       entry.mtime.tv_sec != st.st_mtim.tv_sec || entry.mtime.tv_nsec != st.st_mtim.tv_nsec) {
-    std::string file;
-    // A read that fails leaves the file unseen (and the steps as last read), so the next
-    // look reads it again.
-    if (ReadFileWhole(path, file) != ReadStatus::Ok) {
+    // A read that fails, or finds the file damaged, leaves the file unseen (and the steps
+    // as last read), so the next look reads it again.
+    const Records file = ReadRecords(path, kDiscLength, DiscRecParses);
+    if (!file.whole()) {
       read = BrokerStatus::Failed;
     } else {
       entry.steps = DiscParse(file);
@@ -724,6 +746,9 @@ std::string CalcLine(const RecordFile& file, DataRec& rec, int level, int n, int
   rec.staff.clear();
   std::string bytes;
   if (n >= 1 && file.isOpen()) {
+    // A file cut short or added to: its records past the cut are not known, nor is this
+    // one's place sure.
+    if (!file.whole()) return UnreadLine(rec);
     const IoStatus status = file.read(n, bytes);
     if (status == IoStatus::Failed) return UnreadLine(rec);
     if (status == IoStatus::Ok) rec = DataRecParse(bytes);

@@ -10,6 +10,10 @@
 //
 // <nnnn> is the account number in four digits. Every file is CP932 text.
 //
+// A record file that is not a whole number of records (cut short or added to) is damaged:
+// every read of it gives Failed as for a file that cannot be read, and no write or delete
+// goes on over it, so its bytes stay as they are until the user has the file back whole.
+//
 // The record files live in the folder beside the account files (AccountCommit.h), so a
 // change of one account (its settings saved, a take-over, a delete) goes in as one commit
 // of the folder together with those files: a crash or a failure leaves the account wholly
@@ -79,7 +83,8 @@ std::string DataRecBytes(const DataRec& rec);
 // reader that goes to the files itself (the reads below do it); false when one stands
 // that cannot be finished.
 [[nodiscard]] bool BrokerFolderReady(const std::string& folder);
-// Number of whole records of folder + "DATA0000.DEF"; 0 when missing.
+// Number of records of folder + "DATA0000.DEF"; 0 when missing, -1 when it cannot be
+// read or is damaged.
 int DataRecCount(const std::string& folder);
 // Reads account n. A record past the end (or a missing file) gives Missing and a record
 // whose every field is blank; so does Failed, which a caller must never write back.
@@ -128,6 +133,7 @@ std::string AddrRecBlank();
 AddrRec AddrRecParse(std::string_view bytes);
 std::string AddrRecBytes(const AddrRec& rec);
 
+// As DataRecCount, of ADDR0000.DEF.
 int AddrRecCount(const std::string& folder);
 // A record past the end gives Missing and AddrRecBlank().
 BrokerStatus AddrRecRead(const std::string& folder, int n, AddrRec& rec);

@@ -56,13 +56,12 @@ void ProcCALC::Open() {
 
 int ProcCALC::Count() {
   // The file is read whole: its size alone would count a file that cannot be read as one
-  // without accounts.
-  std::string bytes;
-  const ReadStatus status = ReadFileWhole(nativePath(folder + "DATA0000.DEF"), bytes);
+  // without accounts, and one cut short as one with fewer, its next record as free.
+  const int records = DataRecCount(folder);
   const bool was = unreadable;
-  unreadable = status == ReadStatus::Failed;
+  unreadable = records < 0;
   if (unreadable != was) redrawDate = true;
-  return static_cast<int>(std::min<std::size_t>(bytes.size() / datarec::Length, kAccountMax));
+  return std::clamp(records, 0, kAccountMax);
 }
 
 void ProcCALC::Load() {

@@ -90,7 +90,7 @@ class ProcCALC {
   int current = -1;
   std::string head;
   bool redrawDate = true, redrawFun = true, redrawList = true;
-  bool unreadable = false;  // DATA0000.DEF is there but could not be read whole
+  bool unreadable = false;  // DATA0000.DEF is there but could not be read whole, or is damaged
   DataRec rec;
 
  private:

@@ -235,6 +235,10 @@ bool ProcCALCMODE::Key(int code) {
       return false;
     }
     const int count = DataRecCount(folder);
+    if (count < 0) {
+      Tell("取引先を読み込めませんでした。");
+      return false;
+    }
     int match = 0;
     DataRec rec;
     for (int k = 1; k <= count && match == 0; ++k) {

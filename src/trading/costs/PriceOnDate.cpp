@@ -119,7 +119,8 @@ float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month
     const std::string* use = !localFile.empty() && FileExists(localFile) ? &localFile
                              : !cdFile.empty() && FileExists(cdFile)    ? &cdFile
                                                                         : nullptr;
-    if (use && file.open(nativePath(*use), RecordFile::Mode::Read, pricerec::Length)) records = file.count();
+    // A file cut short or added to is damaged: told, never read as the prices it has left.
+    if (use && file.open(nativePath(*use), RecordFile::Mode::Read, pricerec::Length) && file.whole()) records = file.count();
     else if (use) return unread(*use);
     if (use) used = *use;
   }

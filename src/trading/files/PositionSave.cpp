@@ -20,10 +20,11 @@ bool ReadAll(const std::string& systemName, std::string& bytes) {
   return ReadFileWhole(nativePath(systemName), bytes) != ReadStatus::Failed;
 }
 
+// The records of a file that read whole.
 std::vector<std::string> Records(const std::string& bytes, int length) {
   std::vector<std::string> out;
   const auto n = static_cast<std::size_t>(length);
-  out.reserve(bytes.size() / n);
+  out.reserve(static_cast<std::size_t>(RecordSpanOf(static_cast<std::int64_t>(bytes.size()), length).count));
   for (std::size_t at = 0; at + n <= bytes.size(); at += n) out.push_back(bytes.substr(at, n));
   return out;
 }
@@ -76,8 +77,8 @@ StoredTrades AccountTradesRead(const std::string& folder, int account) {
   // changed at the save, never the other way round.
   s.identity = AccountIdentityOf(folder, account);
   std::string hist, give, data;
-  s.readable = ReadAll(AccountFile(folder, "HIST", account, ".DAT"), hist) &&
-               ReadAll(AccountFile(folder, "GIVE", account, ".DAT"), give) &&
+  s.readable = AccountRecordsRead(AccountFile(folder, "HIST", account, ".DAT"), histrec::Length, hist, HistRecParses) &&
+               AccountRecordsRead(AccountFile(folder, "GIVE", account, ".DAT"), giverec::Length, give) &&
                ReadAll(AccountFile(folder, "DATA", account, ".DAT"), data);
   if (!s.readable) return s;
   bool damaged = false;
@@ -89,7 +90,7 @@ StoredTrades AccountTradesRead(const std::string& folder, int account) {
     return s;
   }
   const auto h = static_cast<std::size_t>(histrec::Length), g = static_cast<std::size_t>(giverec::Length);
-  s.records = static_cast<std::int64_t>(hist.size() / h);
+  s.records = RecordSpanOf(static_cast<std::int64_t>(hist.size()), histrec::Length).count;
   for (std::int64_t r = 1; r <= s.records; ++r) {
     const auto i = static_cast<std::size_t>(r - 1);
     const std::string_view giveRec = give.size() >= (i + 1) * g ? std::string_view(give).substr(i * g, g) : std::string_view();
@@ -145,7 +146,7 @@ SaveResult BookWrite(const std::string& folder, std::vector<BookAccountSave>& ac
   for (const BookAccountSave& a : accounts) {
     const int n = a.account.record;
     std::string bytes;
-    if (!ReadAll(AccountFile(folder, "BOOK", n, ".DAT"), bytes)) {
+    if (!AccountRecordsRead(AccountFile(folder, "BOOK", n, ".DAT"), bookrec::Length, bytes)) {
       result.status = SaveStatus::Failed;
       result.account = n;
       return result;
@@ -205,7 +206,7 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
   const int today = todayYmd();
   // An order note names its account: a record that does not read is no blank account line.
   std::string brokerRecords;
-  if (openWindow && !ReadAll(folder + "DATA0000.DEF", brokerRecords)) return unreadable(0);
+  if (openWindow && !AccountRecordsRead(folder + "DATA0000.DEF", datarec::Length, brokerRecords)) return unreadable(0);
 
   // The table ends at its first entry without a kind.
   std::vector<PositionEntry> work = table;
@@ -218,7 +219,8 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
     const int n = accounts[a - 1].record;
     AccountWork w;
     std::string hist, give;
-    if (!ReadAll(AccountFile(folder, "HIST", n, ".DAT"), hist) || !ReadAll(AccountFile(folder, "GIVE", n, ".DAT"), give))
+    if (!AccountRecordsRead(AccountFile(folder, "HIST", n, ".DAT"), histrec::Length, hist, HistRecParses) ||
+        !AccountRecordsRead(AccountFile(folder, "GIVE", n, ".DAT"), giverec::Length, give))
       return unreadable(n);
     w.hist = Records(hist, histrec::Length);
     w.give = Records(give, giverec::Length);
@@ -303,7 +305,7 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
       const std::vector<std::string>& pending = accounts[a - 1].pendingBook;
       if (!pending.empty()) {
         std::string bytes;
-        if (!ReadAll(AccountFile(folder, "BOOK", n, ".DAT"), bytes)) return unreadable(n);
+        if (!AccountRecordsRead(AccountFile(folder, "BOOK", n, ".DAT"), bookrec::Length, bytes)) return unreadable(n);
         std::vector<std::string> book = Records(bytes, bookrec::Length);
         BookMerge(book, pending);
         save.replace(AccountFile("", "BOOK", n, ".DAT"), Joined(book));

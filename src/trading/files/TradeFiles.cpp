@@ -2,6 +2,7 @@
 #include "files/TradeFiles.h"
 
 #include "Cp932.h"
+#include "NativePath.h"
 #include "RecordFile.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
@@ -50,6 +51,20 @@ std::string EmptyGive() { return Skeleton(giverec::Length, {40, 45, 50, 55, 60, 
 
 std::string AccountFile(const std::string& folder, const char* stem, int account, const char* ext) {
   return folder + stem + FormatInt("0000", static_cast<std::int16_t>(account)) + ext;
+}
+
+bool HistRecParses(std::string_view hist) {
+  using namespace histrec;
+  if (hist.size() < static_cast<std::size_t>(Length)) return false;
+  if (hist.substr(Code, CodeLen) == "    ") return true;
+  return hist[Kind] >= '1' && hist[Kind] <= '4';
+}
+
+RecordsState BrokerRecordsRead(const std::string& systemName, int length, std::string& bytes,
+                               const std::function<bool(std::string_view)>& parses) {
+  Records read = ReadRecords(nativePath(systemName), length, parses);
+  bytes = read.whole() ? std::move(read.bytes) : std::string();
+  return read.state;
 }
 
 // ---- Prices --------------------------------------------------------------------------------

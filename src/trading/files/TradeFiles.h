@@ -15,6 +15,8 @@
 // last six characters of its text in the contract month's display template, plus the
 // whole millions in front of them; units are the last four digits plus whole tens of
 // thousands.
+#include "RecordFile.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -143,5 +145,22 @@ std::string OrderNote(const OrderTemplate& tpl, std::string_view account, int to
 
 // File names of account n in a broker folder (with its trailing "\").
 std::string AccountFile(const std::string& folder, const char* stem, int account, const char* ext);
+
+// Whether a HIST record reads as one: an empty record (blank code), or a trade of kind
+// 1 .. 4. Any other record is damage: a reader would end its table at it or drop it.
+bool HistRecParses(std::string_view hist);
+
+// A record file of a broker folder read whole (HIST, GIVE, BOOK, DATA0000.DEF, ...):
+// `bytes` gets what it holds when it is Whole, nothing when Missing. Damaged (not a
+// whole number of records, or a record `parses` refuses) and Unreadable mean it is there
+// but must not be taken as it reads: no window shows it as fewer records, no save writes
+// over it or removes it.
+RecordsState BrokerRecordsRead(const std::string& systemName, int length, std::string& bytes,
+                               const std::function<bool(std::string_view)>& parses = {});
+// The same for a reader that needs no more: true when the file is whole or missing.
+inline bool AccountRecordsRead(const std::string& systemName, int length, std::string& bytes,
+                               const std::function<bool(std::string_view)>& parses = {}) {
+  return BrokerRecordsRead(systemName, length, bytes, parses) < RecordsState::Damaged;
+}
 
 }  // namespace zano

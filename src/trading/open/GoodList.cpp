@@ -30,13 +30,13 @@ namespace {
 constexpr std::int32_t kUnified = 19961000;  // the unified account's slot 3 from 1996-10 on
 
 // Backs the book lines dated after `date` out of the account's sums; false when the
-// book is there but could not be read whole.
+// book is there but could not be read whole, or is damaged.
 bool BookBackOut(const std::string& folder, GoodAccount& a, std::int32_t date) {
   std::string bytes;
-  if (ReadFileWhole(nativePath(AccountFile(folder, "BOOK", a.record, ".DAT")), bytes) == ReadStatus::Failed) return false;
-  const auto n = static_cast<std::size_t>(bookrec::Length);
-  for (std::size_t i = bytes.size() / n; i-- > 0;) {
-    const BookEntry e = BookEntryParse(std::string_view(bytes).substr(i * n, n));
+  if (!AccountRecordsRead(AccountFile(folder, "BOOK", a.record, ".DAT"), bookrec::Length, bytes)) return false;
+  const Records book = RecordsOf(std::move(bytes), bookrec::Length);
+  for (std::int64_t i = book.count; i >= 1; --i) {
+    const BookEntry e = BookEntryParse(book.record(i));
     if (e.date == 0) continue;
     if (e.date <= date) break;
     if (e.slot < 1 || e.slot > 3) continue;
