@@ -146,7 +146,12 @@ PosScan PosPriceScan(const PosRow& row, std::int32_t date) {
   std::string use = local + name;
   if (!FileExists(use) && !cd.empty() && FileExists(cd + name)) use = cd + name;
   RecordFile file;
-  if (!FileExists(use) || !file.open(nativePath(use), RecordFile::Mode::Read, pricerec::Length)) return scan;
+  if (!FileExists(use)) return scan;
+  // A file cut short or added to is damaged: told, its days not read as its prices.
+  if (!file.open(nativePath(use), RecordFile::Mode::Read, pricerec::Length) || !file.whole()) {
+    scan.unreadable = use;
+    return scan;
+  }
   scan.file = true;
   const std::int64_t records = file.count();
 

@@ -83,6 +83,7 @@ struct PosPrice {
 struct PosScan {
   bool month = false;            // the contract month trades at the scan's date and is known
   bool file = false;             // its price file was there to read
+  std::string unreadable;        // its price file, when it is there but could not be read whole
   std::int32_t lastDay = 0;      // the month's last trading day
   PosPrice holdHigh, holdLow;    // from the date back to the opening date
   PosPrice afterHigh, afterLow;  // from the date forward to the last trading day

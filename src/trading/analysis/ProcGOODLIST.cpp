@@ -2,6 +2,7 @@
 #include "analysis/ProcGOODLIST.h"
 
 #include "Cp932.h"
+#include "Seams.h"
 #include "costs/TradeCost.h"
 #include "screen/KeyCodes.h"
 #include "settings/CodeTable.h"
@@ -131,6 +132,11 @@ void ProcGOODLIST::GoodListRead(int iY) {
   }
 
   const PosScan scan = PosPriceScan(row, date);
+  if (!scan.unreadable.empty() && scan.unreadable != unreadableTold) {
+    unreadableTold = scan.unreadable;
+    tellUser(QStringLiteral("ザノ"), cp932ToQString(DamagedScheduleText(CostDamage{.file = scan.unreadable})),
+             MbExclamation);
+  }
   if (scan.file) {
     PosPrice worst, best;
     WorstBest(kind, scan.holdHigh, scan.holdLow, worst, best);

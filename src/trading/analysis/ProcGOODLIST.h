@@ -76,6 +76,8 @@ class ProcGOODLIST {
   std::array<std::array<std::string, 5>, kRowCount> data;  // "-" until filled
   std::array<std::string, 2> heading;                      // LabelHead(0), (1)
   std::string caption;
+  // A price file the scan could not read whole, told once in a box.
+  std::string unreadableTold;
 
  private:
   void Blank(const std::string& text);

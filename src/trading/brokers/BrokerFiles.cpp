@@ -31,7 +31,7 @@ using namespace literals;
 namespace {
 
 constexpr int kAddrLength = 212;
-constexpr int kDiscLength = 64;
+constexpr int kDiscLength = kDiscRecLength;
 constexpr int kLineWidth = 76;
 constexpr int kMemoLines = 10;
 

@@ -183,6 +183,8 @@ BrokerStatus CodeListWrite(const std::string& folder, int n, const std::vector<s
 
 // ---- DISC<nnnn>.DAT -------------------------------------------------------------------------
 
+inline constexpr int kDiscRecLength = 64;
+
 // One discount step: from `start` (yyyymmdd) on, commissions are cut by `percent`.
 struct DiscStep {
   std::int32_t start = 0;

@@ -21,7 +21,7 @@ bool ReadAll(const std::string& systemName, std::string& bytes) {
 }
 
 // The records of a file that read whole.
-std::vector<std::string> Records(const std::string& bytes, int length) {
+std::vector<std::string> RecordList(const std::string& bytes, int length) {
   std::vector<std::string> out;
   const auto n = static_cast<std::size_t>(length);
   out.reserve(static_cast<std::size_t>(RecordSpanOf(static_cast<std::int64_t>(bytes.size()), length).count));
@@ -151,7 +151,7 @@ SaveResult BookWrite(const std::string& folder, std::vector<BookAccountSave>& ac
       result.account = n;
       return result;
     }
-    std::vector<std::string> book = Records(bytes, bookrec::Length);
+    std::vector<std::string> book = RecordList(bytes, bookrec::Length);
     std::vector<BookEdit> edited = a.lines;
     const BookEditResult r = BookApplyEdits(book, edited);
     if (r.status != BookEditStatus::Ok) {
@@ -222,8 +222,8 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
     if (!AccountRecordsRead(AccountFile(folder, "HIST", n, ".DAT"), histrec::Length, hist, HistRecParses) ||
         !AccountRecordsRead(AccountFile(folder, "GIVE", n, ".DAT"), giverec::Length, give))
       return unreadable(n);
-    w.hist = Records(hist, histrec::Length);
-    w.give = Records(give, giverec::Length);
+    w.hist = RecordList(hist, histrec::Length);
+    w.give = RecordList(give, giverec::Length);
     w.give.resize(w.hist.size(), EmptyGive());
     w.count = static_cast<std::int64_t>(w.hist.size());
     std::string account;
@@ -306,7 +306,7 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
       if (!pending.empty()) {
         std::string bytes;
         if (!AccountRecordsRead(AccountFile(folder, "BOOK", n, ".DAT"), bookrec::Length, bytes)) return unreadable(n);
-        std::vector<std::string> book = Records(bytes, bookrec::Length);
+        std::vector<std::string> book = RecordList(bytes, bookrec::Length);
         BookMerge(book, pending);
         save.replace(AccountFile("", "BOOK", n, ".DAT"), Joined(book));
       }

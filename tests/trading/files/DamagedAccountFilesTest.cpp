@@ -5,6 +5,7 @@
 #include "ChildFrame.h"
 #include "book/FormBook.h"
 #include "book/BookTable.h"
+#include "brokers/ProcCALC.h"
 #include "closed/FormHist.h"
 #include "files/PositionSave.h"
 #include "open/FormGood.h"
