@@ -299,3 +299,31 @@ TEST_F(PriceOnDateTest, ADamagedFirstTradingDayGivesNoPrice) {
 }
 
 }  // namespace
+
+namespace {
+
+// A price file cut short or added to gives no price, never the price of a day before the
+// cut, and names itself for the window to say so.
+TEST_F(PriceOnDateTest, APriceFileNotWholeGivesNoPriceAndNamesItself) {
+  const std::string name = "CD\\ZANO\\HOST\\DATA\\CX01\\200704.DBF";
+  const std::string whole = fx.read(name);
+  ASSERT_EQ(PriceOnDate("CX01", 20070203, 20070400, 0), 880);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"cut by 1 byte", whole.substr(0, whole.size() - 1)},
+      {"cut mid-record", whole.substr(0, whole.size() - pricerec::Length / 2)},
+      {"partial record added", whole + "xyz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fx.write(name, c.bytes);
+    std::string unreadable;
+    EXPECT_EQ(PriceOnDate("CX01", 20070203, 20070400, 0, &unreadable), 0);
+    EXPECT_EQ(unreadable, name);
+    EXPECT_EQ(fx.read(name), c.bytes);
+  }
+}
+
+}  // namespace
