@@ -4,9 +4,7 @@
 #include "NativePath.h"
 #include "ReadFile.h"
 #include "Seams.h"
-#include "book/BookFile.h"
 #include "files/AccountCommit.h"
-#include "files/TradeFiles.h"
 #include "program/FrameState.h"
 #include "screen/KeyCodes.h"
 #include "screen/Messages.h"
@@ -198,28 +196,20 @@ BrokerStatus ProcCALCMODE::Write() {
 
 // The account files of the take-over's source become those of n: trades with their
 // extensions (GIVE holds what HIST cannot), book, sums, discounts and product list. A
-// source file that cannot be read whole, or a record file of it that is damaged, stops
-// the take-over before anything changes.
+// source file that cannot be read whole stops the take-over before anything changes.
 BrokerStatus ProcCALCMODE::StageCopies(FolderSave& save) const {
-  struct Copied {
-    const char* prefix;
-    const char* ext;
-    int length;  // the record length; 1 for a text file, which any length is whole in
-  };
-  const Copied files[] = {{"HIST", ".DAT", histrec::Length}, {"GIVE", ".DAT", giverec::Length},
-                          {"BOOK", ".DAT", bookrec::Length}, {"DATA", ".DAT", 1},
-                          {"DISC", ".DAT", kDiscRecLength},  {"CODE", ".DEF", 1}};
-  for (const Copied& c : files) {
+  const std::pair<const char*, const char*> files[] = {{"HIST", ".DAT"}, {"GIVE", ".DAT"}, {"BOOK", ".DAT"},
+                                                       {"DATA", ".DAT"}, {"DISC", ".DAT"}, {"CODE", ".DEF"}};
+  for (const auto& [prefix, ext] : files) {
     std::string bytes;
-    const RecordsState read = BrokerRecordsRead(FileOf(folder, c.prefix, s, c.ext), c.length, bytes);
-    switch (read) {
-      case RecordsState::Whole:
-        save.replace(FileOf("", c.prefix, n, c.ext), std::move(bytes));
+    switch (ReadFileWhole(nativePath(FileOf(folder, prefix, s, ext)), bytes)) {
+      case ReadStatus::Ok:
+        save.replace(FileOf("", prefix, n, ext), std::move(bytes));
         break;
-      case RecordsState::Missing:
-        save.remove(FileOf("", c.prefix, n, c.ext));
+      case ReadStatus::Missing:
+        save.remove(FileOf("", prefix, n, ext));
         break;
-      default:
+      case ReadStatus::Failed:
         return BrokerStatus::Failed;
     }
   }

@@ -164,7 +164,10 @@ class OneAccountCommit : public ProcCALCMODETest {
       for (const std::string& name : AccountFileNames(n)) fs::remove(nativePath(folder + name));
       for (const auto& [k, code] : accounts)
         if (k == n)
-          for (const std::string& name : AccountFileNames(n)) Touch(name, std::string(100 + n, 'x') + code + name + "\r\n");
+          for (const std::string& name : AccountFileNames(n))
+            // The discount file whole (one free step): a file of no whole steps is damage.
+            Touch(name, name.starts_with("DISC") ? "99999999,  0.0" + std::string(46, ' ') + ", \r\n"
+                                                 : std::string(100 + n, 'x') + code + name + "\r\n");
     }
     Touch("DATA0000.DEF", data);
     Touch("ADDR0000.DEF", addr);

@@ -131,7 +131,10 @@ TEST_F(DamagedAccountFilesTest, EverySaveRefusesAFileThatIsNotWhole) {
         kept.Expect();
       }
       std::vector<PositionEntry> table = stored.trades;
-      for (PositionEntry& e : table) e.account = 1;
+      for (PositionEntry& e : table) {
+        e.account = 1;
+        e.trade.display = "   ####0";
+      }
       table[2].trade.memo = "edited";
       // The closed-position window's save does not touch BOOK: it goes on over a damaged one.
       for (const bool openWindow : {true, false}) {
