@@ -170,6 +170,15 @@ std::string DaysRecord(int indicator, DaysTables& t) {
   return rec;
 }
 
+// Whether the bytes of DAYS-<p>.DEF may take a new record for `indicator`: not when the
+// file is cut short or added to, nor over a record that is no CR LF line (one the reader
+// skips, whose bytes stay).
+bool DaysWritable(const std::string& bytes, int indicator) {
+  if (!RecordSpanOf(static_cast<std::int64_t>(bytes.size()), daysrec::kLength).whole) return false;
+  const Records file = RecordsOf(bytes, daysrec::kLength);
+  return indicator > file.count || LineRecordParses(file.record(indicator));
+}
+
 }  // namespace
 
 // ---- LineRec -----------------------------------------------------------------------------
@@ -291,6 +300,9 @@ bool DaysWrite(int period, int indicator, DaysTables& t) {
   if (indicator < 1 || indicator > daysrec::kIndicators) return false;
   const std::string rec = DaysRecord(indicator, t);
   if (!MasterSaveFinish()) return false;
+  std::string bytes;
+  if (ReadFileWhole(nativePath(DaysFileName(period)), bytes) != ReadStatus::Ok || !DaysWritable(bytes, indicator))
+    return false;
   RecordFile file;
   if (!file.open(nativePath(DaysFileName(period)), RecordFile::Mode::ReadWrite, daysrec::kLength) || !file.whole())
     return false;
@@ -406,8 +418,7 @@ SaveListStatus IndicatorSettingsSave(int period, int product, bool overlay, int 
   if (days && indicator > 0) {
     const std::filesystem::path path = nativePath(DaysFileName(period));
     std::string bytes;
-    if (ReadFileWhole(path, bytes) == ReadStatus::Failed ||
-        !RecordSpanOf(static_cast<std::int64_t>(bytes.size()), daysrec::kLength).whole)
+    if (ReadFileWhole(path, bytes) == ReadStatus::Failed || !DaysWritable(bytes, indicator))
       return SaveListStatus::Failed;
     const auto length = static_cast<std::size_t>(daysrec::kLength);
     const std::size_t at = static_cast<std::size_t>(indicator - 1) * length;
