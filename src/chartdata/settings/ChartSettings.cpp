@@ -236,6 +236,7 @@ bool DaysRead(int period, DaysTables& t) {
   if (status == ReadStatus::Ok && !RecordSpanOf(static_cast<std::int64_t>(bytes.size()), daysrec::kLength).whole) {
     ReportDamagedFile(DaysFileName(period));
     status = ReadStatus::Failed;
+    bytes.clear();
   }
   const auto length = static_cast<std::size_t>(daysrec::kLength);
   bool whole = true;

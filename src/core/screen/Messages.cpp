@@ -99,8 +99,6 @@ std::string MessageRecord(const char* file, int n, bool* unread) {
   RecordFile f;
   if (!f.open(nativePath(file), RecordFile::Mode::Read, kMessageRecordLength))
     return FileExists(file) ? kept() : std::string();
-  // A file cut short or added to holds no text to trust: it is told as one not read.
-  if (!f.whole()) return kept();
   std::string record;
   const IoStatus status = f.read(n, record);
   if (status == IoStatus::Failed) return kept();

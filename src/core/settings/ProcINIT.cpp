@@ -524,8 +524,12 @@ bool InitLinkWrite(int record, const InitLinkRec& rec) {
   // A damaged file keeps its bytes: the record is not written into it.
   if (!ReadRecords(LinkFile(), kInitLinkRecLen, LineRecordParses).usable()) return false;
   RecordFile file;
-  return file.open(LinkFile(), RecordFile::Mode::Create, kInitLinkRecLen) && file.whole() &&
-         file.write(record, InitLinkMake(rec)) == IoStatus::Ok;
+  if (record < 1 || !file.open(LinkFile(), RecordFile::Mode::Create, kInitLinkRecLen) || !file.whole()) return false;
+  // Records before it that the file does not hold yet go in blank (every item off), so
+  // the file stays a run of whole lines.
+  for (std::int64_t n = file.count() + 1; n < record; ++n)
+    if (file.write(n, InitLinkMake(InitLinkRec{})) != IoStatus::Ok) return false;
+  return file.write(record, InitLinkMake(rec)) == IoStatus::Ok;
 }
 
 bool CorpMulParses(std::string_view record) { return record[4] == ',' && LineRecordParses(record); }

@@ -33,7 +33,8 @@ std::string Lines(int count, int length, char fill = ' ') {
   std::string out;
   for (int n = 1; n <= count; ++n) {
     std::string rec(static_cast<std::size_t>(length - 2), fill);
-    rec.replace(0, 1, std::to_string(n));
+    const std::string number = std::to_string(n);
+    rec.replace(0, number.size(), number);
     out += rec + "\r\n";
   }
   return out;
