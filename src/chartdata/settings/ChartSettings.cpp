@@ -12,6 +12,7 @@
 #include "settings/ProcINIT.h"
 #include "startup/SaveLeftovers.h"
 #include "text/ByteStrings.h"
+#include "text/FileUtils.h"
 #include "text/SaveList.h"
 #include "style/LineStyle.h"
 
@@ -106,6 +107,8 @@ bool PlanTargets(SaveList& save, int period, int product, LineRec& working, Chan
   const std::filesystem::path path = nativePath(LineFileName(period));
   std::string bytes;
   if (ReadFileWhole(path, bytes) != ReadStatus::Ok) return false;
+  // A file cut short or added to is damaged: no record of it is written over.
+  if (!RecordSpanOf(static_cast<std::int64_t>(bytes.size()), linerec::kLength).whole) return false;
   const auto length = static_cast<std::size_t>(linerec::kLength);
   for (int target : SelectionTargets(product)) {
     if (target < 1) return false;
@@ -114,12 +117,11 @@ bool PlanTargets(SaveList& save, int period, int product, LineRec& working, Chan
     LineRec rec;
     if (pastEnd)
       rec = LineRec{};
-    else if (at + length > bytes.size() || !LineRecDecode(std::string_view(bytes).substr(at, length), rec))
-      return false;  // a record cut by the end of the file: a damaged file
+    else if (!LineRecDecode(std::string_view(bytes).substr(at, length), rec))
+      return false;
     change(rec);
     working = rec;
     if (pastEnd) {
-      bytes.resize((bytes.size() + length - 1) / length * length, '\0');
       const std::string fresh = LineRecEncode(LineRec{});
       while (bytes.size() < at) bytes += fresh;
       bytes += LineRecEncode(rec);
@@ -168,6 +170,15 @@ std::string DaysRecord(int indicator, DaysTables& t) {
   return rec;
 }
 
+// Whether the bytes of DAYS-<p>.DEF may take a new record for `indicator`: not when the
+// file is cut short or added to, nor over a record that is no CR LF line (one the reader
+// skips, whose bytes stay).
+bool DaysWritable(const std::string& bytes, int indicator) {
+  if (!RecordSpanOf(static_cast<std::int64_t>(bytes.size()), daysrec::kLength).whole) return false;
+  const Records file = RecordsOf(bytes, daysrec::kLength);
+  return indicator > file.count || LineRecordParses(file.record(indicator));
+}
+
 }  // namespace
 
 // ---- LineRec -----------------------------------------------------------------------------
@@ -200,6 +211,12 @@ bool LineRecRead(int period, int product, LineRec& rec) {
   MasterSaveFinish();
   RecordFile file;
   if (!file.open(nativePath(LineFileName(period)), RecordFile::Mode::Read, linerec::kLength)) return false;
+  // One look at the size per read: a file cut short or added to is told, and no record
+  // of it taken as the product's settings.
+  if (!file.whole()) {
+    ReportDamagedFile(LineFileName(period));
+    return false;
+  }
   bool pastEnd = false;
   return ReadWhole(file, product, rec, pastEnd) == IoStatus::Ok;
 }
@@ -213,7 +230,14 @@ bool DaysRead(int period, DaysTables& t) {
   t.Text[0][0] = "当限"_sj;
   MasterSaveFinish();
   std::string bytes;
-  const ReadStatus status = ReadFileWhole(nativePath(DaysFileName(period)), bytes);
+  ReadStatus status = ReadFileWhole(nativePath(DaysFileName(period)), bytes);
+  // A file cut short or added to is damaged as a whole: told, and none of its records
+  // taken (nor saved over) as an indicator's settings.
+  if (status == ReadStatus::Ok && !RecordSpanOf(static_cast<std::int64_t>(bytes.size()), daysrec::kLength).whole) {
+    ReportDamagedFile(DaysFileName(period));
+    status = ReadStatus::Failed;
+    bytes.clear();
+  }
   const auto length = static_cast<std::size_t>(daysrec::kLength);
   bool whole = true;
   for (std::size_t i = 1; i <= daysrec::kIndicators; ++i) {
@@ -223,6 +247,9 @@ bool DaysRead(int period, DaysTables& t) {
                                                                        : std::string_view();
     const bool read = !rec.empty() && rec.substr(daysrec::LineEnd, 2) == "\r\n";
     t.Unread[i] = there && !read;
+    // A record that is no CR LF line is skipped (its indicator keeps no settings to save
+    // over it), and the file is told as damaged.
+    if (t.Unread[i] && status == ReadStatus::Ok) ReportDamagedFile(DaysFileName(period));
     whole = whole && !t.Unread[i];
     if (read) {
       for (std::size_t k = 0; k < 4; ++k) {
@@ -274,8 +301,12 @@ bool DaysWrite(int period, int indicator, DaysTables& t) {
   if (indicator < 1 || indicator > daysrec::kIndicators) return false;
   const std::string rec = DaysRecord(indicator, t);
   if (!MasterSaveFinish()) return false;
+  std::string bytes;
+  if (ReadFileWhole(nativePath(DaysFileName(period)), bytes) != ReadStatus::Ok || !DaysWritable(bytes, indicator))
+    return false;
   RecordFile file;
-  if (!file.open(nativePath(DaysFileName(period)), RecordFile::Mode::ReadWrite, daysrec::kLength)) return false;
+  if (!file.open(nativePath(DaysFileName(period)), RecordFile::Mode::ReadWrite, daysrec::kLength) || !file.whole())
+    return false;
   const bool written = file.write(indicator, rec) == IoStatus::Ok;
   return file.close() && written;
 }
@@ -388,12 +419,12 @@ SaveListStatus IndicatorSettingsSave(int period, int product, bool overlay, int 
   if (days && indicator > 0) {
     const std::filesystem::path path = nativePath(DaysFileName(period));
     std::string bytes;
-    if (ReadFileWhole(path, bytes) == ReadStatus::Failed) return SaveListStatus::Failed;
+    if (ReadFileWhole(path, bytes) == ReadStatus::Failed || !DaysWritable(bytes, indicator))
+      return SaveListStatus::Failed;
     const auto length = static_cast<std::size_t>(daysrec::kLength);
     const std::size_t at = static_cast<std::size_t>(indicator - 1) * length;
     if (bytes.size() < at + length) {
       // A short file is filled up with records of no lines, which read as missing ones.
-      bytes.resize((bytes.size() + length - 1) / length * length, ' ');
       const std::string none = std::string(length - 2, ' ') + "\r\n";
       while (bytes.size() < at + length) bytes += none;
     }

@@ -117,22 +117,33 @@ std::string PathExpand(int date, const std::string& templ) {
   return s;
 }
 
+namespace {
+
+// The templates as the one reader finds them; a damaged file is told and gives none.
+Records TakeRecords() {
+  const std::string name = Env().DataDir + "TAKE0000.DEF";
+  Records file = ReadRecords(nativePath(name), kTakeRecLen, LineRecordParses);
+  if (file.state == RecordsState::Damaged) ReportDamagedFile(name);
+  return file;
+}
+
+}  // namespace
+
+bool LineRecordParses(std::string_view record) {
+  return record.size() >= 2 && record.substr(record.size() - 2) == "\r\n";
+}
+
 std::string TakeRead(int kind) {
-  RecordFile f;
-  std::string rec;
-  if (kind < 1 || !f.open(nativePath(Env().DataDir + "TAKE0000.DEF"), RecordFile::Mode::Read, kTakeRecLen) ||
-      f.read(kind, rec) != IoStatus::Ok)
-    return {};
-  return field::getTrimmed(rec, 0, kTakeTemplateLen);
+  const Records file = TakeRecords();
+  if (!file.usable() || kind < 1 || kind > file.count) return {};
+  return field::getTrimmed(file.record(kind), 0, kTakeTemplateLen);
 }
 
 std::vector<std::string> TakeAll() {
   std::vector<std::string> out;
-  RecordFile f;
-  if (!f.open(nativePath(Env().DataDir + "TAKE0000.DEF"), RecordFile::Mode::Read, kTakeRecLen)) return out;
-  std::string rec;
-  for (std::int64_t n = 1; f.read(n, rec) == IoStatus::Ok; ++n)
-    out.push_back(field::getTrimmed(rec, 0, kTakeTemplateLen));
+  const Records file = TakeRecords();
+  if (!file.usable()) return out;
+  for (std::int64_t n = 1; n <= file.count; ++n) out.push_back(field::getTrimmed(file.record(n), 0, kTakeTemplateLen));
   return out;
 }
 
@@ -404,26 +415,19 @@ int PortNumber(std::string_view record) {
 }
 
 bool PortRecordRead(int port, bool* unread) {
-  RecordFile file;
-  std::string rec;
-  const std::filesystem::path path = nativePath(Env().DataDir + "INIT0000.DEF");
-  if (unread) *unread = false;
-  if (!file.open(path, RecordFile::Mode::Read, initrec::kLength)) {
-    std::error_code ec;
-    if (unread) *unread = std::filesystem::exists(path, ec) || ec;
-    return false;
-  }
-  const IoStatus status = file.read(port, rec);
-  if (status != IoStatus::Ok) {
-    if (unread) *unread = status == IoStatus::Failed;
-    return false;
-  }
-  Env().PortRecord = std::move(rec);
+  // A file cut short or added to is no port record to go on with, nor one to save over.
+  const Records file = ReadRecords(nativePath(Env().DataDir + "INIT0000.DEF"), initrec::kLength, LineRecordParses);
+  if (unread) *unread = !file.usable();
+  if (!file.usable() || port < 1 || port > file.count) return false;
+  Env().PortRecord = std::string(file.record(port));
   return true;
 }
 
 int PortSelect() {
-  PortRecordRead(1);
+  // Start-up has no window to refuse: a port file that cannot be taken is told here.
+  bool unread = false;
+  PortRecordRead(1, &unread);
+  if (unread) ReportDamagedFile(Env().DataDir + "INIT0000.DEF");
   const int port = PortNumber(Env().PortRecord);
   PortRecordRead(port);
   return port;
@@ -460,7 +464,7 @@ std::filesystem::path LinkFile() { return nativePath(Env().DataDir + "INIT0001.D
 void NetDeBuild(const RecordFile& file) {
   Environment& e = Env();
   std::int64_t n = file.count();
-  if (n > kNetDeMaxRecords) {
+  if (n > kNetDeMaxRecords || !file.whole()) {
     ReportDamagedFile(systemName(file.path()));
     n = 0;
   }
@@ -494,14 +498,14 @@ void NetDeBuild(const RecordFile& file) {
 
 }  // namespace
 
-bool InitLinkRead(int record, InitLinkRec& rec) {
+bool InitLinkRead(int record, InitLinkRec& rec, bool* unread) {
   rec = InitLinkRec{};
-  RecordFile file;
-  std::string bytes;
-  if (!file.open(LinkFile(), RecordFile::Mode::Read, kInitLinkRecLen) || file.read(record, bytes) != IoStatus::Ok)
-    return false;
+  const Records file = ReadRecords(LinkFile(), kInitLinkRecLen, LineRecordParses);
+  if (unread) *unread = !file.usable();
+  if (!file.usable() || record < 1 || record > file.count) return false;
+  const std::string_view bytes = file.record(record);
   for (int k = 0; k < 3; ++k) {
-    rec.item[k].on = bytes[k * kLinkItemLen] == '1';
+    rec.item[k].on = bytes[static_cast<std::size_t>(k * kLinkItemLen)] == '1';
     rec.item[k].path = field::getTrimmed(bytes, k * kLinkItemLen + kLinkPath, kLinkPathLen);
   }
   return true;
@@ -517,29 +521,35 @@ std::string InitLinkMake(const InitLinkRec& rec) {
 }
 
 bool InitLinkWrite(int record, const InitLinkRec& rec) {
+  // A damaged file keeps its bytes: the record is not written into it.
+  if (!ReadRecords(LinkFile(), kInitLinkRecLen, LineRecordParses).usable()) return false;
   RecordFile file;
-  return file.open(LinkFile(), RecordFile::Mode::Create, kInitLinkRecLen) &&
-         file.write(record, InitLinkMake(rec)) == IoStatus::Ok;
+  if (record < 1 || !file.open(LinkFile(), RecordFile::Mode::Create, kInitLinkRecLen) || !file.whole()) return false;
+  // Records before it that the file does not hold yet go in blank (every item off), so
+  // the file stays a run of whole lines.
+  for (std::int64_t n = file.count() + 1; n < record; ++n)
+    if (file.write(n, InitLinkMake(InitLinkRec{})) != IoStatus::Ok) return false;
+  return file.write(record, InitLinkMake(rec)) == IoStatus::Ok;
 }
+
+bool CorpMulParses(std::string_view record) { return record[4] == ',' && LineRecordParses(record); }
 
 void CorpScaleLoad() {
   Environment& e = Env();
   e.CorpScale = EmptyPairs();
-  RecordFile file;
-  if (e.CorpMulFile.empty() ||
-      !file.open(nativePath(e.DataDir + e.CorpMulFile), RecordFile::Mode::Read, kCorpMulRecLen))
-    return;
-  const std::int64_t n = file.count();
-  if (n > kCorpMulMaxRecords) {
+  if (e.CorpMulFile.empty()) return;
+  const Records file = ReadRecords(nativePath(e.DataDir + e.CorpMulFile), kCorpMulRecLen, CorpMulParses);
+  if (file.state == RecordsState::Unreadable) return;
+  const std::int64_t n = file.count;
+  if (!file.usable() || n > kCorpMulMaxRecords) {
     ReportDamagedFile(e.DataDir + e.CorpMulFile);
     return;
   }
   PairTable t{std::vector<std::int32_t>(static_cast<std::size_t>(n) + 1, 0),
               std::vector<std::int32_t>(static_cast<std::size_t>(n) + 1, 0)};
   std::int32_t count = 0;
-  std::string rec;
   for (std::int64_t i = 1; i <= n; ++i) {
-    if (file.read(i, rec) != IoStatus::Ok) break;
+    const std::string_view rec = file.record(i);
     const std::string code = field::getText(rec, 0, 4);
     if (code == "    ") continue;
     ++count;

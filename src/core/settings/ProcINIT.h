@@ -143,8 +143,9 @@ constexpr int kModem = 54, kModemLen = 74;         // modem strings 0 .. 2 at kM
 // fourth character taken as a digit (full-width digits too); 0 when that is no digit.
 int PortNumber(std::string_view record);
 // Reads record `port` into PortRecord; false (PortRecord unchanged) when it cannot.
-// `unread`, when given, is set when INIT0000.DEF is there but could not be read (not when
-// it is missing or too short to hold the record).
+// `unread`, when given, is set when INIT0000.DEF is there but could not be read or is
+// damaged (not whole records, or a record that is no CR LF line); not when it is missing
+// or holds fewer records.
 bool PortRecordRead(int port, bool* unread = nullptr);
 // Start-up: record 1, then the record of the port it names. Returns the port number.
 int PortSelect();
@@ -166,11 +167,13 @@ struct InitLinkItem {
 struct InitLinkRec {
   std::array<InitLinkItem, 3> item;
 };
-// Reads a record; false (and every item off and blank) when it cannot be read.
-bool InitLinkRead(int record, InitLinkRec& rec);
+// Reads a record; false (and every item off and blank) when it cannot be read. `unread`,
+// when given, is set when the file is there but unreadable or damaged.
+bool InitLinkRead(int record, InitLinkRec& rec, bool* unread = nullptr);
 // The record's bytes.
 std::string InitLinkMake(const InitLinkRec& rec);
-// Writes a record, creating the file when it is missing. Returns true when written.
+// Writes a record, creating the file when it is missing. Returns true when written; a
+// damaged or unreadable file is left as it is (false).
 bool InitLinkWrite(int record, const InitLinkRec& rec);
 
 // Multiplier tables CORP_GPK.DAT and CORP_GPO.DAT in DataDir: 12-byte lines of a
@@ -180,8 +183,11 @@ constexpr int kCorpMulRecLen = 12;
 // One line per stock code (1000 .. 9999) and room for blank lines: a longer table is
 // damaged and is not read.
 constexpr std::int64_t kCorpMulMaxRecords = 100000;
+// Whether a record of a multiplier table is one: "," after the code and CR LF at its end.
+bool CorpMulParses(std::string_view record);
 
-// CorpScale from DataDir + CorpMulFile (empty when the table is missing).
+// CorpScale from DataDir + CorpMulFile (empty when the table is missing; a damaged table
+// is told and left empty).
 void CorpScaleLoad();
 // Reads record 1 of INIT0001.DEF: GpxDir and CorpMulFile from the Gk folder, else the
 // Go folder, and loads CorpScale; without a folder GpxDir is empty and CorpScale too.
@@ -236,7 +242,11 @@ constexpr int kTakeTemplateLen = 76;
 // The template of one window kind without trailing blanks; empty when the file or
 // the record is missing.
 std::string TakeRead(int kind);
-// Every record's template without trailing blanks, in record order.
+// Every record's template without trailing blanks, in record order. A damaged file (not
+// whole records, or a record that is no CR LF line) is told once and gives none.
 std::vector<std::string> TakeAll();
+
+// Whether a record of a settings file kept as fixed-width text lines ends in CR LF.
+bool LineRecordParses(std::string_view record);
 
 }  // namespace zano

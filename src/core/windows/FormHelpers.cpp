@@ -297,6 +297,13 @@ void PlaceStore(const QWidget* outer, const std::string& stem) {
   KeyStore(stem + ".WindowState", std::to_string(state));
 }
 
+bool RefusedUnread(const QString& title, const std::string& file) {
+  if (file.empty()) return false;
+  tellUser(title, cp932ToQString(file) + QStringLiteral(" を読めません。") + title + QStringLiteral("を開けません。"),
+           MbExclamation);
+  return true;
+}
+
 void FormCenter(QWidget* dialog) {
   if (!dialog) return;
   QWidget* frame = MainFrame();

@@ -182,6 +182,11 @@ void WideHandPlace(QWidget* hand, const QRect& place, int contentWidth);
 // keeping the frame's input away.
 void FormCenter(QWidget* dialog);
 
+// A settings dialog whose values could not be read from `file` (a system name; empty when
+// all were read) does not come up: its defaults would be saved over the file. Tells
+// "<file> を読めません。<title>を開けません。" and returns true when `file` is not empty.
+bool RefusedUnread(const QString& title, const std::string& file);
+
 // ---- Window placement ----------------------------------------------------------------------
 
 // A settings key written in one call (the store's Key, then RegSave).

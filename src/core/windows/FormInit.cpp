@@ -149,8 +149,10 @@ std::string PortName(int port) {
 // whole text lines.
 bool PortWrite(int port, std::string& rec) {
   using namespace initrec;
+  // A damaged file keeps every byte: nothing is written into it.
+  if (!ReadRecords(PortFile(), kLength, LineRecordParses).usable()) return false;
   RecordFile file;
-  if (!file.open(PortFile(), RecordFile::Mode::Create, kLength)) return false;
+  if (!file.open(PortFile(), RecordFile::Mode::Create, kLength) || !file.whole()) return false;
   const std::string blank = std::string(kLength - 2, ' ') + "\r\n";
   for (std::int64_t n = file.count() + 1; n < port; ++n)
     if (file.write(n, blank) != IoStatus::Ok) return false;
@@ -219,8 +221,9 @@ InitSaveStatus InitSave(const InitValues& values) {
   const int port = values.Port >= 1 && values.Port <= 5 ? values.Port : 1;
   std::string rec = Env().PortRecord;
   {
-    RecordFile file;
-    if (file.open(PortFile(), RecordFile::Mode::Read, kLength)) file.read(port, rec);
+    const Records file = ReadRecords(PortFile(), kLength, LineRecordParses);
+    if (!file.usable()) return InitSaveStatus::PortNotSaved;
+    if (port <= file.count) rec = file.record(port);
   }
   rec[kDialKind] = values.Pulse ? 'P' : 'T';
   field::putText(rec, kPrefix, kPrefixLen, values.Prefix);
@@ -275,11 +278,7 @@ int InitDialog() {
   }
   FormInit form;
   // Values that could not be read are not shown as defaults to be saved over the file.
-  if (!form.Unread().empty()) {
-    tellUser(QStringLiteral("環境設定"), cp932ToQString(form.Unread()) + QStringLiteral(" を読めません。環境設定を開けません。"),
-             MbExclamation);
-    return 0;
-  }
+  if (RefusedUnread(QStringLiteral("環境設定"), form.Unread())) return 0;
   runDialog(form);
   return 0;
 }

@@ -42,7 +42,9 @@ W* Named(W* w, const QString& name) {
 InitCorpValues InitCorpLoad() {
   InitCorpValues v;
   InitLinkRec gpx, netDe;
-  InitLinkRead(1, gpx);
+  bool unread = false;
+  InitLinkRead(1, gpx, &unread);
+  if (unread) v.unread = Env().DataDir + "INIT0001.DEF";
   InitLinkRead(2, netDe);
   v.Gpx = gpx.item[0].on;
   v.GpxDir[0] = gpx.item[1].path;
@@ -102,7 +104,7 @@ FormInitCorp::FormInitCorp(QWidget* parent) : QDialog(parent) {
     });
     connect(CommandEdit[i], &QPushButton::clicked, this, [this, i] {
       FormInitCorpEdit edit(i == 0 ? "CORP_GPK.DAT" : "CORP_GPO.DAT");
-      runDialog(edit);
+      if (!RefusedUnread(edit.windowTitle(), edit.Unread())) runDialog(edit);
       TextGpx[i]->setFocus();
     });
   }
@@ -144,7 +146,15 @@ FormInitCorp::FormInitCorp(QWidget* parent) : QDialog(parent) {
 
   adjustSize();
   FormCenter(this);
-  Show(InitCorpLoad());
+  const InitCorpValues v = InitCorpLoad();
+  unread_ = v.unread;
+  Show(v);
+}
+
+void InitCorpDialog() {
+  // No parent: a dialog disables the frame while it runs, and a child would go with it.
+  FormInitCorp form;
+  if (!RefusedUnread(form.windowTitle(), form.Unread())) runDialog(form);
 }
 
 void FormInitCorp::Show(const InitCorpValues& v) {

@@ -16,6 +16,7 @@ struct InitCorpValues {
   std::string GpxDir[2];    // TextGpx(0) the Gk folder, TextGpx(1) the Go folder (CP932)
   bool NetDe = false;       // Check4(1): the chart program's data
   std::string NetDeProgram; // TextNetDe(0): its executable
+  std::string unread;       // INIT0001.DEF when it is there but unreadable or damaged
 };
 
 // What records 1 and 2 of INIT0001.DEF hold (all off and blank without the file).
@@ -26,6 +27,8 @@ InitCorpValues InitCorpLoad();
 // (NetDeInit), or clears them for a source switched off. False when the file could not
 // be written (nothing else is done).
 bool InitCorpSave(const InitCorpValues& values);
+// The menu's 株式設定: the window, unless its file cannot be read (then told, not shown).
+void InitCorpDialog();
 
 class FormInitCorp : public QDialog {
  public:
@@ -33,6 +36,7 @@ class FormInitCorp : public QDialog {
 
   InitCorpValues Values() const;
   void Show(const InitCorpValues& values);
+  const std::string& Unread() const { return unread_; }
 
  private:
   void Enable();
@@ -43,6 +47,7 @@ class FormInitCorp : public QDialog {
   QPushButton* CommandEdit[2];
   QLineEdit* TextNetDe;
   QPushButton* CommandFile;
+  std::string unread_;
 };
 
 }  // namespace zano

@@ -26,15 +26,15 @@ std::string CorpMulLine(std::string_view code, std::string_view multiplier) {
   return std::string(code) + " " + std::string(multiplier) + "円  "_sj + CodeName(code);
 }
 
-std::vector<std::string> CorpMulRead(const std::string& table) {
+std::vector<std::string> CorpMulRead(const std::string& table, bool* unread) {
   std::vector<std::string> lines;
-  RecordFile file;
-  if (!file.open(nativePath(Env().DataDir + table), RecordFile::Mode::Read, kCorpMulRecLen)) return lines;
-  std::string rec;
-  for (std::int64_t n = 1; file.read(n, rec) == IoStatus::Ok; ++n) {
-    const std::string code = field::getText(rec, 0, 4);
+  const Records file = ReadRecords(nativePath(Env().DataDir + table), kCorpMulRecLen, CorpMulParses);
+  if (unread) *unread = !file.usable();
+  if (!file.usable()) return lines;
+  for (std::int64_t n = 1; n <= file.count; ++n) {
+    const std::string code = field::getText(file.record(n), 0, 4);
     if (code == "    ") continue;
-    lines.push_back(CorpMulLine(code, field::getText(rec, 5, 5)));
+    lines.push_back(CorpMulLine(code, field::getText(file.record(n), 5, 5)));
   }
   return lines;
 }
@@ -60,11 +60,10 @@ int CorpMulPut(std::vector<std::string>& lines, std::string_view codeText, std::
 
 bool CorpMulWrite(const std::string& table, const std::vector<std::string>& lines) {
   const std::filesystem::path path = nativePath(Env().DataDir + table);
-  std::int64_t old = 0;
-  {
-    RecordFile file;
-    if (file.open(path, RecordFile::Mode::Read, kCorpMulRecLen)) old = file.count();
-  }
+  // A damaged table keeps its bytes: it is not written over from what could be read.
+  const Records file = ReadRecords(path, kCorpMulRecLen, CorpMulParses);
+  if (!file.usable()) return false;
+  const std::int64_t old = file.count;
   std::string bytes;
   for (const std::string& line : lines) bytes += ByteLeft(line, 4) + "," + ByteMid(line, 6, 5) + "\r\n";
   // Records the list no longer holds are blanked, not cut off: the file keeps its length.
@@ -77,7 +76,10 @@ bool CorpMulWrite(const std::string& table, const std::vector<std::string>& line
 }
 
 FormInitCorpEdit::FormInitCorpEdit(const std::string& table, QWidget* parent)
-    : QDialog(parent), table_(table), lines_(CorpMulRead(table)) {
+    : QDialog(parent), table_(table) {
+  bool unread = false;
+  lines_ = CorpMulRead(table, &unread);
+  if (unread) unread_ = Env().DataDir + table;
   setWindowTitle(QString::fromUtf8("株価ｘ倍"));
   auto* grid = new QGridLayout(this);
 

@@ -5,6 +5,7 @@
 #include "RecordFile.h"
 #include "Seams.h"
 #include "settings/ProcINIT.h"
+#include "text/FileUtils.h"
 #include "text/ByteStrings.h"
 #include "windows/FormHelpers.h"
 
@@ -37,16 +38,27 @@ std::string TrimRight(std::string s) {
 
 }  // namespace
 
+namespace {
+
+// The folders as the one reader finds them; a damaged file is told and gives none.
+Records PathRecords() {
+  const std::string name = Env().DataDir + "PATH0000.DEF";
+  Records file = ReadRecords(nativePath(name), pathrec::kLength, LineRecordParses);
+  if (file.state == RecordsState::Damaged) ReportDamagedFile(name);
+  return file;
+}
+
+}  // namespace
+
 bool PathRecRead(int record, PathRec& rec) {
   using namespace pathrec;
   rec.conv.assign(kConvLen, ' ');
   rec.text1.assign(kText1Len, ' ');
   rec.text2.assign(kText2Len, ' ');
-  RecordFile file;
-  std::string bytes;
-  if (record < 1 || !file.open(PathFile(), RecordFile::Mode::Read, kLength) ||
-      file.read(record, bytes) != IoStatus::Ok)
-    return false;
+  if (record < 1) return false;
+  const Records file = PathRecords();
+  if (!file.usable() || record > file.count) return false;
+  const std::string_view bytes = file.record(record);
   rec.conv = field::getText(bytes, kConv, kConvLen);
   rec.text1 = field::getText(bytes, kText1, kText1Len);
   rec.text2 = field::getText(bytes, kText2, kText2Len);
@@ -55,11 +67,10 @@ bool PathRecRead(int record, PathRec& rec) {
 
 std::vector<std::string> PathConvAll() {
   std::vector<std::string> out;
-  RecordFile file;
-  if (!file.open(PathFile(), RecordFile::Mode::Read, pathrec::kLength)) return out;
-  std::string bytes;
-  for (std::int64_t n = 1; file.read(n, bytes) == IoStatus::Ok; ++n)
-    out.push_back(field::getTrimmed(bytes, pathrec::kConv, pathrec::kConvLen));
+  const Records file = PathRecords();
+  if (!file.usable()) return out;
+  for (std::int64_t n = 1; n <= file.count; ++n)
+    out.push_back(field::getTrimmed(file.record(n), pathrec::kConv, pathrec::kConvLen));
   return out;
 }
 

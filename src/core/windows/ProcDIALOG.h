@@ -26,10 +26,11 @@ constexpr int kText2 = 158, kText2Len = 48;  // mode 2: text files
 struct PathRec {
   std::string conv, text1, text2;  // the raw fields, trailing blanks included
 };
-// Reads record `record`; false (and three blank fields) when it cannot be read.
+// Reads record `record`; false (and three blank fields) when it cannot be read. A damaged
+// file (not whole records, or one that is no CR LF line) is told once and read as none.
 bool PathRecRead(int record, PathRec& rec);
 // The mode-0 field of every record without trailing blanks, in record order; empty
-// when the file is missing.
+// when the file is missing, unreadable or damaged.
 std::vector<std::string> PathConvAll();
 
 // ---- The open-file dialog ----------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "RecordFile.h"
+#include "text/FileUtils.h"
 #include "Seams.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
@@ -94,6 +95,12 @@ std::vector<std::string> HomeTradeEntries() {
     RecordFile data, addr;
     if (!data.open(nativePath(folder + "DATA0000.DEF"), RecordFile::Mode::Read, datarec::Length)) continue;
     addr.open(nativePath(folder + "ADDR0000.DEF"), RecordFile::Mode::Read, static_cast<int>(AddrRecBlank().size()));
+    // A broker list cut short or added to is told, not offered as fewer brokers.
+    const char* damaged = !data.whole() ? "DATA0000.DEF" : addr.isOpen() && !addr.whole() ? "ADDR0000.DEF" : nullptr;
+    if (damaged) {
+      ReportDamagedFile(folder + damaged);
+      continue;
+    }
     const std::string kindText = "(" + utf8ToCp932(kinds[k].name) + "を"_sj;
     bool first = true;
     const std::int64_t count = data.count();

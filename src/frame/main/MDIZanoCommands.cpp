@@ -105,10 +105,7 @@ void MDIZano::WireCommands() {
 
   // ｵﾌﾟｼｮﾝ.
   Wire("MenuOptionCorp", [] {
-    if (FrameGated()) return;
-    // No parent: a dialog disables the frame while it runs, and a child would go with it.
-    FormInitCorp form;
-    runDialog(form);
+    if (!FrameGated()) InitCorpDialog();
   });
   Wire("MenuOptionDate", [this] { DateSetting(); });
   Wire("MenuOptionModem", [] {

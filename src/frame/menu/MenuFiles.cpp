@@ -75,22 +75,22 @@ MenuPlace MenuPlaceOf(int slot) {
 
 // ---- Page names -------------------------------------------------------------------------
 
+Records MenuPagesRecords(const std::string& bytes) { return RecordsOf(bytes, kMenuPageRecLen, LineRecordParses); }
+
 std::vector<std::string> MenuPagesRead(bool* unreadable) {
   std::vector<std::string> names;
-  std::string bytes;
-  const ReadStatus status = ReadFileWhole(nativePath(Env().MenuDir + "MENU0000.DEF"), bytes);
-  if (unreadable) *unreadable = status == ReadStatus::Failed;
-  if (status != ReadStatus::Ok) return names;
-  const std::size_t n = bytes.size() / kMenuPageRecLen;
-  names.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) names.push_back(bytes.substr(i * kMenuPageRecLen, kMenuPageNameLen));
+  const Records file = ReadRecords(nativePath(Env().MenuDir + "MENU0000.DEF"), kMenuPageRecLen, LineRecordParses);
+  // A file cut short or added to is not a menu with fewer pages: it is told as unread.
+  if (unreadable) *unreadable = !file.usable();
+  if (!file.usable()) return names;
+  names.reserve(static_cast<std::size_t>(file.count));
+  for (std::int64_t n = 1; n <= file.count; ++n) names.emplace_back(file.record(n).substr(0, kMenuPageNameLen));
   return names;
 }
 
 std::string MenuPagesBytes(const std::string& old, const std::vector<std::string>& names) {
   std::string bytes = old;
-  // A damaged tail (less than a record) is not kept: records stay whole.
-  bytes.resize(std::max(names.size() * kMenuPageRecLen, old.size() / kMenuPageRecLen * kMenuPageRecLen), ' ');
+  bytes.resize(std::max(names.size() * kMenuPageRecLen, old.size()), ' ');
   for (std::size_t k = 0; k < names.size(); ++k) {
     std::string rec(kMenuPageRecLen, ' ');
     field::putField(rec, 0, kMenuPageNameLen, names[k]);
@@ -104,8 +104,9 @@ std::string MenuPagesBytes(const std::string& old, const std::vector<std::string
 bool MenuPagesWrite(const std::vector<std::string>& names) {
   const std::string file = Env().MenuDir + "MENU0000.DEF";
   std::string old;
-  // A file that is there but cannot be read whole is not rewritten from nothing.
-  if (ReadFileWhole(nativePath(file), old) == ReadStatus::Failed) return false;
+  // A file that is there but cannot be read whole, or is damaged, is not rewritten.
+  const ReadStatus status = ReadFileWhole(nativePath(file), old);
+  if (status == ReadStatus::Failed || !MenuPagesRecords(old).usable()) return false;
   return replaceFile(nativePath(file), MenuPagesBytes(old, names));
 }
 

@@ -16,6 +16,8 @@
 // Slots: page index p (from 0 over the whole master), row r (1..10) and column c (1..2)
 // give slot p x 20 + (r - 1) x 2 + c; block b (from 1) holds pages (b - 1) x 20 ..
 // (b - 1) x 20 + 19, slots (b - 1) x 400 + 1 .. b x 400. Texts are CP932.
+#include "RecordFile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,13 +46,17 @@ MenuPlace MenuPlaceOf(int slot);
 
 // ---- Page names -------------------------------------------------------------------------
 
-// The page names of MENU0000.DEF, 20 bytes each as stored; as many as the file holds
-// whole records (none for a missing or empty file). `unreadable`, when given, is set when
-// the file is there but could not be read.
+// The page names of MENU0000.DEF, 20 bytes each as stored; one a record (none for a
+// missing or empty file). `unreadable`, when given, is set when the file is there but
+// could not be read, or is damaged (not whole records, or one that is no CR LF line):
+// then no names are given.
 std::vector<std::string> MenuPagesRead(bool* unreadable = nullptr);
+// How the one reader judges the bytes of MENU0000.DEF (a save refuses damaged ones).
+Records MenuPagesRecords(const std::string& bytes);
 // Writes the names as records 1 .. n (blank-padded, cut at 20 bytes on a character
 // boundary); records behind the last are kept. The file is replaced whole, so a failed
-// save leaves the old names. False when it could not be written.
+// save leaves the old names. False when it could not be written, or is damaged (then
+// left as it is).
 bool MenuPagesWrite(const std::vector<std::string>& names);
 // The file's new bytes: `old` (its present content) with records 1 .. n replaced by the
 // names; a name of exactly 20 bytes goes in as it stands.

@@ -124,7 +124,9 @@ bool ProcMEMO::Load(bool blankStop, bool pageStop) {
 
   std::string master;
   bool exists = false;
-  if (!ReadAll(nativePath(Env().MenuDir + "CODE0000.DEF"), master, exists) && unread.empty())
+  // A master cut short or added to would be saved back without what it lost.
+  if ((!ReadAll(nativePath(Env().MenuDir + "CODE0000.DEF"), master, exists) || !RecordsOf(master, kCodeRecLen).usable()) &&
+      unread.empty())
     unread = Env().MenuDir + "CODE0000.DEF";
   for (int s = 1; s <= slots_; ++s) {
     const std::size_t at = static_cast<std::size_t>(s - 1) * kCodeRecLen;
@@ -370,7 +372,7 @@ bool ProcMEMO::MemoWrite() {
     const std::string name = dir + "MENU0000.DEF";
     std::string old;
     bool exists = false;
-    if (!ReadAll(nativePath(name), old, exists)) return Tell(name);
+    if (!ReadAll(nativePath(name), old, exists) || !MenuPagesRecords(old).usable()) return Tell(name);
     std::string bytes = MenuPagesBytes(old, pages);
     if (!pages.empty() || exists) plan(name, std::move(bytes), old, exists);
   }
@@ -382,7 +384,8 @@ bool ProcMEMO::MemoWrite() {
     const std::string name = dir + "CODE0000.DEF";
     std::string old;
     bool exists = false;
-    if (!ReadAll(nativePath(name), old, exists) || old.size() < static_cast<std::size_t>(n) * kCodeRecLen)
+    if (!ReadAll(nativePath(name), old, exists) || !RecordsOf(old, kCodeRecLen).usable() ||
+        old.size() < static_cast<std::size_t>(n) * kCodeRecLen)
       return Tell(name);
     master = old;
     for (int s = 1; s <= n; ++s) {
@@ -407,7 +410,8 @@ bool ProcMEMO::MemoWrite() {
   for (const auto& [name, length] : ChartSettingsFiles()) {
     std::string old;
     bool exists = false;
-    if (!ReadAll(nativePath(name), old, exists)) return Tell(name);
+    // A damaged file is not moved with the master: its bytes stay as they are.
+    if (!ReadAll(nativePath(name), old, exists) || !RecordsOf(old, length).usable()) return Tell(name);
     if (!exists) continue;
     const std::size_t len = static_cast<std::size_t>(length);
     std::string bytes = old;
@@ -418,7 +422,6 @@ bool ProcMEMO::MemoWrite() {
       const std::string row = from + len <= old.size() ? old.substr(from, len) : FreshRow(length);
       const std::size_t to = static_cast<std::size_t>(s - 1) * len;
       if (bytes.size() < to + len) {
-        bytes.resize(bytes.size() / len * len);
         while (bytes.size() < to) bytes += FreshRow(length);
         bytes += row;
       } else {

@@ -6,6 +6,9 @@
 #include "ProgramFixture.h"
 #include "program/FrameState.h"
 #include "settings/CodeTable.h"
+#include "settings/ProcZANO.h"
+#include "RecordDamage.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -384,31 +387,82 @@ TEST_F(ChartSettingsTest, RecordsPastTheEndAndDamagedFiles) {
   EXPECT_EQ(recs[kProducts], LineRec{});
   EXPECT_EQ(recs[kProducts + 1].LineWords[0], 3);
 
-  // The file cut inside record 2: that record is neither read nor written, and the
-  // selection holding it is stored whole or not at all, so record 1 stays as well.
+  // The file cut inside record 2 is damaged as a whole: no record of it is read, and no
+  // selection, with record 2 or without it, is stored into it.
   const std::string whole = test::readFile(data("LINE-000.DBF"));
   const std::string cut = whole.substr(0, 498 + 200);
   test::writeFile(data("LINE-000.DBF"), cut);
+  test::ScriptedMessages messages;
   rec.Display = 7;
   EXPECT_FALSE(LineRecRead(0, 2, rec));
   EXPECT_EQ(rec.Display, 7);
-  select({1, 2});
-  EXPECT_FALSE(LineWriteShown(0, 1, false, 0, false, 9, work));
-  EXPECT_EQ(test::readFile(data("LINE-000.DBF")), cut);
-  select({1});
-  EXPECT_TRUE(LineWriteShown(0, 1, false, 0, false, 9, work));
-  const std::string after = test::readFile(data("LINE-000.DBF"));
-  ASSERT_EQ(after.size(), cut.size());
-  EXPECT_EQ(after.substr(498), cut.substr(498)) << "the damaged record is left as it was";
-  LineRec first;
-  ASSERT_TRUE(LineRecDecode(after.substr(0, 498), first));
-  EXPECT_EQ(first.LineWords[0], 9);
+  for (const std::vector<int>& products : {std::vector<int>{1, 2}, std::vector<int>{1}}) {
+    select(products);
+    EXPECT_FALSE(LineWriteShown(0, 1, false, 0, false, 9, work));
+    EXPECT_EQ(test::readFile(data("LINE-000.DBF")), cut);
+  }
+  select({});
 
   // Without the file nothing is read, written or created.
   fs::remove(data("LINE-001.DBF"));
   EXPECT_FALSE(LineRecRead(1, 1, rec));
   EXPECT_FALSE(LineWriteScale(1, 1, 1, 0, 0, 0, 0, 0, work));
   EXPECT_FALSE(fs::exists(data("LINE-001.DBF")));
+}
+
+// The chart settings records found damaged: the chart's reading tells it once and takes
+// no record of the file, and every writer the windows call refuses, keeping each byte.
+TEST_F(ChartSettingsTest, DamagedSettingsFilesAreToldOnceAndNeverSavedOver) {
+  struct Kind {
+    const char* file;
+    int length;
+    bool parses;
+    std::string whole;
+    std::function<bool()> readsNothing;
+    std::vector<std::function<bool()>> saves;
+  };
+  writeLines(0);
+  LineRec rec, work;
+  const std::vector<Kind> kinds = {
+      {"LINE-000.DBF", linerec::kLength, false, test::readFile(data("LINE-000.DBF")),
+       [&] { return !LineRecRead(0, 1, rec); },
+       {[&] { return LineWriteScale(0, 1, 1, 0, 0, 0, 0, 0, work); },
+        [&] { return LineWriteShown(0, 1, false, 1, true, 0, work); },
+        [&] { return LineWriteIndicator(0, 1, false, 1, true, 1, 0, work); }}},
+      {"DAYS-000.DEF", daysrec::kLength, true, test::readFile(fs::path(ZANO_DATA_DIR) / "DATA" / "DAYS-000.DEF"),
+       [] {
+         DaysTables t;
+         DaysRead(0, t);
+         // The last record is where every damage of the table lies.
+         return t.Unread[daysrec::kIndicators];
+       },
+       {[] {
+          DaysTables t;
+          return DaysWrite(0, daysrec::kIndicators, t);
+        },
+        [&] {
+          DaysTables t;
+          return IndicatorSettingsSave(0, 1, false, daysrec::kIndicators, true, 1, 0, work, &t) == SaveListStatus::Ok;
+        }}},
+  };
+  for (const Kind& kind : kinds) {
+    for (const test::RecordDamage& damage : test::RecordDamages(kind.whole, kind.length, kind.parses)) {
+      SCOPED_TRACE(std::string(kind.file) + ": " + damage.name);
+      Zano().DamagedFiles.clear();  // told once a session: each case is one
+      test::writeFile(data(kind.file), damage.bytes);
+      test::ScriptedMessages messages;
+      EXPECT_TRUE(kind.readsNothing());
+      EXPECT_TRUE(kind.readsNothing());
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_TRUE(messages.shown[0].text.contains(QString::fromLatin1(kind.file) + QStringLiteral(" は壊れている")));
+      for (const auto& save : kind.saves) EXPECT_FALSE(save());
+      EXPECT_EQ(test::readFile(data(kind.file)), damage.bytes);
+    }
+    test::writeFile(data(kind.file), kind.whole);
+    test::ScriptedMessages messages;
+    EXPECT_FALSE(kind.readsNothing()) << kind.file;
+    EXPECT_TRUE(messages.shown.empty()) << kind.file;
+  }
 }
 
 // The indicator periods and patterns shipped in the seed folder read as the chart needs them.

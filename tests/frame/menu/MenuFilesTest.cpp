@@ -3,6 +3,7 @@
 #include "../FrameFixture.h"
 
 #include "ReadFile.h"
+#include "RecordDamage.h"
 #include "SysFile.h"
 #include "menu/MenuFiles.h"
 #include "program/InfoRead.h"
@@ -145,7 +146,7 @@ TEST_F(MenuFiles, PageNamesAreReadAndWrittenAsRecords) {
     r.resize(20, ' ');
     return r + "\r\n";
   };
-  store->write(Env().MenuDir + "MENU0000.DEF", rec("A") + rec("B") + rec("C") + rec("D") + "tail");
+  store->write(Env().MenuDir + "MENU0000.DEF", rec("A") + rec("B") + rec("C") + rec("D"));
   EXPECT_EQ(MenuPagesRead(), (std::vector<std::string>{rec("A").substr(0, 20), rec("B").substr(0, 20),
                                                        rec("C").substr(0, 20), rec("D").substr(0, 20)}));
   // 21 bytes: the cut at 20 may not split the last double-byte character.
@@ -161,6 +162,23 @@ TEST_F(MenuFiles, PageNamesAreReadAndWrittenAsRecords) {
     EXPECT_FALSE(MenuPagesWrite({"X"}));
     SetReadFault(old);
     EXPECT_EQ(store->read(Env().MenuDir + "MENU0000.DEF"), before);
+  }
+}
+
+// A page file cut short, added to or holding a record that is no line is no menu with
+// fewer pages: it reads as unread, with no names, and no save of the names writes over it.
+TEST_F(MenuFiles, DamagedPageNamesAreUnreadAndNeverSavedOver) {
+  std::string whole;
+  for (const char* name : {"A", "B", "C"}) whole += name + std::string(19, ' ') + "\r\n";
+  const std::string file = Env().MenuDir + "MENU0000.DEF";
+  for (const RecordDamage& damage : RecordDamages(whole, kMenuPageRecLen, true)) {
+    SCOPED_TRACE(damage.name);
+    store->write(file, damage.bytes);
+    bool unreadable = false;
+    EXPECT_TRUE(MenuPagesRead(&unreadable).empty());
+    EXPECT_TRUE(unreadable);
+    EXPECT_FALSE(MenuPagesWrite({"X"}));
+    EXPECT_EQ(store->read(file), damage.bytes);
   }
 }
 

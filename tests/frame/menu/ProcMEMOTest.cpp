@@ -2,6 +2,7 @@
 // records, chart-settings rows and memos together, all or nothing.
 #include "Cp932.h"
 #include "NativePath.h"
+#include "RecordDamage.h"
 #include "RecordFile.h"
 #include "Seams.h"
 #include "StoreFixture.h"
@@ -161,6 +162,39 @@ TEST_F(MenuEditor, ALoadThatCannotReadAFileNamesIt) {
     EXPECT_EQ(m.unread, "");
     EXPECT_EQ(m.pages, clean.pages) << report.path;
     EXPECT_EQ(m.items[1].memo + m.items[3].memo, memos) << report.path;
+  }
+}
+
+// A menu file found damaged (cut short, added to, a page record that is no line): the
+// editor's load names it, so the editor does not come up; a menu loaded before the damage
+// is not saved, and every file keeps every byte.
+TEST_F(MenuEditor, DamagedFilesAreNamedAndNeverSavedOver) {
+  struct Kind {
+    const char* file;
+    int length;
+    bool parses;
+    bool loadNames;  // the load reads it (the chart settings only move on a save)
+  };
+  for (const Kind& kind : {Kind{"MENU0000.DEF", 22, true, true}, Kind{"CODE0000.DEF", 128, false, true},
+                           Kind{"LINE-000.DBF", kLineRecLen, false, false}}) {
+    const std::string whole = store->read(dir + kind.file);
+    for (const RecordDamage& damage : RecordDamages(whole, kind.length, kind.parses)) {
+      SCOPED_TRACE(std::string(kind.file) + ": " + damage.name);
+      ProcMEMO m;
+      ASSERT_TRUE(m.Load());
+      m.ItemDelete();
+      store->write(dir + kind.file, damage.bytes);
+      const auto before = Files();
+      ProcMEMO fresh;
+      EXPECT_EQ(fresh.Load(), !kind.loadNames);
+      if (kind.loadNames) EXPECT_EQ(fresh.unread, dir + kind.file);
+      ScriptedMessages messages;
+      EXPECT_FALSE(m.MemoWrite());
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_TRUE(messages.shown[0].text.contains(QString::fromLatin1(kind.file)));
+      EXPECT_EQ(Files(), before);
+    }
+    store->write(dir + kind.file, whole);
   }
 }
 
