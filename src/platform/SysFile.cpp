@@ -1,5 +1,6 @@
 #include "SysFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -65,8 +66,11 @@ Act decide(FileOp op, bool fullDiskCanFail, std::size_t count, PathOf&& path) {
     return Act::Pass;
   std::string where = path();
   std::lock_guard<std::mutex> hold(a.lock);
-  if (!gArmed.load(std::memory_order_relaxed) || a.report.fired) return Act::Pass;
+  if (!gArmed.load(std::memory_order_relaxed)) return Act::Pass;
   if ((where + '/').compare(0, a.below.size(), a.below) != 0) return Act::Pass;
+  if (op == FileOp::Open && std::find(a.report.opened.begin(), a.report.opened.end(), where) == a.report.opened.end())
+    a.report.opened.push_back(where);
+  if (a.report.fired) return Act::Pass;
   if (++a.report.seen != a.nth) return Act::Pass;
   a.report.fired = true;
   a.report.op = op;

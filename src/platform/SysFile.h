@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 #include <sys/types.h>
 
 namespace zano {
@@ -64,6 +65,9 @@ struct FileFaultReport {
   bool fired = false;
   FileOp op = FileOp::Open;
   std::string path;
+  // Every name below the folder that an open met while the seam was armed for EIO, in
+  // the order first met: what the run read or wrote, for a table that damages each.
+  std::vector<std::string> opened;
 };
 // Disarms the seam and returns what it saw.
 FileFaultReport DisarmFileFault();

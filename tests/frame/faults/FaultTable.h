@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,17 @@ struct FaultAction {
   // Whether every file the action changes is one commit: all old or all new together.
   bool oneCommit = true;
 };
+
+// What the program folder holds by name, but the settings store, the empty lock files
+// writers take turns by, and CONV.ERR (where a conversion tells what it could not store).
+using Files = std::map<std::string, std::string>;
+Files Snapshot(const std::filesystem::path& root);
+// What the next start does to the folder before anything reads it.
+void FinishAsNextStart();
+// The boxes of a run that a run without the fault did not show.
+int ExtraBoxes(const std::vector<QString>& boxes, std::vector<QString> baseline);
+// Every row of every area.
+const std::vector<FaultAction>& FaultRows();
 
 // The rows of each area.
 std::vector<FaultAction> TradingFaultRows();

@@ -94,8 +94,6 @@ QString FaultRun::TextOf(const QWidget* w) {
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
-
 bool Full() {
   const char* v = std::getenv("ZANO_FAULTS");
   return v && std::string(v) == "full";
@@ -105,6 +103,8 @@ bool Full() {
 // every open; what a row keeps there it reads back through its own `shows`), the empty
 // lock files writers take turns by, which hold nothing, and CONV.ERR, where a conversion
 // tells what it could not store (its rows count it as a telling, as a box is).
+}  // namespace
+
 Files Snapshot(const fs::path& root) {
   Files files = filesUnder(root);
   for (auto it = files.begin(); it != files.end();) {
@@ -115,7 +115,6 @@ Files Snapshot(const fs::path& root) {
   return files;
 }
 
-// What the next start does before anything reads the folder.
 void FinishAsNextStart() {
   SaveLeftoversRemove();
   for (int broker = 13; broker <= 18; ++broker) {
@@ -123,6 +122,8 @@ void FinishAsNextStart() {
     (void)FolderRecover(folder);
   }
 }
+
+namespace {
 
 struct Outcome {
   Files files;
@@ -179,7 +180,8 @@ std::string Describe(const Files& now, const Files& old, const Files& neu) {
   return s.str();
 }
 
-// The boxes of a run that the fault-free run did not show.
+}  // namespace
+
 int ExtraBoxes(const std::vector<QString>& boxes, std::vector<QString> baseline) {
   int extra = 0;
   for (const QString& b : boxes) {
@@ -192,12 +194,7 @@ int ExtraBoxes(const std::vector<QString>& boxes, std::vector<QString> baseline)
   return extra;
 }
 
-struct Param {
-  std::size_t row;
-  FileFault fault;
-};
-
-const std::vector<FaultAction>& Rows() {
+const std::vector<FaultAction>& FaultRows() {
   static const std::vector<FaultAction> rows = [] {
     std::vector<FaultAction> all;
     for (auto part : {TradingFaultRows, ChartFaultRows, StoreFaultRows, SettingsFaultRows})
@@ -206,6 +203,15 @@ const std::vector<FaultAction>& Rows() {
   }();
   return rows;
 }
+
+namespace {
+
+struct Param {
+  std::size_t row;
+  FileFault fault;
+};
+
+const std::vector<FaultAction>& Rows() { return FaultRows(); }
 
 const char* FaultName(FileFault f) {
   switch (f) {

@@ -90,6 +90,14 @@ void Accounts(FaultRun& run) {
     list += DataRecBytes(r);
   }
   run.store().write(Folder() + "DATA0000.DEF", list);
+  std::string addresses;
+  for (int n = 1; n <= 2; ++n) {
+    AddrRec a = AddrRecParse(AddrRecBlank());
+    a.post1 = "1000001";
+    a.addr1a = "東京都千代田区"_sj + std::to_string(n);
+    addresses += AddrRecBytes(a);
+  }
+  run.store().write(Folder() + "ADDR0000.DEF", addresses);
 
   Trade closed = Position(kBoughtClosed, 20250400, 20241001, 12800, 1);
   closed.close = 20250115;

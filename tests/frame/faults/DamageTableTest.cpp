@@ -1,0 +1,465 @@
+// Every kind of file a program folder keeps, damaged every way a disk or a backup copy
+// leaves a file (cut short by a byte, in the middle of a record, to half, to nothing; a
+// partial record or a record of garbage added; a folder in its place), under every user
+// action of the file-fault table that reads it. After each run and the next start:
+//   - the damaged file holds every byte it held (a folder is still a folder): no save or
+//     removal wrote over it or took it away;
+//   - the window shows what it shows with the file whole, or the user was told;
+//   - every other file is as the action leaves it with the file whole, or the user was
+//     told: nothing was computed from less than the file holds and saved as fact.
+//
+// The kinds come from a seeded program folder, walked as it lies: a seed file of a kind
+// that has no row here fails, and so does a kind of fixed records that no action reads.
+// The actions are the fault table's rows; which files each reads is what its opens met.
+// ZANO_DAMAGE_PLANT=tail runs the table with the record reader made to miss a partial
+// tail, which must make its rows fail.
+#include "FaultTable.h"
+
+#include "FolderTree.h"
+#include "RecordFile.h"
+#include "SysFile.h"
+#include "TestSupport.h"
+#include "startup/ProcOPEN.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace zano::test {
+namespace {
+
+// ---- The kinds of files -------------------------------------------------------------------------
+
+struct FileKind {
+  // The file's path below the program folder, '/' between folders: '#' stands for a
+  // digit, '*' for any run of characters but '/'.
+  const char* pattern;
+  // Its record length; 0 for a file that is not made of fixed records (text, a database,
+  // a picture), which a cut cannot be told from a shorter file: only a folder in its place
+  // is damage the program can see.
+  int length;
+};
+
+// First match wins.
+const FileKind kKinds[] = {
+    // The price store: day records of a month, an option strike's month, a year's totals,
+    // a stock's year.
+    {"HOST/DATA/*/######.DBF", 52},
+    {"HOST/DATA/*/*/######.DBF", 52},
+    {"HOST/DATA/*/####_#.DBF", 52},
+    {"HOST/CORP/####/########.DBF", 52},
+    // The master's contract months and costs.
+    {"HOST/DATA/*DATE.DBF", 16},
+    {"HOST/DATA/*COST.DBF", 256},
+    // Market news: the items as text, the index as a database.
+    {"HOST/INFO/*/########.###", 0},
+    {"HOST/INFO/INFO####.MDB", 0},
+    // A broker folder: accounts, addresses, product lists, trades and their extensions,
+    // sums, book, discounts, memos; the initial copies of its files.
+    {"DATA/$$##/DATA0000.DEF", 208},
+    {"DATA/$$##/ADDR0000.DEF", 212},
+    {"DATA/$$##/CODE####.DEF", 0},
+    {"DATA/$$##/HIST####.DAT", 76},
+    {"DATA/$$##/GIVE####.DAT", 80},
+    {"DATA/$$##/BOOK####.DAT", 99},
+    {"DATA/$$##/DATA####.DAT", 0},
+    {"DATA/$$##/DISC####.DAT", 64},
+    {"DATA/$$##/MEMO####.DEF", 0},
+    {"DATA/$$##/INIT/*", 0},
+    // The master, the host records, the settings records.
+    {"DATA/CODE0000.DEF", 128},
+    {"DATA/CONV0000.DEF", 208},
+    {"DATA/INIT0000.DEF", 278},
+    {"DATA/INIT0001.DEF", 256},
+    {"DATA/PASS0000.DEF", 120},
+    {"DATA/PATH0000.DEF", 208},
+    {"DATA/TAKE0000.DEF", 78},
+    {"DATA/MENU0000.DEF", 22},
+    {"DATA/MENU-###.DEF", 0},
+    // The chart settings: per-product lines, the periods' settings, indicator lists, named
+    // patterns and signals.
+    {"DATA/LINE-000.DBF", 498},
+    {"DATA/LINE-###.DBF", 256},
+    {"DATA/DAYS-###.DEF", 134},
+    {"DATA/GRPH####.DEF", 0},
+    {"DATA/LINE-###.DEF", 0},
+    {"DATA/SIGN-###.DEF", 0},
+    {"DATA/INFO.TXT", 0},
+    {"DATA/INIT/*", 0},
+    // The program folder's own files.
+    {"MSG.DEF", 80},
+    {"FUN.DEF", 80},
+    {"CHK.DEF", 80},
+    {"CONV.DEF", 0},
+    {"FONT_16.GIF", 0},
+    {"GOOD.PRN", 0},
+    {"ZANO-WIN.DEF", 0},
+    {"ZANO-WIN.HTM", 0},
+    // What a conversion reads and the maintenance's backup.
+    {"CONV/*", 0},
+    {"BK/*", 0},
+    {"BK/*/*", 0},
+    {"BK/*/*/*", 0},
+    {"BK/*/*/*/*", 0},
+};
+
+bool Match(const char* pattern, const char* name) {
+  for (;; ++pattern, ++name) {
+    switch (*pattern) {
+      case '\0': return *name == '\0';
+      case '*':
+        for (const char* at = name;; ++at) {
+          if (Match(pattern + 1, at)) return true;
+          if (*at == '\0' || *at == '/') return false;
+        }
+      case '#':
+        if (*name < '0' || *name > '9') return false;
+        break;
+      default:
+        if (std::toupper(static_cast<unsigned char>(*pattern)) != std::toupper(static_cast<unsigned char>(*name)))
+          return false;
+    }
+  }
+}
+
+const FileKind* KindOf(const std::string& relative) {
+  for (const FileKind& k : kKinds)
+    if (Match(k.pattern, relative.c_str())) return &k;
+  return nullptr;
+}
+
+// ---- Damage ------------------------------------------------------------------------------------
+
+enum class Damage { CutByOne, CutMidRecord, CutToHalf, CutToZero, PartialAdded, GarbageAdded, Folder };
+constexpr Damage kRecordDamages[] = {Damage::CutByOne,     Damage::CutMidRecord, Damage::CutToHalf,
+                                     Damage::CutToZero,    Damage::PartialAdded, Damage::GarbageAdded,
+                                     Damage::Folder};
+
+const char* DamageName(Damage d) {
+  switch (d) {
+    case Damage::CutByOne: return "cut by one byte";
+    case Damage::CutMidRecord: return "cut in the middle of its last record";
+    case Damage::CutToHalf: return "cut to half";
+    case Damage::CutToZero: return "cut to nothing";
+    case Damage::PartialAdded: return "a partial record added";
+    case Damage::GarbageAdded: return "a record of garbage added";
+    case Damage::Folder: return "a folder in its place";
+  }
+  return "?";
+}
+
+// A record no field of any record file reads as a value: bytes that are no CP932 text,
+// no date and no number.
+std::string Garbage(int length) { return std::string(static_cast<std::size_t>(length), '\xFF'); }
+
+// The damaged bytes; nullopt where the damage does not apply to a file of this size.
+std::optional<std::string> Damaged(const std::string& bytes, int length, Damage d) {
+  const auto len = static_cast<std::size_t>(length);
+  switch (d) {
+    case Damage::CutByOne:
+      if (bytes.empty()) return std::nullopt;
+      return bytes.substr(0, bytes.size() - 1);
+    case Damage::CutMidRecord:
+      if (bytes.size() < len) return std::nullopt;
+      return bytes.substr(0, bytes.size() - len / 2);
+    case Damage::CutToHalf: {
+      // Mid-record at about half: a cut at a record's end is a shorter file, not damage.
+      if (bytes.size() < 2 * len) return std::nullopt;
+      const std::size_t half = bytes.size() / 2 / len * len + len / 2;
+      return bytes.substr(0, half);
+    }
+    case Damage::CutToZero:
+      if (bytes.empty()) return std::nullopt;
+      return std::string();
+    case Damage::PartialAdded: return bytes + Garbage(length).substr(0, len / 2);
+    case Damage::GarbageAdded: return bytes + Garbage(length);
+    case Damage::Folder: return std::string();
+  }
+  return std::nullopt;
+}
+
+// ---- One run ------------------------------------------------------------------------------------
+
+struct Outcome {
+  Files files;
+  std::string shows;
+  std::vector<QString> boxes;  // every box of the opening and the action
+  int toldElsewhere = 0;
+  bool unread = false;
+  bool stepsFailed = false;  // the user could not take the row's steps
+  std::vector<std::string> opened;
+  bool damagedIsFolder = false;
+};
+
+// What the next start does to the folder's files before the first window reads them.
+void NextStart() {
+  FinishAsNextStart();
+  InitCopiesRestore();
+  BrokerBackup();
+}
+
+std::string Relative(const fs::path& root, const std::string& absolute) {
+  std::error_code ec;
+  const fs::path r = fs::relative(fs::path(absolute), fs::weakly_canonical(root, ec), ec);
+  return ec ? std::string() : r.generic_string();
+}
+
+// Runs the row with `damaged` (a name below the program folder) damaged as `d` once the
+// row's folder is prepared; without a name, runs it whole and records what it opened.
+Outcome RunDamaged(const FaultAction& row, const std::string& damaged, int length, Damage d,
+                   std::string* damagedBytes = nullptr) {
+  Outcome out;
+  FaultRun run;
+  if (row.prepare) row.prepare(run);
+  ChildFrame::Settle();
+  const fs::path target = run.root() / damaged;
+  if (!damaged.empty()) {
+    const std::optional<std::string> bytes = Damaged(readFile(target), length, d);
+    if (d == Damage::Folder) {
+      fs::remove(target);
+      fs::create_directory(target);
+    } else {
+      writeFile(target, *bytes);
+    }
+    if (damagedBytes) *damagedBytes = *bytes;
+  }
+  // The opens the row makes, recorded by the seam armed at an operation it never reaches.
+  ArmFileFault(run.root(), LONG_MAX, FileFault::Eio);
+  {
+    // A row's steps may assert what a whole file lets the user do; with a damaged file the
+    // window may rightly refuse them. That is judged below, not failed here.
+    testing::TestPartResultArray results;
+    {
+      testing::ScopedFakeTestPartResultReporter quiet(testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                                                      &results);
+      if (row.open) row.open(run);
+      ChildFrame::Settle();
+      bool stopped = false;
+      for (int i = 0; i < results.size(); ++i) stopped = stopped || results.GetTestPartResult(i).fatally_failed();
+      if (!stopped) row.act(run);
+      ChildFrame::Settle();
+    }
+    for (int i = 0; i < results.size(); ++i)
+      if (results.GetTestPartResult(i).failed()) out.stepsFailed = true;
+    if (damaged.empty())
+      for (int i = 0; i < results.size(); ++i)
+        if (results.GetTestPartResult(i).failed())
+          ADD_FAILURE() << "the row's steps fail with every file whole: " << results.GetTestPartResult(i).message();
+  }
+  const FileFaultReport report = DisarmFileFault();
+  for (const std::string& path : report.opened) out.opened.push_back(Relative(run.root(), path));
+  if (row.shows) out.shows = row.shows(run);
+  if (row.saysUnread) out.unread = row.saysUnread(run);
+  for (const MessageRequest& m : run.shown) out.boxes.push_back(m.text);
+  out.toldElsewhere = run.toldElsewhere;
+  // The user closes what the action opened (answering each box with its default) and the
+  // program ends; the next start does what it does before anything reads the folder.
+  run.answers.clear();
+  for (QMdiSubWindow* sub : run.frame().area()->subWindowList()) sub->close();
+  run.held.reset();
+  ChildFrame::Settle();
+  NextStart();
+  out.files = Snapshot(run.root());
+  out.damagedIsFolder = !damaged.empty() && fs::is_directory(target);
+  return out;
+}
+
+// ---- The judgement --------------------------------------------------------------------------------
+
+// The first line where what the window shows differs from what it shows with the file whole.
+std::string FirstDifference(const std::string& shows, const std::string& whole) {
+  std::istringstream a(shows), b(whole);
+  std::string x, y;
+  while (true) {
+    const bool more = static_cast<bool>(std::getline(a, x)), moreWhole = static_cast<bool>(std::getline(b, y));
+    if (!more && !moreWhole) return {};
+    if (!more) x = "(nothing)";
+    if (!moreWhole) y = "(nothing)";
+    if (x != y || !more || !moreWhole) return "    shows: " + x + "\n    whole: " + y + "\n";
+  }
+}
+
+// What went wrong in one damaged run, as lines; empty when the run is sound.
+std::string Judge(const Outcome& whole, const Outcome& r, const std::string& damaged, Damage d,
+                  const std::string& damagedBytes) {
+  std::ostringstream fault;
+  const int told = ExtraBoxes(r.boxes, whole.boxes) + r.toldElsewhere + (r.unread ? 1 : 0);
+
+  // Every byte the damaged file held is still there. A file cut to nothing is a whole
+  // empty file, which a save may fill.
+  if (d == Damage::Folder) {
+    if (!r.damagedIsFolder) fault << "  the folder in the file's place was removed or written over\n";
+  } else if (d != Damage::CutToZero) {
+    const auto it = r.files.find(damaged);
+    if (it == r.files.end())
+      fault << "  the damaged file was removed\n";
+    else if (it->second != damagedBytes)
+      fault << "  the damaged file was written over (" << damagedBytes.size() << " bytes before, "
+            << it->second.size() << " after)\n";
+  }
+
+  // A file cut to nothing is a whole file without records: what the window shows of it and
+  // what a save makes of it are the file's own.
+  if (d == Damage::CutToZero) return fault.str();
+
+  // The window shows the file whole, or says it cannot.
+  if (r.shows != whole.shows && told == 0)
+    fault << "  the window shows other than with the file whole, and nothing says why\n" << FirstDifference(r.shows, whole.shows);
+
+  // Every other file as the action leaves it with the file whole, or the user told.
+  if (told == 0) {
+    std::set<std::string> names;
+    for (const Files* f : {&whole.files, &r.files})
+      for (const auto& [name, bytes] : *f) names.insert(name);
+    for (const std::string& name : names) {
+      // The start's one backup of the broker folder copies what it finds, damage and all.
+      if (name == damaged || name.rfind(damaged + "/", 0) == 0 || name.find("/BAKVB61.66/") != std::string::npos)
+        continue;
+      const auto a = whole.files.find(name), b = r.files.find(name);
+      const bool same = (a == whole.files.end()) == (b == r.files.end()) && (a == whole.files.end() || a->second == b->second);
+      if (!same) fault << "  " << name << " is not as the action leaves it with the file whole, and nothing says why\n";
+    }
+    if (r.stepsFailed) fault << "  the user could not take the action's steps, and nothing says why\n";
+  }
+  return fault.str();
+}
+
+// ---- The rows: every action with every kind of file it reads -------------------------------------
+
+struct Reach {
+  std::size_t row;
+  std::string file;  // the first file of its kind the action opened
+  const FileKind* kind;
+};
+
+// The files an action reads, one of each kind, by a run with every file whole. Names that
+// the row prepared (not what the action itself made) count.
+std::vector<Reach> Reaches(std::size_t row, const Outcome& whole, const Files& prepared, std::string* unknown) {
+  std::vector<Reach> out;
+  std::set<const FileKind*> kinds;
+  for (const std::string& name : whole.opened) {
+    if (!prepared.count(name)) continue;
+    const FileKind* k = KindOf(name);
+    if (!k) {
+      if (unknown) *unknown += "  " + name + "\n";
+      continue;
+    }
+    if (kinds.insert(k).second) out.push_back({row, name, k});
+  }
+  return out;
+}
+
+Files Prepared(const FaultAction& row) {
+  FaultRun run;
+  if (row.prepare) row.prepare(run);
+  ChildFrame::Settle();
+  return Snapshot(run.root());
+}
+
+bool Planted() {
+  const char* v = std::getenv("ZANO_DAMAGE_PLANT");
+  return v && std::string(v) == "tail";
+}
+
+// The faults of every damaged run of one action, each headed by the file and the damage.
+std::string DamageRow(std::size_t index, int* runs = nullptr) {
+  const FaultAction& row = FaultRows()[index];
+  const Outcome whole = RunDamaged(row, {}, 0, Damage::Folder);
+  std::string unknown;
+  const Files prepared = Prepared(row);
+  const std::vector<Reach> reaches = Reaches(index, whole, prepared, &unknown);
+  std::string faults;
+  if (!unknown.empty()) faults += "files of no kind of the table:\n" + unknown;
+  for (const Reach& reach : reaches) {
+    for (Damage d : kRecordDamages) {
+      if (reach.kind->length == 0 && d != Damage::Folder) continue;
+      if (d != Damage::Folder && !Damaged(prepared.at(reach.file), reach.kind->length, d)) continue;
+      std::string damagedBytes;
+      const Outcome r = RunDamaged(row, reach.file, reach.kind->length, d, &damagedBytes);
+      if (runs) ++*runs;
+      const std::string fault = Judge(whole, r, reach.file, d, damagedBytes);
+      if (!fault.empty()) faults += reach.file + ", " + DamageName(d) + ":\n" + fault;
+    }
+  }
+  return faults;
+}
+
+class DamagedFiles : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(DamagedFiles, AreToldAndNeverWrittenOver) {
+  if (Planted()) SetRecordTailIgnored(true);
+  int runs = 0;
+  const std::string faults = DamageRow(GetParam(), &runs);
+  SetRecordTailIgnored(false);
+  RecordProperty("runs", runs);
+  EXPECT_EQ(faults, "") << FaultRows()[GetParam()].name;
+}
+
+std::vector<std::size_t> AllRows() {
+  std::vector<std::size_t> out(FaultRows().size());
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = i;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAction, DamagedFiles, testing::ValuesIn(AllRows()),
+                         [](const testing::TestParamInfo<std::size_t>& p) { return std::string(FaultRows()[p.param].name); });
+
+// The inventory: every file of a seeded program folder is of a kind of the table, and every
+// kind of fixed records that the seed holds is read by some action of the table.
+TEST(DamageTable, EveryKindOfTheSeedHasARowAndAnAction) {
+  TempDir dir;
+  const fs::path seed = dir / "seed";
+  // The seed as a new program folder gets it: the shipped tree with a short sample store.
+  const std::string command = std::string("'") + ZANO_SAMPLEGEN + "' --seed '" + ZANO_DATA_DIR + "' --from 20241201 --to 20241210 '" +
+                              seed.string() + "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::set<const FileKind*> seeded;
+  std::string unknown;
+  for (const auto& [name, bytes] : filesUnder(seed)) {
+    const std::string generic = fs::path(name).generic_string();
+    if (fs::path(generic).filename() == ".keep" || fs::path(generic).extension() == ".LCK") continue;
+    if (const FileKind* k = KindOf(generic))
+      seeded.insert(k);
+    else
+      unknown += "  " + generic + "\n";
+  }
+  EXPECT_EQ(unknown, "") << "files of the seed that no kind of the table names";
+
+  std::set<const FileKind*> read;
+  for (std::size_t i = 0; i < FaultRows().size(); ++i) {
+    const Outcome whole = RunDamaged(FaultRows()[i], {}, 0, Damage::Folder);
+    for (const Reach& reach : Reaches(i, whole, Prepared(FaultRows()[i]), nullptr)) read.insert(reach.kind);
+  }
+  std::string unread;
+  for (const FileKind* k : seeded)
+    if (k->length > 0 && !read.count(k)) unread += std::string("  ") + k->pattern + "\n";
+  EXPECT_EQ(unread, "") << "kinds of fixed records that no action of the table reads";
+}
+
+// The table can fail: with the record reader made to miss a partial tail, the rows over a
+// broker folder's files find the damage they are there to find.
+TEST(DamageTable, FailsWhenTheReaderMissesAPartialTail) {
+  std::size_t list = FaultRows().size();
+  for (std::size_t i = 0; i < FaultRows().size(); ++i)
+    if (std::string(FaultRows()[i].name) == "OpenPositionsOpening") list = i;
+  ASSERT_LT(list, FaultRows().size());
+  SetRecordTailIgnored(true);
+  const std::string faults = DamageRow(list);
+  SetRecordTailIgnored(false);
+  EXPECT_NE(faults.find("HIST0001.DAT, cut by one byte"), std::string::npos) << faults;
+}
+
+}  // namespace
+}  // namespace zano::test
