@@ -58,16 +58,36 @@ bool Present(const std::string& name) {
   return std::filesystem::exists(nativePath(name), ec) || (ec && ec != std::errc::no_such_file_or_directory);
 }
 
-void Reopen(RecordFile& f, const std::string& name, int recordLength) {
+// A month key yyyymm00 (month 01 .. 12; 00 for a row from the start of a year, 0 for a
+// record no writer filled).
+bool MonthKeyOrNone(std::int32_t key) { return key >= 0 && key % 100 == 0 && key / 100 % 100 <= 12; }
+
+// Opens the file and judges it as it stands: `bad` when it holds a record that does not
+// parse. The file is read once here, never per scan; a file longer than any real one is
+// left to RecordsWithin.
+void Reopen(RecordFile& f, const std::string& name, int recordLength, bool (*parses)(std::string_view),
+            std::int64_t maxRecords, bool& bad) {
   f.close();
-  f.open(nativePath(name), RecordFile::Mode::Read, recordLength);
+  bad = false;
+  if (!f.open(nativePath(name), RecordFile::Mode::Read, recordLength)) return;
+  const std::int64_t size = f.size();
+  if (RecordSpanOf(size, recordLength).count > maxRecords) return;
+  std::string bytes;
+  if (size > 0 && f.readAt(0, static_cast<std::size_t>(size), bytes) != IoStatus::Ok) {
+    bad = true;
+    return;
+  }
+  bad = RecordsOf(std::move(bytes), recordLength, parses).badRecord != 0;
 }
 
-// The file's record count; a file longer than any real one is damaged: it is reported and
-// read as empty.
-int RecordsWithin(const RecordFile& f, std::int64_t maxRecords, const std::string& name) {
-  const std::int64_t records = f.count();
-  if (records <= maxRecords) return static_cast<int>(records);
+// The file's whole records, judged from one look at its size; a file longer than any real
+// one is damaged: it is reported and read as empty. A file that is not a whole number of
+// records, or that held a record that does not parse when it was opened (`bad`), marks the
+// list Unread: what it lists is not all the file holds.
+int RecordsWithin(const RecordFile& f, std::int64_t maxRecords, const std::string& name, bool bad, bool& unread) {
+  const RecordSpan span = RecordSpanOf(f.size(), f.recordLength());
+  if (!span.whole || bad) unread = true;
+  if (span.count <= maxRecords) return static_cast<int>(span.count);
   ReportDamagedFile(name);
   return 0;
 }
@@ -122,24 +142,26 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
     s.TukiCode = code;
     s.TukiHost = host;
     s.TukiGeneration = generation;
-    Reopen(s.TukiDateFile, DatePath(code), daterec::Length);
+    Reopen(s.TukiDateFile, DatePath(code), daterec::Length, DateRecParses, daterec::MaxRecords, s.TukiDateBad);
     s.TukiDateAt = 0;
     s.TukiDateRec = 0;
     if (withCost) {
-      Reopen(s.TukiCostFile, CostPath(code), costrec::Length);
+      Reopen(s.TukiCostFile, CostPath(code), costrec::Length, CostRecParses, costrec::MaxRecords, s.TukiCostBad);
       s.TukiCostAt = 0;
       s.TukiCostRec = 0;
     }
     opened = true;
   }
   // An empty or missing file may have been written since it was opened: look once more.
-  if (!opened && s.TukiDateFile.count() == 0) Reopen(s.TukiDateFile, DatePath(code), daterec::Length);
-  if (withCost && !opened && s.TukiCostFile.count() == 0) Reopen(s.TukiCostFile, CostPath(code), costrec::Length);
+  if (!opened && s.TukiDateFile.count() == 0)
+    Reopen(s.TukiDateFile, DatePath(code), daterec::Length, DateRecParses, daterec::MaxRecords, s.TukiDateBad);
+  if (withCost && !opened && s.TukiCostFile.count() == 0)
+    Reopen(s.TukiCostFile, CostPath(code), costrec::Length, CostRecParses, costrec::MaxRecords, s.TukiCostBad);
 
   if (!s.TukiDateFile.isOpen() && Present(DatePath(code))) out.Unread = true;
   if (withCost && !s.TukiCostFile.isOpen() && Present(CostPath(code))) out.Unread = true;
 
-  const int records = RecordsWithin(s.TukiDateFile, daterec::MaxRecords, DatePath(code));
+  const int records = RecordsWithin(s.TukiDateFile, daterec::MaxRecords, DatePath(code), s.TukiDateBad, out.Unread);
   int start = records;
   if (s.TukiDateAt < date) {
     s.TukiCostAt = 0;
@@ -205,7 +227,7 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   // the downward scan from the row found for the month above it.
   using namespace literals;
   static const std::string tonne = "ｔ"_sj;
-  const int rows = RecordsWithin(s.TukiCostFile, costrec::MaxRecords, CostPath(code));
+  const int rows = RecordsWithin(s.TukiCostFile, costrec::MaxRecords, CostPath(code), s.TukiCostBad, out.Unread);
   bool firstHit = true;
   DownwardRecords costs(s.TukiCostFile);
   std::string_view row;
@@ -245,6 +267,16 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
 
 }  // namespace
 
+bool DateRecParses(std::string_view rec) {
+  const std::int32_t key = field::getI32(rec, daterec::Month);
+  return key >= daterec::FreeFrom || MonthKeyOrNone(key);
+}
+
+bool CostRecParses(std::string_view rec) {
+  const std::int32_t key = field::getI32(rec, costrec::From);
+  return key == costrec::FreeSlot || MonthKeyOrNone(key);
+}
+
 TukiState& Tuki() {
   static thread_local TukiState state;
   return state;
@@ -260,6 +292,7 @@ void TukiCacheInvalidate() {
   TukiState& s = Tuki();
   s.TukiDateFile.close();
   s.TukiCostFile.close();
+  s.TukiDateBad = s.TukiCostBad = false;
   s.TukiCode.clear();
   s.TukiHost.clear();
   s.TukiDateAt = 0;

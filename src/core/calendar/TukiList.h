@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zano {
@@ -97,6 +98,12 @@ constexpr std::int32_t FreeSlot = 99999999;
 constexpr std::int64_t MaxRecords = 20000;
 }  // namespace costrec
 
+// Whether a record read as a contract month or a cost row is one. Its key must be a month
+// key (yyyymm00, the month 00 .. 12), a free slot, or 0 (a record no writer filled, never
+// a month); any other key is no record of the file, and the file holding it is damaged.
+bool DateRecParses(std::string_view rec);
+bool CostRecParses(std::string_view rec);
+
 // The shared result arrays and the open-file cache, one for each thread (the scan loads
 // products side by side on worker threads).
 struct TukiState {
@@ -108,6 +115,10 @@ struct TukiState {
   std::string TukiHost;
   RecordFile TukiDateFile;
   RecordFile TukiCostFile;
+  // The open file, as it was opened, held a record that does not parse: the lists read
+  // from it are marked Unread.
+  bool TukiDateBad = false;
+  bool TukiCostBad = false;
   // Restart points: the date of the last scan and the highest DATE.DBF record found
   // trading at it; the date of the last cost scan and the COST.DBF row found for the
   // highest month at it.

@@ -4,6 +4,7 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
+#include "text/FileUtils.h"
 
 #include <filesystem>
 
@@ -38,6 +39,21 @@ std::vector<std::string> SplitFields(const std::string& line, std::size_t count)
 void OpenKept(RecordFile& file, const std::string& systemName, int length) {
   const std::filesystem::path path = nativePath(systemName);
   if (!file.open(path, RecordFile::Mode::Create, length)) file.open(path, RecordFile::Mode::Read, length);
+}
+
+// The host list as it stands, judged once when it is opened; damage is told once.
+RecordsState ConvJudged(const RecordFile& file, const std::string& systemName) {
+  const std::filesystem::path path = nativePath(systemName);
+  RecordsState state = ReadRecords(path, convrec::Length, [](std::string_view rec) {
+                         return rec.substr(convrec::LineEnd) == "\r\n";
+                       }).state;
+  if (!file.isOpen() && state < RecordsState::Damaged) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) || (ec && ec != std::errc::no_such_file_or_directory))
+      state = RecordsState::Unreadable;
+  }
+  if (state >= RecordsState::Damaged) ReportDamagedFile(systemName);
+  return state;
 }
 
 std::string ReadRecord(const RecordFile& file, int number, int length) {
@@ -142,6 +158,7 @@ void HostFilesReopen(FrameState& state) {
   state.ConvFile.close();
   state.BrokerFile.close();
   OpenKept(state.ConvFile, Env().DataDir + "CONV0000.DEF", convrec::Length);
+  state.ConvState = ConvJudged(state.ConvFile, Env().DataDir + "CONV0000.DEF");
   state.BrokerDir = Env().DataDir + "$$13\\";
   OpenKept(state.BrokerFile, state.BrokerDir + "DATA0000.DEF", datarec::Length);
 }
@@ -149,6 +166,7 @@ void HostFilesReopen(FrameState& state) {
 void FrameFilesClose(FrameState& state) {
   Codes().CodeFile.close();
   state.ConvFile.close();
+  state.ConvState = RecordsState::Missing;
   state.BrokerFile.close();
 }
 
@@ -158,11 +176,17 @@ void KeptFileReplaced(FrameState& state, const std::filesystem::path& path) {
     const int length = file->recordLength();
     file->close();
     if (!file->open(path, RecordFile::Mode::Create, length)) file->open(path, RecordFile::Mode::Read, length);
+    if (file == &state.ConvFile) state.ConvState = ConvJudged(state.ConvFile, Env().DataDir + "CONV0000.DEF");
   }
 }
 
 std::string ConvRecRead(const FrameState& state, int host) {
   return ReadRecord(state.ConvFile, host, convrec::Length);
+}
+
+int ConvHostCount(const FrameState& state) {
+  if (state.ConvState >= RecordsState::Damaged || !state.ConvFile.whole()) return -1;
+  return state.ConvFile.isOpen() ? static_cast<int>(state.ConvFile.count()) : 0;
 }
 
 std::string DataRecRead(const FrameState& state, const std::string& folder, int account) {

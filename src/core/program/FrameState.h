@@ -34,6 +34,9 @@ struct FrameState {
   // Files kept open from the frame's load to its unload (the commodity master is the
   // product-code table's CodeFile).
   RecordFile ConvFile;    // DataDir + "CONV0000.DEF", host records
+  // CONV0000.DEF as it was opened: Damaged (cut short, added to, a record that does not
+  // end in CR LF) or Unreadable was told then, and its hosts are not listed as all there are.
+  RecordsState ConvState = RecordsState::Missing;
   std::string BrokerDir;  // DataDir + "$$13\"; the account targets set it again before use
   RecordFile BrokerFile;  // BrokerDir + "DATA0000.DEF", broker accounts
   std::string BrokerRecord;  // the account record a target read last
@@ -100,6 +103,10 @@ void KeptFileReplaced(FrameState& state, const std::filesystem::path& path);
 
 // Host record h of the open CONV0000.DEF (208 bytes), blank when it cannot be read.
 std::string ConvRecRead(const FrameState& state, int host);
+// The number of hosts of the open CONV0000.DEF: its whole records, 0 when it is not open;
+// -1 when it is damaged or unreadable (told when it was opened), so that a host list is
+// not shown as all there are. Use this rather than ConvFile.count().
+int ConvHostCount(const FrameState& state);
 // Account record d of a broker folder's DATA0000.DEF (208 bytes), blank when it cannot be
 // read. The open BrokerFile serves the folder it was opened on.
 std::string DataRecRead(const FrameState& state, const std::string& folder, int account);

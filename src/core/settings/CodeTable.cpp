@@ -67,6 +67,11 @@ std::string_view LastChar(std::string_view s) {
 bool PadChartSettings(const std::string& name, int recordLength, int count) {
   RecordFile f;
   if (!f.open(nativePath(name), RecordFile::Mode::Create, recordLength)) return false;
+  // Records added behind a partial one would be written over its bytes.
+  if (!f.whole()) {
+    ReportDamagedFile(name);
+    return true;
+  }
   const std::int64_t have = f.count();
   if (have >= count) return true;
   std::string fresh(static_cast<std::size_t>(recordLength), '\0');
@@ -91,13 +96,46 @@ void ResetCodeTable() {
   t.CodeMarks.clear();
   t.CodeCount = 0;
   t.CodeBlocks = 0;
+  t.CodeState = RecordsState::Missing;
 }
+
+namespace {
+
+// The master judged as it stands; a file there that cannot be opened is Unreadable.
+void CodeFileJudge() {
+  CodeTable& t = Codes();
+  const std::filesystem::path path = nativePath(Env().MenuDir + "CODE0000.DEF");
+  // More records than a product index reaches is damage too, and is never read whole.
+  if (t.CodeFile.isOpen() && t.CodeFile.count() > kCodeMaxRecords) {
+    t.CodeState = RecordsState::Damaged;
+    return;
+  }
+  t.CodeState = ReadRecords(path, kCodeRecLen, CodeRecParses).state;
+  if (!t.CodeFile.isOpen() && t.CodeState < RecordsState::Damaged) {
+    std::error_code ec;
+    const bool there = std::filesystem::exists(path, ec) || (ec && ec != std::errc::no_such_file_or_directory);
+    t.CodeState = there ? RecordsState::Unreadable : RecordsState::Missing;
+  }
+}
+
+}  // namespace
 
 bool CodeFileOpen() {
   CodeTable& t = Codes();
   const std::filesystem::path path = nativePath(Env().MenuDir + "CODE0000.DEF");
-  if (t.CodeFile.open(path, RecordFile::Mode::ReadWrite, kCodeRecLen)) return true;
-  return t.CodeFile.open(path, RecordFile::Mode::Read, kCodeRecLen);
+  if (!t.CodeFile.open(path, RecordFile::Mode::ReadWrite, kCodeRecLen))
+    t.CodeFile.open(path, RecordFile::Mode::Read, kCodeRecLen);
+  CodeFileJudge();
+  return t.CodeFile.isOpen();
+}
+
+bool CodeRecParses(std::string_view rec) {
+  return rec.size() == static_cast<std::size_t>(kCodeRecLen) && rec.substr(coderec::LineEnd) == "\r\n";
+}
+
+bool CodeFileWritable() {
+  const CodeTable& t = Codes();
+  return t.CodeFile.isOpen() && t.CodeState == RecordsState::Whole && t.CodeFile.whole();
 }
 
 std::vector<std::pair<std::string, int>> ChartSettingsFiles() {
@@ -139,6 +177,7 @@ bool CodeSaveFinish(const std::string& name) {
   // The list wrote the master through a handle of its own: the keys follow the file. The
   // additions area is the only part a list grows, so the blocks stay as they are.
   CodeTable& t = Codes();
+  if (t.CodeFile.isOpen()) CodeFileJudge();
   if (t.CodeFile.isOpen() && !t.CodeKeys.empty()) {
     const std::int64_t records = t.CodeFile.count();
     const std::int64_t room = static_cast<std::int64_t>(t.CodeKeys.size()) - 1;
@@ -153,10 +192,17 @@ int CodeTableLoad(bool login, const std::function<void(int record)>& progress) {
   CodeTable& t = Codes();
   SaveListRecover(nativePath(MenuSaveList()));
   CodeFileOpen();
+  const std::string name = Env().MenuDir + "CODE0000.DEF";
+  // Told once: the products are what could be read, and nothing is written into the file.
   std::int64_t records = t.CodeFile.count();
   if (records > kCodeMaxRecords) {
-    ReportDamagedFile(Env().MenuDir + "CODE0000.DEF", "先頭の32,767件だけを読み込みました。");
+    ReportDamagedFile(name, "先頭の32,767件だけを読み込みました。");
     records = kCodeMaxRecords;
+  } else if (t.CodeState == RecordsState::Damaged) {
+    ReportDamagedFile(name, "読めた商品だけを使います。直るまで、このファイルには書き込みません。");
+  } else if (t.CodeState == RecordsState::Unreadable) {
+    tellUser(QStringLiteral("エラー"), cp932ToQString(name) + QStringLiteral(" を読めません。商品を表示できません。"),
+             MbExclamation);
   }
   t.CodeCount = static_cast<int>(records);
   t.CodeBlocks = t.CodeCount / kCodeBlock;

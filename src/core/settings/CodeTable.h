@@ -74,6 +74,10 @@ struct CodeTable {
   // The master, open for the whole run; every reader and writer of a master record
   // goes through it. Closed when the master is missing.
   RecordFile CodeFile;
+  // The master as CodeFileOpen found it. Damaged (not a whole number of records, or a
+  // record that does not parse) or Unreadable: the table holds what could be read, and no
+  // writer writes the file.
+  RecordsState CodeState = RecordsState::Missing;
 };
 
 CodeTable& Codes();
@@ -84,6 +88,14 @@ void ResetCodeTable();
 // (read-write, or read-only when the file cannot be written). A missing file leaves
 // it closed and is not created. True when it is open.
 bool CodeFileOpen();
+
+// Whether a record read from the master is one: it ends in CR LF, as every record of the
+// file does.
+bool CodeRecParses(std::string_view rec);
+
+// Whether the open master may be written: it was whole when opened and still is a whole
+// number of records. Every writer of master records asks first and refuses otherwise.
+bool CodeFileWritable();
 
 // The record lengths of the two chart-settings families, one record per product:
 // "LINE-00p.DBF" and the auxiliary "LINE000p.DBF" (p the period number).
@@ -112,7 +124,9 @@ bool CodeSaveFinish(const std::string& list);
 // "LINE0003.DBF" (256-byte records) are first padded to the number of products with
 // records holding 129 in their first 16-bit field and zero elsewhere; longer files stay
 // as they are. `progress`, when given, is called with the record number after every
-// 400 records. Returns CodeCount; a missing master gives 0.
+// 400 records. Returns CodeCount; a missing master gives 0. A master that is damaged is
+// read as far as it is whole and the user is told once; one that is there but cannot be
+// read is told too.
 int CodeTableLoad(bool login, const std::function<void(int record)>& progress = nullptr);
 
 // The 8-byte key (label and code) of record `record`; eight blanks for a record outside

@@ -45,6 +45,8 @@ int ConvEdit(const std::string& code, const ConvSection& section) {
   if (!IsPlainCode(code)) return 0;
   CodeTable& t = Codes();
   if (!t.CodeFile.isOpen()) return 0;
+  // A damaged master keeps its bytes: the addition is refused, and the run says so.
+  if (!CodeFileWritable()) return -1;
   // An addition that a crash or a failed step left is finished first: a new list must
   // never be written over it, and the area is read as it stands once it is whole.
   if (!MasterSaveFinish()) return -1;

@@ -26,6 +26,11 @@ IoStatus MoveRow(const std::string& name, int length, int from, int to) {
   RecordFile f;
   if (FileMatch(name).empty()) return IoStatus::Ok;  // nothing to keep in step
   if (!f.open(nativePath(name), RecordFile::Mode::ReadWrite, length)) return IoStatus::Failed;
+  // A partial row at the end would be padded over: the file keeps its bytes.
+  if (!f.whole()) {
+    ReportDamagedFile(name);
+    return IoStatus::Failed;
+  }
   std::string row;
   const IoStatus got = f.read(from, row);
   if (got == IoStatus::Failed) return IoStatus::Failed;
@@ -161,8 +166,8 @@ IoStatus CodeRecWrite(int record, const CodeRec& rec) {
   CodeTable& t = Codes();
   // Records are written in place or appended one at a time, so the file never holds a
   // gap of records that are not records; the key mirror has room for the menu blocks
-  // and the additions area only.
-  if (record < 1 || record > t.CodeCount + 1 || record > CodeAdditionsLast() ||
+  // and the additions area only. A damaged master is never written.
+  if (!CodeFileWritable() || record < 1 || record > t.CodeCount + 1 || record > CodeAdditionsLast() ||
       static_cast<std::size_t>(record) >= t.CodeKeys.size())
     return IoStatus::Failed;
   const std::string raw = CodeRecBytes(rec);
@@ -189,7 +194,8 @@ bool LineRowsPlan(SaveList& save, int first, const std::vector<int>& sources, st
       return false;
     };
     RecordFile f;
-    if (!f.open(nativePath(name), RecordFile::Mode::Read, length)) return refuse();
+    // A file with a partial row at its end is not patched over it.
+    if (!f.open(nativePath(name), RecordFile::Mode::Read, length) || !f.whole()) return refuse();
     const std::string fresh = FreshLineRow(length);
     const std::int64_t start = std::min<std::int64_t>(f.count(), first - 1);
     std::string bytes;

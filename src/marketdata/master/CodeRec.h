@@ -76,8 +76,8 @@ IoStatus CodeRecRead(int record, CodeRec& rec);
 // Writes record `record` of the open master and sets entry `record` of CodeKeys to the
 // record's key. A record may be written over an existing one or appended directly
 // after the last (CodeCount then grows by one); any other number, one beyond the
-// additions area or a failed write gives Failed and changes neither the file nor the
-// table.
+// additions area, a damaged master (CodeFileWritable) or a failed write gives Failed and
+// changes neither the file nor the table.
 IoStatus CodeRecWrite(int record, const CodeRec& rec);
 
 // Moves the chart-settings rows of a product whose master record moved from record
@@ -86,16 +86,16 @@ IoStatus CodeRecWrite(int record, const CodeRec& rec);
 // (256-byte rows) row `from` is written as row `to`. A file that is missing is passed
 // over. A source row past the end of its file moves as a fresh row (display word 129,
 // zeros elsewhere), and a file too short for row `to` is first padded with fresh rows,
-// so no row is ever left as a gap of zero bytes. Ok when every present file was
-// written.
+// so no row is ever left as a gap of zero bytes. A file with a partial row at its end is
+// damaged: it is reported and not written. Ok when every present file was written.
 IoStatus LineRowsMove(int from, int to);
 
 // Plans into `save` rows first .. first + n - 1 of every chart-settings file present (as
 // LineRowsMove names them) as that file's rows sources[0] .. sources[n - 1] stand now; a
 // source 0, or one past the end of the file, gives a fresh row. A file too short for row
 // first - 1 is padded with fresh rows in the same patch, so no row is ever a gap of zero
-// bytes. False, with `failed` naming the file, when a present file cannot be read: the
-// plan must not be committed then.
+// bytes. False, with `failed` naming the file, when a present file cannot be read or has a
+// partial row at its end: the plan must not be committed then.
 bool LineRowsPlan(SaveList& save, int first, const std::vector<int>& sources, std::string* failed = nullptr);
 
 // The patcher for a commit (SaveList::commit) that patches the open master: its records

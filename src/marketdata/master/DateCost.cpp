@@ -4,7 +4,6 @@
 
 #include "AtomicFile.h"
 #include "NativePath.h"
-#include "ReadFile.h"
 #include "RecordFile.h"
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
@@ -31,34 +30,43 @@ std::string FileName(const std::string& code, const char* kind, bool editCopy) {
   return Env().HostDir + code + kind + (editCopy ? ".$$$" : ".DBF");
 }
 
-template <typename Rec, typename From>
-StoreStatus LoadAll(const std::string& name, int length, std::int64_t most, std::vector<Rec>& out, From from) {
-  out.clear();
-  if (name.empty()) return StoreStatus::BadCode;
+// The file as it stands: Missing, Whole, or (Damaged, Unreadable) a file no routine may
+// take as it reads nor write over. A file with more records than it can really hold is
+// damaged and never read into memory.
+Records Judged(const std::string& name, int length, std::int64_t most, bool (*parses)(std::string_view)) {
   const std::filesystem::path path = nativePath(name);
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return StoreStatus::Missing;
-  // More records than the file can really hold is a damaged file, never read into memory.
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return StoreStatus::Failed;
-  if (static_cast<std::int64_t>(size / static_cast<std::uintmax_t>(length)) > most) {
+  if (!ec && RecordSpanOf(static_cast<std::int64_t>(size), length).count > most) {
     ReportDamagedFile(name);
-    return StoreStatus::Failed;
+    Records r;
+    r.length = length;
+    r.state = RecordsState::Damaged;
+    return r;
   }
-  std::string bytes;
-  if (ReadFileWhole(path, bytes) != ReadStatus::Ok) return StoreStatus::Failed;
-  // Whole records only, and never more than the check above let through.
-  const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()) / length, most);
-  out.reserve(static_cast<std::size_t>(n));
-  for (std::int64_t i = 0; i < n; ++i)
-    out.push_back(from(std::string_view(bytes).substr(static_cast<std::size_t>(i * length),
-                                                      static_cast<std::size_t>(length))));
+  return ReadRecords(path, length, parses);
+}
+
+template <typename Rec, typename From>
+StoreStatus LoadAll(const std::string& name, int length, std::int64_t most, bool (*parses)(std::string_view),
+                    std::vector<Rec>& out, From from) {
+  out.clear();
+  if (name.empty()) return StoreStatus::BadCode;
+  const Records file = Judged(name, length, most, parses);
+  if (!file.usable()) return StoreStatus::Failed;
+  if (file.state == RecordsState::Missing) return StoreStatus::Missing;
+  out.reserve(static_cast<std::size_t>(file.count));
+  for (std::int64_t n = 1; n <= file.count; ++n) out.push_back(from(file.record(n)));
   return StoreStatus::Ok;
 }
 
+// A file that is there and damaged (or cannot be read) keeps its bytes: no save replaces
+// it and no record is written into it.
 template <typename Rec, typename Bytes>
-StoreStatus SaveAll(const std::string& name, const std::vector<Rec>& records, Bytes bytesOf) {
+StoreStatus SaveAll(const std::string& name, int length, std::int64_t most, bool (*parses)(std::string_view),
+                    const std::vector<Rec>& records, Bytes bytesOf) {
   if (name.empty()) return StoreStatus::BadCode;
+  if (!Judged(name, length, most, parses).usable()) return StoreStatus::Failed;
   std::string bytes;
   for (const Rec& r : records) bytes += bytesOf(r);
   const bool ok = replaceFile(nativePath(name), bytes);
@@ -68,12 +76,15 @@ StoreStatus SaveAll(const std::string& name, const std::vector<Rec>& records, By
 
 // Writes record `number`; the records a write past the end skips become free slots
 // (`gap`), never zero records, which readers would take for a month or row in force.
-StoreStatus WriteOne(const std::string& name, int length, int number, const std::string& bytes,
-                     const std::string& gap) {
+StoreStatus WriteOne(const std::string& name, int length, std::int64_t most, bool (*parses)(std::string_view),
+                     int number, const std::string& bytes, const std::string& gap) {
   if (name.empty()) return StoreStatus::BadCode;
   if (number < 1) return StoreStatus::Failed;
+  if (!Judged(name, length, most, parses).usable()) return StoreStatus::Failed;
   RecordFile f;
-  bool ok = f.open(nativePath(name), RecordFile::Mode::Create, length);
+  // Judged whole above; the open handle checks again, so a tail added since is not
+  // written over either.
+  bool ok = f.open(nativePath(name), RecordFile::Mode::Create, length) && f.whole();
   for (std::int64_t k = ok ? f.count() + 1 : number; ok && k < number; ++k) ok = f.write(k, gap) == IoStatus::Ok;
   const StoreStatus status = ok && f.write(number, bytes) == IoStatus::Ok ? StoreStatus::Ok : StoreStatus::Failed;
   f.close();
@@ -200,31 +211,33 @@ std::string DateFileName(const std::string& code, bool editCopy) { return FileNa
 std::string CostFileName(const std::string& code, bool editCopy) { return FileName(code, "COST", editCopy); }
 
 StoreStatus DateLoad(const std::string& code, std::vector<DateRec>& records, bool editCopy) {
-  return LoadAll(DateFileName(code, editCopy), daterec::Length, daterec::MaxRecords, records, DateRecFrom);
+  return LoadAll(DateFileName(code, editCopy), daterec::Length, daterec::MaxRecords, DateRecParses, records, DateRecFrom);
 }
 
 StoreStatus CostLoad(const std::string& code, std::vector<CostRec>& rows, bool editCopy) {
-  return LoadAll(CostFileName(code, editCopy), costrec::Length, costrec::MaxRecords, rows, CostRecFrom);
+  return LoadAll(CostFileName(code, editCopy), costrec::Length, costrec::MaxRecords, CostRecParses, rows, CostRecFrom);
 }
 
 StoreStatus DateSave(const std::string& code, const std::vector<DateRec>& records, bool editCopy) {
-  return SaveAll(DateFileName(code, editCopy), records, DateRecBytes);
+  return SaveAll(DateFileName(code, editCopy), daterec::Length, daterec::MaxRecords, DateRecParses, records, DateRecBytes);
 }
 
 StoreStatus CostSave(const std::string& code, const std::vector<CostRec>& rows, bool editCopy) {
-  return SaveAll(CostFileName(code, editCopy), rows, CostRecBytes);
+  return SaveAll(CostFileName(code, editCopy), costrec::Length, costrec::MaxRecords, CostRecParses, rows, CostRecBytes);
 }
 
 StoreStatus DateWrite(const std::string& code, int number, const DateRec& rec, bool editCopy) {
   DateRec free;
   free.month = daterec::FreeSlot;
-  return WriteOne(DateFileName(code, editCopy), daterec::Length, number, DateRecBytes(rec), DateRecBytes(free));
+  return WriteOne(DateFileName(code, editCopy), daterec::Length, daterec::MaxRecords, DateRecParses, number, DateRecBytes(rec),
+                  DateRecBytes(free));
 }
 
 StoreStatus CostWrite(const std::string& code, int number, const CostRec& row, bool editCopy) {
   CostRec free;
   free.from = costrec::FreeSlot;
-  return WriteOne(CostFileName(code, editCopy), costrec::Length, number, CostRecBytes(row), CostRecBytes(free));
+  return WriteOne(CostFileName(code, editCopy), costrec::Length, costrec::MaxRecords, CostRecParses, number, CostRecBytes(row),
+                  CostRecBytes(free));
 }
 
 int DateFind(const std::vector<DateRec>& records, std::int32_t month) {

@@ -100,16 +100,21 @@ std::vector<SeekLine> MasterLines(const std::string& code, const std::string& na
   return lines;
 }
 
+// A line of a broker's commodity list: the four-character code and CR LF.
+constexpr int kBrokerCodeLen = 6;
+
 std::vector<SeekLine> BrokerLines(const std::string& folder, int broker, const std::string& code) {
   std::vector<SeekLine> lines;
   std::string file = folder + "CODE" + FormatInt("0000", static_cast<std::int16_t>(broker)) + ".DEF";
   if (!FileExists(file)) file = folder + "CODE0000.DEF";
-  RecordFile list;
-  if (!list.open(nativePath(file), RecordFile::Mode::Read, 6)) return lines;
-  const std::int64_t n = list.count();
-  for (std::int64_t r = 1; r <= n; ++r) {
-    std::string rec;
-    if (list.read(r, rec) != IoStatus::Ok) break;
+  // Each line of the list is a code and CR LF. A list cut short, added to or holding a
+  // line that is none lists nothing rather than part of itself as all of it; told once.
+  const Records list = ReadRecords(nativePath(file), kBrokerCodeLen,
+                                   [](std::string_view rec) { return rec.substr(4) == "\r\n"; });
+  if (!list.usable()) ReportDamagedFile(file);
+  if (!list.whole()) return lines;
+  for (std::int64_t r = 1; r <= list.count; ++r) {
+    const std::string rec(list.record(r));
     const int index = CodeIndex(rec.substr(0, 4));
     if (index < 1) continue;
     const std::string label = Label(index);

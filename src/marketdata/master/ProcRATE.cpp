@@ -128,7 +128,8 @@ void ProcRATE::RateRead(int record) {
   CodeRec rec;
   const IoStatus got = CodeRecRead(record, rec);
   if (got == IoStatus::Ok) master = rec;
-  masterUnread = got == IoStatus::Failed;
+  // A damaged master is read as far as it is whole, but nothing is written into it.
+  masterUnread = got == IoStatus::Failed || !CodeFileWritable();
   if (masterUnread) Tell(Env().MenuDir + "CODE0000.DEF を読めません。読めるまで、この商品の設定は保存できません。"_sj);
   if (record == target) targetKey = CodeKeyOf(record);
   const std::string readCode = master.code;
@@ -428,13 +429,13 @@ bool ProcRATE::RateWrite(int record) {
   bool datesChanged = false;
   if (ShowsGroup(4)) {
     // The boxes go into the file as it is now, unless this editor removed a month.
+    // The file is read again even then: one that is damaged by now is not written over.
     std::vector<DateRec> file;
-    if (datesDirty) {
-      file = dates;
-    } else if (DateLoad(code, file) == StoreStatus::Failed) {
+    if (DateLoad(code, file) == StoreStatus::Failed) {
       Tell(DateFileName(code) + " を読めなかったため、保存できません。"_sj);
       return false;
     }
+    if (datesDirty) file = dates;
     const std::vector<DateRec> before = file;
     if (!file.empty()) {
       for (int row = shownRows; row >= 1; --row) {
@@ -465,6 +466,11 @@ bool ProcRATE::RateWrite(int record) {
   bool costsChanged = false;
   if (FuturesKind(kindIndex)) {
     if (selected > 0) StoreRow(selected);
+    std::vector<CostRec> file;
+    if (costsDirty && CostLoad(code, file) == StoreStatus::Failed) {
+      Tell(CostFileName(code) + " を読めなかったため、保存できません。"_sj);
+      return false;
+    }
     if (costsDirty) {
       std::string bytes;
       for (const CostRec& c : costs) bytes += CostRecBytes(c);
@@ -611,6 +617,10 @@ void ProcRATE::ReadOther() {
 void ProcRATE::Delete() {
   if (ChkMsgBox(41, 2) != 1) return;
   if (!TargetStillHolds()) return;
+  if (masterUnread) {
+    Tell(Env().MenuDir + "CODE0000.DEF を読めなかったため、削除できません。"_sj);
+    return;
+  }
   // A save left unfinished names this record: replayed after the erase, at the next
   // start, it would bring the product back.
   if (!MasterSaveFinish()) {

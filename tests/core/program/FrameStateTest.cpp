@@ -3,7 +3,9 @@
 #include "Cp932.h"
 #include "StoreFixture.h"
 #include "SysFile.h"
+#include "TestSupport.h"
 #include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
 
 #include <gtest/gtest.h>
 
@@ -164,3 +166,49 @@ TEST(ModemInUse, ModemStringZeroNamesTheStringInUse) {
   put(0, "  AT&F");
   EXPECT_EQ(ModemInUse(rec), "  AT&F");
 }
+
+namespace {
+
+// The host list kept open by the frame: a list cut short, added to, holding a record that
+// does not end in CR LF, or no file at all in its place is told once when it is opened,
+// and its hosts are not counted as all there are.
+TEST_F(FrameTables, ADamagedHostListIsToldOnceAndNotCountedAsWhole) {
+  const std::string name = Env().DataDir + "CONV0000.DEF";
+  const std::string two = ConvRecBlank() + ConvRecBlank();
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty: a folder in the file's place
+  };
+  const Case cases[] = {
+      {"cut by one byte", two.substr(0, two.size() - 1)},
+      {"cut mid-record", two.substr(0, two.size() - convrec::Length / 2)},
+      {"partial record added", two + ConvRecBlank().substr(0, 10)},
+      {"record without CR LF", ConvRecBlank() + std::string(convrec::Length, 'x')},
+      {"a folder in its place", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(store->path(name));
+    if (c.bytes.empty())
+      std::filesystem::create_directories(store->path(name));
+    else
+      store->write(name, c.bytes);
+    ScriptedMessages boxes;
+    FrameState& f = ZanoFrame();
+    HostFilesReopen(f);
+    HostFilesReopen(f);
+    EXPECT_EQ(boxes.shown.size(), 1u) << "told once";
+    EXPECT_EQ(ConvHostCount(f), -1);
+    if (!c.bytes.empty()) EXPECT_TRUE(store->read(name) == c.bytes) << "the list keeps its bytes";
+    ResetZanoFrame();
+    Zano().DamagedFiles.clear();
+  }
+  std::filesystem::remove_all(store->path(name));
+  store->write(name, two);
+  ScriptedMessages boxes;
+  HostFilesReopen(ZanoFrame());
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(ConvHostCount(ZanoFrame()), 2);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "Cp932.h"
 #include "RecordFile.h"
 #include "StoreFixture.h"
+#include "TestSupport.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "text/NumberFormat.h"
@@ -112,7 +113,12 @@ TEST_F(CodeTableTest, TableSizeBlocksAndProgress) {
   fx.writeMaster({CodeEntry::Product("1", "PP11")}, 803);
   fx.write("DATA\\CODE0000.DEF", fx.read("DATA\\CODE0000.DEF") + "partial");  // not a whole record
   std::vector<int> calls;
+  test::ScriptedMessages boxes;
   ASSERT_EQ(CodeTableLoad(false, [&](int r) { calls.push_back(r); }), 803);
+  // Read as far as it is whole, said once, and never written.
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("DATA\\CODE0000.DEF は壊れているため")));
+  EXPECT_FALSE(CodeFileWritable());
   const CodeTable& t = Codes();
   EXPECT_EQ(t.CodeCount, 803);
   EXPECT_EQ(t.CodeBlocks, 2);

@@ -129,7 +129,11 @@ TEST_F(Login, MissingPasswordFileLetsOnlyTheEmptyPasswordIn) {
 }
 
 TEST_F(Login, LoadsTheCodeTableShowingProgress) {
-  writeFile(home() / "DATA/CODE0000.DEF", std::string(800 * kCodeRecLen, ' '));
+  std::string blank(kCodeRecLen - 2, ' ');
+  blank += "\r\n";
+  std::string master;
+  for (int r = 0; r < 800; ++r) master += blank;
+  writeFile(home() / "DATA/CODE0000.DEF", master);
   std::vector<std::string> said;
   ASSERT_EQ(LoginRun(typed(""), [&](const std::string& s) { said.push_back(s); }).status, LoginOk);
   EXPECT_EQ(Codes().CodeCount, 800);
