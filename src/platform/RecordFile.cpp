@@ -181,6 +181,14 @@ Records RecordsOf(std::string bytes, int recordLength, const std::function<bool(
 
 Records ReadRecords(const std::filesystem::path& path, int recordLength,
                     const std::function<bool(std::string_view)>& parses) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > static_cast<std::uintmax_t>(kRecordsMostBytes)) {
+    Records r;
+    r.length = recordLength;
+    r.state = RecordsState::Damaged;
+    return r;
+  }
   std::string bytes;
   switch (ReadFileWhole(path, bytes)) {
     case ReadStatus::Ok: return RecordsOf(std::move(bytes), recordLength, parses);

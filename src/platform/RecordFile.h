@@ -56,7 +56,10 @@ struct Records {
 };
 
 // Reads a record file whole. `parses`, when given, is asked of every whole record; the
-// first that it refuses makes the file Damaged (its number in badRecord).
+// first that it refuses makes the file Damaged (its number in badRecord). A file larger
+// than any record file of the program grows to (kRecordsMostBytes) is Damaged unread,
+// with no bytes: it is never taken into memory.
+inline constexpr std::int64_t kRecordsMostBytes = std::int64_t{1} << 30;
 Records ReadRecords(const std::filesystem::path& path, int recordLength,
                     const std::function<bool(std::string_view)>& parses = {});
 // The same judgement over bytes already read whole (a commit's staged copy).

@@ -130,7 +130,9 @@ bool CodeFileOpen() {
 }
 
 bool CodeRecParses(std::string_view rec) {
-  return rec.size() == static_cast<std::size_t>(kCodeRecLen) && rec.substr(coderec::LineEnd) == "\r\n";
+  // A product line ends in CR LF; an empty place may also be blanks through to its end.
+  return rec.size() == static_cast<std::size_t>(kCodeRecLen) &&
+         (rec.substr(coderec::LineEnd) == "\r\n" || rec.find_first_not_of(' ') == std::string_view::npos);
 }
 
 bool CodeFileWritable() {

@@ -89,8 +89,8 @@ void ResetCodeTable();
 // it closed and is not created. True when it is open.
 bool CodeFileOpen();
 
-// Whether a record read from the master is one: it ends in CR LF, as every record of the
-// file does.
+// Whether a record read from the master is one: it ends in CR LF, as every product line
+// does, or is an empty place of blanks.
 bool CodeRecParses(std::string_view rec);
 
 // Whether the open master may be written: it was whole when opened and still is a whole

@@ -12,6 +12,7 @@
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace zano {
@@ -63,7 +64,8 @@ void ProcCALCMODE::Load() {
   LoginPasswordsMove(folder);
   hosts.clear();
   const FrameState& frame = ZanoFrame();
-  const int count = frame.ConvFile.isOpen() ? static_cast<int>(frame.ConvFile.count()) : 0;
+  // A damaged host list (told when the frame opened it) offers no hosts rather than some.
+  const int count = std::max(0, ConvHostCount(frame));
   for (int h = 1; h <= count; ++h) {
     const std::string rec = ConvRecRead(frame, h);
     hosts.push_back(field::getText(rec, convrec::Code, convrec::CodeLen) + "  " +
