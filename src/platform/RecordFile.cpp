@@ -162,6 +162,11 @@ std::string_view Records::record(std::int64_t n) const {
                                         static_cast<std::size_t>(length));
 }
 
+bool LineOrEmptyRecord(std::string_view rec) {
+  return (rec.size() >= 2 && rec.substr(rec.size() - 2) == "\r\n") ||
+         rec.find_first_not_of(' ') == std::string_view::npos || rec.find_first_not_of('\0') == std::string_view::npos;
+}
+
 Records RecordsOf(std::string bytes, int recordLength, const std::function<bool(std::string_view)>& parses) {
   Records r;
   r.length = recordLength;

@@ -62,6 +62,9 @@ struct Records {
 inline constexpr std::int64_t kRecordsMostBytes = std::int64_t{1} << 30;
 Records ReadRecords(const std::filesystem::path& path, int recordLength,
                     const std::function<bool(std::string_view)>& parses = {});
+// The parse of a record that is a text line: it ends in CR LF, or is an empty place of
+// blanks or of NULs that no writer filled.
+bool LineOrEmptyRecord(std::string_view record);
 // The same judgement over bytes already read whole (a commit's staged copy).
 Records RecordsOf(std::string bytes, int recordLength, const std::function<bool(std::string_view)>& parses = {});
 

@@ -5,6 +5,7 @@
 #include "NativePath.h"
 #include "PassHash.h"
 #include "ProgramFolder.h"
+#include "RecordFile.h"
 #include "Seams.h"
 #include "SysFile.h"
 #include "settings/ProcINIT.h"
@@ -50,23 +51,17 @@ PassSlots PassRead() {
 
 bool PassReadWhole(PassSlots& stored) {
   stored.fill(std::string(kPassSlotLength, ' '));
-  const int fd = sys::open(nativePath(passPath()).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT;
-  std::string record(kPassRecLength, '\0');
-  std::size_t done = 0;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  while (ok && done < record.size()) {
-    const ssize_t n = sys::read(fd, record.data() + done, record.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  sys::close(fd);
-  if (!ok) return false;
-  for (int k = 0; k < kPassSlotCount; ++k)
-    stored[static_cast<std::size_t>(k)] = record.substr(static_cast<std::size_t>(k) * kPassSlotLength, kPassSlotLength);
-  return true;
+  // The file is one record. The login may still take the slots of a file that holds more
+  // (what it checks against is there), but a file that is not that one record whole is
+  // damaged: false, and no change of password writes over it.
+  const Records file = ReadRecords(nativePath(passPath()), kPassRecLength);
+  if (file.state == RecordsState::Missing) return true;
+  const std::string_view record = file.record(1);
+  if (!record.empty())
+    for (int k = 0; k < kPassSlotCount; ++k)
+      stored[static_cast<std::size_t>(k)] =
+          std::string(record.substr(static_cast<std::size_t>(k) * kPassSlotLength, kPassSlotLength));
+  return file.whole() && file.count == 1;
 }
 
 bool PassWrite(const PassSlots& stored) {

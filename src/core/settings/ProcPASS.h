@@ -22,7 +22,8 @@ using PassSlots = std::array<std::string, kPassSlotCount>;
 PassSlots PassRead();
 // The same, telling the two apart: a missing file is one without passwords (empty
 // slots, true), while a file that is there but cannot be read whole (not readable, a
-// read error, shorter than its record, no plain file) gives false and empty slots.
+// read error, shorter than its record, no plain file) gives false and empty slots. A file
+// that holds more than its one record is damaged too: false, with the slots of its first.
 bool PassReadWhole(PassSlots& stored);
 // Writes the six slots (blank-padded to 20 bytes) as the whole file, replacing it in
 // one step, readable by its owner alone. False when it could not be written.

@@ -102,7 +102,7 @@ void BookTable::Load(int limit) {
     a.seen = AccountIdentityOf(folder_, a.record);
     std::string data, bytes;
     a.readable = recovered && !(k == 0 && periodUnread_) && ReadAll(AccountFile(folder_, "DATA", a.record, ".DAT"), data) &&
-                 AccountRecordsRead(AccountFile(folder_, "BOOK", a.record, ".DAT"), bookrec::Length, bytes);
+                 AccountRecordsRead(AccountFile(folder_, "BOOK", a.record, ".DAT"), bookrec::Length, bytes, LineOrEmptyRecord);
     if (!a.readable) {
       data.clear();
       bytes.clear();

@@ -69,7 +69,7 @@ BrokerStatus ReadWhole(const std::string& name, std::string& bytes) {
 // are not all there, so neither a count nor a free record can be told from it, and a
 // write that took it as it reads would drop its tail for good.
 BrokerStatus ReadRecordsWhole(const std::string& name, int length, std::string& bytes,
-                              const std::function<bool(std::string_view)>& parses = {}) {
+                              const std::function<bool(std::string_view)>& parses = LineOrEmptyRecord) {
   switch (BrokerRecordsRead(name, length, bytes, parses)) {
     case RecordsState::Whole: return BrokerStatus::Ok;
     case RecordsState::Missing: return BrokerStatus::Missing;

@@ -4,7 +4,9 @@
 #include "NativePath.h"
 #include "ReadFile.h"
 #include "Seams.h"
+#include "book/BookFile.h"
 #include "files/AccountCommit.h"
+#include "files/TradeFiles.h"
 #include "program/FrameState.h"
 #include "screen/KeyCodes.h"
 #include "screen/Messages.h"
@@ -200,18 +202,30 @@ BrokerStatus ProcCALCMODE::Write() {
 // extensions (GIVE holds what HIST cannot), book, sums, discounts and product list. A
 // source file that cannot be read whole stops the take-over before anything changes.
 BrokerStatus ProcCALCMODE::StageCopies(FolderSave& save) const {
-  const std::pair<const char*, const char*> files[] = {{"HIST", ".DAT"}, {"GIVE", ".DAT"}, {"BOOK", ".DAT"},
-                                                       {"DATA", ".DAT"}, {"DISC", ".DAT"}, {"CODE", ".DEF"}};
-  for (const auto& [prefix, ext] : files) {
-    std::string bytes;
-    switch (ReadFileWhole(nativePath(FileOf(folder, prefix, s, ext)), bytes)) {
-      case ReadStatus::Ok:
-        save.replace(FileOf("", prefix, n, ext), std::move(bytes));
+  // A source record file that is not whole is damaged: taken over, the new account would
+  // hold the damage as its own, so nothing is taken over (length 0: a text file).
+  struct Source {
+    const char *prefix, *ext;
+    int length;
+    bool (*parses)(std::string_view);
+  };
+  const Source files[] = {{"HIST", ".DAT", histrec::Length, HistRecParses},
+                          {"GIVE", ".DAT", giverec::Length, LineOrEmptyRecord},
+                          {"BOOK", ".DAT", bookrec::Length, LineOrEmptyRecord},
+                          {"DATA", ".DAT", 0, nullptr},
+                          {"DISC", ".DAT", 0, nullptr},
+                          {"CODE", ".DEF", 0, nullptr}};
+  for (const Source& f : files) {
+    const std::string name = FileOf(folder, f.prefix, s, f.ext);
+    Records read = f.length > 0 ? ReadRecords(nativePath(name), f.length, f.parses) : ReadRecords(nativePath(name), 1);
+    switch (read.state) {
+      case RecordsState::Whole:
+        save.replace(FileOf("", f.prefix, n, f.ext), std::move(read.bytes));
         break;
-      case ReadStatus::Missing:
-        save.remove(FileOf("", prefix, n, ext));
+      case RecordsState::Missing:
+        save.remove(FileOf("", f.prefix, n, f.ext));
         break;
-      case ReadStatus::Failed:
+      default:
         return BrokerStatus::Failed;
     }
   }

@@ -78,7 +78,7 @@ StoredTrades AccountTradesRead(const std::string& folder, int account) {
   s.identity = AccountIdentityOf(folder, account);
   std::string hist, give, data;
   s.readable = AccountRecordsRead(AccountFile(folder, "HIST", account, ".DAT"), histrec::Length, hist, HistRecParses) &&
-               AccountRecordsRead(AccountFile(folder, "GIVE", account, ".DAT"), giverec::Length, give) &&
+               AccountRecordsRead(AccountFile(folder, "GIVE", account, ".DAT"), giverec::Length, give, LineOrEmptyRecord) &&
                ReadAll(AccountFile(folder, "DATA", account, ".DAT"), data);
   if (!s.readable) return s;
   bool damaged = false;
@@ -146,7 +146,7 @@ SaveResult BookWrite(const std::string& folder, std::vector<BookAccountSave>& ac
   for (const BookAccountSave& a : accounts) {
     const int n = a.account.record;
     std::string bytes;
-    if (!AccountRecordsRead(AccountFile(folder, "BOOK", n, ".DAT"), bookrec::Length, bytes)) {
+    if (!AccountRecordsRead(AccountFile(folder, "BOOK", n, ".DAT"), bookrec::Length, bytes, LineOrEmptyRecord)) {
       result.status = SaveStatus::Failed;
       result.account = n;
       return result;
@@ -220,7 +220,7 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
     AccountWork w;
     std::string hist, give;
     if (!AccountRecordsRead(AccountFile(folder, "HIST", n, ".DAT"), histrec::Length, hist, HistRecParses) ||
-        !AccountRecordsRead(AccountFile(folder, "GIVE", n, ".DAT"), giverec::Length, give))
+        !AccountRecordsRead(AccountFile(folder, "GIVE", n, ".DAT"), giverec::Length, give, LineOrEmptyRecord))
       return unreadable(n);
     w.hist = RecordList(hist, histrec::Length);
     w.give = RecordList(give, giverec::Length);
@@ -305,7 +305,7 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
       const std::vector<std::string>& pending = accounts[a - 1].pendingBook;
       if (!pending.empty()) {
         std::string bytes;
-        if (!AccountRecordsRead(AccountFile(folder, "BOOK", n, ".DAT"), bookrec::Length, bytes)) return unreadable(n);
+        if (!AccountRecordsRead(AccountFile(folder, "BOOK", n, ".DAT"), bookrec::Length, bytes, LineOrEmptyRecord)) return unreadable(n);
         std::vector<std::string> book = RecordList(bytes, bookrec::Length);
         BookMerge(book, pending);
         save.replace(AccountFile("", "BOOK", n, ".DAT"), Joined(book));

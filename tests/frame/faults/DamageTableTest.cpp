@@ -404,7 +404,7 @@ TEST_P(DamagedFiles, AreToldAndNeverWrittenOver) {
   const std::string faults = DamageRow(GetParam(), &runs);
   SetRecordTailIgnored(false);
   RecordProperty("runs", runs);
-  EXPECT_EQ(faults, "") << FaultRows()[GetParam()].name;
+  if (!faults.empty()) ADD_FAILURE() << FaultRows()[GetParam()].name << ":\n" << faults;
 }
 
 std::vector<std::size_t> AllRows() {

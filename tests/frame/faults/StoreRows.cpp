@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -221,7 +223,11 @@ void NewsStore(FaultRun& run) {
 void NewsOpen(FaultRun& run) {
   InfoShow(1, "CN07", sample::kDate);
   ChildFrame::Settle();
-  auto* info1 = run.window()->findChild<QListWidget*>(QStringLiteral("Info1"));
+  QWidget* w = run.window();
+  ASSERT_NE(w, nullptr);
+  auto* info1 = w->findChild<QListWidget*>(QStringLiteral("Info1"));
+  ASSERT_NE(info1, nullptr);
+  ASSERT_GE(info1->count(), 2);
   info1->clearSelection();
   for (int r : {0, 1}) info1->item(r)->setSelected(true);
 }

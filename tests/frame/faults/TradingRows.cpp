@@ -207,6 +207,7 @@ std::vector<FaultAction> TradingFaultRows() {
                   [](FaultRun& run) {
                     SettingsOpen(run, 2);
                     auto* form = Opened<FormCalcMode>(run);
+                    ASSERT_NE(form, nullptr);
                     form->findChild<QLineEdit*>(QStringLiteral("s2ANS_1"))->setText(QStringLiteral("A1"));
                     run.answers = {AnsYes};
                     form->Run(KeyCodes.F1);
@@ -218,7 +219,9 @@ std::vector<FaultAction> TradingFaultRows() {
   rows.push_back({"AccountDelete", Accounts, [](FaultRun& run) { SettingsOpen(run, 1); },
                   [](FaultRun& run) {
                     run.answers = {AnsYes};
-                    Opened<FormCalcMode>(run)->Run(KeyCodes.F3);
+                    auto* form = Opened<FormCalcMode>(run);
+                    ASSERT_NE(form, nullptr);
+                    form->Run(KeyCodes.F3);
                   }});
 
   // The name and memo of account 1 changed and saved.
@@ -226,6 +229,7 @@ std::vector<FaultAction> TradingFaultRows() {
                   [](FaultRun& run) {
                     SettingsOpen(run, 1);
                     auto* form = Opened<FormCalcMode>(run);
+                    ASSERT_NE(form, nullptr);
                     auto* name = form->findChild<QLineEdit*>(QStringLiteral("s2ANS_2"));
                     name->setText(QStringLiteral("口座壱"));
                     emit name->textEdited(name->text());
@@ -237,6 +241,7 @@ std::vector<FaultAction> TradingFaultRows() {
                   [](FaultRun& run) {
                     GoodOpen(run);
                     auto* form = Opened<FormGood>(run);
+                    ASSERT_NE(form, nullptr);
                     ProcGOOD& m = form->model();
                     form->Run(KeyCodes.F2);
                     m.PanelEdit(2, "PP11");
@@ -256,6 +261,7 @@ std::vector<FaultAction> TradingFaultRows() {
                   [](FaultRun& run) {
                     GoodOpen(run);
                     auto* form = Opened<FormGood>(run);
+                    ASSERT_NE(form, nullptr);
                     ProcGOOD& m = form->model();
                     for (std::size_t r = 0; r < m.rows.size(); ++r)
                       if (m.table.entries[static_cast<std::size_t>(m.rows[r])].trade().kind == kSoldOpen)
@@ -278,6 +284,7 @@ std::vector<FaultAction> TradingFaultRows() {
                   [](FaultRun& run) {
                     GoodOpen(run);
                     auto* form = Opened<FormGood>(run);
+                    ASSERT_NE(form, nullptr);
                     ProcGOOD& m = form->model();
                     form->Run(KeyCodes.F3);
                     m.PanelEdit(202, "30000");

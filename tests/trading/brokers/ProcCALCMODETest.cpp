@@ -2,7 +2,9 @@
 
 #include "CalcFixture.h"
 #include "ReadFile.h"
+#include "book/BookFile.h"
 #include "files/AccountCommit.h"
+#include "files/TradeFiles.h"
 #include "screen/KeyCodes.h"
 #include "text/ByteStrings.h"
 #include "settings/Registry.h"
@@ -19,6 +21,21 @@ using namespace zano::test;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A whole file of an account holding `text`: one record for the record files (a file of
+// no whole records is damage, which no take-over copies), the text as a line otherwise.
+std::string AccountFileText(const std::string& name, const std::string& text) {
+  const auto record = [&](int length) {
+    std::string r = "    " + text;  // a blank product code: a record of no trade
+    r.resize(static_cast<std::size_t>(length - 2), ' ');
+    return r + "\r\n";
+  };
+  if (name.starts_with("HIST")) return record(histrec::Length);
+  if (name.starts_with("GIVE")) return record(giverec::Length);
+  if (name.starts_with("BOOK")) return record(bookrec::Length);
+  if (name.starts_with("DISC")) return "99999999,  0.0" + std::string(46, ' ') + ", \r\n";  // one free step
+  return text + "\r\n";
+}
 
 const KeyCodeRec& K = KeyCodes;
 constexpr int kDate = 20250303;
@@ -101,7 +118,7 @@ TEST_F(ProcCALCMODETest, TakeOverCopiesTheSourcesFilesOnceAtTheFirstSave) {
   ASSERT_TRUE(SecretSave(folder, 3, "id", "pw"));
   for (const char* name :
        {"HIST0003.DAT", "GIVE0003.DAT", "BOOK0003.DAT", "DATA0003.DAT", "DISC0003.DAT", "CODE0003.DEF"})
-    Touch(name, std::string("from ") + name);
+    Touch(name, AccountFileText(name, std::string("from ") + name));
   Touch("MEMO0003.DEF", "memo\r\n");
   ScriptedMessages boxes({AnsYes});
   ProcCALCMODE& m = Open(5);
@@ -165,9 +182,7 @@ class OneAccountCommit : public ProcCALCMODETest {
       for (const auto& [k, code] : accounts)
         if (k == n)
           for (const std::string& name : AccountFileNames(n))
-            // The discount file whole (one free step): a file of no whole steps is damage.
-            Touch(name, name.starts_with("DISC") ? "99999999,  0.0" + std::string(46, ' ') + ", \r\n"
-                                                 : std::string(100 + n, 'x') + code + name + "\r\n");
+            Touch(name, AccountFileText(name, std::string(20 + n, 'x') + code + name));
     }
     Touch("DATA0000.DEF", data);
     Touch("ADDR0000.DEF", addr);
