@@ -135,13 +135,13 @@ const SignDays::File& SignDays::Days(int product, const Month& month, double cha
   std::string local, cd;
   const int digits = DataPath(code_, local, cd);
   const std::string name = digits > 0 ? PriceFileName(month.key, digits) : std::string();
-  RecordFile file;
-  if (!PriceFileOpen(local, cd, name, file)) return f;
+  // The store's month-file reader: a file that could not be read, or is cut short or
+  // added to, gives no days rather than fewer.
+  MonthFile file;
+  if (!MonthFileRead(local, cd, name, file)) return f;
   ++filesRead_;
-  // No price file holds more records than the store numbers; a longer one is damaged.
-  const std::int64_t count = std::min<std::int64_t>(file.count(), pricerec::MaxRecord);
-  std::string data;
-  if (count > 0 && file.readAt(0, static_cast<std::size_t>(count) * pricerec::Length, data) != IoStatus::Ok) return f;
+  if (file.unread) return f;
+  const std::int64_t count = file.count;
   f.found = true;
   f.days.assign(static_cast<std::size_t>(count) + 1, SignDay{});
   // The chart's prices are those of its weight; a month of another known weight is brought
@@ -149,9 +149,7 @@ const SignDays::File& SignDays::Days(int product, const Month& month, double cha
   const bool rescale = month.weight != 0 && chartWeight > 0 && month.weight != chartWeight;
   const float ratio = rescale ? static_cast<float>(chartWeight / month.weight) : 1.0f;
   for (std::int64_t r = 1; r <= count; ++r) {
-    SignDay d = DayOf(
-        PriceRecRead(std::string_view(data).substr(static_cast<std::size_t>(r - 1) * pricerec::Length, pricerec::Length)),
-        closeSlot_);
+    SignDay d = DayOf(MonthFileRecord(file, r), closeSlot_);
     if (rescale) {
       d.open *= ratio;
       d.high *= ratio;

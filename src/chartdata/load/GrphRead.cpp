@@ -242,7 +242,7 @@ bool Loader::SetUp() {
   // 7. Stock sources.
   if (stock_) {
     if (!env.GpxDir.empty() && StockArchiveFor(stocks_, code_, DateYear(date_))) ++stats_.filesOpened;
-    if (stocks_.dd.open(code_, date_)) ++stats_.filesOpened;
+    if (StockDayFileOpen(stocks_, code_, date_)) ++stats_.filesOpened;
   }
   // 8, 9. The kinds whose months come from DATE.DBF.
   if (!WalkMonthsLoad(code_, stock_, product.kind, allMonths_)) bars_.Unread = true;
@@ -374,7 +374,7 @@ void Loader::YearSlot(int d, bool& found) {
 // then leaves it as it was, never with some of the load's days and not others.
 void Loader::YearWrite(const std::string& bytes) {
   if (!yearWritable_ || year_.path.empty()) return;
-  const std::int64_t held = static_cast<std::int64_t>(yearBytes_.size()) / pricerec::Length;
+  const std::int64_t held = RecordSpanOf(static_cast<std::int64_t>(yearBytes_.size()), pricerec::Length).count;
   const std::string empty(pricerec::Length, '\0');
   for (std::int64_t k = held + 1; k < slot_; ++k) YearKeep(k, empty);
   YearKeep(slot_, bytes);
@@ -575,6 +575,7 @@ void Loader::Accumulate(const PriceRec& day, bool newBar) {
 
 void Loader::Exit() {
   bars_.BarFirst = cur_;
+  if (stocks_.unread) bars_.Unread = true;
   YearCommit();
   year_.file.close();
   files_.clear();

@@ -110,8 +110,11 @@ YearRecord YearRecordRead(const std::string& code, bool& unread) {
   if (record < 1 || record > pricerec::MaxRecord) return {};
   RecordFile in;
   std::string bytes;
+  // A file cut short or added to is damaged: the unpack would put the archive's copy over
+  // it, so it counts as one whose record could not be read.
+  std::int64_t records = 0;
   const IoStatus read = in.open(nativePath(file), RecordFile::Mode::Read, pricerec::Length)
-                            ? in.read(record, bytes)
+                            ? PriceFileCount(in, records) ? in.read(record, bytes) : IoStatus::Failed
                             : IoStatus::Failed;
   if (read != IoStatus::Ok) {
     unread = read == IoStatus::Failed;
@@ -127,7 +130,10 @@ YearRecord YearRecordRead(const std::string& code, bool& unread) {
 bool YearRecordWrite(const YearRecord& kept) {
   if (kept.file.empty() || !FileExists(kept.file)) return true;
   RecordFile out;
-  if (!out.open(nativePath(kept.file), RecordFile::Mode::ReadWrite, pricerec::Length)) return false;
+  std::int64_t records = 0;
+  if (!out.open(nativePath(kept.file), RecordFile::Mode::ReadWrite, pricerec::Length) ||
+      !PriceFileCount(out, records))
+    return false;
   const bool written = out.write(kept.record, kept.bytes) == IoStatus::Ok;
   return out.close() && written;
 }

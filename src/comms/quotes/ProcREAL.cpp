@@ -74,15 +74,15 @@ std::string RealFolder() { return Env().DataDir + "$$13\\"; }
 
 std::vector<RealBroker> RealBrokers(const std::string& folder, std::string* unread) {
   std::vector<RealBroker> list = {{0, "0000 初期ファイル"_sj}};
-  std::string bytes;
-  if (ReadFileWhole(nativePath(folder + "DATA0000.DEF"), bytes) == ReadStatus::Failed) {
+  // A list cut short or added to is told as one that cannot be read: it would show a
+  // broker fewer as if that were all.
+  Records held = ReadRecords(nativePath(folder + "DATA0000.DEF"), datarec::Length);
+  if (!held.usable()) {
     if (unread) *unread = folder + "DATA0000.DEF";
-    bytes.clear();
+    held = Records{};
   }
-  const std::size_t n = bytes.size() / datarec::Length;
-  for (std::size_t r = 1; r <= n; ++r) {
-    const std::string name =
-        RightTrim(std::string_view(bytes).substr((r - 1) * datarec::Length + datarec::Name, datarec::NameLen));
+  for (std::int64_t r = 1; r <= held.count; ++r) {
+    const std::string name = RightTrim(held.record(r).substr(datarec::Name, datarec::NameLen));
     if (name.empty()) continue;
     list.push_back({static_cast<int>(r), FormatInt("0000", static_cast<std::int16_t>(r)) + " " + name});
   }
@@ -185,18 +185,17 @@ int RealRead(int record, int date, RealTable& table, std::string& dateLabel) {
     } else if (!name.empty() && !cd.empty() && FileExists(cd + name)) {
       monthUnread = ReadFileWhole(nativePath(cd + name), bytes) == ReadStatus::Failed;
     }
-    if (monthUnread) {
-      // A month whose prices could not be read shows none rather than a day without trades,
-      // and the panel's date says why.
+    const Records held = RecordsOf(std::move(bytes), pricerec::Length);
+    if (monthUnread || !held.whole()) {
+      // A month whose prices could not be read, or whose file is cut short or added to,
+      // shows none rather than a day without trades, and the panel's date says why.
       for (std::size_t k = 1; k < row.size(); ++k) row[k].clear();
       unread = true;
       continue;
     }
-    const std::int64_t L = static_cast<std::int64_t>(bytes.size() / pricerec::Length);
     auto recordAt = [&](std::int64_t n) {
-      if (n < 1 || n > L) return PriceRec{};
-      return PriceRecRead(std::string_view(bytes).substr(static_cast<std::size_t>(n - 1) * pricerec::Length,
-                                                         pricerec::Length));
+      if (n < 1 || n > held.count) return PriceRec{};
+      return PriceRecRead(held.record(n));
     };
     const std::int64_t R = D + ((Y - DateYear(first)) * 12 + M - DateMonth(first)) * 31;
     const PriceRec day = recordAt(R);

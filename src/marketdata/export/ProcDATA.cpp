@@ -274,8 +274,10 @@ class Walk {
       return;
     }
 
-    std::string bytes;
-    if (ReadFileWhole(nativeFolder / fs::path(cp932ToUtf8(file)), bytes) != ReadStatus::Ok) {
+    // A file cut short or added to is passed over and told with the files that could not
+    // be read: its days would go out one fewer, as if that were all.
+    const Records held = ReadRecords(nativeFolder / fs::path(cp932ToUtf8(file)), pricerec::Length);
+    if (!held.whole()) {
       Trouble(source);
       return;
     }
@@ -285,7 +287,7 @@ class Walk {
     const bool sessions = product.known ? product.sessions : true;
     FileId id{code, strike, monthText, key, product.known ? product.name : "不明銘柄"_sj};
 
-    const std::size_t records = std::min<std::size_t>(bytes.size() / pricerec::Length, pricerec::MaxRecord);
+    const std::size_t records = static_cast<std::size_t>(std::min<std::int64_t>(held.count, pricerec::MaxRecord));
     bool first = true;
     std::string line;
     for (std::size_t r = 0; r < records; ++r) {
@@ -293,7 +295,7 @@ class Walk {
       const int m0 = baseMonth - 1 + c;
       const int date = (baseYear + m0 / 12) * 10000 + (m0 % 12 + 1) * 100 + d;
       if (rq_.period && (date < lo_ || date > hi_)) continue;
-      const PriceRec rec = PriceRecRead(std::string_view(bytes).substr(r * pricerec::Length, pricerec::Length));
+      const PriceRec rec = PriceRecRead(held.record(static_cast<std::int64_t>(r) + 1));
       const DayValues v = DayValuesOf(rec.Price, afterClose);
       if (!(rec.Dekidaka > 0 || v.open > 0 || rec.Torikumi > 0)) continue;
       if (first || byDay_) {

@@ -63,6 +63,7 @@ struct StockSources {
   int gpxTried = 0;  // the year whose archive was last looked for
   GpkArchive gpx;
   NetDeFile netde;
+  bool unread = false;  // an archive file was there but could not be read whole
 
   bool chartOpen() const {
     const PairTable& t = Env().NetDeDates;
@@ -71,7 +72,7 @@ struct StockSources {
   void gpxYear(int year) {
     if (!gpxOn || gpxTried == year) return;
     gpxTried = year;
-    gpx.open(code, year);
+    if (!gpx.open(code, year) && !gpx.unread().empty()) unread = true;
   }
 };
 
@@ -233,7 +234,7 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
   if (stock) {
     sources.gpxOn = !Env().GpxDir.empty();
     sources.gpxYear(y);
-    sources.netde.open(code, date);
+    if (!sources.netde.open(code, date) && !sources.netde.unread().empty()) lost = true;
   }
 
   // The label width.
@@ -254,10 +255,13 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
     const std::string name = YearTotalsName(y);
     if (!cd.empty() && !FileExists(local + name) && FileExists(cd + name)) PriceFileFromCd(cd + name, local + name);
     RecordFile totals;
+    std::int64_t held = 0;
     if (!totals.open(nativePath(local + name), RecordFile::Mode::Read, pricerec::Length)) {
       if (FileExists(local + name)) lost = true;
+    } else if (!PriceFileCount(totals, held)) {
+      lost = true;  // cut short or added to: its counts are not known
     } else {
-      const PriceRec rec = ListDayRead(totals, PriceRecordNumber(date, y * 10000 + 101), totals.count(), &lost);
+      const PriceRec rec = ListDayRead(totals, PriceRecordNumber(date, y * 10000 + 101), held, &lost);
       total[17] = static_cast<double>(rec.JikoUri / pricerec::ShopUnit);
       total[18] = static_cast<double>(rec.JikoKai / pricerec::ShopUnit);
     }
@@ -278,7 +282,13 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
                FileExists(cd + name))
         lost = true;
     }
-    const std::int64_t n = file.isOpen() ? file.count() : 0;
+    // A file that is not a whole number of records is told as one that cannot be read,
+    // and none of its days is shown.
+    std::int64_t n = 0;
+    if (file.isOpen() && !PriceFileCount(file, n)) {
+      lost = true;
+      n = 0;
+    }
 
     const std::int64_t r = PriceRecordNumber(date, firstDay);
     PriceRec rec = ListDayRead(file, r, n, &lost);
@@ -294,6 +304,7 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
       };
     row[19] = ListPrevPrice(file, n, date, firstDay, sessionSlot, fill, &lost);
   }
+  if (sources.unread) lost = true;
   if (unread && lost) *unread = true;
   const ListCounts sums = ListTotals(values, count);
   for (std::size_t c = 7; c <= 16; ++c) total[c] = static_cast<double>(sums[c]);

@@ -73,6 +73,12 @@ std::string YearTotalsName(int year) {
   return buf;
 }
 
+bool PriceFileCount(const RecordFile& file, std::int64_t& count) {
+  const RecordSpan span = RecordSpanOf(file.size(), pricerec::Length);
+  count = span.count;
+  return span.whole;
+}
+
 bool PriceFileFromCd(const std::string& cd, const std::string& local) {
   const fs::path from = nativePath(cd);
   std::error_code ec;
@@ -246,6 +252,7 @@ PriceWriteStatus StoreRecord(PriceWriter& writer, const std::string& local, cons
   // data CD is taken over first, so the new day joins the CD's days. A strike's folder
   // is made when its file is opened: the days after go to the file held open.
   const std::string localFile = local + name;
+  bool opened = false;  // opened by this call: its size was just looked at
   if (writer.openPath != localFile || !writer.isOpen()) {
     if (folder) {
       std::error_code ec;
@@ -264,8 +271,17 @@ PriceWriteStatus StoreRecord(PriceWriter& writer, const std::string& local, cons
     const bool existed = FileExists(localFile);
     if (!writer.file.open(nativePath(localFile), RecordFile::Mode::Create, pricerec::Length))
       return Done(writer, quoteTime, PriceWriteStatus::OpenFailed);
+    // A file cut short or added to holds days that are not known: a write would pad or
+    // merge on a record it does not hold. It is left as it is, byte for byte.
+    std::int64_t records = 0;
+    if (!PriceFileCount(writer.file, records)) {
+      writer.close();
+      return Done(writer, quoteTime, PriceWriteStatus::ReadFailed);
+    }
     writer.openPath = localFile;
     writer.madeEmpty = !existed;
+    writer.sizeSeen = records * pricerec::Length;
+    opened = true;
   }
   RecordFile& file = writer.file;
 
@@ -279,9 +295,15 @@ PriceWriteStatus StoreRecord(PriceWriter& writer, const std::string& local, cons
     writer.emptyFrom = 0;
     writer.emptyTo = -1;
   }
-  const std::int64_t size = current || r * pricerec::Length <= writer.sizeSeen ? writer.sizeSeen : file.size();
+  const std::int64_t size =
+      current || opened || r * pricerec::Length <= writer.sizeSeen ? writer.sizeSeen : file.size();
+  const RecordSpan span = RecordSpanOf(size, pricerec::Length);
+  if (!span.whole) {
+    writer.close();
+    return Done(writer, quoteTime, PriceWriteStatus::ReadFailed);
+  }
   writer.sizeSeen = size;
-  const std::int64_t n = size / pricerec::Length;
+  const std::int64_t n = span.count;
   PriceRec rec;
   if (r <= n) {
     if (current && r == writer.lastNumber) {

@@ -107,6 +107,12 @@ bool YearSlotFarthest(const CodeRec& product);
 std::optional<PriceRec> YearSlotFor(const PriceRec& held, const std::vector<PriceRec>& months, int listed,
                                     bool farthest);
 
+// The whole records of an open price file, from one look at its size: the store's hot
+// paths open a file once and ask no more. False when the file is not a whole number of
+// records (cut short, or added to): its days are not known, and nothing may be written to
+// it. A reader tells it as a file it cannot read.
+bool PriceFileCount(const RecordFile& file, std::int64_t& count);
+
 // Takes a file of the data CD over whole under its local name. The copy is renamed into
 // place only when complete, so a failure leaves no local file that would hide the CD's.
 bool PriceFileFromCd(const std::string& cd, const std::string& local);
@@ -168,7 +174,9 @@ enum class PriceWriteStatus {
   FolderFailed = 13,   // the strike folder cannot be made
   CdCopyFailed = 14,   // the data CD's copy of the file cannot be taken over
   OpenFailed = 15,
-  ReadFailed = 16,     // the day's record cannot be read, so it is not merged
+  ReadFailed = 16,     // the day's record cannot be read, so it is not merged; also
+                       // a file that is not a whole number of records (damaged), which
+                       // is never written to
   WriteFailed = 17,    // the record (or the empty records before it) not written, or
                        // the file did not take it when it was closed
   BadStrike = 18,      // an option value whose strike names no folder of its own: 0

@@ -69,7 +69,16 @@ bool MonthFileRead(const std::string& local, const std::string& cd, const std::s
     file.unread = !name.empty() && FileExists(local + name);
     return false;
   }
-  file.count = std::min<std::int64_t>(f.count(), pricerec::MaxRecord);
+  // A file cut short or added to is told as one that cannot be read: its days are not
+  // known, and none of them is taken as an empty day.
+  std::int64_t records = 0;
+  if (!PriceFileCount(f, records)) {
+    file.count = 0;
+    file.data.clear();
+    file.unread = true;
+    return true;
+  }
+  file.count = std::min<std::int64_t>(records, pricerec::MaxRecord);
   if (file.count > 0 && f.readAt(0, static_cast<std::size_t>(file.count) * pricerec::Length, file.data) != IoStatus::Ok) {
     file.count = 0;
     file.unread = true;
@@ -103,10 +112,18 @@ bool YearFileSwitch(YearFile& year, const std::string& local, const std::string&
   year.made = year.unread = false;
   year.path = YearFileLocal(local, cd, forYear);
   if (FileExists(year.path)) {
-    if (year.file.open(nativePath(year.path), RecordFile::Mode::ReadWrite, pricerec::Length))
-      year.count = year.file.count();
-    else
+    // A file that is not a whole number of records is damaged: unread, so that no walk
+    // makes or extends it over the bytes it holds.
+    if (!year.file.open(nativePath(year.path), RecordFile::Mode::ReadWrite, pricerec::Length) ||
+        !PriceFileCount(year.file, year.count)) {
+      year.file.close();
+      year.count = 0;
       year.unread = true;
+    }
+  } else if (!cd.empty() && FileExists(cd + YearTotalsName(forYear))) {
+    // The data CD's copy could not be taken over: the year's totals are there but not
+    // had, and a file of the walk's own would hide them.
+    year.unread = true;
   } else if (create) {
     YearFileMake(year);
   }
@@ -120,7 +137,12 @@ bool YearFileMake(YearFile& year) {
     year.unwritten = true;
     return false;
   }
-  year.count = year.file.count();
+  if (!PriceFileCount(year.file, year.count)) {
+    year.file.close();
+    year.count = 0;
+    year.unread = true;
+    return false;
+  }
   year.made = true;
   return true;
 }
@@ -143,7 +165,8 @@ bool YearFileWrite(YearFile& year, std::int64_t from, std::string_view bytes, st
   const std::int64_t size = year.file.size();
   const std::int64_t at = (from - 1) * pricerec::Length;
   if (year.file.writeAt(at, bytes) == IoStatus::Ok) {
-    year.count = std::max<std::int64_t>(year.count, from - 1 + static_cast<std::int64_t>(bytes.size()) / pricerec::Length);
+    year.count = std::max<std::int64_t>(
+        year.count, from - 1 + RecordSpanOf(static_cast<std::int64_t>(bytes.size()), pricerec::Length).count);
     year.made = false;
     return true;
   }
@@ -208,7 +231,15 @@ bool StockArchiveFor(StockSources& sources, const std::string& code, int year) {
   if (sources.archiveYear == year) return false;
   sources.archive.close();
   sources.archiveYear = year;
-  return sources.archive.open(code, year);
+  if (sources.archive.open(code, year)) return true;
+  if (!sources.archive.unread().empty()) sources.unread = true;
+  return false;
+}
+
+bool StockDayFileOpen(StockSources& sources, const std::string& code, int date) {
+  if (sources.dd.open(code, date)) return true;
+  if (!sources.dd.unread().empty()) sources.unread = true;
+  return false;
 }
 
 bool DdDayFill(NetDeFile& dd, int d, PriceRec& day) {

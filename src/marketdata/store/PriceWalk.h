@@ -51,7 +51,8 @@ bool WalkMonthsLoad(const std::string& code, bool stock, const std::string& kind
 struct MonthFile {
   std::string data;
   std::int64_t count = 0;
-  // The file is there but could not be read (count 0): its days are unknown, not empty.
+  // The file is there but could not be read, or is not a whole number of records (count
+  // 0): its days are unknown, not empty.
   bool unread = false;
 };
 
@@ -81,7 +82,8 @@ struct YearFile {
   int year = 0;      // the year it is for (also when its file could not be had)
   std::int64_t count = 0;
   bool made = false;       // made by this walk: a first write that fails removes it again
-  bool unread = false;     // there but could not be opened
+  bool unread = false;     // there but could not be opened, or damaged (not whole
+                           // records), or the CD's copy could not be taken over
   bool unwritten = false;  // it could not be made, or a write to it failed (and was undone)
 };
 // Makes `year`'s file the walk's (YearFileLocal in `local` and `cd`), unless it already
@@ -122,10 +124,16 @@ struct StockSources {
   NetDeFile dd;
   GpkArchive archive;
   int archiveYear = 0;  // the year the archive is for (also when it could not be opened)
+  // A source file was there but could not be read whole: the stock's days are not all
+  // known.
+  bool unread = false;
 };
 // Makes `year`'s archive of stock `code` the one held, unless it already is. True when a
-// file was opened.
+// file was opened; an archive there but not read whole sets `unread`.
 bool StockArchiveFor(StockSources& sources, const std::string& code, int year);
+// Opens the stock's day file for a walk from `date` down. True when it was opened; a file
+// there but not read whole sets `unread`.
+bool StockDayFileOpen(StockSources& sources, const std::string& code, int date);
 
 // A stock's day `d` from its day file, when open and holding the day: the four prices and
 // the volume (thousands in the file). True when the day was found.

@@ -71,13 +71,27 @@ bool GpkArchive::open(const std::string& code, int year) {
   }
   if (!FileExists(folder + headName) || !FileExists(folder + stockName)) return false;
 
+  // Files there that cannot be read whole are told, not taken for an archive without
+  // the stock: a stock's days would go missing as fact.
   RecordFile head, stock;
-  if (!head.open(nativePath(folder + headName), RecordFile::Mode::Read, gpkhead::Length) ||
-      !stock.open(nativePath(folder + stockName), RecordFile::Mode::Read, gpkrec::Length) ||
-      head.read(d + 1, head_) != IoStatus::Ok)
+  const auto refused = [&](const std::string& name) {
+    unread_ = folder + name;
+    head_.clear();
+    stock_.clear();
     return false;
+  };
+  if (!head.open(nativePath(folder + headName), RecordFile::Mode::Read, gpkhead::Length) || !head.whole())
+    return refused(headName);
+  if (!stock.open(nativePath(folder + stockName), RecordFile::Mode::Read, gpkrec::Length) || !stock.whole())
+    return refused(stockName);
+  const IoStatus headRead = head.read(d + 1, head_);
+  if (headRead == IoStatus::Failed) return refused(headName);
+  if (headRead != IoStatus::Ok) return false;
   const std::int16_t record = field::getI16(head_, gpkhead::Records + 2 * static_cast<std::size_t>(t));
-  if (record <= 0 || stock.read(record, stock_) != IoStatus::Ok) return false;
+  if (record <= 0) return false;
+  const IoStatus stockRead = stock.read(record, stock_);
+  if (stockRead == IoStatus::Failed) return refused(stockName);
+  if (stockRead != IoStatus::Ok) return false;
 
   multiplier_ = CorpMultiplier(std::stoi(code));
   year_ = year;
@@ -87,6 +101,7 @@ bool GpkArchive::open(const std::string& code, int year) {
 
 void GpkArchive::close() {
   open_ = false;
+  unread_.clear();
   year_ = 0;
   multiplier_ = 1;
   head_.clear();
@@ -107,7 +122,12 @@ bool NetDeFile::open(const std::string& code, int date) {
   const Environment& e = Env();
   if (e.NetDeDates[1].empty() || e.NetDeDates[1][0] < 1) return false;
   const std::string name = e.NetDeDir + "DD\\" + code + "0";
-  if (!FileExists(name) || !file_.open(nativePath(name), RecordFile::Mode::Read, kDdRecLen)) return false;
+  if (!FileExists(name)) return false;
+  if (!file_.open(nativePath(name), RecordFile::Mode::Read, kDdRecLen) || !file_.whole()) {
+    file_.close();
+    unread_ = name;
+    return false;
+  }
   NetDeIndex(file_);
   const PairTable& t = Env().NetDeDates;
   cursor_ = std::min<std::int64_t>(t[1].empty() ? 0 : t[1][0], static_cast<std::int64_t>(t[0].size()) - 1);
@@ -117,6 +137,7 @@ bool NetDeFile::open(const std::string& code, int date) {
 
 void NetDeFile::close() {
   file_.close();
+  unread_.clear();
   cursor_ = 0;
 }
 

@@ -52,10 +52,15 @@ std::int32_t CorpMultiplier(std::int32_t code);
 class GpkArchive {
  public:
   // Looks the stock `code` (four digits) up in the archive of `year`. False when the
-  // source is off, a file is missing, or the stock is not in that year's archive.
+  // source is off, a file is missing, or the stock is not in that year's archive, and
+  // when a file is there but cannot be read whole (unread() names it).
   bool open(const std::string& code, int year);
   void close();
   bool isOpen() const { return open_; }
+  // The system name of the archive file the last open found there but could not read,
+  // or not a whole number of records: the stock's days from it are not known. Empty for
+  // none.
+  const std::string& unread() const { return unread_; }
   int year() const { return year_; }
   // The entry of month/day, multiplied by the stock's multiplier. False when the day
   // has no entry or the entry is not present.
@@ -67,6 +72,7 @@ class GpkArchive {
   std::int32_t multiplier_ = 1;
   std::string head_;
   std::string stock_;
+  std::string unread_;
 };
 
 // DdRec, the chart program's 36-byte daily record (kDdRecLen): its date comes from
@@ -90,12 +96,16 @@ class NetDeFile {
   bool open(const std::string& code, int date);
   void close();
   bool isOpen() const { return file_.isOpen(); }
+  // The file's system name when the last open found it there but could not open it, or
+  // not a whole number of records: its days are not known. Empty for none.
+  const std::string& unread() const { return unread_; }
   // The record of `date` when the index has it (the cursor moves down to it).
   bool find(int date, std::string& record);
 
  private:
   RecordFile file_;
   std::int64_t cursor_ = 0;
+  std::string unread_;
 };
 
 }  // namespace zano

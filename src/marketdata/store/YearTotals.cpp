@@ -63,8 +63,8 @@ void YearTotals::Store(PriceWriter& writer, int quoteTime, const Failed& failed)
     // The product's month files, whole: local, else the data CD's, as a chart load reads
     // them. An empty text for a month without a file.
     struct File {
-      std::string bytes;
-      bool failed = false;
+      Records records;
+      bool failed = false;  // unreadable, or not a whole number of records
     };
     std::map<std::int32_t, File> files;
     const auto fileOf = [&](std::int32_t key) -> const File& {
@@ -73,12 +73,10 @@ void YearTotals::Store(PriceWriter& writer, int quoteTime, const Failed& failed)
       File& f = files[key];
       const std::string name = PriceFileName(key, digits);
       if (name.empty()) return f;
-      ReadStatus s = ReadFileWhole(nativePath(local + name), f.bytes);
-      if (s == ReadStatus::Missing && !cd.empty()) s = ReadFileWhole(nativePath(cd + name), f.bytes);
-      if (s == ReadStatus::Failed) {
-        f.failed = true;
-        f.bytes.clear();
-      }
+      f.records = ReadRecords(nativePath(local + name), pricerec::Length);
+      if (f.records.state == RecordsState::Missing && !cd.empty())
+        f.records = ReadRecords(nativePath(cd + name), pricerec::Length);
+      f.failed = !f.records.usable();
       return f;
     };
 
@@ -89,9 +87,8 @@ void YearTotals::Store(PriceWriter& writer, int quoteTime, const Failed& failed)
         const File& f = fileOf(key);
         unreadable = unreadable || f.failed;
         const std::int64_t r = PriceRecordNumber(date, top);
-        if (r < 1 || r > pricerec::MaxRecord || static_cast<std::size_t>(r) * pricerec::Length > f.bytes.size()) continue;
-        records.push_back(PriceRecRead(
-            std::string_view(f.bytes).substr(static_cast<std::size_t>(r - 1) * pricerec::Length, pricerec::Length)));
+        if (r < 1 || r > pricerec::MaxRecord || r > f.records.count) continue;
+        records.push_back(PriceRecRead(f.records.record(r)));
       }
       if (unreadable) {
         failed(code, date, PriceWriteStatus::ReadFailed);

@@ -160,7 +160,7 @@ bool Loader::SetUp() {
   }
   if (stock_) {
     if (StockArchiveFor(stocks_, code_, DateYear(date_))) ++stats_.filesOpened;
-    if (stocks_.dd.open(code_, date_)) ++stats_.filesOpened;
+    if (StockDayFileOpen(stocks_, code_, date_)) ++stats_.filesOpened;
   }
   int max = maxList_;
   if (series_.fixed) {
@@ -343,6 +343,7 @@ void Loader::Run() {
       }
     }
   }
+  if (stocks_.unread) faults_.unread = true;
   year_.file.close();
   files_.clear();
   stocks_.archive.close();

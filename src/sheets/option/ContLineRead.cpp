@@ -59,11 +59,8 @@ void ContLineRead(int record, int date, int choice, const std::string& strike, i
 
   const std::string folder = LeftTrim(strike);
   RecordFile file;
-  const std::string fileName = PriceFileName(out.months.TukiMonth[mi], 6);
-  if (!folder.empty() && IsPlainFileName(folder) && !fileName.empty() &&
-      !file.open(nativePath(local + folder + "\\" + fileName), RecordFile::Mode::Read, pricerec::Length) && !cd.empty())
-    file.open(nativePath(cd + folder + "\\" + fileName), RecordFile::Mode::Read, pricerec::Length);
-  const std::int64_t records = file.isOpen() ? file.count() : 0;
+  std::int64_t records = 0;
+  if (!StrikeFileOpen(file, records, local, cd, folder, PriceFileName(out.months.TukiMonth[mi], 6))) out.unread = true;
   const int firstDay = out.months.TukiTop[mi];
   const std::string display = LeftTrim(out.months.TukiDisplay[mi]);
   const float strikeValue = static_cast<float>(std::atof(folder.c_str()));
@@ -80,7 +77,10 @@ void ContLineRead(int record, int date, int choice, const std::string& strike, i
     }
     if (r > records) continue;
     std::string bytes;
-    if (file.read(r, bytes) != IoStatus::Ok) continue;
+    if (file.read(r, bytes) != IoStatus::Ok) {
+      out.unread = true;
+      continue;
+    }
     const PriceRec rec = PriceRecRead(bytes);
     if (!PriceRecHasPrice(rec)) continue;
     if (out.count >= maxRows) break;

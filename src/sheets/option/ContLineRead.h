@@ -27,6 +27,9 @@ struct ContLineRows {
   GridModel prices, volume;
   // Heads of grid 0 from column 1: "行使値", the session names, "前日比".
   std::vector<std::string> heads;
+  // The strike's file is there but could not be read, or is not a whole number of
+  // records: the rows lack days the store holds.
+  bool unread = false;
 };
 
 // Loads strike `strike` (a strike-list entry) of month `choice` (1 .. n; above n the

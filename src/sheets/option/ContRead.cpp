@@ -45,20 +45,24 @@ const T& At(const std::vector<T>& v, int i) {
   return v[static_cast<std::size_t>(std::clamp(i, 0, static_cast<int>(v.size()) - 1))];
 }
 
-// The option product's month file of one strike, local copy first.
-// False when the file is there (here or on the data CD) but could not be opened.
-bool OpenStrikeFile(RecordFile& file, const std::string& local, const std::string& cd, const std::string& strike,
-                    const std::string& name) {
+}  // namespace
+
+bool StrikeFileOpen(RecordFile& file, std::int64_t& records, const std::string& local, const std::string& cd,
+                    const std::string& strike, const std::string& name) {
+  records = 0;
   if (name.empty() || !IsPlainFileName(strike)) return true;
   const std::string here = local + strike + "\\" + name;
-  if (file.open(nativePath(here), RecordFile::Mode::Read, pricerec::Length)) return true;
-  if (FileExists(here)) return false;
-  if (cd.empty()) return true;
-  const std::string there = cd + strike + "\\" + name;
-  return file.open(nativePath(there), RecordFile::Mode::Read, pricerec::Length) || !FileExists(there);
+  if (!file.open(nativePath(here), RecordFile::Mode::Read, pricerec::Length)) {
+    if (FileExists(here)) return false;
+    if (cd.empty()) return true;
+    const std::string there = cd + strike + "\\" + name;
+    if (!file.open(nativePath(there), RecordFile::Mode::Read, pricerec::Length)) return !FileExists(there);
+  }
+  if (PriceFileCount(file, records)) return true;
+  file.close();
+  records = 0;
+  return false;
 }
-
-}  // namespace
 
 std::string OptionCountText(std::int64_t count) { return LeftTrim(ScreenLong("########0", count)); }
 
@@ -218,8 +222,8 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
       const std::string& entry = board.strikes[static_cast<std::size_t>(j - 1)];
       ListRow& line = lines[static_cast<std::size_t>(j)];
       RecordFile file;
-      if (!OpenStrikeFile(file, local, cd, Trimmed(entry), name)) unread = true;
-      const std::int64_t records = file.isOpen() ? file.count() : 0;
+      std::int64_t records = 0;
+      if (!StrikeFileOpen(file, records, local, cd, Trimmed(entry), name)) unread = true;
       const int firstDay = board.months.TukiTop[ii];
       const PriceRec rec = ListDayRead(file, PriceRecordNumber(lDATE, firstDay), records, &unread);
       ListRowFill(rec, sessionSlot, line);

@@ -80,6 +80,13 @@ struct ContBoard {
   ListValues UnderByMonth(TukiArrays& months) const;
 };
 
+// Opens the month file `name` of option strike folder `strike` (local copy first, else
+// the data CD's) and gives its records (0 when there is none). False when the file is
+// there but could not be opened, or is not a whole number of records: its days are then
+// not known, and the window tells so.
+bool StrikeFileOpen(RecordFile& file, std::int64_t& records, const std::string& local, const std::string& cd,
+                    const std::string& strike, const std::string& name);
+
 // The underlying of product `record`: the product named in its option field for an
 // option product, else the product itself; 0 when the named product is unknown.
 // `unread`, when given, is set when the product's master record could not be read.

@@ -66,6 +66,7 @@ void ProcContLine::ContLineForm() {
   const int month = choice <= 0 ? 1 : std::min(std::max(tuki, 1), choice);
   const int limit = ZanoFrame().ScreenRows > 0 ? ZanoFrame().ScreenRows : kRowsUnmeasured;
   ContLineRead(record, baseDate, month, open.strikes[static_cast<std::size_t>(strike - 1)], limit, rows);
+  if (rows.unread) ListUnreadTell("オプション"_sj, label);
   if (rows.tuki > 0) tuki = rows.tuki;
   // The range is that of the rows now shown, on the message line at once; a strike
   // without rows has none.

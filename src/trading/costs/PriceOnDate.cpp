@@ -72,8 +72,9 @@ float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month
   int archiveYear = y;
   NetDeFile chart;
   if (stock) {
-    archive.open(code, y);
-    chart.open(code, date);
+    // A source file there but not read whole gives no price, not an older day's.
+    if (!archive.open(code, y) && !archive.unread().empty()) return unread(archive.unread());
+    if (!chart.open(code, date) && !chart.unread().empty()) return unread(chart.unread());
   }
 
   // Records count from day 1 of the month the contract started trading in. A product
@@ -145,7 +146,7 @@ float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month
     if (stock && price == 0) {
       // The archive holds one year: a walk past 1 January goes on in the year before's.
       if (archiveYear != y) {
-        archive.open(code, y);
+        if (!archive.open(code, y) && !archive.unread().empty()) return unread(archive.unread());
         archiveYear = y;
       }
       GpkDay g;

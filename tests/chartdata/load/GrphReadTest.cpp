@@ -465,6 +465,37 @@ TEST_F(Loads, YearFileUntouchedWhenAMonthIsMissing) {
   EXPECT_EQ(Year(2007), Filled(372));
 }
 
+// A year or month file cut short or added to: the load says it could not read everything,
+// and neither file is written.
+TEST_F(Loads, ADamagedFileIsToldAndNeverWritten) {
+  Build();
+  const std::string year = "HOST\\DATA\\PP11\\2007_0.DBF";
+  const std::string month = "HOST\\DATA\\PP11\\" + PriceFileName(M3, 6);
+  const std::string wholeMonth = store_.read(month);
+  const auto damages = [](const std::string& whole) {
+    return std::vector<std::string>{whole.substr(0, whole.size() - 1), whole.substr(0, whole.size() - 26),
+                                    whole + std::string(10, '\x7f')};
+  };
+  for (const std::string& bytes : damages(Filled(372))) {
+    SCOPED_TRACE(testing::Message() << "year " << bytes.size());
+    store_.write(year, bytes);
+    const Result r = Load(kFutures, 1, 4);
+    EXPECT_TRUE(r.bars.Unread);
+    EXPECT_EQ(r.stats.yearWrites, 0);
+    EXPECT_EQ(Year(2007), bytes);
+  }
+  store_.write(year, Filled(372));
+  for (const std::string& bytes : damages(wholeMonth)) {
+    SCOPED_TRACE(testing::Message() << "month " << bytes.size());
+    store_.write(month, bytes);
+    const Result r = Load(kFutures, 1, 4);
+    EXPECT_TRUE(r.bars.Unread);
+    EXPECT_EQ(r.stats.yearWrites, 0);
+    EXPECT_EQ(store_.read(month), bytes);
+    EXPECT_EQ(Year(2007), Filled(372));
+  }
+}
+
 TEST_F(Loads, YearFileMadeAndExtendedUpToTheDays) {
   Build();
   Result r = Load(kFutures, 1, 4);

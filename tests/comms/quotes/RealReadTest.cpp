@@ -129,6 +129,25 @@ TEST_F(RealLabel, AMonthThatCannotBeReadShowsNoFiguresAndSaysSo) {
   }
 }
 
+// A month file cut short or added to is told as one that cannot be read: no figures of it
+// are shown as the day's, and the file keeps every byte.
+TEST_F(RealLabel, ADamagedMonthFileShowsNoFiguresAndSaysSo) {
+  Prices("PP11", {{R, RealDay(7010, {1, 4}, 321)}, {R - 3, RealDay(7000)}});
+  const std::string name = Env().HostDir + "PP11\\202504.DBF";
+  const std::string whole = store.read(name);
+  for (const std::string& bytes : {whole.substr(0, whole.size() - 1), whole.substr(0, whole.size() - 26),
+                                   whole + std::string(10, '\x7f')}) {
+    SCOPED_TRACE(bytes.size());
+    store.write(name, bytes);
+    RealTable t;
+    std::string label;
+    RealRead(1, kRealMonday, t, label);
+    EXPECT_EQ(label, "読めません"_sj);
+    for (std::size_t c = 1; c < 9; ++c) EXPECT_EQ(t[1][c], "") << "column " << c;
+    EXPECT_EQ(store.read(name), bytes);
+  }
+}
+
 // ---- Building the panels -------------------------------------------------------------------
 
 class RealPanels : public RealFixture {
@@ -184,6 +203,21 @@ TEST_F(RealPanels, ListsThatCannotBeReadAreNamed) {
   EXPECT_EQ(brokers, RealFolder() + "DATA0000.DEF");
   EXPECT_TRUE(RealCode(RealFolder(), "0007", kRealMonday, &codes).empty());
   EXPECT_EQ(codes, RealFolder() + "CODE0000.DEF");
+}
+
+// A broker list cut short or added to is named as one that cannot be read, not shown a
+// broker fewer.
+TEST_F(RealPanels, ADamagedBrokerListIsNamed) {
+  std::string data(2 * 208, ' ');
+  data.replace(11, 4, "ABC ");
+  data.replace(208 + 11, 4, "DEF ");
+  for (const std::string& bytes : {data.substr(0, data.size() - 1), data.substr(0, 300), data + "xyz"}) {
+    SCOPED_TRACE(bytes.size());
+    store.write(RealFolder() + "DATA0000.DEF", bytes);
+    std::string unread;
+    EXPECT_EQ(RealBrokers(RealFolder(), &unread).size(), 1u);
+    EXPECT_EQ(unread, RealFolder() + "DATA0000.DEF");
+  }
 }
 
 }  // namespace

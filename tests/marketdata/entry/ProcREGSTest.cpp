@@ -1,6 +1,7 @@
 #include "entry/ProcREGS.h"
 
 #include "RegsFixture.h"
+#include "TestSupport.h"
 #include "screen/KeyCodes.h"
 #include "text/NumberFormat.h"
 
@@ -232,6 +233,34 @@ TEST_F(RegsFixture, OneMonthWritesItsFileOnly) {
   // Padded with empty records up to the day before.
   EXPECT_EQ(store.read(local + "202504.DBF").size(),
             static_cast<std::size_t>(PriceRecordNumber(kMonday, 20240426)) * pricerec::Length);
+}
+
+// The entry window opened on a day whose month file is cut short or added to says it
+// could not read the prices, refuses to save, and leaves the file's bytes.
+TEST_F(RegsFixture, ADamagedMonthFileIsToldAndNeverSaved) {
+  std::string local, cd;
+  DataPath("RB11", local, cd);
+  const std::string name = local + "202504.DBF";
+  {
+    ProcREGS& m = Open(kRB11);
+    m.values[1][1] = 250;
+    ASSERT_TRUE(m.RegsWrite());
+  }
+  const std::string whole = store.read(name);
+  for (const std::string& bytes : {whole.substr(0, whole.size() - 1), whole.substr(0, whole.size() - 26),
+                                   whole + std::string(10, '\x7f')}) {
+    SCOPED_TRACE(bytes.size());
+    store.write(name, bytes);
+    ScriptedMessages boxes({AnsOk, AnsOk});
+    ProcREGS& m = Open(kRB11);
+    EXPECT_TRUE(m.pricesUnread);
+    EXPECT_EQ(m.values[1][1], 0);  // the stored 250 is not shown as the day's
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8("RB11 のデータを読めないため、表示していない値があります。"));
+    m.values[1][1] = 260;
+    EXPECT_FALSE(m.RegsWrite());
+    EXPECT_EQ(store.read(name), bytes);
+  }
 }
 
 // ---- Totals and values at the limits of the table -------------------------------------------

@@ -280,6 +280,28 @@ TEST_F(ExportWalk, AMonthMissingFromDateDbfIsSkippedAndCounted) {
   EXPECT_EQ(out.troubles, 1);
 }
 
+// A month file cut short or added to is not exported as fewer days: it is told with the
+// files that could not be read, and no line of it goes out.
+TEST_F(ExportWalk, ADamagedMonthFileIsToldAndNotExported) {
+  const std::string gold = "HOST\\DATA\\PP11\\200704.DBF";
+  day(gold, kGoldTop, 20070402, Full());
+  const std::string whole = read(gold);
+  const std::string cuts[] = {whole.substr(0, whole.size() - 1), whole.substr(0, whole.size() - 26),
+                              whole + std::string(10, '\x7f')};
+  for (const std::string& bytes : cuts) {
+    SCOPED_TRACE(bytes.size());
+    put(gold, bytes);
+    fs::remove(home() / "OUT" / "PP11-200704.csv");
+    Only(0, {2007, 4, 2007, 4});
+    const DataOutcome out = Run();
+    EXPECT_EQ(out.lines, 0);
+    EXPECT_EQ(out.troubles, 1);
+    EXPECT_EQ(out.troubled, std::vector<std::string>{gold});
+    EXPECT_FALSE(fs::exists(home() / "OUT" / "PP11-200704.csv"));
+    EXPECT_EQ(read(gold), bytes);
+  }
+}
+
 TEST_F(ExportWalk, CancelStopsTheWalk) {
   day("HOST\\DATA\\PP11\\200704.DBF", kGoldTop, 20070402, Prices({1000}, 1));
   Only(0, {2007, 4, 2007, 12});

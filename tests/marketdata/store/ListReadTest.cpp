@@ -394,4 +394,24 @@ TEST_F(StockListReadTest, TheChartProgramComesBeforeTheArchive) {
   EXPECT_EQ(zero.result, 0);
 }
 
+// An outside source's file cut short or added to (the archive's head or stock file, the
+// chart program's day file) is told as unread, not taken for a source without the day.
+TEST_F(StockListReadTest, ADamagedSourceFileIsToldAsUnread) {
+  for (const std::string name : {"GPX\\24(HEAD).GPK", "GPX\\24(1000).GPK", "NETDE\\DD\\13010"}) {
+    WriteGpx("GPX\\");
+    WriteChart({{20240304, {700, 720, 690, 710, 3}}});
+    const std::string whole = store_.read(name);
+    for (const std::string& bytes : {whole.substr(0, whole.size() - 1), whole + "xyz"}) {
+      SCOPED_TRACE(testing::Message() << name << " " << bytes.size());
+      store_.write(name, bytes);
+      int count = 0, width = 0, selected = 0;
+      ListValues values(1, ListRow{});
+      bool unread = false;
+      ListRead(Stock1301, 20240305, count, values, width, selected, &unread);
+      EXPECT_TRUE(unread);
+      EXPECT_EQ(store_.read(name), bytes);
+    }
+  }
+}
+
 }  // namespace

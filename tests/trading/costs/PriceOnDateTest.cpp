@@ -267,6 +267,25 @@ TEST_F(PriceOnDateTest, AFileThatCannotBeReadNamesItself) {
     }
 }
 
+// A stock's outside source cut short or added to (the archive's head or stock file, the
+// chart program's day file) gives no price rather than an older day's, and names itself.
+TEST_F(PriceOnDateTest, ADamagedStockSourceGivesNoPriceAndNamesItself) {
+  for (const std::string name : {"GPX\\07(HEAD).GPK", "GPX\\07(7000).GPK", "NETDE\\DD\\72030"}) {
+    const bool chart = name.rfind("NETDE", 0) == 0;
+    if (chart) WriteChart(fx, name, {{20070104, {300, 310, 295, 305, 10}}});
+    const std::string whole = fx.read(name);
+    for (const std::string& bytes : {whole.substr(0, whole.size() - 1), whole + "xyz"}) {
+      SCOPED_TRACE(testing::Message() << name << " " << bytes.size());
+      fx.write(name, bytes);
+      std::string unreadable;
+      EXPECT_EQ(PriceOnDate("7203", 20070109, 20071200, 0, &unreadable), 0);
+      EXPECT_EQ(unreadable, name);
+      EXPECT_EQ(fx.read(name), bytes);
+    }
+    fx.write(name, whole);
+  }
+}
+
 // A month whose first trading day in DATE.DBF is off the calendar or after the day asked
 // is a damaged record: no price, whether the day has one or the walk would find none
 // before reaching that first day (with the lowest int it never would).
