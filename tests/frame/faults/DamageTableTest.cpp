@@ -15,12 +15,16 @@
 // tail, which must make its rows fail.
 #include "FaultTable.h"
 
+#include "Cp932.h"
 #include "FolderTree.h"
 #include "RecordFile.h"
 #include "SysFile.h"
 #include "TestSupport.h"
+#include "screen/CellScreen.h"
 #include "startup/ProcOPEN.h"
+#include "windows/ListWindowShell.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -48,7 +52,8 @@ struct FileKind {
   const char* pattern;
   // Its record length; 0 for a file that is not made of fixed records (text, a database,
   // a picture), which a cut cannot be told from a shorter file: only a folder in its place
-  // is damage the program can see.
+  // is damage the program can see; -1 for an input the user hands the program, which it
+  // does not keep.
   int length;
 };
 
@@ -107,8 +112,9 @@ const FileKind kKinds[] = {
     {"GOOD.PRN", 0},
     {"ZANO-WIN.DEF", 0},
     {"ZANO-WIN.HTM", 0},
-    // What a conversion reads and the maintenance's backup.
-    {"CONV/*", 0},
+    // What a conversion reads: the user's input, not a file the program keeps (-1).
+    {"CONV/*", -1},
+    // The maintenance's backup.
     {"BK/*", 0},
     {"BK/*/*", 0},
     {"BK/*/*/*", 0},
@@ -203,6 +209,21 @@ struct Outcome {
   bool damagedIsFolder = false;
 };
 
+// Whether a window says, on its message line or in a label, that a file could not be read.
+bool SaysSo(const QWidget* w) {
+  if (!w) return false;
+  const auto says = [](const QString& t) {
+    return t.contains(QStringLiteral("読めません")) || t.contains(QStringLiteral("読み込めません")) ||
+           t.contains(QStringLiteral("読めなかった")) || t.contains(QStringLiteral("読めない")) ||
+           t.contains(QStringLiteral("壊れて"));
+  };
+  if (const auto* shell = dynamic_cast<const ListWindowShell*>(w))
+    if (says(cp932ToQString(shell->MsgLineCells().RowText(1)))) return true;
+  for (const QLabel* l : w->findChildren<QLabel*>())
+    if (says(l->text())) return true;
+  return false;
+}
+
 // What the next start does to the folder's files before the first window reads them.
 void NextStart() {
   FinishAsNextStart();
@@ -261,7 +282,7 @@ Outcome RunDamaged(const FaultAction& row, const std::string& damaged, int lengt
   const FileFaultReport report = DisarmFileFault();
   for (const std::string& path : report.opened) out.opened.push_back(Relative(run.root(), path));
   if (row.shows) out.shows = row.shows(run);
-  if (row.saysUnread) out.unread = row.saysUnread(run);
+  out.unread = (row.saysUnread && row.saysUnread(run)) || SaysSo(run.window());
   for (const MessageRequest& m : run.shown) out.boxes.push_back(m.text);
   out.toldElsewhere = run.toldElsewhere;
   // The user closes what the action opened (answering each box with its default) and the
@@ -292,7 +313,7 @@ std::string FirstDifference(const std::string& shows, const std::string& whole) 
 }
 
 // What went wrong in one damaged run, as lines; empty when the run is sound.
-std::string Judge(const Outcome& whole, const Outcome& r, const std::string& damaged, Damage d,
+std::string Judge(const Outcome& whole, const Outcome& r, const std::string& damaged, int length, Damage d,
                   const std::string& damagedBytes) {
   std::ostringstream fault;
   const int told = ExtraBoxes(r.boxes, whole.boxes) + r.toldElsewhere + (r.unread ? 1 : 0);
@@ -303,9 +324,16 @@ std::string Judge(const Outcome& whole, const Outcome& r, const std::string& dam
     if (!r.damagedIsFolder) fault << "  the folder in the file's place was removed or written over\n";
   } else if (d != Damage::CutToZero) {
     const auto it = r.files.find(damaged);
+    // A record of garbage that the program takes for a record (a price record has no bytes
+    // that are no price) may be saved around, but is kept where it stands.
+    const std::size_t garbageAt = damagedBytes.size() - std::min(damagedBytes.size(), static_cast<std::size_t>(length));
+    const bool garbageKept = d == Damage::GarbageAdded && told == 0 && it != r.files.end() &&
+                             it->second.size() >= damagedBytes.size() &&
+                             it->second.compare(garbageAt, static_cast<std::size_t>(length), damagedBytes, garbageAt,
+                                                static_cast<std::size_t>(length)) == 0;
     if (it == r.files.end())
       fault << "  the damaged file was removed\n";
-    else if (it->second != damagedBytes)
+    else if (it->second != damagedBytes && !garbageKept)
       fault << "  the damaged file was written over (" << damagedBytes.size() << " bytes before, "
             << it->second.size() << " after)\n";
   }
@@ -356,7 +384,7 @@ std::vector<Reach> Reaches(std::size_t row, const Outcome& whole, const Files& p
       if (unknown) *unknown += "  " + name + "\n";
       continue;
     }
-    if (kinds.insert(k).second) out.push_back({row, name, k});
+    if (k->length >= 0 && kinds.insert(k).second) out.push_back({row, name, k});
   }
   return out;
 }
@@ -389,7 +417,7 @@ std::string DamageRow(std::size_t index, int* runs = nullptr) {
       std::string damagedBytes;
       const Outcome r = RunDamaged(row, reach.file, reach.kind->length, d, &damagedBytes);
       if (runs) ++*runs;
-      const std::string fault = Judge(whole, r, reach.file, d, damagedBytes);
+      const std::string fault = Judge(whole, r, reach.file, reach.kind->length, d, damagedBytes);
       if (!fault.empty()) faults += reach.file + ", " + DamageName(d) + ":\n" + fault;
     }
   }
