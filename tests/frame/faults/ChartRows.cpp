@@ -1,5 +1,5 @@
 // The table's rows for the chart, the scan and the month list: their openings (the chart
-// at both the speed that reads the year totals and the one that writes them), 記憶 in
+// at 高速表示, at 超速表示 over a year file of totals, and at 標準表示 which writes them), 記憶 in
 // both indicator settings panels, 記憶 of the signal settings, and the named patterns.
 #include "FaultTable.h"
 

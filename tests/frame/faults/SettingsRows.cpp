@@ -1,5 +1,5 @@
 // The table's rows for the program's own settings: the password change, the environment
-// settings and the product menu editor.
+// settings, the product menu editor and the stock settings (its opening and its OK).
 #include "FaultTable.h"
 
 #include "Cp932.h"

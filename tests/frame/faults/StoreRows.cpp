@@ -1,6 +1,6 @@
 // The table's rows for the market-data store: the master editor, the host-log additions
-// and settings pages, CSV conversion, entry, maintenance; the sheet and the option board
-// that read it; the market news and the update staged from a download.
+// and settings pages, CSV conversion, entry, maintenance; the sheet (of a product and of a
+// stock) and the option board that read it; the conversion's folder list; the market news and the update staged from a download.
 #include "FaultTable.h"
 
 #include "Cp932.h"

@@ -1,7 +1,7 @@
 // The table's rows for the broker and account windows: the settings window's saves
 // (take-over, delete, settings), the open-position window's saves (a new position, a
 // settlement), the book's line save, and the openings of the four windows that read an
-// account's files.
+// account's files, and the settings window's hosts from the host list the start opens.
 #include "FaultTable.h"
 
 #include "Cp932.h"
