@@ -520,16 +520,22 @@ std::string InitLinkMake(const InitLinkRec& rec) {
   return bytes;
 }
 
-bool InitLinkWrite(int record, const InitLinkRec& rec) {
-  // A damaged file keeps its bytes: the record is not written into it.
-  if (!ReadRecords(LinkFile(), kInitLinkRecLen, LineRecordParses).usable()) return false;
-  RecordFile file;
-  if (record < 1 || !file.open(LinkFile(), RecordFile::Mode::Create, kInitLinkRecLen) || !file.whole()) return false;
-  // Records before it that the file does not hold yet go in blank (every item off), so
-  // the file stays a run of whole lines.
-  for (std::int64_t n = file.count() + 1; n < record; ++n)
-    if (file.write(n, InitLinkMake(InitLinkRec{})) != IoStatus::Ok) return false;
-  return file.write(record, InitLinkMake(rec)) == IoStatus::Ok;
+bool InitLinkWrite(const std::vector<std::pair<int, InitLinkRec>>& records) {
+  // A damaged file keeps its bytes: no record is written into it.
+  const Records file = ReadRecords(LinkFile(), kInitLinkRecLen, LineRecordParses);
+  if (!file.usable()) return false;
+  std::vector<std::string> recs;
+  for (std::int64_t n = 1; n <= file.count; ++n) recs.emplace_back(file.record(n));
+  for (const auto& [record, rec] : records) {
+    if (record < 1) return false;
+    // Records before it that the file does not hold yet go in blank (every item off), so
+    // the file stays a run of whole lines.
+    while (static_cast<int>(recs.size()) < record) recs.push_back(InitLinkMake(InitLinkRec{}));
+    recs[static_cast<std::size_t>(record - 1)] = InitLinkMake(rec);
+  }
+  std::string bytes;
+  for (const std::string& r : recs) bytes += r;
+  return replaceFile(LinkFile(), bytes);
 }
 
 bool CorpMulParses(std::string_view record) { return record[4] == ',' && LineRecordParses(record); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zano {
@@ -172,9 +173,11 @@ struct InitLinkRec {
 bool InitLinkRead(int record, InitLinkRec& rec, bool* unread = nullptr);
 // The record's bytes.
 std::string InitLinkMake(const InitLinkRec& rec);
-// Writes a record, creating the file when it is missing. Returns true when written; a
-// damaged or unreadable file is left as it is (false).
-bool InitLinkWrite(int record, const InitLinkRec& rec);
+// Writes records (number, record), creating the file when it is missing: the whole file
+// is replaced at once, so either every record given is saved or none is. Returns true
+// when written; a damaged or unreadable file is left as it is (false).
+bool InitLinkWrite(const std::vector<std::pair<int, InitLinkRec>>& records);
+inline bool InitLinkWrite(int record, const InitLinkRec& rec) { return InitLinkWrite({{record, rec}}); }
 
 // Multiplier tables CORP_GPK.DAT and CORP_GPO.DAT in DataDir: 12-byte lines of a
 // four-character stock code, ",", a five-character right-aligned multiplier and CR LF;

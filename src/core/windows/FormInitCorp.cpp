@@ -42,10 +42,11 @@ W* Named(W* w, const QString& name) {
 InitCorpValues InitCorpLoad() {
   InitCorpValues v;
   InitLinkRec gpx, netDe;
-  bool unread = false;
-  InitLinkRead(1, gpx, &unread);
-  if (unread) v.unread = Env().DataDir + "INIT0001.DEF";
-  InitLinkRead(2, netDe);
+  // Each record is a read of its own: either failing leaves the window nothing it may show.
+  bool unreadGpx = false, unreadNetDe = false;
+  InitLinkRead(1, gpx, &unreadGpx);
+  InitLinkRead(2, netDe, &unreadNetDe);
+  if (unreadGpx || unreadNetDe) v.unread = Env().DataDir + "INIT0001.DEF";
   v.Gpx = gpx.item[0].on;
   v.GpxDir[0] = gpx.item[1].path;
   v.GpxDir[1] = gpx.item[2].path;
@@ -60,7 +61,7 @@ bool InitCorpSave(const InitCorpValues& values) {
   gpx.item[1] = Item(values.GpxDir[0]);
   gpx.item[2] = Item(values.GpxDir[1]);
   netDe.item[0] = {values.NetDe, Blank(values.NetDeProgram) ? std::string() : TrimRight(values.NetDeProgram)};
-  if (!InitLinkWrite(1, gpx) || !InitLinkWrite(2, netDe)) return false;
+  if (!InitLinkWrite({{1, gpx}, {2, netDe}})) return false;
 
   FrameLink& frame = Frame();
   frame.MenuConvGpx = values.Gpx;

@@ -40,11 +40,15 @@ std::string TrimRight(std::string s) {
 
 namespace {
 
-// The folders as the one reader finds them; a damaged file is told and gives none.
+// The folders as the one reader finds them; a damaged file, or one that is there but
+// could not be read, is told and gives none: the folders are never offered as fewer
+// than the file holds.
 Records PathRecords() {
   const std::string name = Env().DataDir + "PATH0000.DEF";
   Records file = ReadRecords(nativePath(name), pathrec::kLength, LineRecordParses);
   if (file.state == RecordsState::Damaged) ReportDamagedFile(name);
+  if (file.state == RecordsState::Unreadable)
+    tellUser(QStringLiteral("エラー"), QStringLiteral("%1 を読めませんでした。").arg(cp932ToQString(name)), MbExclamation);
   return file;
 }
 

@@ -1,5 +1,5 @@
 // The table's rows for the chart, the scan and the month list: their openings (the chart
-// at both the speed that reads the year totals and the one that writes them), 記憶 in
+// at 高速表示, at 超速表示 over a year file of totals, and at 標準表示 which writes them), 記憶 in
 // both indicator settings panels, 記憶 of the signal settings, and the named patterns.
 #include "FaultTable.h"
 
@@ -11,7 +11,10 @@
 #include "screen/CellScreen.h"
 #include "scan/FormSort.h"
 #include "settings/CodeTable.h"
+#include "store/YearTotals.h"
 #include "window/FormGrph.h"
+
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -29,6 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const int kDays[] = {20250224, 20250225, 20250226, 20250227, 20250228, sample::kDate};
+
 // The sample store with the shipped period and chart-settings files, two named patterns
 // with their conditions, and a week of prices of 東京金's six months.
 void ChartStore(FaultRun& run) {
@@ -42,10 +47,9 @@ void ChartStore(FaultRun& run) {
   IndexListRead(ZanoFrame());
   Palette32Build();
   Palette16Build();
-  const int days[] = {20250224, 20250225, 20250226, 20250227, 20250228, sample::kDate};
   for (int d = 0; d < 6; ++d)
     for (int k = 1; k <= 6; ++k)
-      run.store().writeDay("PP11", days[d], k, 12000.0f + 10.0f * static_cast<float>(d * 7 + k), 100 * k + d,
+      run.store().writeDay("PP11", kDays[d], k, 12000.0f + 10.0f * static_cast<float>(d * 7 + k), 100 * k + d,
                            1000 * k + d);
   // The writes above leave PP11's DATE.DBF open in the month-list cache: an opening must
   // meet it as the program's first look at it does.
@@ -57,6 +61,26 @@ void ChartStore(FaultRun& run) {
 void StandardStore(FaultRun& run) {
   ChartStore(run);
   ZanoFrame().HostMode = 1;
+}
+
+// The same store with each day's totals in 東京金's year file, as a conversion leaves them,
+// and the frame at 超速表示: a chart draws the standard continuation from the year file.
+void YearStore(FaultRun& run) {
+  ChartStore(run);
+  YearTotals totals;
+  for (int d : kDays) {
+    std::string rec;
+    TukiArrays months;
+    const int listed = TukiList(rec, sample::kGold, d, months);
+    totals.Note("PP11", d, months, listed);
+  }
+  PriceWriter writer;
+  totals.Store(writer, 0, [](const std::string& code, int date, PriceWriteStatus) {
+    ADD_FAILURE() << "the year slot of " << code << " " << date << " was not stored";
+  });
+  EXPECT_TRUE(writer.close());
+  TukiCacheInvalidate();
+  ZanoFrame().HostMode = -1;
 }
 
 QWidget* OpenChart() {
@@ -123,6 +147,7 @@ std::vector<FaultAction> ChartFaultRows() {
   std::vector<FaultAction> rows;
   rows.push_back({"ChartOpening", ChartStore, nullptr, [](FaultRun&) { OpenChart(); }, Shown, nullptr});
   rows.push_back({"ChartOpeningStandard", StandardStore, nullptr, [](FaultRun&) { OpenChart(); }, Shown, nullptr});
+  rows.push_back({"ChartOpeningYearTotals", YearStore, nullptr, [](FaultRun&) { OpenChart(); }, Shown, nullptr});
   rows.push_back({"ScanOpening", ChartStore, nullptr, [](FaultRun&) { OpenScan(); }, Shown, nullptr});
   // Each year file the walk passes is made or extended on its own: one may be whole while
   // the next could not be written.

@@ -16,6 +16,7 @@
 #include "Seams.h"
 #include "StoreFixture.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -57,6 +58,8 @@ class FaultRun {
   int toldElsewhere = 0;
   // What a row's `open` leaves for its `act` (the window or the editor it opened).
   std::shared_ptr<void> held;
+  // What the dialogs met under AnswerDialogs showed, as text.
+  std::string dialogShown;
 
  private:
   std::unique_ptr<StoreFixture> store_;
@@ -81,6 +84,13 @@ struct FaultAction {
   // Whether every file the action changes is one commit: all old or all new together.
   bool oneCommit = true;
 };
+
+// Runs `action` as the user meets the modal dialogs it shows: what each shows (its named
+// labels, boxes, check boxes, lists and combo boxes with every entry) is added to
+// run.dialogShown, then `answer` does what the user does in it and the dialog ends with
+// its result; without an answer the user cancels.
+void AnswerDialogs(FaultRun& run, const std::function<void()>& action,
+                   const std::function<void(QDialog&)>& answer = {});
 
 // What the program folder holds by name, but the settings store, the empty lock files
 // writers take turns by, and CONV.ERR (where a conversion tells what it could not store).

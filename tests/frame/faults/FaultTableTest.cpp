@@ -23,6 +23,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -90,6 +93,35 @@ QString FaultRun::TextOf(const QWidget* w) {
   if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
   if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
   return w->property("text").toString();
+}
+
+void AnswerDialogs(FaultRun& run, const std::function<void()>& action, const std::function<void(QDialog&)>& answer) {
+  const DialogHandler before = setDialogHandler([&](QDialog& d) {
+    std::string text = d.windowTitle().toStdString() + "\n";
+    for (const QWidget* c : d.findChildren<QWidget*>()) {
+      if (c->objectName().isEmpty()) continue;
+      QString shown;
+      if (const auto* list = qobject_cast<const QListWidget*>(c)) {
+        for (int i = 0; i < list->count(); ++i) shown += list->item(i)->text() + "|";
+      } else if (const auto* combo = qobject_cast<const QComboBox*>(c)) {
+        for (int i = 0; i < combo->count(); ++i) shown += combo->itemText(i) + "|";
+        shown += QString::number(combo->currentIndex());
+      } else if (const auto* check = qobject_cast<const QCheckBox*>(c)) {
+        shown = check->text() + (check->isChecked() ? " on" : " off");
+      } else if (qobject_cast<const QLabel*>(c) || qobject_cast<const QLineEdit*>(c)) {
+        shown = FaultRun::TextOf(c);
+      } else {
+        continue;
+      }
+      text += c->objectName().toStdString() + ": " + shown.toStdString() + "\n";
+    }
+    run.dialogShown += text;
+    if (!answer) return static_cast<int>(QDialog::Rejected);
+    answer(d);
+    return d.result();
+  });
+  action();
+  setDialogHandler(before);
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // The table's rows for the program's own settings: the password change, the environment
-// settings and the product menu editor.
+// settings, the product menu editor and the stock settings (its opening and its OK).
 #include "FaultTable.h"
 
 #include "Cp932.h"
@@ -12,6 +12,7 @@
 #include "startup/FormPass.h"
 #include "startup/ProcOPEN.h"
 #include "windows/FormInit.h"
+#include "windows/FormInitCorp.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -153,6 +154,21 @@ void ClickItem(FaultRun& run, int i) {
   QApplication::sendEvent(l, &press);
 }
 
+// ---- Stock settings ------------------------------------------------------------------------
+
+// INIT0001.DEF with both outside sources on: the ＧＰＸ folders and the chart program.
+void StockSourcesStore(FaultRun& run) {
+  InitLinkRec gpx, netDe;
+  gpx.item = {InitLinkItem{true, ""}, InitLinkItem{true, "GK\\"}, InitLinkItem{true, "GO\\"}};
+  netDe.item[0] = {true, "NETDE\\CHART.EXE"};
+  run.store().write(Env().DataDir + "INIT0001.DEF", InitLinkMake(gpx) + InitLinkMake(netDe));
+}
+
+// ｵﾌﾟｼｮﾝ → 株式設定, as the menu opens it; `answer` is what the user does in the window.
+void StockSettings(FaultRun& run, const std::function<void(QDialog&)>& answer = {}) {
+  AnswerDialogs(run, [] { InitCorpDialog(); }, answer);
+}
+
 }  // namespace
 
 std::vector<FaultAction> SettingsFaultRows() {
@@ -191,6 +207,16 @@ std::vector<FaultAction> SettingsFaultRows() {
                     Click(run, "CommandMenu2_1");  // 削除
                   },
                   [](FaultRun& run) { Click(run, "CommandEsc_2"); }});
+
+  rows.push_back({"StockSettingsOpening", StockSourcesStore, {}, [](FaultRun& run) { StockSettings(run); },
+                  [](FaultRun& run) { return run.dialogShown; }});
+  // The Go folder changed and saved with OK: both records in one save.
+  rows.push_back({"StockSettingsSave", StockSourcesStore, {}, [](FaultRun& run) {
+                    StockSettings(run, [](QDialog& d) {
+                      d.findChild<QLineEdit*>(QStringLiteral("TextGpx_1"))->setText(QStringLiteral("GO2\\"));
+                      d.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+                    });
+                  }});
 
   // The start's restoring of missing settings files from their initial copies: two are
   // missing, one stands as the user changed it and is kept. The broker folder's INIT is

@@ -1,6 +1,6 @@
 // The table's rows for the market-data store: the master editor, the host-log additions
-// and settings pages, CSV conversion, entry, maintenance; the sheet and the option board
-// that read it; the market news and the update staged from a download.
+// and settings pages, CSV conversion, entry, maintenance; the sheet (of a product and of a
+// stock) and the option board that read it; the conversion's folder list; the market news and the update staged from a download.
 #include "FaultTable.h"
 
 #include "Cp932.h"
@@ -17,6 +17,7 @@
 #include "screen/KeyCodes.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "windows/ProcDIALOG.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -398,6 +399,34 @@ std::vector<FaultAction> StoreFaultRows() {
           run.store().writeDay("TA11", sample::kDate, 1, strike / 100, 5, 50, strike);
       },
       [](FaultRun&) { Openers().Sheets.ContShow(1, 0, 0, sample::kGoldCall, sample::kDate, 5, -1); }));
+  // 日本たばこ産業's sheet: its year of day prices is a stock's file.
+  rows.push_back(Opening(
+      "StockSheetOpening",
+      [](FaultRun& run) {
+        MasterStore(run);
+        run.store().writeDay("2914", 20250228, 1, 4100, 900, 0);
+        run.store().writeDay("2914", sample::kDate, 1, 4150, 1000, 0);
+      },
+      [](FaultRun&) { Openers().Sheets.ListShow(1, "", sample::kStock, sample::kDate, 1); }));
+  // ファイルのデータ変換: its date dialog offers the folders of PATH0000.DEF; the user
+  // looks and cancels.
+  {
+    FaultAction folders = Opening(
+        "ConversionFoldersOpening",
+        [](FaultRun& run) {
+          MasterStore(run);
+          std::string paths;
+          for (const char* folder : {"C:\\KAKAKU\\", "D:\\SOBA\\yymm\\"}) {
+            std::string rec = std::string(pathrec::kLength - 2, ' ') + "\r\n";
+            rec.replace(pathrec::kConv, std::char_traits<char>::length(folder), folder);
+            paths += rec;
+          }
+          run.store().write(Env().DataDir + "PATH0000.DEF", paths);
+        },
+        [](FaultRun& run) { AnswerDialogs(run, [] { ConvFileCommand(); }); });
+    folders.shows = [](FaultRun& run) { return run.dialogShown; };
+    rows.push_back(folders);
+  }
   rows.push_back(Opening("MasterEditorOpening", MasterStore, [](FaultRun&) {
     Openers().MarketData.RateShow("", sample::kGold, sample::kDate);
   }));

@@ -1,7 +1,7 @@
 // The table's rows for the broker and account windows: the settings window's saves
 // (take-over, delete, settings), the open-position window's saves (a new position, a
 // settlement), the book's line save, and the openings of the four windows that read an
-// account's files.
+// account's files, and the settings window's hosts from the host list the start opens.
 #include "FaultTable.h"
 
 #include "Cp932.h"
@@ -14,6 +14,8 @@
 #include "files/PositionSave.h"
 #include "files/TradeFiles.h"
 #include "open/FormGood.h"
+#include "program/ConvRec.h"
+#include "program/FrameState.h"
 #include "program/Openers.h"
 #include "Picture.h"
 #include "screen/CellScreen.h"
@@ -21,6 +23,7 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -324,6 +327,36 @@ std::vector<FaultAction> TradingFaultRows() {
       [](FaultRun&) { Openers().Trading.HistShow(Folder(), 5, kAccount1, 2, 0, sample::kDate); }, true));
   rows.push_back(Opening(
       "BookOpening", [](FaultRun&) { Openers().Trading.BookShow(Folder(), 5, kAccount1, 2, sample::kDate); }, true));
+  // The start opens the host list the frame keeps; 取引先の設定 of account 1 then offers its
+  // hosts for the orders.
+  {
+    FaultAction hosts = Opening(
+        "BrokerSettingsHostsAtStart",
+        [](FaultRun&) {
+          FrameFilesOpen(ZanoFrame());
+          Openers().Trading.CalcModeShow(Folder(), 5, 1, sample::kDate);
+        },
+        false);
+    hosts.prepare = [](FaultRun& run) {
+      Accounts(run);
+      std::string list;
+      for (const char* name : {"第一ホスト", "第二ホスト"}) {
+        ConvRec host = ConvRecParse(ConvRecBlank());
+        host.level = "0";
+        host.name = utf8ToCp932(name);
+        host.phone = "0312345678";
+        list += ConvRecBytes(host);
+      }
+      run.store().write(Env().DataDir + "CONV0000.DEF", list);
+    };
+    hosts.shows = [](FaultRun& run) {
+      std::string out = Shows(run, false);
+      if (const auto* combo = run.window() ? run.window()->findChild<QComboBox*>(QStringLiteral("s2FXW_38")) : nullptr)
+        for (int i = 0; i < combo->count(); ++i) out += "host: " + combo->itemText(i).toStdString() + "\n";
+      return out;
+    };
+    rows.push_back(hosts);
+  }
   rows.push_back(Opening(
       "BrokerListOpening", [](FaultRun&) { Openers().Trading.CalcShow(0, 5, sample::kDate); }, false));
   return rows;
