@@ -210,10 +210,11 @@ std::string LineFileName(int period) { return Env().MenuDir + "LINE-" + Three(pe
 bool LineRecRead(int period, int product, LineRec& rec) {
   MasterSaveFinish();
   RecordFile file;
-  if (!file.open(nativePath(LineFileName(period)), RecordFile::Mode::Read, linerec::kLength)) return false;
-  // One look at the size per read: a file cut short or added to is told, and no record
-  // of it taken as the product's settings.
-  if (!file.whole()) {
+  const bool opened = file.open(nativePath(LineFileName(period)), RecordFile::Mode::Read, linerec::kLength);
+  if (!opened && !NameTaken(LineFileName(period))) return false;
+  // One look at the size per read: a file cut short or added to, or a name taken by what
+  // is no file, is told, and no record of it taken as the product's settings.
+  if (!opened || !file.whole()) {
     ReportDamagedFile(LineFileName(period));
     return false;
   }

@@ -144,7 +144,9 @@ std::vector<std::pair<std::string, int>> ChartSettingsFiles() {
   const std::string& menu = Env().MenuDir;
   std::vector<std::pair<std::string, int>> files;
   for (int p = 0; p <= 3; ++p) files.emplace_back(menu + "LINE-00" + std::to_string(p) + ".DBF", kLineRecLen);
-  if (!FileMatch(menu + "LINE0000.DBF").empty())
+  // Whatever stands under the first name (a folder too) makes the set: a file of the set
+  // that cannot be read then stops the move rather than the set being passed over.
+  if (!FileMatch(menu + "LINE0000.DBF").empty() || NameTaken(menu + "LINE0000.DBF"))
     for (int p = 0; p <= 3; ++p) files.emplace_back(menu + "LINE000" + std::to_string(p) + ".DBF", kLineAuxRecLen);
   return files;
 }

@@ -251,6 +251,11 @@ bool FileExists(std::string_view name) {
   return fs::is_regular_file(nativePath(name), ec);
 }
 
+bool NameTaken(std::string_view name) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(nativePath(name), ec)) || (ec && ec != std::errc::no_such_file_or_directory);
+}
+
 // ---- Files and folders ----------------------------------------------------------------
 
 std::vector<DirEntry> DirList(int attributes, std::string_view pattern) {

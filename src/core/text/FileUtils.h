@@ -13,6 +13,9 @@ namespace zano {
 // True when an ordinary file (not a folder) of that name exists; the name is found in
 // any letter case.
 bool FileExists(std::string_view name);
+// Whether anything stands under the name: a file, a folder, a link. A reader whose open
+// failed asks this: a name that is taken by what it cannot read is no missing file.
+bool NameTaken(std::string_view name);
 
 // Tells the user, once a session, that a file (a system name) is damaged and is not read,
 // or read only in part (`what`, UTF-8, says which); the program goes on without it.

@@ -366,15 +366,18 @@ void FormMemo::done(int result) {
   QDialog::done(result);
 }
 
+bool MemoLoadedOrTold(FormMemo& form) {
+  if (form.Loaded()) return true;
+  tellUser(form.windowTitle(),
+           cp932ToQString(form.Model().unread) + QStringLiteral(" を読めません。メニューを編集できません。"),
+           MbExclamation);
+  return false;
+}
+
 int MemoDialog(int /*block*/, int /*page*/, int /*item*/) {
   MenuSaved() = 0;
   FormMemo form;
-  if (!form.Loaded()) {
-    tellUser(form.windowTitle(),
-             cp932ToQString(form.Model().unread) + QStringLiteral(" を読めません。メニューを編集できません。"),
-             MbExclamation);
-    return 0;
-  }
+  if (!MemoLoadedOrTold(form)) return 0;
   runDialog(form);
   return MenuSaved();
 }

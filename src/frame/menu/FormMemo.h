@@ -61,6 +61,9 @@ class FormMemo : public QDialog, public ListedWindow {
   QPointer<QWidget> dateBar_;  // the frame's date bar, hidden while the editor is up
 };
 
+// Whether the editor read its files; when not, tells the user which it could not read, as
+// the menu's command does before it would show the editor.
+bool MemoLoadedOrTold(FormMemo& form);
 // Opens the editor modally. The arguments (the product menu's cursor) are not used: the
 // editor always starts on the first page. Returns 1 when the editor saved, else 0.
 int MemoDialog(int block, int page, int item);

@@ -257,7 +257,7 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
     RecordFile totals;
     std::int64_t held = 0;
     if (!totals.open(nativePath(local + name), RecordFile::Mode::Read, pricerec::Length)) {
-      if (FileExists(local + name)) lost = true;
+      if (NameTaken(local + name)) lost = true;
     } else if (!PriceFileCount(totals, held)) {
       lost = true;  // cut short or added to: its counts are not known
     } else {
@@ -277,9 +277,9 @@ int ListRead(int record, int date, int& count, ListValues& values, int& labelWid
     RecordFile file;
     if (!name.empty() && !file.open(nativePath(local + name), RecordFile::Mode::Read, pricerec::Length)) {
       // A month file that is there but cannot be opened is no month without prices.
-      if (FileExists(local + name)) lost = true;
+      if (NameTaken(local + name)) lost = true;
       else if (!cd.empty() && !file.open(nativePath(cd + name), RecordFile::Mode::Read, pricerec::Length) &&
-               FileExists(cd + name))
+               NameTaken(cd + name))
         lost = true;
     }
     // A file that is not a whole number of records is told as one that cannot be read,

@@ -66,7 +66,7 @@ bool MonthFileRead(const std::string& local, const std::string& cd, const std::s
   RecordFile f;
   file.unread = false;
   if (!PriceFileOpen(local, cd, name, f)) {
-    file.unread = !name.empty() && FileExists(local + name);
+    file.unread = !name.empty() && NameTaken(local + name);
     return false;
   }
   // A file cut short or added to is told as one that cannot be read: its days are not
@@ -120,9 +120,10 @@ bool YearFileSwitch(YearFile& year, const std::string& local, const std::string&
       year.count = 0;
       year.unread = true;
     }
-  } else if (!cd.empty() && FileExists(cd + YearTotalsName(forYear))) {
-    // The data CD's copy could not be taken over: the year's totals are there but not
-    // had, and a file of the walk's own would hide them.
+  } else if (NameTaken(year.path) || (!cd.empty() && FileExists(cd + YearTotalsName(forYear)))) {
+    // A name taken by what is no file (a folder), or the data CD's copy that could not be
+    // taken over: the year's totals are there but not had, and a file of the walk's own
+    // would hide them.
     year.unread = true;
   } else if (create) {
     YearFileMake(year);

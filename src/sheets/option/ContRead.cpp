@@ -53,10 +53,10 @@ bool StrikeFileOpen(RecordFile& file, std::int64_t& records, const std::string& 
   if (name.empty() || !IsPlainFileName(strike)) return true;
   const std::string here = local + strike + "\\" + name;
   if (!file.open(nativePath(here), RecordFile::Mode::Read, pricerec::Length)) {
-    if (FileExists(here)) return false;
+    if (NameTaken(here)) return false;
     if (cd.empty()) return true;
     const std::string there = cd + strike + "\\" + name;
-    if (!file.open(nativePath(there), RecordFile::Mode::Read, pricerec::Length)) return !FileExists(there);
+    if (!file.open(nativePath(there), RecordFile::Mode::Read, pricerec::Length)) return !NameTaken(there);
   }
   if (PriceFileCount(file, records)) return true;
   file.close();

@@ -117,6 +117,8 @@ float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month
         if (!cd.empty()) cdFile = cd + name;
       }
     }
+    // A name taken by what is no file (a folder) is the file there and unread, not none.
+    if (!localFile.empty() && !FileExists(localFile) && NameTaken(localFile)) return unread(localFile);
     const std::string* use = !localFile.empty() && FileExists(localFile) ? &localFile
                              : !cdFile.empty() && FileExists(cdFile)    ? &cdFile
                                                                         : nullptr;

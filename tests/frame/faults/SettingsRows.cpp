@@ -14,6 +14,8 @@
 #include "windows/FormInit.h"
 #include "windows/FormInitCorp.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -198,7 +200,9 @@ std::vector<FaultAction> SettingsFaultRows() {
   rows.push_back(env);
   rows.push_back({"MenuEditorSave", MenuStore,
                   [](FaultRun& run) {
-                    Hold<FormMemo>(run);
+                    // As the menu's command opens it: an editor that could not read its
+                    // files says so and does not come up.
+                    ASSERT_TRUE(MemoLoadedOrTold(*Hold<FormMemo>(run)));
                     ClickItem(run, 0);
                     Click(run, "CommandMenu2_2");  // 記憶
                     ClickItem(run, 6);

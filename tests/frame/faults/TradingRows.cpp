@@ -308,6 +308,8 @@ std::vector<FaultAction> TradingFaultRows() {
                     Openers().Trading.BookShow(Folder(), 5, kAccount1, 2, sample::kDate);
                     auto* form = Opened<FormBook>(run);
                     ASSERT_NE(form, nullptr);
+                    // What the window says as it opens, before the keys below draw over it.
+                    if (SaysUnread(run)) ++run.toldElsewhere;
                     form->Run(KeyCodes.F1);
                     ASSERT_TRUE(form->PanelShown());
                     form->SetPanelBoxes(form->PanelDate(), QStringLiteral("1200000"), QStringLiteral("deposit"));

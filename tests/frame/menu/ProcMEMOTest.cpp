@@ -180,6 +180,7 @@ TEST_F(MenuEditor, DamagedFilesAreNamedAndNeverSavedOver) {
     const std::string whole = store->read(dir + kind.file);
     for (const RecordDamage& damage : RecordDamages(whole, kind.length, kind.parses)) {
       SCOPED_TRACE(std::string(kind.file) + ": " + damage.name);
+      store->write(dir + kind.file, whole);
       ProcMEMO m;
       ASSERT_TRUE(m.Load());
       m.ItemDelete();
