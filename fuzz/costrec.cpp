@@ -1,6 +1,8 @@
 // The cost history: one row decoded from any bytes, and the input as a product's
 // COST.DBF, loaded whole and asked for the row in force at the months it names.
 #include "FuzzSupport.h"
+#include "RecordFile.h"
+#include "calendar/TukiList.h"
 #include "master/DateCost.h"
 #include "settings/ProcINIT.h"
 
@@ -33,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const StoreStatus status = CostLoad("FUZZ", rows);
   // A file longer than any cost history is refused as damaged, never half read.
   if (in.size() / length > static_cast<std::size_t>(costrec::MaxRecords)) {
+    FUZZ_CHECK(status == StoreStatus::Failed && rows.empty());
+    return 0;
+  }
+  // A file that is not whole records, or holds one that is no record, is damaged: refused
+  // whole, never read as the records it has left.
+  if (!RecordsOf(std::string(in), static_cast<int>(length), CostRecParses).whole()) {
     FUZZ_CHECK(status == StoreStatus::Failed && rows.empty());
     return 0;
   }

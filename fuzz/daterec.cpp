@@ -1,6 +1,8 @@
 // The contract-month file: one record decoded from any bytes, and the input as a
 // product's DATE.DBF, loaded whole and searched the way the month lists search it.
 #include "FuzzSupport.h"
+#include "RecordFile.h"
+#include "calendar/TukiList.h"
 #include "master/DateCost.h"
 #include "settings/ProcINIT.h"
 
@@ -25,6 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const StoreStatus status = DateLoad("FUZZ", records);
   // A file longer than any product's months is refused as damaged, never half read.
   if (in.size() / length > static_cast<std::size_t>(daterec::MaxRecords)) {
+    FUZZ_CHECK(status == StoreStatus::Failed && records.empty());
+    return 0;
+  }
+  // A file that is not whole records, or holds one that is no record, is damaged: refused
+  // whole, never read as the records it has left.
+  if (!RecordsOf(std::string(in), static_cast<int>(length), DateRecParses).whole()) {
     FUZZ_CHECK(status == StoreStatus::Failed && records.empty());
     return 0;
   }

@@ -29,7 +29,7 @@ TEST(Frame, ShowsTheMdiAreaAndClosesCleanly) {
 // with status 0 when asked to close, without logging in.
 TEST(Program, StartsOnANewFolderWaitsForThePasswordAndClosesCleanly) {
   TempDir dir;
-  zano::test::writeFile(dir / "seed/DATA/INIT/INIT0000.DEF", "init");
+  zano::test::writeFile(dir / "seed/DATA/INIT/INIT0000.DEF", std::string(276, ' ') + "\r\n");  // one blank port
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");

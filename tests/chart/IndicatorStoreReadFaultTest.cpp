@@ -94,7 +94,7 @@ TEST_F(IndicatorStoreReadFaultTest, ASettingReadUnderAFaultIsNeverStored) {
           return p == days && ++reads == n ? c.fault : ReadFault::None;
         });
         frame = std::make_unique<test::ChildFrame>();
-        test::ScriptedMessages boxes({AnsOk});
+        test::ScriptedMessages boxes({AnsOk, AnsOk});
         QWidget* w = Open(scan);
         ASSERT_NE(w, nullptr);
         QWidget* panel = Panel(w);
@@ -108,9 +108,16 @@ TEST_F(IndicatorStoreReadFaultTest, ASettingReadUnderAFaultIsNeverStored) {
         if (faulted) {
           EXPECT_TRUE(test::readFile(days) == c.file) << "DAYS-000.DEF changed";
           EXPECT_TRUE(test::readFile(line) == lineShipped) << "LINE-000.DBF changed";
-          ASSERT_EQ(boxes.shown.size(), 1u);
-          EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("設定は前のままです")))
-              << boxes.shown[0].text.toStdString();
+          // A damaged file is named once in the run of the program, as it is first read; the
+          // save it stops says once that nothing changed.
+          ASSERT_GE(boxes.shown.size(), 1u);
+          const std::size_t named = boxes.shown.size() - 1;
+          ASSERT_LE(named, c.fault == ReadFault::None ? 1u : 0u);
+          if (named) {
+            EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("DAYS-000.DEF"))) << boxes.shown[0].text.toStdString();
+          }
+          EXPECT_TRUE(boxes.shown[named].text.contains(QStringLiteral("設定は前のままです")))
+              << boxes.shown[named].text.toStdString();
         } else {
           EXPECT_TRUE(boxes.shown.empty());
           EXPECT_TRUE(test::readFile(line) != lineShipped) << "LINE-000.DBF not stored";
