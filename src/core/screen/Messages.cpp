@@ -98,7 +98,11 @@ std::string MessageRecord(const char* file, int n, bool* unread) {
   };
   RecordFile f;
   if (!f.open(nativePath(file), RecordFile::Mode::Read, kMessageRecordLength))
-    return FileExists(file) ? kept() : std::string();
+    return NameTaken(file) ? kept() : std::string();
+  // The program only reads its message files: the whole records of one cut short or added
+  // to are still its messages, but the user hears once that the file is damaged, since
+  // what it lost is shown as no message.
+  if (!f.whole()) ReportDamagedFile(file);
   std::string record;
   const IoStatus status = f.read(n, record);
   if (status == IoStatus::Failed) return kept();

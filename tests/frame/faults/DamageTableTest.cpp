@@ -156,9 +156,6 @@ struct KnownGap {
   const char* why;
 };
 const KnownGap kKnownGaps[] = {
-    {"MSG.DEF", false, "the message files' own reader takes a cut record as no message"},
-    {"FUN.DEF", false, "the message files' own reader takes a cut record as no message"},
-    {"CHK.DEF", false, "the message files' own reader takes a cut record as no message"},
     {"DATA/LINE-###.DEF", true, "a named pattern's text file in a folder's place reads as no pattern"},
     {"DATA/SIGN-###.DEF", true, "a named signal's text file in a folder's place reads as no signal"},
     {"HOST/INFO/*/########.###", true, "a news item's text in a folder's place is passed over by the list"},
