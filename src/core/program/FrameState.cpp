@@ -44,11 +44,8 @@ void OpenKept(RecordFile& file, const std::string& systemName, int length) {
 // The host list as it stands, judged once when it is opened; damage is told once.
 RecordsState ConvJudged(const RecordFile& file, const std::string& systemName) {
   const std::filesystem::path path = nativePath(systemName);
-  // A record is a host line ending in CR LF, or an empty place (all blanks) between hosts.
-  RecordsState state = ReadRecords(path, convrec::Length, [](std::string_view rec) {
-                         return rec.substr(convrec::LineEnd) == "\r\n" ||
-                                rec.find_first_not_of(' ') == std::string_view::npos;
-                       }).state;
+  // A record is a host line ending in CR LF, or an empty place between hosts.
+  RecordsState state = ReadRecords(path, convrec::Length, LineOrEmptyRecord).state;
   if (!file.isOpen() && state < RecordsState::Damaged) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec) || (ec && ec != std::errc::no_such_file_or_directory))

@@ -130,9 +130,7 @@ bool CodeFileOpen() {
 }
 
 bool CodeRecParses(std::string_view rec) {
-  // A product line ends in CR LF; an empty place may also be blanks through to its end.
-  return rec.size() == static_cast<std::size_t>(kCodeRecLen) &&
-         (rec.substr(coderec::LineEnd) == "\r\n" || rec.find_first_not_of(' ') == std::string_view::npos);
+  return rec.size() == static_cast<std::size_t>(kCodeRecLen) && LineOrEmptyRecord(rec);
 }
 
 bool CodeFileWritable() {

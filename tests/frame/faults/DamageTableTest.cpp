@@ -247,13 +247,6 @@ bool SaysSo(const QWidget* w) {
   return false;
 }
 
-// What the next start does to the folder's files before the first window reads them.
-void NextStart() {
-  FinishAsNextStart();
-  InitCopiesRestore();
-  BrokerBackup();
-}
-
 std::string Relative(const fs::path& root, const std::string& absolute) {
   std::error_code ec;
   const fs::path r = fs::relative(fs::path(absolute), fs::weakly_canonical(root, ec), ec);
@@ -310,13 +303,11 @@ Outcome RunDamaged(const FaultAction& row, const std::string& damaged, int lengt
   out.unread = out.unread || (row.saysUnread && row.saysUnread(run)) || SaysSo(run.window());
   for (const MessageRequest& m : run.shown) out.boxes.push_back(m.text);
   out.toldElsewhere = run.toldElsewhere;
-  // The user closes what the action opened (answering each box with its default) and the
-  // program ends; the next start does what it does before anything reads the folder.
-  run.answers.clear();
-  for (QMdiSubWindow* sub : run.frame().area()->subWindowList()) sub->close();
-  run.held.reset();
-  ChildFrame::Settle();
-  NextStart();
+  // The user closes what the action opened and the program ends; the next start does what
+  // it does before anything reads the folder.
+  EndRun(run);
+  InitCopiesRestore();
+  BrokerBackup();
   out.files = Snapshot(run.root());
   out.damagedIsFolder = !damaged.empty() && fs::is_directory(target);
   return out;

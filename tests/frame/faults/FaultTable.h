@@ -98,6 +98,9 @@ using Files = std::map<std::string, std::string>;
 Files Snapshot(const std::filesystem::path& root);
 // What the next start does to the folder before anything reads it.
 void FinishAsNextStart();
+// The user closes what the run opened (each box answered with its default) and the program
+// ends; the next start finishes what a save left.
+void EndRun(FaultRun& run);
 // The boxes of a run that a run without the fault did not show.
 int ExtraBoxes(const std::vector<QString>& boxes, std::vector<QString> baseline);
 // Every row of every area.

@@ -183,13 +183,7 @@ Outcome RunOnce(const FaultAction& row, long nth, FileFault fault, Files* old = 
   if (row.saysUnread) out.unread = row.saysUnread(run);
   for (std::size_t i = before; i < run.shown.size(); ++i) out.boxes.push_back(run.shown[i].text);
   out.toldElsewhere = run.toldElsewhere;
-  // The user closes what the action opened and the program ends; the next start finishes
-  // what a save left.
-  run.answers.clear();
-  for (QMdiSubWindow* sub : run.frame().area()->subWindowList()) sub->close();
-  run.held.reset();
-  ChildFrame::Settle();
-  FinishAsNextStart();
+  EndRun(run);
   out.files = Snapshot(run.root());
   return out;
 }
@@ -213,6 +207,14 @@ std::string Describe(const Files& now, const Files& old, const Files& neu) {
 }
 
 }  // namespace
+
+void EndRun(FaultRun& run) {
+  run.answers.clear();
+  for (QMdiSubWindow* sub : run.frame().area()->subWindowList()) sub->close();
+  run.held.reset();
+  ChildFrame::Settle();
+  FinishAsNextStart();
+}
 
 int ExtraBoxes(const std::vector<QString>& boxes, std::vector<QString> baseline) {
   int extra = 0;

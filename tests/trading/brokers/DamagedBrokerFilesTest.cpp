@@ -7,6 +7,7 @@
 #include "brokers/ProcCALCMODE.h"
 
 #include "CalcFixture.h"
+#include "RecordDamage.h"
 #include "ChildFrame.h"
 #include "files/TradeFiles.h"
 #include "program/Openers.h"
@@ -29,16 +30,8 @@ namespace fs = std::filesystem;
 
 constexpr int kDate = 20250303;
 
-struct Damage {
-  const char* what;
-  std::function<std::string(std::string, int length)> apply;
-};
-const Damage kDamages[] = {
-    {"final LF cut", [](std::string b, int) { return b.substr(0, b.size() - 1); }},
-    {"cut by 7 bytes", [](std::string b, int) { return b.substr(0, b.size() - 7); }},
-    {"cut mid-record", [](std::string b, int len) { return b.substr(0, b.size() - static_cast<std::size_t>(len / 2)); }},
-    {"partial record added", [](std::string b, int) { return b + "NEWB  "; }},
-};
+using Damage = TailDamage;
+const auto& kDamages = kTailDamages;
 
 class DamagedBrokerFilesTest : public CalcFixture {
  protected:

@@ -3,6 +3,7 @@
 // none of it as fact, and no save through the program's own routines writes over them.
 #include "../book/BookFixture.h"
 #include "ChildFrame.h"
+#include "RecordDamage.h"
 #include "book/FormBook.h"
 #include "book/BookTable.h"
 #include "brokers/ProcCALC.h"
@@ -29,18 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One way a file's bytes come to be no whole number of records, or to hold one that does
-// not read.
-struct Damage {
-  const char* what;
-  std::function<std::string(std::string, int length)> apply;
-};
-const Damage kDamages[] = {
-    {"final LF cut", [](std::string b, int) { return b.substr(0, b.size() - 1); }},
-    {"cut by 7 bytes", [](std::string b, int) { return b.substr(0, b.size() - 7); }},
-    {"cut mid-record", [](std::string b, int len) { return b.substr(0, b.size() - static_cast<std::size_t>(len / 2)); }},
-    {"partial record added", [](std::string b, int) { return b + "2007,3"; }},
-};
+using Damage = TailDamage;
+const auto& kDamages = kTailDamages;
 
 class DamagedAccountFilesTest : public BookFixture {
  protected:
