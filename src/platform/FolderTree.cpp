@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,51 @@ int OpenDirAt(int at, const char* name) {
   return sys::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// A name made absolute against the working folder, as it is spelt ("." parts left out,
+// ".." kept: a name below that begins with the same spelling was reached the same way).
+std::vector<std::string> Spelt(const fs::path& name) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(name.empty() ? fs::path(".") : name, ec);
+  std::vector<std::string> parts;
+  if (ec) return parts;
+  for (std::string& p : Parts(absolute))
+    if (p != ".") parts.push_back(std::move(p));
+  return parts;
+}
+
+bool& Lexical() {
+  static bool lexical = false;
+  return lexical;
+}
+
 }  // namespace
+
+int OpenRegularAt(int folder, const std::string& name, int flags, Fd& fd, struct stat& st) {
+  fd.reset();
+  const bool create = (flags & O_CREAT) != 0;
+  flags &= ~(O_CREAT | O_EXCL | O_TRUNC);
+  struct stat seen {};
+  if (::fstatat(folder, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT || !create) return errno;
+    // Nothing stood there: the file is made here, and whatever is put in its place
+    // meanwhile is refused rather than opened.
+    Fd made(sys::openat(folder, name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (made.get() < 0) return errno == EEXIST ? ESTALE : errno;
+    if (::fstat(made.get(), &st) != 0) return errno;
+    fd = std::move(made);
+    return 0;
+  }
+  if (!S_ISREG(seen.st_mode)) return EISDIR;
+  if (seen.st_nlink != 1) return EMLINK;
+  Fd opened(sys::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (opened.get() < 0) return errno;
+  if (::fstat(opened.get(), &st) != 0) return errno;
+  if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino || !S_ISREG(st.st_mode) || st.st_nlink != 1) return ESTALE;
+  fd = std::move(opened);
+  return 0;
+}
+
+bool FolderTree::SetLexicalContainment(bool lexical) { return std::exchange(Lexical(), lexical); }
 
 std::vector<std::string> FolderNames(int folder, bool foldersOnly) {
   std::vector<std::string> names;
@@ -60,19 +105,40 @@ void Fd::reset() {
 FolderTree::FolderTree(const fs::path& top)
     : top_(sys::open(top.empty() ? "." : top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
   if (!isOpen()) return;
+  given_ = Spelt(top);
   std::error_code ec;
-  const fs::path absolute = fs::absolute(top.empty() ? fs::path(".") : top, ec);
-  if (!ec) {
-    for (std::string& p : Parts(absolute)) {
-      if (p == "..") {
-        given_.clear();
-        break;
-      }
-      if (p != ".") given_.push_back(std::move(p));
-    }
-  }
-  const fs::path real = fs::canonical(absolute, ec);
+  const fs::path real = fs::canonical(fs::absolute(top.empty() ? fs::path(".") : top, ec), ec);
   if (!ec) real_ = Parts(real);
+}
+
+int FolderTree::subtree(const fs::path& folder, FolderTree& sub, Links links) const {
+  sub = FolderTree();
+  if (!isOpen()) return EBADF;
+  const fs::path name = folder.empty() ? fs::path(".") : folder;
+  std::vector<std::string> parts;
+  if (!below(name, parts)) return EXDEV;
+  if (Lexical()) {
+    sub = FolderTree(name);
+    return sub.isOpen() ? 0 : ENOENT;
+  }
+  Place place;
+  std::vector<std::string> trail;
+  if (const int error = walk(std::move(parts), place, true, links, &trail); error != 0) return error;
+  if (!place.name.empty()) {
+    Fd opened(OpenDirAt(place.folder.get(), place.name.c_str()));
+    if (opened.get() < 0) return errno;
+    place.folder = std::move(opened);
+    trail.push_back(std::move(place.name));
+  }
+  sub.top_ = std::move(place.folder);
+  // Names below the folder may be spelt as the caller spelt it or as it stands in this
+  // tree, the kernel's own spelling of it.
+  sub.given_ = Spelt(name);
+  if (!real_.empty()) {
+    sub.real_ = real_;
+    sub.real_.insert(sub.real_.end(), trail.begin(), trail.end());
+  }
+  return 0;
 }
 
 bool FolderTree::below(const fs::path& file, std::vector<std::string>& parts) const {
@@ -100,8 +166,11 @@ bool FolderTree::below(const fs::path& file, std::vector<std::string>& parts) co
   return false;
 }
 
-int FolderTree::walk(std::vector<std::string> parts, Place& place, bool followLast, Links links) const {
+int FolderTree::walk(std::vector<std::string> parts, Place& place, bool followLast, Links links,
+                     std::vector<std::string>* trail) const {
   if (!isOpen()) return EBADF;
+  // The names of chain's folders below the top.
+  std::vector<std::string> names;
   // The folders from the top down to where the walk stands; ".." goes back up this
   // chain, never through the kernel's own "..", so a folder moved meanwhile cannot
   // lead above the top.
@@ -118,17 +187,20 @@ int FolderTree::walk(std::vector<std::string> parts, Place& place, bool followLa
     if (part == "..") {
       if (chain.size() == 1) return EXDEV;
       chain.pop_back();
+      names.pop_back();
       continue;
     }
     const bool last = left.empty();
     if (last && !followLast) {
       place = {std::move(chain.back()), std::move(part)};
+      if (trail) *trail = std::move(names);
       return 0;
     }
     struct stat st {};
     if (::fstatat(chain.back().get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT && last) {
         place = {std::move(chain.back()), std::move(part)};
+        if (trail) *trail = std::move(names);
         return 0;
       }
       return errno;
@@ -147,6 +219,7 @@ int FolderTree::walk(std::vector<std::string> parts, Place& place, bool followLa
         // then from the top's own descriptor.
         if (!below(target, more)) return EXDEV;
         chain.erase(chain.begin() + 1, chain.end());
+        names.clear();
       } else {
         more = Parts(target);
       }
@@ -155,6 +228,7 @@ int FolderTree::walk(std::vector<std::string> parts, Place& place, bool followLa
     }
     if (last) {
       place = {std::move(chain.back()), std::move(part)};
+      if (trail) *trail = std::move(names);
       return 0;
     }
     if (!S_ISDIR(st.st_mode)) return ENOTDIR;
@@ -162,9 +236,11 @@ int FolderTree::walk(std::vector<std::string> parts, Place& place, bool followLa
     // A link put in the folder's place since it was looked at is refused here (ELOOP).
     if (next.get() < 0) return errno;
     chain.push_back(std::move(next));
+    names.push_back(std::move(part));
   }
   // The name ends at a folder ("." or ".."): no part to act on.
   place = {std::move(chain.back()), std::string()};
+  if (trail) *trail = std::move(names);
   return 0;
 }
 
@@ -174,19 +250,6 @@ int FolderTree::locate(const fs::path& file, Place& place, bool followLast, Link
   const int error = walk(std::move(parts), place, followLast, links);
   if (error == 0 && place.name.empty()) return EISDIR;
   return error;
-}
-
-int FolderTree::openFolder(const std::vector<std::string>& parts, Fd& folder, Links links) const {
-  Place place;
-  if (const int error = walk(parts, place, true, links); error != 0) return error;
-  if (place.name.empty()) {
-    folder = std::move(place.folder);
-    return 0;
-  }
-  Fd opened(OpenDirAt(place.folder.get(), place.name.c_str()));
-  if (opened.get() < 0) return errno;
-  folder = std::move(opened);
-  return 0;
 }
 
 }  // namespace zano

@@ -7,6 +7,7 @@
 // and the act are one step.
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,17 @@ class Fd {
 // `foldersOnly`, those that may be folders (the kind the listing gives, never followed).
 std::vector<std::string> FolderNames(int folder, bool foldersOnly = false);
 
+// Opens the file `name` of `folder` only as what it was seen to be: what stands there is
+// looked at first, never through a link, and opened only when it is a regular file with
+// no other name (a hard link would let a write reach a file elsewhere), without blocking
+// (a FIFO put there meanwhile cannot hold the program) and again not through a link; the
+// file opened must be the one looked at. `flags` are the opening's (O_RDONLY, O_WRONLY,
+// O_RDWR, and O_CREAT to make a missing file). 0, with the file's status in `st`, or the
+// errno: ENOENT, EISDIR for anything that is no regular file (a folder, a link, a FIFO, a
+// device, a socket), EMLINK for a file of several names, ESTALE when the name changed
+// between the look and the opening.
+int OpenRegularAt(int folder, const std::string& name, int flags, Fd& fd, struct stat& st);
+
 class FolderTree {
  public:
   // Which links a walk may take.
@@ -48,16 +60,25 @@ class FolderTree {
     None,     // every link is refused (ELOOP)
   };
 
+  FolderTree() = default;  // none: isOpen() is false
   // Opens `top`, a folder (as the kernel reaches it: the top itself is trusted).
   explicit FolderTree(const std::filesystem::path& top);
+  FolderTree(FolderTree&&) = default;
+  FolderTree& operator=(FolderTree&&) = default;
   bool isOpen() const { return top_.get() >= 0; }
   int fd() const { return top_.get(); }
 
-  // The parts of `file` below the top: `file`, made absolute against the working folder
-  // but not resolved, begins with the top's path as it was given or as the kernel
-  // reaches it. False for any other name. The parts may still hold "." and "..", which
-  // a walk takes as the kernel would, never above the top.
-  bool below(const std::filesystem::path& file, std::vector<std::string>& parts) const;
+  // Whether the folder `folder` names lies in this tree: the one decision of "inside".
+  // The name is walked from the top's descriptor as locate walks it ("." and ".." as they
+  // lead, never above the top; a link followed only where its target stays inside), so a
+  // spelling that merely begins like the top ("top/../elsewhere") is not inside. 0 and
+  // `sub`, the folder as a tree of its own (its names spelt from the top's), or the errno
+  // of why not: EXDEV for a folder outside, ENOENT or ENOTDIR for one missing.
+  int subtree(const std::filesystem::path& folder, FolderTree& sub, Links links = Links::Beneath) const;
+
+  // For tests: makes subtree decide by spelling alone and open the folder as the kernel
+  // reaches it, as a check that compares names would. The old switch is returned.
+  static bool SetLexicalContainment(bool lexical);
 
   // Where a name stands: the folder that holds its last part, open, and that part.
   struct Place {
@@ -72,14 +93,20 @@ class FolderTree {
   // "." or "..". A missing last part is no error: the place says where it would be.
   int locate(const std::filesystem::path& file, Place& place, bool followLast = false,
              Links links = Links::Beneath) const;
-  // Opens the folder `parts` name below the top; 0 or the errno of why not.
-  int openFolder(const std::vector<std::string>& parts, Fd& folder, Links links = Links::Beneath) const;
 
  private:
-  int walk(std::vector<std::string> parts, Place& place, bool followLast, Links links) const;
+  // The parts of `file` below the top: `file`, made absolute against the working folder
+  // but not resolved, begins with the top's path as it was given or as the kernel
+  // reaches it. False for any other name. The parts may still hold "." and "..", which
+  // a walk takes as the kernel would, never above the top.
+  bool below(const std::filesystem::path& file, std::vector<std::string>& parts) const;
+  // `trail` (when given) gets the names of the folders walked into below the top, links
+  // and ".." taken: where the place's folder stands in the tree.
+  int walk(std::vector<std::string> parts, Place& place, bool followLast, Links links,
+           std::vector<std::string>* trail = nullptr) const;
 
   Fd top_;
-  std::vector<std::string> given_;  // the top as given, made absolute; empty when it holds ".."
+  std::vector<std::string> given_;  // the top as given, made absolute
   std::vector<std::string> real_;   // the top as the kernel reaches it
 };
 

@@ -58,6 +58,24 @@ void writeFile(const fs::path& file, const std::string& bytes) {
   out << bytes;
 }
 
+namespace {
+std::string& HeldCase() {
+  static std::string what;
+  return what;
+}
+}  // namespace
+
+TimeLimit::TimeLimit(const std::string& what, unsigned seconds) {
+  HeldCase() = "held for " + std::to_string(seconds) + " seconds: " + what + "\n";
+  std::signal(SIGALRM, [](int) {
+    [[maybe_unused]] const ssize_t n = ::write(2, HeldCase().data(), HeldCase().size());
+    ::_exit(3);
+  });
+  ::alarm(seconds);
+}
+
+TimeLimit::~TimeLimit() { ::alarm(0); }
+
 ScopedCurrentDir::ScopedCurrentDir(const fs::path& dir) : old_(fs::current_path()) {
   fs::current_path(dir);
 }

@@ -34,6 +34,17 @@ std::map<std::string, std::string> filesUnder(const std::filesystem::path& folde
 
 // Makes a folder the current folder (the program folder, as the program runs in it)
 // for the life of the object.
+// Ends the test binary, naming `what`, when the scope lasts longer than `seconds`: for a
+// step that a FIFO or a device in a file's place could hold forever, so that the hang
+// fails at once with its case rather than at CI's own limit.
+class TimeLimit {
+ public:
+  explicit TimeLimit(const std::string& what, unsigned seconds = 20);
+  ~TimeLimit();
+  TimeLimit(const TimeLimit&) = delete;
+  TimeLimit& operator=(const TimeLimit&) = delete;
+};
+
 class ScopedCurrentDir {
  public:
   explicit ScopedCurrentDir(const std::filesystem::path& dir);

@@ -342,8 +342,9 @@ void SaveListsSetAsideTell() {
   QString names;
   for (const fs::path& list : lists) names += QStringLiteral("\n") + cp932ToQString(systemName(list));
   tellUser(QStringLiteral("ザノ"),
-           QStringLiteral("次の保存記録は、そのフォルダの外のファイルを指しているか、このプログラムが書かない行か"
-                          "実行できない手順を含むため、実行を止めました（名前の末尾に「.BAD」を付けて残しています）。"
+           QStringLiteral("次の保存記録は、普通のファイルでないか、保存が書く大きさを超えているか、そのフォルダの外の"
+                          "ファイルを指しているか、このプログラムが書かない行か実行できない手順を含むため、実行を"
+                          "止めました（名前の末尾に「.BAD」を付けて残しています）。"
                           "そのフォルダの外のファイルは変更していません。") +
                names,
            MbExclamation);

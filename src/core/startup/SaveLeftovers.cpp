@@ -55,11 +55,9 @@ int SweepSaveFolders(const FolderTree& program) {
   const Environment& e = Env();
   Sweep sweep;
   auto add = [&](const std::string& name, int depth) {
-    std::vector<std::string> parts;
-    Fd folder;
-    if (program.below(nativePath(name.empty() ? "." : name), parts) &&
-        program.openFolder(parts, folder, FolderTree::Links::None) == 0)
-      sweep(folder, depth);
+    FolderTree folder;
+    if (program.subtree(nativePath(name.empty() ? "." : name), folder, FolderTree::Links::None) == 0)
+      sweep(Fd(::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0)), depth);
   };
   add(".", 0);
   add(e.DataDir, 0);
@@ -84,16 +82,15 @@ bool MasterSaveFinish() { return CodeSaveFinish(ProgramSaveList()) && CodeSaveFi
 int SaveLeftoversRemove() {
   // A save that had written its list is finished first: its temporaries are the new
   // files, not leftovers.
-  const FolderTree program(".");
   // One that an older build left in DataDir names files of the program folder, which is
-  // where it may act: never in a folder the settings name.
-  std::vector<std::string> parts;
-  const fs::path old = nativePath(Env().DataDir + "SAVE.LST");
-  if (program.below(old, parts) && parts.size() > 1) SaveListRecover(old, fs::path("."));
+  // where it may act; a DataDir outside the program folder holds no list of this one's
+  // (SaveListRecover leaves it alone).
+  SaveListRecover(nativePath(Env().DataDir + "SAVE.LST"), fs::path("."));
   SaveListRecover(nativePath(ProgramSaveList()));
   SaveListRecover(nativePath(PatternSaveList()));
   SaveListRecover(nativePath(MenuSaveList()));
   // A program folder at a file system's root would take the sweep through the system.
+  const FolderTree program(".");
   std::error_code ec;
   if (!program.isOpen() || fs::canonical(fs::current_path(ec), ec) == fs::path("/")) return 0;
   return SweepSaveFolders(program);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <charconv>
 #include <fcntl.h>
+#include <optional>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -75,14 +76,15 @@ int SaveFileAt(const FolderTree::Place& at, bool& exists, struct stat& st) {
   return 0;
 }
 
-// Writes a patch at its place, flushed: 0 or the errno. A patch lies within its file or
-// right at its end: one that would leave a hole names no record of the file.
+// Writes a patch at its place, flushed: 0 or the errno. The file is looked at before it
+// is opened and must be a regular file of one name (OpenRegularAt): a patch never opens
+// a device or a FIFO, and never writes through a hard link into a file elsewhere. A
+// patch lies within its file or right at its end: one that would leave a hole names no
+// record of the file.
 int PatchAt(const FolderTree::Place& at, std::int64_t offset, std::string_view bytes) {
-  const Fd fd(sys::openat(at.folder.get(), at.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) return errno;
+  Fd fd;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return errno;
-  if (!S_ISREG(st.st_mode)) return EISDIR;
+  if (const int error = OpenRegularAt(at.folder.get(), at.name, O_WRONLY, fd, st); error != 0) return error;
   if (offset < 0 || offset > st.st_size ||
       static_cast<std::uint64_t>(offset) + bytes.size() > static_cast<std::uint64_t>(INT64_MAX))
     return EFBIG;
@@ -94,32 +96,59 @@ int PatchAt(const FolderTree::Place& at, std::int64_t offset, std::string_view b
 void SyncFolder(int folder) {
   if (folder >= 0) sys::fsync(folder);
 }
-void SyncFolder(const fs::path& folder) {
-  const Fd fd(sys::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  SyncFolder(fd.get());
+
+// Makes `name` in `folder` anew for writing: whatever a dead process of this number left
+// under the name goes first (never a folder), and the file is made exclusively, so
+// nothing put there meanwhile (a link, a FIFO, a device) is opened.
+int CreateAt(int folder, const std::string& name, Fd& fd) {
+  if (sys::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) return errno;
+  fd = Fd(sys::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  return fd.get() < 0 ? errno : 0;
 }
 
-// Holds the list's lock (the list's name with ".LCK") for its life: two processes never
-// commit or finish a list at once.
+// Holds the list's lock (the list's name with ".LCK", beside it) for its life: two
+// processes never commit or finish a list at once. The lock is a file of the program's
+// like the list: anything else standing under its name is never opened.
 class Lock {
  public:
-  explicit Lock(fs::path list) {
-    list.replace_extension(".LCK");
-    fd_ = sys::open(list.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) fd_ = sys::open(list.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ >= 0)
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  Lock(int folder, const std::string& list) {
+    const std::string name = fs::path(list).replace_extension(".LCK").string();
+    struct stat st {};
+    error_ = OpenRegularAt(folder, name, O_RDWR | O_CREAT, fd_, st);
+    // A folder nobody may write in holds no save to be made or finished there.
+    if (error_ == EACCES || error_ == EROFS) error_ = OpenRegularAt(folder, name, O_RDONLY, fd_, st);
+    if (error_ == 0)
+      while (::flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) {
       }
   }
-  ~Lock() {
-    if (fd_ >= 0) sys::close(fd_);
-  }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
+  // 0 when held; EISDIR or EMLINK when something else stands under the lock's name.
+  int error() const { return error_; }
 
  private:
-  int fd_ = -1;
+  Fd fd_;
+  int error_ = 0;
 };
+
+// `name` resolved beneath the program folder (the working folder), the one tree the
+// program's lists stand and act in: 0, or EXDEV for a folder the settings place outside
+// it, or why it could not be resolved.
+int ProgramFolder(const fs::path& name, FolderTree& folder) {
+  const FolderTree program(".");
+  if (!program.isOpen()) return EBADF;
+  return program.subtree(name, folder);
+}
+
+// Writes the list whole under its name in its folder, flushed: through a temporary of its
+// own renamed over the name, so a crash leaves the old state or the whole list.
+bool WriteListAt(int folder, const std::string& name, const std::string& text) {
+  const std::string temp = saveTempName(name);
+  Fd fd;
+  bool ok = CreateAt(folder, temp, fd) == 0 && writeAll(fd.get(), text, 0) && sys::fsync(fd.get()) == 0;
+  if (fd.get() >= 0) ok = sys::close(fd.release()) == 0 && ok;
+  ok = ok && sys::renameat(folder, temp.c_str(), folder, name.c_str()) == 0 && sys::fsync(folder) == 0;
+  if (!ok) sys::unlinkat(folder, temp.c_str(), 0);
+  return ok;
+}
 
 std::vector<fs::path>& SetAside() {
   static std::vector<fs::path> lists;
@@ -188,12 +217,23 @@ void SaveList::patch(const fs::path& file, std::int64_t offset, std::string byte
 void SaveList::remove(const fs::path& file) { changes_.push_back({'D', file, {}, 0, {}}); }
 
 SaveListStatus SaveList::commit(const Patcher& patcher) {
-  const Lock lock(list_);
   // Every file is placed beneath the list's folder before anything is written, and each
   // act goes through the folder it was placed in: a save that reaches out of the list's
-  // folder could never be finished from its list.
-  const FolderTree tree(list_.parent_path());
+  // folder could never be finished from its list. The list stands only in the program
+  // folder: a folder the settings place outside it keeps what they say it holds, but its
+  // files are saved there one after the other, as saves of one file each, with no list
+  // that another program folder sharing it could take for its own.
+  FolderTree tree;
+  const int placed = ProgramFolder(list_.parent_path(), tree);
+  const bool listed = placed == 0;
+  if (placed == EXDEV) tree = FolderTree(list_.parent_path());
   if (!tree.isOpen()) return SaveListStatus::Failed;
+  const std::string name = list_.filename().string();
+  std::optional<Lock> lock;
+  if (listed) {
+    lock.emplace(tree.fd(), name);
+    if (lock->error() != 0 && lock->error() != EACCES && lock->error() != EROFS) return SaveListStatus::Failed;
+  }
   std::vector<FolderTree::Place> places(changes_.size());
   for (std::size_t i = 0; i < changes_.size(); ++i)
     if (tree.locate(changes_[i].file, places[i], changes_[i].what == 'P') != 0) return SaveListStatus::Failed;
@@ -208,13 +248,15 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
     const FolderTree::Place& at = places[i];
     bool exists = false;
     struct stat st {};
-    ok = SaveFileAt(at, exists, st) == 0 && (c.what != 'P' || (exists && c.offset >= 0 && c.offset <= st.st_size));
+    // A patch writes into the file itself: one of several names would change them all.
+    ok = SaveFileAt(at, exists, st) == 0 &&
+         (c.what != 'P' || (exists && st.st_nlink == 1 && c.offset >= 0 && c.offset <= st.st_size));
     if (!ok || c.what != 'R') continue;
     temps[i] = saveTempName(at.name);
     c.temp = c.file.parent_path() / temps[i];
-    const Fd fd(sys::openat(at.folder.get(), temps[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    ok = fd.get() >= 0 && (!exists || ::fchmod(fd.get(), st.st_mode & 07777) == 0) && writeAll(fd.get(), c.bytes, 0) &&
-         sys::fsync(fd.get()) == 0;
+    Fd fd;
+    ok = CreateAt(at.folder.get(), temps[i], fd) == 0 && (!exists || ::fchmod(fd.get(), st.st_mode & 07777) == 0) &&
+         writeAll(fd.get(), c.bytes, 0) && sys::fsync(fd.get()) == 0;
   }
   if (!ok) {
     dropTemps();
@@ -222,25 +264,27 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
   }
   Stop();
 
-  std::string text;
-  for (const Change& c : changes_) {
-    if (c.what == 'R')
-      text += "R " + Hex(c.temp.native()) + " " + Hex(c.file.native()) + "\n";
-    else if (c.what == 'D')
-      text += "D " + Hex(c.file.native()) + "\n";
-    else
-      text += "P " + Hex(c.file.native()) + " " + std::to_string(c.offset) + " " + Hex(c.bytes) + "\n";
+  if (listed) {
+    std::string text;
+    for (const Change& c : changes_) {
+      if (c.what == 'R')
+        text += "R " + Hex(c.temp.native()) + " " + Hex(c.file.native()) + "\n";
+      else if (c.what == 'D')
+        text += "D " + Hex(c.file.native()) + "\n";
+      else
+        text += "P " + Hex(c.file.native()) + " " + std::to_string(c.offset) + " " + Hex(c.bytes) + "\n";
+    }
+    // A list past the size a finished list may have would be set aside unread.
+    if (text.size() > kSaveListMostBytes || !WriteListAt(tree.fd(), name, text)) {
+      // The list may stand although its save failed (only the folder's flush did): left
+      // there, the next start would carry out its patches without the files whose
+      // temporaries go now, half of the save.
+      sys::unlinkat(tree.fd(), name.c_str(), 0);
+      dropTemps();
+      return SaveListStatus::Failed;
+    }
+    Stop();
   }
-  if (!replaceFile(list_, text)) {
-    // The list may stand although its save failed (only the folder's flush did): left
-    // there, the next start would carry out its patches without the files whose
-    // temporaries go now, half of the save.
-    std::error_code ec;
-    sys::remove(list_, ec);
-    dropTemps();
-    return SaveListStatus::Failed;
-  }
-  Stop();
 
   bool done = true;
   for (std::size_t i = 0; i < changes_.size(); ++i) {
@@ -258,11 +302,15 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
     }
     Stop();
   }
+  if (!listed) {
+    // Without a list nothing finishes what is left: the temporaries of renames that failed go.
+    if (!done) dropTemps();
+    return done ? SaveListStatus::Ok : SaveListStatus::Failed;
+  }
   if (!done) return SaveListStatus::Incomplete;
-  std::error_code ec;
   // A list that stays would be carried out again, over whatever is saved after it: the
   // save is not finished until the list is gone.
-  if (!sys::remove(list_, ec) && ec) return SaveListStatus::Incomplete;
+  if (sys::unlinkat(tree.fd(), name.c_str(), 0) != 0 && errno != ENOENT) return SaveListStatus::Incomplete;
   SyncFolder(tree.fd());  // the list's own folder
   return SaveListStatus::Ok;
 }
@@ -300,6 +348,9 @@ int Carry(const FolderTree& tree, const Step& step) {
   if (source == ENOENT) return target ? 0 : ENOENT;
   if (source != 0) return source;
   if (!S_ISREG(st.st_mode)) return EISDIR;
+  // A save's temporary has its one name: one that shares its file with a name elsewhere
+  // would make the saved file that other file too.
+  if (st.st_nlink != 1) return EMLINK;
   if (sys::renameat(at.folder.get(), at.name.c_str(), to.folder.get(), to.name.c_str()) != 0) return errno;
   SyncFolder(to.folder.get());
   return 0;
@@ -327,33 +378,49 @@ bool LeadsOut(const FolderTree& tree, const fs::path& file, bool follow) {
 
 bool SaveListRecover(const fs::path& list, const fs::path& treeFolder, bool* setAside) {
   if (setAside) *setAside = false;
+  // Every reader of the files a list names asks first: when nothing stands under the
+  // name (looked at, never followed), there is nothing to finish.
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(list, ec))) return true;
-  const Lock lock(list);
-  const FolderTree tree(treeFolder.empty() ? list.parent_path() : treeFolder);
+  if (fs::symlink_status(list, ec).type() == fs::file_type::not_found) return true;
+  // A list is finished only where the program's lists stand: in the program folder. One
+  // in a folder the settings place outside it (another program folder's own list among
+  // them) is none of this program's, and is neither opened, locked, moved nor removed.
+  FolderTree folder;
+  if (const int placed = ProgramFolder(list.parent_path(), folder); placed != 0) return !Passing(placed);
+  const std::string name = list.filename().string();
+  struct stat seen {};
+  if (::fstatat(folder.fd(), name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  FolderTree tree;
+  if (const int placed = ProgramFolder(treeFolder.empty() ? list.parent_path() : treeFolder, tree); placed != 0)
+    return !Passing(placed);
+  const Lock lock(folder.fd(), name);
+  // Anything but a regular file of one name under the list's or its lock's name (a link,
+  // a folder, a FIFO, a device) is none of the program's: set aside unopened. So is a
+  // list longer than any a save writes.
+  bool foreign = lock.error() == EISDIR || lock.error() == EMLINK;
   std::string text;
-  bool foreign = false;
-  {
-    // A list is a file of its folder: a link in its place is none of this program's.
-    const Fd fd(sys::open(list.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.get() < 0 && errno == ENOENT) return true;  // finished by another process meanwhile
-    foreign = fd.get() < 0 && errno == ELOOP;
-    if (fd.get() < 0 && !foreign) return false;
+  if (!foreign) {
+    Fd fd;
+    struct stat st {};
+    const int error = OpenRegularAt(folder.fd(), name, O_RDONLY, fd, st);
+    if (error == ENOENT) return true;  // finished by another process meanwhile
+    foreign = error == EISDIR || error == EMLINK || (error == 0 && static_cast<std::uint64_t>(st.st_size) > kSaveListMostBytes);
+    if (error != 0 && !foreign) return false;
     char buffer[65536];
-    for (;;) {
-      if (foreign) break;
+    while (!foreign) {
       const ssize_t n = sys::read(fd.get(), buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return false;
       if (n == 0) break;
       text.append(buffer, static_cast<std::size_t>(n));
+      foreign = text.size() > kSaveListMostBytes;  // grown since it was looked at
     }
   }
   if (!tree.isOpen()) return false;
   // Every line is read and placed before the first is carried out: a list that names
   // one file outside its tree, or one line this program never writes, is none of its.
   std::vector<Step> steps;
-  std::istringstream lines(text);
+  std::istringstream lines(foreign ? std::string() : std::move(text));
   for (std::string line; !foreign && std::getline(lines, line);) {
     Step step;
     foreign = !ParseLine(line, step) || LeadsOut(tree, step.first, step.what == 'P') ||
@@ -371,14 +438,14 @@ bool SaveListRecover(const fs::path& list, const fs::path& treeFolder, bool* set
   if (foreign) {
     // Kept as it stood for whoever looks into where it came from; a list that cannot
     // even be moved aside is still never carried out.
-    sys::rename(list, SaveListSetAsideName(list), ec);
-    SyncFolder(list.parent_path());
+    sys::renameat(folder.fd(), name.c_str(), folder.fd(), SaveListSetAsideName(name).c_str());
+    SyncFolder(folder.fd());
     SetAside().push_back(list);
     if (setAside) *setAside = true;
     return true;
   }
-  sys::remove(list, ec);
-  SyncFolder(list.parent_path());
+  sys::unlinkat(folder.fd(), name.c_str(), 0);
+  SyncFolder(folder.fd());
   return true;
 }
 

@@ -10,12 +10,21 @@
 // done again, so a crash in the middle of finishing is finished by the next run. Without
 // a list, nothing was changed: the old files stand.
 //
+// Lists stand only in the program folder (the working folder) and the folders beneath
+// it, as resolved from its descriptor (FolderTree::subtree): a folder the settings place
+// elsewhere (spelt with "..", absolute, through a link) may be another program folder's,
+// whose lists name files as that program reaches them. There a save writes its files one
+// after the other with no list, and a list found there is left as it stands.
+//
 // A list found in a folder may not have been written by this program (a set-up archive
 // unpacks into the program folder, a folder may be copied from elsewhere), so it is only
 // ever carried out inside its own folder tree, and by construction: every step, of a
 // commit as of a list finished later, opens, renames and deletes through a descriptor of
 // the tree, its names resolved beneath it (FolderTree.h), so neither a link that leads
-// out nor what an earlier step did can take a step outside.
+// out nor what an earlier step did can take a step outside. The list, its lock and every
+// file a step opens are looked at before they are opened and opened only as the regular
+// file of one name that was seen (OpenRegularAt), so a FIFO, a device or a hard link
+// under such a name is set aside, never opened, waited on or written through.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,6 +33,12 @@
 #include <vector>
 
 namespace zano {
+
+// The longest list a save writes (SaveList::commit refuses a save whose list would be
+// longer): far above what the program's saves name (the master with every row of its
+// additions area and their chart settings rows comes to a few megabytes), so a list
+// found longer is none of the program's and is set aside unread.
+inline constexpr std::uint64_t kSaveListMostBytes = 16u << 20;
 
 enum class SaveListStatus {
   Ok,
@@ -36,6 +51,8 @@ class SaveList {
   // `list`: the list file; its folder exists. Every file the save changes lies in that
   // folder or below it, reached from it without leaving it ("." and ".." taken as they
   // lead, a symbolic link followed only where it stays in the tree), or the commit fails.
+  // A folder outside the program folder gets no list: its files are saved one after the
+  // other (each whole), and a failure part way is Failed with the files before it saved.
   explicit SaveList(std::filesystem::path list) : list_(std::move(list)) {}
 
   // The file gets `bytes` as its whole content. Refused at commit (nothing changed) when
@@ -74,11 +91,13 @@ class SaveList {
 //
 // Every step acts in `tree` only, as commit does; `tree` is the list's own folder, or the
 // program folder for a list left where an older build kept it, never a folder that
-// settings name. A list is set aside under its name with ".BAD" (SaveListSetAsideName),
+// settings name. A list whose folder lies outside the program folder is left untouched
+// (true). A list is set aside under its name with ".BAD" (SaveListSetAsideName),
 // `setAside` (when given) becomes true and SaveListsSetAside reports it, and true is
 // returned, when it holds a line this program never writes (a rename that is not of a
 // save's temporary onto its file, a folder renamed, anything past the line's end), or
-// names a file outside the tree: then nothing of it is done. It is set aside too, with
+// names a file outside the tree, or when it, or its lock, is no regular file of one name
+// or is longer than kSaveListMostBytes: then nothing of it is done (it is not read). It is set aside too, with
 // the steps before done, when a step cannot be carried out at all (the step would lead
 // out of the tree through what is there now, a folder or a link stands where it acts, a
 // patch lies past its file's end): such a list would be tried again at every start.

@@ -126,8 +126,8 @@ enum class PageSave { Ok, Unwritten, Unfinished, MonthsOnly };
 // host folder kept elsewhere (another disk, a shared folder).
 bool BeyondProgramList(const std::string& file) {
   const FolderTree tree(nativePath(ProgramSaveList()).parent_path());
-  FolderTree::Place place;
-  return tree.isOpen() && tree.locate(nativePath(file), place) == EXDEV;
+  FolderTree folder;
+  return tree.isOpen() && tree.subtree(nativePath(file).parent_path(), folder) == EXDEV;
 }
 
 // The page's files in one commit of the program's save list, the one the master editor

@@ -9,6 +9,7 @@
 #include "SysFile.h"
 #include "files/TradeFiles.h"
 #include "text/FileUtils.h"
+#include "text/SaveList.h"
 
 #include <QDebug>
 
@@ -50,13 +51,35 @@ bool WriteAllTo(int fd, std::string_view bytes) {
   return true;
 }
 
-// Writes the whole file and flushes it to the disk.
-bool WriteFlushed(const fs::path& path, std::string_view bytes, int flags) {
-  const int fd = sys::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
+// Writes a temporary of the folder `dir` anew, whole, and flushes it to the disk. What
+// stood under its name (a leftover, or a link, a FIFO or a device put there) goes first
+// and the file is made exclusively: the write never lands anywhere but in a new file.
+bool WriteFlushed(int dir, const std::string& name, std::string_view bytes) {
+  if (sys::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT) return false;
+  const int fd = sys::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool ok = WriteAllTo(fd, bytes);
   ok = sys::fsync(fd) == 0 && ok;
   return sys::close(fd) == 0 && ok;
+}
+
+// The whole of a regular file of the folder, looked at before it is opened
+// (OpenRegularAt): 0, or the errno (EISDIR or EMLINK for a name that is no such file).
+int ReadRegularAt(int dir, const std::string& name, std::string& bytes, std::uint64_t most) {
+  bytes.clear();
+  Fd fd;
+  struct stat st {};
+  if (const int error = OpenRegularAt(dir, name, O_RDONLY, fd, st); error != 0) return error;
+  if (static_cast<std::uint64_t>(st.st_size) > most) return EFBIG;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = sys::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > most) return EFBIG;
+  }
 }
 
 void SyncFolder(const fs::path& folder) {
@@ -119,9 +142,11 @@ bool Apply(int dir, const std::string& folder, const std::string& line) {
       in >> before;
       if (::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;  // appended, temporary gone
       std::string bytes;
-      if (!S_ISREG(st.st_mode) || ReadFileWhole(PathOf(folder, name + kTempSuffix), bytes) != ReadStatus::Ok) return false;
-      const Fd fd(sys::openat(dir, target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666));
-      if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+      if (ReadRegularAt(dir, temp, bytes, UINT64_MAX) != 0) return false;
+      // Notes go only into the folder's own log: never into a FIFO or a device (whose
+      // opening alone may wait or act) nor through a hard link into a file elsewhere.
+      Fd fd;
+      if (OpenRegularAt(dir, target, O_WRONLY | O_APPEND | O_CREAT, fd, st) != 0) return false;
       // Cut back to the length before the save first, so an append interrupted halfway
       // and finished again writes its notes once.
       if (static_cast<std::uintmax_t>(st.st_size) > before && sys::ftruncate(fd.get(), static_cast<off_t>(before)) != 0)
@@ -163,9 +188,16 @@ SaveInterrupt SetSaveInterrupt(SaveInterrupt hook) {
 }
 
 FolderLock::FolderLock(const std::string& folder) {
-  const fs::path path = PathOf(folder, "SAVE.LCK");
-  fd_ = sys::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) fd_ = sys::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // The lock is a file of the folder's like the accounts: anything else under its name
+  // (a FIFO, a device) is never opened, and no lock is held.
+  const Fd dir(sys::open(nativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return;
+  const std::string name = PathOf(folder, "SAVE.LCK").filename().string();
+  Fd fd;
+  struct stat st {};
+  if (const int error = OpenRegularAt(dir.get(), name, O_RDWR | O_CREAT, fd, st); error == EACCES || error == EROFS)
+    OpenRegularAt(dir.get(), name, O_RDONLY, fd, st);
+  fd_ = fd.release();
   if (fd_ >= 0) {
     while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
@@ -184,6 +216,12 @@ CommitStatus FolderSave::commit() {
   const fs::path dir = nativePath(folder_);
   std::error_code ec;
   fs::create_directories(dir, ec);
+  const Fd folderFd(sys::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderFd.get() < 0) return CommitStatus::Failed;
+  const auto own = [&](const std::string& name) { return PathOf(folder_, name).filename().string(); };
+  const auto dropTemps = [&] {
+    for (const Change& c : changes_) sys::unlinkat(folderFd.get(), own(c.name + kTempSuffix).c_str(), 0);
+  };
   // A file made read-only stays as it is, as replaceFile keeps it: then nothing changes.
   std::vector<unsigned> modes;
   for (const Change& c : changes_) {
@@ -199,10 +237,10 @@ CommitStatus FolderSave::commit() {
       list += "D " + c.name + "\n";
       continue;
     }
-    const fs::path temp = PathOf(folder_, c.name + kTempSuffix);
-    written = written && WriteFlushed(temp, c.bytes, O_CREAT | O_TRUNC);
+    const std::string temp = own(c.name + kTempSuffix);
+    written = written && WriteFlushed(folderFd.get(), temp, c.bytes);
     // The file that replaces another keeps what its owner chose for it.
-    if (written && c.what == 'R' && modes[i] != 0) written = ::chmod(temp.c_str(), modes[i]) == 0;
+    if (written && c.what == 'R' && modes[i] != 0) written = ::fchmodat(folderFd.get(), temp.c_str(), modes[i], 0) == 0;
     if (c.what == 'R') {
       list += "R " + c.name + "\n";
     } else {
@@ -212,19 +250,16 @@ CommitStatus FolderSave::commit() {
     }
   }
   if (!written) {
-    for (const Change& c : changes_) sys::remove(PathOf(folder_, c.name + kTempSuffix), ec);
+    dropTemps();
     return CommitStatus::Failed;
   }
   if (Stop(SaveStage::Temporaries)) return CommitStatus::Interrupted;
   // The list itself appears whole or not at all.
-  if (!WriteFlushed(PathOf(folder_, std::string(kList) + kTempSuffix), list, O_CREAT | O_TRUNC)) {
-    for (const Change& c : changes_) sys::remove(PathOf(folder_, c.name + kTempSuffix), ec);
-    sys::remove(PathOf(folder_, std::string(kList) + kTempSuffix), ec);
-    return CommitStatus::Failed;
-  }
-  sys::rename(PathOf(folder_, std::string(kList) + kTempSuffix), PathOf(folder_, kList), ec);
-  if (ec) {
-    for (const Change& c : changes_) sys::remove(PathOf(folder_, c.name + kTempSuffix), ec);
+  const std::string listTemp = std::string(kList) + kTempSuffix;
+  if (!WriteFlushed(folderFd.get(), listTemp, list) ||
+      sys::renameat(folderFd.get(), listTemp.c_str(), folderFd.get(), kList) != 0) {
+    dropTemps();
+    sys::unlinkat(folderFd.get(), listTemp.c_str(), 0);
     return CommitStatus::Failed;
   }
   SyncFolder(dir);
@@ -233,7 +268,6 @@ CommitStatus FolderSave::commit() {
   bool done = true;
   std::istringstream lines(list);
   bool first = true;
-  const Fd folderFd(sys::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (std::string line; std::getline(lines, line);) {
     done = Apply(folderFd.get(), folder_, line) && done;
     if (first && Stop(SaveStage::FirstRename)) return CommitStatus::Interrupted;
@@ -241,7 +275,7 @@ CommitStatus FolderSave::commit() {
   }
   SyncFolder(dir);
   if (!done) return CommitStatus::Incomplete;
-  sys::remove(PathOf(folder_, kList), ec);
+  sys::unlinkat(folderFd.get(), kList, 0);
   return CommitStatus::Ok;
 }
 
@@ -249,19 +283,26 @@ bool FolderRecoverLocked(const std::string& folder) {
   const fs::path dir = nativePath(folder);
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return true;
-  const fs::path list = PathOf(folder, kList);
+  const Fd folderFd(sys::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderFd.get() < 0) return false;
   std::string text;
-  switch (ReadFileWhole(list, text)) {
-    case ReadStatus::Failed:
+  const int read = ReadRegularAt(folderFd.get(), kList, text, kSaveListMostBytes);
+  switch (read) {
+    default:
       // The list stands but says nothing now: its temporaries are the only copy of the
       // new account, so everything stays for a later reader.
       return false;
-    case ReadStatus::Ok: {
-      const std::string foreign = ForeignName(folder, text);
+    case EISDIR:
+    case EMLINK:
+    case EFBIG:
+    case 0: {
+      // A list is a file of the folder as long as a save writes one: anything else under
+      // its name is none.
+      const std::string foreign = read != 0 ? std::string(kList) : ForeignName(folder, text);
       if (!foreign.empty()) {
         // Not one line is carried out: the account is read as it stands, and the list is
         // kept for whoever looks into where it came from.
-        sys::rename(list, PathOf(folder, kRefusedList), ec);
+        if (sys::renameat(folderFd.get(), kList, folderFd.get(), kRefusedList) != 0) ec.assign(errno, std::generic_category());
         qWarning().noquote() << QStringLiteral("%1%2 names \"%3\", which is no file of that folder: nothing of it "
                                                "was done, the account is read as it stands%4")
                                     .arg(cp932ToQString(folder), QString::fromLatin1(kList), cp932ToQString(foreign),
@@ -269,15 +310,14 @@ bool FolderRecoverLocked(const std::string& folder) {
                                             : QStringLiteral(" (the list is kept as %1)").arg(QString::fromLatin1(kRefusedList)));
         return true;
       }
-      const Fd folderFd(sys::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       bool done = true;
       std::istringstream lines(text);
       for (std::string line; std::getline(lines, line);) done = Apply(folderFd.get(), folder, line) && done;
       SyncFolder(dir);
-      if (done) sys::remove(list, ec);
+      if (done) sys::unlinkat(folderFd.get(), kList, 0);
       return done;
     }
-    case ReadStatus::Missing:
+    case ENOENT:
       break;
   }
   // No list: a save stopped before it; its temporaries are thrown away.

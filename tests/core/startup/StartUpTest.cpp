@@ -1,6 +1,8 @@
 // The start-up before the password: command line, instance number, working date,
 // set-up archives, update offer, data CD, initial copies, broker back-up.
 #include "Cp932.h"
+#include "FolderThings.h"
+#include "FolderTree.h"
 #include "NativePath.h"
 #include "ProgramFixture.h"
 #include "ProgramFolder.h"
@@ -15,6 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -413,6 +417,114 @@ TEST_F(StartUp, NoListFromASetupArchiveReachesOutOfTheProgramFolder) {
         EXPECT_TRUE(messages.shown[0].text.contains(QString::fromLatin1(name))) << name;
     }
   }
+}
+
+// Every setting that names a folder, spelt to lead into another program folder beside
+// this one (with "..", absolutely, through a link the user made) or to the root, brought
+// by a set-up archive with lists of its own, over a program folder whose own list and a
+// list's lock are no regular files: what the start finds outside (the other program
+// folder's pending saves, their temporaries) stays as it is, unopened and unlocked; the
+// start ends; one message names every list it set aside and nothing else. The cases that
+// fail are returned, so that the same table run with a containment decided by spelling
+// shows it can fail.
+std::vector<std::string> SettingsFolderTable(const fs::path& dir, const fs::path& home) {
+  std::vector<std::string> failed;
+  const fs::path other = dir / "other";
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string ended = ".~zano" + std::to_string(child);
+  const char* const keys[] = {"AUTO", "DATA", "HOST", "CONV", "TERM", "CORP", "INFO", "MENU"};
+  // The other program folder, each of its folders holding a save it has yet to finish.
+  const auto otherFolder = [&] {
+    std::error_code ec;
+    fs::remove_all(other, ec);
+    for (const char* key : keys) {
+      for (const char* list : {"SAVE.LST", "MENU.LST", "PATTERN.LST"})
+        writeFile(other / key / list, "R " + saveListHex(std::string("DATA/F.DBF") + ended) + " " + saveListHex(std::string("DATA/F.DBF")) + "\n");
+      writeFile(other / key / "F.DBF", "the other program's file");
+      writeFile(other / key / ("F.DBF" + ended), "the other program's save");
+    }
+    writeFile(other / "ZANO-WIN.DEF", "the other program's settings");
+  };
+  std::error_code ec;
+  fs::create_directory_symlink(other, home / "OTHER", ec);
+  std::string absolute = other.string() + "/";
+  std::replace(absolute.begin(), absolute.end(), '/', '\\');
+  struct Spelling {
+    const char* what;
+    std::string prefix;  // the folder is prefix + key + "\"
+  } spellings[] = {{"with ..", "..\\other\\"}, {"absolutely", absolute}, {"through a link", "OTHER\\"}, {"the root", ""}};
+  const fuzz::SaveListTree picture(other);
+  const fuzz::Things things(home, dir / "things");
+  for (const char* key : keys) {
+    for (const Spelling& sp : spellings) {
+      const std::string what = std::string(key) + " " + sp.what;
+      const std::string folder = *sp.prefix.c_str() ? sp.prefix + key + "\\" : std::string("\\");
+      fs::remove_all(dir / "src");
+      writeFile(dir / "src/ZANO-WIN.DEF", "ザノ標準\r\n*D\r\n"_sj + key + "=" + folder + "\r\n");
+      std::vector<std::string> names = {"ZANO-WIN.DEF"};
+      // Lists of its own in the program folder, each naming the other folder's file.
+      for (const char* list : {"DATA/SAVE.LST", "DATA/MENU.LST", "DATA/PATTERN.LST"}) {
+        writeFile(dir / "src" / list, "D " + saveListHex(other / key / "F.DBF") + "\n");
+        names.push_back(list);
+      }
+      lhaMake(dir / "src", home / "ZANO_001.LZH", names);
+      fs::remove_all(dir / "src");
+      for (const auto& e : fs::recursive_directory_iterator(home, ec))
+        if (e.path().extension() == ".BAD") fs::remove(e.path(), ec);
+      things.make(fuzz::Thing::Fifo, "SAVE.LST");
+      things.make(fuzz::Thing::Socket, "DATA/SAVE.LCK");
+      otherFolder();
+      const std::string before = picture.outside(home);
+      ScriptedMessages messages;
+      int started = -1;
+      {
+        const zano::test::TimeLimit limit("the start, " + what);
+        started = StartActivate({});
+      }
+      fs::remove(home / "DATA/SAVE.LCK", ec);
+      std::string why;
+      if (started != StartContinue) why += " the start did not continue;";
+      if (picture.outside(home) != before) why += " outside changed:\n" + picture.outside(home);
+      std::vector<fs::path> aside;
+      for (const auto& e : fs::recursive_directory_iterator(home, ec))
+        if (e.path().extension() == ".BAD") aside.push_back(e.path().lexically_relative(home));
+      // Longer names first: "SAVE.LST" is a part of "DATA\SAVE.LST".
+      std::sort(aside.begin(), aside.end(), [](const fs::path& a, const fs::path& b) { return a.native().size() > b.native().size(); });
+      if (aside.empty()) why += " nothing set aside;";
+      if (messages.shown.size() != 1) {
+        why += " " + std::to_string(messages.shown.size()) + " messages;";
+      } else {
+        QString named = messages.shown[0].text;
+        for (const fs::path& a : aside) {
+          std::string name = a.string().substr(0, a.string().size() - 4);
+          std::replace(name.begin(), name.end(), '/', '\\');
+          if (!named.contains(QString::fromStdString(name))) why += " " + name + " not named;";
+          named.remove(QString::fromStdString(name));
+        }
+        if (named.contains(QStringLiteral(".LST"))) why += " a list named that was not set aside;";
+      }
+      if (!why.empty()) failed.push_back(what + ":" + why);
+    }
+  }
+  fs::remove(home / "OTHER", ec);
+  return failed;
+}
+
+TEST_F(StartUp, EverySettingsFolderSpeltAnyWayLeavesWhatIsOutsideAlone) {
+  const std::vector<std::string> failed = SettingsFolderTable(dir.path(), home());
+  for (const std::string& f : failed) ADD_FAILURE() << f;
+}
+
+// The table fails when "inside" is decided by how a folder is spelt.
+TEST_F(StartUp, TheSettingsFolderTableCatchesAContainmentDecidedBySpelling) {
+  const bool was = FolderTree::SetLexicalContainment(true);
+  const std::vector<std::string> failed = SettingsFolderTable(dir.path(), home());
+  FolderTree::SetLexicalContainment(was);
+  EXPECT_FALSE(failed.empty());
+  std::cout << failed.size() << " of 32 cases failed with the containment decided by spelling\n";
+  for (const std::string& f : failed) std::cout << "  " << f.substr(0, f.find('\n')) << "\n";
 }
 
 // A master-editor save the build before this one left in DataDir, its files named by

@@ -4,12 +4,16 @@
 #include "text/SaveList.h"
 
 #include "AtomicFile.h"
+#include "FolderThings.h"
 #include "SaveListTree.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <csignal>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,7 +29,9 @@ using test::saveListHex;
 
 class SaveListTest : public testing::Test {
  protected:
+  // The program folder is the working folder: the one tree the program's lists stand in.
   void SetUp() override {
+    here = std::make_unique<test::ScopedCurrentDir>(dir.path());
     fs::create_directories(dir / "a");
     fs::create_directories(dir / "b");
     restore();
@@ -56,6 +62,7 @@ class SaveListTest : public testing::Test {
       EXPECT_EQ(e.path().filename().string().find(".~zano"), std::string::npos) << e.path();
   }
   test::TempDir dir;
+  std::unique_ptr<test::ScopedCurrentDir> here;
   const std::array<std::string, 4> old{"old date", "old cost", "0123456789", "old index"};
   const std::array<std::string, 4> saved{"new date", "new cost, longer", "0123ab6789", "gone"};
 };
@@ -251,6 +258,154 @@ TEST_F(SaveListTest, AListLeftByAnOlderBuildIsFinishedWithinTheTreeItIsGiven) {
   EXPECT_FALSE(fs::exists(list));
   EXPECT_EQ(test::readFile(dir / "prog/HOST/DATA/PP11DATE.DBF"), "new date");
   EXPECT_EQ(test::readFile(dir / "prog/DATA/CODE0000.DEF"), "01xy456789");
+}
+
+// Anything but a regular file of one name under a list's name, its lock's or where a step
+// acts (a folder, a link, a hard link to a file outside, a FIFO, a socket, a device) is
+// looked at and never opened: the list is set aside, nothing outside changes, and the
+// finishing ends at once. A save is refused the same way before it writes anything.
+TEST_F(SaveListTest, OnlyARegularFileOfOneNameIsOpenedLockedPatchedOrRenamed) {
+  const fs::path listName = dir / "SAVE.LST";
+  const test::TempDir far;  // outside the program folder
+  const fuzz::Things top(dir.path(), far / "outside"), inA(dir / "a", far / "outside");
+  const std::string patch = saveListHex(std::string("xy"));
+  struct Where {
+    const char* what;
+    std::function<std::string(fuzz::Thing)> plant;  // the list's text, with the thing planted
+  } places[] = {
+      {"the list", [&](fuzz::Thing t) { return top.make(t, "SAVE.LST", "D " + saveListHex(dir / "a/DATE.DBF") + "\n"); }},
+      {"the lock",
+       [&](fuzz::Thing t) {
+         test::writeFile(listName, "D " + saveListHex(dir / "a/DATE.DBF") + "\n");
+         return top.make(t, "SAVE.LCK");
+       }},
+      {"a patch's file",
+       [&](fuzz::Thing t) {
+         test::writeFile(listName, "P " + saveListHex(dir / "a/K.DBF") + " 0 " + patch + "\n");
+         return inA.make(t, "K.DBF");
+       }},
+      {"a rename's temporary",
+       [&](fuzz::Thing t) {
+         test::writeFile(listName, "R " + saveListHex(dir / "a/K.DBF.~zano1") + " " + saveListHex(dir / "a/K.DBF") + "\n");
+         return inA.make(t, "K.DBF.~zano1");
+       }},
+      {"a rename's file",
+       [&](fuzz::Thing t) {
+         test::writeFile(dir / "a/K.DBF.~zano1", "new");
+         test::writeFile(listName, "R " + saveListHex(dir / "a/K.DBF.~zano1") + " " + saveListHex(dir / "a/K.DBF") + "\n");
+         return inA.make(t, "K.DBF");
+       }},
+      {"a removal's file",
+       [&](fuzz::Thing t) {
+         test::writeFile(listName, "D " + saveListHex(dir / "a/K.DBF") + "\n");
+         return inA.make(t, "K.DBF");
+       }},
+  };
+  const fuzz::SaveListTree picture(far / "outside");
+  for (const Where& w : places) {
+    const std::string where = w.what;
+    for (const fuzz::Thing kind : fuzz::kEveryThing) {
+      // What a list may act on: a regular file; a hard link where only its one name goes
+      // or is replaced; a link to a file beside it where a patch writes (followed within
+      // the tree).
+      const bool acts = kind == fuzz::Thing::Regular ||
+                        (kind == fuzz::Thing::HardLink && (where == "a removal's file" || where == "a rename's file")) ||
+                        (kind == fuzz::Thing::LinkIn && where == "a patch's file");
+      if (acts) continue;
+      SCOPED_TRACE(std::string(fuzz::ThingName(kind)) + " as " + w.what);
+      fs::remove_all(far / "outside");
+      for (const char* name : {"SAVE.LST", "SAVE.LST.BAD", "SAVE.LCK"}) fs::remove_all(dir / name);
+      restore();
+      if (w.plant(kind).empty()) continue;  // no device nodes here
+      const std::string outside = picture.outside(dir / "none") + test::readFile(dir / "a/DATE.DBF");
+      bool aside = false;
+      bool finished = false;
+      {
+        const test::TimeLimit limit(std::string(fuzz::ThingName(kind)) + " as " + w.what);
+        finished = SaveListRecover(listName, {}, &aside);
+      }
+      EXPECT_TRUE(finished);
+      EXPECT_TRUE(aside);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(listName)));
+      EXPECT_EQ(picture.outside(dir / "none") + test::readFile(dir / "a/DATE.DBF"), outside);
+      SaveListsSetAside();
+    }
+  }
+  // A save that would patch, through a hard link, a file outside is refused whole.
+  fs::remove_all(dir / "SAVE.LST");
+  fs::remove_all(dir / "SAVE.LCK");
+  restore();
+  inA.make(fuzz::Thing::HardLink, "K.DBF", "shared");
+  SaveList save(listName);
+  save.replace(dir / "a/DATE.DBF", "new date");
+  save.patch(dir / "a/K.DBF", 0, "xy");
+  EXPECT_EQ(save.commit(), SaveListStatus::Failed);
+  EXPECT_EQ(test::readFile(far / "outside/K.DBF.shared"), "shared");
+  EXPECT_EQ(test::readFile(dir / "a/DATE.DBF"), "old date");
+  // Something else in the lock's place refuses the save before anything is written.
+  for (const fuzz::Thing kind : {fuzz::Thing::Fifo, fuzz::Thing::Device, fuzz::Thing::LinkOut, fuzz::Thing::Folder}) {
+    SCOPED_TRACE(fuzz::ThingName(kind));
+    if (top.make(kind, "SAVE.LCK").empty()) continue;
+    const test::TimeLimit limit(std::string(fuzz::ThingName(kind)) + " as the lock of a save");
+    EXPECT_EQ(list().commit(), SaveListStatus::Failed);
+    EXPECT_EQ(files(), old);
+  }
+}
+
+// A list longer than any save writes is set aside without being read; a save whose list
+// would be that long is refused before anything changes.
+TEST_F(SaveListTest, AListLongerThanAnySaveWritesIsSetAsideUnread) {
+  const fs::path list = dir / "SAVE.LST";
+  test::writeFile(list, "D " + saveListHex(dir / "a/DATE.DBF") + "\n");
+  fs::resize_file(list, kSaveListMostBytes + 1);
+  bool aside = false;
+  EXPECT_TRUE(SaveListRecover(list, {}, &aside));
+  EXPECT_TRUE(aside);
+  EXPECT_EQ(fs::file_size(SaveListSetAsideName(list)), kSaveListMostBytes + 1);
+  EXPECT_EQ(files(), old);
+  SaveListsSetAside();
+
+  SaveList save(list);
+  save.patch(dir / "MASTER.DEF", 0, std::string(kSaveListMostBytes / 2, 'x'));
+  EXPECT_EQ(save.commit(), SaveListStatus::Failed);
+  EXPECT_EQ(files(), old);
+  EXPECT_FALSE(fs::exists(list));
+}
+
+// A folder outside the program folder (another program folder's, reached by a setting
+// spelt with "..", absolutely or through a link) holds no list of this program's: its
+// lists stay as they are, unopened and unlocked, and a save there writes its files one
+// after the other with no list or lock beside them.
+TEST_F(SaveListTest, AFolderOutsideTheProgramFolderGetsNoList) {
+  const fs::path other = dir.path().parent_path() / (dir.path().filename().string() + "-other");
+  fs::create_directories(other / "DATA");
+  fs::create_directory_symlink(other / "DATA", dir / "OTHER");
+  const std::string pending = "R " + saveListHex(std::string("DATA/F.DBF.~zano9")) + " " + saveListHex(std::string("DATA/F.DBF")) + "\n";
+  const fs::path spelt = fs::path("..") / other.filename() / "DATA";
+  for (const fs::path& folder : {spelt, other / "DATA", fs::path("OTHER"), dir / "a/../../" / other.filename() / "DATA"}) {
+    SCOPED_TRACE(folder.string());
+    test::writeFile(other / "DATA/F.DBF", "old");
+    test::writeFile(other / "DATA/F.DBF.~zano9", "the other program's save");
+    test::writeFile(other / "DATA/SAVE.LST", pending);
+    bool aside = true;
+    EXPECT_TRUE(SaveListRecover(folder / "SAVE.LST", {}, &aside));
+    EXPECT_TRUE(SaveListRecover(folder / "SAVE.LST", ".", &aside));
+    EXPECT_FALSE(aside);
+    EXPECT_EQ(test::readFile(other / "DATA/SAVE.LST"), pending);
+    EXPECT_FALSE(fs::exists(other / "DATA/SAVE.LST.BAD"));
+    EXPECT_FALSE(fs::exists(other / "DATA/SAVE.LCK"));
+    EXPECT_EQ(test::readFile(other / "DATA/F.DBF.~zano9"), "the other program's save");
+
+    fs::remove(other / "DATA/SAVE.LST");
+    SaveList save(folder / "MENU.LST");
+    save.replace(folder / "G.DBF", "saved");
+    save.patch(folder / "F.DBF", 0, "OL");
+    EXPECT_EQ(save.commit(), SaveListStatus::Ok);
+    EXPECT_EQ(test::readFile(other / "DATA/G.DBF"), "saved");
+    EXPECT_EQ(test::readFile(other / "DATA/F.DBF"), "OLd");
+    for (const char* name : {"MENU.LST", "MENU.LCK"}) EXPECT_FALSE(fs::exists(other / "DATA" / name)) << name;
+  }
+  fs::remove_all(other);
 }
 
 // Whatever a list found on disk says and wherever it stands, finishing it changes nothing

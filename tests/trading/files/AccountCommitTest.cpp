@@ -2,6 +2,7 @@
 // that names anything but a file of its own folder is carried out in no part.
 #include "files/AccountCommit.h"
 
+#include "FolderThings.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
 #include "files/PositionSave.h"
@@ -116,6 +117,50 @@ TEST_F(AccountCommitTest, AListOfTheFoldersOwnFilesIsFinished) {
   EXPECT_FALSE(fs::exists(fx.path(folder + "SAVE.LST")));
   EXPECT_FALSE(fs::exists(fx.path(folder + "SAVE.LST.BAD")));
   EXPECT_TRUE(log.isEmpty());
+}
+
+// Anything but a regular file of one name where the list, its lock or a temporary stands
+// (a folder, a link, a hard link to a file outside, a FIFO, a socket, a device) is never
+// opened, waited on or written through: a list so planted is set aside and the account
+// read as it stands; a lock so planted is passed over; a save writes its temporaries
+// anew whatever stood under their names.
+TEST_F(AccountCommitTest, OnlyARegularFileOfOneNameIsOpened) {
+  const fuzz::Things here(fx.path(folder), outside.path() / "things");
+  for (const fuzz::Thing kind : fuzz::kEveryThing) {
+    if (kind == fuzz::Thing::Regular) continue;
+    SCOPED_TRACE(fuzz::ThingName(kind));
+    fs::remove_all(fx.path(folder + "SAVE.LST.BAD"));
+    fx.write(folder + "HIST0001.DAT.NEW", "new hist");
+    if (here.make(kind, "SAVE.LST", "R HIST0001.DAT\n").empty()) continue;
+    const std::vector<std::string> before = Reachable();
+    {
+      const TimeLimit limit(std::string("the account list as ") + fuzz::ThingName(kind));
+      EXPECT_TRUE(FolderRecover(folder));
+    }
+    EXPECT_EQ(Reachable(), before);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(fx.path(folder + "SAVE.LST"))));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(fx.path(folder + "SAVE.LST.BAD"))));
+
+    here.make(kind, "SAVE.LCK");
+    here.make(kind, "HIST0001.DAT.NEW", "planted");
+    here.make(kind, "SAVE.LST.NEW", "planted");
+    const std::string planted = fs::exists(outside.path() / "things/HIST0001.DAT.NEW.outside")
+                                    ? ReadFile(outside.path() / "things/HIST0001.DAT.NEW.outside")
+                                    : "";
+    {
+      const TimeLimit limit(std::string("a save over ") + fuzz::ThingName(kind));
+      FolderLock lock(folder);
+      FolderSave save(folder);
+      save.replace("HIST0001.DAT", "saved hist");
+      // A folder under a temporary's name is nobody's leftover to take away: refused.
+      EXPECT_EQ(save.commit(), kind == fuzz::Thing::Folder ? CommitStatus::Failed : CommitStatus::Ok);
+    }
+    EXPECT_EQ(fx.read(folder + "HIST0001.DAT"), kind == fuzz::Thing::Folder ? "old hist" : "saved hist");
+    if (!planted.empty()) EXPECT_EQ(ReadFile(outside.path() / "things/HIST0001.DAT.NEW.outside"), planted);
+    if (kind == fuzz::Thing::HardLink) EXPECT_EQ(ReadFile(outside.path() / "things/HIST0001.DAT.NEW.shared"), "planted");
+    fs::remove_all(fx.path(folder + "SAVE.LCK"));
+    fx.write(folder + "HIST0001.DAT", "old hist");
+  }
 }
 
 }  // namespace
