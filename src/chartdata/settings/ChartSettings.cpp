@@ -133,9 +133,9 @@ bool PlanTargets(SaveList& save, int period, int product, LineRec& working, Chan
   return true;
 }
 
-// The commit of a chart-settings save. A list that stands after a rename failed is the
-// next reader's to finish, and with it the save: it is finished now, so that what the user
-// is told is what that reader will find.
+// The commit of a chart-settings save that is told only as done or not. A list that stands
+// after a rename failed is the next reader's to finish, and with it the save: it is
+// finished now, so that what the user is told is what that reader will find.
 SaveListStatus Commit(SaveList& save) {
   const SaveListStatus status = save.commit();
   return status == SaveListStatus::Incomplete && MasterSaveFinish() ? SaveListStatus::Ok : status;
@@ -453,7 +453,8 @@ SaveListStatus IndicatorSettingsSave(int period, int product, bool overlay, int 
     LineOrderSet(1, overlay ? 1 : 0, indicator, rec.LineWords, groups);
   });
   if (!planned) return SaveListStatus::Failed;
-  return Commit(save);
+  // Incomplete is told apart by the panels: the list stands and is finished later.
+  return save.commit();
 }
 
 bool LineWriteShown(int period, int product, bool overlay, int indicator, bool shown, int monthIndex,

@@ -154,10 +154,7 @@ PageSave CommitPage(const std::string& code, const std::vector<DateRec>* dates, 
     for (const CostRec& c : *costs) bytes += CostRecBytes(c);
     save.replace(nativePath(CostFileName(code)), std::move(bytes));
   }
-  SaveListStatus status = save.commit();
-  // A list left standing by a failed rename would be finished by the next page's save or
-  // reader: it is finished now, so that the page is told as the files will show it.
-  if (status == SaveListStatus::Incomplete && MasterSaveFinish()) status = SaveListStatus::Ok;
+  const SaveListStatus status = save.commit();
   TukiCacheInvalidate();
   return status == SaveListStatus::Ok       ? PageSave::Ok
          : status == SaveListStatus::Failed ? PageSave::Unwritten

@@ -507,17 +507,11 @@ bool ProcRATE::RateWrite(int record) {
   save.patch(masterFile, static_cast<std::int64_t>(record - 1) * kCodeRecLen, CodeRecBytes(rec));
   // The record goes in through the open master, which keeps the product keys in step.
   const SaveList::Patcher patcher = CodePatcher();
-  SaveListStatus status = save.commit([&](const std::filesystem::path& file, std::int64_t offset, const std::string& bytes) {
+  const SaveListStatus status = save.commit([&](const std::filesystem::path& file, std::int64_t offset, const std::string& bytes) {
     const std::optional<bool> written = patcher(file, offset, bytes);
     if (file == masterFile) masterHeld = written;
     return written;
   });
-  // A list left standing by a failed step is the next reader's to finish: finished now,
-  // the save is told as the files then show it.
-  if (status == SaveListStatus::Incomplete && MasterSaveFinish()) {
-    status = SaveListStatus::Ok;
-    masterHeld.reset();
-  }
   const bool masterWritten = masterHeld.value_or(status == SaveListStatus::Ok);
   if (datesChanged || costsChanged) TukiCacheInvalidate();
   if (status == SaveListStatus::Failed || !masterWritten) {
