@@ -52,6 +52,17 @@ class AccountPeriodWindowTest : public BookFixture {
     HistInstall();
     BookInstall();
   }
+
+  // 帳簿 or 落玉一覧 of account 1, opened through the frame's opener in `frame`; null when
+  // it did not open there.
+  AccountPeriodWindow* Open(ChildFrame& frame, bool book) const {
+    if (book)
+      Openers().Trading.BookShow(folder, 1, {1, 1}, 2, kDate);
+    else
+      Openers().Trading.HistShow(folder, 1, {1, 1}, 2, 0, kDate);
+    ChildFrame::Settle();
+    return dynamic_cast<AccountPeriodWindow*>(frame.ActiveForm());
+  }
 };
 
 TEST_F(AccountPeriodWindowTest, WhatTheLoadSaidStaysUntilTheUserActs) {
@@ -85,12 +96,7 @@ TEST_F(AccountPeriodWindowTest, WhatTheLoadSaidStaysUntilTheUserActs) {
     Env().MaxBook = c.file ? maxBook : 1;
     {
       ChildFrame frame;
-      if (c.book)
-        Openers().Trading.BookShow(folder, 1, {1, 1}, 2, kDate);
-      else
-        Openers().Trading.HistShow(folder, 1, {1, 1}, 2, 0, kDate);
-      ChildFrame::Settle();
-      auto* form = dynamic_cast<AccountPeriodWindow*>(frame.ActiveForm());
+      AccountPeriodWindow* form = Open(frame, c.book);
       ASSERT_NE(form, nullptr);
       const auto says = [&] { return form->MsgLineCells().RowText(1).find(c.says) != std::string::npos; };
       EXPECT_TRUE(says()) << "at the opening: " << form->MsgLineCells().RowText(1);
@@ -145,12 +151,7 @@ TEST_F(AccountPeriodWindowTest, AFailedSaveBeforeLeavingThePeriodIsSaid) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ChildFrame frame;
-    if (c.book)
-      Openers().Trading.BookShow(folder, 1, {1, 1}, 2, kDate);
-    else
-      Openers().Trading.HistShow(folder, 1, {1, 1}, 2, 0, kDate);
-    ChildFrame::Settle();
-    auto* form = dynamic_cast<AccountPeriodWindow*>(frame.ActiveForm());
+    AccountPeriodWindow* form = Open(frame, c.book);
     ASSERT_NE(form, nullptr);
     AccountPeriodModel& m = ModelOf(form);
     // 今期 is offered only away from the current period.
