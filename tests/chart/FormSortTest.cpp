@@ -444,6 +444,84 @@ TEST_F(FormSortTest, ForcedDisplayLeavesNoProductOut) {
   }
 }
 
+// 閉じる during the loads of an eight-worker scan, opened the program's way, at every turn
+// of the window's events in turn until the scan ends first, the window's close box pressed
+// after it as an impatient user does: the table holds whole products from the top of the
+// list, then at most the rows the product the stop came in had read (its newest days), and
+// nothing after it; 閉じる stays the window's, and the next scan is whole.
+TEST_F(FormSortTest, AStoppedScanIsAPrefixAndTheNextIsWhole) {
+  constexpr int kPlaces = 80;
+  std::string codes;
+  for (int i = 0; i < kPlaces / 2; ++i) codes += "PP11SI10";
+  // The table's products in order, each with its rows (every cell).
+  using Product = std::vector<std::vector<std::string>>;
+  const auto products = [](const ScanTable& t) {
+    std::vector<Product> out;
+    for (int r = 2; r < t.Rows(); ++r) {
+      if (out.empty() || out.back().front()[0] != t.Cell(r, 0)) out.emplace_back();
+      std::vector<std::string>& row = out.back().emplace_back();
+      for (int c = 0; c < t.Cols(); ++c) row.push_back(t.Cell(r, c));
+    }
+    return out;
+  };
+  const auto dates = [](const Product& p) {
+    std::vector<std::string> out;
+    for (const auto& row : p) out.push_back(row[1]);
+    return out;
+  };
+  ChildFrame frame;
+  QPointer<QWidget> form = ChartCreators().Sort(Args(kGold, codes));
+  auto* w = dynamic_cast<FormSort*>(form.data());
+  ASSERT_TRUE(w);
+  w->state().SortThreads = 8;
+  auto* close = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_1"));
+  ASSERT_TRUE(ChildFrame::RunUntil([&] { return !w->LoadPanelVisible() && w->table().Rows() > 2; }, 60000));
+  ChildFrame::Settle();
+  const std::vector<Product> all = products(w->table());
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kPlaces));
+
+  int stopped = 0;
+  for (int at = 1;; ++at) {
+    SCOPED_TRACE("閉じる at turn " + std::to_string(at));
+    int ticks = 0;
+    bool pressed = false;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (pressed || !w->LoadPanelVisible() || ++ticks < at) return;
+      close->click();
+      ChildFrame::SubOf(w)->close();  // and the window's own close box
+      pressed = true;
+    });
+    timer.start();
+    w->SortKey(K.F7, 0);
+    ChildFrame::Settle();
+    timer.stop();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(close->isEnabled());
+    const std::vector<Product> got = products(w->table());
+    if (!pressed) {
+      EXPECT_EQ(got, all);
+      break;
+    }
+    ++stopped;
+    ASSERT_LE(got.size(), all.size());
+    for (std::size_t i = 0; i + 1 < got.size(); ++i) EXPECT_EQ(got[i], all[i]) << "product " << i;
+    if (!got.empty()) {
+      const std::vector<std::string> last = dates(got.back()), whole = dates(all[got.size() - 1]);
+      ASSERT_LE(last.size(), whole.size());
+      EXPECT_TRUE(std::equal(last.begin(), last.end(), whole.begin())) << "product " << got.size() - 1;
+    }
+
+    // The next scan, left alone, lists every product whole.
+    w->SortKey(K.F7, 0);
+    ChildFrame::Settle();
+    EXPECT_EQ(products(w->table()), all);
+    if (HasFailure()) break;
+  }
+  EXPECT_GE(stopped, 2);
+}
+
 TEST_F(FormSortTest, TwoScansKeepTheirOwnProductsAndPeriods) {
   FormSort* a = Open(kGold, "", 0);
   FormSort* b = Open(kNikkei, "", 2);

@@ -3,12 +3,16 @@
 // conversion window is handed, and how the stock site's index is read.
 #include "Cp932.h"
 #include "DownFixture.h"
+#include "ReadFile.h"
+#include "TestSupport.h"
 #include "download/DownCorp.h"
 #include "download/DownPage.h"
 
 using namespace zano;
 using namespace zano::literals;
 using namespace zano::test;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -203,4 +207,26 @@ TEST_F(CorpRunTest, AMissingIndexConvertsAnEmptyList) {
   ASSERT_EQ(converted.size(), 1u);
   EXPECT_EQ(converted[0].files, "CONV");
   EXPECT_EQ(converted[0].top, 20070316);
+}
+
+// An index fetched whole but unreadable on disk lists no day: the run fetches nothing and
+// says why in one box, rather than hand the conversion an empty list as a site with
+// nothing new.
+TEST_F(CorpRunTest, AnIndexThatCannotBeReadIsTold) {
+  setBrowserOpener([](const QUrl&) { return true; });
+  server.serve("/corp/kabu/index.htm", "<A HREF=\"kabudata/20070316.lzh\">\r\n");
+  server.serve("/corp/kabu/kabudata/20070316.lzh", kLzh);
+  for (const ReadFault fault : {ReadFault::Error, ReadFault::Short}) {
+    SCOPED_TRACE(fault == ReadFault::Error ? "a failing read" : "a short read");
+    converted.clear();
+    ScriptedMessages boxes;
+    const ReadFaultScope faulty([&](const fs::path& p) { return p.filename() == "index.htm" ? fault : ReadFault::None; });
+    ASSERT_TRUE(HttpCorpRun(window, {true, 20070316, 20070316, 20070316}));
+    EXPECT_TRUE(Asked("/corp/kabu/kabudata/").empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("index.htm を読めない"))) << boxes.shown[0].text.toStdString();
+    ASSERT_EQ(converted.size(), 1u);
+    EXPECT_EQ(converted[0].files, "CONV");
+  }
+  setBrowserOpener(nullptr);
 }

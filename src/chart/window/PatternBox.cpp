@@ -18,7 +18,7 @@ std::string BoxName(const QComboBox* box) { return RightTrim(qStringToCp932(box-
 
 }  // namespace
 
-void PatternBoxFill(QComboBox* box, bool tell) {
+bool PatternBoxFill(QComboBox* box, bool tell) {
   const QSignalBlocker block(box);
   box->clear();
   std::vector<std::string> names;
@@ -28,6 +28,7 @@ void PatternBoxFill(QComboBox* box, bool tell) {
   if (!whole && tell)
     tellUser(QStringLiteral("エラー"), QStringLiteral("パターンの一覧を読めませんでした。読めたパターンだけを表示しています。"),
              MbExclamation);
+  return whole;
 }
 
 int PatternBoxSave(QComboBox* box, const std::array<std::int32_t, 36>& words,
@@ -70,10 +71,13 @@ bool PatternBoxDelete(QComboBox* box) {
   ask.buttons = MbOkCancel;
   ask.icon = MbCritical;
   if (showMessage(ask) != AnsOk) return false;
-  const bool failed = PatternDelete(number) == PatternStatus::Failed;
-  if (failed) tellUser(QStringLiteral("エラー"), QStringLiteral("パターンの削除を途中で中止しました。"), MbExclamation);
-  // The list as the files now stand, so no pattern hides behind a gap.
-  PatternBoxFill(box, !failed);
+  const bool stopped = PatternDelete(number) == PatternStatus::Failed;
+  // The list as the files now stand, so no pattern hides behind a gap. Its read closes the
+  // gaps a delete stopped after the pattern's file went left open: what is told follows
+  // the list as it then stands.
+  const bool whole = PatternBoxFill(box, !stopped);
+  if (stopped && (!whole || box->findText(cp932ToQString(name), Qt::MatchExactly) >= 0))
+    tellUser(QStringLiteral("エラー"), QStringLiteral("パターンの削除を途中で中止しました。"), MbExclamation);
   const QSignalBlocker block(box);
   box->setCurrentIndex(0);
   return true;

@@ -12,8 +12,9 @@ class QComboBox;
 namespace zano {
 
 // Fills the box with the pattern names, entry 0 "なし". A list that could not be read
-// whole is told, unless `tell` is false (a message has just told of the files).
-void PatternBoxFill(QComboBox* box, bool tell = true);
+// whole is told, unless `tell` is false (a message has just told of the files). False
+// when it could not be read whole.
+bool PatternBoxFill(QComboBox* box, bool tell = true);
 // 保存 under the box's text: the words (index 1 .. 35), the second chart's words and, when
 // given, the condition lines (without the end marker). Returns the pattern's number, 0
 // when nothing was saved (a message told why); the box then shows the saved entry.

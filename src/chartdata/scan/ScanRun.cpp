@@ -61,6 +61,9 @@ struct ProductJob {
   // end). 強制表示 ends a load only from then on: a load stopped before would leave its
   // product out of the table without a word. Touched by the load's own thread alone.
   bool shows = false;
+  // 閉じる ended the load before its walk did: its rows are not all there. Touched by the
+  // load's own thread alone; read once every load has ended.
+  bool cut = false;
 };
 
 // The window as a load on a worker sees it: nothing is drawn, and the speed and the load
@@ -74,7 +77,10 @@ class WorkerView : public LoadView {
   std::string SpeedCaption() const override { return zano::SpeedCaption(share_.speed.load(std::memory_order_relaxed)); }
   void SetLoadPanelVisible(bool) override {}
   bool LoadPanelVisible() const override {
-    if (share_.stopLoads.load(std::memory_order_relaxed)) return false;
+    if (share_.stopLoads.load(std::memory_order_relaxed)) {
+      job_.cut = true;
+      return false;
+    }
     return !(job_.shows && job_.stop.load(std::memory_order_relaxed));
   }
   void BarMade(int date) override {
@@ -110,7 +116,11 @@ class RunView : public LoadView {
   bool LoadPanelVisible() const override {
     if (job_ != nullptr && job_->shows && job_->stop) return false;
     if (w_.LoadPanelVisible()) return true;
-    if (job_ == nullptr || closing_()) return false;
+    if (job_ == nullptr) return false;
+    if (closing_()) {
+      job_->cut = true;
+      return false;
+    }
     job_->stop = true;
     w_.SetSpeedCaption(zano::SpeedCaption(job_->speed));
     w_.SetLoadPanelVisible(true);
@@ -394,6 +404,10 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
       workers.Wait();
       int lowest = share.speed;
       const ProductJob* unwritten = nullptr;  // the first product whose year file was not written
+      // A stopped scan lists the products before the stop, in the walk's order, then the
+      // rows the first product 閉じる cut short had read, and nothing after it, however far
+      // the loads after it got.
+      bool listing = true;
       for (const auto& job : jobs) {
         lowest = std::min(lowest, job->speed);
         unread = unread || job->s.Bars.Unread;
@@ -404,6 +418,8 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
           stats->yearWrites += job->stats.yearWrites;
           stats->filesOpened += job->stats.filesOpened;
         }
+        if (!listing) continue;
+        listing = !job->cut;
         if (!job->loaded) continue;
         s.SortRangeEnd = rangeEnd;
         s.SortRangeStart = rangeStart;
@@ -418,6 +434,9 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
                  QStringLiteral("読めないファイルがありました。検索結果は読めたデータだけによるものです。"), MbExclamation);
       if (unwritten)
         YearFileUnwrittenTell("エラー"_sj, CodeKeyOf(unwritten->product).substr(4, 4), unwritten->s.Bars.UnwrittenYear);
+      // 閉じる stops the run it was pressed in: pressed again meanwhile, or as the loads
+      // ended, it must not stop the next.
+      if (hooks.CloseEnabled && hooks.SetCloseEnabled && !hooks.CloseEnabled()) hooks.SetCloseEnabled(true);
       if (hooks.FocusTable) hooks.FocusTable();
       s.FunRedraw = true;
       s.SortRescan = false;

@@ -42,7 +42,9 @@ void ReadLinePattern(SortState& s);
 void ReadDays(SortState& s);
 
 // One run (see the top of this file). `maxText` and `minText` are the texts of the two
-// preset boxes; `columns` keeps the column set between runs. `stats`, when given, adds up
+// preset boxes; `columns` keeps the column set between runs. A run 閉じる stopped lists the
+// products before the first load it cut short, then the rows that load had read, and
+// nothing after; 閉じる is enabled again at its end. `stats`, when given, adds up
 // what the loads did.
 void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, const std::string& maxText,
              const std::string& minText, LoadView& view, const ScanHooks& hooks, LoadStats* stats = nullptr);

@@ -133,11 +133,19 @@ bool PlanTargets(SaveList& save, int period, int product, LineRec& working, Chan
   return true;
 }
 
+// The commit of a chart-settings save that is told only as done or not. A list that stands
+// after a rename failed is the next reader's to finish, and with it the save: it is
+// finished now, so that what the user is told is what that reader will find.
+SaveListStatus Commit(SaveList& save) {
+  const SaveListStatus status = save.commit();
+  return status == SaveListStatus::Incomplete && MasterSaveFinish() ? SaveListStatus::Ok : status;
+}
+
 template <typename Change>
 bool WriteTargets(int period, int product, LineRec& working, Change change) {
   if (!MasterSaveFinish()) return false;
   SaveList save(nativePath(MenuSaveList()));
-  return PlanTargets(save, period, product, working, change) && save.commit() == SaveListStatus::Ok;
+  return PlanTargets(save, period, product, working, change) && Commit(save) == SaveListStatus::Ok;
 }
 
 // The record of `indicator` in DAYS-<p>.DEF from the tables; selectors 3 and 7 (the
@@ -445,6 +453,7 @@ SaveListStatus IndicatorSettingsSave(int period, int product, bool overlay, int 
     LineOrderSet(1, overlay ? 1 : 0, indicator, rec.LineWords, groups);
   });
   if (!planned) return SaveListStatus::Failed;
+  // Incomplete is told apart by the panels: the list stands and is finished later.
   return save.commit();
 }
 

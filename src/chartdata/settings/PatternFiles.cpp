@@ -178,8 +178,11 @@ PatternStatus PatternSave(const std::string& name, const std::array<std::int32_t
     return PatternStatus::Failed;
   }
   save.replace(nativePath(PatternFileName(n)), PatternBytes(trimmed, words, words2));
-  // Incomplete: the list stands and the next reader puts the rest in place.
-  if (save.commit() != SaveListStatus::Ok) return PatternStatus::Failed;
+  // Incomplete: the list stands, and the next reader would put the rest in place; it is
+  // finished now, so that the save is judged by what that reader would find.
+  const SaveListStatus status = save.commit();
+  if (status == SaveListStatus::Incomplete ? !PatternSaveFinish() : status != SaveListStatus::Ok)
+    return PatternStatus::Failed;
   number = n;
   return PatternStatus::Ok;
 }

@@ -41,10 +41,15 @@ bool PlainName(const std::string& name) {
   return true;
 }
 
-std::string ReadText(const std::string& local) {
+// The index as fetched; an index that cannot be read lists no day, which the user is told
+// rather than shown as a site with nothing new.
+std::vector<CorpEntry> IndexRead(const std::string& local) {
   std::string bytes;
-  ReadFileWhole(nativePath(local), bytes);
-  return bytes;
+  if (ReadFileWhole(nativePath(local), bytes) == ReadStatus::Ok) return CorpIndex(bytes);
+  tellUser(QStringLiteral("ザノ"),
+           cp932ToQString(local) + QStringLiteral(" を読めないため、株価データをダウンロードできませんでした。"),
+           MbExclamation);
+  return {};
 }
 
 }  // namespace
@@ -81,7 +86,7 @@ void CorpFetch(DownRun& run, int& first, int& last) {
   const DownRun::Got index = run.File(site + "/kabu/", "index.htm", "index.htm", false);
   if (index == DownRun::Got::Ended) return;
   const std::vector<CorpEntry> entries =
-      index == DownRun::Got::Stored ? CorpIndex(ReadText(Env().ConvDir + "index.htm")) : std::vector<CorpEntry>();
+      index == DownRun::Got::Stored ? IndexRead(Env().ConvDir + "index.htm") : std::vector<CorpEntry>();
   const int until = last;
   for (int day = first; day != 0 && day <= until; day = DownDayStep(day, 1, false)) {
     const CorpEntry* entry = nullptr;

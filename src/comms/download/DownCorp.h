@@ -36,7 +36,8 @@ using CorpRequest = SectionRequest;
 
 // The fetches of one run after the data server answered: the site's top page in the
 // browser, the counter request, the index and the archives. `first` and `last` end as
-// the date boxes show them after the run's moves.
+// the date boxes show them after the run's moves. An index fetched but unreadable is told
+// in a box, and no archive is fetched.
 void CorpFetch(DownRun& run, int& first, int& last);
 
 // The whole start button: the data server's check (the run ends when it fails), the

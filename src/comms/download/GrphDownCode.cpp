@@ -3,8 +3,10 @@
 #include "download/GrphDownCode.h"
 
 #include "Archive.h"
+#include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "RecordFile.h"
 #include "Seams.h"
 #include "calendar/Calendar.h"
@@ -18,6 +20,7 @@
 #include "text/FileUtils.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 namespace zano {
@@ -126,16 +129,49 @@ YearRecord YearRecordRead(const std::string& code, bool& unread) {
   return kept;
 }
 
-// False when the record could not be put back.
-bool YearRecordWrite(const YearRecord& kept) {
-  if (kept.file.empty() || !FileExists(kept.file)) return true;
-  RecordFile out;
-  std::int64_t records = 0;
-  if (!out.open(nativePath(kept.file), RecordFile::Mode::ReadWrite, pricerec::Length) ||
-      !PriceFileCount(out, records))
-    return false;
-  const bool written = out.write(kept.record, kept.bytes) == IoStatus::Ok;
-  return out.close() && written;
+using EntryChoice = std::function<bool(const ArchiveEntryInfo&)>;
+
+int Unpack(int decade, const std::string& code, const std::filesystem::path& folder, const EntryChoice& wanted,
+           std::vector<std::string>* written = nullptr) {
+  if (!IsPlainCode(code) || DataDirMake(code) != 0) return ArchiveRefused;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return archiveExtract(nativePath(Env().ConvDir + GrphArchiveName(decade, code)), folder, nullptr, wanted, written);
+}
+
+// The archive's year file with the working date's record put back, in place of the one on
+// disk in one replace: the archive's older record of that day never stands there, whatever
+// fails. The other files are unpacked first, as the archive holds them. False when not all
+// of it was done; the year file is then the one read before.
+bool UnpackKeeping(int decade, const std::string& code, const YearRecord& kept) {
+  const std::filesystem::path folder = nativePath(ProductFolder(code));
+  if (kept.file.empty()) return Unpack(decade, code, folder, nullptr) == ArchiveOk;
+  const QString yearName = cp932ToQString(kept.file.substr(kept.file.rfind('\\') + 1));
+  const auto isYear = [&yearName](const ArchiveEntryInfo& e) {
+    return QString::fromStdString(e.name).compare(yearName, Qt::CaseInsensitive) == 0;
+  };
+  if (Unpack(decade, code, folder, [&](const ArchiveEntryInfo& e) { return !isYear(e); }) != ArchiveOk) return false;
+
+  // The archive's copy of the year file, taken aside in a folder of its own.
+  std::string stageName = (nativePath(Env().ConvDir) / "GRPH.XXXXXX").string();
+  if (::mkdtemp(stageName.data()) == nullptr) return false;
+  const std::filesystem::path stage = stageName;
+  std::vector<std::string> written;
+  bool done = Unpack(decade, code, stage, isYear, &written) == ArchiveOk;
+  if (done && !written.empty()) {
+    std::string bytes;
+    const auto at = static_cast<std::size_t>(kept.record - 1) * pricerec::Length;
+    // A copy that is no whole number of records is damaged: the year file stays as it is.
+    done = ReadFileWhole(stage / written.front(), bytes) == ReadStatus::Ok && bytes.size() % pricerec::Length == 0;
+    if (done) {
+      if (bytes.size() < at + pricerec::Length) bytes.resize(at + pricerec::Length, '\0');
+      bytes.replace(at, pricerec::Length, kept.bytes);
+      done = replaceFile(nativePath(kept.file), bytes);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(stage, ec);
+  return done;
 }
 
 bool RetryAsked() {
@@ -172,11 +208,7 @@ GrphGot GrphFetch(Inet& control, const CancelButton& cancel, const std::function
 }
 
 int GrphUnpack(int decade, const std::string& code) {
-  if (!IsPlainCode(code) || DataDirMake(code) != 0) return ArchiveRefused;
-  std::error_code ec;
-  const std::filesystem::path folder = nativePath(ProductFolder(code));
-  std::filesystem::create_directories(folder, ec);
-  return archiveExtract(nativePath(Env().ConvDir + GrphArchiveName(decade, code)), folder);
+  return Unpack(decade, code, nativePath(ProductFolder(code)), nullptr);
 }
 
 int GrphDownCode(DownView& view, const std::string& codes) {
@@ -186,6 +218,13 @@ int GrphDownCode(DownView& view, const std::string& codes) {
   const auto info = [&view](const std::string& text) { view.SetInfo(text); };
   std::string area, sub;
   int result = 2;
+  // The products the refresh did not bring, each with why: told in one box at the end.
+  std::string notDone;
+  const auto failed = [&](const std::string& code, const char* why) {
+    result = 2;
+    notDone += "\n" + cp932ToQString(code).toStdString() + "：" + why;
+  };
+  // A session that failed has said so itself.
   if (HttpSession(area, sub, control, cancel, info) == 0) {
     result = 0;
     // The refresh only ever asks for the service's current decade.
@@ -197,25 +236,36 @@ int GrphDownCode(DownView& view, const std::string& codes) {
         break;
       }
       if (!IsPlainCode(code)) {
-        result = 2;
+        failed(code, "銘柄コードではありません");
         continue;
       }
       const GrphGot got = GrphFetch(control, cancel, info, area, decade, code);
       if (got == GrphGot::Failed) {
-        result = 2;
+        failed(code, "ダウンロードできませんでした");
         break;
       }
+      if (got == GrphGot::Missing) {
+        failed(code, "サーバーにデータがありません");
+        continue;
+      }
       if (got != GrphGot::Stored || !view.CloseEnabled()) {
+        // Stopped by the user during the fetch: the next code sees the stop.
         result = 2;
         continue;
       }
       bool unread = false;
       const YearRecord kept = YearRecordRead(code, unread);
-      if (unread || GrphUnpack(decade, code) != ArchiveOk || !YearRecordWrite(kept)) result = 2;
+      if (unread)
+        failed(code, "その年の価格ファイルを読めないため、展開していません");
+      else if (!UnpackKeeping(decade, code, kept))
+        failed(code, "データを展開できませんでした");
     }
   }
   view.SetInfo("");
   view.SetBusy(false);
+  if (!notDone.empty())
+    tellUser(QStringLiteral("ザノ"), QStringLiteral("次の銘柄のデータを更新できませんでした。") + QString::fromStdString(notDone),
+             MbExclamation);
   return result;
 }
 

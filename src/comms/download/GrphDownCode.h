@@ -55,11 +55,13 @@ int GrphUnpack(int decade, const std::string& code);
 // The refresh of a window's products: `codes` is one or more 4-character codes one after
 // the other. For each code the current decade's archive is fetched and unpacked, the
 // working date's record of the year file (yyyy_0.DBF, else yyyy12.DBF, yyyy the working
-// date's year) kept as it was before. 0 done, 1 stopped by the user (the window's stop
-// button, seen before a code), 2 failed: the session failed, a code is not plain, an
-// archive was missing, refused or could not be unpacked, the year file's record could
-// not be read (the archive is then not unpacked) or put back (the other codes are still
-// fetched), or three failures or Cancel ended the loop.
+// date's year) kept as it was before: the archive's year file takes the file's place only
+// with that record put back, in one replace. 0 done, 1 stopped by the user (the window's
+// stop button, seen before a code), 2 failed: the session failed, a code is not plain, an
+// archive was missing, refused or could not be unpacked whole, the year file's record
+// could not be read (the archive is then not unpacked) (the other codes are still
+// fetched), or three failures or Cancel ended the loop. Every product not brought is
+// named in one box at the end; a failed session has told its own message.
 int GrphDownCode(DownView& view, const std::string& codes);
 
 // One run of the bulk window as its controls stand: the section boxes 契約者用 and 一般公開

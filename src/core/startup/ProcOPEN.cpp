@@ -327,13 +327,29 @@ int InitCopiesRestore() {
 
 bool BrokerBackup() {
   const std::string broker = Env().DataDir + "$$13\\";
-  const std::string backup = broker + "BAKVB61.66\\";
   std::error_code ec;
-  const fs::path folder = nativePath(backup);
-  if (fs::exists(folder, ec) || !fs::create_directory(folder, ec)) return false;
-  for (const DirEntry& entry : DirList(0, broker + "????????.DAT"))
-    copyFile(nativePath(broker + entry.name), nativePath(backup + entry.name), false);
-  return true;
+  const fs::path folder = nativePath(broker + "BAKVB61.66");
+  if (!fs::is_directory(nativePath(broker), ec) || fs::exists(fs::symlink_status(folder, ec))) return false;
+  // The copies are made under a name of their own, and the folder takes its name only once
+  // every copy is whole: a back-up that failed or was cut short is never taken for a done
+  // one, and the next start makes it again from the start.
+  const fs::path temp = nativePath(broker + "BAKVB61.66.$$$");
+  fs::remove_all(temp, ec);
+  bool made = !ec && fs::create_directory(temp, ec);
+  if (made)
+    for (const DirEntry& entry : DirList(0, broker + "????????.DAT"))
+      made = made && copyFile(nativePath(broker + entry.name), nativePath(broker + "BAKVB61.66.$$$\\" + entry.name), false);
+  if (made) {
+    sys::rename(temp, folder, ec);
+    made = !ec;
+  }
+  if (made) return true;
+  fs::remove_all(temp, ec);
+  tellUser(QStringLiteral("ザノ"),
+           QStringLiteral("取引先ファイルの控え ") + cp932ToQString(broker) +
+               QStringLiteral("BAKVB61.66 を作れませんでした。次の起動でもう一度作ります。"),
+           MbExclamation);
+  return false;
 }
 
 void SaveListsSetAsideTell() {

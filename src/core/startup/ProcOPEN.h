@@ -110,8 +110,9 @@ std::vector<std::filesystem::path> DataCdVolumes();
 int InitCopiesRestore();
 
 // The one-time copy of the broker files DataDir "$$13\????????.DAT" into the folder
-// "$$13\BAKVB61.66", byte for byte. True when it was made now; nothing is done when the
-// folder exists.
+// "$$13\BAKVB61.66", byte for byte: made as "BAKVB61.66.$$$" and renamed when every copy is
+// whole. True when it was made now; nothing is done when the folder exists. One that could
+// not be made is told in one box, and nothing of it is left for the next start to redo.
 bool BrokerBackup();
 
 // Tells the user, in one message, of the save lists set aside since the last time

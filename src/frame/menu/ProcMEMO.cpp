@@ -463,7 +463,9 @@ bool ProcMEMO::MemoWrite() {
   // Nothing changed writes nothing, not even the list's lock.
   const SaveListStatus status = files.empty() ? SaveListStatus::Ok : save.commit();
   if (status == SaveListStatus::Failed) return Tell(dir);
-  const bool placed = status == SaveListStatus::Ok;
+  // A list left standing by a failed rename is the next reader's to finish: finished now,
+  // the save is judged by what the files then hold.
+  const bool placed = status == SaveListStatus::Ok || MasterSaveFinish();
 
   // The clipboards follow their records: an item whose record now stands elsewhere
   // refers to it there; one whose record was emptied by this save has nothing left to
@@ -497,8 +499,8 @@ bool ProcMEMO::MemoWrite() {
     it.memo = memos[static_cast<std::size_t>(s)];
   }
   if (!placed) {
-    // A rename inside one folder after every file was written: should never happen. The
-    // list stays for the next start to finish.
+    // A rename inside one folder after every file was written, and the list could not be
+    // finished either: it stays for the next start to finish.
     return Tell(MenuSaveList());
   }
   changed = false;

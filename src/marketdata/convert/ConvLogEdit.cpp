@@ -99,7 +99,10 @@ int ConvEdit(const std::string& code, const ConvSection& section) {
   for (int r = head; r < top; ++r) rows.push_back(r);
   if (!LineRowsPlan(save, head, rows)) return -1;
   save.patch(t.CodeFile.path(), static_cast<std::int64_t>(head - 1) * kCodeRecLen, CodeRecBytes(rec) + moved);
-  return save.commit(CodePatcher()) == SaveListStatus::Ok ? 0 : -1;
+  // A list left standing by a failed rename is finished now, as the next reader of the
+  // master would finish it: the page is judged by what the files then hold.
+  const SaveListStatus status = save.commit(CodePatcher());
+  return status == SaveListStatus::Ok || (status == SaveListStatus::Incomplete && MasterSaveFinish()) ? 0 : -1;
 }
 
 }  // namespace zano

@@ -77,8 +77,9 @@ int ConvTxtKind(const std::string& firstLine) {
 
 void ConvTxt(ConvContext& context, ConvState& state, const std::string& path) {
   std::string text;
-  {
-    if (ReadFileWhole(nativePath(path), text) != ReadStatus::Ok) return;
+  if (ReadFileWhole(nativePath(path), text) != ReadStatus::Ok) {
+    context.Log("ファイルを読めません。"_sj);
+    return;
   }
   std::size_t head = 0;
   while (head < text.size() && !LineEnd(text[head])) ++head;

@@ -15,8 +15,8 @@ int ConvTxtKind(const std::string& firstLine);
 
 // Converts the file `path` (a system name) into the store, its rows taken from the last
 // to the first; rows dated outside the run's range are passed over. A file that cannot
-// be read or is of no known kind converts nothing. Refused days are reported through
-// `context` when the file ends.
+// be read converts nothing and says so in the run log; one of no known kind converts
+// nothing. Refused days are reported through `context` when the file ends.
 void ConvTxt(ConvContext& context, ConvState& state, const std::string& path);
 
 }  // namespace zano

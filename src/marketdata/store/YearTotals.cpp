@@ -55,9 +55,14 @@ void YearTotals::Store(PriceWriter& writer, int quoteTime, const Failed& failed)
   for (const auto& [code, days] : products_) {
     std::string local, cd;
     const int digits = DataPath(code, local, cd);
+    // Which month's prices a slot carries is the master's to say: without its record the
+    // slot would take the nearest month's where the farthest's belong, so no day is stored.
     CodeRec product;
     const int record = CodeIndex(code);
-    if (record > 0) CodeRecRead(record, product);
+    if (record <= 0 || CodeRecRead(record, product) != IoStatus::Ok) {
+      for (const auto& day : days) failed(code, day.first, PriceWriteStatus::ReadFailed);
+      continue;
+    }
     const bool farthest = YearSlotFarthest(product);
 
     // The product's month files, whole: local, else the data CD's, as a chart load reads

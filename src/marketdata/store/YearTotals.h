@@ -34,7 +34,8 @@ class YearTotals {
   bool empty() const { return products_.empty(); }
 
   // What became of a day whose slot was not stored: a refusal of YearSlotWrite (status
-  // BadArgument and above), or ReadFailed when a month file of the day could not be read.
+  // BadArgument and above), or ReadFailed when a month file of the day, or the product's
+  // master record, could not be read.
   using Failed = std::function<void(const std::string& code, int date, PriceWriteStatus status)>;
   // Stores the slot of every noted day, product by product and day by day, each month
   // file read once, and forgets the days. A day whose month has no record for it keeps

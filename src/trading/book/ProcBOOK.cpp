@@ -31,7 +31,7 @@ std::string DateText(std::int32_t d) {
          ")"_sj;
 }
 
-const PeriodRules kBookRules{7, 80, true, true, "帳簿の行が多すぎるため、一部を表示していません"};
+const PeriodRules kBookRules{7, 80, true, "帳簿の行が多すぎるため、一部を表示していません"};
 
 }  // namespace
 

@@ -28,7 +28,7 @@ std::string RTrim(std::string s) {
   return s;
 }
 
-const PeriodRules kHistRules{6, 60, false, false, "落玉が多すぎるため、一部を表示していません"};
+const PeriodRules kHistRules{6, 60, false, "落玉が多すぎるため、一部を表示していません"};
 
 }  // namespace
 

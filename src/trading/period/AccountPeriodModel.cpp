@@ -78,7 +78,7 @@ void AccountPeriodModel::Click(int place) {
 
 bool AccountPeriodModel::SaveBeforeLeaving() {
   if (SaveTable()) return true;
-  if (rules.saysFailedLeave) message = "保存できませんでした"_sj;
+  message = "保存できませんでした"_sj;
   return false;
 }
 

@@ -35,9 +35,6 @@ struct PeriodRules {
   // The book offers print and file output on both pages; the closed positions' page 1 has
   // its row commands on those keys.
   bool outputOnPageOne = false;
-  // The book says on the message line that a save before a period move or closing failed;
-  // the closed positions have kept quiet there and only say so for 保存(&A).
-  bool saysFailedLeave = false;
   const char* overflow = "";  // UTF-8: the message line when the table was full
 };
 
@@ -61,7 +58,8 @@ class AccountPeriodModel : public ListScroll {
   // the cursor row its mark, else the cursor moves there.
   void Click(int place);
   // The period moves; with unsaved edits message 108 first (1 saves, 2 drops, any other
-  // answer stays).
+  // answer stays). A save that fails, here, for 保存(&A) or before closing, keeps the
+  // period, the window and the edits, and says "保存できませんでした" on the message line.
   void PeriodMove(int which);  // 0 前期, 1 次期, 2 今期
   // 保存(&A): message 106, then the save; false when it did not happen or failed.
   bool SaveAsked();

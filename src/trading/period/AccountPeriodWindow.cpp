@@ -134,7 +134,12 @@ void AccountPeriodWindow::Open(const std::string& text) {
   // The list of the period has the keys, as the open-position window's has.
   roll_->setFocus();
   OnActivation(this, [this] { Activate(); });
-  OnCloseQuestion(this, [this] { return Model().MayClose(); });
+  OnCloseQuestion(this, [this] {
+    if (Model().MayClose()) return true;
+    // The window stays: what stopped it (a failed save) goes on the message line.
+    Refresh();
+    return false;
+  });
 }
 
 void AccountPeriodWindow::ShowPlaced(const std::function<AccountPeriodWindow*()>& make) {

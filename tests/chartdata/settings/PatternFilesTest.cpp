@@ -5,6 +5,7 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "ProgramFixture.h"
+#include "SysFile.h"
 #include "settings/ChartSettings.h"
 #include "startup/SaveLeftovers.h"
 #include "text/ByteStrings.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -177,6 +179,35 @@ TEST_F(PatternFilesTest, DeleteCases) {
     EXPECT_EQ(PatternNames().size(), static_cast<std::size_t>(c.left));
     EXPECT_EQ(content(Sign(3)), c.left == 3 ? std::optional(SignBytes(3)) : std::nullopt);
   }
+}
+
+// A save whose list stands after a fault is finished by the next reader of the patterns:
+// under a fault at any file operation, the save's status says what that reader then
+// lists, a new pattern there exactly when the save said it was saved.
+TEST_F(PatternFilesTest, ASaveSaysWhatTheListShowsOnceItIsFinished) {
+  const std::string name = "新しい型"_sj;
+  int faulted = 0;
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE("fault at operation " + std::to_string(nth));
+    fs::remove_all(home() / "DATA");
+    fs::create_directories(home() / "DATA");
+    patterns(3);
+    ArmFileFault(home() / "DATA", nth, nth % 2 ? FileFault::Eio : FileFault::Enospc);
+    int number = 0;
+    const PatternStatus status = PatternSave(name, {}, {}, nullptr, number);
+    const FileFaultReport report = DisarmFileFault();
+    std::vector<std::string> listed;
+    const bool whole = PatternNamesRead(listed);
+    if (!report.fired) {
+      EXPECT_EQ(status, PatternStatus::Ok);
+      break;
+    }
+    ++faulted;
+    ASSERT_TRUE(whole);
+    const bool there = std::find(listed.begin(), listed.end(), name) != listed.end();
+    EXPECT_EQ(status == PatternStatus::Ok, there) << "the fault met " << report.path;
+  }
+  EXPECT_GT(faulted, 5);
 }
 
 TEST_F(PatternFilesTest, A1000thPatternIsRefused) {

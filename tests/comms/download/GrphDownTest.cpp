@@ -13,6 +13,8 @@
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
 #include "StoreFixture.h"
+#include "SysFile.h"
+#include "TestSupport.h"
 #include "calendar/TukiList.h"
 #include "store/PriceStore.h"
 
@@ -190,10 +192,59 @@ TEST_F(GrphTest, AMissingArchiveFailsButTheOthersAreUnpacked) {
     fs::remove(Folder(code) / "200703.DBF");
   }
   FakeView view;
+  ScriptedMessages boxes;
   EXPECT_EQ(GrphDownCode(view, "PP11PP12PP13"), 2);
   EXPECT_TRUE(fs::exists(Folder("PP11") / "200703.DBF"));
   EXPECT_TRUE(fs::exists(Folder("PP13") / "200703.DBF"));
   EXPECT_FALSE(fs::exists(Folder("PP12") / "200703.DBF"));
+  // The window reloads nothing on a failure: the user is told which product it was.
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("PP12"))) << boxes.shown[0].text.toStdString();
+  EXPECT_FALSE(boxes.shown[0].text.contains(QStringLiteral("PP11")));
+}
+
+// A fault at any file operation of the unpack in the product's folder: the year file
+// always holds the working date's record as it was, and a refresh that did not bring all
+// it said is told once; one that did tells nothing.
+TEST_F(GrphTest, AFaultedUnpackKeepsTheWorkingDateAndIsTold) {
+  Day("PP11", 0, 0, 20070101, kToday, 100);
+  Day("PP11", 0, 0, 20070101, kOther, 200);
+  Day("PP11", 1, 20070300, 20060901, kOther, 300);
+  Publish("PP11", {"2007_0.DBF", "200703.DBF"});
+  const fs::path year = Folder("PP11") / "2007_0.DBF";
+  const fs::path month = Folder("PP11") / "200703.DBF";
+  int faulted = 0;
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE("fault at operation " + std::to_string(nth));
+    // Since the archive was made the working date's prices came in locally.
+    Day("PP11", 0, 0, 20070101, kToday, 999);
+    Day("PP11", 0, 0, 20070101, kOther, 555);
+    Day("PP11", 1, 20070300, 20060901, kOther, 666);
+    FakeView view;
+    ScriptedMessages boxes;
+    ArmFileFault(Folder("PP11"), nth, nth % 2 ? FileFault::Eio : FileFault::Enospc);
+    const int result = GrphDownCode(view, "PP11");
+    const FileFaultReport report = DisarmFileFault();
+    EXPECT_EQ(Close(year, PriceRecordNumber(kToday, 20070101)), 999);
+    if (!report.fired) {
+      EXPECT_EQ(result, 0);
+      EXPECT_TRUE(boxes.shown.empty());
+      EXPECT_EQ(Close(year, PriceRecordNumber(kOther, 20070101)), 200);
+      EXPECT_EQ(Close(month, PriceRecordNumber(kOther, 20060901)), 300);
+      break;
+    }
+    ++faulted;
+    if (result == 0) {
+      EXPECT_TRUE(boxes.shown.empty());
+      EXPECT_EQ(Close(year, PriceRecordNumber(kOther, 20070101)), 200);
+      EXPECT_EQ(Close(month, PriceRecordNumber(kOther, 20060901)), 300);
+      continue;
+    }
+    EXPECT_EQ(result, 2);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("PP11"))) << boxes.shown[0].text.toStdString();
+  }
+  EXPECT_GT(faulted, 5);
 }
 
 TEST_F(GrphTest, AStopBeforeTheSecondCodeGivesOne) {
@@ -231,7 +282,10 @@ TEST_F(GrphTest, ArchivesThatReachOutsideTheFolderWriteNothing) {
     std::ifstream in(archive, std::ios::binary);
     PublishBytes("PP11", std::string(std::istreambuf_iterator<char>(in), {}));
     FakeView view;
+    ScriptedMessages boxes;
     EXPECT_EQ(GrphDownCode(view, "PP11"), 2);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("PP11")));
     EXPECT_TRUE(!fs::exists(Folder("PP11")) || fs::is_empty(Folder("PP11")));
     EXPECT_FALSE(fs::exists(home() / "HOST" / "DATA" / "x.DBF"));
   }
@@ -239,8 +293,11 @@ TEST_F(GrphTest, ArchivesThatReachOutsideTheFolderWriteNothing) {
 
 TEST_F(GrphTest, ACodeThatIsNotPlainIsNeverAskedFor) {
   FakeView view;
+  ScriptedMessages boxes;
   EXPECT_EQ(GrphDownCode(view, "../x"), 2);
   EXPECT_TRUE(Asked("/~zano/cgi-bin/").empty());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("../x"))) << boxes.shown[0].text.toStdString();
 }
 
 // ---- The bulk window ------------------------------------------------------------------------
@@ -371,8 +428,11 @@ TEST_F(GrphTest, FailuresAreTriedThreeTimesAndEndTheRefresh) {
     FakeView view;
     EXPECT_EQ(GrphDownCode(view, "PP11PP13"), 2);
     EXPECT_EQ(failing.requests("/~zano/cgi-bin/lc-grph.cgi"), c.tries);
-    ASSERT_EQ(box.shown.size(), c.answers.size());
+    // The retry boxes, then the one that names what the refresh did not bring.
+    ASSERT_EQ(box.shown.size(), c.answers.size() + 1);
     EXPECT_EQ(box.shown[0].text, QStringLiteral("データのダウンロードに失敗しました。"));
     EXPECT_EQ(box.shown[0].buttons, MbRetryCancel);
+    EXPECT_TRUE(box.shown.back().text.startsWith(QStringLiteral("次の銘柄のデータを更新できませんでした。")));
+    EXPECT_TRUE(box.shown.back().text.contains(QStringLiteral("PP11"))) << box.shown.back().text.toStdString();
   }
 }

@@ -7,6 +7,8 @@
 #include "ProgramFixture.h"
 #include "ProgramFolder.h"
 #include "SaveListTree.h"
+#include "SysFile.h"
+#include "TestSupport.h"
 #include "settings/ProcPASS.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -271,6 +273,52 @@ TEST_F(StartUp, BrokerFilesAreBackedUpOnceByteForByte) {
   writeFile(home() / "DATA/$$13/12345678.DAT", "changed");
   EXPECT_FALSE(BrokerBackup());
   EXPECT_EQ(readFile(home() / "DATA/$$13/BAKVB61.66/12345678.DAT"), bytes);
+}
+
+// A fault at any file operation of the back-up leaves no folder the next start would take
+// for a done back-up: either every broker file is in it byte for byte, or it is not there,
+// nothing of the try is left, and one box says so. The next start then makes it whole.
+TEST_F(StartUp, ABrokerBackupThatFailsIsToldAndMadeAgain) {
+  const fs::path broker = home() / "DATA/$$13";
+  const fs::path backup = broker / "BAKVB61.66";
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 1; i <= 3; ++i) files.emplace_back(std::to_string(12345670 + i) + ".DAT", "account " + std::to_string(i) + "\r\n");
+  for (const auto& [name, bytes] : files) writeFile(broker / name, bytes);
+  const auto whole = [&] {
+    for (const auto& [name, bytes] : files)
+      if (!fs::exists(backup / name) || readFile(backup / name) != bytes) return false;
+    return true;
+  };
+  int faulted = 0;
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE("fault at operation " + std::to_string(nth));
+    fs::remove_all(backup);
+    const FileFault fault = nth % 2 ? FileFault::Eio : FileFault::Enospc;
+    ScriptedMessages boxes;
+    ArmFileFault(broker, nth, fault);
+    const bool made = BrokerBackup();
+    const FileFaultReport report = DisarmFileFault();
+    EXPECT_FALSE(fs::exists(broker / "BAKVB61.66.$$$"));
+    if (!report.fired) {
+      EXPECT_TRUE(made);
+      EXPECT_TRUE(whole());
+      EXPECT_TRUE(boxes.shown.empty());
+      break;
+    }
+    ++faulted;
+    if (made) {
+      EXPECT_TRUE(whole());
+      EXPECT_TRUE(boxes.shown.empty());
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(backup));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("BAKVB61.66 を作れませんでした"))) << boxes.shown[0].text.toStdString();
+    // The next start makes it.
+    EXPECT_TRUE(BrokerBackup());
+    EXPECT_TRUE(whole());
+  }
+  EXPECT_GT(faulted, 3);
 }
 
 // What saves stopped by a crash left is gone before anything reads the folders; a save

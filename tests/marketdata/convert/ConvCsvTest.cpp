@@ -3,7 +3,9 @@
 #include "convert/ConvCsv.h"
 
 #include "Cp932.h"
+#include "NativePath.h"
 #include "ReadFile.h"
+#include "SysFile.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
 #include "calendar/Calendar.h"
@@ -504,6 +506,38 @@ TEST_F(ConvCsvTest, AMonthThatCannotBeReadLeavesTheSlotAndIsReported) {
   EXPECT_NE(err.find("[PP11]050301"), std::string::npos) << err;
   EXPECT_NE(err.find(PriceWriteStatusText(PriceWriteStatus::ReadFailed)), std::string::npos) << err;
   EXPECT_NE(err.find("20050301("_sj + "合計"_sj + ")"), std::string::npos) << err;
+}
+
+// Which month's prices a year slot carries is the product's master record's to say: a read
+// of the master that fails at any step of an import never leaves the nearest month's
+// prices in the slot of a product whose slots carry the farthest's. A day whose slot is
+// not stored is named in CONV.ERR.
+TEST_F(ConvCsvTest, AMasterReadThatFailsNeverPutsAnotherMonthInTheSlot) {
+  const fs::path master = nativePath(Env().MenuDir + "CODE0000.DEF");
+  const PriceRec farthest = Rec({300, 301, 302, 303, 304, 305}, 60, 6000);
+  int faulted = 0;
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE("fault at the master's operation " + std::to_string(nth));
+    fs::remove_all(fx.path("HOST\\DATA\\PP11"));
+    fs::remove(fx.path("CONV.ERR"));
+    ArmFileFault(master, nth, FileFault::Eio);
+    Convert("IMPORT\\GOLD.CSV", {kHead1, "20050301,GOLD,200504,100,101,102,103,104,105,0,10,1000,0",
+                                  "20050301,GOLD,200506,200,201,202,203,204,205,0,20,2000,0",
+                                  "20050301,GOLD,200508,300,301,302,303,304,305,0,30,3000,0"});
+    const FileFaultReport report = DisarmFileFault();
+    const PriceRec slot = Stored("HOST\\DATA\\PP11\\2005_0.DBF", 20050301, 20050101);
+    if (!report.fired) {
+      EXPECT_EQ(slot, farthest);
+      break;
+    }
+    ++faulted;
+    if (slot == farthest) continue;
+    EXPECT_EQ(slot, PriceRec{});
+    // The day is named, as its slot (合計) or as a month of it that was refused.
+    const std::string err = fs::exists(fx.path("CONV.ERR")) ? fx.read("CONV.ERR") : std::string();
+    EXPECT_NE(err.find("[PP11]050301"), std::string::npos) << err;
+  }
+  EXPECT_GT(faulted, 0);
 }
 
 // Strikes that cannot name a folder of their own are refused, each with its row in

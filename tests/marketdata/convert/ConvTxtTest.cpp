@@ -2,7 +2,10 @@
 #include "ConvTestContext.h"
 #include "convert/ConvTxt.h"
 
+#include "Cp932.h"
+#include "ReadFile.h"
 #include "StoreFixture.h"
+#include "TestSupport.h"
 #include "convert/ProcCONV.h"
 #include "settings/CodeTable.h"
 #include "store/PriceStore.h"
@@ -16,6 +19,7 @@
 
 using namespace zano;
 using namespace zano::test;
+using namespace zano::literals;
 using zano::test::CodeEntry;
 using zano::test::CostEntry;
 using zano::test::MonthEntry;
@@ -209,6 +213,24 @@ TEST_F(ConvTxtTest, StoresEveryKindAndItsEdgeCases) {
     for (const std::string& f : c.absent) EXPECT_FALSE(fs::exists(fx.path(f))) << f;
     EXPECT_EQ(context.labels[1].substr(0, c.label1.size()), c.label1);
     EXPECT_TRUE(context.log.empty());
+  }
+}
+
+// A file that fails as it is read, or reads shorter than it is, converts nothing and
+// says so in the run log: a run that stored nothing never passes for one with nothing to
+// store.
+TEST_F(ConvTxtTest, AFileThatCannotBeReadIsSaid) {
+  for (const ReadFault fault : {ReadFault::Error, ReadFault::Short}) {
+    SCOPED_TRACE(fault == ReadFault::Error ? "a failing read" : "a short read");
+    fs::remove_all(fx.path("HOST\\DATA\\XX10"));
+    context.log.clear();
+    const ReadFaultScope faulty([&](const fs::path& p) {
+      return p.filename() == "ey0503.TXT" ? fault : ReadFault::None;
+    });
+    Convert("IMPORT\\ey0503.TXT", {Head("051"), Row("20050301", "0506", "0", "0", "100", "100", "100", "100", "1", "1")},
+            20050331, 20050101);
+    EXPECT_EQ(Stored("HOST\\DATA\\XX10\\200506.DBF", 20050301), PriceRec{});
+    EXPECT_EQ(context.log, std::vector<std::string>{"ファイルを読めません。"_sj});
   }
 }
 

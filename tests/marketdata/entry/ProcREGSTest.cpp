@@ -1,6 +1,7 @@
 #include "entry/ProcREGS.h"
 
 #include "RegsFixture.h"
+#include "SysFile.h"
 #include "TestSupport.h"
 #include "screen/KeyCodes.h"
 #include "text/NumberFormat.h"
@@ -405,6 +406,41 @@ TEST_F(RegsFixture, UnwritableMonthIsNamedAndSaveStaysOn) {
   ASSERT_EQ(answers.shown.size(), 1u);
   EXPECT_TRUE(answers.shown[0].text.contains(QStringLiteral("2025年04月限")));
   EXPECT_TRUE(m.saveEnabled);
+}
+
+// The master record says which month's prices the year slot carries (PP11: the farthest):
+// a read of the master that fails at any step of 保存 never leaves the nearest month's
+// prices in the slot. A slot not stored is named in the box.
+TEST_F(RegsFixture, AMasterReadThatFailsNeverPutsAnotherMonthInTheSlot) {
+  ProcREGS& m = Open(kPP11);
+  ASSERT_EQ(m.n, 2);
+  std::string local, cd;
+  DataPath("PP11", local, cd);
+  const std::filesystem::path year = store.path(local + "2025_0.DBF");
+  const std::filesystem::path master = store.path(Env().MenuDir + "CODE0000.DEF");
+  int faulted = 0;
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE("fault at the master's operation " + std::to_string(nth));
+    std::filesystem::remove(year);
+    TypeAt(GridPrices, 1, 0, "111");
+    TypeAt(GridPrices, 2, 0, "222");
+    ScriptedMessages answers;
+    ArmFileFault(master, nth, FileFault::Eio);
+    m.Save();
+    const FileFaultReport report = DisarmFileFault();
+    const float slot = Stored("PP11", "2025_0.DBF", kMonday, 20250101).Price[1];
+    if (!report.fired) {
+      EXPECT_EQ(slot, 222);
+      EXPECT_TRUE(answers.shown.empty());
+      break;
+    }
+    ++faulted;
+    if (slot == 222) continue;
+    EXPECT_EQ(slot, 0);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_TRUE(answers.shown[0].text.contains(QStringLiteral("2025年合計"))) << answers.shown[0].text.toStdString();
+  }
+  EXPECT_GT(faulted, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "settings/ProcINIT.h"
 
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,17 @@ class AccountPeriodWindowTest : public BookFixture {
     HistInstall();
     BookInstall();
   }
+
+  // 帳簿 or 落玉一覧 of account 1, opened through the frame's opener in `frame`; null when
+  // it did not open there.
+  AccountPeriodWindow* Open(ChildFrame& frame, bool book) const {
+    if (book)
+      Openers().Trading.BookShow(folder, 1, {1, 1}, 2, kDate);
+    else
+      Openers().Trading.HistShow(folder, 1, {1, 1}, 2, 0, kDate);
+    ChildFrame::Settle();
+    return dynamic_cast<AccountPeriodWindow*>(frame.ActiveForm());
+  }
 };
 
 TEST_F(AccountPeriodWindowTest, WhatTheLoadSaidStaysUntilTheUserActs) {
@@ -84,12 +96,7 @@ TEST_F(AccountPeriodWindowTest, WhatTheLoadSaidStaysUntilTheUserActs) {
     Env().MaxBook = c.file ? maxBook : 1;
     {
       ChildFrame frame;
-      if (c.book)
-        Openers().Trading.BookShow(folder, 1, {1, 1}, 2, kDate);
-      else
-        Openers().Trading.HistShow(folder, 1, {1, 1}, 2, 0, kDate);
-      ChildFrame::Settle();
-      auto* form = dynamic_cast<AccountPeriodWindow*>(frame.ActiveForm());
+      AccountPeriodWindow* form = Open(frame, c.book);
       ASSERT_NE(form, nullptr);
       const auto says = [&] { return form->MsgLineCells().RowText(1).find(c.says) != std::string::npos; };
       EXPECT_TRUE(says()) << "at the opening: " << form->MsgLineCells().RowText(1);
@@ -117,3 +124,74 @@ TEST_F(AccountPeriodWindowTest, WhatTheLoadSaidStaysUntilTheUserActs) {
 }
 
 }  // namespace
+
+namespace {
+
+AccountPeriodModel& ModelOf(AccountPeriodWindow* form) {
+  if (auto* m = dynamic_cast<FormHist*>(form)) return m->model();
+  return dynamic_cast<FormBook*>(form)->model();
+}
+
+}  // namespace
+
+// With edits standing, 前期, 次期, 今期 and 閉じる ask to save first; a save that fails when
+// answered はい (the account files made read-only) says so on the message line of both
+// windows alike, and the period, the window and the edits stay. The user's next step: the
+// period moves once the edits are dropped.
+TEST_F(AccountPeriodWindowTest, AFailedSaveBeforeLeavingThePeriodIsSaid) {
+  const struct {
+    const char* what;
+    bool book;
+    const char* button;  // the button clicked
+  } cases[] = {
+      {"落玉一覧, 前期", false, "CommandBack"}, {"落玉一覧, 今期", false, "CommandData"},
+      {"落玉一覧, 閉じる", false, "CommandEsc_1"}, {"帳簿, 前期", true, "CommandBack"},
+      {"帳簿, 今期", true, "CommandData"},       {"帳簿, 閉じる", true, "CommandEsc_1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildFrame frame;
+    AccountPeriodWindow* form = Open(frame, c.book);
+    ASSERT_NE(form, nullptr);
+    AccountPeriodModel& m = ModelOf(form);
+    // 今期 is offered only away from the current period.
+    if (std::string(c.button) == "CommandData") {
+      ScriptedMessages none;
+      form->findChild<QPushButton*>(QStringLiteral("CommandBack"))->click();
+      ChildFrame::Settle();
+    }
+    const std::int32_t top = m.Period().Top();
+    m.saveEnabled = true;  // edits stand
+    const std::vector<std::string> files = {AccountFile(folder, "HIST", 1, ".DAT"), AccountFile(folder, "GIVE", 1, ".DAT"),
+                                            AccountFile(folder, "BOOK", 1, ".DAT"), AccountFile(folder, "DATA", 1, ".DAT")};
+    std::vector<std::string> before;
+    for (const std::string& f : files) before.push_back(readFile(nativePath(f)));
+    {
+      // Files nobody may write are kept as they are, so the save fails whole.
+      for (const std::string& f : files)
+        if (fs::exists(nativePath(f)))
+          fs::permissions(nativePath(f), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                          fs::perm_options::remove);
+      ScriptedMessages boxes({AnsYes});
+      form->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+      ChildFrame::Settle();
+      for (const std::string& f : files)
+        if (fs::exists(nativePath(f))) fs::permissions(nativePath(f), fs::perms::owner_write, fs::perm_options::add);
+      EXPECT_EQ(Numbers(boxes.shown), std::vector<int>{108});
+    }
+    ASSERT_EQ(frame.ActiveForm(), form);
+    EXPECT_TRUE(ChildFrame::SubOf(form)->isVisible());
+    EXPECT_NE(form->MsgLineCells().RowText(1).find("保存できませんでした"_sj), std::string::npos)
+        << form->MsgLineCells().RowText(1);
+    EXPECT_EQ(m.Period().Top(), top);
+    EXPECT_TRUE(m.saveEnabled);
+    for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(readFile(nativePath(files[i])), before[i]) << files[i];
+
+    // The edits dropped, the period moves.
+    ScriptedMessages boxes({AnsNo});
+    form->findChild<QPushButton*>(QStringLiteral("CommandBack"))->click();
+    ChildFrame::Settle();
+    EXPECT_LT(m.Period().Top(), top);
+    EXPECT_FALSE(m.saveEnabled);
+  }
+}
