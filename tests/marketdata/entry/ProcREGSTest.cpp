@@ -504,6 +504,29 @@ TEST_F(RegsFixture, ACountLeftBelowZeroIsNotSaved) {
   }
 }
 
+// A day whose months each hold their counts but sum past the field of the year's totals
+// (as the store held them, the grids refusing only what is typed past it) is not saved:
+// the year slot would keep a clamped sum. The message is the one of the other limits.
+TEST_F(RegsFixture, ADayWhoseMonthsSumPastTheYearsFieldIsNotSaved) {
+  for (int k = 1; k <= 2; ++k) store.writeDay("PP11", kMonday, k, 9000.0f + static_cast<float>(k), 1200000000, 100);
+  ProcREGS& m = Open(kPP11);
+  ASSERT_EQ(m.n, 2);
+  EXPECT_EQ(m.values[0][7], 2400000000.0);
+  TypeAt(GridPrices, 1, 0, "9005");
+  EXPECT_TRUE(m.saveEnabled);
+  std::string local, cd;
+  DataPath("PP11", local, cd);
+  const auto files = test::filesUnder(store.path(local));
+  ScriptedMessages answers;
+  m.Save();
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_TRUE(answers.shown[0].text.contains(
+      QString::fromUtf8("合計の出来高が 2400000000 です。出来高は 0 から 2147483647 までの数にしてください。")))
+      << answers.shown[0].text.toStdString();
+  EXPECT_TRUE(m.saveEnabled);
+  EXPECT_TRUE(test::filesUnder(store.path(local)) == files);
+}
+
 // 自己売 and 自己買 share their field with 店売 and 店買 (in its millions): the digit that
 // would take one past a million, or the pair past the field, is refused as it is typed,
 // in a month and in the totals row.
