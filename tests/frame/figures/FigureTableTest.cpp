@@ -53,7 +53,6 @@ class FigureSweepCanFail : public testing::TestWithParam<std::tuple<std::size_t,
 TEST_P(FigureSweepCanFail, FailsWithTheFaultPlanted) {
   const FigureRow& row = Rows()[std::get<0>(GetParam())];
   const Planted& planted = kFaults[std::get<1>(GetParam())];
-  if (!row.drawn) GTEST_SKIP() << row.name << " reads no drawing";
   SetFigureFault(planted.fault);
   const std::vector<FigureField> fields = row.fields(SweepFonts().front());
   SetFigureFault(FigureFault::None);
@@ -75,7 +74,14 @@ std::vector<std::size_t> AllRows() {
 INSTANTIATE_TEST_SUITE_P(EveryPlace, FigureSweep, testing::ValuesIn(AllRows()),
                          [](const testing::TestParamInfo<std::size_t>& p) { return std::string(Rows()[p.param].name); });
 
-INSTANTIATE_TEST_SUITE_P(EveryPlace, FigureSweepCanFail, testing::Combine(testing::ValuesIn(AllRows()), testing::Values(0u, 1u)),
+std::vector<std::size_t> DrawnRows() {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < Rows().size(); ++i)
+    if (Rows()[i].drawn) out.push_back(i);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPlace, FigureSweepCanFail, testing::Combine(testing::ValuesIn(DrawnRows()), testing::Values(0u, 1u)),
                          [](const testing::TestParamInfo<std::tuple<std::size_t, std::size_t>>& p) {
                            return std::string(Rows()[std::get<0>(p.param)].name) + "_" + kFaults[std::get<1>(p.param)].name;
                          });
