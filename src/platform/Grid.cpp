@@ -646,7 +646,8 @@ std::string Grid::shownText(int row, int col) const {
   const std::string& text = model_.textMatrix(row, col);
   const int size = (model_.colWidth(col) + TwipsPerPixel / 2) / TwipsPerPixel;
   if (text.empty() || size <= 4) return {};
-  return qStringToCp932(fitted(QFontMetrics(font()), text, size));
+  // As the grid's picture draws it (a test's figure fault included).
+  return FigureAsDrawn(qStringToCp932(fitted(QFontMetrics(font()), text, size)));
 }
 
 void Grid::paintEvent(QPaintEvent* event) {

@@ -717,7 +717,41 @@ int Picture::textHeight() const {
   return FontMetricsOf(key, font_).height;
 }
 
+namespace {
+
+FigureFault figureFault = FigureFault::None;
+
+}  // namespace
+
+void SetFigureFault(FigureFault fault) { figureFault = fault; }
+bool FigureFaultPlanted() { return figureFault != FigureFault::None; }
+
+std::string FigureAsDrawn(std::string_view cp932) {
+  std::string s(cp932);
+  if (figureFault == FigureFault::None || s.find_first_of("0123456789") == std::string::npos) return s;
+  if (figureFault == FigureFault::DropSign) {
+    for (char& c : s)
+      if (c == '-' || c == '+') c = ' ';
+    return s;
+  }
+  const std::size_t last = s.find_last_not_of(' ');
+  // A double-byte character's two bytes go together.
+  std::size_t at = 0, lead = 0;
+  while (at <= last) {
+    lead = at;
+    at += isCp932Lead(static_cast<unsigned char>(s[at])) && at + 1 < s.size() ? 2 : 1;
+  }
+  for (std::size_t k = lead; k < at; ++k) s[k] = ' ';
+  return s;
+}
+
 void Picture::drawText(std::string_view cp932) {
+  if (figureFault == FigureFault::None) return draw(cp932, true);
+  const std::string shown = FigureAsDrawn(cp932);
+  draw(shown, true);
+}
+
+void Picture::draw(std::string_view cp932, bool report) {
   if (fontKey_.empty()) fontKey_ = font_.key().toStdString();
   const TextEntry& t = TextOf(fontKey_, font_, cp932);
   const FontEntry& f = FontMetricsOf(fontKey_, font_);
@@ -731,7 +765,7 @@ void Picture::drawText(std::string_view cp932) {
   }
   currentX += r.width();
   changed(r);
-  if (onText) {
+  if (report && onText) {
     // What reads: the text without the blanks that pad it, at the place it shows.
     const std::size_t first = cp932.find_first_not_of(' ');
     if (first == std::string_view::npos) return;
@@ -740,6 +774,36 @@ void Picture::drawText(std::string_view cp932) {
     const int lead = first > 0 ? TextOf(fontKey_, font_, cp932.substr(0, first)).width : 0;
     onText(QRect(r.left() + lead, r.top(), TextOf(fontKey_, font_, body).width, r.height()), body);
   }
+}
+
+int Picture::pitchedWidth(std::string_view cp932, int pitch) const {
+  const std::string key = fontKey_.empty() ? font_.key().toStdString() : fontKey_;
+  int right = 0;
+  for (std::size_t i = 0; i < cp932.size(); ++i)
+    if (cp932[i] != ' ')
+      right = std::max(right, pitch * static_cast<int>(i) + TextOf(key, font_, cp932.substr(i, 1)).width);
+  return right;
+}
+
+void Picture::drawPitched(int left, int top, std::string_view cp932, int pitch) {
+  const std::string shown = FigureAsDrawn(cp932);
+  QRect box;
+  std::size_t first = shown.size();
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const int x = left + pitch * static_cast<int>(i);
+    if (x < 0) continue;
+    first = std::min(first, i);
+    currentX = x;
+    currentY = top;
+    draw(std::string_view(shown).substr(i, 1), false);
+    if (shown[i] != ' ') box |= QRect(x, top, currentX - x, textHeight());
+  }
+  if (!onText || box.isNull()) return;
+  // From the first byte drawn (its leading blanks with it, one pitch each) to the end of the
+  // last glyph: a reader tells where the text began as well as where its glyphs stand.
+  const std::size_t last = shown.find_last_not_of(' ');
+  const int from = left + pitch * static_cast<int>(first);
+  onText(QRect(QPoint(from, top), QPoint(box.right(), box.bottom())), std::string_view(shown).substr(first, last - first + 1));
 }
 
 void Picture::copyGlyph(const QImage& bitmap, const QRect& from, const QPoint& to, GlyphMode mode) {

@@ -73,6 +73,15 @@ class Picture {
   // Transparent text in the fore colour with its top left at the current position,
   // which then moves to the end of the text. The text is CP932.
   void drawText(std::string_view cp932);
+  // The same, the text drawn as given where a test's figure fault is planted (below): for
+  // a primitive that planted it on its whole text and draws that in pieces.
+  void drawTextAsIs(std::string_view cp932) { draw(cp932, true); }
+  // Text one byte every `pitch` pixels from (left, top), the bytes left of the surface left
+  // out, as chart labels are drawn: narrower than the font sets it. The current position
+  // moves to where the last byte drawn ends.
+  void drawPitched(int left, int top, std::string_view cp932, int pitch);
+  // How far right of `left` pitched text reaches: its last byte's box, in the font now.
+  int pitchedWidth(std::string_view cp932, int pitch) const;
   int textWidth(std::string_view cp932) const;
   int textHeight() const;
   // Copies `from` (a part of `bitmap`) to the surface with its top left at `to`.
@@ -88,7 +97,9 @@ class Picture {
   // inside a Scope, once with the union of the areas when the scope ends.
   std::function<void(const QRect&)> onChanged;
   // Called with every text drawn, its padding blanks left out, and its box (the advance
-  // of what is left, the font's line high): tests read figures back as what stands where.
+  // of what is left in the font it is drawn in, the font's line high; pitched text once,
+  // from its first byte drawn to the end of its last): tests read figures back as what
+  // stands where.
   std::function<void(const QRect&, std::string_view)> onText;
 
   // One painter held on the surface for a whole drawing pass, so that a chart of thousands
@@ -174,6 +185,8 @@ class Picture {
     return reinterpret_cast<QRgb*>(image_.bits());
   }
   // Takes the held painter to the image (again after a resize).
+  // Draws the text at the current position and moves it on; `report` calls onText.
+  void draw(std::string_view cp932, bool report);
   void beginOn();
   void beginHeld();
   void endHeld();
@@ -186,6 +199,15 @@ class Picture {
   QFont font_;
   std::string fontKey_;  // font_.key(), the text cache's key
 };
+
+// A fault a test plants in every figure drawn on a picture (a text holding a digit), to
+// prove that what reads the figures back sees it: its last character, or its sign, drawn
+// as a blank. None in the program.
+enum class FigureFault { None, DropLast, DropSign };
+void SetFigureFault(FigureFault fault);
+bool FigureFaultPlanted();
+// The text as the fault in force draws it.
+std::string FigureAsDrawn(std::string_view cp932);
 
 // Shows a Picture. The picture grows with the widget and never shrinks with it.
 class PictureWidget : public QWidget {

@@ -277,7 +277,7 @@ TEST_F(IndexPanelTest, ThreeOscillatorsInOnePanel) {
   Show(11, 3, {{2, 3}, {3, 5}, {4, 3}});
   Run();
   EXPECT_EQ(Cells(34, 82, 7), "  MACD(");
-  EXPECT_EQ(Cells(34, 74 + 30, 11), "日Sig     )");
+  EXPECT_EQ(Cells(34, 74 + 30, 13), "日Sig       )");
   EXPECT_TRUE(test::ImageMatches(panels[2].image(), "chart/index_panel"));
   EXPECT_TRUE(test::ImageMatches(grph0.image().copy(0, 14 * 33, grph0.width(), 14 * 7), "chart/index_panel_legend"));
 }

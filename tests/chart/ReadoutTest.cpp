@@ -210,17 +210,47 @@ TEST_F(ReadoutTest, TradingCountsReadAsTheirValues) {
 }
 
 TEST_F(ReadoutTest, MacdReadsThePairOfThePass) {
-  // Flat prices: both lines 0, in the right seven places of the price template; the
-  // legend of order 2 starts at column 120 - 46.
+  // Flat prices: both lines 0, in the whole price template; the legend of order 2 starts
+  // at column 120 - 46.
   s.layout = 3;
   Show(27, 2, {{2, 12}, {3, 26}, {4, 9}});
-  const std::pair<int, const char*> cases[] = {{0, "      -"}, {59, "      0"}};
+  const std::pair<int, const char*> cases[] = {{0, "       -"}, {59, "       0"}};
   for (const auto& [offset, want] : cases) {
     s.cursor = f() + offset;
     Pass();
     EXPECT_EQ(t.macd.size(), static_cast<std::size_t>(s.bars.GrphBars + 1));
     EXPECT_EQ(Field(14 * 33, 74 + 22), want) << offset;
     EXPECT_EQ(Field(14 * 33, 74 + 35), want) << offset;
+  }
+}
+
+// A falling market reads as one: the MACD and its signal keep their sign and leading digits
+// in the product's template, on an index of two decimals and a product of three; a value
+// wider than the template shows the overflow form.
+TEST_F(ReadoutTest, MacdKeepsItsSignAndEveryDigit) {
+  s.layout = 3;
+  Show(27, 2, {{2, 12}, {3, 26}, {4, 9}});
+  struct Case {
+    const char* display;
+    float macd, signal;
+    const char* line;
+    const char* sig;
+  };
+  const Case cases[] = {
+      {"####0.00", -2099.97f, -2099.98f, "-2099.97", "-2099.98"},
+      {"###0.000", -123.45f, 123.45f, "-123.450", " 123.450"},
+      {"   ####0", -40123.0f, 7.0f, "  -40123", "       7"},
+      {"####0.00", -123456.0f, 99999.99f, "********", "99999.99"},
+  };
+  Pass();
+  for (const Case& c : cases) {
+    s.display = c.display;
+    s.cursor = f() + 59;
+    std::fill(t.macd.begin(), t.macd.end(), c.macd);
+    std::fill(t.macdSignal.begin(), t.macdSignal.end(), c.signal);
+    Read();
+    EXPECT_EQ(Field(14 * 33, 74 + 22), c.line) << c.display;
+    EXPECT_EQ(Field(14 * 33, 74 + 35), c.sig) << c.display;
   }
 }
 

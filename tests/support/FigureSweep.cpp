@@ -23,23 +23,20 @@
 namespace zano::test {
 
 TextRecorder::TextRecorder(Picture& picture) : picture_(picture) {
-  picture_.onText = [this](const QRect& rect, std::string_view text) {
-    // A narrow label's next character, five pixels on in the same row, joins its text.
-    if (!texts_.empty() && text.size() == 1) {
-      ShownText& last = texts_.back();
-      const int next = last.rect.left() + 5 * static_cast<int>(last.text.size());
-      if (rect.top() == last.rect.top() && rect.left() > last.rect.left() && rect.left() <= next) {
-        last.text += std::string(static_cast<std::size_t>((rect.left() - last.rect.left()) / 5) - last.text.size() + 1, ' ');
-        last.text.back() = text[0];
-        last.rect = last.rect.united(rect);
-        return;
-      }
-    }
-    // Drawn again over the place of an earlier text: the earlier one is gone.
+  // Every text comes whole from the primitive that draws it (a narrow label's bytes as one
+  // text), its box as wide as its glyphs are in the font it is drawn in.
+  picture_.onText = [this](const QRect& drawn, std::string_view text) {
+    // A narrow label comes from where it began, its leading blanks with it (one pitch
+    // each): its glyphs stand after them.
+    const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
+    QRect rect = drawn;
+    rect.setLeft(drawn.left() + kNarrowPitch * static_cast<int>(lead));
+    // Drawn again from the place of an earlier text: the earlier one is gone (a label's
+    // box covers the one it replaces).
     texts_.erase(std::remove_if(texts_.begin(), texts_.end(),
-                                [&](const ShownText& t) { return t.rect.top() == rect.top() && t.rect.left() == rect.left(); }),
+                                [&](const Recorded& t) { return t.top == drawn.top() && t.from == drawn.left(); }),
                  texts_.end());
-    texts_.push_back(ShownText{std::string(text), rect, std::nullopt, QRect()});
+    texts_.push_back(Recorded{ShownText{std::string(text.substr(lead)), rect, std::nullopt, QRect()}, drawn.top(), drawn.left()});
   };
 }
 
@@ -53,14 +50,45 @@ TextRecorder::~TextRecorder() {
 }
 
 std::vector<ShownText> TextRecorder::Texts(const QRect& room) const {
-  std::vector<ShownText> out = texts_;
-  for (ShownText& t : out) {
-    // A narrow text's inner blanks were never drawn; its ends are what was.
-    const std::size_t last = t.text.find_last_not_of(' ');
-    t.text.erase(last == std::string::npos ? 0 : last + 1);
-    t.room = room;
+  std::vector<ShownText> out;
+  for (const Recorded& r : texts_) {
+    out.push_back(r.text);
+    out.back().room = room;
   }
   return out;
+}
+
+QRect TextRecorder::Visible() const {
+  if (!onWidget_ || !widget_) return QRect(0, 0, picture_.width(), picture_.height());
+  return VisibleRect(*widget_);
+}
+
+QRect VisibleRect(const QWidget& widget) {
+  // What of the widget its parents leave on screen, less the siblings stacked over it.
+  QRect shown = widget.rect();
+  for (const QWidget* w = &widget; w->parentWidget() && !w->isWindow(); w = w->parentWidget()) {
+    const QWidget* up = w->parentWidget();
+    shown &= QRect(widget.mapFrom(up, QPoint(0, 0)), up->size());
+  }
+  const QWidget* up = widget.parentWidget();
+  if (!up) return shown;
+  const QList<QObject*>& siblings = up->children();
+  const qsizetype own = siblings.indexOf(const_cast<QWidget*>(&widget));
+  for (qsizetype i = own + 1; i < siblings.size(); ++i) {
+    const auto* s = qobject_cast<const QWidget*>(siblings[i]);
+    if (!s || !s->isVisible() || s->isWindow()) continue;
+    const QRect over(widget.mapFrom(up, s->pos()), s->size());
+    // A sibling along an edge takes that strip; one inside leaves the rest.
+    if (!over.intersects(shown)) continue;
+    if (over.top() <= shown.top() && over.bottom() >= shown.bottom()) {
+      if (over.left() <= shown.left()) shown.setLeft(std::max(shown.left(), over.right() + 1));
+      else if (over.right() >= shown.right()) shown.setRight(std::min(shown.right(), over.left() - 1));
+    } else if (over.left() <= shown.left() && over.right() >= shown.right()) {
+      if (over.top() <= shown.top()) shown.setTop(std::max(shown.top(), over.bottom() + 1));
+      else if (over.bottom() >= shown.bottom()) shown.setBottom(std::min(shown.bottom(), over.top() - 1));
+    }
+  }
+  return shown;
 }
 
 std::vector<ShownText> TextRecorder::TextsIn(const QRect& area, const QRect& room) const {

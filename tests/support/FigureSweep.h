@@ -45,8 +45,9 @@ struct Figure {
   Fit fit = Fit::Whole;
 };
 
-// Collects what is drawn on a picture while it lives. Texts a narrow label writes one
-// character at a time (five pixels apart, on one row) come back as one text.
+// Collects what is drawn on a picture while it lives, as the picture's primitives report
+// it: each text whole (a narrow label's bytes as one text), its box as wide as its glyphs
+// are in the font drawn.
 class TextRecorder {
  public:
   explicit TextRecorder(Picture& picture);
@@ -61,14 +62,26 @@ class TextRecorder {
   std::vector<ShownText> Texts(const QRect& room) const;
   // Only those that intersect `area`.
   std::vector<ShownText> TextsIn(const QRect& area, const QRect& room) const;
+  // What of the picture shows: the widget's rectangle its parents leave and its siblings
+  // over it do not cover (a picture without a widget: all of it).
+  QRect Visible() const;
   void Clear() { texts_.clear(); }
 
  private:
   Picture& picture_;
   QPointer<PictureWidget> widget_;
   bool onWidget_ = false;
-  std::vector<ShownText> texts_;
+  // A text and where it was drawn from.
+  struct Recorded {
+    ShownText text;
+    int top = 0, from = 0;
+  };
+  std::vector<Recorded> texts_;
 };
+
+// What of `widget` shows: its rectangle cut by its parents, less the strips its later
+// siblings cover along its edges.
+QRect VisibleRect(const QWidget& widget);
 
 // The visible labels among the children of `area` (QLabel), their boxes in `area`'s
 // coordinates and the size their text needs in their font, with `room` as their room.

@@ -67,6 +67,10 @@ inline constexpr int kHeadFullColumns = 38, kHeadShortColumns = 22;
 HeadForm HeadFormOf(int titleBytes, int columns, int end = 0);
 std::string ShortHeadDate(int date);  // yymmdd(曜)
 
+// The chart window's focus marks stand this many pixels wide along the chart area's right
+// and bottom edges, over its picture: what is drawn for reading ends before them.
+inline constexpr int kAreaMark = 2;
+
 // The pictures of a chart and how the window shows them.
 struct ChartSurface {
   CellScreen* Grph0 = nullptr;            // the chart area as text cells (and its picture)

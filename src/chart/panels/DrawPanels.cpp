@@ -221,6 +221,20 @@ LowerLegend LowerLegendOf(bool index, int order, int rows, int columns, int layo
   return l;
 }
 
+int IndexLegendColumns(int n, std::uint32_t word) {
+  // The stochastics' legend grows by twelve columns a line, up to three, and ends in its
+  // bracket eleven columns after the last line's place; the others' fit in 46.
+  if (n != 11) return 46;
+  int lines = 0;
+  for (int k = 2; k <= 16 && lines < 3; ++k) lines += LineOn(word, k) ? 1 : 0;
+  return std::max(46, 3 + 12 * lines + 12);
+}
+
+void DrawScaleLabel(int y, int scaleX, std::string_view text, int textIndex, Picture& g0) {
+  const int x = scaleX <= 0 ? scaleX : std::min(scaleX, g0.width() - kAreaMark - NarrowTextWidth(text, g0));
+  DrawNarrowText(y, x, 1, textIndex, 0, text, g0);
+}
+
 int LowerScaleY(bool index, int i, int rows, int layout) {
   const int offset = index && (layout & 4) ? -6 : 0;
   return CellHeight * (rows + offset - i - 2);

@@ -99,8 +99,16 @@ struct LowerLegend {
 // The legend of a lower panel (index true: 指数) for an indicator of order `order` on a
 // chart area of `rows` x `columns` text cells with layout flags `layout`.
 LowerLegend LowerLegendOf(bool index, int order, int rows, int columns, int layout);
+// The text columns the 指数 panel's legend of indicator n takes, with the lines its word
+// selects and their values: the right legend (order 2) stands that far from the area's
+// right edge, 46 at least, so that its last value and its closing bracket stay on the chart.
+int IndexLegendColumns(int n, std::uint32_t word);
 // The pixel row of scale label i (0 bottom .. 4 top) of a lower panel.
 int LowerScaleY(bool index, int i, int rows, int layout);
+// Draws scale label `text` of a lower panel at pixel row y: the left scale (scaleX 0) from
+// the area's left edge, the right one placed from the right edge of what the chart area
+// shows, as wide as its font draws it, so that no digit is lost off the edge.
+void DrawScaleLabel(int y, int scaleX, std::string_view text, int textIndex, Picture& g0);
 
 // The signal circles of one line: a circle of radius 2 at (x, y) in the up colour for a
 // sell mark (1) and in the down colour for a buy mark (2).

@@ -120,6 +120,7 @@ void PlaceLegendLabel(const IndexPass& p, int order, int n, int column) {
 bool Claims(const IndexPass& p, int slot, int n, int& column) {
   if (p.t.panelOrder[static_cast<std::size_t>(n)] != slot || !(Word(p.s, n) & 0x80u)) return false;
   column = LowerLegendOf(true, slot, p.surface.Rows, p.surface.Columns, p.c.layout).column;
+  if (slot == 2) column = p.surface.Columns - IndexLegendColumns(n, Word(p.s, n));
   return true;
 }
 
@@ -291,7 +292,9 @@ bool MacdBlock(const IndexPass& p, int slot) {
     static constexpr int kAt[] = {14, 17, 27};
     if (taken >= 1) Cell(p, a + 17, "+");
     if (taken >= 2) Cell(p, a + 20, letter + "      ");
-    if (taken >= 3) Cell(p, a + 30, letter + "Sig     )");
+    // The signal's readout (column a + 35) holds the whole price template, its last narrow
+    // digit as wide as the widest font draws it: the closing bracket stands after it.
+    if (taken >= 3) Cell(p, a + 30, letter + "Sig       )");
     for (int l = 0; l < taken; ++l) LegendPeriod(p, CellWidth * (a + kAt[l]), periods[static_cast<std::size_t>(l)]);
   }
   if (taken >= 2)
@@ -343,8 +346,8 @@ bool DrawOscFrame(const IndexPass& p, int slot, int n, std::string_view legend, 
   const LowerLegend l = LowerLegendOf(true, slot, p.surface.Rows, p.surface.Columns, p.c.layout);
   Picture& g0 = p.c.cells->picture();
   for (int i = 0; i <= 4; ++i)
-    DrawNarrowText(LowerScaleY(true, i, p.surface.Rows, p.c.layout), l.scaleX, 1, p.textIndex, 0,
-                   OscScaleLabel(labelTemplate, base + step * i), g0);
+    DrawScaleLabel(LowerScaleY(true, i, p.surface.Rows, p.c.layout), l.scaleX, OscScaleLabel(labelTemplate, base + step * i),
+                   p.textIndex, g0);
   if (!p.c.OverlayFirst()) {
     Cell(p, column + 8, std::string(legend) + "(");
     PlaceLegendLabel(p, slot, n, column);

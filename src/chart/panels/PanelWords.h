@@ -19,4 +19,8 @@ inline const std::string& PeriodText(const ChartState& s, int k, int n) {
   return s.days.Text[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)];
 }
 
+// The MACD readout's two fields hold the price template whole (its sign and every digit),
+// in narrow digits; the legend leaves each that room before what follows it.
+inline constexpr int kMacdField = 8;
+
 }  // namespace zano

@@ -297,8 +297,18 @@ void MacdValues(const Readout& r, int y, int a) {
   const std::string& pic = r.s.display;
   const BarRange line = ValidBars(Indicator::Macd, r.f, r.e, p[0], p[1]);
   const BarRange signal = ValidBars(Indicator::MacdSignal, r.f, r.e, p[0], p[1], p[2]);
-  r.Field(y, a + 22, ByteRight(r.Format(line, pic, static_cast<float>(At(r.t.macd, r.u))), 7));
-  r.Field(y, a + 35, ByteRight(r.Format(signal, pic, static_cast<float>(At(r.t.macdSignal, r.u))), 7));
+  // Each value keeps its sign and every digit in a field as wide as the price template (the
+  // legend leaves that room); a value wider than it shows the overflow form, never its
+  // right-hand digits alone: a falling market would read as a rising one.
+  const auto text = [&](BarRange valid, double v) {
+    const auto value = static_cast<float>(v);
+    const std::string t = r.Format(valid, pic, value);
+    return ByteLen(t) <= kMacdField && (!valid.Contains(r.u) || FormatFitsSingle(pic, value))
+               ? t
+               : std::string(static_cast<std::size_t>(kMacdField), '*');
+  };
+  r.Field(y, a + 22, text(line, At(r.t.macd, r.u)));
+  r.Field(y, a + 35, text(signal, At(r.t.macdSignal, r.u)));
   const LineColorTable& c = GrphColors().Macd;
   r.Underline(y, a + 22, r.Palette(c[1]));
   r.Underline(y, a + 35, r.Palette(c[2]), PenStyle::Dot);
@@ -309,7 +319,7 @@ void IndexPanel(const Readout& r, const ChartSurface& surface) {
   for (int slot = 7; slot >= 1; --slot) {
     const int y = kCh * (LowerLegendOf(true, slot, surface.Rows, surface.Columns, s.Drawn()).row - 1);
     for (const int n : {kRci, kRsi, kSto, kKairi, kPercentR, kPsycho, kMacd}) {
-      const int a = ReadoutValue(slot, r.Order(n), Word(s, n), surface.Columns);
+      const int a = ReadoutValue(slot, r.Order(n), Word(s, n), surface.Columns, IndexLegendColumns(n, Word(s, n)));
       if (a < 0) continue;
       if (n == kSto)
         StoValues(r, y, a);
@@ -487,10 +497,10 @@ void Dates(const Readout& r, int columns, int marked) {
 
 }  // namespace
 
-int ReadoutValue(int slot, int order, std::uint32_t word, int columns) {
+int ReadoutValue(int slot, int order, std::uint32_t word, int columns, int legendColumns) {
   if (order != slot || !(word & kLineShown)) return -1;
   if (order == 1) return 0;
-  if (order == 2) return columns - 46;
+  if (order == 2) return columns - legendColumns;
   return -1;
 }
 

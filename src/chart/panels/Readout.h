@@ -26,9 +26,10 @@ struct ReadoutHooks {
 };
 
 // The label column of a lower panel's legend for an indicator of display order `order`
-// claimed at `slot`: 0 for order 1, columns - 46 for order 2; -1 when the slot is not the
+// claimed at `slot`: 0 for order 1, columns - legendColumns for order 2; -1 when the slot is not the
 // indicator's, the indicator is hidden (word bit 0x80 clear) or has no legend.
-int ReadoutValue(int slot, int order, std::uint32_t word, int columns);
+// `legendColumns`: what the indicator's legend takes (IndexLegendColumns), for order 2.
+int ReadoutValue(int slot, int order, std::uint32_t word, int columns, int legendColumns = 46);
 
 // The readout of s.cursor on Grph0. Does nothing without data.
 void DrawReadout(const ChartState& s, PanelTables& t, ChartSurface& surface, const ReadoutHooks& hooks = {});

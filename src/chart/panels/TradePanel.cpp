@@ -90,8 +90,8 @@ class Runs {
 void DrawLabels(const PassContext& c, const TradeSlot& slot, const std::array<std::string, 5>& labels) {
   if (slot.column < 0 || c.OverlayFirst()) return;
   for (int i = 0; i < 5; ++i)
-    DrawNarrowText(LowerScaleY(false, i, slot.rows, c.layout), slot.scaleX, 1, slot.textIndex, 0,
-                   labels[static_cast<std::size_t>(i)], c.cells->picture());
+    DrawScaleLabel(LowerScaleY(false, i, slot.rows, c.layout), slot.scaleX, labels[static_cast<std::size_t>(i)],
+                   slot.textIndex, c.cells->picture());
 }
 
 // The volume-like labels and their unit under the legend.
@@ -152,8 +152,8 @@ bool VrFrame(const PassContext& c, PanelTables& t, TradeSlot& slot, int claim, s
   if (!DrawVolFrame(c, t, slot, claim, kTradeVr, word, "  ＶＲ"_sj)) return false;
   if (slot.column >= 0) {
     for (int i = 0; i < 5; ++i)
-      DrawNarrowText(LowerScaleY(false, i, slot.rows, c.layout), slot.scaleX, 1, slot.textIndex, 0,
-                     ScaleText("    ##0%", 25.0 * i), c.cells->picture());
+      DrawScaleLabel(LowerScaleY(false, i, slot.rows, c.layout), slot.scaleX, ScaleText("    ##0%", 25.0 * i),
+                     slot.textIndex, c.cells->picture());
     if (!c.OverlayFirst()) DrawCellText(slot.legendRow, slot.column + 8, 1, slot.textIndex, "  ＶＲ("_sj, *c.cells);
   }
   return true;

@@ -3,6 +3,7 @@
 // up to two lower panels, the pattern strip, the bottom buttons and the load panel. Any
 // number may be open at once; each keeps its own bars, sizes, palette and settings keys.
 // Drawing is GrphDraw's: the window only sets state and calls it.
+#include "frame/DrawFrame.h"
 #include "load/ProcGRPH.h"
 #include "panels/DrawPanels.h"
 #include "redraw/GrphDraw.h"
@@ -155,7 +156,7 @@ class FormGrph : public QWidget, public ListedWindow, public EditTarget, public 
   PictureWidget* grph0_ = nullptr;
   QFrame* lineForeX_ = nullptr;  // focus marks, shown while the chart area has the focus
   QFrame* lineForeY_ = nullptr;
-  static constexpr int kFocusLine = 2;
+  static constexpr int kFocusLine = kAreaMark;
   std::array<PictureWidget*, 5> grph_{};
   QWidget* strip_ = nullptr;  // PictureMsg(0)
   QCheckBox* checkNazo_ = nullptr;

@@ -298,7 +298,10 @@ int DrawCellText(int row, int col, int mode, int colour, std::string_view text,
   SetForePalette(textIndex, p);
   MoveToCell(row, col, 0, p);
   const int startX = p.currentX, y = p.currentY;
-  const std::string_view shown = text.substr(0, std::min(text.find('\0'), text.size()));
+  std::string_view shown = text.substr(0, std::min(text.find('\0'), text.size()));
+  // A test's figure fault is planted on the whole text: the cells hold what is drawn.
+  std::string planted;
+  if (FigureFaultPlanted()) shown = planted = FigureAsDrawn(shown);
   const bool whole = drawsWholeLines(p);
 
   std::string line;  // the text as drawn by the font in one piece
@@ -319,7 +322,7 @@ int DrawCellText(int row, int col, int mode, int colour, std::string_view text,
       line += piece;
       if (!whole) {
         p.currentX = x;
-        p.drawText(piece);
+        p.drawTextAsIs(piece);
       }
     }
     x += static_cast<int>(n) * CellWidth;
@@ -327,7 +330,7 @@ int DrawCellText(int row, int col, int mode, int colour, std::string_view text,
   }
   if (whole && line.find_first_not_of(' ') != std::string::npos) {
     p.currentX = startX;
-    p.drawText(line);
+    p.drawTextAsIs(line);
   }
   p.currentX = startX + static_cast<int>(shown.size()) * CellWidth;
   screen.Put(floorDiv(y, CellHeight) + 1, floorDiv(startX, CellWidth) + 1, shown);
@@ -420,15 +423,17 @@ int DrawSmallText(int top, int left, int mode, int colour, int /*ignored*/,
 int DrawNarrowText(int top, int left, int mode, int colour, int /*ignored*/,
                    std::string_view text, Picture& picture) {
   if (!labelBox(top, left, mode, colour, text, picture)) return 0;
-  setPointSize(picture, 9.25);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int x = left + 5 * static_cast<int>(i);
-    if (x < 0) continue;
-    picture.currentX = x;
-    picture.currentY = top;
-    picture.drawText(text.substr(i, 1));
-  }
+  setPointSize(picture, kNarrowPoints);
+  picture.drawPitched(left, top, text, kNarrowPitch);
   return 0;
+}
+
+int NarrowTextWidth(std::string_view text, const Picture& picture) {
+  Picture probe(1, 1);
+  QFont f = picture.font();
+  f.setPointSizeF(kNarrowPoints);
+  probe.setFont(f);
+  return probe.pitchedWidth(text, kNarrowPitch);
 }
 
 // ---- Lines -------------------------------------------------------------------------------

@@ -160,6 +160,11 @@ int DrawSmallText(int top, int left, int mode, int colour, int ignored, std::str
                   Picture& picture);
 int DrawNarrowText(int top, int left, int mode, int colour, int ignored, std::string_view text,
                    Picture& picture);
+inline constexpr double kNarrowPoints = 9.25;
+inline constexpr int kNarrowPitch = 5;
+// How far right of its left edge DrawNarrowText's text reaches on `picture`: its last
+// glyph as wide as the picture's font draws it, which may be wider than the pitch.
+int NarrowTextWidth(std::string_view text, const Picture& picture);
 
 // ---- Function-key line and message line ----------------------------------------------
 

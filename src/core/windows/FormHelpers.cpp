@@ -443,10 +443,18 @@ PrinterState& Printer() {
 
 namespace {
 
-// Ends the open document, which writes it out; the frame hears that none is open.
+void LayOut(PrinterState& p);
+
+// Ends the open document: its pages are set and written out; the frame hears that none is
+// open.
 void DocumentEnd() {
   PrinterState& p = Printer();
-  if (!p.Painter || !p.Painter->isActive()) return;
+  if (!p.Painter || !p.Painter->isActive()) {
+    p.Pieces.clear();
+    p.Line.clear();
+    return;
+  }
+  LayOut(p);
   p.Painter->end();
   if (Frame().PrintOpen) Frame().PrintOpen(false);
 }
@@ -564,7 +572,14 @@ void PrintFont() {
 }
 
 int PrintStart(int, int, int, int, int) {
-  Printer().Refused = false;
+  PrinterState& p = Printer();
+  p.Refused = false;
+  // What an earlier report left on its last line stays its own.
+  if (!p.Line.isEmpty()) {
+    p.Pieces.push_back({p.Line, {}, false});
+    p.Line.clear();
+  }
+  p.Pieces.push_back({{}, {}, true});
   return 0;
 }
 
@@ -579,40 +594,121 @@ bool PrintLine(std::FILE* file, std::string_view text, int n) {
     return ok;
   }
 
-  QPainter* painter = Page();
-  if (!painter) return false;
+  if (!Page()) return false;
   PrinterState& p = Printer();
-  QPrinter& printer = Device();
-  const QFontMetricsF metrics(painter->font(), &printer);
-  const double pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
-  if (p.CurrentY > 0 && p.CurrentY + metrics.height() > pageHeight) {
-    printer.newPage();
-    p.CurrentY = 0;
-  }
-  const QString line = cp932ToQString(text);
-  painter->drawText(QPointF(p.CurrentX, p.CurrentY + metrics.ascent()), line);
-  p.CurrentX += metrics.horizontalAdvance(line);
+  p.Line += cp932ToQString(text);
   for (int i = 0; i < n; ++i) {
-    p.CurrentX = 0;
-    p.CurrentY += metrics.lineSpacing();
+    p.Pieces.push_back({p.Line, {}, false});
+    p.Line.clear();
   }
   return true;
 }
 
 bool PrintImage(const QImage& image) {
-  QPainter* painter = Page();
-  if (!painter) return false;
-  // As wide as the page's printable width, its aspect kept (one screen pixel per printer
-  // dot would put a chart 16 mm wide on A4), and no taller than the rest of the page.
-  const QRect page = painter->viewport();
-  const double below = std::max(1.0, page.height() - Printer().CurrentY);
-  const double scale = std::min(static_cast<double>(page.width()) / std::max(1, image.width()),
-                                below / std::max(1, image.height()));
-  const QSize size(static_cast<int>(image.width() * scale), static_cast<int>(image.height() * scale));
-  painter->drawImage(QRect(QPoint(0, static_cast<int>(Printer().CurrentY)), size), image);
-  Printer().CurrentY += size.height();
+  if (!Page()) return false;
+  PrinterState& p = Printer();
+  if (!p.Line.isEmpty()) {
+    p.Pieces.push_back({p.Line, {}, false});
+    p.Line.clear();
+  }
+  p.Pieces.push_back({{}, image, false});
   return true;
 }
+
+namespace {
+
+// The smallest font a report is stepped down to, and the step: smaller print is no longer
+// read; a report wider than that wraps its lines instead.
+constexpr double kSmallestPoints = 4.5, kPointStep = 0.25;
+
+// The line cut where it must be to fit `width`: at the last blank before the edge (a figure
+// stands whole on one side), or at the edge where the line has no blank there.
+std::vector<QString> Wrapped(const QString& line, const QFontMetricsF& m, double width) {
+  std::vector<QString> out;
+  QString rest = line;
+  while (m.horizontalAdvance(rest) > width && rest.size() > 1) {
+    qsizetype fits = 1;
+    while (fits < rest.size() && m.horizontalAdvance(rest.left(fits + 1)) <= width) ++fits;
+    const qsizetype blank = rest.left(fits + 1).lastIndexOf(u' ');
+    const qsizetype cut = blank > 0 ? blank : fits;
+    out.push_back(rest.left(cut));
+    rest = rest.mid(cut);
+    // The blanks a cut falls among belong to neither side.
+    while (rest.startsWith(u' ') && m.horizontalAdvance(rest) > width) rest.remove(0, 1);
+  }
+  out.push_back(rest);
+  return out;
+}
+
+// The font of the report from `from`: the printer font, stepped down until its widest line
+// fits `width`, no smaller than the smallest step.
+QFont ReportFont(const PrinterState& p, std::size_t from, double width, QPaintDevice* device) {
+  QFont font = p.Font;
+  if (font.pointSizeF() <= 0) return font;
+  double widest = 0;
+  for (std::size_t i = from; i < p.Pieces.size() && (i == from || !p.Pieces[i].reportStart); ++i)
+    widest = std::max(widest, QFontMetricsF(font, device).horizontalAdvance(p.Pieces[i].line));
+  if (widest <= width) return font;
+  double points = std::floor(font.pointSizeF() * width / widest / kPointStep) * kPointStep;
+  for (;; points -= kPointStep) {
+    points = std::max(points, kSmallestPoints);
+    font.setPointSizeF(points);
+    const QFontMetricsF m(font, device);
+    bool fits = true;
+    for (std::size_t i = from; fits && i < p.Pieces.size() && (i == from || !p.Pieces[i].reportStart); ++i)
+      fits = m.horizontalAdvance(p.Pieces[i].line) <= width;
+    if (fits || points <= kSmallestPoints) return font;
+  }
+}
+
+// Sets the document's reports on its pages, from the top of the first.
+void LayOut(PrinterState& p) {
+  if (!p.Line.isEmpty()) {
+    p.Pieces.push_back({p.Line, {}, false});
+    p.Line.clear();
+  }
+  QPainter& painter = *p.Painter;
+  QPrinter& printer = Device();
+  const QRectF printable(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+  int page = 0;
+  p.CurrentX = p.CurrentY = 0;
+  QFont font = p.Font;
+  for (std::size_t i = 0; i < p.Pieces.size(); ++i) {
+    const PrinterState::Piece& piece = p.Pieces[i];
+    if (i == 0 || piece.reportStart) {
+      font = ReportFont(p, i, printable.width(), &printer);
+      painter.setFont(font);
+    }
+    if (!piece.image.isNull()) {
+      // As wide as the page's printable width, its aspect kept (one screen pixel per printer
+      // dot would put a chart 16 mm wide on A4), and no taller than the rest of the page.
+      const QImage& image = piece.image;
+      const double below = std::max(1.0, printable.height() - p.CurrentY);
+      const double scale = std::min(printable.width() / std::max(1, image.width()), below / std::max(1, image.height()));
+      const QSize size(static_cast<int>(image.width() * scale), static_cast<int>(image.height() * scale));
+      painter.drawImage(QRect(QPoint(0, static_cast<int>(p.CurrentY)), size), image);
+      p.CurrentY += size.height();
+      continue;
+    }
+    if (piece.reportStart) continue;
+    const QFontMetricsF m(font, &printer);
+    for (const QString& line : Wrapped(piece.line, m, printable.width())) {
+      if (p.CurrentY > 0 && p.CurrentY + m.height() > printable.height()) {
+        printer.newPage();
+        ++page;
+        p.CurrentY = 0;
+      }
+      painter.drawText(QPointF(0, p.CurrentY + m.ascent()), line);
+      if (p.OnText && !line.isEmpty())
+        p.OnText(page, QRectF(0, p.CurrentY, m.horizontalAdvance(line), m.height()), line, printable, font);
+      p.CurrentY += m.lineSpacing();
+    }
+  }
+  p.Pieces.clear();
+  p.CurrentX = p.CurrentY = 0;
+}
+
+}  // namespace
 
 void PrintEject() {
   PrinterState& p = Printer();

@@ -9,8 +9,10 @@
 // can disable it, centre on it and switch its menu entries without knowing its class.
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPageLayout>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 #include <cstdint>
 #include <cstdio>
@@ -264,10 +266,24 @@ struct PrinterState {
   // report's other lines are dropped. The next report (PrintStart), a new choice in the
   // printer dialog and PrintEject try the printer again.
   bool Refused = false;
-  double CurrentX = 0;          // print position in device pixels, inside the margins
+  // The open document's reports as they were given, laid out on its pages when it ends:
+  // each report in the printer font, or a step smaller where its widest line would not fit
+  // the page's printable width, so that no column falls off the paper and no figure is cut.
+  struct Piece {
+    QString line;          // a line of text (without its line end)
+    QImage image;          // or a picture, when not null
+    bool reportStart = false;  // a new report begins here (PrintStart)
+  };
+  std::vector<Piece> Pieces;
+  QString Line;                 // the line under way: n = 0 lets the next call continue it
+  double CurrentX = 0;          // print position in device pixels, inside the margins, while laid out
   double CurrentY = 0;
   std::unique_ptr<QPrinter> Device;   // made on first use
   std::unique_ptr<QPainter> Painter;  // active while a document is open
+  // Called with every line set on paper: its page (from 0), its box and the page's printable
+  // rectangle, in device pixels, and the font it is set in. Tests read the pages back by it.
+  std::function<void(int page, const QRectF& box, const QString& text, const QRectF& printable, const QFont& font)>
+      OnText;
 
   PrinterState();
   ~PrinterState();
@@ -285,15 +301,19 @@ void ResetPrinter();
 // the flag is cleared. Otherwise nothing.
 void PrintFont();
 // Called before every report is printed: a printer that refused an earlier report is
-// tried again, so that each refused report is told. Returns 0.
+// tried again, so that each refused report is told, and the report's lines get a font of
+// their own on paper. Returns 0.
 int PrintStart(int kind, int a, int b, int c, int d);
 // Hooks of the printing routines that have nothing to do here.
 void PrintCharSize(int widthPercent, int heightPercent);
 int PrintInit();
-// With a file: the text without a line end, then n line ends (CR LF each). Without one
-// (nullptr): the text on the printer at its current position, then n line ends; a
-// document is begun when none is open and a page that is full is ejected. n = 0 lets the
-// next call continue the line. False when nothing could be written.
+// With a file: the text without a line end, then n line ends (CR LF each), the fixed-width
+// lines as they are. Without one (nullptr): the text on the printer at its current
+// position, then n line ends; a document is begun when none is open. The document's pages
+// are set when it ends (PrintEject): a full page goes on to the next, and a report whose
+// widest line is wider than the page is set in a font stepped down until it fits (past the
+// smallest step, its lines wrap at a blank, never inside a figure). n = 0 lets the next
+// call continue the line. False when nothing could be written.
 bool PrintLine(std::FILE* file, std::string_view text, int n);
 // Ends the printer document, so that the page is ejected, and gives the printer the
 // orientation last chosen.
@@ -308,8 +328,9 @@ std::unique_ptr<QPrinter> PrinterToChoose();
 // chosen again.
 void PrinterChosen(std::unique_ptr<QPrinter> device);
 // Draws the image at the print position, scaled to the page's printable width with its
-// aspect kept (less when the rest of the page is not tall enough); a document is begun
-// when none is open. False when the printer cannot be started.
+// aspect kept (less when the rest of the page is not tall enough), when the document's
+// pages are set; a document is begun when none is open. False when the printer cannot be
+// started.
 bool PrintImage(const QImage& image);
 
 // ---- The print surface of screen copies ---------------------------------------------------------

@@ -600,11 +600,14 @@ std::string ProcREGS::CountRefused() const {
     return t <= 8 ? colHeads[GridVolume][static_cast<std::size_t>(t - 7)]
                   : colHeads[GridBreakdown][static_cast<std::size_t>(t - 9)];
   };
-  for (int k = 0; k <= n && k < static_cast<int>(values.size()); ++k) {
+  // The months first, so that a month's own count is named before the sum it spoils; then
+  // the totals row, whose sums the year slot stores in fields of the same size: a year past
+  // them is refused, never stored clamped.
+  const int last = std::min(n, static_cast<int>(values.size()) - 1);
+  for (int i = 1; i <= last + 1; ++i) {
+    const int k = i <= last ? i : 0;
     const std::string where = k == 0 ? "合計"_sj : MonthName(k);
     for (const int t : kSavedCounts) {
-      // The totals row is the months' sums but for the firm counts of the year.
-      if (k == 0 && t < 13) continue;
       const double v = V(k, t);
       const auto at = [&](int col) { return std::max(0.0, V(k, col)); };
       double limit = kField;

@@ -29,6 +29,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+#include <vector>
+
 namespace zano {
 
 using namespace literals;
@@ -281,7 +284,6 @@ void FormListLine::Layout() {
     const int inHand = p->parentWidget() == hand_ ? x : p->parentWidget()->x() + x;
     width = std::max(TwipsToPixels(gm.colWidth(0)) + 18, std::min(width, hand_->width() - inHand));
     p->setGeometry(x, y, width, std::max(height, kHeadHeight));
-    corners_[static_cast<std::size_t>(g)]->setGeometry(0, 0, TwipsToPixels(gm.colWidth(0)), kHeadHeight);
     grids_[static_cast<std::size_t>(g)]->setGeometry(0, kHeadHeight, width, std::max(0, height - kHeadHeight));
     PlaceHeads(g);
   };
@@ -311,18 +313,22 @@ void FormListLine::Layout() {
 
 void FormListLine::PlaceHeads(int g) {
   const GridModel& gm = model_->grids[static_cast<std::size_t>(g)];
-  // The columns left of the grid's left column are scrolled out of view, their heads too.
-  const int left = std::max(1, grids_[static_cast<std::size_t>(g)]->leftCol());
-  int hx = TwipsToPixels(gm.colWidth(0));
+  // Each head stands over its column where the grid shows it: the date column scrolls
+  // away with the rest (the grid freezes none), and a column scrolled out of view takes
+  // its head, the corner's included, with it.
+  const Grid* grid = grids_[static_cast<std::size_t>(g)];
+  const std::vector<GridModel::Line> shown = grid->model().shownCols();
+  const auto place = [&](QWidget* head, int col, bool wanted) {
+    const auto at = std::find_if(shown.begin(), shown.end(), [col](const GridModel::Line& l) { return l.index == col; });
+    const bool shows = wanted && at != shown.end();
+    head->setVisible(shows);
+    if (shows) head->setGeometry(grid->x() + at->pos, 0, at->size, kHeadHeight);
+  };
+  place(corners_[static_cast<std::size_t>(g)], 0, true);
   auto& panels = heads_[static_cast<std::size_t>(g)];
   for (std::size_t c = 0; c < panels.size(); ++c) {
     const int col = static_cast<int>(c) + 1;
-    const bool shows = col < gm.cols() && col >= left && (g != LineGridPrices || c < pricesHeads_);
-    panels[c]->setVisible(shows);
-    if (!shows) continue;
-    const int cw = TwipsToPixels(gm.colWidth(col));
-    panels[c]->setGeometry(hx, 0, cw, kHeadHeight);
-    hx += cw;
+    place(panels[c], col, col < gm.cols() && (g != LineGridPrices || c < pricesHeads_));
   }
 }
 

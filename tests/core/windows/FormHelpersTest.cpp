@@ -357,6 +357,63 @@ TEST_F(FormHelpers, PrintLineToAFileEndsLinesAsAsked) {
   EXPECT_EQ(test::readFile(file), "A " + "売買"_sj + "\r\n\r\n\r\n");
 }
 
+// A report wider than the page is set in a smaller font until its widest line fits, each
+// report in its own; one too wide for the smallest step wraps at a blank, never inside a
+// figure; a report that fits keeps the printer font. Every line stays inside the page.
+TEST_F(FormHelpers, EveryPrintedLineStaysOnThePage) {
+  test::TempDir dir;
+  PrinterState& p = Printer();
+  p.OutputFile = (dir / "fit.pdf").string();
+  p.PrintFontArmed = true;
+  PrintFont();
+  const double points = p.Font.pointSizeF();
+  // A row of the trading breakdown: 19 ten-place figures.
+  std::string wide = "250416";
+  for (int i = 0; i < 19; ++i) wide += "  " + std::to_string(10196000 + i);
+  struct Report {
+    const char* name;
+    std::vector<std::string> lines;
+    bool smaller, wraps;
+  };
+  const std::vector<Report> reports = {
+      {"narrow", {"年月日 出来高"_sj, "250416    10196"}, false, false},
+      {"breakdown", {"年月日"_sj + std::string(180, ' ') + "買店"_sj, wide, wide}, true, false},
+      {"past the smallest step", {std::string(60, ' ') + wide + wide}, true, true},
+  };
+  struct Set {
+    QRectF box, printable;
+    QString text;
+    double points;
+  };
+  std::vector<Set> set;
+  p.OnText = [&](int, const QRectF& box, const QString& text, const QRectF& printable, const QFont& font) {
+    set.push_back({box, printable, text, font.pointSizeF()});
+  };
+  std::vector<std::size_t> starts;
+  for (const Report& r : reports) {
+    PrintStart(10, 0, 0, 0, 0);
+    for (const std::string& line : r.lines) ASSERT_TRUE(PrintLine(nullptr, line, 1));
+    PrintEject();
+    starts.push_back(set.size());
+  }
+  p.OnText = nullptr;
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < reports.size(); ++k) {
+    SCOPED_TRACE(reports[k].name);
+    QString all;
+    for (std::size_t i = from; i < starts[k]; ++i) {
+      EXPECT_TRUE(set[i].printable.contains(set[i].box)) << set[i].text.toStdString();
+      EXPECT_EQ(set[i].points < points, reports[k].smaller) << set[i].points;
+      all += set[i].text + u'|';
+    }
+    EXPECT_EQ(starts[k] - from > reports[k].lines.size(), reports[k].wraps);
+    // Every figure of the breakdown stands whole on one line.
+    if (k > 0)
+      for (int i = 0; i < 19; ++i) EXPECT_TRUE(all.contains(QString::number(10196000 + i))) << all.toStdString();
+    from = starts[k];
+  }
+}
+
 TEST_F(FormHelpers, PrintLinesGoToOnePdfPage) {
   test::TempDir dir;
   const fs::path pdf = dir / "print.pdf";
@@ -371,18 +428,31 @@ TEST_F(FormHelpers, PrintLinesGoToOnePdfPage) {
   EXPECT_FALSE(p.PrintFontArmed);
   EXPECT_EQ(p.Font.pointSizeF(), 9.0);
 
+  struct Set {
+    int page;
+    QRectF box;
+    QString text;
+  };
+  std::vector<Set> set;
+  p.OnText = [&](int page, const QRectF& box, const QString& text, const QRectF&, const QFont& font) {
+    set.push_back({page, box, text});
+    EXPECT_EQ(font.pointSizeF(), 9.0);
+  };
   ASSERT_TRUE(PrintLine(nullptr, "一行目"_sj, 0));
-  const double afterText = p.CurrentX;
-  EXPECT_GT(afterText, 0);
   ASSERT_TRUE(PrintLine(nullptr, " continued", 1));
-  const double lineHeight = p.CurrentY;
-  EXPECT_GT(lineHeight, 0);
-  EXPECT_EQ(p.CurrentX, 0);
   ASSERT_TRUE(PrintLine(nullptr, "二行目"_sj, 1));
-  EXPECT_DOUBLE_EQ(p.CurrentY, 2 * lineHeight);
 
   p.Orientation = QPageLayout::Landscape;
   PrintEject();
+  // A line continued by the next call is one line; the next stands a line below it.
+  ASSERT_EQ(set.size(), 2u);
+  EXPECT_EQ(set[0].text, QStringLiteral("一行目 continued"));
+  EXPECT_EQ(set[1].text, QStringLiteral("二行目"));
+  EXPECT_EQ(set[0].page, 0);
+  EXPECT_EQ(set[1].page, 0);
+  EXPECT_EQ(set[0].box.top(), 0);
+  EXPECT_GT(set[1].box.top(), set[0].box.top());
+  p.OnText = nullptr;
   const std::string bytes = test::readFile(pdf);
   ASSERT_EQ(bytes.substr(0, 5), "%PDF-");
   int pages = 0;

@@ -242,6 +242,7 @@ class AccountPlace : public ProgramFixture {
 
 }  // namespace
 
+// The account windows' lines are read as the lines they format, their boxes by their room.
 std::vector<FigureRow> AccountFigureRows() {
   return {{"AccountMoneyLines",
            [](const SweepFont& font) {
@@ -249,13 +250,15 @@ std::vector<FigureRow> AccountFigureRows() {
              const AppFontScope scope(font.family);
              Zano().ScreenFont = font.screenFont;
              return MoneyLines();
-           }},
+           },
+           false},
           {"AccountNumberBoxes", [](const SweepFont& font) {
              AccountPlace program;
              const AppFontScope scope(font.family);
              Zano().ScreenFont = font.screenFont;
              return program.Boxes();
-           }}};
+           },
+           false}};
 }
 
 }  // namespace zano::test

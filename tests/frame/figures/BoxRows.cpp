@@ -154,7 +154,8 @@ FigureRow DialogRow(const char* name, std::function<void(BoxPlace&)> run) {
 }  // namespace
 
 std::vector<FigureRow> BoxFigureRows() {
-  return {
+  // The boxes' rows judge the room a box leaves the largest value it takes, not a drawing.
+  std::vector<FigureRow> rows = {
       Row("MasterEditorBoxes", [](BoxPlace&) { Openers().MarketData.RateShow("", kGold, kTradeDate); }),
       Row("BrokerSettingsBoxes",
           [](BoxPlace&) { Openers().Trading.CalcModeShow(Env().DataDir + "$$13\\", 5, 1, kTradeDate); }),
@@ -181,6 +182,8 @@ std::vector<FigureRow> BoxFigureRows() {
       DialogRow("ConversionDialogBoxes",
                 [](BoxPlace& p) { p.frame->Item(QStringLiteral("MenuFileConvFile"))->trigger(); }),
   };
+  for (FigureRow& r : rows) r.drawn = false;
+  return rows;
 }
 
 }  // namespace zano::test

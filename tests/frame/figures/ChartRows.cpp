@@ -11,6 +11,7 @@
 #include "SampleStore.h"
 #include "frame/DrawFrame.h"
 #include "load/ProcGRPH.h"
+#include "panels/Readout.h"
 #include "panels/SignSummary.h"
 #include "program/FrameState.h"
 #include "screen/CellScreen.h"
@@ -33,11 +34,13 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -269,28 +272,50 @@ class ChartPlace : public ProgramFixture {
         s.words = words;
         for (const std::vector<int>& all : panels)
           for (const int n : all) s.words[static_cast<std::size_t>(n)] &= ~0xFF;
-        // Every line the indicator has, at the left legend (order 1) and the right (order 2).
-        s.words[static_cast<std::size_t>(left)] = static_cast<std::int32_t>(0x80u | 1u | (0x7u << 8));
-        s.words[static_cast<std::size_t>(right)] = static_cast<std::int32_t>(0x80u | 2u | (0x7u << 8));
+        // The first three lines the indicator has (line k is bit 7 + k of its word, from line
+        // 2), at the left legend (order 1) and the right (order 2).
+        s.words[static_cast<std::size_t>(left)] = static_cast<std::int32_t>(0x80u | 1u | (0x7u << 9));
+        s.words[static_cast<std::size_t>(right)] = static_cast<std::int32_t>(0x80u | 2u | (0x7u << 9));
         for (const bool oldest : {false, true}) {
           TextRecorder rec(AreaPicture(w));
           s.cursor = oldest ? s.firstShown : std::min(s.bars.BarLast, s.lastShown);
           w->Redraw(7);
           ChildFrame::Settle();
-          const QRect room = area->rect();
+          // The readout's fields as the chart fills them, drawn again in their places: what
+          // each must read.
+          std::vector<std::tuple<int, int, std::string>> fields;
+          ReadoutHooks hooks;
+          hooks.field = [&](int y, int column, const std::string& text) { fields.emplace_back(y, column, text); };
+          DrawReadout(s, w->tables(), w->Surface(), hooks);
+          const QRect room = rec.Visible();
           QRect lower;
           for (int k = 2; k <= 3; ++k)
             if (w->Panel(k) && w->Panel(k)->isVisible()) lower |= w->Panel(k)->geometry();
-          // The legends stand a text row above their panels. The figures are held apart
-          // from each other: the legend's words are cells, cleared by filling them, which
-          // the recorder cannot see.
+          // The legends stand a text row above their panels, the scales beside them, out to
+          // the area's edges. The figures are held apart from each other: the legend's words
+          // are cells, cleared by filling them, which the recorder cannot see.
           lower.setTop(lower.top() - CellHeight);
-          std::vector<ShownText> texts;
-          for (const ShownText& t : rec.TextsIn(lower, room))
-            if (t.text.find_first_of("0123456789") != std::string::npos) texts.push_back(t);
-          out.push_back(FigureField{"indicators " + std::to_string(left) + " and " + std::to_string(right) +
-                             (oldest ? ", cursor on the oldest bar" : ", cursor on the newest bar"),
-                         texts});
+          lower.setLeft(0);
+          lower.setRight(std::max(lower.right(), area->width() - 1));
+          const std::string where = "indicators " + std::to_string(left) + " and " + std::to_string(right) +
+                                    (oldest ? ", cursor on the oldest bar" : ", cursor on the newest bar");
+          FigureField field{where, {}, {}, {}};
+          for (const ShownText& t : rec.TextsIn(lower, room)) {
+            if (t.text.find("日数選択不足"_sj) != std::string::npos)
+              field.faults.push_back("a legend reads \"" + cp932ToUtf8(t.text) + "\": the row selects too few lines");
+            if (t.text.find_first_of("0123456789") != std::string::npos) field.texts.push_back(t);
+          }
+          // Each indicator fills its fields in its legend; each value shown reads whole.
+          const int rightColumn = w->Surface().Columns - 46;
+          std::erase_if(fields, [&](const auto& f) { return std::get<0>(f) < lower.top() || std::get<0>(f) > lower.bottom(); });
+          for (const bool atRight : {false, true})
+            if (std::none_of(fields.begin(), fields.end(), [&](const auto& f) { return (std::get<1>(f) > rightColumn) == atRight; }))
+              field.faults.push_back("indicator " + std::to_string(atRight ? right : left) + " shows no value");
+          for (const auto& [y, column, text] : fields) {
+            const std::string value = LeftTrim(RightTrim(text));
+            if (value.find_first_of("0123456789") != std::string::npos) field.figures.push_back({cp932ToUtf8(value), Fit::Whole});
+          }
+          out.push_back(field);
         }
       }
     s.words = words;
@@ -522,12 +547,14 @@ class ChartPlace : public ProgramFixture {
 };
 
 // A row of one place: the chart's program made afresh, the place drawn in the font.
-FigureRow Row(const char* name, Shown (*place)()) {
-  return {name, [place](const SweepFont& font) {
+FigureRow Row(const char* name, Shown (*place)(), bool drawn = true) {
+  return {name,
+          [place](const SweepFont& font) {
             ChartPlace program;
             const AppFontScope scope(font.family);
             return place();
-          }};
+          },
+          drawn};
 }
 
 // A place reads the window's texts and then deletes the window while its recorder still
@@ -552,14 +579,16 @@ TEST(ChartFigureRecorder, OutlivesTheWindowItRead) {
 }  // namespace
 
 std::vector<FigureRow> ChartFigureRows() {
-  return {Row("ChartDateLabels", ChartPlace::DateLabels),
+  // The date labels are labels Qt draws; the lists, the table and the pointer's readout are
+  // read as the lines they format.
+  return {Row("ChartDateLabels", ChartPlace::DateLabels, false),
           Row("ChartTitleAndScale", ChartPlace::TitleAndScale),
           Row("ChartLowerPanels", ChartPlace::LowerPanels),
           Row("ChartSignalSummary", ChartPlace::Summary),
-          Row("ChartResultList", ChartPlace::ResultList),
-          Row("ChartThresholdList", ChartPlace::ThresholdList),
-          Row("ChartComparisonTable", ChartPlace::Comparison),
-          Row("ChartPointerReadout", ChartPlace::Pointer)};
+          Row("ChartResultList", ChartPlace::ResultList, false),
+          Row("ChartThresholdList", ChartPlace::ThresholdList, false),
+          Row("ChartComparisonTable", ChartPlace::Comparison, false),
+          Row("ChartPointerReadout", ChartPlace::Pointer, false)};
 }
 
 }  // namespace zano::test

@@ -19,6 +19,9 @@ struct FigureField {
   std::string where;
   std::vector<ShownText> texts;
   std::vector<Figure> figures;
+  // What the place drew other than it names (a legend that says its lines are too few,
+  // a field left undrawn): each fails the row.
+  std::vector<std::string> faults;
 };
 
 struct FigureRow {
@@ -26,6 +29,10 @@ struct FigureRow {
   // Makes the program the place needs, draws it in `font` (the row makes the font the
   // application's and the screen's as the place meets it) and reads back what it shows.
   std::function<std::vector<FigureField>(const SweepFont& font)> fields;
+  // The row reads what the program drew (a picture's, a grid's or the cell screen's texts)
+  // rather than formatted lines or the room of a box: a figure fault planted in the
+  // drawing (SetFigureFault) must make it fail.
+  bool drawn = true;
 };
 
 // The rows of each area.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <tuple>
+
 namespace zano::test {
 namespace {
 
@@ -30,8 +33,36 @@ TEST_P(FigureSweep, ReadsWholeAndApartInBothFonts) {
     for (const FigureField& f : fields) {
       EXPECT_FALSE(f.texts.empty() && f.figures.empty()) << f.where;
       for (const std::string& failure : SweepFailures(f.where, f.texts, f.figures)) ADD_FAILURE() << failure;
+      for (const std::string& fault : f.faults) ADD_FAILURE() << f.where << ": " << fault;
     }
   }
+}
+
+// The sweep proves it can fail: with every figure drawn losing its last character, or its
+// sign, each row that reads what was drawn fails (in the first font: the fault is the
+// drawing's, not the font's). The rows that read formatted lines or boxes' room are left
+// out; how many rows failed with each fault is printed.
+struct Planted {
+  const char* name;
+  FigureFault fault;
+};
+constexpr Planted kFaults[] = {{"LastCharacterDropped", FigureFault::DropLast}, {"SignDropped", FigureFault::DropSign}};
+
+class FigureSweepCanFail : public testing::TestWithParam<std::tuple<std::size_t, std::size_t>> {};
+
+TEST_P(FigureSweepCanFail, FailsWithTheFaultPlanted) {
+  const FigureRow& row = Rows()[std::get<0>(GetParam())];
+  const Planted& planted = kFaults[std::get<1>(GetParam())];
+  SetFigureFault(planted.fault);
+  const std::vector<FigureField> fields = row.fields(SweepFonts().front());
+  SetFigureFault(FigureFault::None);
+  Zano().ScreenFont.clear();
+  std::size_t failures = 0;
+  for (const FigureField& f : fields) failures += SweepFailures(f.where, f.texts, f.figures).size() + f.faults.size();
+  std::cout << "[fault] " << planted.name << " " << row.name << ": " << failures << " failures\n";
+  // The sign is dropped only where a figure has one: a row whose figures are all positive
+  // cannot see it.
+  if (planted.fault == FigureFault::DropLast) EXPECT_GT(failures, 0u) << row.name;
 }
 
 std::vector<std::size_t> AllRows() {
@@ -42,6 +73,18 @@ std::vector<std::size_t> AllRows() {
 
 INSTANTIATE_TEST_SUITE_P(EveryPlace, FigureSweep, testing::ValuesIn(AllRows()),
                          [](const testing::TestParamInfo<std::size_t>& p) { return std::string(Rows()[p.param].name); });
+
+std::vector<std::size_t> DrawnRows() {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < Rows().size(); ++i)
+    if (Rows()[i].drawn) out.push_back(i);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPlace, FigureSweepCanFail, testing::Combine(testing::ValuesIn(DrawnRows()), testing::Values(0u, 1u)),
+                         [](const testing::TestParamInfo<std::tuple<std::size_t, std::size_t>>& p) {
+                           return std::string(Rows()[std::get<0>(p.param)].name) + "_" + kFaults[std::get<1>(p.param)].name;
+                         });
 
 }  // namespace
 }  // namespace zano::test

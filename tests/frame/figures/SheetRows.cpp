@@ -7,6 +7,8 @@
 #include "FigureTable.h"
 
 #include "ChildFrame.h"
+#include "Grid.h"
+#include "Panel3D.h"
 #include "Cp932.h"
 #include "StoreFixture.h"
 #include "calendar/TukiList.h"
@@ -25,9 +27,11 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -171,6 +175,46 @@ std::vector<Figure> All(const Feed& f, bool withBreakdown) {
 }
 const std::vector<Figure> kDecimalFigures = {{"123.456"}, {"+23.455"}};
 
+// The heads of a window's grids (the corner "SSPanelTuki_<g>" over column 0, "SSPanelSetu<g>_<c>"
+// over column c + 1 of "Grid1_<g>") at every sideways scroll of their grid, as the user
+// drags its scroll bar: each head stands over its own column where the grid shows it (its
+// room is that column), and none stands where its column is scrolled away.
+std::vector<FigureField> HeadsAtEveryScroll(QWidget& w, const std::string& where) {
+  std::vector<FigureField> out;
+  for (int g = 0; g < 3; ++g) {
+    auto* grid = w.findChild<Grid*>(QStringLiteral("Grid1_%1").arg(g));
+    if (!grid || !grid->isVisibleTo(&w)) continue;
+    QScrollBar* bar = grid->horizontalScrollBar();
+    for (int value = bar->minimum(); value <= bar->maximum(); ++value) {
+      bar->setValue(value);
+      QApplication::processEvents();
+      FigureField field{where + ", grid " + std::to_string(g) + " scrolled to " + std::to_string(value), {}, {}, {}};
+      const std::vector<GridModel::Line> shown = grid->model().shownCols();
+      const QPoint at = grid->mapTo(&w, QPoint(0, 0));
+      for (Panel3D* head : grid->parentWidget()->findChildren<Panel3D*>(Qt::FindDirectChildrenOnly)) {
+        const QString name = head->objectName();
+        int col = -1;
+        if (name == QStringLiteral("SSPanelTuki_%1").arg(g)) col = 0;
+        else if (name.startsWith(QStringLiteral("SSPanelSetu%1_").arg(g))) col = name.section(u'_', 1).toInt() + 1;
+        if (col < 0 || !head->isVisibleTo(&w) || head->caption().empty()) continue;
+        const auto column = std::find_if(shown.begin(), shown.end(), [col](const GridModel::Line& l) { return l.index == col; });
+        ShownText t;
+        t.text = head->caption();
+        t.rect = QRect(head->mapTo(&w, QPoint(0, 0)), head->size());
+        if (column == shown.end()) {
+          field.faults.push_back("head \"" + cp932ToUtf8(t.text) + "\" stands where its column is scrolled away");
+          continue;
+        }
+        t.room = QRect(at.x() + column->pos, t.rect.top(), column->size, t.rect.height());
+        field.texts.push_back(t);
+      }
+      if (!field.texts.empty() || !field.faults.empty()) out.push_back(field);
+    }
+    bar->setValue(bar->minimum());
+  }
+  return out;
+}
+
 // A row of one window: for each feed, the window opened by `open` at the size it opens at
 // and maximised, its grids' cells and number boxes, and the figures it must show.
 FigureRow Row(const char* name, std::function<QWidget*(SheetPlace&)> open,
@@ -196,6 +240,7 @@ FigureRow Row(const char* name, std::function<QWidget*(SheetPlace&)> open,
                                   GridTexts(*w), figures(f)};
                 for (const ShownText& box : NumberBoxes(*w)) field.texts.push_back(box);
                 out.push_back(field);
+                for (FigureField& heads : HeadsAtEveryScroll(*w, field.where)) out.push_back(std::move(heads));
               }
               if (auto* regs = dynamic_cast<FormRegs*>(w)) regs->model().saveEnabled = false;
               place.frame.reset();

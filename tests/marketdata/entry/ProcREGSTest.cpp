@@ -504,12 +504,14 @@ TEST_F(RegsFixture, ASignIsRefusedInEveryCountCell) {
 // A count below 0 left by what was typed elsewhere (新規買 past 出来高 leaves 買戻 below 0;
 // a total below the other months leaves the selected month below 0; 出来高 below 転売 or
 // 買戻 leaves 新規売 or 新規買 below 0) stops the save
-// before any file changes: the message names the month, the cell and what it takes.
+// before any file changes: the message names the month, the cell and what it takes. So does
+// a day whose months sum past what the year's totals hold.
 TEST_F(RegsFixture, ACountLeftBelowZeroIsNotSaved) {
   struct Case {
     const char* name;
     std::vector<std::tuple<int, int, int, std::string>> typed;  // grid, row, col, keys
     const char* message;                                        // UTF-8
+    int stored = 0;  // the volume each month holds on the day, as the store gave it
   };
   const Case cases[] = {
       {"buybacks", {{GridVolume, 1, 0, "100"}, {GridBreakdown, 1, 2, "150"}},
@@ -522,9 +524,14 @@ TEST_F(RegsFixture, ACountLeftBelowZeroIsNotSaved) {
        "2025年04月限の新規売が -828 です。新規売は 0 から 2147483647 までの数にしてください。"},
       {"new buys", {{GridBreakdown, 1, 3, "786"}, {GridVolume, 1, 0, "72"}},
        "2025年04月限の新規買が -714 です。新規買は 0 から 2147483647 までの数にしてください。"},
+      // Months that each hold their counts but sum past the field of the year's totals (the
+      // grids refuse only a sum typed past it): the year slot would keep a clamped sum.
+      {"year's volume", {{GridPrices, 1, 0, "9005"}},
+       "合計の出来高が 2400000000 です。出来高は 0 から 2147483647 までの数にしてください。", 1200000000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    for (int k = 1; k <= 2 && c.stored > 0; ++k) store.writeDay("PP11", kMonday, k, 9000.0f + static_cast<float>(k), c.stored, 100);
     ProcREGS& m = Open(kPP11);
     m.selected = 2;
     for (const auto& [grid, row, col, keys] : c.typed) TypeAt(grid, row, col, keys);
