@@ -52,24 +52,24 @@ void SetMasterFormats(TukiArrays& a, std::size_t i, const std::string& rec) {
 std::string DatePath(const std::string& code) { return Env().HostDir + code + "DATE.DBF"; }
 std::string CostPath(const std::string& code) { return Env().HostDir + code + "COST.DBF"; }
 
-// A file that a failed open must not pass for missing.
-bool Present(const std::string& name) {
-  std::error_code ec;
-  return std::filesystem::exists(nativePath(name), ec) || (ec && ec != std::errc::no_such_file_or_directory);
-}
-
 // A month key yyyymm00 (month 01 .. 12; 00 for a row from the start of a year, 0 for a
 // record no writer filled).
 bool MonthKeyOrNone(std::int32_t key) { return key >= 0 && key % 100 == 0 && key / 100 % 100 <= 12; }
 
 // Opens the file and judges it as it stands: `bad` when it holds a record that does not
-// parse. The file is read once here, never per scan; a file longer than any real one is
+// parse, or when it is there but does not open (a failed open must not pass for a missing
+// file). The file is read once here, never per scan; a file longer than any real one is
 // left to RecordsWithin.
 void Reopen(RecordFile& f, const std::string& name, int recordLength, bool (*parses)(std::string_view),
             std::int64_t maxRecords, bool& bad) {
   f.close();
   bad = false;
-  if (!f.open(nativePath(name), RecordFile::Mode::Read, recordLength)) return;
+  const std::filesystem::path path = nativePath(name);
+  if (!f.open(path, RecordFile::Mode::Read, recordLength)) {
+    std::error_code ec;
+    bad = std::filesystem::exists(path, ec) || (ec && ec != std::errc::no_such_file_or_directory);
+    return;
+  }
   const std::int64_t size = f.size();
   if (RecordSpanOf(size, recordLength).count > maxRecords) return;
   std::string bytes;
@@ -157,9 +157,6 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
     Reopen(s.TukiDateFile, DatePath(code), daterec::Length, DateRecParses, daterec::MaxRecords, s.TukiDateBad);
   if (withCost && !opened && s.TukiCostFile.count() == 0)
     Reopen(s.TukiCostFile, CostPath(code), costrec::Length, CostRecParses, costrec::MaxRecords, s.TukiCostBad);
-
-  if (!s.TukiDateFile.isOpen() && Present(DatePath(code))) out.Unread = true;
-  if (withCost && !s.TukiCostFile.isOpen() && Present(CostPath(code))) out.Unread = true;
 
   const int records = RecordsWithin(s.TukiDateFile, daterec::MaxRecords, DatePath(code), s.TukiDateBad, out.Unread);
   int start = records;

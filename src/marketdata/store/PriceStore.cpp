@@ -1,6 +1,7 @@
 #include "store/PriceStore.h"
 
 #include "AtomicFile.h"
+#include "Cp932.h"
 #include "NativePath.h"
 #include "SysFile.h"
 #include "ReadFile.h"
@@ -240,37 +241,78 @@ PriceWriteStatus Done(PriceWriter& writer, int quoteTime, PriceWriteStatus statu
   return status;
 }
 
+// The native path of a system name as it is spelt, without asking the disk: what
+// nativePath gives for a name that stands as spelt.
+fs::path SpeltPath(const std::string& name) {
+  std::string utf8 = cp932ToUtf8(name);
+  std::replace(utf8.begin(), utf8.end(), '\\', '/');
+  return utf8;
+}
+
+// Opens the price file `localFile` for a write: as it stands; else taken over from the
+// data CD (`cdFile`, empty for none); else made empty, in the strike's folder `folder`
+// (empty for none) made with its first file. The name is tried as spelt first: nearly
+// every open of an import finds its file so, and then costs the open alone. Only a name
+// that does not open as spelt is looked for (without regard to letter case), and only a
+// file missing either way is taken over or made, so `made` tells whether this open made
+// the file. Written: the file is open.
+PriceWriteStatus OpenPriceFile(RecordFile& file, const std::string& localFile, const std::string& cdFile,
+                               const std::string& folder, bool& made) {
+  made = false;
+  const auto open = [&](const fs::path& path, RecordFile::Mode mode) {
+    return file.open(path, mode, pricerec::Length);
+  };
+  // A name that stands but does not open (no regular file, no access, a failing disk)
+  // is told, never made again. A part of the path that is no folder is no file either:
+  // a strike's folder that a file stands in for is told as a folder that cannot be made.
+  const auto stands = [](const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec)) ||
+           (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory);
+  };
+  const fs::path spelt = SpeltPath(localFile);
+  if (open(spelt, RecordFile::Mode::ReadWrite)) return PriceWriteStatus::Written;
+  const fs::path native = nativePath(localFile);
+  if (native != spelt && open(native, RecordFile::Mode::ReadWrite)) return PriceWriteStatus::Written;
+  if (stands(native)) return PriceWriteStatus::OpenFailed;
+  if (!folder.empty()) {
+    std::error_code ec;
+    const fs::path dir = nativePath(folder);
+    if (!fs::is_directory(dir, ec)) {
+      fs::create_directories(dir, ec);
+      if (!fs::is_directory(dir, ec)) return PriceWriteStatus::FolderFailed;
+    }
+  }
+  // A file missing here but on the data CD is taken over first, so the new day joins
+  // the CD's days.
+  if (!cdFile.empty() && FileExists(cdFile)) {
+    if (!PriceFileFromCd(cdFile, localFile)) return PriceWriteStatus::CdCopyFailed;
+    return open(nativePath(localFile), RecordFile::Mode::ReadWrite) ? PriceWriteStatus::Written
+                                                                     : PriceWriteStatus::OpenFailed;
+  }
+  if (!open(native, RecordFile::Mode::Create)) return PriceWriteStatus::OpenFailed;
+  made = true;
+  return PriceWriteStatus::Written;
+}
+
 // The file side of a write: record `r` of the file `name` in the folder `local` (its CD
 // copy under `cd`), made of what the record holds by `change`, which returns false when
 // the record cannot take it (nothing is written then). `folder`: the folder is made
-// when the file is opened (an option strike's).
+// when the file is made (an option strike's).
 template <class Change>
 PriceWriteStatus StoreRecord(PriceWriter& writer, const std::string& local, const std::string& cd,
                              const std::string& name, bool folder, std::int64_t r, int date, int quoteTime,
                              Change&& change) {
-  // One file open at a time, kept for the next day; a file missing here but on the
-  // data CD is taken over first, so the new day joins the CD's days. A strike's folder
-  // is made when its file is opened: the days after go to the file held open.
+  // One file open at a time, kept for the next day. A strike's folder is made with its
+  // file: the days after go to the file held open.
   const std::string localFile = local + name;
   bool opened = false;  // opened by this call: its size was just looked at
   if (writer.openPath != localFile || !writer.isOpen()) {
-    if (folder) {
-      std::error_code ec;
-      const fs::path dir = nativePath(local);
-      if (!fs::is_directory(dir, ec)) {
-        fs::create_directories(dir, ec);
-        if (!fs::is_directory(dir, ec)) return Done(writer, quoteTime, PriceWriteStatus::FolderFailed);
-      }
-    }
     writer.close();
-    if (!cd.empty() && !FileExists(localFile)) {
-      const std::string cdFile = cd + name;
-      if (FileExists(cdFile) && !PriceFileFromCd(cdFile, localFile))
-        return Done(writer, quoteTime, PriceWriteStatus::CdCopyFailed);
-    }
-    const bool existed = FileExists(localFile);
-    if (!writer.file.open(nativePath(localFile), RecordFile::Mode::Create, pricerec::Length))
-      return Done(writer, quoteTime, PriceWriteStatus::OpenFailed);
+    bool made = false;
+    const PriceWriteStatus status =
+        OpenPriceFile(writer.file, localFile, cd.empty() ? std::string() : cd + name, folder ? local : std::string(), made);
+    if (status != PriceWriteStatus::Written) return Done(writer, quoteTime, status);
     // A file cut short or added to holds days that are not known: a write would pad or
     // merge on a record it does not hold. It is left as it is, byte for byte.
     std::int64_t records = 0;
@@ -279,7 +321,7 @@ PriceWriteStatus StoreRecord(PriceWriter& writer, const std::string& local, cons
       return Done(writer, quoteTime, PriceWriteStatus::ReadFailed);
     }
     writer.openPath = localFile;
-    writer.madeEmpty = !existed;
+    writer.madeEmpty = made;
     writer.sizeSeen = records * pricerec::Length;
     opened = true;
   }

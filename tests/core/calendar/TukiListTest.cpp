@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <ostream>
 
@@ -395,6 +396,39 @@ TEST_F(TukiListTest, EmptyPlacesAndUnreadableRecords) {
   EXPECT_EQ(rec.substr(coderec::Name, 24), std::string(24, ' '));
   EXPECT_EQ(List(Empty, 20070301).count, 0);
   EXPECT_EQ(List(5000, 20070301).count, 0);  // outside the table
+}
+
+// A month or cost file that is there but does not open (a folder in its place) is no
+// missing file: the list says it is not the product's whole list, on the call that opens
+// the files and on each later call that looks for them again. A missing file is no damage.
+TEST_F(TukiListTest, AFileThatIsThereButDoesNotOpenMarksTheListUnread) {
+  struct Case {
+    const char* file;
+    bool folder;  // a folder in the file's place; else no file at all
+    bool unread;
+  };
+  const Case cases[] = {
+      {"HOST\\DATA\\PP11DATE.DBF", true, true},
+      {"HOST\\DATA\\PP11DATE.DBF", false, false},
+      {"HOST\\DATA\\PP11COST.DBF", true, true},
+      {"HOST\\DATA\\PP11COST.DBF", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << (c.folder ? " as a folder" : " missing"));
+    const std::string bytes = fx.read(c.file);
+    std::filesystem::remove(fx.path(c.file));
+    if (c.folder) std::filesystem::create_directory(fx.path(c.file));
+    ResetTuki();
+    for (int call = 1; call <= 2; ++call) {
+      List(PP11, 20070301);
+      EXPECT_EQ(out.Unread, c.unread) << "call " << call;
+    }
+    std::filesystem::remove(fx.path(c.file));
+    fx.write(c.file, bytes);
+  }
+  ResetTuki();
+  List(PP11, 20070301);
+  EXPECT_FALSE(out.Unread);
 }
 
 TEST_F(TukiListTest, CodesThatWouldLeaveTheDataFolderReadNothing) {

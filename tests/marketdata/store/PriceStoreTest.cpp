@@ -2,6 +2,7 @@
 
 #include "NativePath.h"
 #include "StoreFixture.h"
+#include "SysFile.h"
 #include "settings/ProcINIT.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -598,6 +600,56 @@ TEST_F(PriceWriteTest, AFailedCdCopyLeavesNoLocalFileToHideTheCds) {
   EXPECT_EQ(status, PriceWriteStatus::CdCopyFailed);
   EXPECT_TRUE(fs::is_empty(store_.path("HOST\\DATA\\PP11")));  // no copy, no half copy
   EXPECT_EQ(store_.read("CD\\ZANO\\HOST\\DATA\\PP11\\202408.DBF"), cd);
+}
+
+// A file whose name has another letter case on disk is written where it stands, and no
+// second file is made beside it.
+TEST_F(PriceWriteTest, AFileNamedInAnotherLetterCaseIsWrittenWhereItStands) {
+  const char* const lower = "HOST\\DATA\\PP11\\202408.dbf";
+  store_.write(lower, FileOf(36, {{36, Rec({100})}}));
+  PriceWriter w;
+  ASSERT_EQ(Store(w, "PP11", August(), {20240306, 1, {{4, 5, 1}}}).status, PriceWriteStatus::Written);
+  EXPECT_TRUE(w.close());
+  ExpectFile(store_, lower, 37, {{36, Rec({100})}, {37, Rec({0, 0, 0, 5})}});
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(store_.path("HOST\\DATA\\PP11"))) ++files;
+  EXPECT_EQ(files, 1);
+}
+
+// A day whose write meets a failing disk leaves the folder as it was: a file the writer
+// made for it is taken away again, one that stood (empty or not) keeps every byte. Each
+// file operation of the call fails in turn, as each kind of fault, until one meets none.
+TEST_F(PriceWriteTest, AFailedWriteLeavesTheFolderAsItWas) {
+  struct Before {
+    const char* name;
+    std::optional<std::string> bytes;
+  };
+  const Before befores[] = {{"no file", std::nullopt},
+                            {"an empty file", std::string()},
+                            {"a file of 36 days", FileOf(36, {{36, Rec({100})}})}};
+  // 20 March is record 51: past the end of every file above.
+  const std::map<int, PriceRec> day{{36, Rec({100})}, {51, Rec({0, 0, 0, 5})}};
+  for (const Before& b : befores)
+    for (const FileFault fault : {FileFault::Eio, FileFault::Enospc, FileFault::Short})
+      for (long nth = 1; nth < 50; ++nth) {
+        SCOPED_TRACE(testing::Message() << b.name << ", fault " << static_cast<int>(fault) << " at " << nth);
+        fs::remove(store_.path(kAugust));
+        if (b.bytes) store_.write(kAugust, *b.bytes);
+        PriceWriter w;
+        ArmFileFault(store_.root(), nth, fault);
+        const PriceWriteStatus status = Store(w, "PP11", August(), {20240320, 1, {{4, 5, 1}}}).status;
+        const FileFaultReport seen = DisarmFileFault();
+        w.close();
+        if (status >= PriceWriteStatus::BadArgument) {
+          EXPECT_TRUE(seen.fired);
+          EXPECT_EQ(fs::exists(store_.path(kAugust)), b.bytes.has_value());
+          if (b.bytes) EXPECT_EQ(store_.read(kAugust), *b.bytes);
+        } else {
+          EXPECT_EQ(status, PriceWriteStatus::Written);
+          ExpectFile(store_, kAugust, 51, b.bytes && !b.bytes->empty() ? day : std::map<int, PriceRec>{{51, day.at(51)}});
+        }
+        if (!seen.fired) break;
+      }
 }
 
 TEST(PriceRecTest, FieldsSitAtTheirOffsetsAndClearEmptiesAll) {
