@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <dirent.h>
 #include <string_view>
 #include <system_error>
 
@@ -13,9 +14,10 @@ namespace zano {
 namespace {
 
 // The entry of `dir` whose name equals `part` without regard to letter case, or an
-// empty path when there is none.
+// empty path when there is none. Names are compared as the folder gives them and a path
+// is made for the entry found alone: a folder of a whole market's files holds hundreds of
+// entries, and each file a writer makes is looked for there first.
 fs::path findIgnoringCase(const fs::path& dir, const std::string& part) {
-  std::error_code ec;
   const auto ascii = [](std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   };
@@ -23,20 +25,25 @@ fs::path findIgnoringCase(const fs::path& dir, const std::string& part) {
   // Names of plain letters and digits, as nearly all are, compare without decoding.
   const bool asciiPart = ascii(part);
   const QString wanted = QString::fromStdString(part);
-  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    const std::string& full = it->path().native();
-    const std::size_t slash = full.rfind('/');
-    const std::string_view name = slash == std::string::npos ? std::string_view(full) : std::string_view(full).substr(slash + 1);
+  DIR* folder = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!folder) return {};
+  fs::path found;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
     const bool same = asciiPart && ascii(name)
                           ? name.size() == part.size() &&
                                 std::equal(name.begin(), name.end(), part.begin(),
                                            [&](char a, char b) { return lower(a) == lower(b); })
                           : QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))
                                     .compare(wanted, Qt::CaseInsensitive) == 0;
-    if (same) return dir / std::string(name);
+    if (same) {
+      found = dir / std::string(name);
+      break;
+    }
   }
-  return {};
+  ::closedir(folder);
+  return found;
 }
 
 }  // namespace
