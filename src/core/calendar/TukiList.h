@@ -115,8 +115,8 @@ struct TukiState {
   std::string TukiHost;
   RecordFile TukiDateFile;
   RecordFile TukiCostFile;
-  // The open file, as it was opened, held a record that does not parse: the lists read
-  // from it are marked Unread.
+  // The file, as it was opened, held a record that does not parse, or it is there but did
+  // not open: the lists read from it are marked Unread.
   bool TukiDateBad = false;
   bool TukiCostBad = false;
   // Restart points: the date of the last scan and the highest DATE.DBF record found
