@@ -179,8 +179,8 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   dateBox_->Closed = [this] { RefocusGrid(model_->focused); };
 
   ProcLINE::Hooks& h = model_->hooks;
-  // A grid the display mode hides hands the keyboard to the prices.
-  h.FocusGrid = [this](int g) { FocusGrid(g, LineGridPrices); };
+  h.FocusGrid = [this](int g, int otherwise) { FocusGrid(g, otherwise); };
+  h.Relayout = [this] { Layout(); };
   h.OpenDateBox = [this](int d) { dateBox_->Open(d); };
   h.Fit = [this](FitPixels inner) { FitWindow(this, QSize(inner.width, inner.height)); };
   h.Unload = [this] {

@@ -180,9 +180,13 @@ void ProcLINE::ListLineForm() {
     title = RightTrim(master.name) + ListLineSeries(*this);
     Label(count > 0 ? rows.Dates[1] : date);
     loadFlags &= ~1;
-    if (hooks.FocusGrid) hooks.FocusGrid(focused);
+    FocusShownGrid();
   }
   loadFlags &= ~2;
+}
+
+void ProcLINE::FocusShownGrid() {
+  if (hooks.FocusGrid) hooks.FocusGrid(focused, mode == 3 ? LineGridBreakdown : LineGridPrices);
 }
 
 void ProcLINE::Label(int day) {
@@ -329,7 +333,10 @@ void ProcLINE::ListLineKey(int key, int shift) {
       mode = mode == 1 ? 3 : mode - 1;
     else
       mode = mode == 3 ? 1 : mode + 1;
-    if (hooks.FocusGrid) hooks.FocusGrid(mode == 3 ? LineGridBreakdown : focused == LineGridBreakdown ? LineGridPrices : focused);
+    // The keys stay on a grid the new mode shows: laid out first, so that a grid it hides
+    // does not hand them to the window's buttons.
+    if (hooks.Relayout) hooks.Relayout();
+    FocusShownGrid();
   } else if (key == k.F10) {
     fun.Toggle();
   } else if (key == k.F6 && page == 1) {

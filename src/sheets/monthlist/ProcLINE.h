@@ -41,7 +41,9 @@ struct LineLayout {
 class ProcLINE : public ListModel {
  public:
   struct Hooks {
-    std::function<void(int grid)> FocusGrid;   // when the grid shows
+    // The grid when it shows, else `otherwise`, as the grids are laid out now.
+    std::function<void(int grid, int otherwise)> FocusGrid;
+    std::function<void()> Relayout;             // the grids placed for the display mode
     std::function<void(int date)> OpenDateBox;  // F8 of page 2
     std::function<void(FitPixels inner)> Fit;   // "*"
     std::function<void()> ToggleLines;          // the menu mark
@@ -115,6 +117,8 @@ class ProcLINE : public ListModel {
 
  private:
   void Label(int day);
+  // Hands the keys to the focused grid when it shows, else to the one the mode shows first.
+  void FocusShownGrid();
   void Widths();
   int MarkedDate() const;
   void Output(int key, int shift);

@@ -1,5 +1,6 @@
 // The contract-month list window: its model's keys, series, display modes, refresh and
 // close during a load; the window itself opened through the opener table.
+#include "ChildFrame.h"
 #include "Grid.h"
 #include "../LineFixture.h"
 #include "RecordFile.h"
@@ -11,6 +12,8 @@
 #include "screen/KeyCodes.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTest>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -210,6 +213,36 @@ TEST_F(LineWindow, WindowOpensThroughTheOpenerTable) {
 }  // namespace
 
 namespace {
+
+// F9 steps the display mode through 1, 2 and 3 twice in a frame at its first size: after
+// every press the keys are on a grid the mode shows, the breakdown's in mode 3, so that the
+// arrows move its cursor at once.
+TEST_F(LineWindow, F9KeepsTheKeysOnAShownGrid) {
+  SheetsInstall();
+  ChildFrame frame;
+  QPointer<QWidget> w = Openers().Sheets.ListLineShow(1, "", line::kRoll, line::kStart, 3, 0, 1);
+  ASSERT_TRUE(w);
+  ChildFrame::Settle();
+  auto* form = dynamic_cast<FormListLine*>(w.data());
+  ASSERT_TRUE(form);
+  for (int press = 1; press <= 6; ++press) {
+    SCOPED_TRACE("press " + std::to_string(press));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    ChildFrame::Settle();
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys && keys->objectName().startsWith(QStringLiteral("Grid1_")))
+        << (keys ? keys->objectName().toStdString() : "none");
+    EXPECT_TRUE(keys->isVisible());
+    if (form->model().mode == 3) EXPECT_EQ(keys, form->GridAt(LineGridBreakdown));
+    auto* grid = static_cast<Grid*>(keys);
+    const int row = grid->row();
+    QTest::keyClick(keys, Qt::Key_Down);
+    EXPECT_EQ(grid->row(), row + 1);
+    QTest::keyClick(keys, Qt::Key_Up);
+  }
+  delete w;
+  ResetOpeners();
+}
 
 TEST_F(LineWindow, F7OnPageTwoAppendsTheListing) {
   ProcLINE& m = Open(line::kOne, 0, 2);
