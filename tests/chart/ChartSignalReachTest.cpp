@@ -6,7 +6,10 @@
 #include "Cp932.h"
 #include "WindowReach.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
+#include <QTest>
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -80,6 +83,51 @@ TEST_F(ChartSignalReach, EachRowOfThePanelIsInReachAtTheFirstSize) {
   // The automatic search's panel stands inside the window, clear of the settings row.
   QWidget* autoPanel = panel("PictureAuto");
   EXPECT_TRUE(w->rect().contains(QRect(autoPanel->mapTo(w, QPoint(0, 0)), autoPanel->size())));
+  // The search runs: its list shows its head and the best run whole, above its scroll bar.
+  click("CommandAuto");
+  auto* start = w->findChild<QPushButton*>(QStringLiteral("CommandAuto"));
+  ASSERT_TRUE(test::ChildFrame::RunUntil([&] { return start->text() == QStringLiteral("検索開始"); }, 20000));
+  auto* list = w->findChild<QListWidget*>(QStringLiteral("ListSign"));
+  ASSERT_TRUE(list && list->isVisible());
+  ASSERT_GE(list->count(), 2);
+  EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("年月日")));
+  list->scrollToTop();
+  for (int row = 0; row < 2; ++row) {
+    const QRect at = list->visualItemRect(list->item(row));
+    EXPECT_TRUE(at.top() >= 0 && at.bottom() <= list->viewport()->rect().bottom())
+        << "row " << row << " at " << at.y() << "+" << at.height() << " of a view " << list->viewport()->height() << " high";
+  }
+  test::CheckControlsInReach(w);
+  delete w;
+}
+
+// The threshold test's panel (","): every operator and link it offers reads whole in its box,
+// the second conditions shown too, each box in reach and apart from the others.
+TEST_F(ChartSignalReach, TheThresholdPanelShowsItsOperatorsWhole) {
+  test::ChildFrame frame;
+  FormGrph* w = OpenInFrame(frame, test::kGold);
+  ASSERT_TRUE(w);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Comma);
+  test::ChildFrame::Settle();
+  QWidget* panel = w->findChild<QWidget*>(QStringLiteral("PictureTest"));
+  ASSERT_TRUE(panel && panel->isVisible());
+  for (const char* link : {"ComboEndMin", "ComboEndMax"}) {
+    auto* box = panel->findChild<QComboBox*>(QString::fromLatin1(link));
+    ASSERT_TRUE(box);
+    box->setCurrentIndex(box->count() - 1);  // または: both conditions shown
+  }
+  test::ChildFrame::Settle();
+  for (QComboBox* box : panel->findChildren<QComboBox*>()) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    const int was = box->currentIndex();
+    for (int i = 0; i < box->count(); ++i) {
+      box->setCurrentIndex(i);
+      EXPECT_EQ(test::CaptionsCut(panel), "") << i;
+    }
+    box->setCurrentIndex(was);
+  }
+  test::CheckControlsInReach(w);
+  test::CheckControlsApart(panel);
   delete w;
 }
 

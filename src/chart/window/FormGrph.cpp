@@ -167,7 +167,7 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
         testPanel_->hide();
         return;
       }
-      testPanel_->setGeometry(indexMenu_->TestPlace(testPanel_->sizeHint().height()));
+      testPanel_->PlaceAt(indexMenu_->TestPlace(testPanel_->HeightFor(indexMenu_->width())));
       testPanel_->show();
       testPanel_->raise();
     };

@@ -240,14 +240,20 @@ SignPanel::SignPanel(QWidget* parent, SignPanelHooks hooks) : QFrame(parent), ho
 
 // ---- Size ----------------------------------------------------------------------------------------
 
-int SignPanel::PixelHeight(int width) const { return IsOpen() ? size_ + 86 + Rows(width) * kRow - 36 : 0; }
-
-int SignPanel::LeastHeight(int width) const {
-  return IsOpen() ? std::min(PixelHeight(width), 1 + Rows(width) * kRow + 2 * listSign_->fontMetrics().height() + 6)
-                  : 0;
+int SignPanel::PixelHeight(int width) const {
+  return IsOpen() ? std::max(size_ + 86 + Rows(width) * kRow - 36, 1 + Rows(width) * kRow + ListLeast()) : 0;
 }
 
-int SignPanel::ScrolledHeight() const { return IsOpen() ? 1 + 2 * kRow : 0; }
+int SignPanel::LeastHeight(int width) const {
+  return IsOpen() ? std::min(PixelHeight(width), 1 + Rows(width) * kRow + ListLeast()) : 0;
+}
+
+int SignPanel::ScrolledHeight() const { return IsOpen() ? 1 + kRow + ListLeast() : 0; }
+
+int SignPanel::ListLeast() const {
+  const int row = std::max(listSign_->fontMetrics().height() + 2, listSign_->count() > 0 ? listSign_->sizeHintForRow(0) : 0);
+  return 2 * row + 2 * listSign_->frameWidth() + listSign_->horizontalScrollBar()->sizeHint().height();
+}
 
 int SignPanel::Rows(int width) const {
   // The editor keeps two rows; the settings take what they need at this width.

@@ -63,8 +63,12 @@ class SignPanel : public QFrame {
   // The least height it shows whole: its rows of boxes and a list of two rows. Given
   // less, it scrolls them.
   int LeastHeight(int width) const;
-  // The least height it is given: two rows of boxes, the rest scrolled.
+  // The least height it is given: a list of two rows whole, under its scroll bar across,
+  // and one row of boxes, the rest scrolled.
   int ScrolledHeight() const;
+  // The height of a list that shows its first two rows (a search's head and its best run)
+  // whole above its scroll bar across.
+  int ListLeast() const;
   // Its rows of boxes at `width`: the editor's two, or as many as the settings need.
   int Rows(int width) const;
   // The button "Signal": closed → normal → large → closed.

@@ -13,6 +13,7 @@
 #include "windows/FormHelpers.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -89,14 +90,35 @@ TestPanel::TestPanel(QWidget* parent, TestPanelHooks hooks) : QFrame(parent), ho
   hide();
 }
 
-QSize TestPanel::sizeHint() const { return {420, 232}; }
+QSize TestPanel::sizeHint() const { return {420, HeightFor(420)}; }
+
+int TestPanel::HeightFor(int width) const { return 232 + (SecondBeside(width) ? 0 : 2 * kRow); }
+
+int TestPanel::CaseWidth() const {
+  // An operator box shows the longest operator whole, whichever is chosen.
+  return std::max(kCaseW, comboCaseMin_[0]->sizeHint().width());
+}
+
+int TestPanel::EndWidth() const {
+  return std::max({kEndW, comboEndMin_->sizeHint().width(), comboEndMax_->sizeHint().width()});
+}
+
+bool TestPanel::SecondBeside(int width) const {
+  const int first = 4 + kTextW + CaseWidth() + kDataW + EndWidth() + 4 * kGap;
+  const int second = kTextW + CaseWidth() + kDataW + 3 * kGap +
+                     std::max(labelTestMin_->sizeHint().width(), labelTestMax_->sizeHint().width());
+  return first + second <= width - 2;
+}
 
 void TestPanel::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   const int w = width();
-  // Each row: threshold, operator, operand, link, second threshold, operator, operand and
-  // the row's closing words.
-  const auto row = [&](int y, QLineEdit* t0, QComboBox* c0, QLineEdit* d0, QComboBox* end, QLineEdit* t1, QComboBox* c1,
+  // Each row: threshold, operator, operand, link, then the second threshold, operator,
+  // operand and the row's closing words, beside the first condition where they fit, else
+  // on a line of their own under it.
+  const bool beside = SecondBeside(w);
+  int y = 4;
+  const auto row = [&](QLineEdit* t0, QComboBox* c0, QLineEdit* d0, QComboBox* end, QLineEdit* t1, QComboBox* c1,
                        QLineEdit* d1, QLabel* label) {
     int x = 4;
     const auto put = [&](QWidget* widget, int width) {
@@ -104,19 +126,24 @@ void TestPanel::resizeEvent(QResizeEvent* event) {
       x += width + kGap;
     };
     put(t0, kTextW);
-    put(c0, kCaseW);
+    put(c0, CaseWidth());
     put(d0, kDataW);
-    put(end, kEndW);
+    put(end, EndWidth());
+    if (!beside) {
+      x = 4;
+      y += kRow;
+    }
     put(t1, kTextW);
-    put(c1, kCaseW);
+    put(c1, CaseWidth());
     put(d1, kDataW);
     label->setGeometry(x, y, std::max(0, w - x - 2), kRow - 2);
+    y += kRow;
   };
-  row(4, textTestMin_[0], comboCaseMin_[0], textDataMin_[0], comboEndMin_, textTestMin_[1], comboCaseMin_[1],
+  row(textTestMin_[0], comboCaseMin_[0], textDataMin_[0], comboEndMin_, textTestMin_[1], comboCaseMin_[1],
       textDataMin_[1], labelTestMin_);
-  row(4 + kRow, textTestMax_[0], comboCaseMax_[0], textDataMax_[0], comboEndMax_, textTestMax_[1], comboCaseMax_[1],
+  row(textTestMax_[0], comboCaseMax_[0], textDataMax_[0], comboEndMax_, textTestMax_[1], comboCaseMax_[1],
       textDataMax_[1], labelTestMax_);
-  const int below = 4 + 2 * kRow + 2;
+  const int below = y + 2;
   command4_->setGeometry(w - 88, below, 84, kRow);
   label4_->setGeometry(4, below, std::max(0, w - 96), 30);
   listTest_->setGeometry(4, below + 32, std::max(0, w - 8), std::max(0, height() - below - 36));
@@ -167,8 +194,14 @@ void TestPanel::ShowResults(const std::vector<std::string>& lines) {
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) listTest_->addItem(Q(*it));
 }
 
+void TestPanel::PlaceAt(const QRect& place) {
+  // As high as its rows ask, within the chart area under it: the list gives up the rest.
+  const int room = parentWidget() ? parentWidget()->height() - place.y() : place.height();
+  setGeometry(place.x(), place.y(), place.width(), std::min(place.height(), std::max(room, HeightFor(place.width()) - 120)));
+}
+
 void TestPanel::GrphCalc() {
-  move(x(), 0);
+  PlaceAt(QRect(x(), 0, width(), HeightFor(width())));
   show();
   raise();
 }

@@ -49,6 +49,8 @@ class TestPanel : public QFrame {
 
   // ListTest_0: the lines from the last to the first.
   void ShowResults(const std::vector<std::string>& lines);
+  // The panel at `place`, no taller than the chart area leaves it below place's top.
+  void PlaceAt(const QRect& place);
   // The key ",": the panel at the top of the chart area.
   void GrphCalc();
   // 検索開始, as its button does; refused while a search runs.
@@ -56,6 +58,9 @@ class TestPanel : public QFrame {
   bool Searching() const { return searching_; }
 
   QSize sizeHint() const override;
+  // The panel's height at `width`: its rows' second conditions go under their first ones
+  // where they do not fit beside them.
+  int HeightFor(int width) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +68,9 @@ class TestPanel : public QFrame {
 
  private:
   void LinkShown();
+  int CaseWidth() const;
+  int EndWidth() const;
+  bool SecondBeside(int width) const;
 
   TestPanelHooks hooks_;
   bool searching_ = false;
