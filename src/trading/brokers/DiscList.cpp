@@ -32,29 +32,34 @@ BrokerStatus DiscList::Load() {
   return status;
 }
 
-bool DiscList::Put(const std::string& dateText, const std::string& percentText) {
+DiscList::Refusal DiscList::Put(const std::string& dateText, const std::string& percentText) {
   int status = ValOk;
-  const std::int32_t yymmdd = ValLong(dateText, &status);
-  if (status != ValOk || yymmdd < 0 || yymmdd > 999999) return false;
+  std::int32_t yymmdd = ValLong(dateText, &status);
+  if (status != ValOk || yymmdd < 0) return Refusal::Date;
+  // A date typed in full is kept as its six digits when they read back as the same day.
+  if (yymmdd > 999999) {
+    if (yymmdd > 99999999 || DiscFullDate(yymmdd % 1000000) != yymmdd) return Refusal::Date;
+    yymmdd %= 1000000;
+  }
   const std::int32_t full = DiscFullDate(yymmdd);
   const int month = full / 100 % 100, day = full % 100;
-  if (month < 1 || month > 12 || day < 1 || day > MonthDays(full / 10000, month)) return false;
+  if (month < 1 || month > 12 || day < 1 || day > MonthDays(full / 10000, month)) return Refusal::Date;
   const float percent = ValSingle(percentText, &status);
-  if (status != ValOk || !(percent >= 0.0f && percent <= 100.0f)) return false;
+  if (status != ValOk || !(percent >= 0.0f && percent <= 100.0f)) return Refusal::Percent;
   const std::string line = Line(yymmdd, percent);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::int32_t at = LineDate(lines[i]);
     if (at == full) {
       lines[i] = line;
-      return true;
+      return Refusal::None;
     }
     if (at < full) {
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), line);
-      return true;
+      return Refusal::None;
     }
   }
   lines.push_back(line);
-  return true;
+  return Refusal::None;
 }
 
 void DiscList::Remove(int row) {

@@ -18,10 +18,16 @@ class DiscList {
   // The lines of the file's steps. Failed when the file is there but could not be read:
   // no lines, and `unread` keeps Write from putting that empty list over the steps.
   BrokerStatus Load();
-  // "追加/修正": the step of the two boxes (date yymmdd, percent) replaces the line of the
-  // same date or goes before the first older one. False, and nothing changes, for a date
-  // that is no calendar day or a percent outside 0.0 .. 100.0.
-  bool Put(const std::string& dateText, const std::string& percentText);
+  // What keeps the two boxes from making a step.
+  enum class Refusal {
+    None,
+    Date,     // no calendar day as yymmdd, nor as yyyymmdd of 1950 .. 2049
+    Percent,  // no number of 0.0 .. 100.0
+  };
+  // "追加/修正": the step of the two boxes (date yymmdd, or yyyymmdd as typed in full,
+  // percent) replaces the line of the same date or goes before the first older one.
+  // Anything but None, and nothing changes, for a date or percent that cannot be a step.
+  Refusal Put(const std::string& dateText, const std::string& percentText);
   // "削除" of line `row`.
   void Remove(int row);
   // The boxes' texts for line `row`: date and percent.

@@ -44,7 +44,8 @@ FormDisc::FormDisc(const std::string& folder, int account, QWidget* parent) : QD
   label1->setGeometry(8, 186, 80, 22);
   text1_ = new QLineEdit(this);
   text1_->setObjectName(QStringLiteral("Text1"));
-  text1_->setMaxLength(6);
+  // Six digits yymmdd, or the date typed in full.
+  text1_->setMaxLength(8);
   text1_->setGeometry(90, 186, 70, 22);
   auto* label2 = new QLabel(QStringLiteral("割引率（％）"), this);
   label2->setGeometry(8, 214, 80, 22);
@@ -75,9 +76,12 @@ FormDisc::FormDisc(const std::string& folder, int account, QWidget* parent) : QD
     command4_->setEnabled(true);
   });
   connect(command3_, &QPushButton::clicked, this, [this] {
-    if (!model_.Put(qStringToCp932(text1_->text()), qStringToCp932(text2_->text()))) {
-      // The box that holds what cannot be a step keeps the focus.
-      const bool badDate = !DiscList(model_).Put(qStringToCp932(text1_->text()), "0");
+    const DiscList::Refusal refused = model_.Put(qStringToCp932(text1_->text()), qStringToCp932(text2_->text()));
+    if (refused != DiscList::Refusal::None) {
+      // Said in the form the box wants; the box that holds what cannot be a step keeps the focus.
+      const bool badDate = refused == DiscList::Refusal::Date;
+      Tell(badDate ? "適用開始日は年月日の6桁（261201）か8桁（20261201）の数字で入力してください。"_sj
+                   : "割引率は 0.0 から 100.0 までの数値で入力してください。"_sj);
       QLineEdit* bad = badDate ? text1_ : text2_;
       bad->setFocus();
       bad->selectAll();
@@ -106,6 +110,11 @@ FormDisc::FormDisc(const std::string& folder, int account, QWidget* parent) : QD
 
   const BrokerStatus read = model_.Load();
   ShowLines(-1);
+  // The keys go to the list of steps; with none yet, to the date of the first.
+  if (model_.lines.empty())
+    text1_->setFocus();
+  else
+    list1_->setFocus();
   if (read == BrokerStatus::Failed)
     Tell(model_.FileName() + " を読めません。割引率を表示できません。"_sj);
 }

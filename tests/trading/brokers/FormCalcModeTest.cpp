@@ -2,6 +2,7 @@
 
 #include "CalcFixture.h"
 #include "ReadFile.h"
+#include "ScriptedDialogs.h"
 #include "brokers/FormCodeInit.h"
 #include "brokers/FormDisc.h"
 #include "screen/KeyCodes.h"
@@ -114,6 +115,48 @@ TEST_F(FormCalcModeTest, F5AndF6OpenTheirDialogsModally) {
   form->Run(KeyCodes.F6);
   EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("FormDisc"), QStringLiteral("FormCodeInit")}));
   EXPECT_EQ(readFile(nativePath(folder + "DISC0001.DAT")).substr(0, 14), "20250401,  5.0");
+}
+
+// A new account has no steps: the dialog comes up with its keys on the date of the first.
+// The date typed in full is taken as that day; one the box cannot take is refused with the
+// form it wants, the date keeping the keys.
+TEST_F(FormCalcModeTest, ANewAccountsFirstDiscountIsTypedFromTheKeyboard) {
+  Put(1, Account("A1"));
+  FormCalcMode* form = Open(5);
+  ASSERT_NE(form, nullptr);
+  std::vector<QString> lines;
+  std::string keysAt, keysAfterRefusal;
+  ScriptedMessages boxes;
+  const ScriptedDialogs dialogs([&](QDialog& dialog) {
+    dialog.show();
+    QApplication::processEvents();
+    const auto keys = [] {
+      const QWidget* w = QApplication::focusWidget();
+      return w ? w->objectName().toStdString() : std::string("none");
+    };
+    keysAt = keys();
+    QTest::keyClicks(QApplication::focusWidget(), "20261201");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "5");
+    dialog.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    auto* text1 = dialog.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    text1->setFocus();
+    text1->selectAll();
+    QTest::keyClicks(text1, "2026");
+    dialog.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    keysAfterRefusal = keys();
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("List1"));
+    for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text());
+    dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    return dialog.result();
+  });
+  form->Run(KeyCodes.F5);
+  EXPECT_EQ(keysAt, "Text1");
+  EXPECT_EQ(lines, std::vector<QString>{QStringLiteral("261201   5.0％")});
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("20261201"))) << boxes.shown[0].text.toStdString();
+  EXPECT_EQ(keysAfterRefusal, "Text1");
+  EXPECT_EQ(readFile(nativePath(folder + "DISC0001.DAT")).substr(0, 14), "20261201,  5.0");
 }
 
 // A discount file that is there but cannot be read is said, and the dialog does not come
