@@ -153,6 +153,8 @@ void FormInfo::Read() {
   reading_ = false;
   MarkWorking(this, false);
   if (closing_) return;
+  // The list is read: the line says what the keys do again, not that it is reading.
+  GuideLine();
   Fill();
   progress_->hide();
   info1_->show();
@@ -183,10 +185,14 @@ void FormInfo::Headlines() {
     info1_->item(i)->setText(Q(list_.lines[static_cast<std::size_t>(i)]));
 }
 
-void FormInfo::Layout() {
+void FormInfo::GuideLine() {
   MsgLineShow(54, *msgCells_);
   if (displayDate_ > 0) DateDraw(1, msgLine_->width() / CellWidth - 10, 4, displayDate_, 0, *msgCells_);
   msgLine_->update();
+}
+
+void FormInfo::Layout() {
+  GuideLine();
   const int scaleHeight = height(), scaleWidth = width();
   int h = (scaleHeight - 80 + 1) / 2;
   if (split_ && h > 9) {

@@ -43,6 +43,8 @@ class FormInfo : public InfoWindowShell {
  private:
   void Read();
   void Layout();
+  // The message line of the list: its keys, and the date shown at its right end.
+  void GuideLine();
   void Fill();
   void Headlines();
   void Choose();
