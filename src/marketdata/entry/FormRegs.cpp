@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace zano {
 
 using namespace literals;
@@ -322,7 +324,8 @@ void FormRegs::resizeEvent(QResizeEvent* event) {
   if (!PlaceEntryBottom(2, commands_[0], commands_[1], commands_[2])) return;
   // A window too low for every month's breakdown keeps its message line over the grids.
   msgLine_->raise();
-  dateBox_->move(w - 216, h - 60 - 8);
+  // The date box stands above the message line, which would hide it.
+  dateBox_->move(w - 216, std::min(h - 60 - 8, msgLine_->y() - dateBox_->height() - 2));
 }
 
 void FormRegs::closeEvent(QCloseEvent* event) {

@@ -138,7 +138,11 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   ProcLIST::Hooks& h = model_->hooks;
   h.FocusGrid = [this](int g) { FocusGrid(g); };
   h.OpenDateBox = [this](int d) { dateBox_->Open(d); };
-  h.Fit = [this](FitPixels inner) { FitWindow(this, QSize(inner.width, inner.height)); };
+  h.Fit = [this](FitPixels inner) {
+    FitWindow(this, QSize(inner.width, inner.height));
+    // Laid out anew at its new size, the sheet keeps the keys on its grid.
+    FocusGrid(model_->focused, GridPrices);
+  };
   h.Progress = [this](int done, int count) { RunProgress(done, count); };
   h.Stopped = [this] { return RunStopped(); };
   h.HandWidth = [this] { return hand_->width(); };
