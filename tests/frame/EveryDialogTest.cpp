@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <memory>
 #include <map>
@@ -287,6 +288,11 @@ std::vector<DialogCase> EveryDialogCase(const std::string& folder) {
     BrokerLists(folder);
     t.Trading.CalcModeShow(folder, 1, 1, kTradeDate);
   };
+  // The same for an account with no discount steps yet.
+  const auto newAccount = [&t, folder] {
+    std::filesystem::remove(nativePath(folder + "DISC0001.DAT"));
+    t.Trading.CalcModeShow(folder, 1, 1, kTradeDate);
+  };
   return {
       {"FormPass", Menu("MenuOptionPass"), "sPASS"},
       {"FormInit", Menu("MenuOptionInit"), "i2ANS_6"},
@@ -306,6 +312,8 @@ std::vector<DialogCase> EveryDialogCase(const std::string& folder) {
        "ComboFile"},
       // The second key page's F5 writes the day out.
       {"FormFileDate", Prepared(EntryAsking, Keys({Qt::Key_F10, Qt::Key_F5})), "ComboFile"},
+      // Its keys on the date of the first step, then on the list of the steps.
+      {"FormDisc", KeyIn(newAccount, Qt::Key_F5), "Text1"},
       {"FormDisc", KeyIn(brokers, Qt::Key_F5), "List1", true},
       {"FormCodeInit", KeyIn(brokers, Qt::Key_F6), "List1", true},
       {"FormInitGrph", Within(Menu("MenuOptionInit"), "CommandSEEK"), "Command1"},
@@ -343,6 +351,7 @@ class EveryDialog : public FrameFixture {
   }
   MessageHandler previous;
   std::vector<std::string> told;
+  int dialogSteps = 0;  // the Tab presses of the crawl over the dialogs
 };
 
 // What is wrong with where the keys are as `dialog` waits: outside it, or not on `main`.
@@ -427,6 +436,23 @@ TEST_F(EveryDialog, OpensWithItsFirstInputInReachAndClosesWithEscape) {
       }
       if (!tabs.isEmpty()) tabs.front()->setCurrentIndex(0);
       ChildFrame::Settle();
+      // Tab, as often as the dialog has controls that take the keys: each takes them in
+      // turn, shown, enabled and in reach, and the captions stay whole.
+      int stops = 0;
+      for (const QWidget* w : dialog->findChildren<QWidget*>())
+        stops += w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) ? 1 : 0;
+      for (int tab = 0; tab < stops; ++tab) {
+        QWidget* at = QApplication::focusWidget();
+        QTest::keyClick(at && dialog->isAncestorOf(at) ? at : dialog, Qt::Key_Tab);
+        ChildFrame::Settle();
+        ++dialogSteps;
+        const QWidget* keys = QApplication::focusWidget();
+        SCOPED_TRACE("Tab " + std::to_string(tab + 1) + " to " + (keys ? keys->objectName().toStdString() : "none"));
+        ASSERT_TRUE(keys && dialog->isAncestorOf(keys) && keys->isVisible() && keys->isEnabled());
+        EXPECT_EQ(ControlsOutOfReach(dialog), "");
+        EXPECT_EQ(CaptionsCut(dialog), "");
+      }
+      ChildFrame::Settle();
       QWidget* keys = QApplication::focusWidget();
       QTest::keyClick(keys ? keys : dialog, Qt::Key_Escape);
       ChildFrame::Settle();
@@ -448,6 +474,7 @@ TEST_F(EveryDialog, OpensWithItsFirstInputInReachAndClosesWithEscape) {
     EXPECT_TRUE(escaped) << "Escape left " << c.name << " open";
     ChildFrame::Settle();
   }
+  std::cout << "[ crawl    ] " << dialogSteps << " (dialog, Tab) steps\n";
 }
 
 }  // namespace

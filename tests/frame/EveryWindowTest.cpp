@@ -5,7 +5,16 @@
 // of its function line reaches it and Escape closes it. Again with every file read refused,
 // for the windows that read files: what the opening tells comes first, and the keys are
 // the window's after it. A new window joins the table.
+//
+// The crawler goes further: in each window of the table, every key of its function-key
+// line in each key set and the list keys are pressed one after the other, the boxes a key
+// shows answered with their default and again with Escape; after each key the keys and the
+// checks of WindowChecks() are looked at again, and no line may still announce work that
+// has ended. A planted fault (the keys handed to the window's first button after every key)
+// makes its steps fail.
 #include "FrameFixture.h"
+#include "HttpTestServer.h"
+#include "settings/Registry.h"
 #include "EveryWindowCases.h"
 #include "ChildFrame.h"
 #include "Cp932.h"
@@ -13,17 +22,27 @@
 #include "WindowReach.h"
 #include "main/MDIZano.h"
 #include "windows/ChildWindow.h"
+#include "windows/ListWindowShell.h"
+#include "redraw/GrphDraw.h"
+#include "load/LoadView.h"
+#include "screen/CellScreen.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <map>
 #include <set>
@@ -51,7 +70,7 @@ const std::vector<std::pair<const char*, WindowCheck>>& WindowChecks() {
                 std::to_string(area.width()) + "x" + std::to_string(area.height());
        }},
       {"controls in reach", ControlsOutOfReach},
-      {"controls apart", ControlsCovering},
+      {"controls apart", [](QWidget* form) { return ControlsCovering(form); }},
       {"captions whole", CaptionsCut},
       {"the message line", MessageLineFaults},
   };
@@ -75,6 +94,30 @@ class KeyWatch : public QObject {
   int key_;
 };
 
+// The answer of a box's default button, and the answer Escape gives it (its Cancel, else
+// its No, else its one button).
+int DefaultAnswer(const MessageRequest& r) {
+  const int n = r.defaultButton;
+  switch (r.buttons) {
+    case MbOkCancel: return n == 2 ? AnsCancel : AnsOk;
+    case MbYesNo: return n == 2 ? AnsNo : AnsYes;
+    case MbYesNoCancel: return n == 2 ? AnsNo : n == 3 ? AnsCancel : AnsYes;
+    case MbRetryCancel: return n == 2 ? AnsCancel : AnsRetry;
+    case MbAbortRetryIgnore: return n == 2 ? AnsRetry : n == 3 ? AnsIgnore : AnsAbort;
+    default: return AnsOk;
+  }
+}
+int EscapeAnswer(const MessageRequest& r) {
+  switch (r.buttons) {
+    case MbOkCancel:
+    case MbYesNoCancel:
+    case MbRetryCancel: return AnsCancel;
+    case MbYesNo: return AnsNo;
+    case MbAbortRetryIgnore: return AnsAbort;
+    default: return AnsOk;
+  }
+}
+
 class EveryWindow : public FrameFixture {
  protected:
   void SetUp() override {
@@ -85,7 +128,7 @@ class EveryWindow : public FrameFixture {
     // menu and 相場速報 read as they open.
     store->write(Env().MenuDir + "MENU0000.DEF", "貴金属              \r\n"_sj);
     store->write(Env().DataDir + "$$13\\CODE0000.DEF", "PP11\r\n");
-    previous = setMessageHandler([this](const MessageRequest& r) {
+    previous = setMessageHandler([this](const MessageRequest& r) -> int {
       told.push_back(r.text.toStdString());
       // What is told while a window is made, before it stands in front, leaves the keys
       // elsewhere: where the keys are as the box comes up is noted.
@@ -93,6 +136,8 @@ class EveryWindow : public FrameFixture {
       // Escape asks to close and nothing more: where its question offers more (ending the
       // program, saving), the answer is no.
       if (closing && r.buttons == MbYesNoCancel) return AnsNo;
+      if (answers == kAnswerDefault) return DefaultAnswer(r);
+      if (answers == kAnswerEscape) return EscapeAnswer(r);
       return AnsOk;
     });
     frame = std::make_unique<MDIZano>();
@@ -113,6 +158,29 @@ class EveryWindow : public FrameFixture {
     return sub ? sub->widget() : nullptr;
   }
 
+  // Opens the case's window as the user does and runs `look` from the events once the
+  // opening is over: a window whose work runs inside its own call (a download, a call)
+  // stands while it runs, and its work ends once the Escape that stops it has been
+  // handled. The look comes behind what the opening queued (the activation, the reading it
+  // starts), after 50 rounds of the events; a window still at work after 200 waits on the
+  // world outside (a server), and is looked at as it works. False when `look` never ran.
+  bool OpenAndLook(const WindowCase& w, const std::function<void()>& look) {
+    w.open();
+    bool looked = false;
+    int rounds = 0;
+    std::function<void()> next = [&] {
+      const QWidget* active = Active();
+      if (++rounds < 50 || (active && Working(active) && rounds < 200)) {
+        QTimer::singleShot(0, frame.get(), next);
+        return;
+      }
+      look();
+      looked = true;
+    };
+    QTimer::singleShot(0, frame.get(), next);
+    return ChildFrame::RunUntil([&] { return looked; }, 2000);
+  }
+
   enum Pass { kFirstSize, kRefused, kBesideMaximised };
   // Looks at the window the case opened, at each size, then presses its key and Escape;
   // `opened` the window, left null when none opened.
@@ -127,6 +195,8 @@ class EveryWindow : public FrameFixture {
   std::vector<std::string> told;
   std::vector<QPointer<QWidget>> keysAtMessage;
   bool closing = false;
+  // How the boxes a key shows are answered: OK; their default button; or Escape.
+  enum Answers { kAnswerOk, kAnswerDefault, kAnswerEscape } answers = kAnswerOk;
   std::string unread;  // the files the opening could not read, with every read refused
 };
 
@@ -242,29 +312,12 @@ TEST_F(EveryWindow, OpensWithTheKeysOnItsMainControlAtEverySize) {
           if (std::filesystem::exists(p)) unread += p.filename().string() + " ";
           return ReadFault::Error;
         });
-      w.open();
-      // The window is looked at and closed from the events, as the user's keys come: a
-      // window whose work runs inside its own call (a download, a call) stands while it
-      // runs, and its work ends once the Escape that stops it has been handled. The look
-      // comes behind what the opening queued (the activation, the reading it starts),
-      // after 50 rounds of the events; a window still at work after 200 waits on the
-      // world outside (a server), and is looked at as it works.
       QPointer<QWidget> form;
-      bool examined = false;
-      int rounds = 0;
-      std::function<void()> look = [&] {
-        const QWidget* active = Active();
-        if (++rounds < 50 || (active && Working(active) && rounds < 200)) {
-          QTimer::singleShot(0, frame.get(), look);
-          return;
-        }
+      ASSERT_TRUE(OpenAndLook(w, [&] {
         // The opening is over, the reading it started too: what the user does next reads.
         if (refused) SetReadFault(previousFault);
         Examine(w, pass, form);
-        examined = true;
-      };
-      QTimer::singleShot(0, frame.get(), look);
-      ASSERT_TRUE(ChildFrame::RunUntil([&] { return examined; }, 2000));
+      }));
       if (HasFatalFailure()) return;
       if (!form) continue;
       const auto gone = [&] {
@@ -298,6 +351,517 @@ TEST_F(EveryWindow, TheTableHoldsEveryWindowOfTheScreensList) {
   std::string names;
   for (const std::string& n : missing) names += n + " ";
   EXPECT_EQ(names, "");
+}
+
+
+// ---- Every key of every window ------------------------------------------------------------
+
+// The text of the window's function-key line as last drawn (decoded, CP932), and of its
+// message line as it stands; empty for a window without the line.
+std::string FunLineTag(QWidget* form) {
+  if (auto* shell = dynamic_cast<ListWindowShell*>(form)) return shell->FunLineCells().Tag;
+  if (auto* chart = dynamic_cast<ChartHost*>(form))
+    if (const CellScreen* line = chart->FunLine()) return line->Tag;
+  return {};
+}
+std::string MsgLineRow(QWidget* form) {
+  if (auto* shell = dynamic_cast<ListWindowShell*>(form)) return shell->MsgLineCells().RowText(1);
+  if (auto* view = dynamic_cast<LoadView*>(form))
+    if (const CellScreen* line = view->MessageLine()) return line->RowText(1);
+  return {};
+}
+
+// The function keys (1 .. 10) a function-key line's text gives a label: a cap followed by
+// anything but blanks before the next cap.
+std::set<int> LabelledKeys(const std::string& tag) {
+  std::set<int> keys;
+  int cap = 0;
+  bool label = false;
+  for (std::size_t i = 0; i < tag.size();) {
+    const auto b = static_cast<unsigned char>(tag[i]);
+    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    if (lead && i + 1 < tag.size()) {
+      const int code = b << 8 | static_cast<unsigned char>(tag[i + 1]);
+      i += 2;
+      if (code >= 0xF054 && code <= 0xF05D) {
+        cap = code - 0xF054 + 1;
+        label = false;
+        continue;
+      }
+    } else {
+      ++i;
+      if (b == ' ') {
+        if (label) cap = 0;
+        continue;
+      }
+    }
+    if (cap > 0 && !label) {
+      keys.insert(cap);
+      label = true;
+    }
+  }
+  return keys;
+}
+
+// A key as the crawler presses it.
+struct CrawlKey {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+Qt::Key FunctionKey(int n) { return static_cast<Qt::Key>(Qt::Key_F1 + n - 1); }
+
+// The keys the window Parts give the windows beyond their function-key lines: the list
+// keys, the moving keys and Enter, pressed in every window.
+const std::vector<CrawlKey>& ListedKeys() {
+  static const std::vector<CrawlKey> keys = {
+      {",", Qt::Key_Comma},        {".", Qt::Key_Period},     {"*", Qt::Key_Asterisk}, {"+", Qt::Key_Plus},
+      {"-", Qt::Key_Minus},        {"/", Qt::Key_Slash},      {"Home", Qt::Key_Home},  {"End", Qt::Key_End},
+      {"PageUp", Qt::Key_PageUp},  {"PageDown", Qt::Key_PageDown}, {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down},
+      {"Left", Qt::Key_Left},      {"Right", Qt::Key_Right},  {"Enter", Qt::Key_Return}, {"Space", Qt::Key_Space},
+      {"Shift+F9", Qt::Key_F9, Qt::ShiftModifier},
+  };
+  return keys;
+}
+
+// Keys of a window's function-key line the crawler leaves alone, each for its reason:
+// (window, key set, key).
+struct Unpressed {
+  const char* window;
+  int set;
+  int key;
+  const char* reason;
+};
+const std::vector<Unpressed>& UnpressedKeys() {
+  static const std::vector<Unpressed> keys = {};
+  return keys;
+}
+
+// What the crawler meets after a key and lets stand, each for its reason: (window, key or
+// "" for every key, the start of the fault). Those marked "left:" are faults still open.
+struct Excused {
+  const char* window;
+  const char* key;
+  const char* fault;
+  const char* reason;
+};
+const std::vector<Excused>& ExcusedFaults() {
+  static const std::vector<Excused> excused = {
+      {"FormMenu", "", "the keys are with ",
+       "every control of the product menu hands its keys to the menu's routine first: the page list the keys come "
+       "back to, once a window opened from the menu closes, takes the menu's keys"},
+      {"FormGoodGrph", ".", "the keys are with FormGoodGrph,",
+       "back from 建玉分析, the keys are on the window itself, whose key routine takes every key its grid takes"},
+      {"FormSeekCorp", "Enter", "the keys are with sCODE,",
+       "Enter with no stock found clears the code box and gives it the keys, for the code to be typed again"},
+      {"FormHttpTest", "Enter", "the keys are with Command2,",
+       "left: the update run (here refused by the loopback server) ends with the keys on 閉じる"},
+      {"FormHttpTest", "Space", "the keys are with Command2,",
+       "left: the update run (here refused by the loopback server) ends with the keys on 閉じる"},
+      {"FormGrph", "", "controls apart: ComboMenu over TextTestMin_0",
+       "left: the threshold panel (\",\") opens at the top of the chart area, over the indicator settings panel "
+       "a function key opened before it"},
+      {"FormGrph", "", "controls apart: ComboMenu over s2FXW_9",
+       "left: the price-scale panel and the indicator settings panel, opened one after the other, stand over each "
+       "other"},
+  };
+  return excused;
+}
+
+bool IsExcused(const std::string& window, const std::string& key, const std::string& fault) {
+  for (const Excused& e : ExcusedFaults())
+    if (window == e.window && (!*e.key || key == e.key) && fault.rfind(e.fault, 0) == 0) return true;
+  return false;
+}
+
+// The texts that announce work going on: on a line of a window whose work has ended they
+// are no longer true.
+const std::vector<std::string>& WorkTexts() {
+  static const std::vector<std::string> texts = {
+      "読み込んでいます"_sj, "読込中"_sj,         "検索中"_sj,         "接続中"_sj,
+      "印刷しています"_sj,   "出力しています"_sj, "分析しています"_sj, "ダウンロード中"_sj,
+  };
+  return texts;
+}
+
+// The planted fault: after every key the keys go to the window's first button.
+bool plantedFocusFault = false;
+
+void PlantFocusFault(QWidget* form) {
+  for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+    if (b->isVisible() && b->isEnabled() && b->focusPolicy() != Qt::NoFocus) {
+      b->setFocus();
+      return;
+    }
+}
+
+// What one crawl found: the steps (window, key) made, and the faults, one line each
+// "window key: fault".
+struct Crawl {
+  int steps = 0;
+  int excused = 0;  // faults met and let stand (ExcusedFaults)
+  std::map<std::string, std::set<std::string>> stepsOf;  // window -> keys pressed
+  std::vector<std::string> faults;
+};
+
+class EveryKey : public EveryWindow {
+ protected:
+  void SetUp() override {
+    EveryWindow::SetUp();
+    // The downloads a key starts go to a server on the loopback that has nothing to give.
+    for (const char* key : {"HttpHost", "HttpHost01", "HttpHost02", "HttpHost04", "HttpHost06", "HttpHost08",
+                            "HttpHost08Csv", "HttpHostCorp", "HttpHostZano"}) {
+      Reg().Key = key;
+      Reg().RegSave(server.base());
+    }
+  }
+
+  // The widgets `form` shows, before a key: what is shown after it and not before is
+  // what the key opened.
+  static std::set<const QWidget*> ShownIn(const QWidget* form) {
+    std::set<const QWidget*> shown;
+    for (const QWidget* w : form->findChildren<QWidget*>())
+      if (w->isVisible()) shown.insert(w);
+    return shown;
+  }
+
+  // What is wrong with the window after a key: the keys elsewhere than on its main control
+  // or a control the key opened; a check of the table; a line that announces work that
+  // has ended.
+  std::vector<std::string> StepFaults(QWidget* form, const WindowCase& w, const std::set<const QWidget*>& opening,
+                                      const std::set<const QWidget*>& before, bool arrow) {
+    std::vector<std::string> faults;
+    const QWidget* keys = QApplication::focusWidget();
+    std::string keysFault = KeysFault(form, w.keys);
+    if (!keysFault.empty() && keys && (keys == form || form->isAncestorOf(keys)) && keys->isVisible()) {
+      // On a control of what a key opened (a panel, a box), the keys are where they belong;
+      // an arrow moves them from control to control as the user asks.
+      if (arrow && keys->isEnabled() && keys->focusPolicy() != Qt::NoFocus) keysFault.clear();
+      for (const QWidget* at = keys; at && at != form; at = at->parentWidget())
+        if (!before.count(at) || !opening.count(at)) {
+          keysFault.clear();
+          break;
+        }
+    }
+    if (!keysFault.empty()) faults.push_back(keysFault);
+    // A panel or box a key opened stands over the window's own controls, as the system
+    // places it; it may not cover a line, nor lie under one.
+    const auto opened = [&](const QWidget* c) {
+      for (const QWidget* at = c; at && at != form; at = at->parentWidget())
+        if (!opening.count(at)) return true;
+      return false;
+    };
+    const auto line = [](const QWidget* c) {
+      return c->objectName() == QStringLiteral("MsgLine") || c->objectName() == QStringLiteral("FunLine");
+    };
+    const auto overPanel = [&](const QWidget* a, const QWidget* b) {
+      return !line(a) && !line(b) && opened(a) != opened(b);
+    };
+    for (const auto& [what, check] : WindowChecks()) {
+      std::string fault = std::string(what) == "controls apart" ? ControlsCovering(form, overPanel) : check(form);
+      // Grown past the frame's area (the sheets' and the chart's "*"), the window is reached
+      // by the area's scroll bars.
+      const QMdiSubWindow* sub = ChildFrame::SubOf(form);
+      if (std::string(what) == "the window in the area" && sub && sub->mdiArea() &&
+          (sub->mdiArea()->horizontalScrollBar()->isVisible() || sub->mdiArea()->verticalScrollBar()->isVisible()))
+        fault.clear();
+      if (!fault.empty()) faults.push_back(std::string(what) + ": " + fault);
+    }
+    if (std::string fault = HeadsOffTheirColumns(form); !fault.empty()) faults.push_back("heads: " + fault);
+    if (!Working(form)) {
+      const std::string lines[] = {MsgLineRow(form), FunLineTag(form)};
+      for (const std::string& line : lines)
+        for (const std::string& text : WorkTexts())
+          if (line.find(text) != std::string::npos)
+            faults.push_back("a line still says \"" + cp932ToQString(text).toStdString() + "\": \"" +
+                             cp932ToQString(line).toStdString() + "\"");
+    }
+    return faults;
+  }
+
+  // The window's main control, which has the keys as the window opens (a grid of the
+  // window's for "Grid1": the one that has them, else the first shown); null when hidden.
+  static QWidget* MainControl(QWidget* form, const char* main) {
+    if (!*main) return form;
+    if (std::string(main) == "Grid1") {
+      QWidget* keys = QApplication::focusWidget();
+      const auto grid = [](const QWidget* g) {
+        return g->objectName() == QStringLiteral("Grid1") || g->objectName().startsWith(QStringLiteral("Grid1_"));
+      };
+      if (keys && form->isAncestorOf(keys) && grid(keys)) return keys;
+      for (QWidget* g : form->findChildren<QWidget*>())
+        if (grid(g) && g->isVisible()) return g;
+      return nullptr;
+    }
+    QWidget* c = form->findChild<QWidget*>(QString::fromUtf8(main));
+    return c && c->isVisible() ? c : nullptr;
+  }
+
+  // Every key of every window of the table, each window opened the user's way at the
+  // first size; `only` names the windows to crawl (all when empty).
+  Crawl CrawlAll(const std::set<std::string>& only = {});
+  // One key pressed in the window, its boxes answered as `mode` says, and what is wrong
+  // after it added to the crawl's faults.
+  void Step(Crawl& crawl, const WindowCase& w, QPointer<QWidget>& form, const std::set<const QWidget*>& opening,
+            const std::string& step, const CrawlKey& key, Answers mode);
+
+  // A modal dialog a key opens, answered as `answers` says: shown, its keys looked at,
+  // then Enter (its default) or Escape pressed where its keys are; left open, it is
+  // closed as Escape closes it.
+  int AnswerDialog(QDialog& d) {
+    d.show();
+    ChildFrame::Settle();
+    dialogsSeen.push_back(d.objectName().toStdString());
+    const QWidget* keys = QApplication::focusWidget();
+    if (!keys || (keys != &d && !d.isAncestorOf(keys)))
+      dialogFaults.push_back("the keys are outside the dialog " + d.objectName().toStdString());
+    QWidget* at = QApplication::focusWidget();
+    QTest::keyClick(at && d.isAncestorOf(at) ? at : &d, answers == kAnswerEscape ? Qt::Key_Escape : Qt::Key_Return);
+    ChildFrame::Settle();
+    if (d.isVisible()) d.reject();
+    return d.result();
+  }
+
+  std::vector<std::string> dialogsSeen, dialogFaults;
+  HttpTestServer server;
+};
+
+Crawl EveryKey::CrawlAll(const std::set<std::string>& only) {
+  Crawl crawl;
+  const DialogHandler previousDialogs = setDialogHandler([this](QDialog& d) { return AnswerDialog(d); });
+  const std::vector<WindowCase> table = EveryWindowCases(Env().DataDir + "$$13\\", store->root());
+  static const char* const names[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
+  for (const WindowCase& w : table) {
+    if (!only.empty() && !only.count(w.name)) continue;
+    SCOPED_TRACE(w.name);
+    // Opens the window from the menu, in front of it, and runs `crawl` on it once the
+    // opening is over (inside the work of a window whose work runs in its own call);
+    // then Escape closes it, and the windows it opened go too. False when it did not open.
+    const auto visit = [&](const std::function<void(QWidget* form)>& steps) {
+      answers = kAnswerOk;
+      closing = true;
+      for (QMdiSubWindow* other : frame->mdiArea()->subWindowList())
+        if (other->widget() != frame->ProductMenu()) other->close();
+      ChildFrame::Settle();
+      closing = false;
+      if (!frame->ProductMenu()) frame->Item(QStringLiteral("MenuLineMenu_0"))->trigger();
+      if (!frame->ProductMenu()) return false;
+      BringForward(frame->ProductMenu());
+      ChildFrame::Settle();
+      bool opened = false;
+      const bool looked = OpenAndLook(w, [&] {
+        ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
+        QPointer<QWidget> form = Active();
+        if (!form || form->objectName().toStdString() != w.name) return;
+        opened = true;
+        steps(form);
+        // Escape ends its work and closes it.
+        closing = true;
+        for (int press = 0; press < 3 && form && form->isVisible(); ++press) {
+          QWidget* keys = QApplication::focusWidget();
+          QTest::keyClick(keys && (keys == form || form->isAncestorOf(keys)) ? keys : form.data(), Qt::Key_Escape);
+          ChildFrame::RunUntil([&] { return !form || !form->isVisible(); }, 20);
+        }
+        closing = false;
+      });
+      return looked && opened;
+    };
+    // The key sets: the line as the window opens, and after F10 when F10 is labelled.
+    std::vector<std::set<int>> sets;
+    if (!visit([&](QWidget* form) {
+          sets.push_back(LabelledKeys(FunLineTag(form)));
+          if (!sets[0].count(10)) return;
+          QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_F10);
+          ChildFrame::Settle();
+          sets.push_back(LabelledKeys(FunLineTag(form)));
+        })) {
+      crawl.faults.push_back(std::string(w.name) + ": did not open");
+      continue;
+    }
+    std::map<int, std::set<int>> pressed;  // key set -> function keys pressed in it
+    for (std::size_t set = 0; set < sets.size(); ++set) {
+      // Every function key, labelled or not, but those named; the list keys in the first
+      // set; F10, which turns to the other set, last.
+      std::vector<CrawlKey> keys;
+      for (int k = 1; k <= 10; ++k) {
+        bool named = false;
+        for (const Unpressed& u : UnpressedKeys())
+          named = named || (w.name == std::string(u.window) && u.set == static_cast<int>(set) + 1 && u.key == k);
+        if (named) continue;
+        if (k == 10 && set == 0) keys.insert(keys.end(), ListedKeys().begin(), ListedKeys().end());
+        keys.push_back({names[k - 1], FunctionKey(k)});
+        pressed[static_cast<int>(set)].insert(k);
+      }
+      // The keys one after the other in the window as the keys before left it; a window a
+      // key closed is opened again (turned to the set) for the keys after it.
+      std::size_t next = 0;
+      while (next < keys.size()) {
+        const std::size_t from = next;
+        const bool opened = visit([&](QWidget* opened) {
+          QPointer<QWidget> form = opened;
+          if (set > 0) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : opened, Qt::Key_F10);
+            ChildFrame::Settle();
+          }
+          const std::set<const QWidget*> opening = ShownIn(opened);
+          while (next < keys.size() && form && form->isVisible()) {
+            const CrawlKey& key = keys[next++];
+            const std::string step = std::string(w.name) + (set > 0 ? " (set 2) " : " ") + key.name;
+            for (const Answers mode : {kAnswerDefault, kAnswerEscape}) {
+              if (!form || !form->isVisible()) break;
+              Step(crawl, w, form, opening, step, key, mode);
+              crawl.stepsOf[w.name].insert((set > 0 ? "2:" : "") + std::string(key.name));
+              // The boxes the key showed are answered once more, with Escape.
+              if (told.empty() && dialogsSeen.empty()) break;
+            }
+          }
+        });
+        if (!opened || next == from) {
+          crawl.faults.push_back(std::string(w.name) + ": did not open again for " + keys[next].name);
+          break;
+        }
+      }
+    }
+    // A labelled key of the line is pressed or named with its reason.
+    for (std::size_t set = 0; set < sets.size(); ++set)
+      for (int k : sets[set])
+        if (!pressed[static_cast<int>(set)].count(k)) {
+          bool named = false;
+          for (const Unpressed& u : UnpressedKeys())
+            named = named || (w.name == std::string(u.window) && u.set == static_cast<int>(set) + 1 && u.key == k &&
+                              *u.reason);
+          if (!named)
+            crawl.faults.push_back(std::string(w.name) + " F" + std::to_string(k) + ": neither pressed nor named");
+        }
+  }
+  closing = true;
+  for (QMdiSubWindow* other : frame->mdiArea()->subWindowList())
+    if (other->widget() != frame->ProductMenu()) other->close();
+  ChildFrame::Settle();
+  closing = false;
+  setDialogHandler(previousDialogs);
+  return crawl;
+}
+
+void EveryKey::Step(Crawl& crawl, const WindowCase& w, QPointer<QWidget>& form,
+                    const std::set<const QWidget*>& opening, const std::string& step, const CrawlKey& key,
+                    Answers mode) {
+  BringForward(form);
+  ChildFrame::Settle();
+  if (!form) return;
+  // Each key comes with the keys where the window keeps them, on its main control.
+  if (QWidget* main = MainControl(form, w.keys)) main->setFocus();
+  ChildFrame::Settle();
+  if (std::getenv("ZANO_CRAWL_TRACE")) std::cerr << step << std::endl;
+  const std::set<const QWidget*> before = ShownIn(form);
+  std::set<QMdiSubWindow*> windowsBefore;
+  for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList()) windowsBefore.insert(sub);
+  told.clear();
+  dialogsSeen.clear();
+  dialogFaults.clear();
+  answers = mode;
+  // A key whose work has not ended after a minute is stopped as the user stops it.
+  bool held = false;
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&held] {
+    held = true;
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    else if (QWidget* keys = QApplication::focusWidget()) QTest::keyClick(keys, Qt::Key_Escape);
+  });
+  watchdog.start(60000);
+  QWidget* at = QApplication::focusWidget();
+  QTest::keyClick(at && (at == form || form->isAncestorOf(at)) ? at : form.data(), key.key, key.modifiers);
+  ChildFrame::Settle();
+  ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
+  watchdog.stop();
+  // A list the key dropped down (a combo box's) is a box it showed: Escape closes it.
+  for (int popups = 0; popups < 3 && QApplication::activePopupWidget(); ++popups) {
+    dialogsSeen.push_back("popup");
+    QApplication::activePopupWidget()->close();
+    ChildFrame::Settle();
+  }
+  answers = kAnswerOk;
+  ++crawl.steps;
+  std::vector<std::string> faults = dialogFaults;
+  if (held) faults.push_back("the key's work did not end within a minute");
+  // What the key opened in a window of its own is closed as the user closes it: Escape
+  // in it, else its close box.
+  closing = true;
+  for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList()) {
+    if (windowsBefore.count(sub) || (form && sub->isAncestorOf(form))) continue;
+    QPointer<QMdiSubWindow> other(sub);
+    QWidget* keys = QApplication::focusWidget();
+    if (keys && other->isAncestorOf(keys)) {
+      QTest::keyClick(keys, Qt::Key_Escape);
+      ChildFrame::Settle();
+    }
+    if (other && other->isVisible()) other->close();
+  }
+  ChildFrame::Settle();
+  closing = false;
+  if (form && form->isVisible()) {
+    if (plantedFocusFault) PlantFocusFault(form);
+    ChildFrame::Settle();
+    const bool arrow =
+        key.key == Qt::Key_Up || key.key == Qt::Key_Down || key.key == Qt::Key_Left || key.key == Qt::Key_Right;
+    for (std::string& f : StepFaults(form, w, opening, before, arrow)) faults.push_back(std::move(f));
+  }
+  for (const std::string& f : faults) {
+    if (!plantedFocusFault && IsExcused(w.name, key.name, f)) {
+      ++crawl.excused;
+      continue;
+    }
+    crawl.faults.push_back(step + (mode == kAnswerEscape ? " (boxes escaped)" : "") + ": " + f);
+  }
+}
+
+// Every key of the function-key line of every window in each key set, and the keys their
+// Parts list, pressed in the window opened the user's way at the first size; the boxes a
+// key shows answered with their default, and again with Escape. After each the keys are
+// on the window's main control (or in what the key opened), every control in reach and
+// apart, the captions and the message line whole, and no line announces work that has
+// ended.
+TEST_F(EveryKey, EveryKeyOfEveryWindowLeavesTheKeysControlsAndLinesRight) {
+  const auto start = std::chrono::steady_clock::now();
+  const Crawl crawl = CrawlAll();
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::string faults;
+  for (const std::string& f : crawl.faults) faults += f + "\n";
+  EXPECT_EQ(faults, "");
+  std::cout << "[ crawl    ] " << crawl.steps << " (window, key) steps over " << crawl.stepsOf.size() << " windows in "
+            << seconds << " s; " << crawl.excused << " faults let stand\n";
+  RecordProperty("steps", crawl.steps);
+  // Every window of the table was crawled.
+  for (const WindowCase& w : EveryWindowCases({}, {})) EXPECT_TRUE(crawl.stepsOf.count(w.name)) << w.name;
+}
+
+// The crawler can fail: with the keys handed to the window's first button after every key,
+// the windows that have a button fail their steps.
+TEST_F(EveryKey, TheCrawlFailsWithTheKeysHandedToTheFirstButton) {
+  plantedFocusFault = true;
+  const Crawl crawl = CrawlAll();
+  plantedFocusFault = false;
+  std::set<std::string> failed, steps;
+  for (const std::string& f : crawl.faults) {
+    failed.insert(f.substr(0, f.find(' ')));
+    steps.insert(f.substr(0, f.find(": ")));
+  }
+  std::cout << "[ crawl    ] planted: " << steps.size() << " of " << crawl.steps << " (window, key) steps failed, in "
+            << failed.size() << " windows\n";
+  // Every window with a button that takes the keys fails.
+  for (const WindowCase& w : EveryWindowCases({}, {})) {
+    if (failed.count(w.name)) continue;
+    std::cout << "[ crawl    ] planted fault not seen in " << w.name << " (no button of it takes the keys)\n";
+  }
+  EXPECT_GE(failed.size(), 20u);
+}
+
+// Every key of the windows' function-key lines is pressed, or named with the reason it is not.
+TEST_F(EveryKey, EveryUnpressedKeyAndFaultLetStandIsNamedWithItsReason) {
+  for (const Unpressed& u : UnpressedKeys()) EXPECT_NE(std::string(u.reason), "") << u.window << " F" << u.key;
+  for (const Excused& e : ExcusedFaults()) EXPECT_NE(std::string(e.reason), "") << e.window << " " << e.key;
 }
 
 }  // namespace

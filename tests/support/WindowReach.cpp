@@ -3,6 +3,8 @@
 
 #include "ChildFrame.h"
 #include "Cp932.h"
+#include "Grid.h"
+#include "Panel3D.h"
 #include "screen/CellScreen.h"
 #include "windows/ListWindowShell.h"
 
@@ -23,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace zano::test {
@@ -122,7 +126,8 @@ std::string ControlsOutOfReach(const QWidget* window) {
   return faults;
 }
 
-std::string ControlsCovering(const QWidget* window) {
+std::string ControlsCovering(const QWidget* window,
+                             const std::function<bool(const QWidget*, const QWidget*)>& excused) {
   if (!window) return "no window";
   const std::vector<const QWidget*> controls = Controls(window);
   std::string faults;
@@ -130,6 +135,7 @@ std::string ControlsCovering(const QWidget* window) {
     const QRect r = Seen(controls[i], window);
     for (std::size_t j = i + 1; j < controls.size(); ++j) {
       if (controls[i]->isAncestorOf(controls[j]) || controls[j]->isAncestorOf(controls[i])) continue;
+      if (excused && excused(controls[i], controls[j])) continue;
       if (r.intersects(Seen(controls[j], window))) faults += Named(controls[i]) + " over " + Named(controls[j]) + "\n";
     }
   }
@@ -151,7 +157,20 @@ std::string CaptionsCut(const QWidget* window) {
   if (!window) return "no window";
   std::string faults = ChildFrame::CutCaptions(window);
   for (const QComboBox* box : window->findChildren<QComboBox*>()) {
-    if (!box->isVisibleTo(window) || box->isEditable() || box->currentText().isEmpty()) continue;
+    if (!box->isVisibleTo(window) || box->currentText().isEmpty()) continue;
+    if (box->isEditable()) {
+      // An editable box that shows one of its items shows it whole in its text box; what
+      // the user types there may run on.
+      const QLineEdit* edit = box->lineEdit();
+      QString text = box->currentText();
+      if (!edit || box->findText(text) < 0) continue;
+      while (text.endsWith(QLatin1Char(' ')) || text.endsWith(QChar(0x3000))) text.chop(1);
+      const QMargins m = edit->textMargins();
+      // QLineEdit keeps two pixels each side of its text (its horizontal margin).
+      if (edit->fontMetrics().horizontalAdvance(text) > edit->contentsRect().width() - m.left() - m.right() - 4)
+        faults += Named(box) + " \"" + text.toStdString() + "\" is cut\n";
+      continue;
+    }
     QStyleOptionComboBox option;
     option.initFrom(box);
     option.editable = false;
@@ -210,6 +229,31 @@ std::string MessageLineFaults(QWidget* window) {
   const std::string afresh = shown();
   if (before != afresh)
     faults += "the message line reads \"" + Text(before) + "\", drawn for its width \"" + Text(afresh) + "\"\n";
+  return faults;
+}
+
+std::string HeadsOffTheirColumns(const QWidget* window) {
+  if (!window) return "no window";
+  std::string faults;
+  for (const Grid* grid : window->findChildren<Grid*>()) {
+    if (!grid->isVisibleTo(window) || !grid->parentWidget()) continue;
+    // The columns as the grid shows them, in its parent's pixels.
+    std::vector<std::pair<int, int>> columns;
+    for (const GridModel::Line& c : grid->model().shownCols())
+      if (c.size > 0) columns.emplace_back(grid->x() + c.pos, c.size);
+    for (const QObject* child : grid->parentWidget()->children()) {
+      const auto* head = qobject_cast<const Panel3D*>(child);
+      if (!head || !head->isVisibleTo(window) || head->geometry().bottom() > grid->y()) continue;
+      // A head over the row heads left of the grid, or over a grid beside this one, is not its.
+      if (head->x() >= grid->geometry().right() || head->geometry().right() < grid->x()) continue;
+      const auto over = [&](const std::pair<int, int>& c) {
+        return std::abs(c.first - head->x()) <= 1 && std::abs(c.second - head->width()) <= 1;
+      };
+      if (std::none_of(columns.begin(), columns.end(), over))
+        faults += Named(head) + " \"" + Text(head->caption()) + "\" at " + std::to_string(head->x()) + "+" +
+                  std::to_string(head->width()) + " stands over no column of " + Named(grid) + "\n";
+    }
+  }
   return faults;
 }
 
