@@ -195,9 +195,12 @@ void TestPanel::ShowResults(const std::vector<std::string>& lines) {
 }
 
 void TestPanel::PlaceAt(const QRect& place) {
-  // As high as its rows ask, within the chart area under it: the list gives up the rest.
+  // As high as its rows ask, within the chart area under it: the list gives up the rest, as
+  // far as it keeps two of its lines.
+  constexpr int kListGivesUp = 120;
   const int room = parentWidget() ? parentWidget()->height() - place.y() : place.height();
-  setGeometry(place.x(), place.y(), place.width(), std::min(place.height(), std::max(room, HeightFor(place.width()) - 120)));
+  setGeometry(place.x(), place.y(), place.width(),
+              std::min(place.height(), std::max(room, HeightFor(place.width()) - kListGivesUp)));
 }
 
 void TestPanel::GrphCalc() {
