@@ -7,7 +7,6 @@
 #include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
 
-#include <cstring>
 
 using namespace zano;
 using zano::fuzz::Bytes;
@@ -15,8 +14,6 @@ using zano::fuzz::Bytes;
 namespace {
 
 constexpr std::size_t kLength = pricerec::Length;
-
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void RoundTrip(std::string_view bytes) {
   const PriceRec rec = PriceRecRead(bytes);
@@ -83,10 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(after.compare(0, whole * kLength, before, 0, whole * kLength) == 0);
     FUZZ_CHECK(after.find_first_not_of('\0', whole * kLength) >= at);
   }
-  // In the day's record, the prices the flags asked for and no others.
-  const PriceRec old = r <= whole ? PriceRecRead(std::string_view(before).substr(at, kLength)) : PriceRec();
-  const PriceRec now = PriceRecRead(std::string_view(after).substr(at, kLength));
-  for (std::size_t i = 1; i <= 6; ++i)
-    FUZZ_CHECK(SameBits(now.Price[i], flags[i] == 1 ? values[i] : old.Price[i]));
+  // In the day's record, the prices the flags asked for and no others, compared as the
+  // bytes stored: a float handed on by value may have a signalling NaN made quiet on the
+  // way, which no file ever saw.
+  const std::string old = r <= whole ? before.substr(at, kLength) : std::string(kLength, '\0');
+  const std::string_view now = std::string_view(after).substr(at, kLength);
+  for (int i = 1; i <= 6; ++i) {
+    const std::size_t field = pricerec::Price(i);
+    std::string asked = old.substr(field, sizeof(float));
+    if (flags[static_cast<std::size_t>(i)] == 1) {
+      const float stored = static_cast<float>(values[static_cast<std::size_t>(i)]);
+      asked.assign(reinterpret_cast<const char*>(&stored), sizeof stored);
+    }
+    FUZZ_CHECK(now.substr(field, sizeof(float)) == asked);
+  }
   return 0;
 }

@@ -19,4 +19,10 @@ void holdMessages();
 // Ends a hold; the outermost one hands back what was held (the inner ones nothing).
 HeldMessages releaseMessages();
 
+// A test's planted fault: while set, nothing the program tells the user reaches them (a
+// box with the OK button alone, a window's message line, the conversion's log and
+// CONV.ERR), so that a test judging what was told can be seen to fail.
+void setTellsDropped(bool dropped);
+bool tellsDropped();
+
 }  // namespace zano

@@ -1,6 +1,8 @@
 #include "Seams.h"
 #include "MessageHold.h"
 
+#include <atomic>
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -77,8 +79,14 @@ Seams& seams() {
 
 }  // namespace
 
+std::atomic<bool> gTellsDropped{false};
+
+void setTellsDropped(bool dropped) { gTellsDropped.store(dropped); }
+bool tellsDropped() { return gTellsDropped.load(std::memory_order_relaxed); }
+
 int showMessage(const MessageRequest& request) {
   Seams& s = seams();
+  if (request.buttons == MbOk && tellsDropped()) return AnsOk;
   if (s.holds > 0) {
     if (request.buttons == MbOk) {
       s.held.told.push_back(request);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -56,25 +57,37 @@ bool writable(int fd) {
 
 enum class Act { Pass, Fail, Half };
 
+// "src/<file>:<line>" of a call of the seam, whatever folder the compiler was given the
+// file from.
+std::string siteOf(const sys::Here& where) {
+  const std::string file = where.file;
+  std::size_t at = file.rfind("/src/");
+  at = file.rfind("src/", 0) == 0 ? 0 : at == std::string::npos ? 0 : at + 1;
+  return file.substr(at) + ':' + std::to_string(where.line);
+}
+
 // Whether this operation meets the fault. `path` is asked only while armed.
 template <typename PathOf>
-Act decide(FileOp op, bool fullDiskCanFail, std::size_t count, PathOf&& path) {
+Act decide(FileOp op, bool fullDiskCanFail, std::size_t count, const sys::Here& where, PathOf&& path) {
   if (!gArmed.load(std::memory_order_acquire)) return Act::Pass;
   Armed& a = armed();
   const bool shortable = (op == FileOp::Read || op == FileOp::Write) && count >= 2;
   if ((a.fault == FileFault::Enospc && !fullDiskCanFail) || (a.fault == FileFault::Short && !shortable))
     return Act::Pass;
-  std::string where = path();
+  std::string at = path();
   std::lock_guard<std::mutex> hold(a.lock);
   if (!gArmed.load(std::memory_order_relaxed)) return Act::Pass;
-  if ((where + '/').compare(0, a.below.size(), a.below) != 0) return Act::Pass;
-  if (op == FileOp::Open && std::find(a.report.opened.begin(), a.report.opened.end(), where) == a.report.opened.end())
-    a.report.opened.push_back(where);
+  if ((at + '/').compare(0, a.below.size(), a.below) != 0) return Act::Pass;
+  if (op == FileOp::Open && std::find(a.report.opened.begin(), a.report.opened.end(), at) == a.report.opened.end())
+    a.report.opened.push_back(at);
+  const auto site = a.report.sites.try_emplace(siteOf(where), 0).first;
   if (a.report.fired) return Act::Pass;
+  if (site->second == 0) site->second = a.report.seen + 1;
   if (++a.report.seen != a.nth) return Act::Pass;
   a.report.fired = true;
   a.report.op = op;
-  a.report.path = std::move(where);
+  a.report.path = std::move(at);
+  a.report.at = site->first;
   if (a.fault == FileFault::Short) return Act::Half;
   errno = a.fault == FileFault::Enospc ? ENOSPC : EIO;
   return Act::Fail;
@@ -110,16 +123,16 @@ FileFaultReport DisarmFileFault() {
 
 namespace sys {
 
-int open(const char* path, int flags, mode_t mode) { return openat(AT_FDCWD, path, flags, mode); }
+int open(const char* path, int flags, mode_t mode, Here where) { return openat(AT_FDCWD, path, flags, mode, where); }
 
-int openat(int dir, const char* name, int flags, mode_t mode) {
+int openat(int dir, const char* name, int flags, mode_t mode, Here where) {
   const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
-  if (decide(FileOp::Open, creates, 0, [&] { return pathAt(dir, name); }) == Act::Fail) return -1;
+  if (decide(FileOp::Open, creates, 0, where, [&] { return pathAt(dir, name); }) == Act::Fail) return -1;
   return ::openat(dir, name, flags, mode);
 }
 
-ssize_t read(int fd, void* buffer, size_t count) {
-  switch (decide(FileOp::Read, false, count, [&] { return linkOf(fd); })) {
+ssize_t read(int fd, void* buffer, size_t count, Here where) {
+  switch (decide(FileOp::Read, false, count, where, [&] { return linkOf(fd); })) {
     case Act::Fail: return -1;
     case Act::Half: return ::read(fd, buffer, count / 2);
     case Act::Pass: break;
@@ -127,8 +140,8 @@ ssize_t read(int fd, void* buffer, size_t count) {
   return ::read(fd, buffer, count);
 }
 
-ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
-  switch (decide(FileOp::Read, false, count, [&] { return linkOf(fd); })) {
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset, Here where) {
+  switch (decide(FileOp::Read, false, count, where, [&] { return linkOf(fd); })) {
     case Act::Fail: return -1;
     case Act::Half: return ::pread(fd, buffer, count / 2, offset);
     case Act::Pass: break;
@@ -136,8 +149,8 @@ ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   return ::pread(fd, buffer, count, offset);
 }
 
-ssize_t write(int fd, const void* buffer, size_t count) {
-  switch (decide(FileOp::Write, true, count, [&] { return linkOf(fd); })) {
+ssize_t write(int fd, const void* buffer, size_t count, Here where) {
+  switch (decide(FileOp::Write, true, count, where, [&] { return linkOf(fd); })) {
     case Act::Fail: return -1;
     case Act::Half: return ::write(fd, buffer, count / 2);
     case Act::Pass: break;
@@ -145,8 +158,8 @@ ssize_t write(int fd, const void* buffer, size_t count) {
   return ::write(fd, buffer, count);
 }
 
-ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
-  switch (decide(FileOp::Write, true, count, [&] { return linkOf(fd); })) {
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset, Here where) {
+  switch (decide(FileOp::Write, true, count, where, [&] { return linkOf(fd); })) {
     case Act::Fail: return -1;
     case Act::Half: return ::pwrite(fd, buffer, count / 2, offset);
     case Act::Pass: break;
@@ -154,51 +167,51 @@ ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
   return ::pwrite(fd, buffer, count, offset);
 }
 
-int ftruncate(int fd, off_t length) {
-  if (decide(FileOp::Write, true, 0, [&] { return linkOf(fd); }) == Act::Fail) return -1;
+int ftruncate(int fd, off_t length, Here where) {
+  if (decide(FileOp::Write, true, 0, where, [&] { return linkOf(fd); }) == Act::Fail) return -1;
   return ::ftruncate(fd, length);
 }
 
-int fsync(int fd) {
-  if (decide(FileOp::Sync, gArmed.load() && writable(fd), 0, [&] { return linkOf(fd); }) == Act::Fail)
+int fsync(int fd, Here where) {
+  if (decide(FileOp::Sync, gArmed.load() && writable(fd), 0, where, [&] { return linkOf(fd); }) == Act::Fail)
     return -1;
   return ::fsync(fd);
 }
 
-int close(int fd) {
+int close(int fd, Here where) {
   const bool faulted =
-      decide(FileOp::Close, gArmed.load() && writable(fd), 0, [&] { return linkOf(fd); }) == Act::Fail;
+      decide(FileOp::Close, gArmed.load() && writable(fd), 0, where, [&] { return linkOf(fd); }) == Act::Fail;
   const int rc = ::close(fd);
   return faulted ? failed() : rc;
 }
 
-int rename(const char* from, const char* to) { return renameat(AT_FDCWD, from, AT_FDCWD, to); }
+int rename(const char* from, const char* to, Here where) { return renameat(AT_FDCWD, from, AT_FDCWD, to, where); }
 
-void rename(const fs::path& from, const fs::path& to, std::error_code& ec) {
+void rename(const fs::path& from, const fs::path& to, std::error_code& ec, Here where) {
   ec.clear();
-  if (rename(from.c_str(), to.c_str()) != 0) ec = std::error_code(errno, std::generic_category());
+  if (rename(from.c_str(), to.c_str(), where) != 0) ec = std::error_code(errno, std::generic_category());
 }
 
-int renameat(int fromDir, const char* from, int toDir, const char* to) {
-  if (decide(FileOp::Rename, true, 0, [&] { return pathAt(toDir, to); }) == Act::Fail) return -1;
+int renameat(int fromDir, const char* from, int toDir, const char* to, Here where) {
+  if (decide(FileOp::Rename, true, 0, where, [&] { return pathAt(toDir, to); }) == Act::Fail) return -1;
   return ::renameat(fromDir, from, toDir, to);
 }
 
-int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
-  if (decide(FileOp::Rename, true, 0, [&] { return pathAt(toDir, to); }) == Act::Fail) return -1;
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags, Here where) {
+  if (decide(FileOp::Rename, true, 0, where, [&] { return pathAt(toDir, to); }) == Act::Fail) return -1;
   return ::linkat(fromDir, from, toDir, to, flags);
 }
 
-int unlink(const char* path) { return unlinkat(AT_FDCWD, path, 0); }
+int unlink(const char* path, Here where) { return unlinkat(AT_FDCWD, path, 0, where); }
 
-int unlinkat(int dir, const char* name, int flags) {
-  if (decide(FileOp::Unlink, false, 0, [&] { return pathAt(dir, name); }) == Act::Fail) return -1;
+int unlinkat(int dir, const char* name, int flags, Here where) {
+  if (decide(FileOp::Unlink, false, 0, where, [&] { return pathAt(dir, name); }) == Act::Fail) return -1;
   return ::unlinkat(dir, name, flags);
 }
 
-bool remove(const fs::path& path, std::error_code& ec) {
+bool remove(const fs::path& path, std::error_code& ec, Here where) {
   ec.clear();
-  if (decide(FileOp::Unlink, false, 0, [&] { return pathAt(AT_FDCWD, path.c_str()); }) != Act::Fail) {
+  if (decide(FileOp::Unlink, false, 0, where, [&] { return pathAt(AT_FDCWD, path.c_str()); }) != Act::Fail) {
     // As std::filesystem::remove: an empty folder goes too.
     if (::unlink(path.c_str()) == 0 || ((errno == EISDIR || errno == EPERM) && ::rmdir(path.c_str()) == 0))
       return true;
@@ -210,10 +223,17 @@ bool remove(const fs::path& path, std::error_code& ec) {
 
 namespace {
 
+// A stream's descriptor with the place that opened it: its reads, writes and close are
+// the program's calls from there.
+struct Stream {
+  int fd;
+  Here where;
+};
+
 ssize_t streamRead(void* cookie, char* buffer, size_t size) {
-  const int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
+  const auto* s = static_cast<const Stream*>(cookie);
   ssize_t n;
-  do n = sys::read(fd, buffer, size);
+  do n = sys::read(s->fd, buffer, size, s->where);
   while (n < 0 && errno == EINTR);
   return n;
 }
@@ -221,10 +241,10 @@ ssize_t streamRead(void* cookie, char* buffer, size_t size) {
 // stdio takes a write that moved less than asked as a failed one, so a short count
 // is carried on here as the system's own streams do.
 ssize_t streamWrite(void* cookie, const char* buffer, size_t size) {
-  const int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
+  const auto* s = static_cast<const Stream*>(cookie);
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = sys::write(fd, buffer + done, size - done);
+    const ssize_t n = sys::write(s->fd, buffer + done, size - done, s->where);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
@@ -233,18 +253,20 @@ ssize_t streamWrite(void* cookie, const char* buffer, size_t size) {
 }
 
 int streamSeek(void* cookie, off64_t* offset, int whence) {
-  const int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
-  const off64_t at = ::lseek64(fd, *offset, whence);
+  const off64_t at = ::lseek64(static_cast<const Stream*>(cookie)->fd, *offset, whence);
   if (at < 0) return -1;
   *offset = at;
   return 0;
 }
 
-int streamClose(void* cookie) { return sys::close(static_cast<int>(reinterpret_cast<intptr_t>(cookie))); }
+int streamClose(void* cookie) {
+  const std::unique_ptr<Stream> s(static_cast<Stream*>(cookie));
+  return sys::close(s->fd, s->where);
+}
 
 }  // namespace
 
-std::FILE* fopen(const char* path, const char* mode) {
+std::FILE* fopen(const char* path, const char* mode, Here where) {
   int flags = 0;
   const bool plus = std::strchr(mode, '+') != nullptr;
   switch (mode[0]) {
@@ -253,15 +275,17 @@ std::FILE* fopen(const char* path, const char* mode) {
     case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
     default: errno = EINVAL; return nullptr;
   }
-  const int fd = sys::open(path, flags | O_CLOEXEC, 0666);
+  const int fd = sys::open(path, flags | O_CLOEXEC, 0666, where);
   if (fd < 0) return nullptr;
   // As the system's own streams: an appending stream starts (and tells its place) at the end.
   if (mode[0] == 'a') ::lseek(fd, 0, SEEK_END);
   const cookie_io_functions_t io{streamRead, streamWrite, streamSeek, streamClose};
-  std::FILE* f = ::fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), mode, io);
+  auto* s = new Stream{fd, where};
+  std::FILE* f = ::fopencookie(s, mode, io);
   if (!f) {
     const int saved = errno;
     ::close(fd);
+    delete s;
     errno = saved;
   }
   return f;

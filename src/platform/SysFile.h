@@ -6,8 +6,13 @@
 // so that one table of user actions can meet a fault at each of its file operations in
 // turn. Unarmed, each
 // costs one atomic load before the real call.
+//
+// Each call takes where it was called from as its last, defaulted argument: an armed seam
+// records the place of every operation it counts, so that the table can be measured
+// against every call of the seam in the program.
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -17,30 +22,41 @@ namespace zano {
 
 namespace sys {
 
-int open(const char* path, int flags, mode_t mode = 0);
-int openat(int dir, const char* name, int flags, mode_t mode = 0);
-ssize_t read(int fd, void* buffer, size_t count);
-ssize_t pread(int fd, void* buffer, size_t count, off_t offset);
-ssize_t write(int fd, const void* buffer, size_t count);
-ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset);
-int ftruncate(int fd, off_t length);
-int fsync(int fd);
+// Where a call was made from: the file as the compiler was given it, and the line. (The
+// builtins, not std::source_location, which clang does not give with every library.)
+struct Here {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr Here current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
+int open(const char* path, int flags, mode_t mode = 0, Here where = Here::current());
+int openat(int dir, const char* name, int flags, mode_t mode = 0, Here where = Here::current());
+ssize_t read(int fd, void* buffer, size_t count, Here where = Here::current());
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset, Here where = Here::current());
+ssize_t write(int fd, const void* buffer, size_t count, Here where = Here::current());
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset, Here where = Here::current());
+int ftruncate(int fd, off_t length, Here where = Here::current());
+int fsync(int fd, Here where = Here::current());
 // The descriptor is released even when the close reports a failure, as the system's is.
-int close(int fd);
-int rename(const char* from, const char* to);
+int close(int fd, Here where = Here::current());
+int rename(const char* from, const char* to, Here where = Here::current());
 // As std::filesystem::rename with an error code.
-void rename(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
-int renameat(int fromDir, const char* from, int toDir, const char* to);
-int linkat(int fromDir, const char* from, int toDir, const char* to, int flags);
+void rename(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec,
+            Here where = Here::current());
+int renameat(int fromDir, const char* from, int toDir, const char* to, Here where = Here::current());
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags, Here where = Here::current());
 // A disk that fails may fail to remove a name; a full one never does.
-int unlink(const char* path);
-int unlinkat(int dir, const char* name, int flags);
+int unlink(const char* path, Here where = Here::current());
+int unlinkat(int dir, const char* name, int flags, Here where = Here::current());
 // As std::filesystem::remove with an error code: true when `path` was removed, false
 // with `ec` clear when there was nothing to remove.
-bool remove(const std::filesystem::path& path, std::error_code& ec);
+bool remove(const std::filesystem::path& path, std::error_code& ec, Here where = Here::current());
 // A stdio stream whose reads, writes and close go through the calls above. `mode` as
 // for std::fopen ("rb", "wb", "ab", "r+b"...); nullptr with errno when it cannot open.
-std::FILE* fopen(const char* path, const char* mode);
+std::FILE* fopen(const char* path, const char* mode, Here where = Here::current());
 
 }  // namespace sys
 
@@ -68,6 +84,11 @@ struct FileFaultReport {
   // Every name below the folder that an open met while the seam was armed for EIO, in
   // the order first met: what the run read or wrote, for a table that damages each.
   std::vector<std::string> opened;
+  // Where the program called the seam while it was armed, as "src/<file>:<line>", each
+  // with the count of the first operation met there (0 when met only after the fault);
+  // `at` the place of the one that failed.
+  std::map<std::string, long> sites;
+  std::string at;
 };
 // Disarms the seam and returns what it saw.
 FileFaultReport DisarmFileFault();

@@ -88,6 +88,7 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
   msgLine_ = LinePicture(this, "MsgLine");
   funCells_ = std::make_unique<CellScreen>(funLine_->picture());
   msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+  msgCells_->tells = true;
   hScroll_ = new QScrollBar(Qt::Horizontal, this);
   hScroll_->setObjectName(QStringLiteral("HScroll1"));
   hScroll_->setFocusPolicy(Qt::NoFocus);

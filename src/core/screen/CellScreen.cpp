@@ -1,6 +1,7 @@
 #include "screen/CellScreen.h"
 
 #include "Cp932.h"
+#include "MessageHold.h"
 #include "NativePath.h"
 #include "screen/KeyCodes.h"
 #include "calendar/Calendar.h"
@@ -214,6 +215,7 @@ void CellScreen::Clear() {
 }
 
 void CellScreen::Put(int row, int col, std::string_view bytes) {
+  if (tells && tellsDropped()) return;
   if (row < 1 || row > rows()) return;
   const int last = columns();
   if (static_cast<int>(cells_.size()) < row) cells_.resize(row);
@@ -251,7 +253,7 @@ void CellScreen::MoveCells(int top, int left, int nRows, int nCols, int dRow, in
 int DrawCellText(int row, int col, int mode, int colour, std::string_view text,
                  CellScreen& screen) {
   const int length = static_cast<int>(text.size());
-  if (length == 0) return 0;
+  if (length == 0 || (screen.tells && tellsDropped())) return 0;
   Picture& p = screen.picture();
   const QColor grid = Screen().ListGridColor;
 

@@ -103,6 +103,9 @@ class CellScreen {
   // The decoded text of the line last drawn by FunLineShow or MsgLineShow. A window may
   // change characters of it, provided it draws the same change.
   std::string Tag;
+  // A window's message line: what is drawn on it tells the user, and is dropped while a
+  // test plants the fault of telling nothing (MessageHold.h).
+  bool tells = false;
 
   // Records bytes drawn from cell (row, col) on; cells outside the picture are dropped.
   void Put(int row, int col, std::string_view bytes);

@@ -32,6 +32,7 @@ ListWindowShell::ListWindowShell(QWidget* parent, const char* name, const char* 
   for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
   funCells_ = std::make_unique<CellScreen>(funLine_->picture());
   msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+  msgCells_->tells = true;
 }
 
 ListWindowShell::~ListWindowShell() {

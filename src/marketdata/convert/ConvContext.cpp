@@ -3,6 +3,7 @@
 
 #include "AtomicFile.h"
 #include "Cp932.h"
+#include "MessageHold.h"
 #include "NativePath.h"
 #include "Seams.h"
 #include "SysFile.h"
@@ -108,6 +109,7 @@ std::string ConvErrSummary(const std::string& code, int date, const std::string&
 }
 
 bool ConvErrWrite(const std::vector<std::string>& lines) {
+  if (tellsDropped()) return true;
   std::string text = "\r\n";
   for (const std::string& l : lines) text += l + "\r\n";
   const int out = sys::open(nativePath(kConvErrFile).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);

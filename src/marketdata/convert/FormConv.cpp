@@ -2,6 +2,7 @@
 #include "convert/FormConv.h"
 
 #include "Cp932.h"
+#include "MessageHold.h"
 #include "NativePath.h"
 #include "Seams.h"
 #include "convert/ProcCONV.h"
@@ -277,6 +278,7 @@ void FormConv::ShowLabels() {
 }
 
 void FormConv::Log(const std::string& line) {
+  if (tellsDropped()) return;
   list1_->addItem(Q(line));
   list1_->scrollToBottom();
 }

@@ -68,6 +68,7 @@ FormGoodGrph::FormGoodGrph(PosList list, QWidget* parent) : QWidget(parent), mod
   msgLine_ = LinePicture(this, "MsgLine");
   msgLine_->installEventFilter(this);
   msgCells_ = std::make_unique<CellScreen>(msgLine_->picture());
+  msgCells_->tells = true;
 
   picture1_ = new QWidget(this);
   picture1_->setObjectName(QStringLiteral("Picture1"));

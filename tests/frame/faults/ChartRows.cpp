@@ -1,16 +1,23 @@
 // The table's rows for the chart, the scan and the month list: their openings (the chart
 // at 高速表示, at 超速表示 over a year file of totals, and at 標準表示 which writes them), 記憶 in
-// both indicator settings panels, 記憶 of the signal settings, and the named patterns.
+// both indicator settings panels, 記憶 of the signal settings, and the named patterns of
+// the chart and of the scan.
 #include "FaultTable.h"
 
 #include "GridReadBack.h"
+#include "HttpTestServer.h"
+#include "NativePath.h"
 #include "TestSupport.h"
+#include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
+#include "download/GrphDownCode.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
 #include "screen/CellScreen.h"
 #include "scan/FormSort.h"
 #include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
+#include "store/PriceStore.h"
 #include "store/YearTotals.h"
 #include "window/FormGrph.h"
 
@@ -24,6 +31,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace zano::test {
@@ -81,6 +89,46 @@ void YearStore(FaultRun& run) {
   EXPECT_TRUE(writer.close());
   TukiCacheInvalidate();
   ZanoFrame().HostMode = -1;
+}
+
+// The year file's record of `date` with its close moved by `by`, as a day corrected in the
+// folder since the service packed it.
+void CloseMoved(FaultRun& run, int date, float by) {
+  const std::string file = Env().HostDir + "PP11\\" + YearTotalsName(DateYear(date));
+  std::string bytes = run.store().read(file);
+  const std::size_t at = static_cast<std::size_t>(PriceRecordNumber(date, DateYear(date) * 10000 + 101) - 1) *
+                         pricerec::Length;
+  ASSERT_LE(at + pricerec::Length, bytes.size());
+  PriceRec rec = PriceRecRead(std::string_view(bytes).substr(at, pricerec::Length));
+  rec.Price[4] += by;
+  bytes.replace(at, pricerec::Length, PriceRecBytes(rec));
+  run.store().write(file, bytes);
+}
+
+// The year-file store at 超速表示 with the service's archive of 東京金's folder as it stood
+// then; since, the folder's working day came in and its first day was set right.
+void RefreshStore(FaultRun& run) {
+  YearStore(run);
+  HttpTestServer& server = FaultServer();
+  fs::create_directories(run.root() / "CONV");
+  // Packed once: an archive holds its files' times, which each run's files would change.
+  static const std::string archive = [&run] {
+    const fs::path folder = nativePath(Env().HostDir + "PP11");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const fs::path packed = run.root().parent_path() / (run.root().filename().string() + ".LZH");
+    lhaMake(folder, packed, names);
+    std::string bytes = readFile(packed);
+    fs::remove(packed);
+    return bytes;
+  }();
+  const std::string path = "/area/host/" + std::string("2000PP11.LZH");
+  server.serve(path, archive);
+  server.answer("/~zano/cgi-bin/" + GrphCounterName(server.base() + "area/", 2000, "PP11"),
+                HttpTestServer::Answer{302, "", server.base() + path.substr(1)});
+  CloseMoved(run, kDays[0], 5);
+  CloseMoved(run, sample::kDate, 7);
 }
 
 QWidget* OpenChart() {
@@ -205,6 +253,38 @@ std::vector<FaultAction> ChartFaultRows() {
                        Click(run, "CommandDays_0");
                      }};
   rows.push_back(remove);
+  // 更新 of the chart at 超速表示: the service's archive of 東京金 unpacked over its folder,
+  // the working day's record of the year file put back. Each file of the archive is put in
+  // place on its own.
+  {
+    FaultAction refresh{"ChartRefresh", RefreshStore, [](FaultRun&) { OpenChart(); },
+                        [](FaultRun& run) {
+                          Click(run, "CommandEsc_2");
+                          if (auto* g = dynamic_cast<FormGrph*>(run.window()))
+                            ChildFrame::RunUntil([g] { return g->state().HasData(); }, 200);
+                        },
+                        Shown, nullptr};
+    refresh.oneCommit = false;
+    rows.push_back(refresh);
+  }
+  // The same two in the scan's pattern box.
+  rows.push_back({"ScanPatternSave", ChartStore,
+                  [](FaultRun& run) {
+                    OpenScan();
+                    if (auto* p = Find<QComboBox>(run, "ComboLine")) p->setEditText(QStringLiteral("私の型"));
+                  },
+                  [](FaultRun& run) { Click(run, "CommandDays_1"); }});
+  FaultAction scanRemove = remove;
+  scanRemove.name = "ScanPatternDelete";
+  scanRemove.open = [](FaultRun& run) {
+    OpenScan();
+    if (auto* p = Find<QComboBox>(run, "ComboLine")) {
+      p->setCurrentIndex(1);
+      emit p->activated(1);
+    }
+    ChildFrame::Settle();
+  };
+  rows.push_back(scanRemove);
   return rows;
 }
 

@@ -10,6 +10,8 @@
 //     a message line that stays, CONV.ERR);
 //   - an opening shows what a run without a fault showed, or says once that it could not
 //     read it: never an empty or partial list as fact.
+// All of it is judged as the action left it, before any window closes; closing, the user
+// answers いいえ to every save a window offers, so nothing is saved again without the fault.
 // A new save or opening joins the table as a row in the rows file of its area; nothing
 // else is written for it.
 #include "ChildFrame.h"
@@ -29,6 +31,8 @@
 #include <vector>
 
 namespace zano::test {
+
+class HttpTestServer;
 
 // One run of the program for one row: a fresh program folder made the current folder with
 // the message files, a settings store inside it, a fixed clock, the real window openers and
@@ -52,6 +56,8 @@ class FaultRun {
   static QString TextOf(const QWidget* w);
 
   std::vector<int> answers;               // the user's answers to the boxes, in turn
+  // Set as the run ends: every box asking yes or no is answered いいえ.
+  bool closing = false;
   std::vector<MessageRequest> shown;      // the boxes shown, in turn
   // Anything else a row counts as telling the user (a message line that stays): added to
   // the number of boxes when the run is judged.
@@ -78,8 +84,8 @@ struct FaultAction {
   std::function<void(FaultRun&)> act;
   // For an opening: what the window shows, as text, after `act`. Empty for a save.
   std::function<std::string(FaultRun&)> shows;
-  // For an opening: whether the window says it could not read its files (counted as one
-  // telling, instead of a box).
+  // Whether the window says it could not read its files, or that its save failed, where it
+  // stays in view (counted as one telling, instead of a box).
   std::function<bool(FaultRun&)> saysUnread;
   // Whether every file the action changes is one commit: all old or all new together.
   bool oneCommit = true;
@@ -98,11 +104,15 @@ using Files = std::map<std::string, std::string>;
 Files Snapshot(const std::filesystem::path& root);
 // What the next start does to the folder before anything reads it.
 void FinishAsNextStart();
-// The user closes what the run opened (each box answered with its default) and the program
-// ends; the next start finishes what a save left.
+// The user closes what the run opened, answering いいえ where a window asks to save and
+// the default elsewhere, and the program ends; the next start finishes what a save left.
 void EndRun(FaultRun& run);
 // The boxes of a run that a run without the fault did not show.
 int ExtraBoxes(const std::vector<QString>& boxes, std::vector<QString> baseline);
+// A loopback server for the rows that download, alive as long as the test program: the
+// maker's "path" file answered, and the settings of the run in progress pointing the
+// maker's site and the stock site at it.
+HttpTestServer& FaultServer();
 // Every row of every area.
 const std::vector<FaultAction>& FaultRows();
 

@@ -9,6 +9,8 @@
 
 #include "AtomicFile.h"
 #include "FolderTree.h"
+#include "HttpTestServer.h"
+#include "MessageHold.h"
 #include "SysFile.h"
 #include "TestSupport.h"
 #include "files/AccountCommit.h"
@@ -31,13 +33,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -64,6 +70,9 @@ FaultRun::FaultRun() {
   Zano().LoginLevel = 1;
   previous_ = setMessageHandler([this](const MessageRequest& r) {
     shown.push_back(r);
+    // Closing, the user keeps nothing a window still holds: a save it asks for now would
+    // redo what the run is judged by.
+    if (closing && (r.buttons == MbYesNo || r.buttons == MbYesNoCancel)) return static_cast<int>(AnsNo);
     if (answers.empty()) return r.defaultButton == 2 && (r.buttons == MbOkCancel || r.buttons == MbYesNo)
                                    ? static_cast<int>(r.buttons == MbOkCancel ? AnsCancel : AnsNo)
                                    : static_cast<int>(r.buttons == MbYesNo || r.buttons == MbYesNoCancel ? AnsYes
@@ -131,6 +140,14 @@ bool Full() {
   return v && std::string(v) == "full";
 }
 
+// ZANO_FAULTS_PLANT=untold plants the fault of telling the user nothing (MessageHold.h):
+// every row whose fault left a run other than a run without it must then fail its
+// judgement, and the test of such a row passes only when it does.
+bool Planted() {
+  const char* v = std::getenv("ZANO_FAULTS_PLANT");
+  return v && std::string(v) == "untold";
+}
+
 // What the program folder holds, but the settings store (SQLite's own file changes with
 // every open; what a row keeps there it reads back through its own `shows`), the empty
 // lock files writers take turns by, which hold nothing, and CONV.ERR, where a conversion
@@ -179,12 +196,15 @@ Outcome RunOnce(const FaultAction& row, long nth, FileFault fault, Files* old = 
   row.act(run);
   ChildFrame::Settle();
   out.report = DisarmFileFault();
+  // Judged as the action left it, before any window closes: what the windows show, what
+  // was told, and the files as the next start would find them.
   if (row.shows) out.shows = row.shows(run);
   if (row.saysUnread) out.unread = row.saysUnread(run);
   for (std::size_t i = before; i < run.shown.size(); ++i) out.boxes.push_back(run.shown[i].text);
   out.toldElsewhere = run.toldElsewhere;
-  EndRun(run);
+  FinishAsNextStart();
   out.files = Snapshot(run.root());
+  EndRun(run);
   return out;
 }
 
@@ -210,6 +230,7 @@ std::string Describe(const Files& now, const Files& old, const Files& neu) {
 
 void EndRun(FaultRun& run) {
   run.answers.clear();
+  run.closing = true;
   for (QMdiSubWindow* sub : run.frame().area()->subWindowList()) sub->close();
   run.held.reset();
   ChildFrame::Settle();
@@ -226,6 +247,16 @@ int ExtraBoxes(const std::vector<QString>& boxes, std::vector<QString> baseline)
       baseline.erase(it);
   }
   return extra;
+}
+
+HttpTestServer& FaultServer() {
+  static HttpTestServer* server = new HttpTestServer;
+  for (const auto& [key, at] : {std::pair<const char*, const char*>{"HttpHostZano", ""}, {"HttpHostCorp", "corp/"}}) {
+    Reg().Key = key;
+    Reg().RegSave(server->base() + at);
+  }
+  server->serve("/~zano/path", server->base() + "area/\r\n\r\n");
+  return *server;
 }
 
 const std::vector<FaultAction>& FaultRows() {
@@ -258,9 +289,30 @@ const char* FaultName(FileFault f) {
 
 class FileFaults : public testing::TestWithParam<Param> {};
 
+// `effect` is set when some faulted run did not end as the run without the fault.
+void Judge(const FaultAction& row, FileFault fault, bool& effect);
+
 TEST_P(FileFaults, LeaveTheDataWholeAndTheUserTold) {
   const FaultAction& row = Rows()[GetParam().row];
   const FileFault fault = GetParam().fault;
+  bool effect = false;
+  if (!Planted()) return Judge(row, fault, effect);
+  setTellsDropped(true);
+  testing::TestPartResultArray results;
+  {
+    testing::ScopedFakeTestPartResultReporter caught(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    Judge(row, fault, effect);
+  }
+  setTellsDropped(false);
+  int failed = 0;
+  for (int i = 0; i < results.size(); ++i) failed += results.GetTestPartResult(i).failed() ? 1 : 0;
+  RecordProperty("planted_failures", failed);
+  if (!effect) GTEST_SKIP() << "every faulted run ended as the run without the fault: nothing was to be told";
+  EXPECT_GT(failed, 0) << "with nothing told the user, the table found nothing wrong";
+}
+
+void Judge(const FaultAction& row, FileFault fault, bool& effect) {
   Files old;
   const Outcome clean = RunOnce(row, LONG_MAX, fault, &old);
   ASSERT_FALSE(clean.report.fired);
@@ -269,7 +321,7 @@ TEST_P(FileFaults, LeaveTheDataWholeAndTheUserTold) {
   ASSERT_EQ(Describe(again.files, clean.files, clean.files), "") << "the action does not end the same twice";
   ASSERT_EQ(again.shows, clean.shows) << "the window does not show the same twice";
   const long seen = clean.report.seen;
-  RecordProperty("operations", static_cast<int>(seen));
+  testing::Test::RecordProperty("operations", static_cast<int>(seen));
 
   for (long n = 1; n <= seen; n += (Full() || n < 8) ? 1 : 3) {
     const Outcome r = RunOnce(row, n, fault);
@@ -298,6 +350,7 @@ TEST_P(FileFaults, LeaveTheDataWholeAndTheUserTold) {
 
     // Whatever the action did not do, the user heard about once.
     const bool whole = allNew && r.shows == clean.shows;
+    effect = effect || !whole;
     if (!whole)
       EXPECT_EQ(told, 1) << (allNew ? "the window shows other than its files\n  shows: " + r.shows +
                                           "\n  should: " + clean.shows
@@ -319,6 +372,159 @@ INSTANTIATE_TEST_SUITE_P(EveryAction, FileFaults, testing::ValuesIn(AllParams())
                          [](const testing::TestParamInfo<Param>& p) {
                            return std::string(Rows()[p.param.row].name) + "_" + FaultName(p.param.fault);
                          });
+
+// ---- The table's reach ------------------------------------------------------------------------
+
+// A call of the file seam in the program's source: "src/<file>:<line>" and the line's text.
+struct SeamCall {
+  std::string site;
+  std::string text;
+};
+
+std::vector<SeamCall> SeamCalls() {
+  static const std::regex call(
+      R"(\bsys::(open|openat|read|pread|write|pwrite|ftruncate|fsync|close|rename|renameat|linkat|unlink|unlinkat|remove|fopen)\s*\()");
+  const fs::path top = fs::path(ZANO_SOURCE_DIR);
+  std::vector<SeamCall> out;
+  for (const auto& entry : fs::recursive_directory_iterator(top / "src")) {
+    const fs::path& file = entry.path();
+    if (!entry.is_regular_file() || (file.extension() != ".cpp" && file.extension() != ".h")) continue;
+    const std::string name = file.lexically_relative(top).generic_string();
+    // The seam itself, which hands each call's place on to the calls it makes.
+    if (name.rfind("src/platform/SysFile.", 0) == 0) continue;
+    std::ifstream in(file);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      std::smatch m;
+      if (!std::regex_search(line, m, call)) continue;
+      const std::size_t comment = line.find("//");
+      if (comment != std::string::npos && comment < static_cast<std::size_t>(m.position(0))) continue;
+      out.push_back({name + ":" + std::to_string(n), line});
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const SeamCall& a, const SeamCall& b) { return a.site < b.site; });
+  return out;
+}
+
+// The calls of the seam no row meets, each with the reason: the file, and a piece of the
+// call's line when only some of the file's calls are left out.
+struct LeftOut {
+  const char* file;
+  const char* line;
+  const char* reason;
+};
+const std::vector<LeftOut>& LeftOuts() {
+  // What the next start does is judged, not faulted: it runs after a row, unarmed.
+  const char* nextStart = "the next start's finishing of what a save left: run after each row without a fault";
+  // Reached only through a failure the reach test does not make: it fails the first
+  // operation of each place once in each area, where the full table fails every one.
+  const char* laterFailure = "runs only after a failure of a later operation at a place, or of one met in another "
+                             "area first";
+  const char* settingsStore =
+      "the settings store's own calls, made by SQLite: the store is opened before each row and kept out of the "
+      "table's judgement; its pages are read and written through pread and pwrite, which rows meet";
+  static const std::vector<LeftOut> out = {
+      {"src/platform/ProgramFolder.cpp", "", "a new program folder made from its seed at a first start: no row starts the program"},
+      {"src/platform/SettingsDb.cpp", "(file.c_str(), O_RDONLY | O_CREAT", settingsStore},
+      {"src/platform/SettingsDb.cpp", "  sys::close(fd);", settingsStore},
+      {"src/platform/SettingsDb.cpp", "sqliteOpen", settingsStore},
+      {"src/platform/SettingsDb.cpp", "sqliteClose", settingsStore},
+      {"src/platform/SettingsDb.cpp", "sqliteRead", settingsStore},
+      {"src/platform/SettingsDb.cpp", "sqliteWrite", settingsStore},
+      {"src/platform/SettingsDb.cpp", "sqliteTruncate", settingsStore},
+      {"src/platform/SettingsDb.cpp", "aside, ec", settingsStore},
+      {"src/platform/SettingsDb.cpp", "sys::remove(p, ec)", settingsStore},
+      {"src/core/settings/ProcPASS.cpp", "secret", "the remembered login's secret made anew: no row logs in"},
+      {"src/core/settings/ProcPASS.cpp", "sys::close(fd);", "the remembered login's secret made anew: no row logs in"},
+      {"src/core/settings/ProcPASS.cpp", "sys::unlink(file", "the remembered login's secret made anew: no row logs in"},
+      {"src/core/settings/ProcPASS.cpp", "O_EXCL", "the remembered login's secret made anew: no row logs in"},
+      {"src/core/settings/ProcPASS.cpp", "sys::fsync(fd)", "the remembered login's secret made anew: no row logs in"},
+      {"src/core/settings/ProcPASS.cpp", "sys::close(fd) != 0", "the remembered login's secret made anew: no row logs in"},
+      {"src/platform/FolderTree.cpp", "sys::openat(folder, \".\"", nextStart},
+      {"src/platform/FolderTree.cpp", "sys::close(own)", nextStart},
+      {"src/core/startup/SaveLeftovers.cpp", "", nextStart},
+      {"src/core/text/SaveList.cpp", "sys::unlinkat(at.folder", nextStart},
+      {"src/core/text/SaveList.cpp", "SaveListSetAsideName", nextStart},
+      {"src/core/text/SaveList.cpp", "sys::fsync(fd.get())", nextStart},
+      {"src/trading/files/AccountCommit.cpp", "kRefusedList", nextStart},
+      {"src/trading/files/AccountCommit.cpp", "ends_with(kTempSuffix)", nextStart},
+      {"src/platform/AtomicFile.cpp", "!processRuns(pid)", nextStart},
+      {"src/trading/files/AccountCommit.cpp", "sys::ftruncate", laterFailure},
+      {"src/marketdata/store/PriceStore.cpp", "sys::remove(made", laterFailure},
+      {"src/marketdata/store/PriceWalk.cpp", "(void)sys::", laterFailure},
+      {"src/marketdata/store/PriceWalk.cpp", "O_WRONLY | O_CLOEXEC);", laterFailure},
+      {"src/platform/ReadFile.cpp", "    sys::close(fd);", "a name that is no regular file: the damage table's, not a fault"},
+      {"src/platform/AtomicFile.cpp", "AT_EMPTY_PATH",
+       "a nameless file linked without /proc: this system always has it"},
+      {"src/platform/AtomicFile.cpp", "sys::unlinkat(dir, temp_", "a file system without nameless files: not this one"},
+      {"src/platform/AtomicFile.cpp", "O_EXCL | O_NOFOLLOW", "a file system without nameless files: not this one"},
+      {"src/platform/Archive.cpp", "parts[i].c_str()", "an archive holding folders: none of the rows' archives does"},
+      {"src/platform/Archive.cpp", "sys::open(file.c_str()", laterFailure},
+      {"src/platform/Archive.cpp", "sys::pread", laterFailure},
+      {"src/core/startup/ProcOPEN.cpp", "sys::remove(file, ec)", "the set-up archives of a start: no row yet"},
+      {"src/core/text/FileUtils.cpp", "O_NOCTTY", "a file's time set after a copy: no row yet"},
+      {"src/core/text/FileUtils.cpp", "&& set;", "a file's time set after a copy: no row yet"},
+      {"src/comms/download/DownTest.cpp", "", "the update test download: no row yet"},
+      {"src/frame/menu/MenuFiles.cpp", "", "deleting a product selection of the menu: no row yet"},
+      {"src/marketdata/maintenance/ProcFILE.cpp", "folder + e.name", "データの保守's delete: no row yet"},
+      {"src/chart/valuelist/GrphList.cpp", "", "file output (出力) of the chart's value list: no row yet"},
+      {"src/core/windows/ListWindow.cpp", "", "file output (出力) of the list windows: no row yet"},
+      {"src/sheets/monthlist/ProcLINE.cpp", "", "file output (出力) of the month list: no row yet"},
+      {"src/marketdata/export/ProcDATA.cpp", "", "data export to a file: no row yet"},
+      {"src/trading/open/ProcGOOD.cpp", "", "file output (出力) of 建玉一覧: no row yet"},
+  };
+
+  return out;
+}
+
+const LeftOut* LeftOutOf(const SeamCall& c) {
+  for (const LeftOut& l : LeftOuts())
+    if (c.site.rfind(std::string(l.file) + ":", 0) == 0 && c.text.find(l.line) != std::string::npos) return &l;
+  return nullptr;
+}
+
+// Every call of the file seam in the program is met by some row with the seam armed: the
+// full table fails each operation a row makes in turn, so a call met there is failed and
+// what follows its failure is met too. What no row can meet is named above with the reason.
+TEST(FaultTableReach, EveryCallOfTheFileSeamMeetsAFault) {
+  const std::vector<SeamCall> calls = SeamCalls();
+  ASSERT_GT(calls.size(), 100u) << "the program's calls of the seam were not found under " << ZANO_SOURCE_DIR;
+  // Each row without a fault, then with one at the first operation of each place it met
+  // that no row of its area failed before: what runs only once an operation failed (a
+  // put-back, a removal of a temporary, a note in CONV.ERR) is met under a fault as well.
+  std::map<std::string, std::vector<std::string>> metBy;
+  for (auto area : {TradingFaultRows, ChartFaultRows, StoreFaultRows, SettingsFaultRows}) {
+    std::set<std::string> failed;
+    for (const FaultAction& row : area()) {
+      const Outcome clean = RunOnce(row, LONG_MAX, FileFault::Eio);
+      for (const auto& [site, first] : clean.report.sites) {
+        metBy[site].push_back(row.name);
+        if (!failed.insert(site).second) continue;
+        const Outcome r = RunOnce(row, first, FileFault::Eio);
+        for (const auto& [after, unused] : r.report.sites) metBy[after].push_back(row.name);
+      }
+    }
+  }
+  // A left-out names calls by their file and a piece of their line: it is needed while one
+  // of the calls it names is met by no row.
+  std::string unmet;
+  std::set<const LeftOut*> needed;
+  for (const SeamCall& c : calls) {
+    const LeftOut* l = LeftOutOf(c);
+    if (metBy.count(c.site)) continue;
+    if (l)
+      needed.insert(l);
+    else
+      unmet += "  " + c.site + ":" + c.text + "\n";
+  }
+  EXPECT_EQ(unmet, "") << "calls of the file seam that no row meets:\n" << unmet;
+  for (const LeftOut& l : LeftOuts())
+    EXPECT_TRUE(needed.count(&l)) << l.file << " \"" << l.line << "\" is left out, but every such call is met";
+  // Every place the seam recorded is one of the calls found: the list above is whole.
+  std::set<std::string> found;
+  for (const SeamCall& c : calls) found.insert(c.site);
+  for (const auto& [site, rows] : metBy) EXPECT_TRUE(found.count(site)) << site << " met by " << rows.front();
+}
 
 }  // namespace
 }  // namespace zano::test

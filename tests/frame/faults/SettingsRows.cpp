@@ -1,5 +1,6 @@
 // The table's rows for the program's own settings: the password change, the environment
-// settings, the product menu editor and the stock settings (its opening and its OK).
+// settings, the product menu editor and the stock settings (its opening and its OK); the
+// start's restoring of initial copies and its broker backup.
 #include "FaultTable.h"
 
 #include "Cp932.h"
@@ -237,6 +238,16 @@ std::vector<FaultAction> SettingsFaultRows() {
   // Each file is restored on its own; the start goes on without one it could not.
   init.oneCommit = false;
   rows.push_back(init);
+
+  // The start's one-time backup of the first broker folder's account files: all of them
+  // in the backup folder, or no backup folder and the next start makes it.
+  rows.push_back({"BrokerBackupAtStart",
+                  [](FaultRun& run) {
+                    for (const char* name : {"HIST0001.DAT", "GIVE0001.DAT", "BOOK0001.DAT"})
+                      run.store().write(Env().DataDir + "$$13\\" + name, std::string(name) + std::string(200, 'x'));
+                  },
+                  {},
+                  [](FaultRun&) { BrokerBackup(); }});
   return rows;
 }
 

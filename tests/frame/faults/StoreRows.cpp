@@ -5,9 +5,11 @@
 
 #include "Cp932.h"
 #include "GridReadBack.h"
+#include "HttpTestServer.h"
 #include "Picture.h"
 #include "UpdateSign.h"
 #include "download/DownTest.h"
+#include "download/FormHttpCorp.h"
 #include "main/FrameCommands.h"
 #include "maintenance/FormFile.h"
 #include "master/ProcRATE.h"
@@ -237,6 +239,59 @@ void NewsOpen(FaultRun& run) {
 // second of them again, with a new text, which goes over it.
 std::vector<std::string> NewsPage() { return {"(CN07)250301", "ID", "三月一日の二"_sj, "新しい本文"_sj, "*"}; }
 
+// ---- The stock-site download --------------------------------------------------------------------
+
+// What the stock-site window handed to the conversion, as the conversion window's opener
+// was given it.
+struct Handed {
+  std::string files;
+  std::vector<int> dates;
+};
+
+// The site's index names the sample Monday's archive, which the site holds.
+void CorpSite(FaultRun& run) {
+  MasterStore(run);
+  HttpTestServer& server = FaultServer();
+  server.serve("/corp/kabu/index.htm", "<HTML>\r\n<A HREF=\"kabudata/20250228.lzh\">\r\n"
+                                       "<A HREF=\"kabudata/20250303.lzh\">\r\n</HTML>\r\n");
+  server.serve("/corp/kabu/kabudata/20250303.lzh", "-lh5- stock prices of the day" + std::string(200, 's'));
+}
+
+// The window's public section ticked for the sample Monday, its start pressed; the
+// conversion it hands the archives to is recorded, not run.
+void CorpDownload(FaultRun& run) {
+  auto handed = std::make_shared<Handed>();
+  run.held = handed;
+  const auto convShow = Openers().MarketData.ConvShow;
+  Openers().MarketData.ConvShow = [handed](const std::string& files, int date, int top, int end, int) {
+    handed->files = files;
+    handed->dates = {date, top, end};
+    return 0;
+  };
+  const BrowserOpener browser = setBrowserOpener([](const QUrl&) { return true; });
+  HttpCorpShow();
+  ChildFrame::Settle();
+  if (QWidget* w = run.window()) {
+    if (auto* section = w->findChild<QCheckBox*>(QStringLiteral("Check4_1"))) section->setChecked(true);
+    for (const char* box : {"TextDate1_1", "TextDate2_1"})
+      if (auto* date = w->findChild<QLineEdit*>(QLatin1String(box))) date->setText(QStringLiteral("20250303"));
+    if (auto* start = w->findChild<QPushButton*>(QStringLiteral("Command1"))) start->click();
+  }
+  ChildFrame::Settle();
+  setBrowserOpener(browser);
+  Openers().MarketData.ConvShow = convShow;
+}
+
+std::string CorpShows(FaultRun& run) {
+  const auto* handed = static_cast<const Handed*>(run.held.get());
+  std::string out = "handed: " + (handed ? handed->files : std::string("(nothing)"));
+  for (char& c : out)
+    if (c == '\0') c = '|';
+  if (handed)
+    for (int d : handed->dates) out += " " + std::to_string(d);
+  return out + "\n" + WindowText(run.window());
+}
+
 // An opening through the frame's opener, and what the window then shows. These windows
 // say what they could not read in a box of their load, which the table counts as it
 // counts every box.
@@ -306,6 +361,48 @@ std::vector<FaultAction> StoreFaultRows() {
                     [](FaultRun& run) { Convert(run, "CONV\\GOLD.CSV"); }};
     csv.oneCommit = false;
     rows.push_back(csv);
+  }
+
+  // A text price file of kind 001 (XX13, prices in thousandths): two months of the sample
+  // Monday and the year slot they make. Each record is its own write.
+  {
+    FaultAction text{"TextPriceImport",
+                     [](FaultRun& run) {
+                       MasterStore(run);
+                       run.store().writeMaster({CodeEntry::Product("1", "XX13", "XX13", "###0.000", "###0.000")}, 400);
+                       run.store().writeMonths("XX13", {{20250400, 20241001, 20250425}, {20250600, 20241201, 20250627}});
+                       run.store().writeCosts("XX13", {CostEntry{20000000, 0, "###0.000", "###0.000", 1, "kg"}});
+                       CodeTableLoad(false);
+                       std::string bytes = "PRICEFILE001 20250301\r\n";
+                       for (const char* month : {"2504", "2506"}) {
+                         std::vector<std::string> f(24, "9");
+                         f[0] = "20250303";
+                         f[2] = month;
+                         f[3] = f[4] = "0";
+                         f[15] = month[3] == '4' ? "1234567" : "2234567";
+                         f[16] = month[3] == '4' ? "1240000" : "2240000";
+                         f[17] = month[3] == '4' ? "1230000" : "2230000";
+                         f[20] = month[3] == '4' ? "1234560" : "2234560";
+                         f[19] = "20";
+                         f[21] = "200";
+                         std::string line;
+                         for (const std::string& field : f) line += (line.empty() ? "" : " ") + field;
+                         bytes += line + "\r\n";
+                       }
+                       run.store().write("CONV\\XX13ey0303.TXT", bytes);
+                     },
+                     {},
+                     [](FaultRun& run) { Convert(run, "CONV\\XX13ey0303.TXT"); }};
+    text.oneCommit = false;
+    rows.push_back(text);
+  }
+
+  // The stock-site download over the sample Monday: the site's index read, the day's
+  // archive fetched into CONV\ and handed to the conversion.
+  {
+    FaultAction corp{"StockSiteDownload", CorpSite, {}, CorpDownload, CorpShows, nullptr};
+    corp.oneCommit = false;
+    rows.push_back(corp);
   }
 
   // F5 in the news list over two items of one day: their texts change places.

@@ -1,6 +1,7 @@
 // The table's rows for the broker and account windows: the settings window's saves
 // (take-over, delete, settings), the open-position window's saves (a new position, a
-// settlement), the book's line save, and the openings of the four windows that read an
+// settlement), the saves of the book and of the closed positions (保存(&A), and those
+// 閉じる and 前期 ask for), and the openings of the four windows that read an
 // account's files, and the settings window's hosts from the host list the start opens.
 #include "FaultTable.h"
 
@@ -161,14 +162,15 @@ std::string Shows(FaultRun& run, bool roll) {
   return out;
 }
 
-// Whether the window says that something it was to show could not be read: on its
-// message line, or in an account's line of its account list. A box that said the same at
-// the opening is the same telling, not a second one.
+// Whether the window says that something it was to show could not be read, or that a save
+// failed: on its message line, or in an account's line of its account list. A box that
+// said the same at the opening is the same telling, not a second one.
 bool SaysUnread(FaultRun& run) {
   const auto* shell = dynamic_cast<const ListWindowShell*>(run.window());
   if (!shell) return false;
   const auto says = [](const QString& text) {
-    return text.contains(QStringLiteral("読めません")) || text.contains(QStringLiteral("読み込めません"));
+    return text.contains(QStringLiteral("読めません")) || text.contains(QStringLiteral("読み込めません")) ||
+           text.contains(QStringLiteral("保存できませんでした"));
   };
   const QString line = cp932ToQString(shell->MsgLineCells().RowText(1)).trimmed();
   if (says(line))
@@ -193,6 +195,49 @@ FaultAction Opening(const char* name, std::function<void(FaultRun&)> act, bool r
 void SettingsOpen(FaultRun& run, int account) {
   Openers().Trading.CalcModeShow(Folder(), 5, account, sample::kDate);
   ASSERT_NE(Opened<FormCalcMode>(run), nullptr);
+}
+
+// 落玉一覧 or 帳簿 of account 1 with its first line changed in the edit panel, unsaved.
+void HistEdited(FaultRun& run) {
+  Openers().Trading.HistShow(Folder(), 5, kAccount1, 2, 0, sample::kDate);
+  auto* form = Opened<FormHist>(run);
+  ASSERT_NE(form, nullptr);
+  if (SaysUnread(run)) ++run.toldElsewhere;
+  form->Run(KeyCodes.F1);
+  ASSERT_TRUE(form->PanelShown());
+  // The panel's boxes in their order: date, units, price, net, memo.
+  auto* panel = form->findChild<QWidget*>(QStringLiteral("PictureSeisan"));
+  ASSERT_NE(panel, nullptr);
+  const QList<QLineEdit*> boxes = panel->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(boxes.size(), 5);
+  boxes[4]->setText(QStringLiteral("memo"));
+  run.answers = {AnsYes};
+  form->PanelCommit(10);
+  ASSERT_TRUE(form->model().saveEnabled) << "the line was not changed";
+}
+void BookEdited(FaultRun& run) {
+  Openers().Trading.BookShow(Folder(), 5, kAccount1, 2, sample::kDate);
+  auto* form = Opened<FormBook>(run);
+  ASSERT_NE(form, nullptr);
+  // What the window says as it opens, before the keys below draw over it.
+  if (SaysUnread(run)) ++run.toldElsewhere;
+  form->Run(KeyCodes.F1);
+  ASSERT_TRUE(form->PanelShown());
+  form->SetPanelBoxes(form->PanelDate(), QStringLiteral("1200000"), QStringLiteral("deposit"));
+  form->PanelClick(0);
+  ASSERT_TRUE(form->model().saveEnabled) << "the line was not changed";
+}
+
+// The save the window asks for, answered はい, before it closes (閉じる) or moves to the
+// previous period (前期): what the failed save is told by stays on the window's message
+// line, which is judged before the run ends.
+FaultAction SaveBeforeLeaving(const char* name, void (*edited)(FaultRun&), const char* button) {
+  FaultAction a{name, Accounts, edited, [button](FaultRun& run) {
+                  run.answers = {AnsYes};
+                  Click(run.window(), button);
+                }};
+  a.saysUnread = SaysUnread;
+  return a;
 }
 
 void GoodOpen(FaultRun& run) {
@@ -302,24 +347,14 @@ std::vector<FaultAction> TradingFaultRows() {
                     Click(run.window(), "CommandEsc_2");
                   }});
 
-  // A line of 帳簿 changed in its edit panel, then saved.
-  rows.push_back({"BookLineSave", Accounts,
-                  [](FaultRun& run) {
-                    Openers().Trading.BookShow(Folder(), 5, kAccount1, 2, sample::kDate);
-                    auto* form = Opened<FormBook>(run);
-                    ASSERT_NE(form, nullptr);
-                    // What the window says as it opens, before the keys below draw over it.
-                    if (SaysUnread(run)) ++run.toldElsewhere;
-                    form->Run(KeyCodes.F1);
-                    ASSERT_TRUE(form->PanelShown());
-                    form->SetPanelBoxes(form->PanelDate(), QStringLiteral("1200000"), QStringLiteral("deposit"));
-                    form->PanelClick(0);
-                    ASSERT_TRUE(form->model().saveEnabled) << "the line was not changed";
-                  },
-                  [](FaultRun& run) {
-                    run.answers = {AnsYes};
-                    Click(run.window(), "CommandEsc_2");
-                  }});
+  // A line of 帳簿 changed in its edit panel, then saved with 保存(&A), or by the save
+  // 閉じる and 前期 ask for; the same of 落玉一覧.
+  rows.push_back(SaveBeforeLeaving("BookLineSave", BookEdited, "CommandEsc_2"));
+  rows.push_back(SaveBeforeLeaving("BookSaveAtClose", BookEdited, "CommandEsc_1"));
+  rows.push_back(SaveBeforeLeaving("BookSaveAtPeriodMove", BookEdited, "CommandBack"));
+  rows.push_back(SaveBeforeLeaving("ClosedPositionsLineSave", HistEdited, "CommandEsc_2"));
+  rows.push_back(SaveBeforeLeaving("ClosedPositionsSaveAtClose", HistEdited, "CommandEsc_1"));
+  rows.push_back(SaveBeforeLeaving("ClosedPositionsSaveAtPeriodMove", HistEdited, "CommandBack"));
 
   rows.push_back(Opening(
       "OpenPositionsOpening",
