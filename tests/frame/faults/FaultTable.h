@@ -122,4 +122,22 @@ std::vector<FaultAction> ChartFaultRows();
 std::vector<FaultAction> StoreFaultRows();
 std::vector<FaultAction> SettingsFaultRows();
 
+// Faults of the program these tables have found and that are not mended yet: the row is
+// reported as open with what it meets, never judged as passing. Each goes when its fault
+// is mended.
+struct OpenFault {
+  const char* row;
+  const char* why;
+};
+inline constexpr OpenFault kOpenFaults[] = {
+    {"ChartRefresh", "a failed fetch is told twice (the retry box, then the summary); a damaged year file is unpacked over without a word"},
+    {"StockSiteDownload", "a failed fetch is told twice (the retry box, then the conversion question)"},
+    {"TextPriceImport", "lines whose month file cannot be read are skipped without a word"},
+};
+inline const OpenFault* OpenFaultOf(const std::string& row) {
+  for (const OpenFault& f : kOpenFaults)
+    if (row == f.row) return &f;
+  return nullptr;
+}
+
 }  // namespace zano::test
