@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "TextStyle.h"
 #include "Seams.h"
 
 #include <QLibraryInfo>
@@ -9,7 +10,10 @@
 
 namespace zano {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // Labels and captions draw their texts through one style, where a test can read them.
+  InstallTextStyle();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   return guardedDispatch([&] { return QApplication::notify(receiver, event); });

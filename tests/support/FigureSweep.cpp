@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "Grid.h"
+#include "TextStyle.h"
 #include "screen/CellScreen.h"
 
 #include <QAbstractScrollArea>
@@ -22,45 +23,76 @@
 
 namespace zano::test {
 
-TextRecorder::TextRecorder(Picture& picture) : picture_(picture) {
+TextRecorder::TextRecorder(Picture& picture) { Hook(picture, nullptr); }
+
+TextRecorder::TextRecorder(PictureWidget& widget) { Hook(widget.picture(), &widget); }
+
+TextRecorder::TextRecorder(QWidget& window) : window_(&window), onWindow_(true) {
+  for (PictureWidget* w : window.findChildren<PictureWidget*>()) Hook(w->picture(), w);
+  SetWidgetTextHook([this](const QWidget& w, const QRect& box, const QString& text) {
+    if (window_ && (&w == window_ || window_->isAncestorOf(&w))) Record(&w, box, box.topLeft(), qStringToCp932(text));
+  });
+}
+
+void TextRecorder::Hook(Picture& picture, PictureWidget* widget) {
+  pictures_.push_back(Hooked{&picture, widget, widget != nullptr});
   // Every text comes whole from the primitive that draws it (a narrow label's bytes as one
   // text), its box as wide as its glyphs are in the font it is drawn in.
-  picture_.onText = [this](const QRect& drawn, std::string_view text) {
+  picture.onText = [this, widget](const QRect& drawn, std::string_view text) {
     // A narrow label comes from where it began, its leading blanks with it (one pitch
     // each): its glyphs stand after them.
     const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
     QRect rect = drawn;
     rect.setLeft(drawn.left() + kNarrowPitch * static_cast<int>(lead));
-    // Drawn again from the place of an earlier text: the earlier one is gone (a label's
-    // box covers the one it replaces).
-    texts_.erase(std::remove_if(texts_.begin(), texts_.end(),
-                                [&](const Recorded& t) { return t.top == drawn.top() && t.from == drawn.left(); }),
-                 texts_.end());
-    texts_.push_back(Recorded{ShownText{std::string(text.substr(lead)), rect, std::nullopt, QRect()}, drawn.top(), drawn.left()});
+    Record(window_ ? widget : nullptr, rect, drawn.topLeft(), std::string(text.substr(lead)));
   };
 }
 
-TextRecorder::TextRecorder(PictureWidget& widget) : TextRecorder(widget.picture()) {
-  widget_ = &widget;
-  onWidget_ = true;
+void TextRecorder::Record(const QWidget* source, const QRect& drawn, QPoint from, std::string text) {
+  // Kept in the coordinates of what drew it, and placed in the window's when read: a
+  // label moves with its value. Drawn again from the place of an earlier text, the earlier
+  // one is gone (a label's box covers the one it replaces); so is a text a widget drew
+  // again over its earlier one (a label whose text changed).
+  const bool fromWidget = source && !qobject_cast<const PictureWidget*>(source);
+  std::erase_if(texts_, [&](const Recorded& t) {
+    return t.source == source && (t.at == from || (fromWidget && t.text.rect.intersects(drawn)));
+  });
+  texts_.push_back(Recorded{ShownText{std::move(text), drawn, std::nullopt, QRect()}, source, from});
 }
 
 TextRecorder::~TextRecorder() {
-  if (!onWidget_ || widget_) picture_.onText = nullptr;
+  for (const Hooked& h : pictures_)
+    if (!h.onWidget || h.widget) h.picture->onText = nullptr;
+  if (onWindow_) SetWidgetTextHook(nullptr);
 }
 
-std::vector<ShownText> TextRecorder::Texts(const QRect& room) const {
+std::vector<ShownText> TextRecorder::Texts(const QRect& room, const QString& namePrefix) const {
   std::vector<ShownText> out;
   for (const Recorded& r : texts_) {
+    QRect surface = room;
+    QPoint at(0, 0);
+    if (onWindow_) {
+      // A text of a widget since hidden or deleted no longer shows.
+      if (!window_ || !r.source || (r.source != window_ && !r.source->isVisibleTo(window_))) continue;
+      if (!namePrefix.isEmpty() && !r.source->objectName().startsWith(namePrefix)) continue;
+      at = r.source->mapTo(window_, QPoint(0, 0));
+      surface &= VisibleRect(*r.source).translated(at);
+    }
     out.push_back(r.text);
-    out.back().room = room;
+    out.back().rect.translate(at);
+    out.back().room = surface;
+    // A label reads as the text the program gave it.
+    if (const auto* label = qobject_cast<const QLabel*>(r.source.data()))
+      out.back().expected = qStringToCp932(label->text().trimmed());
   }
   return out;
 }
 
 QRect TextRecorder::Visible() const {
-  if (!onWidget_ || !widget_) return QRect(0, 0, picture_.width(), picture_.height());
-  return VisibleRect(*widget_);
+  if (onWindow_) return window_ ? VisibleRect(*window_) : QRect();
+  const Hooked& h = pictures_.front();
+  if (!h.onWidget || !h.widget) return QRect(0, 0, h.picture->width(), h.picture->height());
+  return VisibleRect(*h.widget);
 }
 
 QRect VisibleRect(const QWidget& widget) {

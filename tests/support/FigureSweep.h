@@ -47,19 +47,26 @@ struct Figure {
 
 // Collects what is drawn on a picture while it lives, as the picture's primitives report
 // it: each text whole (a narrow label's bytes as one text), its box as wide as its glyphs
-// are in the font drawn.
+// are in the font drawn. On a window, it collects what every picture of the window and
+// every label or caption the style draws in it report, in the window's coordinates, each
+// with the part of its surface that shows as the most room it may have.
 class TextRecorder {
  public:
   explicit TextRecorder(Picture& picture);
   // A window's picture: the window may be deleted while the recorder still holds what
   // it read, and the recorder then leaves the picture alone.
   explicit TextRecorder(PictureWidget& widget);
+  // Every picture and every style-drawn text of `window` (the pictures it holds now).
+  explicit TextRecorder(QWidget& window);
   ~TextRecorder();
   TextRecorder(const TextRecorder&) = delete;
   TextRecorder& operator=(const TextRecorder&) = delete;
   // The texts drawn since the start (or the last Clear), a text drawn again over the
-  // same place replacing what stood there, with `room` as their room.
-  std::vector<ShownText> Texts(const QRect& room) const;
+  // same place replacing what stood there, with `room` as their room (cut to what of
+  // their surface shows, on a window). A text of a widget since hidden or deleted is gone;
+  // a label's text is expected to read as the text the program gave it.
+  // On a window, `namePrefix` keeps only the texts of the widgets so named.
+  std::vector<ShownText> Texts(const QRect& room, const QString& namePrefix = {}) const;
   // Only those that intersect `area`.
   std::vector<ShownText> TextsIn(const QRect& area, const QRect& room) const;
   // What of the picture shows: the widget's rectangle its parents leave and its siblings
@@ -68,13 +75,22 @@ class TextRecorder {
   void Clear() { texts_.clear(); }
 
  private:
-  Picture& picture_;
-  QPointer<PictureWidget> widget_;
-  bool onWidget_ = false;
-  // A text and where it was drawn from.
+  void Hook(Picture& picture, PictureWidget* widget);
+  void Record(const QWidget* source, const QRect& drawn, QPoint from, std::string text);
+  struct Hooked {
+    Picture* picture;
+    QPointer<PictureWidget> widget;
+    bool onWidget;
+  };
+  std::vector<Hooked> pictures_;
+  QPointer<QWidget> window_;  // set on a window
+  bool onWindow_ = false;
+  // A text in the coordinates of what drew it, the widget that drew it (on a window) and
+  // where it was drawn from.
   struct Recorded {
     ShownText text;
-    int top = 0, from = 0;
+    QPointer<const QWidget> source;
+    QPoint at;
   };
   std::vector<Recorded> texts_;
 };

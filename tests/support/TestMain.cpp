@@ -1,3 +1,4 @@
+#include "TextStyle.h"
 #include "Seams.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@ int main(int argc, char** argv) {
                                                                    : qgetenv("QT_QPA_PLATFORM"));
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
+  // The program's style, as the program's application object sets it.
+  zano::InstallTextStyle();
   // A real message box would wait for a click that never comes: one that no test
   // answers fails the test running and is answered with its first button.
   zano::setMessageHandler([](const zano::MessageRequest& r) {

@@ -161,14 +161,23 @@ class ChartPlace : public ProgramFixture {
     QWidget* area = Area(w);
     auto* bar = w->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
     QWidget* panel = w->Panel(1);
+    // The date labels as they are drawn, held to the price panel.
+    TextRecorder rec(*area);
     s.cursor = s.extremes.shownHighBar;
     QTest::keyClick(area, Qt::Key_Return);
     ChildFrame::Settle();
     for (int offset = 0; offset >= bar->minimum(); offset -= 3) {
       bar->setValue(offset);
       ChildFrame::Settle();
+      // What this offset draws: a label the table covers whole is not drawn at all.
+      rec.Clear();
+      area->grab();
       const QRect room = panel->geometry().intersected(area->rect());
-      out.push_back(FigureField{"offset " + std::to_string(offset), LabelsOf(area, room, QStringLiteral("Label1_"))});
+      // Held to the panel, not to what of them the comparison table leaves: the table may
+      // stand over them.
+      std::vector<ShownText> texts = rec.Texts(area->rect(), QStringLiteral("Label1_"));
+      for (ShownText& t : texts) t.room = room;
+      out.push_back(FigureField{"offset " + std::to_string(offset), texts});
     }
     delete w;
     return out;
@@ -579,9 +588,8 @@ TEST(ChartFigureRecorder, OutlivesTheWindowItRead) {
 }  // namespace
 
 std::vector<FigureRow> ChartFigureRows() {
-  // The date labels are labels Qt draws; the lists, the table and the pointer's readout are
-  // read as the lines they format.
-  return {Row("ChartDateLabels", ChartPlace::DateLabels, false),
+  // The lists, the table and the pointer's readout are read as the lines they format.
+  return {Row("ChartDateLabels", ChartPlace::DateLabels),
           Row("ChartTitleAndScale", ChartPlace::TitleAndScale),
           Row("ChartLowerPanels", ChartPlace::LowerPanels),
           Row("ChartSignalSummary", ChartPlace::Summary),

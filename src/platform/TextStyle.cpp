@@ -1,0 +1,52 @@
+#include "TextStyle.h"
+
+#include "Cp932.h"
+#include "Picture.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QWidget>
+
+namespace zano {
+
+QString FigureAsDrawn(const QString& text) {
+  if (!FigureFaultPlanted()) return text;
+  return cp932ToQString(FigureAsDrawn(qStringToCp932(text)));
+}
+
+namespace {
+
+WidgetTextHook widgetTextHook;
+
+// The platform's own style, its item texts drawn as the figure fault in force draws them
+// and reported where they stand.
+class TextStyle : public QProxyStyle {
+ public:
+  void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                    const QString& text, QPalette::ColorRole textRole) const override {
+    const QString shown = FigureAsDrawn(text);
+    QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, shown, textRole);
+    const QString body = shown.trimmed();
+    if (!widgetTextHook || body.isEmpty()) return;
+    const auto* widget = dynamic_cast<const QWidget*>(painter->device());
+    if (!widget) return;
+    // The glyphs' box in the painter's font, placed as the alignment places the text.
+    const QFontMetrics fm(painter->font());
+    const QRect line = itemTextRect(fm, rect, flags, enabled, shown);
+    qsizetype lead = 0;
+    while (lead < shown.size() && shown[lead].isSpace()) ++lead;
+    const QRect box(line.left() + fm.horizontalAdvance(shown.left(lead)), line.top(), fm.horizontalAdvance(body),
+                    line.height());
+    widgetTextHook(*widget, painter->transform().mapRect(box), body);
+  }
+};
+
+}  // namespace
+
+void SetWidgetTextHook(WidgetTextHook hook) { widgetTextHook = std::move(hook); }
+
+void InstallTextStyle() { QApplication::setStyle(new TextStyle); }
+
+}  // namespace zano
