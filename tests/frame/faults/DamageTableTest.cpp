@@ -449,7 +449,7 @@ std::string DamageRow(std::size_t index, int* runs = nullptr) {
 class DamagedFiles : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(DamagedFiles, AreToldAndNeverWrittenOver) {
-  if (const OpenFault* open = OpenFaultOf(FaultRows()[GetParam()].name); open && !Planted())
+  if (const OpenFault* open = OpenFaultOf(FaultRows()[GetParam()].name, "damage"); open && !Planted())
     GTEST_SKIP() << "open fault of the program: " << open->why;
   if (Planted()) SetRecordTailIgnored(true);
   int runs = 0;

@@ -127,16 +127,21 @@ std::vector<FaultAction> SettingsFaultRows();
 // is mended.
 struct OpenFault {
   const char* row;
+  const char* where;  // "EIO", "ENOSPC" (the file-fault table) or "damage" (the damage table)
   const char* why;
 };
 inline constexpr OpenFault kOpenFaults[] = {
-    {"ChartRefresh", "a failed fetch is told twice (the retry box, then the summary); a damaged year file is unpacked over without a word"},
-    {"StockSiteDownload", "a failed fetch is told twice (the retry box, then the conversion question)"},
-    {"TextPriceImport", "lines whose month file cannot be read are skipped without a word"},
+    {"ChartRefresh", "EIO", "a failed fetch is told twice (the retry box, then the summary)"},
+    {"ChartRefresh", "ENOSPC", "a failed fetch is told twice (the retry box, then the summary)"},
+    {"ChartRefresh", "damage", "a damaged year file is unpacked over without a word"},
+    {"StockSiteDownload", "EIO", "a failed fetch is told twice (the retry box, then the conversion question)"},
+    {"StockSiteDownload", "ENOSPC", "a failed fetch is told twice (the retry box, then the conversion question)"},
+    {"TextPriceImport", "EIO", "lines whose month file cannot be read are skipped without a word"},
+    {"TextPriceImport", "damage", "lines whose month file cannot be read are skipped without a word"},
 };
-inline const OpenFault* OpenFaultOf(const std::string& row) {
+inline const OpenFault* OpenFaultOf(const std::string& row, const std::string& where) {
   for (const OpenFault& f : kOpenFaults)
-    if (row == f.row) return &f;
+    if (row == f.row && where == f.where) return &f;
   return nullptr;
 }
 

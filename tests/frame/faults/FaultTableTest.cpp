@@ -296,7 +296,8 @@ TEST_P(FileFaults, LeaveTheDataWholeAndTheUserTold) {
   const FaultAction& row = Rows()[GetParam().row];
   const FileFault fault = GetParam().fault;
   bool effect = false;
-  if (const OpenFault* open = OpenFaultOf(row.name); open && !Planted() && fault != FileFault::Short)
+  if (const OpenFault* open = OpenFaultOf(row.name, fault == FileFault::Eio ? "EIO" : fault == FileFault::Enospc ? "ENOSPC" : "short");
+      open && !Planted())
     GTEST_SKIP() << "open fault of the program: " << open->why;
   if (!Planted()) return Judge(row, fault, effect);
   setTellsDropped(true);
