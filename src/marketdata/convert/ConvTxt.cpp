@@ -137,6 +137,12 @@ void ConvTxt(ConvContext& context, ConvState& state, const std::string& path) {
       monthsCode = code;
       state.lastDate = date;
       loaded = true;
+      if (months.Unread) {
+        // Months read in part would store a row under another month, or pass it over as
+        // not trading: the day's rows are refused, and told once.
+        failures.Add(code, PriceWriteStatus::ReadFailed, date);
+        count = 0;
+      }
     }
     const std::int64_t yymm00 = std::int64_t{ValLong(at(3))} * 100;
     const std::int64_t key = yymm00 + (yymm00 < 500000 ? 20000000 : 19000000);

@@ -3,11 +3,15 @@
 #include "convert/ConvTxt.h"
 
 #include "Cp932.h"
+#include "NativePath.h"
 #include "ReadFile.h"
 #include "StoreFixture.h"
+#include "SysFile.h"
 #include "TestSupport.h"
 #include "convert/ProcCONV.h"
+#include "calendar/TukiList.h"
 #include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
 #include "store/PriceStore.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +236,49 @@ TEST_F(ConvTxtTest, AFileThatCannotBeReadIsSaid) {
     EXPECT_EQ(Stored("HOST\\DATA\\XX10\\200506.DBF", 20050301), PriceRec{});
     EXPECT_EQ(context.log, std::vector<std::string>{"ファイルを読めません。"_sj});
   }
+}
+
+// A month file that fails as it is read, or is cut in its last record, lists no months
+// or only some: the day's rows are refused and named in CONV.ERR and the run log, never
+// passed over as rows of no trading month, nor stored under another month.
+TEST_F(ConvTxtTest, AMonthFileThatCannotBeReadRefusesTheDayAndIsTold) {
+  const fs::path months = nativePath(Env().HostDir + "XX10DATE.DBF");
+  const auto convert = [&] {
+    ResetTuki();
+    fs::remove_all(fx.path("HOST\\DATA\\XX10"));
+    fs::remove(fx.path("CONV.ERR"));
+    context.log.clear();
+    Convert("IMPORT\\ey0503.TXT", {Head("051"), Row("20050301", "0506", "0", "0", "100", "100", "100", "100", "1", "1")},
+            20050331, 20050101);
+  };
+  const auto refusedAndTold = [&] {
+    EXPECT_EQ(Stored("HOST\\DATA\\XX10\\200506.DBF", 20050301), PriceRec{});
+    const std::string err = fs::exists(fx.path("CONV.ERR")) ? fx.read("CONV.ERR") : std::string();
+    EXPECT_NE(err.find("[XX10]050301"), std::string::npos) << err;
+    EXPECT_NE(err.find(PriceWriteStatusText(PriceWriteStatus::ReadFailed)), std::string::npos) << err;
+    EXPECT_FALSE(context.log.empty());
+  };
+  int faulted = 0;
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE("fault at the month file's operation " + std::to_string(nth));
+    ArmFileFault(months, nth, FileFault::Eio);
+    convert();
+    if (!DisarmFileFault().fired) {
+      EXPECT_EQ(Stored("HOST\\DATA\\XX10\\200506.DBF", 20050301).Dekidaka, 1);
+      EXPECT_FALSE(fs::exists(fx.path("CONV.ERR")));
+      break;
+    }
+    ++faulted;
+    if (Stored("HOST\\DATA\\XX10\\200506.DBF", 20050301).Dekidaka != 1) refusedAndTold();
+  }
+  EXPECT_GT(faulted, 0);
+
+  SCOPED_TRACE("the month file cut in its last record");
+  const std::string whole = fx.read(Env().HostDir + "XX10DATE.DBF");
+  fx.write(Env().HostDir + "XX10DATE.DBF", whole.substr(0, whole.size() - 3));
+  convert();
+  refusedAndTold();
+  EXPECT_EQ(fx.read(Env().HostDir + "XX10DATE.DBF"), whole.substr(0, whole.size() - 3));
 }
 
 TEST_F(ConvTxtTest, CancelEndsTheFile) {
