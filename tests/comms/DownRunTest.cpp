@@ -41,17 +41,22 @@ TEST_F(DownRunTest, RetryThenSuccess) {
   EXPECT_TRUE(window.goOn);
 }
 
+// The failure is told once: after a third failure by message 118, which asks whether what
+// was fetched is converted; after Cancel in the retry box by that box, and 118 asks only
+// when something was fetched before.
 TEST_F(DownRunTest, AFailureStopsTheRunAndAsksWhetherToConvert) {
   struct Case {
     const char* what;
     std::vector<int> answers;  // the retry boxes', then message 118's
     int tries;
     bool declined;
+    bool fetchedBefore = false;
   };
   const Case cases[] = {
       {"third failure, converted", {AnsRetry, AnsRetry, AnsOk}, 3, false},
       {"third failure, dropped", {AnsRetry, AnsRetry, AnsCancel}, 3, true},
-      {"cancelled at the first box", {AnsCancel, AnsOk}, 1, false},
+      {"cancelled at the first box, nothing fetched: nothing to ask", {AnsCancel}, 1, false},
+      {"cancelled at the first box after a file, dropped", {AnsCancel, AnsCancel}, 1, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -60,14 +65,22 @@ TEST_F(DownRunTest, AFailureStopsTheRunAndAsksWhetherToConvert) {
     FakeDownWindow w;
     ScriptedMessages box(c.answers);
     DownRun run(w);
+    if (c.fetchedBefore) {
+      failing.serve("/f/b.csv", Csv(300));
+      ASSERT_EQ(run.File(failing.base() + "f/", "b.csv", "B.CSV"), Got::Stored);
+    }
     EXPECT_EQ(run.File(failing.base() + "f/", "a.csv", "A.CSV"), Got::Ended);
     EXPECT_EQ(failing.requests("/f/a.csv"), c.tries);
     EXPECT_FALSE(w.goOn);
     ASSERT_EQ(box.shown.size(), c.answers.size());
     EXPECT_TRUE(box.shown.back().text.contains(QStringLiteral("失敗")));
-    EXPECT_TRUE(box.shown.back().text.contains(QStringLiteral("変換しますか")));
+    EXPECT_EQ(box.shown.back().text.contains(QStringLiteral("変換しますか")), c.answers.size() > 1);
     EXPECT_EQ(run.Declined(), c.declined);
-    EXPECT_TRUE(Folder().empty());
+    EXPECT_EQ(Folder(), c.fetchedBefore ? std::vector<std::string>{"B.CSV"} : std::vector<std::string>{});
+    // A later file sees the stop and asks nothing more.
+    ScriptedMessages again;
+    EXPECT_EQ(run.File(failing.base() + "f/", "b.csv", "C.CSV"), Got::Ended);
+    EXPECT_TRUE(again.shown.empty());
   }
 }
 
@@ -132,13 +145,13 @@ TEST_F(DownRunTest, ABadAnswerLeavesNoFile) {
     server.answer("/f/a.csv", c.answer);
     FakeDownWindow w;
     w.control.IdleTimeout = std::chrono::milliseconds(300);
-    // Cancel at the retry box, then keep what was fetched.
-    ScriptedMessages box({AnsCancel, AnsOk});
+    // Cancel at the retry box, which tells the failure: nothing was fetched to ask about.
+    ScriptedMessages box({AnsCancel});
     DownRun run(w);
     EXPECT_EQ(run.File(server.base() + "f/", "a.csv", "A.CSV"), c.got);
     EXPECT_TRUE(Folder().empty());
     // A missing file asks nothing; a failed one offers another try.
-    ASSERT_EQ(box.shown.size(), c.got == Got::Missing ? 0u : 2u);
+    ASSERT_EQ(box.shown.size(), c.got == Got::Missing ? 0u : 1u);
     if (c.got == Got::Ended) EXPECT_EQ(box.shown[0].text, kRetryText);
   }
 }

@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "DownFixture.h"
 #include "ReadFile.h"
+#include "SysFile.h"
 #include "TestSupport.h"
 #include "download/DownCorp.h"
 #include "download/DownPage.h"
@@ -229,4 +230,43 @@ TEST_F(CorpRunTest, AnIndexThatCannotBeReadIsTold) {
     EXPECT_EQ(converted[0].files, "CONV");
   }
   setBrowserOpener(nullptr);
+}
+
+// A fault at any file operation of the download folder, the index's or the archive's: a
+// run that could not fetch what the site lists tells it once, in the retry box answered
+// Cancel (with nothing fetched there is no conversion to ask about), or in the index's
+// own box; a run that fetched it tells nothing.
+TEST_F(CorpRunTest, AFailedFetchIsToldOnce) {
+  setBrowserOpener([](const QUrl&) { return true; });
+  server.serve("/corp/kabu/index.htm", "<A HREF=\"kabudata/20070316.lzh\">\r\n");
+  server.serve("/corp/kabu/kabudata/20070316.lzh", kLzh);
+  int faulted = 0;
+  for (long nth = 1;; ++nth) {
+    SCOPED_TRACE("fault at operation " + std::to_string(nth));
+    fs::remove_all(home() / "CONV");
+    fs::create_directories(home() / "CONV");
+    converted.clear();
+    FakeDownWindow w;
+    ScriptedMessages boxes({AnsCancel});
+    ArmFileFault(home() / "CONV", nth, nth % 2 ? FileFault::Eio : FileFault::Enospc);
+    ASSERT_TRUE(HttpCorpRun(w, {true, 20070316, 20070316, 20070316}));
+    const FileFaultReport report = DisarmFileFault();
+    ASSERT_EQ(converted.size(), 1u);
+    const bool fetched = converted[0].files == "CONV\\20070316.LZH";
+    if (!report.fired) {
+      EXPECT_TRUE(fetched);
+      EXPECT_TRUE(boxes.shown.empty());
+      break;
+    }
+    ++faulted;
+    if (fetched) {
+      EXPECT_LE(boxes.shown.size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(converted[0].files, "CONV");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_FALSE(boxes.shown[0].text.contains(QStringLiteral("変換しますか"))) << boxes.shown[0].text.toStdString();
+  }
+  setBrowserOpener(nullptr);
+  EXPECT_GT(faulted, 3);
 }

@@ -68,7 +68,12 @@ DownRun::Got DownRun::File(const std::string& base, const std::string& name, con
     }
     if (!again) {
       window_.Stop();
-      Ask(kMsgDownFailed);
+      // Cancel in the retry box has told the failure: with nothing fetched there is
+      // nothing to ask about converting, and the run goes on as the question's default.
+      if (attempt < kDownTries && files_.empty())
+        asked_ = true;
+      else
+        Ask(kMsgDownFailed);
       return Got::Ended;
     }
   }

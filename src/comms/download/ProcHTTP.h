@@ -47,7 +47,8 @@ class DownRun {
   enum class Got {
     Stored,   // the file is in the folder and on the list
     Missing,  // the server has no such file (an error page, 404): nothing stored
-    Ended,    // a stop or a failure ended the step; its question has been asked
+    Ended,    // a stop or a failure ended the step; its question has been asked, but
+              // after Cancel in the retry box with nothing fetched, which that box told
   };
 
   // False when the user has asked to stop: message 116 has been asked, unless the run

@@ -379,10 +379,10 @@ TEST_F(DataWindows, ProgressWindowStoresOnlyAWholeArchiveAndSaysWhenOneBrokeOff)
       continue;
     }
     EXPECT_TRUE(fs::is_empty(home() / "CONV"));
-    // The failure box after the first try (not tried again), then 118.
-    ASSERT_EQ(box.shown.size(), 2u);
+    // The failure box after the first try, answered Cancel (not tried again): it tells the
+    // failure, and with nothing fetched there is nothing to ask about converting.
+    ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].text, QStringLiteral("データのダウンロードに失敗しました。"));
-    EXPECT_EQ(box.shown[1].text, QStringLiteral("ダウンロードに失敗しました。取得したデータを変換しますか？"));
     EXPECT_EQ(converted[0].files, "CONV");
   }
 }
