@@ -91,8 +91,20 @@ int DecemberFirstDay(const std::string& code, int year) {
   return 0;
 }
 
+// A file of the product's folder that is not a whole number of price records, or a folder
+// where the archive has a file: damage, which the refresh names and never writes over.
+bool DamagedAt(const std::filesystem::path& local) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(local, ec);
+  if (!std::filesystem::exists(status)) return false;
+  if (ec || !std::filesystem::is_regular_file(status)) return true;
+  const std::uintmax_t size = std::filesystem::file_size(local, ec);
+  return ec || size % pricerec::Length != 0;
+}
+
 // `unread` is set when the file is there but its record could not be read: the unpack
-// would then put an older day in its place for good.
+// would then put an older day in its place for good. A damaged year file gives nothing
+// to put back: the unpack leaves it as it is.
 YearRecord YearRecordRead(const std::string& code, bool& unread) {
   unread = false;
   const int date = Zano().TradeDate;
@@ -109,12 +121,13 @@ YearRecord YearRecordRead(const std::string& code, bool& unread) {
     firstDay = DecemberFirstDay(code, year);
     if (firstDay == 0) return {};
   }
+  if (DamagedAt(nativePath(file))) return {};
   const std::int64_t record = PriceRecordNumber(date, firstDay);
   if (record < 1 || record > pricerec::MaxRecord) return {};
   RecordFile in;
   std::string bytes;
-  // A file cut short or added to is damaged: the unpack would put the archive's copy over
-  // it, so it counts as one whose record could not be read.
+  // A file cut short or added to since it was looked at counts as one whose record could
+  // not be read.
   std::int64_t records = 0;
   const IoStatus read = in.open(nativePath(file), RecordFile::Mode::Read, pricerec::Length)
                             ? PriceFileCount(in, records) ? in.read(record, bytes) : IoStatus::Failed
@@ -139,35 +152,44 @@ int Unpack(int decade, const std::string& code, const std::filesystem::path& fol
   return archiveExtract(nativePath(Env().ConvDir + GrphArchiveName(decade, code)), folder, nullptr, wanted, written);
 }
 
-// The archive's year file with the working date's record put back, in place of the one on
-// disk in one replace: the archive's older record of that day never stands there, whatever
-// fails. The other files are unpacked first, as the archive holds them. False when not all
-// of it was done; the year file is then the one read before.
-bool UnpackKeeping(int decade, const std::string& code, const YearRecord& kept) {
-  const std::filesystem::path folder = nativePath(ProductFolder(code));
-  if (kept.file.empty()) return Unpack(decade, code, folder, nullptr) == ArchiveOk;
-  const QString yearName = cp932ToQString(kept.file.substr(kept.file.rfind('\\') + 1));
-  const auto isYear = [&yearName](const ArchiveEntryInfo& e) {
-    return QString::fromStdString(e.name).compare(yearName, Qt::CaseInsensitive) == 0;
-  };
-  if (Unpack(decade, code, folder, [&](const ArchiveEntryInfo& e) { return !isYear(e); }) != ArchiveOk) return false;
-
-  // The archive's copy of the year file, taken aside in a folder of its own.
+// The archive unpacked aside, then each of its files put in place of the folder's own in
+// one replace, so that whatever fails a file is the one on disk before or the archive's
+// as below, never the archive's older record of the working day:
+//   - the year file's working-day record is put back (the archive was made before that
+//     day's prices came in);
+//   - the folder's records past the end of the archive's copy are days the service did not
+//     have yet: they stay;
+//   - a file damaged on disk is left as it is and named in `damaged`.
+// False when not all of it was done.
+bool UnpackKeeping(int decade, const std::string& code, const YearRecord& kept, std::vector<std::string>& damaged) {
+  if (!IsPlainCode(code) || DataDirMake(code) != 0) return false;
   std::string stageName = (nativePath(Env().ConvDir) / "GRPH.XXXXXX").string();
   if (::mkdtemp(stageName.data()) == nullptr) return false;
   const std::filesystem::path stage = stageName;
   std::vector<std::string> written;
-  bool done = Unpack(decade, code, stage, isYear, &written) == ArchiveOk;
-  if (done && !written.empty()) {
-    std::string bytes;
-    const auto at = static_cast<std::size_t>(kept.record - 1) * pricerec::Length;
-    // A copy that is no whole number of records is damaged: the year file stays as it is.
-    done = ReadFileWhole(stage / written.front(), bytes) == ReadStatus::Ok && bytes.size() % pricerec::Length == 0;
-    if (done) {
+  bool done = Unpack(decade, code, stage, nullptr, &written) == ArchiveOk;
+  const QString yearName = kept.file.empty() ? QString() : cp932ToQString(kept.file.substr(kept.file.rfind('\\') + 1));
+  for (const std::string& name : written) {
+    const std::filesystem::path local = nativePath(ProductFolder(code) + "\\" + utf8ToCp932(name));
+    if (DamagedAt(local)) {
+      damaged.push_back(name);
+      continue;
+    }
+    std::string bytes, own;
+    // A copy that is no whole number of records is damaged: the file stays as it is.
+    const ReadStatus ownRead = ReadFileWhole(local, own);
+    if (ReadFileWhole(stage / name, bytes) != ReadStatus::Ok || bytes.size() % pricerec::Length != 0 ||
+        ownRead == ReadStatus::Failed) {
+      done = false;
+      continue;
+    }
+    if (own.size() > bytes.size()) bytes.append(own, bytes.size());
+    if (!yearName.isEmpty() && QString::fromStdString(name).compare(yearName, Qt::CaseInsensitive) == 0) {
+      const auto at = static_cast<std::size_t>(kept.record - 1) * pricerec::Length;
       if (bytes.size() < at + pricerec::Length) bytes.resize(at + pricerec::Length, '\0');
       bytes.replace(at, pricerec::Length, kept.bytes);
-      done = replaceFile(nativePath(kept.file), bytes);
     }
+    done = replaceFile(local, bytes) && done;
   }
   std::error_code ec;
   std::filesystem::remove_all(stage, ec);
@@ -203,7 +225,8 @@ GrphGot GrphFetch(Inet& control, const CancelButton& cancel, const std::function
     const int result = HttpGetFile(ScriptBase(), name, local, control, cancel, state, stored);
     if (!cancel.Enabled()) return result == 0 && stored == 1 && FileExists(local) ? GrphGot::Stored : GrphGot::Stopped;
     if (result == 0) return stored == 1 && FileExists(local) ? GrphGot::Stored : GrphGot::Missing;
-    if (attempt >= kDownTries || !RetryAsked()) return GrphGot::Failed;
+    if (attempt >= kDownTries) return GrphGot::Failed;
+    if (!RetryAsked()) return GrphGot::Cancelled;
   }
 }
 
@@ -220,7 +243,7 @@ int GrphDownCode(DownView& view, const std::string& codes) {
   int result = 2;
   // The products the refresh did not bring, each with why: told in one box at the end.
   std::string notDone;
-  const auto failed = [&](const std::string& code, const char* why) {
+  const auto failed = [&](const std::string& code, const std::string& why) {
     result = 2;
     notDone += "\n" + cp932ToQString(code).toStdString() + "：" + why;
   };
@@ -244,6 +267,11 @@ int GrphDownCode(DownView& view, const std::string& codes) {
         failed(code, "ダウンロードできませんでした");
         break;
       }
+      if (got == GrphGot::Cancelled) {
+        // The retry box has told this product; the closing box names only the others.
+        result = 2;
+        break;
+      }
       if (got == GrphGot::Missing) {
         failed(code, "サーバーにデータがありません");
         continue;
@@ -255,10 +283,13 @@ int GrphDownCode(DownView& view, const std::string& codes) {
       }
       bool unread = false;
       const YearRecord kept = YearRecordRead(code, unread);
+      std::vector<std::string> damaged;
       if (unread)
         failed(code, "その年の価格ファイルを読めないため、展開していません");
-      else if (!UnpackKeeping(decade, code, kept))
+      else if (!UnpackKeeping(decade, code, kept, damaged))
         failed(code, "データを展開できませんでした");
+      for (const std::string& name : damaged)
+        failed(code, name + " は壊れているため、書き換えていません");
     }
   }
   view.SetInfo("");
@@ -284,8 +315,8 @@ void HttpGrphRun(DownWindow& window, const GrphRequest& request) {
           const std::string code = codes.substr(at, kCodeLength);
           if (!window.GoOn()) return false;
           const GrphGot got = GrphFetch(window.Inet1(), run.Cancel(), info, area, kGrphDecades[d], code);
-          if (got == GrphGot::Failed) window.Stop();
-          if (got == GrphGot::Failed || got == GrphGot::Stopped) return false;
+          if (got == GrphGot::Failed || got == GrphGot::Cancelled) window.Stop();
+          if (got == GrphGot::Failed || got == GrphGot::Cancelled || got == GrphGot::Stopped) return false;
           if (got == GrphGot::Stored) GrphUnpack(kGrphDecades[d], code);
         }
       }

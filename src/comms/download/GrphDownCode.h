@@ -39,7 +39,8 @@ enum class GrphGot {
   Stored,   // in ConvDir under its archive name
   Missing,  // the server has no such archive (an error page): nothing stored
   Stopped,  // the stop button was pressed during the fetch
-  Failed,   // three failures, or Cancel in the retry box
+  Failed,     // three failures
+  Cancelled,  // Cancel in the retry box: the box has told the failure
 };
 
 // Fetches one archive into ConvDir through the counter script: the progress line
@@ -53,15 +54,18 @@ GrphGot GrphFetch(Inet& control, const CancelButton& cancel, const std::function
 int GrphUnpack(int decade, const std::string& code);
 
 // The refresh of a window's products: `codes` is one or more 4-character codes one after
-// the other. For each code the current decade's archive is fetched and unpacked, the
-// working date's record of the year file (yyyy_0.DBF, else yyyy12.DBF, yyyy the working
-// date's year) kept as it was before: the archive's year file takes the file's place only
-// with that record put back, in one replace. 0 done, 1 stopped by the user (the window's
+// the other. For each code the current decade's archive is fetched and unpacked, each
+// file in one replace, the working date's record of the year file (yyyy_0.DBF, else
+// yyyy12.DBF, yyyy the working date's year) kept as it was before, and the records a file
+// holds past the end of the archive's copy kept too. A file of the folder that is damaged
+// (not a whole number of records, or a folder in its place) is never written over: it is
+// named in the closing box. 0 done, 1 stopped by the user (the window's
 // stop button, seen before a code), 2 failed: the session failed, a code is not plain, an
 // archive was missing, refused or could not be unpacked whole, the year file's record
 // could not be read (the archive is then not unpacked) (the other codes are still
 // fetched), or three failures or Cancel ended the loop. Every product not brought is
-// named in one box at the end; a failed session has told its own message.
+// named in one box at the end, but the one whose retry box the user answered with Cancel:
+// that box has told it. A failed session has told its own message.
 int GrphDownCode(DownView& view, const std::string& codes);
 
 // One run of the bulk window as its controls stand: the section boxes 契約者用 and 一般公開

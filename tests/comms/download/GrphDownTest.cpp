@@ -24,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace zano;
 using namespace zano::literals;
@@ -149,6 +150,26 @@ TEST_F(GrphTest, RefreshKeepsTheWorkingDateRecordOfTheYearFile) {
   EXPECT_EQ(view.info.back(), "");
 }
 
+// Days the folder holds past the end of the archive's copy came in after the service made
+// it: they stay, in the month file as in the year file.
+TEST_F(GrphTest, DaysPastTheArchivesCopyStay) {
+  Day("PP11", 0, 0, 20070101, kOther, 200);
+  Day("PP11", 1, 20070300, 20060901, kOther, 300);
+  Publish("PP11", {"2007_0.DBF", "200703.DBF"});
+  Day("PP11", 0, 0, 20070101, kOther, 555);
+  Day("PP11", 0, 0, 20070101, kToday, 999);
+  Day("PP11", 1, 20070300, 20060901, kToday, 888);
+  FakeView view;
+  ScriptedMessages boxes;
+  EXPECT_EQ(GrphDownCode(view, "PP11"), 0);
+  EXPECT_TRUE(boxes.shown.empty());
+  const fs::path year = Folder("PP11") / "2007_0.DBF", month = Folder("PP11") / "200703.DBF";
+  EXPECT_EQ(Close(year, PriceRecordNumber(kOther, 20070101)), 200);
+  EXPECT_EQ(Close(year, PriceRecordNumber(kToday, 20070101)), 999);
+  EXPECT_EQ(Close(month, PriceRecordNumber(kOther, 20060901)), 300);
+  EXPECT_EQ(Close(month, PriceRecordNumber(kToday, 20060901)), 888);
+}
+
 TEST_F(GrphTest, WithoutAYearFileNothingIsPutBack) {
   Day("PP11", 1, 20070300, 20060901, kToday, 300);
   Publish("PP11", {"200703.DBF"});
@@ -245,6 +266,60 @@ TEST_F(GrphTest, AFaultedUnpackKeepsTheWorkingDateAndIsTold) {
     EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("PP11"))) << boxes.shown[0].text.toStdString();
   }
   EXPECT_GT(faulted, 5);
+}
+
+// A price file of the folder that is not a whole number of records, or a folder in a
+// file's place, is damage: the refresh leaves it as it is, brings every other file, and
+// names it in its one closing box. A file cut to nothing is whole, and refreshed.
+TEST_F(GrphTest, ADamagedPriceFileIsNamedAndNeverWrittenOver) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<void(const fs::path&)> damage;
+  };
+  const auto cut = [](std::size_t bytes) {
+    return [bytes](const fs::path& p) { fs::resize_file(p, fs::file_size(p) - bytes); };
+  };
+  const auto added = [](const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::app) << std::string(26, '\xFF'); };
+  const auto folder = [](const fs::path& p) {
+    fs::remove(p);
+    fs::create_directory(p);
+  };
+  const Case cases[] = {
+      {"a month file cut by one byte", "200703.DBF", cut(1)},
+      {"a month file with a partial record added", "200703.DBF", added},
+      {"a folder in the month file's place", "200703.DBF", folder},
+      {"the year file cut in its last record", "2007_0.DBF", cut(26)},
+      {"a folder in the year file's place", "2007_0.DBF", folder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Folder("PP11"));
+    Day("PP11", 0, 0, 20070101, kToday, 100);
+    Day("PP11", 1, 20070300, 20060901, kOther, 300);
+    Publish("PP11", {"2007_0.DBF", "200703.DBF"});
+    Day("PP11", 0, 0, 20070101, kToday, 999);
+    Day("PP11", 1, 20070300, 20060901, kOther, 666);
+    const fs::path damaged = Folder("PP11") / c.file;
+    c.damage(damaged);
+    const bool wasFolder = fs::is_directory(damaged);
+    const std::string before = wasFolder ? std::string() : readFile(damaged);
+    FakeView view;
+    ScriptedMessages boxes;
+    EXPECT_EQ(GrphDownCode(view, "PP11"), 2);
+    if (wasFolder)
+      EXPECT_TRUE(fs::is_directory(damaged));
+    else
+      EXPECT_EQ(readFile(damaged), before);
+    // The other file is the service's, the working day kept.
+    if (std::string(c.file) == "200703.DBF")
+      EXPECT_EQ(Close(Folder("PP11") / "2007_0.DBF", PriceRecordNumber(kToday, 20070101)), 999);
+    else
+      EXPECT_EQ(Close(Folder("PP11") / "200703.DBF", PriceRecordNumber(kOther, 20060901)), 300);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("PP11：") + QString::fromStdString(c.file)))
+        << boxes.shown[0].text.toStdString();
+  }
 }
 
 TEST_F(GrphTest, AStopBeforeTheSecondCodeGivesOne) {
@@ -417,6 +492,7 @@ TEST_F(GrphTest, FailuresAreTriedThreeTimesAndEndTheRefresh) {
       {"third failure", {AnsRetry, AnsRetry}, 3},
       {"cancelled at the first box", {AnsCancel}, 1},
   };
+  // A third failure is told by the closing box; Cancel in the retry box has told it there.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HttpTestServer failing;
@@ -428,10 +504,11 @@ TEST_F(GrphTest, FailuresAreTriedThreeTimesAndEndTheRefresh) {
     FakeView view;
     EXPECT_EQ(GrphDownCode(view, "PP11PP13"), 2);
     EXPECT_EQ(failing.requests("/~zano/cgi-bin/lc-grph.cgi"), c.tries);
-    // The retry boxes, then the one that names what the refresh did not bring.
-    ASSERT_EQ(box.shown.size(), c.answers.size() + 1);
+    const bool cancelled = c.answers.back() == AnsCancel;
+    ASSERT_EQ(box.shown.size(), c.answers.size() + (cancelled ? 0 : 1));
     EXPECT_EQ(box.shown[0].text, QStringLiteral("データのダウンロードに失敗しました。"));
     EXPECT_EQ(box.shown[0].buttons, MbRetryCancel);
+    if (cancelled) continue;
     EXPECT_TRUE(box.shown.back().text.startsWith(QStringLiteral("次の銘柄のデータを更新できませんでした。")));
     EXPECT_TRUE(box.shown.back().text.contains(QStringLiteral("PP11"))) << box.shown.back().text.toStdString();
   }
