@@ -60,8 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   NetDeFile file;
   const bool indexed = Env().NetDeDates[1][0] >= 1;
-  FUZZ_CHECK(file.open("1301", 99991231) == indexed);
-  if (!indexed) return 0;
+  // A stock file that is not a whole number of records is damaged: it is refused and
+  // named for the reader to tell, never read for the days it seems to hold.
+  const bool whole = stock.size() % kDdRecLen == 0;
+  FUZZ_CHECK(file.open("1301", 99991231) == (indexed && whole));
+  FUZZ_CHECK(file.unread() == (indexed && !whole ? "NETDE\\DD\\13010" : ""));
+  if (!file.isOpen()) return 0;
   // Opening may have rebuilt the index from the stock's file.
   CheckIndex(static_cast<std::size_t>(-1));
   std::vector<std::int32_t> dates(Env().NetDeDates[0].begin() + 1, Env().NetDeDates[0].end());

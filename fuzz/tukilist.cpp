@@ -30,9 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   here.write("HOST\\DATA\\FUZZCOST.DBF", costFile);
   Codes().CodeKeys.assign(1, "    FUZZ");
 
-  // The months of the file as a whole (none from a file too long to be read).
+  // The months of the file's whole records as they stand. A damaged file (a partial
+  // record, or one that is no month) is refused whole by DateLoad; the month list still
+  // lists from its records, but marks itself Unread for its callers to refuse and tell.
   std::vector<DateRec> months;
-  DateLoad("FUZZ", months);
+  for (std::size_t at = 0; at + daterec::Length <= dateFile.size(); at += daterec::Length)
+    months.push_back(DateRecFrom(dateFile.substr(at, daterec::Length)));
+  std::vector<DateRec> loaded;
+  const bool damaged = DateLoad("FUZZ", loaded) == StoreStatus::Failed;
   const bool fromFile = rec[coderec::Kind] == '1' || rec[coderec::Kind] == '2' || rec[coderec::Kind] == 'A' ||
                         rec[coderec::Kind] == '3';
 
@@ -50,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!fromFile) continue;
     FUZZ_CHECK(out.TukiMonth[n + 1] == 0);
+    if (damaged && n > 0) FUZZ_CHECK(out.Unread);
     // Only months that trade at the date, in ascending order, each one of the file's
     // own (the list may stop early at a gap in the file, never list more).
     std::vector<DateRec> trading = DateMonthsAt(months, date);
