@@ -23,6 +23,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -130,15 +131,7 @@ struct OpenFault {
   const char* where;  // "EIO", "ENOSPC" (the file-fault table) or "damage" (the damage table)
   const char* why;
 };
-inline constexpr OpenFault kOpenFaults[] = {
-    {"ChartRefresh", "EIO", "a failed fetch is told twice (the retry box, then the summary)"},
-    {"ChartRefresh", "ENOSPC", "a failed fetch is told twice (the retry box, then the summary)"},
-    {"ChartRefresh", "damage", "a damaged year file is unpacked over without a word"},
-    {"StockSiteDownload", "EIO", "a failed fetch is told twice (the retry box, then the conversion question)"},
-    {"StockSiteDownload", "ENOSPC", "a failed fetch is told twice (the retry box, then the conversion question)"},
-    {"TextPriceImport", "EIO", "lines whose month file cannot be read are skipped without a word"},
-    {"TextPriceImport", "damage", "lines whose month file cannot be read are skipped without a word"},
-};
+inline constexpr std::array<OpenFault, 0> kOpenFaults{};
 inline const OpenFault* OpenFaultOf(const std::string& row, const std::string& where) {
   for (const OpenFault& f : kOpenFaults)
     if (row == f.row && where == f.where) return &f;
