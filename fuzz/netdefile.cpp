@@ -54,9 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   NetDeInit();
   FUZZ_CHECK(Env().NetDeDir == "NETDE\\");
-  // A reference file too long to be the chart program's is not indexed at all.
+  // A reference file too long to be the chart program's, or not a whole number of
+  // records, is damaged: it is reported and not indexed at all.
   const std::size_t records = reference.size() / kDdRecLen;
-  CheckIndex(records > static_cast<std::size_t>(kNetDeMaxRecords) ? 0 : records);
+  CheckIndex(records > static_cast<std::size_t>(kNetDeMaxRecords) || reference.size() % kDdRecLen != 0 ? 0 : records);
 
   NetDeFile file;
   const bool indexed = Env().NetDeDates[1][0] >= 1;
