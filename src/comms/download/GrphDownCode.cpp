@@ -142,14 +142,12 @@ YearRecord YearRecordRead(const std::string& code, bool& unread) {
   return kept;
 }
 
-using EntryChoice = std::function<bool(const ArchiveEntryInfo&)>;
-
-int Unpack(int decade, const std::string& code, const std::filesystem::path& folder, const EntryChoice& wanted,
+int Unpack(int decade, const std::string& code, const std::filesystem::path& folder,
            std::vector<std::string>* written = nullptr) {
   if (!IsPlainCode(code) || DataDirMake(code) != 0) return ArchiveRefused;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  return archiveExtract(nativePath(Env().ConvDir + GrphArchiveName(decade, code)), folder, nullptr, wanted, written);
+  return archiveExtract(nativePath(Env().ConvDir + GrphArchiveName(decade, code)), folder, nullptr, nullptr, written);
 }
 
 // The archive unpacked aside, then each of its files put in place of the folder's own in
@@ -167,7 +165,7 @@ bool UnpackKeeping(int decade, const std::string& code, const YearRecord& kept, 
   if (::mkdtemp(stageName.data()) == nullptr) return false;
   const std::filesystem::path stage = stageName;
   std::vector<std::string> written;
-  bool done = Unpack(decade, code, stage, nullptr, &written) == ArchiveOk;
+  bool done = Unpack(decade, code, stage, &written) == ArchiveOk;
   const QString yearName = kept.file.empty() ? QString() : cp932ToQString(kept.file.substr(kept.file.rfind('\\') + 1));
   for (const std::string& name : written) {
     const std::filesystem::path local = nativePath(ProductFolder(code) + "\\" + utf8ToCp932(name));
@@ -175,11 +173,11 @@ bool UnpackKeeping(int decade, const std::string& code, const YearRecord& kept, 
       damaged.push_back(name);
       continue;
     }
+    // A copy that is no whole number of records is damaged, and a file of the folder that
+    // cannot be read may hold days the copy lacks: either way the file stays as it is.
     std::string bytes, own;
-    // A copy that is no whole number of records is damaged: the file stays as it is.
-    const ReadStatus ownRead = ReadFileWhole(local, own);
     if (ReadFileWhole(stage / name, bytes) != ReadStatus::Ok || bytes.size() % pricerec::Length != 0 ||
-        ownRead == ReadStatus::Failed) {
+        ReadFileWhole(local, own) == ReadStatus::Failed) {
       done = false;
       continue;
     }
@@ -231,7 +229,7 @@ GrphGot GrphFetch(Inet& control, const CancelButton& cancel, const std::function
 }
 
 int GrphUnpack(int decade, const std::string& code) {
-  return Unpack(decade, code, nativePath(ProductFolder(code)), nullptr);
+  return Unpack(decade, code, nativePath(ProductFolder(code)));
 }
 
 int GrphDownCode(DownView& view, const std::string& codes) {
