@@ -90,11 +90,11 @@ TEST_F(CursorMarksTest, ReferenceBarIsFirstAtOrAfterTheDate) {
 TEST_F(CursorMarksTest, EarlierBarIsTheBase) {
   const std::array<std::string, 7> rows{
       "                 始値     高値     安値     終値(買玉の損益)"_sj,
-      "                  104      120      100      118    1,000倍"_sj,
-      "始値     100       +4      +20        0      +18   18,000円"_sj,
-      "高値     110       -6      +10      -10       +8    8,000円"_sj,
-      "安値      90      +14      +30      +10      +28   28,000円"_sj,
-      "終値     105       -1      +15       -5      +13   13,000円"_sj,
+      "                  104      120      100      118  1,000倍"_sj,
+      "始値     100       +4      +20        0      +18 18,000円"_sj,
+      "高値     110       -6      +10      -10       +8  8,000円"_sj,
+      "安値      90      +14      +30      +10      +28 28,000円"_sj,
+      "終値     105       -1      +15       -5      +13 13,000円"_sj,
       "",
   };
   for (const auto& [ref, cursor] : {std::pair{1, 0}, std::pair{0, 1}}) {
@@ -113,8 +113,8 @@ TEST_F(CursorMarksTest, SellMarkOnTheBaseBarTurnsTheAmounts) {
   t.signMarks.Set(Bar(0), 0, 0, 1);
   const ComparisonTable c = Compare(0, 1);
   EXPECT_EQ(c.rows[0], "                 始値     高値     安値     終値(売玉の損益)"_sj);
-  EXPECT_EQ(c.rows[2], "始値     100       +4      +20        0      +18  -18,000円"_sj);
-  EXPECT_EQ(c.rows[5], "終値     105       -1      +15       -5      +13  -13,000円"_sj);
+  EXPECT_EQ(c.rows[2], "始値     100       +4      +20        0      +18 -18,000円"_sj);
+  EXPECT_EQ(c.rows[5], "終値     105       -1      +15       -5      +13 -13,000円"_sj);
 }
 
 // Amounts at their limits read as the amounts they are: never a loss shown as a profit or
@@ -169,7 +169,8 @@ TEST_F(CursorMarksTest, CandleTypeRow) {
 }
 
 TEST_F(CursorMarksTest, TableKeysMoveAndPlace) {
-  constexpr int kHeight = 280;  // 25 rows of 11 pixels: rows 1 .. 16
+  constexpr int kHeight = 280;  // 21 rows of 13 pixels: rows 1 .. 12
+  m.rowHeight = 13;
   EXPECT_EQ(TableKey(s, m, true, false, kHeight), TableChange::None);  // no reference
   Compare(0, 0);
   struct Step {
@@ -180,11 +181,11 @@ TEST_F(CursorMarksTest, TableKeysMoveAndPlace) {
   };
   const Step steps[] = {
       {true, true, TableChange::Row, 2, TableSide::PanelRight},
-      {true, false, TableChange::Row, 16, TableSide::PanelRight},
-      {true, true, TableChange::Side, 16, TableSide::LeftEdge},
-      {true, false, TableChange::Side, 16, TableSide::Hidden},
-      {true, false, TableChange::Side, 16, TableSide::PanelRight},
-      {false, true, TableChange::Row, 15, TableSide::PanelRight},
+      {true, false, TableChange::Row, 12, TableSide::PanelRight},
+      {true, true, TableChange::Side, 12, TableSide::LeftEdge},
+      {true, false, TableChange::Side, 12, TableSide::Hidden},
+      {true, false, TableChange::Side, 12, TableSide::PanelRight},
+      {false, true, TableChange::Row, 11, TableSide::PanelRight},
       {false, false, TableChange::Row, 1, TableSide::PanelRight},
       {false, false, TableChange::Side, 1, TableSide::LeftEdge},
   };
@@ -196,7 +197,8 @@ TEST_F(CursorMarksTest, TableKeysMoveAndPlace) {
 }
 
 TEST_F(CursorMarksTest, PlacementLimitsTheFirstRow) {
-  m.table = Compare(0, 1);  // row 0 is 60 bytes long
+  m.table = Compare(0, 1);
+  m.rowHeight = 13;  // rows of a 13-pixel label: the lowest first row of 280 pixels is 12
   struct Case {
     int firstRow, height;
     TableSide side;
@@ -204,18 +206,18 @@ TEST_F(CursorMarksTest, PlacementLimitsTheFirstRow) {
     bool shown;
   };
   const Case cases[] = {
-      {30, 280, TableSide::PanelRight, 16, 700 - 360, true},
+      {30, 280, TableSide::PanelRight, 12, 700 - 360, true},
       {5, 280, TableSide::LeftEdge, 5, 0, true},
       {5, 50, TableSide::Hidden, 1, 700 - 360, false},  // a panel too low still has row 1
   };
   for (const Case& c : cases) {
     m.firstRow = c.firstRow;
     m.side = c.side;
-    const TablePlace p = PlaceTable(m, 700, c.height);
+    const TablePlace p = PlaceTable(m, 700, c.height, 360);
     EXPECT_EQ(m.firstRow, c.row);
     EXPECT_EQ(p.left, c.left);
-    EXPECT_EQ(p.top[0], 11 * c.row);
-    EXPECT_EQ(p.top[6], 11 * (c.row + 6));
+    EXPECT_EQ(p.top[0], 13 * c.row);
+    EXPECT_EQ(p.top[6], 13 * (c.row + 6));
     EXPECT_EQ(p.shown, c.shown);
   }
 }
@@ -291,8 +293,16 @@ TEST_F(CursorMarksViewTest, EnterShowsAndClearsTheReference) {
   EXPECT_EQ(L("Line0_1")->geometry(), QRect(14, 20 + 163 - 128, 1, 124));
   EXPECT_EQ(L("Line1_1")->geometry(), QRect(14, 310, 1, 70));
   EXPECT_EQ(Text("Label1_3"), QStringLiteral("1.6(月)"));
-  EXPECT_EQ(W("Label2_0")->pos(), QPoint(749 - 360, 20 + 11));
-  EXPECT_EQ(W("Label2_6")->pos(), QPoint(749 - 360, 20 + 77));
+  // The rows a row's label high apart, the widest ending at the panel's right edge.
+  const int h = view->TableRowHeight();
+  int right = 0;
+  for (int i = 0; i < 6; ++i) {
+    const QRect row = W(("Label2_" + std::to_string(i)).c_str())->geometry();
+    EXPECT_EQ(row.top(), 20 + h * (i + 1)) << i;
+    EXPECT_LE(row.height(), h) << i;
+    right = std::max(right, row.right());
+  }
+  EXPECT_EQ(right, 748);
   for (const char* name : {"Line0_1", "Line0_3", "Line1_1", "Line2_1", "Label1_3", "Label2_0", "Label2_6"})
     EXPECT_TRUE(Shown(name)) << name;
   ReferenceKey(s, view->state());
@@ -341,12 +351,15 @@ TEST_F(CursorMarksViewTest, SpaceOffLeavesOneRowTicks) {
 
 TEST_F(CursorMarksViewTest, TableFollowsTheKeys) {
   ReferenceKey(s, view->state());
-  TableKey(s, view->state(), true, false, price.height());  // to the lowest row, 16
   Update();
-  EXPECT_EQ(W("Label2_0")->pos(), QPoint(749 - 360, 20 + 11 * 16));
+  const int h = view->TableRowHeight(), lowest = TableLowestRow(price.height(), h);
+  const int left = W("Label2_0")->x();
+  TableKey(s, view->state(), true, false, price.height());  // to the lowest row
+  Update();
+  EXPECT_EQ(W("Label2_0")->pos(), QPoint(left, 20 + h * lowest));
   TableKey(s, view->state(), true, false, price.height());
   Update();
-  EXPECT_EQ(W("Label2_0")->pos(), QPoint(0, 20 + 11 * 16));
+  EXPECT_EQ(W("Label2_0")->pos(), QPoint(0, 20 + h * lowest));
   TableKey(s, view->state(), true, false, price.height());
   Update();
   for (int i = 0; i < 7; ++i) EXPECT_FALSE(Shown(("Label2_" + std::to_string(i)).c_str())) << i;
@@ -354,6 +367,28 @@ TEST_F(CursorMarksViewTest, TableFollowsTheKeys) {
   view->Update(s, t, price, QRect(), trade, false);
   EXPECT_FALSE(Shown("Line1_0"));
   EXPECT_FALSE(Shown("Line1_1"));
+}
+
+// A date label the comparison table would stand over moves the least way clear of the
+// table's rows, inside the panel; one the table leaves alone stays beside its bar.
+TEST_F(CursorMarksViewTest, DateLabelsKeepClearOfTheTable) {
+  ReferenceKey(s, view->state());
+  Update();
+  const std::vector<QRect> rows = view->TableRows();
+  ASSERT_EQ(rows.size(), 6u);
+  QRect table;
+  for (const QRect& r : rows) table |= r;
+  auto* label = area.findChild<QLabel*>(QStringLiteral("Label1_0"));
+  for (const int y : {table.top() - 3, table.top() + 20, table.bottom() - 4, table.bottom() + 30}) {
+    const QPoint home(table.left() + 10, y);
+    label->move(home);
+    SeparateLabels({{label, home}}, price, &area, rows);
+    const QRect at = label->geometry();
+    SCOPED_TRACE(y);
+    EXPECT_FALSE(at.intersects(table));
+    EXPECT_TRUE(price.contains(at));
+    if (!QRect(home, at.size()).intersects(table)) EXPECT_EQ(at.topLeft(), home);
+  }
 }
 
 }  // namespace

@@ -124,19 +124,28 @@ ComparisonTable ComparisonRows(const ChartState& s, const PanelTables& t, const 
   for (const std::string& l : labels) head += right(l, column);
   out.rows[0] = s.profitColumn ? head + (sell ? "(売玉の損益)"_sj : "(買玉の損益)"_sj) : head;
 
+  // The money column (the multiplier over the profits) is as wide as the widest figure it
+  // holds and a blank, so that no profit runs into the difference before it.
+  std::array<std::string, 4> moneyText;
+  const std::string multiplierText = LeftTrim(ScreenLong("#,###,###", multiplier));
+  std::size_t money = multiplierText.size();
+  for (std::size_t r = 0; r < 4; ++r) {
+    const double amount = (static_cast<double>(later[3]) - base[r]) * multiplier * (sell ? -1 : 1);
+    // A loss of millions loses its commas, not its sign.
+    moneyText[r] = LeftTrim(ScreenDouble("#,###,##0", amount));
+    money = std::max(money, moneyText[r].size());
+  }
+  ++money;
+
   out.rows[1] = std::string(lead, ' ');
   for (const std::string& p : laterText) out.rows[1] += right(p, column);
-  if (s.profitColumn) out.rows[1] += ScreenLong("#,###,###", multiplier) + "倍"_sj;
+  if (s.profitColumn) out.rows[1] += right(multiplierText, money) + "倍"_sj;
 
   for (std::size_t r = 0; r < 4; ++r) {
     std::string& row = out.rows[r + 2];
     row = labels[r] + right(LeftTrim(ScreenSingle(price, base[r])), baseWidth);
     for (const std::string& d : diffText[r]) row += right(d, column);
-    if (s.profitColumn) {
-      const double amount = (static_cast<double>(later[3]) - base[r]) * multiplier * (sell ? -1 : 1);
-      // The column keeps its width: a loss of millions loses its commas, not its sign.
-      row += ScreenDouble("#,###,##0", amount) + "円"_sj;
-    }
+    if (s.profitColumn) row += right(moneyText[r], money) + "円"_sj;
   }
   out.rows[6] = CandleTypeText(s, t);
 
@@ -147,14 +156,13 @@ ComparisonTable ComparisonRows(const ChartState& s, const PanelTables& t, const 
   return out;
 }
 
-int TableLowestRow(int panelHeight) { return std::max(1, panelHeight / (CellHeight - 3) - 9); }
+int TableLowestRow(int panelHeight, int rowHeight) { return std::max(1, panelHeight / std::max(1, rowHeight) - 9); }
 
-TablePlace PlaceTable(CursorMarksState& m, int panelWidth, int panelHeight) {
-  m.firstRow = std::clamp(m.firstRow, 1, TableLowestRow(panelHeight));
+TablePlace PlaceTable(CursorMarksState& m, int panelWidth, int panelHeight, int tableWidth) {
+  m.firstRow = std::clamp(m.firstRow, 1, TableLowestRow(panelHeight, m.rowHeight));
   TablePlace p;
-  for (int i = 0; i < 7; ++i) p.top[static_cast<std::size_t>(i)] = (CellHeight - 3) * (m.firstRow + i);
-  const int longest = std::max(ByteLen(m.table.rows[0]), ByteLen(m.table.rows[6]));
-  p.left = m.side == TableSide::LeftEdge ? 0 : panelWidth - 6 * longest;
+  for (int i = 0; i < 7; ++i) p.top[static_cast<std::size_t>(i)] = m.rowHeight * (m.firstRow + i);
+  p.left = m.side == TableSide::LeftEdge ? 0 : panelWidth - tableWidth;
   p.shown = m.side != TableSide::Hidden;
   return p;
 }
@@ -181,7 +189,7 @@ bool MarksKey(const ChartState& s, CursorMarksState& m) {
 
 TableChange TableKey(const ChartState& s, CursorMarksState& m, bool down, bool shift, int pricePanelHeight) {
   if (s.referenceDate == 0) return TableChange::None;
-  const int lowest = TableLowestRow(pricePanelHeight);
+  const int lowest = TableLowestRow(pricePanelHeight, m.rowHeight);
   m.firstRow = std::clamp(m.firstRow, 1, lowest);
   const int end = down ? lowest : 1;
   if (m.firstRow != end) {

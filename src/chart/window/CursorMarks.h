@@ -30,6 +30,9 @@ struct CursorMarksState {
   int markedLoads = -1;       // the chart's load count when the reference bar was found
   bool marksOn = true;        // cursor marks shown in full (Space)
   int firstRow = 1;           // the comparison table's first text row
+  // How far apart the table's rows stand: as high as a row's label is in its font, so that
+  // no row's back colour covers the foot of the row above. The view measures it.
+  int rowHeight = CellHeight;
   TableSide side = TableSide::PanelRight;
   ComparisonTable table;      // the rows last worked out, kept while Ctrl is held
 };
@@ -55,15 +58,17 @@ void Remark(const ChartState& s, CursorMarksState& m);
 // signal. Row 6 names the cursor bar's candle type while the candle indicator is shown.
 ComparisonTable ComparisonRows(const ChartState& s, const PanelTables& t, const CursorMarksState& m);
 
-// The lowest first row that keeps the table inside a price panel `panelHeight` high.
-int TableLowestRow(int panelHeight);
+// The lowest first row that keeps the table, its rows `rowHeight` apart, inside a price
+// panel `panelHeight` high.
+int TableLowestRow(int panelHeight, int rowHeight);
 struct TablePlace {
   int left = 0;                 // on the price panel
   std::array<int, 7> top{};
   bool shown = true;
 };
-// Where the rows go; limits the first row to the panel.
-TablePlace PlaceTable(CursorMarksState& m, int panelWidth, int panelHeight);
+// Where the rows go, `rowHeight` apart, the widest `tableWidth` pixels wide in its font;
+// limits the first row to the panel.
+TablePlace PlaceTable(CursorMarksState& m, int panelWidth, int panelHeight, int tableWidth);
 
 // ---- Keys ---------------------------------------------------------------------------------
 // Enter (or a click on the cursor bar): on the reference bar it clears the reference,

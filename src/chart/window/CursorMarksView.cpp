@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "screen/CellScreen.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -59,8 +60,9 @@ int LabelX(const QLabel* l, int x, int barWidth, int panelLeft, int panelRight) 
   return std::max(panelLeft, std::min(at, panelRight - l->width()));
 }
 
-void SeparateLabels(const std::vector<std::pair<QLabel*, QPoint>>& labels, const QRect& room, const QWidget* area) {
-  std::vector<QRect> placed;
+void SeparateLabels(const std::vector<std::pair<QLabel*, QPoint>>& labels, const QRect& room, const QWidget* area,
+                    const std::vector<QRect>& taken) {
+  std::vector<QRect> placed = taken;
   for (const auto& [label, home] : labels) {
     if (!label || label->isHidden()) continue;
     const QPoint offset = label->parentWidget()->mapTo(area, QPoint(0, 0));
@@ -232,12 +234,20 @@ void CursorMarksView::Update(const ChartState& s, const PanelTables& t, const QR
     return;
   }
   if (!ctrlHeld) m.table = ComparisonRows(s, t, m);
-  const TablePlace place = PlaceTable(m, width, height);
+  // The rows measured in their font: they stand as far apart as a row is high, and the
+  // table as far from the panel's right edge as its widest row is wide.
+  int tableWidth = 0;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    // On the chart's back colour, so that the bars behind do not run through the figures.
+    SetLabel(rows_[i], m.table.rows[i], m.table.colours[i], &s.palette.Back);
+    if (m.table.rows[i].empty()) continue;
+    tableWidth = std::max(tableWidth, rows_[i]->width());
+  }
+  m.rowHeight = TableRowHeight();
+  const TablePlace place = PlaceTable(m, width, height, tableWidth);
   const int x = left + std::max(0, place.left);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     QLabel* l = rows_[i];
-    // On the chart's back colour, so that the bars behind do not run through the figures.
-    SetLabel(l, m.table.rows[i], m.table.colours[i], &s.palette.Back);
     // Inside the price panel: a row that would reach into the panel below (a short panel)
     // is left out, and a row wider than the panel is cut at its right edge.
     l->resize(std::min(l->width(), left + width - x), l->height());
@@ -245,6 +255,19 @@ void CursorMarksView::Update(const ChartState& s, const PanelTables& t, const QR
     l->move(x, y);
     l->setVisible(place.shown && y + l->height() <= top + height);
   }
+}
+
+int CursorMarksView::TableRowHeight() const {
+  int high = 0;
+  for (const QLabel* l : rows_) high = std::max(high, l->sizeHint().height());
+  return std::max(high, QFontMetrics(rows_[0]->font()).height());
+}
+
+std::vector<QRect> CursorMarksView::TableRows() const {
+  std::vector<QRect> out;
+  for (const QLabel* l : rows_)
+    if (l->isVisibleTo(l->parentWidget()) && !l->text().isEmpty()) out.push_back(l->geometry());
+  return out;
 }
 
 MeasureLine::MeasureLine(QWidget* chartArea) : QWidget(chartArea) {

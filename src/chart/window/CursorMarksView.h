@@ -26,8 +26,10 @@ int LabelX(const QLabel* l, int x, int barWidth, int panelLeft, int panelRight);
 // Date labels in the order they keep their places (each with the place it was put at, in
 // its parent's coordinates): a label that would cover one before it moves up or down, the
 // least way that clears every one before it inside `room` (in `area`'s coordinates); it
-// stays where it was put only when no such place is left.
-void SeparateLabels(const std::vector<std::pair<QLabel*, QPoint>>& labels, const QRect& room, const QWidget* area);
+// stays where it was put only when no such place is left. `taken` (in `area`'s coordinates)
+// is kept clear as a label placed before is.
+void SeparateLabels(const std::vector<std::pair<QLabel*, QPoint>>& labels, const QRect& room, const QWidget* area,
+                    const std::vector<QRect>& taken = {});
 
 // A vertical mark one pixel wide, solid or dotted.
 class MarkLine : public QWidget {
@@ -80,6 +82,10 @@ class CursorMarksView {
               const QRect& tradePanel, bool ctrlHeld);
   QLabel* CursorDate() const { return cursorDate_; }
   QLabel* ReferenceDate() const { return referenceDate_; }
+  // The comparison rows shown, on the chart area: the date labels keep clear of them.
+  std::vector<QRect> TableRows() const;
+  // How high a comparison row's label is in its font.
+  int TableRowHeight() const;
 
  private:
   void HideAll();

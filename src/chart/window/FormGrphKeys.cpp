@@ -323,12 +323,13 @@ void FormGrph::MarksUpdate(ChartState& s) {
   const auto rect = [this](int i) { return grph_[static_cast<std::size_t>(i)]->isVisible() ? grph_[static_cast<std::size_t>(i)]->geometry() : QRect(); };
   marks_->Update(s, tables_, rect(1), rect(2), rect(3), (KeyShiftState() & 2) != 0);
   // The dates of the cursor, the reference bar, the highest high and the lowest low each
-  // beside its bar; where two would cover each other the later moves clear of the earlier.
+  // beside its bar; where two would cover each other the later moves clear of the earlier,
+  // and each keeps clear of the comparison table over the panel.
   if (grph_[1]->isVisible()) {
     QLabel* cursor = marks_->CursorDate();
     QLabel* reference = marks_->ReferenceDate();
     SeparateLabels({{cursor, cursor->pos()}, {reference, reference->pos()}, {label1_[1], labelHome_[1]}, {label1_[2], labelHome_[2]}},
-                   grph_[1]->geometry().intersected(grph0_->rect()), grph0_);
+                   grph_[1]->geometry().intersected(grph0_->rect()), grph0_, marks_->TableRows());
   }
   // The marks come up over the panel pictures; an open settings panel stays over them.
   for (QWidget* panel : {static_cast<QWidget*>(indexMenu_), static_cast<QWidget*>(testPanel_),
