@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QStaticText>
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -511,11 +512,13 @@ void Picture::resize(int width, int height) {
 void Picture::clear() {
   image_.fill(back_);
   currentX = currentY = 0;
+  if (onCover) onCover(image_.rect());
   changed(image_.rect());
 }
 
 void Picture::fillBox(int x1, int y1, int x2, int y2, const QColor& color) {
   QRect r = normalized(x1, y1, x2, y2);
+  if (onCover && color.alpha() == 255) onCover(r);
   // A small opaque box is written straight into the image: a chart fills a body per bar,
   // and the painter's set-up per box costs more than its pixels. A large one goes through
   // the painter, whose fill uses the widest stores the processor has.
@@ -733,6 +736,21 @@ std::string FigureAsDrawn(std::string_view cp932) {
     for (char& c : s)
       if (c == '-' || c == '+') c = ' ';
     return s;
+  }
+  if (figureFault == FigureFault::JoinFigures) {
+    // Blanks after a digit and before the next digit or sign go.
+    std::string joined;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == ' ' && !joined.empty() && std::isdigit(static_cast<unsigned char>(joined.back()))) {
+        const std::size_t next = s.find_first_not_of(' ', i);
+        if (next != std::string::npos && (std::isdigit(static_cast<unsigned char>(s[next])) || s[next] == '+' || s[next] == '-')) {
+          i = next - 1;
+          continue;
+        }
+      }
+      joined += s[i];
+    }
+    return joined;
   }
   const std::size_t last = s.find_last_not_of(' ');
   // A double-byte character's two bytes go together.

@@ -101,6 +101,9 @@ class Picture {
   // from its first byte drawn to the end of its last): tests read figures back as what
   // stands where.
   std::function<void(const QRect&, std::string_view)> onText;
+  // Called with every area filled whole with one colour (clear() and fillBox()): the texts
+  // that stood there are gone.
+  std::function<void(const QRect&)> onCover;
 
   // One painter held on the surface for a whole drawing pass, so that a chart of thousands
   // of segments does not set up a painter per segment, and one repaint request at its end.
@@ -202,8 +205,9 @@ class Picture {
 
 // A fault a test plants in every figure drawn on a picture (a text holding a digit), to
 // prove that what reads the figures back sees it: its last character, or its sign, drawn
-// as a blank. None in the program.
-enum class FigureFault { None, DropLast, DropSign };
+// as a blank, or the blanks between two figures of one text left out (the figures run
+// together). None in the program.
+enum class FigureFault { None, DropLast, DropSign, JoinFigures };
 void SetFigureFault(FigureFault fault);
 bool FigureFaultPlanted();
 // The text as the fault in force draws it.

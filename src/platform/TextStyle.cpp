@@ -28,16 +28,26 @@ class TextStyle : public QProxyStyle {
                     const QString& text, QPalette::ColorRole textRole) const override {
     const QString shown = FigureAsDrawn(text);
     QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, shown, textRole);
-    const QString body = shown.trimmed();
-    if (!widgetTextHook || body.isEmpty()) return;
+    if (!widgetTextHook) return;
+    // A mnemonic's marker is not drawn ("&&" draws one "&").
+    QString drawn = shown;
+    if (flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic)) {
+      drawn.clear();
+      for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == u'&' && i + 1 < shown.size()) ++i;
+        drawn += shown[i];
+      }
+    }
+    const QString body = drawn.trimmed();
+    if (body.isEmpty()) return;
     const auto* widget = dynamic_cast<const QWidget*>(painter->device());
     if (!widget) return;
     // The glyphs' box in the painter's font, placed as the alignment places the text.
     const QFontMetrics fm(painter->font());
     const QRect line = itemTextRect(fm, rect, flags, enabled, shown);
     qsizetype lead = 0;
-    while (lead < shown.size() && shown[lead].isSpace()) ++lead;
-    const QRect box(line.left() + fm.horizontalAdvance(shown.left(lead)), line.top(), fm.horizontalAdvance(body),
+    while (lead < drawn.size() && drawn[lead].isSpace()) ++lead;
+    const QRect box(line.left() + fm.horizontalAdvance(drawn.left(lead)), line.top(), fm.horizontalAdvance(body),
                     line.height());
     widgetTextHook(*widget, painter->transform().mapRect(box), body);
   }

@@ -5,18 +5,21 @@
 #include "Grid.h"
 #include "TextStyle.h"
 #include "screen/CellScreen.h"
+#include "windows/FormHelpers.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QValidator>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QWidget>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -46,6 +49,15 @@ void TextRecorder::Hook(Picture& picture, PictureWidget* widget) {
     rect.setLeft(drawn.left() + kNarrowPitch * static_cast<int>(lead));
     Record(window_ ? widget : nullptr, rect, drawn.topLeft(), std::string(text.substr(lead)));
   };
+  // A fill over a text (a cleared picture, a cell cleared by filling it) takes it away.
+  picture.onCover = [this, widget](const QRect& filled) {
+    const QWidget* source = window_ ? widget : nullptr;
+    std::erase_if(texts_, [&](const Recorded& t) {
+      const QRect over = t.text.rect.intersected(filled);
+      return t.source == source && !over.isEmpty() && over.width() >= t.text.rect.width() &&
+             2 * over.height() >= t.text.rect.height();
+    });
+  };
 }
 
 void TextRecorder::Record(const QWidget* source, const QRect& drawn, QPoint from, std::string text) {
@@ -62,12 +74,45 @@ void TextRecorder::Record(const QWidget* source, const QRect& drawn, QPoint from
 
 TextRecorder::~TextRecorder() {
   for (const Hooked& h : pictures_)
-    if (!h.onWidget || h.widget) h.picture->onText = nullptr;
+    if (!h.onWidget || h.widget) h.picture->onText = nullptr, h.picture->onCover = nullptr;
   if (onWindow_) SetWidgetTextHook(nullptr);
+}
+
+ShownText LineEditShown(const QLineEdit& box) {
+  // The line edit lays and draws its text itself, not through the style: its text as the
+  // figure fault in force would draw it, measured in its font, set in its text line as
+  // its alignment sets it; a text wider than the line runs out of it on the side away
+  // from the cursor.
+  const QString text = FigureAsDrawn(box.displayText());
+  const QFontMetrics fm(box.font());
+  const QRect room = LineEditTextRoom(&box);
+  const int width = fm.horizontalAdvance(text);
+  int x = room.left();
+  const Qt::Alignment align = QStyle::visualAlignment(box.layoutDirection(), box.alignment());
+  if (width > room.width()) x = box.cursorPosition() == 0 ? room.left() : room.right() + 1 - width;
+  else if (align.testFlag(Qt::AlignRight)) x = room.right() + 1 - width;
+  else if (align.testFlag(Qt::AlignHCenter)) x = room.left() + (room.width() - width) / 2;
+  ShownText t;
+  t.text = qStringToCp932(text);
+  t.rect = QRect(x, room.top() + (room.height() - fm.height() + 1) / 2, width, fm.height());
+  t.room = room;
+  t.expected = qStringToCp932(box.displayText());
+  return t;
 }
 
 std::vector<ShownText> TextRecorder::Texts(const QRect& room, const QString& namePrefix) const {
   std::vector<ShownText> out;
+  // The window's line edits as they stand now.
+  if (onWindow_ && window_)
+    for (const QLineEdit* box : window_->findChildren<QLineEdit*>()) {
+      if (!box->isVisibleTo(window_) || box->displayText().isEmpty()) continue;
+      if (!namePrefix.isEmpty() && !box->objectName().startsWith(namePrefix)) continue;
+      const QPoint at = box->mapTo(window_, QPoint(0, 0));
+      ShownText t = LineEditShown(*box);
+      t.room = t.room.intersected(VisibleRect(*box)).translated(at) & room;
+      t.rect.translate(at);
+      out.push_back(t);
+    }
   for (const Recorded& r : texts_) {
     QRect surface = room;
     QPoint at(0, 0);
@@ -239,31 +284,30 @@ int NumberLength(const QLineEdit& box) {
 
 std::vector<ShownText> NumberBoxes(const QWidget& window) {
   std::vector<ShownText> out;
-  for (const QLineEdit* box : window.findChildren<QLineEdit*>()) {
-    if (!box->isVisibleTo(&window) || box->isReadOnly()) continue;
-    const int length = NumberLength(*box);
+  for (const QLineEdit* shown : window.findChildren<QLineEdit*>()) {
+    if (!shown->isVisibleTo(&window) || shown->isReadOnly()) continue;
+    const int length = NumberLength(*shown);
     if (length == 0) continue;
-    // The widest digit of the box's font, as many times as the box takes.
+    // The widest digit of the box's font, as many times as the box takes, set in the box
+    // (the program is not told) and read back as the box shows it.
+    auto* box = const_cast<QLineEdit*>(shown);
     const QFontMetrics fm(box->font());
     QChar widest = u'0';
     for (QChar c = u'0'; c <= u'9'; c = QChar(c.unicode() + 1))
       if (fm.horizontalAdvance(c) > fm.horizontalAdvance(widest)) widest = c;
     const QString largest(length, widest);
-    // The room a line edit leaves its text: its frame and its text margins.
-    QStyleOptionFrame option;
-    option.initFrom(box);
-    option.rect = box->rect();
-    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
-    const QMargins margins = box->textMargins();
-    QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).marginsRemoved(margins);
-    room.adjust(2, 0, -2, 0);  // the line edit's own horizontal margin on each side
+    const QSignalBlocker quiet(box);
+    const QString before = box->text();
+    const int cursor = box->cursorPosition();
+    box->setText(largest);
+    ShownText t = LineEditShown(*box);
+    box->setText(before);
+    box->setCursorPosition(cursor);
     const QPoint at = box->mapTo(&window, QPoint(0, 0));
-    ShownText t;
-    t.text = qStringToCp932(largest);
-    t.expected = t.text;
+    t.expected = qStringToCp932(largest);
     t.fit = Fit::Whole;
-    t.rect = QRect(at + room.topLeft(), QSize(fm.horizontalAdvance(largest), std::min(fm.height(), room.height())));
-    t.room = room.translated(at);
+    t.rect.translate(at);
+    t.room.translate(at);
     out.push_back(t);
   }
   return out;
@@ -292,6 +336,28 @@ bool IsOverflowForm(const std::string& cp932) {
   return true;
 }
 
+bool FiguresRunTogether(const std::string& cp932) {
+  const std::string s = cp932ToUtf8(cp932);
+  const auto digit = [&](std::size_t i) { return i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); };
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    // A sign right after a digit begins the next figure.
+    // (A date's hyphens stand before two digits: "2024-06-10".)
+    if ((s[i] == '+' || s[i] == '-') && digit(i - 1) && digit(i + 1)) {
+      std::size_t run = 0;
+      while (digit(i + 1 + run)) ++run;
+      if (s[i] == '+' || run != 2) return true;
+    }
+    // A group of thousands after more than three digits: the digits before it belong to
+    // another figure ("+12281,228,000").
+    if (s[i] == ',' && digit(i + 1) && digit(i + 2) && digit(i + 3) && !digit(i + 4)) {
+      std::size_t run = 0;
+      while (run < i && digit(i - 1 - run)) ++run;
+      if (run > 3) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<std::string> SweepFailures(const std::string& where, const std::vector<ShownText>& texts,
                                        const std::vector<Figure>& figures) {
   std::vector<std::string> out;
@@ -302,6 +368,7 @@ std::vector<std::string> SweepFailures(const std::string& where, const std::vect
     return o.str();
   };
   for (const ShownText& t : texts) {
+    if (FiguresRunTogether(t.text)) out.push_back(name(t) + " runs two figures together");
     if (t.expected && t.text != *t.expected && (t.fit == Fit::Whole || !IsOverflowForm(t.text)))
       out.push_back(name(t) + " reads other than \"" + cp932ToUtf8(*t.expected) + "\"");
     if (!t.room.isNull() && !t.room.contains(t.rect)) {

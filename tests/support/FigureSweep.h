@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class QLineEdit;
 class QWidget;
 
 namespace zano::test {
@@ -48,7 +49,8 @@ struct Figure {
 // Collects what is drawn on a picture while it lives, as the picture's primitives report
 // it: each text whole (a narrow label's bytes as one text), its box as wide as its glyphs
 // are in the font drawn. On a window, it collects what every picture of the window and
-// every label or caption the style draws in it report, in the window's coordinates, each
+// every label or caption the style draws in it report, and every line edit as it stands
+// (LineEditShown), in the window's coordinates, each
 // with the part of its surface that shows as the most room it may have.
 class TextRecorder {
  public:
@@ -115,6 +117,12 @@ std::vector<ShownText> GridTexts(const QWidget& window);
 // widest digit as it takes, in its font) set in its text room, which must hold it whole.
 std::vector<ShownText> NumberBoxes(const QWidget& window);
 
+// A line edit's text as the box draws it (it lays and draws its text itself, not through
+// the style): in its font, set in its text line by its alignment, in the box's
+// coordinates, with the line as its room; the figure fault in force reaches it. The
+// window recorder reads every line edit of its window so.
+ShownText LineEditShown(const QLineEdit& box);
+
 // The two fonts a window is drawn in by the sweep: the application's default on a stock
 // Debian desktop (DejaVu Sans) and the cell font.
 struct SweepFont {
@@ -138,6 +146,10 @@ class AppFontScope {
 
 // The overflow form of a field: asterisks only, a unit or brackets around them allowed.
 bool IsOverflowForm(const std::string& cp932);
+
+// Two figures read as one: a sign right after a digit, or a group of thousands after more
+// than three digits.
+bool FiguresRunTogether(const std::string& cp932);
 
 // The rules, for the texts of one place and the figures it must show: one line per text
 // or figure that breaks one, naming `where`.

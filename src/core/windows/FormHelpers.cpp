@@ -153,17 +153,19 @@ void SelectAllOnLeave(QLineEdit* box) {
   if (box) box->installEventFilter(new SelectOnLeave(box));
 }
 
-void NumberBox(QLineEdit* box) {
-  if (!box) return;
-  box->setInputMethodHints(box->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
-  // The room the box leaves its text: inside its frame, less the line edit's own margin
-  // of two pixels on each side.
+QRect LineEditTextRoom(const QLineEdit* box) {
   QStyleOptionFrame option;
   option.initFrom(box);
   option.rect = box->rect();
   option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
   const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
-  const int room = contents.marginsRemoved(box->textMargins()).width() - 4;
+  return contents.marginsRemoved(box->textMargins()).adjusted(2, 0, -2, 0);
+}
+
+void NumberBox(QLineEdit* box) {
+  if (!box) return;
+  box->setInputMethodHints(box->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
+  const int room = LineEditTextRoom(box).width();
   // The largest value: the widest digit as many times as the box takes, measured whole
   // (a digit's advance is fractional).
   const auto needs = [&](const QFont& font) {

@@ -146,6 +146,11 @@ std::string ComboText(const QComboBox* box);
 // time it gets the focus).
 void SelectAllOnLeave(QLineEdit* box);
 
+// Where a line edit sets its text line, in the box's coordinates: inside its frame and its
+// text margins, less the line edit's own margin of two pixels on each side, as high as
+// its contents (the line itself stands centred in that height).
+QRect LineEditTextRoom(const QLineEdit* box);
+
 // A box that takes a number of at most its maxLength characters: the input method is
 // asked for digits, and a font whose digits are too wide for the box (a larger screen
 // font, the desktop's own) is set smaller until the largest value it takes shows whole.

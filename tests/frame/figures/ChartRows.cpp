@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
@@ -149,9 +150,12 @@ class ChartPlace : public ProgramFixture {
 
   // ---- The places -------------------------------------------------------------------------
 
-  // The dates beside the cursor, the reference bar (on the bar of the highest high, where
-  // its label meets the high's), the highest high and the lowest low, at every position
-  // of the scroll bar.
+  // Every text of the chart area (the pictures' texts, the date labels, the comparison
+  // table's rows) with the cursor and the reference on the bar of the highest high, where
+  // the reference's date meets the high's and the table stands over the dates of bars
+  // near the panel's top, at every position of the scroll bar: each whole on its surface,
+  // the date labels whole on the price panel, no two covering each other, none running two
+  // figures together, and every date label shown.
   static Shown DateLabels() {
     Shown out;
     ChildFrame frame;
@@ -161,23 +165,32 @@ class ChartPlace : public ProgramFixture {
     QWidget* area = Area(w);
     auto* bar = w->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
     QWidget* panel = w->Panel(1);
-    // The date labels as they are drawn, held to the price panel.
     TextRecorder rec(*area);
     s.cursor = s.extremes.shownHighBar;
     QTest::keyClick(area, Qt::Key_Return);
     ChildFrame::Settle();
     for (int offset = 0; offset >= bar->minimum(); offset -= 3) {
+      // What this offset draws: the pictures drawn afresh and the labels painted.
+      rec.Clear();
       bar->setValue(offset);
       ChildFrame::Settle();
-      // What this offset draws: a label the table covers whole is not drawn at all.
-      rec.Clear();
       area->grab();
-      const QRect room = panel->geometry().intersected(area->rect());
-      // Held to the panel, not to what of them the comparison table leaves: the table may
-      // stand over them.
-      std::vector<ShownText> texts = rec.Texts(area->rect(), QStringLiteral("Label1_"));
-      for (ShownText& t : texts) t.room = room;
-      out.push_back(FigureField{"offset " + std::to_string(offset), texts});
+      const QRect panelRoom = panel->geometry().intersected(area->rect());
+      FigureField field{"offset " + std::to_string(offset), {}, {}, {}};
+      for (ShownText& t : rec.Texts(area->rect())) {
+        // The scale's lines and the bars' marks are drawn under the texts; the texts are
+        // held to each other.
+        if (t.text.empty()) continue;
+        field.texts.push_back(t);
+      }
+      for (const QLabel* l : area->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^Label1_")))) {
+        if (!l->isVisibleTo(area) || l->text().isEmpty()) continue;
+        field.figures.push_back({l->text().toStdString(), Fit::Whole});
+        for (ShownText& t : field.texts)
+          if (t.expected && *t.expected == qStringToCp932(l->text()) && l->geometry().intersects(t.rect))
+            t.room &= panelRoom;
+      }
+      out.push_back(field);
     }
     delete w;
     return out;
@@ -556,14 +569,14 @@ class ChartPlace : public ProgramFixture {
 };
 
 // A row of one place: the chart's program made afresh, the place drawn in the font.
-FigureRow Row(const char* name, Shown (*place)(), bool drawn = true) {
+FigureRow Row(const char* name, Shown (*place)(), bool drawn = true, bool joins = false) {
   return {name,
           [place](const SweepFont& font) {
             ChartPlace program;
             const AppFontScope scope(font.family);
             return place();
           },
-          drawn};
+          drawn, joins};
 }
 
 // A place reads the window's texts and then deletes the window while its recorder still
@@ -589,7 +602,7 @@ TEST(ChartFigureRecorder, OutlivesTheWindowItRead) {
 
 std::vector<FigureRow> ChartFigureRows() {
   // The lists, the table and the pointer's readout are read as the lines they format.
-  return {Row("ChartDateLabels", ChartPlace::DateLabels),
+  return {Row("ChartAreaAtEveryScroll", ChartPlace::DateLabels, true, true),
           Row("ChartTitleAndScale", ChartPlace::TitleAndScale),
           Row("ChartLowerPanels", ChartPlace::LowerPanels),
           Row("ChartSignalSummary", ChartPlace::Summary),

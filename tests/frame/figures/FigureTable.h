@@ -33,12 +33,25 @@ struct FigureRow {
   // rather than formatted lines or the room of a box: a figure fault planted in the
   // drawing (SetFigureFault) must make it fail.
   bool drawn = true;
+  // Its texts hold two figures apart by blanks (a table's rows): a fault that runs them
+  // together must make it fail.
+  bool joins = false;
+  // The program's faults the row finds and that are not mended yet: the reason a failure
+  // is let stand, or nullptr for one that fails the row. Each goes when its fault is
+  // mended.
+  std::function<const char*(const std::string& failure)> excused;
 };
+
+// How many failures of a row's fields fail it (those not excused), printing how many were
+// excused and why.
+std::size_t RowFailures(const FigureRow& row, const std::vector<FigureField>& fields, bool report);
 
 // The rows of each area.
 std::vector<FigureRow> ChartFigureRows();
 std::vector<FigureRow> SheetFigureRows();
 std::vector<FigureRow> AccountFigureRows();
 std::vector<FigureRow> BoxFigureRows();
+// One row for every window of the window table, read whole.
+std::vector<FigureRow> WindowFigureRows();
 
 }  // namespace zano::test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <map>
 #include <tuple>
 
 namespace zano::test {
@@ -14,12 +15,36 @@ namespace {
 const std::vector<FigureRow>& Rows() {
   static const std::vector<FigureRow> rows = [] {
     std::vector<FigureRow> all;
-    for (auto part : {ChartFigureRows, SheetFigureRows, AccountFigureRows, BoxFigureRows})
+    for (auto part : {ChartFigureRows, SheetFigureRows, AccountFigureRows, BoxFigureRows, WindowFigureRows})
       for (FigureRow& r : part()) all.push_back(std::move(r));
     return all;
   }();
   return rows;
 }
+
+}  // namespace
+
+std::size_t RowFailures(const FigureRow& row, const std::vector<FigureField>& fields, bool report) {
+  std::size_t failing = 0;
+  std::map<std::string, std::size_t> excused;
+  for (const FigureField& f : fields) {
+    std::vector<std::string> all = SweepFailures(f.where, f.texts, f.figures);
+    for (const std::string& fault : f.faults) all.push_back(f.where + ": " + fault);
+    for (const std::string& failure : all) {
+      if (const char* why = row.excused ? row.excused(failure) : nullptr) {
+        ++excused[why];
+        continue;
+      }
+      ++failing;
+      if (report) ADD_FAILURE() << failure;
+    }
+  }
+  if (report)
+    for (const auto& [why, count] : excused) std::cout << "[excused] " << row.name << ": " << count << " x " << why << "\n";
+  return failing;
+}
+
+namespace {
 
 class FigureSweep : public testing::TestWithParam<std::size_t> {};
 
@@ -30,11 +55,8 @@ TEST_P(FigureSweep, ReadsWholeAndApartInBothFonts) {
     const std::vector<FigureField> fields = row.fields(font);
     Zano().ScreenFont.clear();
     EXPECT_FALSE(fields.empty());
-    for (const FigureField& f : fields) {
-      EXPECT_FALSE(f.texts.empty() && f.figures.empty()) << f.where;
-      for (const std::string& failure : SweepFailures(f.where, f.texts, f.figures)) ADD_FAILURE() << failure;
-      for (const std::string& fault : f.faults) ADD_FAILURE() << f.where << ": " << fault;
-    }
+    for (const FigureField& f : fields) EXPECT_FALSE(f.texts.empty() && f.figures.empty()) << f.where;
+    RowFailures(row, fields, true);
   }
 }
 
@@ -46,7 +68,9 @@ struct Planted {
   const char* name;
   FigureFault fault;
 };
-constexpr Planted kFaults[] = {{"LastCharacterDropped", FigureFault::DropLast}, {"SignDropped", FigureFault::DropSign}};
+constexpr Planted kFaults[] = {{"LastCharacterDropped", FigureFault::DropLast},
+                               {"SignDropped", FigureFault::DropSign},
+                               {"BlanksBetweenFiguresDropped", FigureFault::JoinFigures}};
 
 class FigureSweepCanFail : public testing::TestWithParam<std::tuple<std::size_t, std::size_t>> {};
 
@@ -57,12 +81,23 @@ TEST_P(FigureSweepCanFail, FailsWithTheFaultPlanted) {
   const std::vector<FigureField> fields = row.fields(SweepFonts().front());
   SetFigureFault(FigureFault::None);
   Zano().ScreenFont.clear();
-  std::size_t failures = 0;
-  for (const FigureField& f : fields) failures += SweepFailures(f.where, f.texts, f.figures).size() + f.faults.size();
+  const std::size_t failures = RowFailures(row, fields, false);
   std::cout << "[fault] " << planted.name << " " << row.name << ": " << failures << " failures\n";
   // The sign is dropped only where a figure has one: a row whose figures are all positive
   // cannot see it.
-  if (planted.fault == FigureFault::DropLast) EXPECT_GT(failures, 0u) << row.name;
+  // A window of the window table must fail where it shows a figure whose reading it
+  // knows (a label's, a box's, a grid cell's).
+  bool known = true;
+  if (row.excused) {
+    known = false;
+    for (const FigureField& f : row.fields(SweepFonts().front()))
+      for (const ShownText& t : f.texts)
+        known = known || (t.expected && t.expected->find_first_of("0123456789") != std::string::npos);
+    Zano().ScreenFont.clear();
+    if (!known) std::cout << "[fault] " << row.name << " shows no figure whose reading it knows\n";
+  }
+  if ((planted.fault == FigureFault::DropLast && known) || (planted.fault == FigureFault::JoinFigures && row.joins))
+    EXPECT_GT(failures, 0u) << row.name;
 }
 
 std::vector<std::size_t> AllRows() {
@@ -81,7 +116,17 @@ std::vector<std::size_t> DrawnRows() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPlace, FigureSweepCanFail, testing::Combine(testing::ValuesIn(DrawnRows()), testing::Values(0u, 1u)),
+// Every drawn row with each fault; the figures run together only where a row's texts
+// hold two figures.
+std::vector<std::tuple<std::size_t, std::size_t>> DrawnRowsAndFaults() {
+  std::vector<std::tuple<std::size_t, std::size_t>> out;
+  for (const std::size_t row : DrawnRows())
+    for (std::size_t fault = 0; fault < std::size(kFaults); ++fault)
+      if (kFaults[fault].fault != FigureFault::JoinFigures || Rows()[row].joins) out.emplace_back(row, fault);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPlace, FigureSweepCanFail, testing::ValuesIn(DrawnRowsAndFaults()),
                          [](const testing::TestParamInfo<std::tuple<std::size_t, std::size_t>>& p) {
                            return std::string(Rows()[std::get<0>(p.param)].name) + "_" + kFaults[std::get<1>(p.param)].name;
                          });

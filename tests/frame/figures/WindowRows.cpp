@@ -1,0 +1,226 @@
+// The window table's rows of the figure table: every window of the window table
+// (EveryWindowCases), opened as the user opens it in the frame of the first size, read
+// whole as it is drawn (every picture's texts, every label and caption, every line edit and
+// every grid cell) at every position of every scroll bar it shows, maximised and at the
+// size it comes back to. No row lists the places it reads: a window joins the sweep as it
+// joins the table. What a window shows that breaks the rules and is not mended yet is named
+// below with its reason, as the crawler names its faults let stand.
+#include "FigureTable.h"
+
+#include "../EveryWindowCases.h"
+#include "../FrameFixture.h"
+#include "ChildFrame.h"
+#include "main/MDIZano.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace zano::test {
+namespace {
+
+// The fixture's program folder with the real frame of the first size, its boxes answered
+// as the user answers them.
+class WindowPlace : public FrameFixture {
+ public:
+  WindowPlace() { SetUp(); }
+  ~WindowPlace() override { TearDown(); }
+  void TestBody() override {}
+
+  void SetUp() override {
+    FrameFixture::SetUp();
+    AddOptionProduct();
+    FirstSizeFrame(true);
+    store->write(Env().MenuDir + "MENU0000.DEF", "貴金属              \r\n"_sj);
+    store->write(Env().DataDir + "$$13\\CODE0000.DEF", "PP11\r\n");
+    previous = setMessageHandler([](const MessageRequest& r) { return r.buttons == MbYesNoCancel ? AnsNo : AnsOk; });
+    previousDialog = setDialogHandler([](QDialog&) { return QDialog::Accepted; });
+  }
+  void TearDown() override {
+    frame.reset();
+    ChildFrame::Settle();
+    setDialogHandler(previousDialog);
+    setMessageHandler(previous);
+    ResetForms();
+    Zano().ScreenFont.clear();
+    FrameFixture::TearDown();
+  }
+
+  using FrameFixture::store;
+  std::unique_ptr<MDIZano> frame;
+  MessageHandler previous;
+  DialogHandler previousDialog;
+};
+
+// The positions a scroll bar is read at: from its start to its end, a dozen steps at most.
+std::vector<int> Positions(const QScrollBar& bar) {
+  std::vector<int> out;
+  const int span = bar.maximum() - bar.minimum();
+  const int step = std::max(1, (span + 11) / 12);
+  for (int v = bar.minimum(); v < bar.maximum(); v += step) out.push_back(v);
+  out.push_back(bar.maximum());
+  return out;
+}
+
+// Everything the window shows now, as drawn. Across, a text is held by its glyphs'
+// advance; up and down by the band its glyphs fill, its line less a fifth above and below
+// (the line of a font holds leading and a descent that most glyphs leave empty: the
+// windows' rows are laid out for the cell font, whose line is a pixel or two shorter than
+// the desktop's).
+std::vector<ShownText> Shown(QWidget& window, TextRecorder& rec) {
+  window.grab();  // every label and caption painted as it stands
+  std::vector<ShownText> out;
+  for (ShownText& t : rec.Texts(window.rect()))
+    if (!t.text.empty()) out.push_back(t);
+  for (ShownText& t : GridTexts(window)) out.push_back(t);
+  for (ShownText& t : out) t.rect.adjust(0, t.rect.height() / 5, 0, -(t.rect.height() / 5));
+  return out;
+}
+
+// The window read at every position of every scroll bar it shows, one bar at a time.
+void ReadEveryScroll(QWidget& window, TextRecorder& rec, const std::string& where, std::vector<FigureField>& out) {
+  out.push_back(FigureField{where, Shown(window, rec), {}, {}});
+  for (QScrollBar* bar : window.findChildren<QScrollBar*>()) {
+    if (!bar->isVisibleTo(&window) || bar->maximum() <= bar->minimum()) continue;
+    const int start = bar->value();
+    for (const int v : Positions(*bar)) {
+      if (v == start) continue;
+      bar->setValue(v);
+      ChildFrame::Settle();
+      out.push_back(FigureField{where + ", " + bar->objectName().toStdString() + " at " + std::to_string(v),
+                                Shown(window, rec), {}, {}});
+    }
+    bar->setValue(start);
+    ChildFrame::Settle();
+  }
+}
+
+// The faults the rows find and that are not mended yet, by window and kind: "cut" a text
+// not inside its room, "covers" two texts covering each other. A figure that reads other
+// than it is, or two figures run together, is never let stand.
+struct OpenFigureFault {
+  const char* window;
+  const char* kind;
+  const char* why;
+};
+constexpr const char* kCellRows =
+    "the cell screen writes a row's template and then its figures into the template's blanks: in the desktop's "
+    "font neither keeps to the cells, so the two texts meet and a row runs past its box";
+constexpr const char* kScrolledLines =
+    "a line of a list picture scrolled sideways, or of a page scrolled up, stands cut by the edge of its view; "
+    "the view does not keep whole lines";
+constexpr const char* kCaptions =
+    "captions laid out for the cell font: in the desktop's font a caption is wider than its box, and a group's "
+    "caption reaches over the buttons under it";
+constexpr OpenFigureFault kOpenFigureFaults[] = {
+    {"FormMenu", "covers", kCellRows},
+    {"FormList", "covers", kCellRows},
+    {"FormList", "cut", kCellRows},
+    {"FormListLine", "covers", kCellRows},
+    {"FormListLine", "cut", kCellRows},
+    {"FormRegs", "covers", kCellRows},
+    {"FormRegs", "cut", kCellRows},
+    {"FormCont", "covers", kCellRows},
+    {"FormCont", "cut", kCellRows},
+    {"FormContLine", "covers", kCellRows},
+    {"FormContLine", "cut", kCellRows},
+    {"FormTermHttp", "covers", kCellRows},
+    {"FormGrph", "covers",
+     "the legend's cells are CellWidth (7 px) apart and the desktop font's digits 8 px wide: neighbouring cells' glyphs "
+     "meet by a pixel"},
+    {"FormBook", "cut", kScrolledLines},
+    {"FormHist", "cut", kScrolledLines},
+    {"FormGood", "cut", kScrolledLines},
+    {"FormGood", "covers",
+     "the totals row is drawn whole and then each total again in its column: the two texts stand one over the other"},
+    {"FormGoodList", "cut",
+     "the analysis table's figures stand in boxes narrower than their glyphs in the desktop's font, and its lines "
+     "scroll cut by the view"},
+    {"FormGoodList", "covers", "the analysis table's figures reach over the buttons and the date under them"},
+    {"FormHttpPage", "cut", kScrolledLines},
+    {"FormHttpPage", "covers", kCaptions},
+    {"FormHttpData", "cut", kScrolledLines},
+    {"FormHttpData", "covers", kCaptions},
+    {"FormHttpCorp", "cut", kScrolledLines},
+    {"FormHttpCorp", "covers", kCaptions},
+    {"FormHttpGrph", "cut", kScrolledLines},
+    {"FormRate", "cut", kCaptions},
+    {"FormRate", "covers", "the master editor's rows of captions stand closer than the desktop font's line"},
+    {"FormSort", "cut", "\"～\" is a pixel wider in the desktop's font than the label that holds it"},
+};
+
+const char* Excused(const std::string& failure) {
+  const std::string window = failure.substr(0, failure.find(','));
+  const std::string kind = failure.find(" not inside its room") != std::string::npos ? "cut"
+                           : failure.find(" cover each other") != std::string::npos  ? "covers"
+                                                                                     : "";
+  for (const OpenFigureFault& f : kOpenFigureFaults)
+    if (window == f.window && kind == f.kind) return f.why;
+  return nullptr;
+}
+
+FigureRow Row(const std::string& name) {
+  static std::map<std::string, std::string> names;
+  const char* rowName = names.emplace(name, "Window" + name).first->second.c_str();
+  return {rowName, [name](const SweepFont& font) {
+            std::vector<FigureField> out;
+            WindowPlace program;
+            const AppFontScope scope(font.family);
+            Zano().ScreenFont = font.screenFont;
+            program.frame = std::make_unique<MDIZano>();
+            program.frame->show();
+            ChildFrame::Settle();
+            std::vector<WindowCase> table = EveryWindowCases(Env().DataDir + "$$13\\", program.store->root());
+            const auto it = std::find_if(table.begin(), table.end(), [&](const WindowCase& w) { return w.name == name; });
+            if (it == table.end()) {
+              ADD_FAILURE() << name << " is no longer in the window table";
+              return out;
+            }
+            if (!program.frame->ProductMenu()) program.frame->Item(QStringLiteral("MenuLineMenu_0"))->trigger();
+            ChildFrame::Settle();
+            it->open();
+            for (int i = 0; i < 20; ++i) ChildFrame::Settle();
+            ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
+            QMdiSubWindow* active = program.frame->mdiArea()->activeSubWindow();
+            QPointer<QWidget> form = active ? active->widget() : nullptr;
+            if (!form) {
+              ADD_FAILURE() << name << " did not open";
+              return out;
+            }
+            TextRecorder rec(*form);
+            // Drawn afresh maximised, then at the size it comes back to.
+            for (const bool maximised : {true, false}) {
+              QMdiSubWindow* sub = ChildFrame::SubOf(form);
+              if (!form || !sub) break;
+              if (maximised) sub->showMaximized();
+              else sub->showNormal();
+              ChildFrame::Settle();
+              ReadEveryScroll(*form, rec, name + (maximised ? ", maximised" : ", restored"), out);
+            }
+            for (QMdiSubWindow* other : program.frame->mdiArea()->subWindowList())
+              if (other->widget() != program.frame->ProductMenu()) other->close();
+            ChildFrame::Settle();
+            program.frame.reset();
+            ChildFrame::Settle();
+            return out;
+          },
+          true, false, Excused};
+}
+
+}  // namespace
+
+std::vector<FigureRow> WindowFigureRows() {
+  std::vector<FigureRow> rows;
+  for (const WindowCase& w : EveryWindowCases({}, {})) rows.push_back(Row(w.name));
+  return rows;
+}
+
+}  // namespace zano::test
