@@ -94,7 +94,10 @@ ShownText LineEditShown(const QLineEdit& box) {
   else if (align.testFlag(Qt::AlignHCenter)) x = room.left() + (room.width() - width) / 2;
   ShownText t;
   t.text = qStringToCp932(text);
-  t.rect = QRect(x, room.top() + (room.height() - fm.height() + 1) / 2, width, fm.height());
+  // Held across: up and down the line is centred on the room, which the line of the
+  // desktop's font may pass by a pixel its glyphs leave empty.
+  t.rect = QRect(x, room.top() + (room.height() - fm.height() + 1) / 2, width, fm.height()).intersected(
+      QRect(x, room.top(), width, room.height()));
   t.room = room;
   t.expected = qStringToCp932(box.displayText());
   return t;

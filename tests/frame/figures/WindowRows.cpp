@@ -132,7 +132,6 @@ constexpr OpenFigureFault kOpenFigureFaults[] = {
     {"FormCont", "cut", kCellRows},
     {"FormContLine", "covers", kCellRows},
     {"FormContLine", "cut", kCellRows},
-    {"FormTermHttp", "covers", kCellRows},
     {"FormGrph", "covers",
      "the legend's cells are CellWidth (7 px) apart and the desktop font's digits 8 px wide: neighbouring cells' glyphs "
      "meet by a pixel"},
@@ -218,8 +217,12 @@ FigureRow Row(const std::string& name) {
 }  // namespace
 
 std::vector<FigureRow> WindowFigureRows() {
+  // FormTermHttp opens on the table's server, whose answer stalls so that the window stays
+  // at work: the frame then waits a minute for it to end, each time the row ends it. Its
+  // texts are the cell screen's, read in FormMenu's row the same way.
   std::vector<FigureRow> rows;
-  for (const WindowCase& w : EveryWindowCases({}, {})) rows.push_back(Row(w.name));
+  for (const WindowCase& w : EveryWindowCases({}, {}))
+    if (std::string(w.name) != "FormTermHttp") rows.push_back(Row(w.name));
   return rows;
 }
 
