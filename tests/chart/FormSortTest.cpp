@@ -9,6 +9,7 @@
 #include "Grid.h"
 #include "Seams.h"
 #include "scan/ScanRange.h"
+#include "scan/ScanRun.h"
 #include "scan/SortPanel.h"
 #include "screen/KeyCodes.h"
 #include "screen/WindowList.h"
@@ -34,6 +35,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -46,6 +50,8 @@ namespace {
 
 namespace fs = std::filesystem;
 const KeyCodeRec& K = KeyCodes;
+// Products of the scan stopped at every step of its loads: two rounds of the 8 workers.
+constexpr int kStepScanPlaces = 16;
 
 class FormSortTest : public ChartFixture {
  protected:
@@ -449,36 +455,61 @@ TEST_F(FormSortTest, ForcedDisplayLeavesNoProductOut) {
 // after it as an impatient user does: the table holds whole products from the top of the
 // list, then at most the rows the product the stop came in had read (its newest days), and
 // nothing after it; 閉じる stays the window's, and the next scan is whole.
-TEST_F(FormSortTest, AStoppedScanIsAPrefixAndTheNextIsWhole) {
-  constexpr int kPlaces = 80;
-  std::string codes;
-  for (int i = 0; i < kPlaces / 2; ++i) codes += "PP11SI10";
-  // The table's products in order, each with its rows (every cell).
-  using Product = std::vector<std::vector<std::string>>;
-  const auto products = [](const ScanTable& t) {
-    std::vector<Product> out;
-    for (int r = 2; r < t.Rows(); ++r) {
-      if (out.empty() || out.back().front()[0] != t.Cell(r, 0)) out.emplace_back();
-      std::vector<std::string>& row = out.back().emplace_back();
-      for (int c = 0; c < t.Cols(); ++c) row.push_back(t.Cell(r, c));
-    }
-    return out;
-  };
-  const auto dates = [](const Product& p) {
+// The table's products in order, each with its rows (every cell).
+using ScanProduct = std::vector<std::vector<std::string>>;
+std::vector<ScanProduct> ProductsOf(const ScanTable& t) {
+  std::vector<ScanProduct> out;
+  for (int r = 2; r < t.Rows(); ++r) {
+    if (out.empty() || out.back().front()[0] != t.Cell(r, 0)) out.emplace_back();
+    std::vector<std::string>& row = out.back().emplace_back();
+    for (int c = 0; c < t.Cols(); ++c) row.push_back(t.Cell(r, c));
+  }
+  return out;
+}
+
+// A stopped scan lists whole products from the top of the list, then at most the newest
+// rows of the next product, and nothing after.
+void ExpectPrefix(const std::vector<ScanProduct>& got, const std::vector<ScanProduct>& all) {
+  const auto dates = [](const ScanProduct& p) {
     std::vector<std::string> out;
     for (const auto& row : p) out.push_back(row[1]);
     return out;
   };
-  ChildFrame frame;
-  QPointer<QWidget> form = ChartCreators().Sort(Args(kGold, codes));
-  auto* w = dynamic_cast<FormSort*>(form.data());
-  ASSERT_TRUE(w);
+  ASSERT_LE(got.size(), all.size());
+  for (std::size_t i = 0; i + 1 < got.size(); ++i) EXPECT_EQ(got[i], all[i]) << "product " << i;
+  if (got.empty()) return;
+  const std::vector<std::string> last = dates(got.back()), whole = dates(all[got.size() - 1]);
+  ASSERT_LE(last.size(), whole.size());
+  EXPECT_TRUE(std::equal(last.begin(), last.end(), whole.begin())) << "product " << got.size() - 1;
+}
+
+// The scan of `places` products on 8 workers, opened through the scan's opener, with a
+// first run left alone.
+FormSort* EightWorkerScan(int places, std::vector<ScanProduct>& all) {
+  std::string codes;
+  for (int i = 0; i < places / 2; ++i) codes += "PP11SI10";
+  SortOpenArgs a;
+  a.Level = 5;
+  a.Codes = codes;
+  a.Rec = kGold;
+  a.Date = kChartDate;
+  a.Tuki = 6;
+  a.Choice = -1;
+  auto* w = dynamic_cast<FormSort*>(ChartCreators().Sort(a));
+  if (!w) return nullptr;
   w->state().SortThreads = 8;
-  auto* close = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_1"));
-  ASSERT_TRUE(ChildFrame::RunUntil([&] { return !w->LoadPanelVisible() && w->table().Rows() > 2; }, 60000));
+  if (!ChildFrame::RunUntil([&] { return !w->LoadPanelVisible() && w->table().Rows() > 2; }, 60000)) return nullptr;
   ChildFrame::Settle();
-  const std::vector<Product> all = products(w->table());
-  ASSERT_EQ(all.size(), static_cast<std::size_t>(kPlaces));
+  all = ProductsOf(w->table());
+  return static_cast<int>(all.size()) == places ? w : nullptr;
+}
+
+TEST_F(FormSortTest, AStoppedScanIsAPrefixAndTheNextIsWhole) {
+  ChildFrame frame;
+  std::vector<ScanProduct> all;
+  QPointer<FormSort> w = EightWorkerScan(80, all);
+  ASSERT_TRUE(w);
+  auto* close = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_1"));
 
   int stopped = 0;
   for (int at = 1;; ++at) {
@@ -497,29 +528,98 @@ TEST_F(FormSortTest, AStoppedScanIsAPrefixAndTheNextIsWhole) {
     w->SortKey(K.F7, 0);
     ChildFrame::Settle();
     timer.stop();
-    ASSERT_TRUE(form);
+    ASSERT_TRUE(w);
     EXPECT_TRUE(close->isEnabled());
-    const std::vector<Product> got = products(w->table());
+    const std::vector<ScanProduct> got = ProductsOf(w->table());
     if (!pressed) {
       EXPECT_EQ(got, all);
       break;
     }
     ++stopped;
-    ASSERT_LE(got.size(), all.size());
-    for (std::size_t i = 0; i + 1 < got.size(); ++i) EXPECT_EQ(got[i], all[i]) << "product " << i;
-    if (!got.empty()) {
-      const std::vector<std::string> last = dates(got.back()), whole = dates(all[got.size() - 1]);
-      ASSERT_LE(last.size(), whole.size());
-      EXPECT_TRUE(std::equal(last.begin(), last.end(), whole.begin())) << "product " << got.size() - 1;
-    }
+    ExpectPrefix(got, all);
 
     // The next scan, left alone, lists every product whole.
     w->SortKey(K.F7, 0);
     ChildFrame::Settle();
-    EXPECT_EQ(products(w->table()), all);
+    EXPECT_EQ(ProductsOf(w->table()), all);
     if (HasFailure()) break;
   }
   EXPECT_GE(stopped, 2);
+}
+
+// The same at every step of the loads rather than every turn of the window's events: the
+// load that reaches the Nth step of the run (counted over all the workers) waits there
+// until 閉じる and the window's close box have been pressed, for every N until a scan ends
+// before it.
+TEST_F(FormSortTest, AStoppedScanIsAPrefixAtEveryStepOfItsLoads) {
+  // The window's fewest bars, so that each load is a walk of a few weeks and every step
+  // of a run can be met in turn.
+  const int maxList = Env().MaxList;
+  Env().MaxList = 0;
+  ChildFrame frame;
+  std::vector<ScanProduct> all;
+  QPointer<FormSort> w = EightWorkerScan(kStepScanPlaces, all);
+  ASSERT_TRUE(w);
+  auto* close = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_1"));
+
+  std::mutex m;
+  std::condition_variable pressedNow;
+  std::atomic<long> steps{0};
+  long at = 0;
+  bool reached = false, pressed = false, waitedOut = false;
+  const ScanLoadStep before = setScanLoadStep([&] {
+    if (steps.fetch_add(1) + 1 != at) return;
+    std::unique_lock lock(m);
+    reached = true;
+    // A safety net for a run that no longer yields to the window: never a judgement.
+    if (!pressedNow.wait_for(lock, std::chrono::seconds(60), [&] { return pressed; })) waitedOut = true;
+  });
+  long stopped = 0;
+  for (at = 1;; ++at) {
+    SCOPED_TRACE("閉じる at load step " + std::to_string(at));
+    steps = 0;
+    {
+      std::lock_guard lock(m);
+      reached = pressed = false;
+    }
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      {
+        std::lock_guard lock(m);
+        if (!reached || pressed) return;
+      }
+      close->click();
+      ChildFrame::SubOf(w)->close();
+      {
+        std::lock_guard lock(m);
+        pressed = true;
+      }
+      pressedNow.notify_all();
+    });
+    timer.start();
+    w->SortKey(K.F7, 0);
+    ChildFrame::Settle();
+    timer.stop();
+    ASSERT_TRUE(w);
+    ASSERT_FALSE(waitedOut);
+    EXPECT_TRUE(close->isEnabled());
+    const std::vector<ScanProduct> got = ProductsOf(w->table());
+    if (!reached) {
+      EXPECT_EQ(got, all);
+      break;
+    }
+    ++stopped;
+    ExpectPrefix(got, all);
+    w->SortKey(K.F7, 0);
+    ChildFrame::Settle();
+    EXPECT_EQ(ProductsOf(w->table()), all);
+    if (HasFailure()) break;
+  }
+  setScanLoadStep(before);
+  Env().MaxList = maxList;
+  RecordProperty("steps", static_cast<int>(stopped));
+  EXPECT_GE(stopped, kStepScanPlaces);
 }
 
 TEST_F(FormSortTest, TwoScansKeepTheirOwnProductsAndPeriods) {

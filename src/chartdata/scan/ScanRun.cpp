@@ -29,6 +29,11 @@ using namespace literals;
 
 namespace {
 
+ScanLoadStep& LoadStep() {
+  static ScanLoadStep step;
+  return step;
+}
+
 // A product the walk stops on: not an option series, with months trading at the date.
 bool Scannable(int record, std::int32_t date) {
   if (record < 1) return false;
@@ -77,6 +82,7 @@ class WorkerView : public LoadView {
   std::string SpeedCaption() const override { return zano::SpeedCaption(share_.speed.load(std::memory_order_relaxed)); }
   void SetLoadPanelVisible(bool) override {}
   bool LoadPanelVisible() const override {
+    if (LoadStep()) LoadStep()();
     if (share_.stopLoads.load(std::memory_order_relaxed)) {
       job_.cut = true;
       return false;
@@ -114,6 +120,7 @@ class RunView : public LoadView {
   std::string SpeedCaption() const override { return w_.SpeedCaption(); }
   void SetLoadPanelVisible(bool) override {}
   bool LoadPanelVisible() const override {
+    if (job_ != nullptr && LoadStep()) LoadStep()();
     if (job_ != nullptr && job_->shows && job_->stop) return false;
     if (w_.LoadPanelVisible()) return true;
     if (job_ == nullptr) return false;
@@ -187,6 +194,11 @@ void ShowLoading(LoadView& view, int speed, const std::string& name) {
 }
 
 }  // namespace
+
+ScanLoadStep setScanLoadStep(ScanLoadStep step) {
+  std::swap(step, LoadStep());
+  return step;
+}
 
 void ReadLinePattern(SortState& s) {
   LineRec working;

@@ -57,4 +57,11 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
 // a walk over a list that names a code twice goes on past it and ends.
 int SortNextProduct(const std::string& codes, int record, std::int32_t date, int* position = nullptr);
 
+// For tests: called on a load's own thread at each step of its walk (each day it passes),
+// just before the load asks whether the user stopped it, so that a test can stop a run
+// at any step of any of its loads. Empty (nothing called) unless a test sets it; set it
+// only while no run is going. Returns the one it replaces.
+using ScanLoadStep = std::function<void()>;
+ScanLoadStep setScanLoadStep(ScanLoadStep step);
+
 }  // namespace zano
