@@ -7,10 +7,13 @@
 #include "ReadFile.h"
 #include "RecordFile.h"
 #include "SysFile.h"
+#include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "startup/SaveLeftovers.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 #include "text/NumberFormat.h"
+#include "text/SaveList.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -172,17 +175,25 @@ bool SelectionWrite(int n, const std::string& name, int slotCount, const std::ve
 }
 
 bool SelectionDelete(int n) {
-  std::error_code ec;
-  if (!sys::remove(nativePath(SelectionFile(n)), ec) || ec) return false;
-  bool ok = true;
+  // The selections after n move down one place and the last name goes, all in one commit:
+  // renamed one by one, a failure part way left a gap, and every selection after the gap
+  // was gone from the menu (the list is read up to the first missing file).
+  if (!FileExists(SelectionFile(n))) return false;
+  // A list an earlier save left is finished first, so it is never replayed over this one.
+  if (!MasterSaveFinish()) return false;
+  SaveList save(nativePath(MenuSaveList()));
+  int last = n;
   for (int j = n + 1; j <= kMenuSelectionsMax && FileExists(SelectionFile(j)); ++j) {
-    sys::rename(nativePath(SelectionFile(j)), nativePath(SelectionFile(j - 1)), ec);
-    if (ec) {
-      ok = false;
-      break;
-    }
+    std::string bytes;
+    if (ReadFileWhole(nativePath(SelectionFile(j)), bytes) != ReadStatus::Ok) return false;
+    save.replace(nativePath(SelectionFile(j - 1)), std::move(bytes));
+    last = j;
   }
-  return ok;
+  save.remove(nativePath(SelectionFile(last)));
+  const SaveListStatus status = save.commit();
+  // A list left standing by a failed step is the next reader's to finish: finished now,
+  // the delete is judged by what the files then hold.
+  return status == SaveListStatus::Ok || (status == SaveListStatus::Incomplete && MasterSaveFinish());
 }
 
 // ---- Memos ----------------------------------------------------------------------------------

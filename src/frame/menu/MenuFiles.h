@@ -79,9 +79,10 @@ bool SelectionRead(int n, int slotCount, std::vector<std::int16_t>& marks);
 // Writes selection n: `name`, then every slot 1 .. `slotCount` with a place. Replaces the
 // file whole. False when it could not be written.
 bool SelectionWrite(int n, const std::string& name, int slotCount, const std::vector<std::int16_t>& marks);
-// Deletes selection n and closes the gap: MENU-(n+1).DEF becomes MENU-n.DEF and so on.
-// False when the file could not be deleted (nothing is renamed then) or a later one
-// could not be renamed.
+// Deletes selection n and closes the gap: MENU-(n+1).DEF becomes MENU-n.DEF and so on,
+// as one commit of MenuSaveList. False when nothing was changed (no selection n, a file
+// unread, the commit failed) or a step failed and the list could not be finished (the
+// next start finishes it).
 bool SelectionDelete(int n);
 
 // ---- Memos ----------------------------------------------------------------------------------

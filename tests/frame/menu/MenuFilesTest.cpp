@@ -6,6 +6,7 @@
 #include "RecordDamage.h"
 #include "SysFile.h"
 #include "menu/MenuFiles.h"
+#include "startup/SaveLeftovers.h"
 #include "program/InfoRead.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,29 @@ TEST_F(MenuFiles, DeletingASelectionClosesTheGap) {
   // A file behind a gap is never listed.
   store->write(Env().MenuDir + "MENU-006.DEF", "六\r\n"_sj);
   EXPECT_EQ(SelectionNames().size(), 4u);
+}
+
+// A delete that fails at any of its file operations leaves the selections as they were or
+// as deleted, once the next start has finished what it left: never a gap that drops the
+// selections after it from the menu. It says it was done exactly when it was.
+TEST_F(MenuFiles, ADeleteThatFailsPartWayLosesNoSelection) {
+  std::vector<std::string> before, after;
+  for (const char* name : {"一", "二", "三", "四", "五"}) before.push_back(utf8ToCp932(name));
+  after = before;
+  after.erase(after.begin() + 2);
+  for (long n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    for (int i = 1; i <= 5; ++i)
+      store->write(Env().MenuDir + "MENU-00" + std::to_string(i) + ".DEF", before[static_cast<std::size_t>(i - 1)] + "\r\n");
+    ArmFileFault(store->root(), n, n % 2 ? FileFault::Eio : FileFault::Enospc);
+    const bool done = SelectionDelete(3);
+    const FileFaultReport report = DisarmFileFault();
+    ASSERT_TRUE(MasterSaveFinish());
+    const std::vector<std::string> names = SelectionNames();
+    EXPECT_TRUE(names == before || names == after) << names.size();
+    EXPECT_EQ(done, names == after);
+    if (!report.fired) break;
+  }
 }
 
 TEST_F(MenuFiles, PageNamesAreReadAndWrittenAsRecords) {
