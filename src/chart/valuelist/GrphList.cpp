@@ -3,11 +3,11 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
-#include "SysFile.h"
 #include "screen/CellScreen.h"
 #include "signal/SignLanguage.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
+#include "text/OutputFile.h"
 #include "text/NumberFormat.h"
 
 #include <algorithm>
@@ -245,15 +245,15 @@ std::vector<std::string> GrphListLines(const GrphListGrids& grids, std::int32_t 
 
 GrphListWritten GrphListAppend(const std::string& name, const std::vector<std::string>& lines) {
   if (name.empty() || PathCheck(name) != 0) return GrphListWritten::NoFolder;
-  const std::filesystem::path path = nativePath(name);
-  std::FILE* file = sys::fopen(path.c_str(), FileExists(name) ? "ab" : "wb");
+  OutputFile out(nativePath(name));
+  std::FILE* file = out.file();
   if (!file) return GrphListWritten::OpenFailed;
   bool ok = true;
   for (const std::string& line : lines) {
     ok = std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fputs("\r\n", file) >= 0;
     if (!ok) break;
   }
-  if (std::fclose(file) != 0) ok = false;
+  ok = out.finish() && ok;
   return ok ? GrphListWritten::Done : GrphListWritten::WriteFailed;
 }
 

@@ -3,7 +3,6 @@
 
 #include "Cp932.h"
 #include "Picture.h"
-#include "SysFile.h"
 
 #include "NativePath.h"
 #include "Seams.h"
@@ -14,6 +13,7 @@
 #include "settings/CodeTable.h"
 #include "settings/Registry.h"
 #include "text/FileUtils.h"
+#include "text/OutputFile.h"
 #include "text/NumberFormat.h"
 #include "windows/FormFileDate.h"
 #include "windows/FormHelpers.h"
@@ -21,6 +21,7 @@
 #include <QCheckBox>
 
 #include <algorithm>
+#include <optional>
 
 namespace zano {
 
@@ -246,14 +247,13 @@ bool ListOutputRun(ListOutput& out, const std::function<void(std::FILE* file)>& 
     return true;
   }
   if (out.name.empty() || PathCheck(out.name) != 0) return false;
-  const std::filesystem::path path = nativePath(out.name);
-  std::FILE* file = sys::fopen(path.c_str(), FileExists(out.name) ? "ab" : "wb");
-  if (!file) {
+  OutputFile file(nativePath(out.name));
+  if (!file.file()) {
     TellFileFailed(out.name);
     return false;
   }
-  write(file);
-  if (std::fclose(file) == 0) return true;
+  write(file.file());
+  if (file.finish()) return true;
   TellFileFailed(out.name);
   return false;
 }
@@ -308,13 +308,14 @@ ListRunResult ListRunDays(ListRun& run, const ListRunHooks& hooks) {
     if (!printer) run.name = name;
   }
   std::FILE* file = nullptr;
+  std::optional<OutputFile> output;
   if (printer) {
     PrintFont();
     PrintStart(10, 0, 0, 0, 0);
     if (hooks.Message) hooks.Message(31);
   } else {
     if (run.name.empty() || PathCheck(run.name) != 0) return ListRunResult::NoFolder;
-    file = sys::fopen(nativePath(run.name).c_str(), FileExists(run.name) ? "ab" : "wb");
+    file = output.emplace(nativePath(run.name)).file();
     if (!file) {
       TellFileFailed(run.name);
       return ListRunResult::FileFailed;
@@ -350,7 +351,7 @@ ListRunResult ListRunDays(ListRun& run, const ListRunHooks& hooks) {
       last = next == 0 || !Within(next, run.b, direction) ? 1 : 0;
       if (hooks.Day(products[p], day, file, first, last)) first = last = 0;
       // Each day reaches the file before the next one starts, so a run that is killed or
-      // stopped leaves whole days behind.
+      // stopped leaves whole days behind (one that fails leaves the file as it was).
       if (file && (std::fflush(file) != 0 || std::ferror(file))) {
         result = ListRunResult::FileFailed;
         break;
@@ -358,7 +359,8 @@ ListRunResult ListRunDays(ListRun& run, const ListRunHooks& hooks) {
     }
     if (selection && hooks.Progress) hooks.Progress(static_cast<int>(p + 1), static_cast<int>(products.size()));
   }
-  if (file && std::fclose(file) != 0 && result != ListRunResult::FileFailed) result = ListRunResult::FileFailed;
+  // A failed flush left its mark on the stream: finishing then puts the file back as it was.
+  if (output && !output->finish()) result = ListRunResult::FileFailed;
   if (result == ListRunResult::FileFailed) TellFileFailed(run.name);
   if (hooks.Progress) hooks.Progress(0, 0);
   return result;

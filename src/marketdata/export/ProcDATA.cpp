@@ -3,7 +3,6 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "ReadFile.h"
-#include "SysFile.h"
 #include "master/CodeRec.h"
 #include "master/DateCost.h"
 #include "settings/CodeTable.h"
@@ -11,9 +10,11 @@
 #include "store/PriceStore.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
+#include "text/OutputFile.h"
 #include "text/NumberFormat.h"
 
 #include <algorithm>
+#include <optional>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -84,6 +85,7 @@ std::string ParentFolder(const std::string& folder) {
 
 struct Product {
   bool known = false;
+  bool unread = false;     // its master record could not be read
   char kind = 0, trade = 0;
   int afterClose = 0;      // slot 3 when a session source is "引後", else none
   bool sessions = true;    // the slot columns: only without a "終値" session
@@ -129,6 +131,9 @@ class Walk {
             t = '3';
           } else {
             const Product& p = ProductOf(ByteLeft(f, 4));
+            // A product whose master record could not be read is not taken for one of
+            // another kind: it is exported by nobody, and said so.
+            if (p.unread) Trouble(Env().MenuDir + "CODE0000.DEF(" + ByteLeft(f, 4) + ")");
             if (!p.known || p.kind != mode) continue;
             t = p.trade;
           }
@@ -205,7 +210,9 @@ class Walk {
     Product p;
     CodeRec rec;
     const int index = CodeIndex(code);
-    if (index > 0 && CodeRecRead(index, rec) == IoStatus::Ok && rec.code == code) {
+    const IoStatus read = index > 0 ? CodeRecRead(index, rec) : IoStatus::NotRead;
+    p.unread = read == IoStatus::Failed;
+    if (read == IoStatus::Ok && rec.code == code) {
       p.known = true;
       p.kind = rec.kind.empty() ? 0 : rec.kind[0];
       p.trade = rec.trade.empty() ? 0 : rec.trade[0];
@@ -334,8 +341,11 @@ class Walk {
       if (!fs::is_directory(p, ec)) fs::create_directory(p, ec);
       made_.insert(level);
     }
-    file_ = sys::fopen(OutputPath(name).c_str(), "ab");
-    if (!file_) return false;
+    file_ = output_.emplace(OutputPath(name)).file();
+    if (!file_) {
+      output_.reset();
+      return false;
+    }
     ++out_.outputs;
     writeFailed_ = false;
     // A file that is new (or empty) starts with the header line.
@@ -364,7 +374,9 @@ class Walk {
 
   void CloseOutput() {
     if (!file_) return;
-    if (std::fclose(file_) != 0) writeFailed_ = true;
+    // A file whose writing failed is put back as it was.
+    if (!output_->finish()) writeFailed_ = true;
+    output_.reset();
     file_ = nullptr;
     if (writeFailed_) Trouble(outName_);
     writeFailed_ = false;
@@ -455,7 +467,8 @@ class Walk {
   std::map<std::string, Product> products_;
   std::string dateCode_;
   std::vector<DateRec> dates_;
-  std::FILE* file_ = nullptr;
+  std::optional<OutputFile> output_;
+  std::FILE* file_ = nullptr;  // output_'s
   std::string outName_;
   bool writeFailed_ = false;
   std::set<std::string> made_;

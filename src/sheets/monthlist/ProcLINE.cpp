@@ -4,7 +4,6 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "Seams.h"
-#include "SysFile.h"
 #include "calendar/Calendar.h"
 #include "monthlist/ListLinePrint.h"
 #include "program/FrameState.h"
@@ -19,6 +18,7 @@
 #include "store/PriceWalk.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
+#include "text/OutputFile.h"
 #include "text/NumberFormat.h"
 #include "windows/FormFileDate.h"
 #include "windows/FormHelpers.h"
@@ -26,6 +26,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 
 namespace zano {
@@ -376,13 +377,14 @@ void ProcLINE::Output(int key, int shift) {
     if (!printer) outName = name;
   }
   std::FILE* file = nullptr;
+  std::optional<OutputFile> output;
   if (printer) {
     PrintFont();
     PrintStart(10, 0, 0, 0, 0);
     MsgLineShow(31, *msg_);
   } else {
     if (outName.empty() || PathCheck(outName) != 0) return;
-    file = sys::fopen(nativePath(outName).c_str(), FileExists(outName) ? "ab" : "wb");
+    file = output.emplace(nativePath(outName)).file();
     if (file == nullptr) {
       tellUser(QStringLiteral("ザノ"),
                QStringLiteral("出力ファイルに書き込めませんでした。\n%1").arg(QString::fromStdString(nativePath(outName).string())),
@@ -401,7 +403,7 @@ void ProcLINE::Output(int key, int shift) {
   list.count = count;
   list.rows = &rows;
   ListLinePrint(list, a, b, file, [] { yieldToEvents(); });
-  if (file != nullptr && (std::fclose(file) != 0))
+  if (output && !output->finish())
     tellUser(QStringLiteral("ザノ"), QStringLiteral("出力ファイルに書き込めませんでした。"), MbExclamation);
   fun.Lost();
   lineRedraw = true;

@@ -4,7 +4,6 @@
 #include "Cp932.h"
 #include "NativePath.h"
 #include "Seams.h"
-#include "SysFile.h"
 #include "analysis/PosList.h"
 #include "brokers/BrokerFiles.h"
 #include "calendar/Calendar.h"
@@ -17,6 +16,7 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "text/NumberFormat.h"
+#include "text/OutputFile.h"
 #include "text/ScreenNumber.h"
 #include "windows/FormHelpers.h"
 #include "windows/FormInit.h"
@@ -483,7 +483,8 @@ void ProcGOOD::Output() {
   }
   std::string path = outputPath;
   if (checkFile && (!FileDialog || FileDialog(path) != 1)) return;
-  std::FILE* f = sys::fopen(nativePath(path).c_str(), "ab");
+  OutputFile out(nativePath(path));
+  std::FILE* f = out.file();
   if (!f) {
     message = "出力ファイルに書き込めません: "_sj + path;
     Tell(message);
@@ -491,7 +492,7 @@ void ProcGOOD::Output() {
   }
   bool ok = true;
   for (const std::string& line : PrintLines(true)) ok = PrintLine(f, line, 1) && ok;
-  if (std::fclose(f) != 0 || !ok) {
+  if (!out.finish() || !ok) {
     message = "出力ファイルに書き込めません: "_sj + path;
     Tell(message);
   }
