@@ -21,6 +21,8 @@ struct Armed {
   std::string below;  // the folder, resolved, ending in '/'
   long nth = 0;
   FileFault fault = FileFault::Eio;
+  bool thenFail = false;   // the operation after the fault's fails with EIO
+  bool thenFired = false;
   FileFaultReport report;
 };
 
@@ -72,17 +74,26 @@ Act decide(FileOp op, bool fullDiskCanFail, std::size_t count, const sys::Here& 
   if (!gArmed.load(std::memory_order_acquire)) return Act::Pass;
   Armed& a = armed();
   const bool shortable = (op == FileOp::Read || op == FileOp::Write) && count >= 2;
-  if ((a.fault == FileFault::Enospc && !fullDiskCanFail) || (a.fault == FileFault::Short && !shortable))
-    return Act::Pass;
+  const bool meets = !((a.fault == FileFault::Enospc && !fullDiskCanFail) || (a.fault == FileFault::Short && !shortable));
+  if (!meets && !a.thenFail) return Act::Pass;
   std::string at = path();
   std::lock_guard<std::mutex> hold(a.lock);
   if (!gArmed.load(std::memory_order_relaxed)) return Act::Pass;
   if ((at + '/').compare(0, a.below.size(), a.below) != 0) return Act::Pass;
+  if (a.report.fired && a.thenFail && !a.thenFired) {
+    a.thenFired = true;
+    a.report.sites.try_emplace(siteOf(where), 0);
+    errno = EIO;
+    return Act::Fail;
+  }
+  if (!meets) return Act::Pass;
   if (op == FileOp::Open && std::find(a.report.opened.begin(), a.report.opened.end(), at) == a.report.opened.end())
     a.report.opened.push_back(at);
   const auto site = a.report.sites.try_emplace(siteOf(where), 0).first;
+  const auto kind = a.report.siteKinds.try_emplace(site->first + ' ' + std::to_string(static_cast<int>(op)), 0).first;
   if (a.report.fired) return Act::Pass;
   if (site->second == 0) site->second = a.report.seen + 1;
+  if (kind->second == 0) kind->second = a.report.seen + 1;
   if (++a.report.seen != a.nth) return Act::Pass;
   a.report.fired = true;
   a.report.op = op;
@@ -94,14 +105,14 @@ Act decide(FileOp op, bool fullDiskCanFail, std::size_t count, const sys::Here& 
 }
 
 int failed() {
-  const int e = armed().fault == FileFault::Enospc ? ENOSPC : EIO;
+  const int e = armed().fault == FileFault::Enospc && !armed().thenFired ? ENOSPC : EIO;
   errno = e;
   return -1;
 }
 
 }  // namespace
 
-void ArmFileFault(const fs::path& below, long nth, FileFault fault) {
+void ArmFileFault(const fs::path& below, long nth, FileFault fault, bool thenFail) {
   Armed& a = armed();
   std::lock_guard<std::mutex> hold(a.lock);
   std::error_code ec;
@@ -110,6 +121,8 @@ void ArmFileFault(const fs::path& below, long nth, FileFault fault) {
   if (a.below.empty() || a.below.back() != '/') a.below += '/';
   a.nth = nth;
   a.fault = fault;
+  a.thenFail = thenFail;
+  a.thenFired = false;
   a.report = {};
   gArmed.store(true, std::memory_order_release);
 }

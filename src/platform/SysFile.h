@@ -72,8 +72,11 @@ enum class FileOp { Open, Read, Write, Sync, Rename, Close, Unlink };
 
 // Arms the seam: the `nth` (1 ..) operation that `fault` can meet on a file below `below`
 // fails as `fault` says; the operations before it and after it run as they would. The
-// count starts at 0.
-void ArmFileFault(const std::filesystem::path& below, long nth, FileFault fault);
+// count starts at 0. With `thenFail`, the operation below the folder after that one, of
+// any kind, fails with EIO as well: a disk that moved part of a write and then failed,
+// which meets what runs only after a second failure (a cut-back, the removal of a file
+// the failed write had made).
+void ArmFileFault(const std::filesystem::path& below, long nth, FileFault fault, bool thenFail = false);
 // What the armed seam saw: how many operations `fault` could meet below the folder, and
 // whether (and where) the fault was made.
 struct FileFaultReport {
@@ -88,6 +91,9 @@ struct FileFaultReport {
   // with the count of the first operation met there (0 when met only after the fault);
   // `at` the place of the one that failed.
   std::map<std::string, long> sites;
+  // The same for each kind of operation at a place ("src/<file>:<line> <kind>"): a stream
+  // opened at one place reads, writes and closes there too.
+  std::map<std::string, long> siteKinds;
   std::string at;
 };
 // Disarms the seam and returns what it saw.

@@ -4,6 +4,7 @@
 // the chart and of the scan.
 #include "FaultTable.h"
 
+#include "Grid.h"
 #include "GridReadBack.h"
 #include "HttpTestServer.h"
 #include "NativePath.h"
@@ -14,6 +15,7 @@
 #include "program/FrameState.h"
 #include "program/Openers.h"
 #include "screen/CellScreen.h"
+#include "screen/KeyCodes.h"
 #include "scan/FormSort.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -202,6 +204,45 @@ std::vector<FaultAction> ChartFaultRows() {
   FaultAction monthList{"MonthListOpening", ChartStore, nullptr, [](FaultRun&) { OpenMonthList(); }, Shown, nullptr};
   monthList.oneCommit = false;
   rows.push_back(monthList);
+  // 出力 of the month list (F7 of its second key set) to the file the take-over settings
+  // name, where an earlier listing stands and takes the new one at its end.
+  rows.push_back({"MonthListOutput",
+                  [](FaultRun& run) {
+                    ChartStore(run);
+                    OutputFilesNamed(run);
+                    run.store().write("CONV\\LIST2.TXT", "an earlier listing\r\n");
+                  },
+                  [](FaultRun&) { OpenMonthList(); },
+                  [](FaultRun& run) {
+                    if (QWidget* w = run.window()) {
+                      QTest::keyClick(w, Qt::Key_F10);
+                      QTest::keyClick(w, Qt::Key_F7);
+                    }
+                    ChildFrame::Settle();
+                  }});
+  // 出力 of the scan's chosen rows (F7 of its second key set), as the month list's.
+  rows.push_back({"ScanOutput",
+                  [](FaultRun& run) {
+                    ChartStore(run);
+                    OutputFilesNamed(run);
+                    run.store().write("CONV\\LIST9.TXT", "an earlier scan\r\n");
+                  },
+                  [](FaultRun& run) {
+                    OpenScan();
+                    if (auto* w = dynamic_cast<FormSort*>(run.window())) {
+                      if (auto* grid = w->findChild<Grid*>(QStringLiteral("Grid1"))) {
+                        grid->setRow(2);
+                        grid->setCol(1);
+                        grid->setRowSel(std::max(2, w->table().Rows() - 1));
+                        grid->setColSel(1);
+                      }
+                      w->SortKey(KeyCodes.F10, 0);
+                    }
+                  },
+                  [](FaultRun& run) {
+                    if (auto* w = dynamic_cast<FormSort*>(run.window())) w->SortKey(KeyCodes.F7, 0);
+                    ChildFrame::Settle();
+                  }});
   rows.push_back({"ChartIndicatorStore", ChartStore,
                   [](FaultRun& run) {
                     OpenChart();

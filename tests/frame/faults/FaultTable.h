@@ -114,6 +114,9 @@ int ExtraBoxes(const std::vector<QString>& boxes, std::vector<QString> baseline)
 // maker's "path" file answered, and the settings of the run in progress pointing the
 // maker's site and the stock site at it.
 HttpTestServer& FaultServer();
+// The take-over settings (DATA\TAKE0000.DEF) naming CONV\LIST<n>.TXT as the file of the
+// windows' output n (1 .. 10), for the rows of 出力.
+void OutputFilesNamed(FaultRun& run);
 // Every row of every area.
 const std::vector<FaultAction>& FaultRows();
 

@@ -183,7 +183,7 @@ struct Outcome {
   FileFaultReport report;
 };
 
-Outcome RunOnce(const FaultAction& row, long nth, FileFault fault, Files* old = nullptr) {
+Outcome RunOnce(const FaultAction& row, long nth, FileFault fault, Files* old = nullptr, bool thenFail = false) {
   Outcome out;
   FaultRun run;
   if (row.prepare) row.prepare(run);
@@ -192,7 +192,7 @@ Outcome RunOnce(const FaultAction& row, long nth, FileFault fault, Files* old = 
   ChildFrame::Settle();
   if (old) *old = Snapshot(run.root());
   const std::size_t before = run.shown.size();
-  ArmFileFault(run.root(), nth, fault);
+  ArmFileFault(run.root(), nth, fault, thenFail);
   row.act(run);
   ChildFrame::Settle();
   out.report = DisarmFileFault();
@@ -257,6 +257,15 @@ HttpTestServer& FaultServer() {
   }
   server->serve("/~zano/path", server->base() + "area/\r\n\r\n");
   return *server;
+}
+
+void OutputFilesNamed(FaultRun& run) {
+  std::string take;
+  for (int i = 1; i <= 10; ++i) {
+    const std::string t = "%CONV%LIST" + std::to_string(i) + ".TXT";
+    take += t + std::string(kTakeTemplateLen - t.size(), ' ') + "\r\n";
+  }
+  run.store().write("DATA\\TAKE0000.DEF", take);
 }
 
 const std::vector<FaultAction>& FaultRows() {
@@ -420,9 +429,10 @@ const std::vector<LeftOut>& LeftOuts() {
   // What the next start does is judged, not faulted: it runs after a row, unarmed.
   const char* nextStart = "the next start's finishing of what a save left: run after each row without a fault";
   // Reached only through a failure the reach test does not make: it fails the first
-  // operation of each place once in each area, where the full table fails every one.
-  const char* laterFailure = "runs only after a failure of a later operation at a place, or of one met in another "
-                             "area first";
+  // operation of each kind at each place once in each area, and halves the first transfer
+  // at each place with the next operation failing, where the full table fails every one.
+  const char* laterFailure = "runs only after a failure of a later operation of its kind at a place (a write to a "
+                             "file the walk made, one that extended a file), or of one met in another area first";
   const char* settingsStore =
       "the settings store's own calls, made by SQLite: the store is opened before each row and kept out of the "
       "table's judgement; its pages are read and written through pread and pwrite, which rows meet";
@@ -446,7 +456,6 @@ const std::vector<LeftOut>& LeftOuts() {
       {"src/platform/FolderTree.cpp", "sys::openat(folder, \".\"", nextStart},
       {"src/platform/FolderTree.cpp", "sys::close(own)", nextStart},
       {"src/core/startup/SaveLeftovers.cpp", "", nextStart},
-      {"src/core/text/SaveList.cpp", "sys::unlinkat(at.folder", nextStart},
       {"src/core/text/SaveList.cpp", "SaveListSetAsideName", nextStart},
       {"src/core/text/SaveList.cpp", "sys::fsync(fd.get())", nextStart},
       {"src/trading/files/AccountCommit.cpp", "kRefusedList", nextStart},
@@ -461,20 +470,10 @@ const std::vector<LeftOut>& LeftOuts() {
        "a nameless file linked without /proc: this system always has it"},
       {"src/platform/AtomicFile.cpp", "sys::unlinkat(dir, temp_", "a file system without nameless files: not this one"},
       {"src/platform/AtomicFile.cpp", "O_EXCL | O_NOFOLLOW", "a file system without nameless files: not this one"},
-      {"src/platform/Archive.cpp", "parts[i].c_str()", "an archive holding folders: none of the rows' archives does"},
       {"src/platform/Archive.cpp", "sys::open(file.c_str()", laterFailure},
       {"src/platform/Archive.cpp", "sys::pread", laterFailure},
-      {"src/core/startup/ProcOPEN.cpp", "sys::remove(file, ec)", "the set-up archives of a start: no row yet"},
       {"src/core/text/FileUtils.cpp", "O_NOCTTY", "a file's time set after a copy: no row yet"},
       {"src/core/text/FileUtils.cpp", "&& set;", "a file's time set after a copy: no row yet"},
-      {"src/comms/download/DownTest.cpp", "", "the update test download: no row yet"},
-      {"src/frame/menu/MenuFiles.cpp", "", "deleting a product selection of the menu: no row yet"},
-      {"src/marketdata/maintenance/ProcFILE.cpp", "folder + e.name", "データの保守's delete: no row yet"},
-      {"src/chart/valuelist/GrphList.cpp", "", "file output (出力) of the chart's value list: no row yet"},
-      {"src/core/windows/ListWindow.cpp", "", "file output (出力) of the list windows: no row yet"},
-      {"src/sheets/monthlist/ProcLINE.cpp", "", "file output (出力) of the month list: no row yet"},
-      {"src/marketdata/export/ProcDATA.cpp", "", "data export to a file: no row yet"},
-      {"src/trading/open/ProcGOOD.cpp", "", "file output (出力) of 建玉一覧: no row yet"},
   };
 
   return out;
@@ -492,18 +491,29 @@ const LeftOut* LeftOutOf(const SeamCall& c) {
 TEST(FaultTableReach, EveryCallOfTheFileSeamMeetsAFault) {
   const std::vector<SeamCall> calls = SeamCalls();
   ASSERT_GT(calls.size(), 100u) << "the program's calls of the seam were not found under " << ZANO_SOURCE_DIR;
-  // Each row without a fault, then with one at the first operation of each place it met
-  // that no row of its area failed before: what runs only once an operation failed (a
-  // put-back, a removal of a temporary, a note in CONV.ERR) is met under a fault as well.
+  // Each row without a fault, then with one at the first operation of each kind (open,
+  // read, write...) at each place it met that no row of its area failed before: what runs
+  // only once an operation failed (a put-back, a removal of a temporary, a note in
+  // CONV.ERR) is met under a fault as well.
+  // Then, for what runs only after a second failure (a cut-back after a write that went
+  // in part, the removal of a file such a write had made), each place that reads or
+  // writes is met once more with half its first transfer moved and the next operation
+  // failing.
   std::map<std::string, std::vector<std::string>> metBy;
   for (auto area : {TradingFaultRows, ChartFaultRows, StoreFaultRows, SettingsFaultRows}) {
-    std::set<std::string> failed;
+    std::set<std::string> failed, halved;
     for (const FaultAction& row : area()) {
       const Outcome clean = RunOnce(row, LONG_MAX, FileFault::Eio);
-      for (const auto& [site, first] : clean.report.sites) {
-        metBy[site].push_back(row.name);
+      for (const auto& [site, first] : clean.report.sites) metBy[site].push_back(row.name);
+      for (const auto& [site, first] : clean.report.siteKinds) {
         if (!failed.insert(site).second) continue;
         const Outcome r = RunOnce(row, first, FileFault::Eio);
+        for (const auto& [after, unused] : r.report.sites) metBy[after].push_back(row.name);
+      }
+      const Outcome transfers = RunOnce(row, LONG_MAX, FileFault::Short);
+      for (const auto& [site, first] : transfers.report.sites) {
+        if (!halved.insert(site).second) continue;
+        const Outcome r = RunOnce(row, first, FileFault::Short, nullptr, true);
         for (const auto& [after, unused] : r.report.sites) metBy[after].push_back(row.name);
       }
     }

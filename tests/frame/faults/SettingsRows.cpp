@@ -7,6 +7,7 @@
 #include "RecordFile.h"
 #include "TestSupport.h"
 #include "menu/FormMemo.h"
+#include "menu/FormMenu.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "settings/Registry.h"
@@ -21,6 +22,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
@@ -213,6 +217,46 @@ std::vector<FaultAction> SettingsFaultRows() {
                   },
                   [](FaultRun& run) { Click(run, "CommandEsc_2"); }});
 
+  // 削除 of a product selection in the menu window: the third of five, the two after it
+  // moving down one place.
+  rows.push_back({"MenuSelectionDelete",
+                  [](FaultRun& run) {
+                    MenuStore(run);
+                    const char* names[] = {"なし", "金銀", "貴金属", "指数", "穀物"};
+                    for (int n = 1; n <= 5; ++n)
+                      run.store().write(Env().MenuDir + "MENU-00" + std::to_string(n) + ".DEF",
+                                        utf8ToCp932(names[n - 1]) + "\r\n   1   1\r\n");
+                  },
+                  [](FaultRun& run) {
+                    auto* form = new FormMenu;
+                    QMdiSubWindow* sub = run.frame().area()->addSubWindow(form);
+                    form->Place();
+                    sub->show();
+                    ChildFrame::Settle();
+                    if (auto* combo = form->findChild<QComboBox*>(QStringLiteral("ComboMenu")))
+                      combo->setCurrentIndex(2);
+                  },
+                  [](FaultRun& run) {
+                    run.answers = {AnsOk};
+                    if (QWidget* w = run.window())
+                      if (auto* b = w->findChild<QPushButton*>(QStringLiteral("CommandMenu_0"))) b->click();
+                  },
+                  [](FaultRun& run) {
+                    std::string out;
+                    QWidget* w = run.window();
+                    if (auto* combo = w ? w->findChild<QComboBox*>(QStringLiteral("ComboMenu")) : nullptr)
+                      for (int i = 0; i < combo->count(); ++i) out += combo->itemText(i).toStdString() + "|";
+                    return out;
+                  },
+                  // A selection whose name could not be read stands in the list as such.
+                  [](FaultRun& run) {
+                    QWidget* w = run.window();
+                    auto* combo = w ? w->findChild<QComboBox*>(QStringLiteral("ComboMenu")) : nullptr;
+                    for (int i = 0; combo && i < combo->count(); ++i)
+                      if (combo->itemText(i).endsWith(QStringLiteral("を読めません"))) return true;
+                    return false;
+                  }});
+
   rows.push_back({"StockSettingsOpening", StockSourcesStore, {}, [](FaultRun& run) { StockSettings(run); },
                   [](FaultRun& run) { return run.dialogShown; }});
   // The Go folder changed and saved with OK: both records in one save.
@@ -248,6 +292,34 @@ std::vector<FaultAction> SettingsFaultRows() {
                   },
                   {},
                   [](FaultRun&) { BrokerBackup(); }});
+
+  // The start's set-up archive: unpacked into the program folder (a file in a folder it
+  // makes, and one in DATA\ over the one there), then deleted. A start that fails part way leaves the
+  // archive for the next start, which unpacks it again.
+  FaultAction setup{"SetupArchiveAtStart",
+                    [](FaultRun& run) {
+                      run.store().write(Env().DataDir + "WORD0000.DEF", "word of the old release\r\n");
+                      // Packed once: an archive holds its files' times, which each run's files would change.
+                      static const std::string archive = [&run] {
+                        const std::filesystem::path from = run.root().parent_path() / (run.root().filename().string() + ".SET");
+                        std::filesystem::create_directories(from / "DATA");
+                        std::filesystem::create_directories(from / "HELP");
+                        writeFile(from / "HELP" / "README.TXT", "the new release\r\n");
+                        writeFile(from / "DATA" / "WORD0000.DEF", "word of the new release\r\n");
+                        const std::filesystem::path packed = from.string() + ".LZH";
+                        lhaMake(from, packed, {"HELP/README.TXT", "DATA/WORD0000.DEF"});
+                        std::string bytes = readFile(packed);
+                        std::filesystem::remove(packed);
+                        std::filesystem::remove_all(from);
+                        return bytes;
+                      }();
+                      run.store().write("ZANO_001.LZH", archive);
+                    },
+                    {},
+                    [](FaultRun&) { SetupArchives(StartHooks{}); }};
+  // Each file is put in place on its own; the archive goes once all are.
+  setup.oneCommit = false;
+  rows.push_back(setup);
   return rows;
 }
 

@@ -10,7 +10,9 @@
 #include "UpdateSign.h"
 #include "download/DownTest.h"
 #include "download/FormHttpCorp.h"
+#include "download/FormHttpTest.h"
 #include "main/FrameCommands.h"
+#include "export/FormData.h"
 #include "maintenance/FormFile.h"
 #include "master/ProcRATE.h"
 #include "news/FormInfo.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -192,22 +195,26 @@ const SigningKeys& Keys() {
 // ---- Data maintenance ---------------------------------------------------------------------------
 
 // Answers the maintenance window as the user fills it in: group 0 over March and April
-// of the sample year, restored from the backup folder BK\; the progress window runs.
-int MaintenanceAnswer(QDialog& d) {
-  if (auto* line = dynamic_cast<FormFileLine*>(&d)) {
-    line->Run();
+// of the sample year, with `mode` (restored from, or deleted in, the backup folder BK\
+// where the mode names one); the progress window runs.
+DialogHandler MaintenanceAnswer(int mode) {
+  return [mode](QDialog& d) {
+    if (auto* line = dynamic_cast<FormFileLine*>(&d)) {
+      line->Run();
+      return d.result();
+    }
+    if (auto* form = dynamic_cast<FormFile*>(&d)) {
+      form->findChild<QComboBox*>(QStringLiteral("ComboMode"))->setCurrentIndex(mode);
+      if (auto* other = form->findChild<QLineEdit*>(QStringLiteral("Text3")); other && other->isEnabled())
+        other->setText(QStringLiteral("BK\\"));
+      form->findChild<QCheckBox*>(QStringLiteral("Check1_0"))->setChecked(true);
+      for (const char* roll : {"RollY1_0", "RollY2_0"}) form->findChild<QScrollBar*>(QLatin1String(roll))->setValue(2025);
+      form->findChild<QScrollBar*>(QStringLiteral("RollM1_0"))->setValue(3);
+      form->findChild<QScrollBar*>(QStringLiteral("RollM2_0"))->setValue(4);
+      form->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    }
     return d.result();
-  }
-  if (auto* form = dynamic_cast<FormFile*>(&d)) {
-    form->findChild<QComboBox*>(QStringLiteral("ComboMode"))->setCurrentIndex(FileRestore);
-    form->findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(QStringLiteral("BK\\"));
-    form->findChild<QCheckBox*>(QStringLiteral("Check1_0"))->setChecked(true);
-    for (const char* roll : {"RollY1_0", "RollY2_0"}) form->findChild<QScrollBar*>(QLatin1String(roll))->setValue(2025);
-    form->findChild<QScrollBar*>(QStringLiteral("RollM1_0"))->setValue(3);
-    form->findChild<QScrollBar*>(QStringLiteral("RollM2_0"))->setValue(4);
-    form->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-  }
-  return d.result();
+  };
 }
 
 // ---- Market news --------------------------------------------------------------------------------
@@ -464,6 +471,34 @@ std::vector<FaultAction> StoreFaultRows() {
                   {},
                   [](FaultRun&) { HttpTestStage("ZANO3INI.LZH", "ZANO367V.LZH", Keys().pub); }});
 
+  // ザノの更新's download of the latest delta: the server's names read, any ".SIG" of an
+  // earlier download removed, the delta and its ".SIG" fetched into CONV\. (Signed with
+  // the test's key, the pair is then refused by the program's own: that staging is the
+  // row above.)
+  {
+    FaultAction update{"UpdateDownload",
+                       [](FaultRun& run) {
+                         MasterStore(run);
+                         HttpTestServer& server = FaultServer();
+                         const std::string delta = "ZANO367V.LZH", bytes = "-lh5- archive " + delta + std::string(64, 'x');
+                         server.serve("/~zano/name", "ZANO3INI.LZH\r\n" + delta + "\r\n");
+                         server.serve("/area/test/" + delta, bytes);
+                         server.serve("/area/test/" + UpdateSigName(delta), UpdateSign(delta, 67, bytes, Keys().sec));
+                       },
+                       {},
+                       [](FaultRun& run) {
+                         HttpTestShow();
+                         ChildFrame::Settle();
+                         if (QWidget* w = run.window()) {
+                           if (auto* delta = w->findChild<QRadioButton*>(QStringLiteral("Option2_1"))) delta->setChecked(true);
+                           if (auto* start = w->findChild<QPushButton*>(QStringLiteral("Command1"))) start->click();
+                         }
+                         ChildFrame::Settle();
+                       }};
+    update.oneCommit = false;
+    rows.push_back(update);
+  }
+
   // データの保守: 東京金's March and April restored from the backup over the live March.
   {
     FaultAction restore{"MaintenanceRestore",
@@ -476,12 +511,67 @@ std::vector<FaultAction> StoreFaultRows() {
                         {},
                         [](FaultRun& run) {
                           run.answers = {AnsYes};
-                          const DialogHandler before = setDialogHandler(MaintenanceAnswer);
+                          const DialogHandler before = setDialogHandler(MaintenanceAnswer(FileRestore));
                           Openers().MarketData.FormFile();
                           setDialogHandler(before);
                         }};
     restore.oneCommit = false;
     rows.push_back(restore);
+  }
+  // データの保守's delete: 東京金's March and April deleted from the live data, each file
+  // removed on its own.
+  {
+    FaultAction remove{"MaintenanceDelete",
+                       [](FaultRun& run) {
+                         MasterStore(run);
+                         run.store().write("HOST\\DATA\\PP11\\202503.DBF", std::string(256, 'l'));
+                         run.store().write("HOST\\DATA\\PP11\\202504.DBF", std::string(512, 'm'));
+                       },
+                       {},
+                       [](FaultRun& run) {
+                         run.answers = {AnsYes};
+                         const DialogHandler before = setDialogHandler(MaintenanceAnswer(FileDeleteData));
+                         Openers().MarketData.FormFile();
+                         setDialogHandler(before);
+                       }};
+    remove.oneCommit = false;
+    rows.push_back(remove);
+  }
+
+  // データ出力: 東京金's February and March as CSV, a file per contract month, into OUT\ where
+  // one of them stands from an earlier export and takes the new lines at its end. Each
+  // file is written on its own.
+  {
+    FaultAction exportRow{"DataExport",
+                          [](FaultRun& run) {
+                            PriceStore(run);
+                            run.store().write("OUT\\PP11-2504.csv", "an earlier export\r\n");
+                          },
+                          {},
+                          [](FaultRun&) {
+                            const DialogHandler before = setDialogHandler([](QDialog& d) {
+                              if (auto* line = dynamic_cast<FormDataLine*>(&d)) {
+                                line->Run();
+                                return d.result();
+                              }
+                              if (auto* form = dynamic_cast<FormData*>(&d)) {
+                                form->findChild<QLineEdit*>(QStringLiteral("TextName"))->setText(QStringLiteral("OUT\\"));
+                                form->findChild<QComboBox*>(QStringLiteral("ComboFile"))
+                                    ->setEditText(QStringLiteral("ｺｰﾄﾞ-限月.csv"));
+                                form->findChild<QCheckBox*>(QStringLiteral("Check1_0"))->setChecked(true);
+                                for (const char* roll : {"RollY1_0", "RollY2_0"})
+                                  form->findChild<QScrollBar*>(QLatin1String(roll))->setValue(2025);
+                                form->findChild<QScrollBar*>(QStringLiteral("RollM1_0"))->setValue(4);
+                                form->findChild<QScrollBar*>(QStringLiteral("RollM2_0"))->setValue(6);
+                                form->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+                              }
+                              return d.result();
+                            });
+                            Openers().MarketData.FormData();
+                            setDialogHandler(before);
+                          }};
+    exportRow.oneCommit = false;
+    rows.push_back(exportRow);
   }
 
   // ---- Openings ----
