@@ -289,11 +289,15 @@ TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
   // The longest stretch of this thread's working time between two ticks, however busy
   // the machine. A build without optimisation works out a product's rows several times
   // slower, on one thread between two turns of the events: there it is not held to it,
-  // nor is a build whose every memory access the address checker follows.
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+  // nor is a build whose every memory access the address or thread checker follows.
+  // Such a build also loads a product over many more ticks: 閉じる on all cores waits for
+  // a later tick there, so that some product is in hand when it comes.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   constexpr std::chrono::nanoseconds kLongest = std::chrono::milliseconds(50);
+  constexpr int kStopTick = 3;
 #else
   constexpr std::chrono::nanoseconds kLongest = std::chrono::milliseconds(500);
+  constexpr int kStopTick = 30;
 #endif
   // This thread's working time: what it did between two ticks, however busy the machine.
   const auto busy = [] {
@@ -346,7 +350,7 @@ TEST_F(FormSortTest, TheWindowAnswersWhileTheProductsLoad) {
     // 閉じる during the loads of the scan again; on one thread at its first tick, as an
     // optimised scan of products already read takes only a few.
     act = [&] { close->click(); };
-    actAt = threads == 1 ? 1 : 3;
+    actAt = threads == 1 ? 1 : kStopTick;
     longest = {};
     w->SortKey(K.F7, 0);
     ChildFrame::Settle();
