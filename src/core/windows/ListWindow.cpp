@@ -246,7 +246,12 @@ bool ListOutputRun(ListOutput& out, const std::function<void(std::FILE* file)>& 
     write(nullptr);
     return true;
   }
-  if (out.name.empty() || PathCheck(out.name) != 0) return false;
+  // No name (the take-over settings could not be read) or no folder for it: nothing is
+  // written, and the user hears why, as the chart's value list says it.
+  if (out.name.empty() || PathCheck(out.name) != 0) {
+    TellFileFailed(out.name);
+    return false;
+  }
   OutputFile file(nativePath(out.name));
   if (!file.file()) {
     TellFileFailed(out.name);
@@ -314,7 +319,10 @@ ListRunResult ListRunDays(ListRun& run, const ListRunHooks& hooks) {
     PrintStart(10, 0, 0, 0, 0);
     if (hooks.Message) hooks.Message(31);
   } else {
-    if (run.name.empty() || PathCheck(run.name) != 0) return ListRunResult::NoFolder;
+    if (run.name.empty() || PathCheck(run.name) != 0) {
+      TellFileFailed(run.name);
+      return ListRunResult::NoFolder;
+    }
     file = output.emplace(nativePath(run.name)).file();
     if (!file) {
       TellFileFailed(run.name);

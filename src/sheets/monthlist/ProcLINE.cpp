@@ -383,8 +383,9 @@ void ProcLINE::Output(int key, int shift) {
     PrintStart(10, 0, 0, 0, 0);
     MsgLineShow(31, *msg_);
   } else {
-    if (outName.empty() || PathCheck(outName) != 0) return;
-    file = output.emplace(nativePath(outName)).file();
+    // No name (the take-over settings could not be read) or no folder for it is told as
+    // a file that cannot be written.
+    if (!outName.empty() && PathCheck(outName) == 0) file = output.emplace(nativePath(outName)).file();
     if (file == nullptr) {
       tellUser(QStringLiteral("ザノ"),
                QStringLiteral("出力ファイルに書き込めませんでした。\n%1").arg(QString::fromStdString(nativePath(outName).string())),

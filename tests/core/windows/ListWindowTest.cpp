@@ -254,7 +254,7 @@ TEST_F(OutputRun, DialogWhenExactlyOneOfCtrlAndCheckFile) {
 }
 
 TEST_F(OutputRun, RightsFolderAndFileFailures) {
-  test::ScriptedMessages boxes({AnsOk, AnsOk});
+  test::ScriptedMessages boxes({AnsOk, AnsOk, AnsOk});
   run.key = KeyCodes.F7;
   run.a = run.b = 20250303;
   run.level = 0;
@@ -262,13 +262,17 @@ TEST_F(OutputRun, RightsFolderAndFileFailures) {
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, QStringLiteral("この機能を使う権限がありません。"));
   run.level = 1;
+  // A folder that is missing, or no name at all (the take-over settings unread): nothing
+  // is written, and the user is told.
   run.name = "MISSING\\OUT.TXT";
   EXPECT_EQ(ListRunDays(run, hooks), ListRunResult::NoFolder);
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("出力ファイルに書き込めませんでした。")));
   // A folder where the file should be: it cannot be opened, and the user is told.
   fs::create_directories(store.path("BUSY.TXT"));
   run.name = "BUSY.TXT";
   EXPECT_EQ(ListRunDays(run, hooks), ListRunResult::FileFailed);
-  EXPECT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown.size(), 3u);
   EXPECT_TRUE(days.empty());
 }
 
