@@ -123,9 +123,12 @@ std::vector<std::string> SelectionNames() {
   std::vector<std::string> names;
   for (int n = 1; n <= kMenuSelectionsMax; ++n) {
     const std::string file = SelectionFile(n);
-    if (!FileExists(file)) break;
-    bool unread = false;
-    const std::vector<std::string> first = ReadLines(file, 1, &unread);
+    // A name taken by what is no file (a folder) is no missing selection: the list would
+    // end there and every selection after it would be gone without a word.
+    const bool exists = FileExists(file);
+    if (!exists && !NameTaken(file)) break;
+    bool unread = !exists;
+    const std::vector<std::string> first = exists ? ReadLines(file, 1, &unread) : std::vector<std::string>{};
     // A selection whose name cannot be read keeps its place in the list, said as such.
     if (unread)
       names.push_back("MENU-" + FormatInt("000", static_cast<std::int16_t>(n)) + ".DEF を読めません"_sj);

@@ -126,6 +126,10 @@ TEST_F(MenuFiles, ASelectionNameThatCannotBeReadIsSaid) {
   const std::vector<std::string> names = SelectionNames();
   DisarmFileFault();
   EXPECT_EQ(names, (std::vector<std::string>{"MENU-001.DEF を読めません"_sj, "白金"_sj}));
+  // A folder in a selection's place is said the same way, and the list goes on past it.
+  std::filesystem::remove(store->path(Env().MenuDir + "MENU-001.DEF"));
+  std::filesystem::create_directories(store->path(Env().MenuDir + "MENU-001.DEF"));
+  EXPECT_EQ(SelectionNames(), (std::vector<std::string>{"MENU-001.DEF を読めません"_sj, "白金"_sj}));
 }
 
 TEST_F(MenuFiles, DeletingASelectionClosesTheGap) {
