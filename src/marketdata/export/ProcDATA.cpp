@@ -160,6 +160,10 @@ class Walk {
         files.emplace_back(&f, &here);
         listed.insert(Upper(f));
       }
+    // A folder standing where a price file of the range belongs is damage: its days are
+    // not exported, and it is named with the files that could not be read.
+    for (const std::string& f : here.folders)
+      if (Matches(f, name)) Trouble(dir + f);
     if (cd) {
       const Listing& there = ListingOf(cdr);
       for (const std::string& f : there.files)
