@@ -1,6 +1,7 @@
 #pragma once
-// Files opened, counted at open(2): the benchmarks that link OpenCount.cpp also link with
-// --wrap=open, so every open of the program is seen, not only those the code tallies itself.
+// Files opened, counted at open(2) and openat(2): the benchmarks that link OpenCount.cpp
+// also link with --wrap=open and --wrap=openat, so every open of the program is seen, not
+// only those the code tallies itself.
 #include <set>
 #include <string>
 

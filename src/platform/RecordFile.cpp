@@ -79,6 +79,7 @@ RecordFile::~RecordFile() { close(); }
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : fd_(other.fd_),
       length_(other.length_),
+      sizeAtOpen_(other.sizeAtOpen_),
       path_(std::move(other.path_)),
       changes_(std::move(other.changes_)),
       device_(other.device_),
@@ -91,6 +92,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     close();
     fd_ = other.fd_;
     length_ = other.length_;
+    sizeAtOpen_ = other.sizeAtOpen_;
     path_ = std::move(other.path_);
     changes_ = std::move(other.changes_);
     device_ = other.device_;
@@ -101,11 +103,15 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
 }
 
 bool RecordFile::open(const std::filesystem::path& path, Mode mode, int recordLength) {
+  return open(path.c_str(), mode, recordLength);
+}
+
+bool RecordFile::open(const char* path, Mode mode, int recordLength) {
   close();
   int flags = mode == Mode::Read ? O_RDONLY : mode == Mode::ReadWrite ? O_RDWR : (O_RDWR | O_CREAT);
   // Non-blocking only so that a pipe put in a file's place cannot hold the open; it is then
   // refused as any name that is no regular file.
-  fd_ = sys::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+  fd_ = sys::open(path, flags | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd_ < 0) return false;
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -113,6 +119,7 @@ bool RecordFile::open(const std::filesystem::path& path, Mode mode, int recordLe
     return false;
   }
   length_ = recordLength;
+  sizeAtOpen_ = st.st_size;
   path_ = path;
   device_ = static_cast<std::uint64_t>(st.st_dev);
   inode_ = static_cast<std::uint64_t>(st.st_ino);
@@ -122,6 +129,7 @@ bool RecordFile::open(const std::filesystem::path& path, Mode mode, int recordLe
 
 bool RecordFile::close() {
   DropChangeCount(changes_, device_, inode_);
+  sizeAtOpen_ = 0;
   const bool ok = fd_ < 0 || sys::close(fd_) == 0;
   fd_ = -1;
   return ok;
@@ -265,6 +273,11 @@ IoStatus RecordFile::write(std::int64_t number, std::string_view record) {
 }
 
 bool RecordFile::flush() { return fd_ >= 0 && sys::fsync(fd_) == 0; }
+
+bool RecordFile::setWriteTime(const std::timespec& when) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {when.tv_sec, when.tv_nsec}};
+  return fd_ >= 0 && ::futimens(fd_, times) == 0;
+}
 
 namespace field {
 namespace {

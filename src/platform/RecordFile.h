@@ -5,6 +5,7 @@
 // never by copying padded structs. Record numbers start at 1.
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -92,11 +93,14 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   bool open(const std::filesystem::path& path, Mode mode, int recordLength);
+  // The same for a native name: the store's writers open a file for nearly every row, and
+  // a name taken apart into a path's parts costs more than the open.
+  bool open(const char* path, Mode mode, int recordLength);
   // False when the system reports that written data did not reach the file.
   bool close();
   bool isOpen() const { return fd_ >= 0; }
   int recordLength() const { return length_; }
-  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path path() const { return path_; }
 
   // Number of whole records in the file.
   std::int64_t count() const;
@@ -104,6 +108,9 @@ class RecordFile {
   // is damaged, and its holder must not take count() as all it holds.
   bool whole() const;
   std::int64_t size() const;
+  // The size the open saw: a holder that opens a file to write it at once needs no second
+  // look at it.
+  std::int64_t sizeAtOpen() const { return sizeAtOpen_; }
 
   // Reads record `number` into `record` (resized to the record length). A record that
   // lies past the end gives NotRead and leaves `record` as it was.
@@ -118,6 +125,10 @@ class RecordFile {
 
   bool flush();
 
+  // Sets the file's last-write time (its last access time stays) through the open file,
+  // without looking its name up again.
+  bool setWriteTime(const std::timespec& when);
+
   // Writes made to this file through any RecordFile of the process that holds it open.
   // A holder that notes the count after its own write knows, while it stands, that no
   // other handle has written since, so what it last read or wrote is what the file holds.
@@ -126,7 +137,8 @@ class RecordFile {
  private:
   int fd_ = -1;
   int length_ = 0;
-  std::filesystem::path path_;
+  std::int64_t sizeAtOpen_ = 0;
+  std::string path_;  // native
   // Shared by every RecordFile open on the same file (device and inode).
   std::shared_ptr<std::atomic<std::uint64_t>> changes_;
   std::uint64_t device_ = 0, inode_ = 0;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <atomic>
 #include <limits>
+#include <set>
 #include <utility>
 
 namespace zano {
@@ -43,6 +44,37 @@ namespace {
 
 // Counts the invalidations: a thread's cache filled before the last one is stale.
 std::atomic<unsigned> g_generation{0};
+
+// The COST.DBF files found missing while a TukiRunHold stands, by data folder and code,
+// for the invalidation they were found after.
+struct MissingCosts {
+  int holds = 0;
+  unsigned generation = 0;
+  std::set<std::pair<std::string, std::string>> files;
+};
+
+MissingCosts& Missing() {
+  static thread_local MissingCosts m;
+  return m;
+}
+
+bool CostKnownMissing(const std::string& host, const std::string& code, unsigned generation) {
+  const MissingCosts& m = Missing();
+  return m.holds > 0 && m.generation == generation && m.files.count({host, code}) != 0;
+}
+
+// After a look at the file: remembered while held, when it is not there at all (neither
+// open nor there but unopened).
+void NoteCostLook(const std::string& host, const std::string& code, unsigned generation, const RecordFile& f,
+                  bool bad) {
+  MissingCosts& m = Missing();
+  if (m.holds == 0 || f.isOpen() || bad) return;
+  if (m.generation != generation) {
+    m.files.clear();
+    m.generation = generation;
+  }
+  m.files.emplace(host, code);
+}
 
 void SetMasterFormats(TukiArrays& a, std::size_t i, const std::string& rec) {
   a.TukiInput[i] = TukiTemplate(rec, coderec::Input);
@@ -146,7 +178,13 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
     s.TukiDateAt = 0;
     s.TukiDateRec = 0;
     if (withCost) {
-      Reopen(s.TukiCostFile, CostPath(code), costrec::Length, CostRecParses, costrec::MaxRecords, s.TukiCostBad);
+      if (CostKnownMissing(host, code, generation)) {
+        s.TukiCostFile.close();
+        s.TukiCostBad = false;
+      } else {
+        Reopen(s.TukiCostFile, CostPath(code), costrec::Length, CostRecParses, costrec::MaxRecords, s.TukiCostBad);
+        NoteCostLook(host, code, generation, s.TukiCostFile, s.TukiCostBad);
+      }
       s.TukiCostAt = 0;
       s.TukiCostRec = 0;
     }
@@ -155,8 +193,10 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   // An empty or missing file may have been written since it was opened: look once more.
   if (!opened && s.TukiDateFile.count() == 0)
     Reopen(s.TukiDateFile, DatePath(code), daterec::Length, DateRecParses, daterec::MaxRecords, s.TukiDateBad);
-  if (withCost && !opened && s.TukiCostFile.count() == 0)
+  if (withCost && !opened && s.TukiCostFile.count() == 0 && !CostKnownMissing(host, code, generation)) {
     Reopen(s.TukiCostFile, CostPath(code), costrec::Length, CostRecParses, costrec::MaxRecords, s.TukiCostBad);
+    NoteCostLook(host, code, generation, s.TukiCostFile, s.TukiCostBad);
+  }
 
   const int records = RecordsWithin(s.TukiDateFile, daterec::MaxRecords, DatePath(code), s.TukiDateBad, out.Unread);
   int start = records;
@@ -272,6 +312,13 @@ bool DateRecParses(std::string_view rec) {
 bool CostRecParses(std::string_view rec) {
   const std::int32_t key = field::getI32(rec, costrec::From);
   return key == costrec::FreeSlot || MonthKeyOrNone(key);
+}
+
+TukiRunHold::TukiRunHold() { ++Missing().holds; }
+
+TukiRunHold::~TukiRunHold() {
+  MissingCosts& m = Missing();
+  if (--m.holds == 0) m.files.clear();
 }
 
 TukiState& Tuki() {

@@ -141,6 +141,20 @@ void ResetTuki();
 // next TukiList reads the new files.
 void TukiCacheInvalidate();
 
+// Held on its thread by an import run, which visits its products in turn and asks their
+// month lists again at every change of listing: while held, a product's COST.DBF that a
+// month list of the run found missing is taken as missing for the rest of the run, not
+// looked for again at each call (the look reads the whole data folder, for a name in
+// another letter case). A write of a month or cost file in the process
+// (TukiCacheInvalidate) makes every file be looked for again. Holds nest.
+class TukiRunHold {
+ public:
+  TukiRunHold();
+  ~TukiRunHold();
+  TukiRunHold(const TukiRunHold&) = delete;
+  TukiRunHold& operator=(const TukiRunHold&) = delete;
+};
+
 // A picture-template field (8 bytes at `offset` of a master or cost record) without its
 // padding, right-aligned to 8 characters (a double-byte character is one): the form the
 // month list hands out, from which the price writer names strike folders.

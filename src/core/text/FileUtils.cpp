@@ -290,7 +290,7 @@ int PathCheck(std::string_view path) {
   return 0;
 }
 
-bool SetFileWriteTime(std::string_view path, std::string_view date, std::string_view time) {
+bool LocalWriteTime(std::string_view date, std::string_view time, std::timespec& when) {
   std::tm tm {};
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
   if (!readNumber(date, 0, 4, year) || !readNumber(date, 5, 2, month) ||
@@ -307,10 +307,17 @@ bool SetFileWriteTime(std::string_view path, std::string_view date, std::string_
   tm.tm_isdst = -1;  // let the time-zone rules of that date decide on summer time
   const std::time_t utc = std::mktime(&tm);
   if (utc == static_cast<std::time_t>(-1)) return false;
+  when.tv_sec = utc;
+  when.tv_nsec = static_cast<long>(millis) * 1000000L;
+  return true;
+}
 
+bool SetFileWriteTime(std::string_view path, std::string_view date, std::string_view time) {
+  std::timespec when {};
+  if (!LocalWriteTime(date, time, when)) return false;
   const int fd = sys::open(nativePath(path).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {utc, static_cast<long>(millis) * 1000000L}};
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {when.tv_sec, when.tv_nsec}};
   const bool set = ::futimens(fd, times) == 0;
   return sys::close(fd) == 0 && set;
 }

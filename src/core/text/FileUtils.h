@@ -4,6 +4,7 @@
 // File and folder names are system names (CP932, "\" separators, relative to the current
 // folder) and are compared, wildcards included, without regard to letter case.
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,9 @@ int PathCheck(std::string_view path);
 // writing, the time cannot be set, or the date or time is not made of digits where
 // digits belong.
 bool SetFileWriteTime(std::string_view path, std::string_view date, std::string_view time);
+// The moment SetFileWriteTime gives a file, for a caller that sets it through a file it
+// holds open; false where SetFileWriteTime refuses the date or time.
+bool LocalWriteTime(std::string_view date, std::string_view time, std::timespec& when);
 
 // There are no drive letters here: the drive of the current folder is the empty text,
 // and `CurDirOf` gives the current folder (whatever drive it is asked for) as a system

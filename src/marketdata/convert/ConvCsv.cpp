@@ -805,6 +805,9 @@ int ConvCsv(ConvContext& context, PriceWriter& writer, const std::string& path, 
   const int layout = ConvCsvLayout(first);
   if (layout == 0) return 0;
 
+  // The run asks its products' month lists again at every change of listing; a cost file
+  // one of them lacks is not looked for again at each.
+  const TukiRunHold run;
   Converter conv(context, writer, path, tables);
   const std::string_view all(text);
   switch (layout) {

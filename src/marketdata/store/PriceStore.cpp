@@ -227,11 +227,13 @@ bool ValidDate(int date) {
   return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= MonthDays(y, m);
 }
 
-bool Stamp(const std::string& path, int date, int quoteTime) {
+// Set through the file still open from the write: the name is not looked up again.
+bool Stamp(RecordFile& file, int date, int quoteTime) {
   char day[16], time[16];
   std::snprintf(day, sizeof day, "%04d/%02d/%02d", DateYear(date), DateMonth(date), DateDay(date));
   std::snprintf(time, sizeof time, "%02d:%02d:00", quoteTime / 100 % 100, quoteTime % 100);
-  return SetFileWriteTime(path, day, time);
+  std::timespec when {};
+  return LocalWriteTime(day, time, when) && file.setWriteTime(when);
 }
 
 // What a call leaves when it ends early: a call with a quote time leaves no file open,
@@ -241,9 +243,9 @@ PriceWriteStatus Done(PriceWriter& writer, int quoteTime, PriceWriteStatus statu
   return status;
 }
 
-// The native path of a system name as it is spelt, without asking the disk: what
+// The native name of a system name as it is spelt, without asking the disk: what
 // nativePath gives for a name that stands as spelt.
-fs::path SpeltPath(const std::string& name) {
+std::string SpeltName(const std::string& name) {
   std::string utf8 = cp932ToUtf8(name);
   std::replace(utf8.begin(), utf8.end(), '\\', '/');
   return utf8;
@@ -259,9 +261,7 @@ fs::path SpeltPath(const std::string& name) {
 PriceWriteStatus OpenPriceFile(RecordFile& file, const std::string& localFile, const std::string& cdFile,
                                const std::string& folder, bool& made) {
   made = false;
-  const auto open = [&](const fs::path& path, RecordFile::Mode mode) {
-    return file.open(path, mode, pricerec::Length);
-  };
+  const auto open = [&](const char* path, RecordFile::Mode mode) { return file.open(path, mode, pricerec::Length); };
   // A name that stands but does not open (no regular file, no access, a failing disk)
   // is told, never made again. A part of the path that is no folder is no file either:
   // a strike's folder that a file stands in for is told as a folder that cannot be made.
@@ -270,10 +270,10 @@ PriceWriteStatus OpenPriceFile(RecordFile& file, const std::string& localFile, c
     return fs::exists(fs::symlink_status(path, ec)) ||
            (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory);
   };
-  const fs::path spelt = SpeltPath(localFile);
-  if (open(spelt, RecordFile::Mode::ReadWrite)) return PriceWriteStatus::Written;
+  const std::string spelt = SpeltName(localFile);
+  if (open(spelt.c_str(), RecordFile::Mode::ReadWrite)) return PriceWriteStatus::Written;
   const fs::path native = nativePath(localFile);
-  if (native != spelt && open(native, RecordFile::Mode::ReadWrite)) return PriceWriteStatus::Written;
+  if (native.native() != spelt && open(native.c_str(), RecordFile::Mode::ReadWrite)) return PriceWriteStatus::Written;
   if (stands(native)) return PriceWriteStatus::OpenFailed;
   if (!folder.empty()) {
     std::error_code ec;
@@ -287,10 +287,10 @@ PriceWriteStatus OpenPriceFile(RecordFile& file, const std::string& localFile, c
   // the CD's days.
   if (!cdFile.empty() && FileExists(cdFile)) {
     if (!PriceFileFromCd(cdFile, localFile)) return PriceWriteStatus::CdCopyFailed;
-    return open(nativePath(localFile), RecordFile::Mode::ReadWrite) ? PriceWriteStatus::Written
-                                                                     : PriceWriteStatus::OpenFailed;
+    return open(nativePath(localFile).c_str(), RecordFile::Mode::ReadWrite) ? PriceWriteStatus::Written
+                                                                             : PriceWriteStatus::OpenFailed;
   }
-  if (!open(native, RecordFile::Mode::Create)) return PriceWriteStatus::OpenFailed;
+  if (!open(native.c_str(), RecordFile::Mode::Create)) return PriceWriteStatus::OpenFailed;
   made = true;
   return PriceWriteStatus::Written;
 }
@@ -314,15 +314,16 @@ PriceWriteStatus StoreRecord(PriceWriter& writer, const std::string& local, cons
         OpenPriceFile(writer.file, localFile, cd.empty() ? std::string() : cd + name, folder ? local : std::string(), made);
     if (status != PriceWriteStatus::Written) return Done(writer, quoteTime, status);
     // A file cut short or added to holds days that are not known: a write would pad or
-    // merge on a record it does not hold. It is left as it is, byte for byte.
-    std::int64_t records = 0;
-    if (!PriceFileCount(writer.file, records)) {
+    // merge on a record it does not hold. It is left as it is, byte for byte. The size is
+    // the one the open just saw.
+    const RecordSpan opening = RecordSpanOf(writer.file.sizeAtOpen(), pricerec::Length);
+    if (!opening.whole) {
       writer.close();
       return Done(writer, quoteTime, PriceWriteStatus::ReadFailed);
     }
     writer.openPath = localFile;
     writer.madeEmpty = made;
-    writer.sizeSeen = records * pricerec::Length;
+    writer.sizeSeen = opening.count * pricerec::Length;
     opened = true;
   }
   RecordFile& file = writer.file;
@@ -396,10 +397,11 @@ PriceWriteStatus StoreRecord(PriceWriter& writer, const std::string& local, cons
   writer.lastKnown = true;
 
   // The quote time becomes the file's last-write time: it tells when the day's prices
-  // were taken.
+  // were taken. It is set before the close, which changes no time of the file.
   if (quoteTime >= 1) {
+    const bool stamped = Stamp(file, date, quoteTime);
     if (!writer.close()) return PriceWriteStatus::WriteFailed;
-    if (!Stamp(localFile, date, quoteTime)) return PriceWriteStatus::Unstamped;
+    if (!stamped) return PriceWriteStatus::Unstamped;
   }
   return PriceWriteStatus::Written;
 }

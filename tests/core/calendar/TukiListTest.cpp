@@ -431,6 +431,45 @@ TEST_F(TukiListTest, AFileThatIsThereButDoesNotOpenMarksTheListUnread) {
   EXPECT_FALSE(out.Unread);
 }
 
+// An import run asks the month lists of its products in turn: a cost file found missing
+// in the run is not looked for again at each call, until the process writes a month or
+// cost file or the run ends. A cost file that is there but does not open is told on every
+// call, run or not.
+TEST_F(TukiListTest, AnImportRunTakesAMissingCostFileAsMissingUntilAWrite) {
+  const std::string cost = "HOST\\DATA\\PP11COST.DBF";
+  const std::string bytes = fx.read(cost);
+  std::filesystem::remove(fx.path(cost));
+  ResetTuki();
+  const Listing without = List(PP11, 20070301);
+  ASSERT_NE(without, Expected(20070301));
+  {
+    const TukiRunHold run;
+    EXPECT_EQ(List(PP11, 20070301), without);
+    fx.write(cost, bytes);  // by another program
+    EXPECT_EQ(List(PP11, 20070301), without) << "the same product again";
+    List(GR02, 20070301);
+    EXPECT_EQ(List(PP11, 20070301), without) << "the product come round again";
+    TukiCacheInvalidate();
+    EXPECT_EQ(List(PP11, 20070301), Expected(20070301)) << "after a write of the process";
+
+    std::filesystem::remove(fx.path(cost));
+    TukiCacheInvalidate();
+    EXPECT_EQ(List(PP11, 20070301), without);
+    std::filesystem::create_directory(fx.path(cost));
+    TukiCacheInvalidate();
+    for (int call = 1; call <= 2; ++call) {
+      List(GR02, 20070301);
+      List(PP11, 20070301);
+      EXPECT_TRUE(out.Unread) << "a cost file that does not open, call " << call;
+    }
+    std::filesystem::remove(fx.path(cost));
+    List(PP11, 20070301);
+    EXPECT_FALSE(out.Unread);
+  }
+  fx.write(cost, bytes);
+  EXPECT_EQ(List(PP11, 20070301), Expected(20070301)) << "after the run";
+}
+
 TEST_F(TukiListTest, CodesThatWouldLeaveTheDataFolderReadNothing) {
   // "HOST\DATA\" + "..\X" + "DATE.DBF" would name HOST\XDATE.DBF.
   fx.write("HOST\\XDATE.DBF", test::DateRecord({20061200, 20060101, 20061231}));
