@@ -455,16 +455,6 @@ const std::vector<Excused>& ExcusedFaults() {
        "back from 建玉分析, the keys are on the window itself, whose key routine takes every key its grid takes"},
       {"FormSeekCorp", "Enter", "the keys are with sCODE,",
        "Enter with no stock found clears the code box and gives it the keys, for the code to be typed again"},
-      {"FormHttpTest", "Enter", "the keys are with Command2,",
-       "left: the update run (here refused by the loopback server) ends with the keys on 閉じる"},
-      {"FormHttpTest", "Space", "the keys are with Command2,",
-       "left: the update run (here refused by the loopback server) ends with the keys on 閉じる"},
-      {"FormGrph", "", "controls apart: ComboMenu over TextTestMin_0",
-       "left: the threshold panel (\",\") opens at the top of the chart area, over the indicator settings panel "
-       "a function key opened before it"},
-      {"FormGrph", "", "controls apart: ComboMenu over s2FXW_9",
-       "left: the price-scale panel and the indicator settings panel, opened one after the other, stand over each "
-       "other"},
   };
   return excused;
 }

@@ -293,6 +293,9 @@ bool FormHttp::eventFilter(QObject* watched, QEvent* event) {
 void FormHttp::Start() {
   if (Running()) return;
   QPointer<FormHttp> self(this);
+  // Disabled for the run, ダウンロード開始 hands the keys on to ｷｬﾝｾﾙ: once the run is over
+  // they go back where the user had them.
+  const QPointer<QWidget> keys = QApplication::focusWidget();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Command1->setEnabled(false);
   Command2->setEnabled(true);
@@ -304,7 +307,14 @@ void FormHttp::Start() {
   Command1->setEnabled(true);
   Command2->setEnabled(true);
   MarkWorking(this, false);
-  if (closeAfterRun_) Outer()->close();
+  if (closeAfterRun_) {
+    Outer()->close();
+    return;
+  }
+  // Unless the user has gone to another window meanwhile.
+  const QWidget* now = QApplication::focusWidget();
+  if (keys && isAncestorOf(keys) && keys->isVisible() && keys->isEnabled() && (!now || isAncestorOf(now)))
+    keys->setFocus();
 }
 
 void FormHttp::Cancel() {
