@@ -293,8 +293,6 @@ bool FormHttp::eventFilter(QObject* watched, QEvent* event) {
 void FormHttp::Start() {
   if (Running()) return;
   QPointer<FormHttp> self(this);
-  // Disabled for the run, ダウンロード開始 hands the keys on to ｷｬﾝｾﾙ: once the run is over
-  // they go back where the user had them.
   const QPointer<QWidget> keys = QApplication::focusWidget();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Command1->setEnabled(false);
@@ -311,10 +309,7 @@ void FormHttp::Start() {
     Outer()->close();
     return;
   }
-  // Unless the user has gone to another window meanwhile.
-  const QWidget* now = QApplication::focusWidget();
-  if (keys && isAncestorOf(keys) && keys->isVisible() && keys->isEnabled() && (!now || isAncestorOf(now)))
-    keys->setFocus();
+  KeysBackAfterRun(this, keys);
 }
 
 void FormHttp::Cancel() {
