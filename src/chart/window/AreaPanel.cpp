@@ -2,7 +2,6 @@
 #include "window/AreaPanel.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace zano {

@@ -6,6 +6,7 @@
 // as its ｷｬﾝｾﾙ closes it (what was chosen in it stays in the window's tables). Two panels
 // never stand over each other.
 #include <QFrame>
+#include <vector>
 
 namespace zano {
 
