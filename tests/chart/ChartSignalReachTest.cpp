@@ -9,12 +9,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace zano;
 using namespace zano::literals;
@@ -129,6 +132,67 @@ TEST_F(ChartSignalReach, TheThresholdPanelShowsItsOperatorsWhole) {
   test::CheckControlsInReach(w);
   test::CheckControlsApart(panel);
   delete w;
+}
+
+}  // namespace
+
+namespace {
+
+// The chart area's panels opened one after the other by their keys, the keys back on the
+// chart before each (as a click on it gives them): the panel a key opens is shown whole in
+// the chart area and no two panels shown stand over each other. At the first size the area
+// has no room for two, and the panel that was open closes; maximised they stand beside or
+// below one another.
+TEST_F(ChartSignalReach, PanelsOpenedOneAfterAnotherStandApart) {
+  struct Key {
+    Qt::Key key;
+    const char* panel;  // the panel it opens
+  };
+  const Key indicators{Qt::Key_F3, "PictureMenu"}, scale{Qt::Key_Period, "PictureSize"},
+      threshold{Qt::Key_Comma, "PictureTest"};
+  const std::vector<std::vector<Key>> sequences = {
+      {indicators, threshold}, {threshold, indicators}, {scale, indicators}, {indicators, scale},
+      {scale, threshold},      {threshold, scale},      {indicators, scale, threshold},
+  };
+  for (const bool maximised : {false, true}) {
+    for (const auto& keys : sequences) {
+      SCOPED_TRACE(maximised ? "maximised" : "at the first size");
+      test::ChildFrame frame(maximised ? QSize(1270, 900) : test::ChildFrame::kFirstArea);
+      FormGrph* w = OpenInFrame(frame, test::kGold);
+      ASSERT_TRUE(w);
+      if (maximised) test::ChildFrame::SubOf(w)->showMaximized();
+      test::ChildFrame::Settle();
+      QWidget* area = w->findChild<QWidget*>(QStringLiteral("Grph0"));
+      ASSERT_TRUE(area);
+      std::string done;
+      std::set<std::string> opened;
+      for (const Key& k : keys) {
+        done += QKeySequence(k.key).toString().toStdString() + " ";
+        SCOPED_TRACE(done);
+        area->setFocus();
+        QTest::keyClick(area, k.key);
+        test::ChildFrame::Settle();
+        auto* panel = area->findChild<QWidget*>(QString::fromLatin1(k.panel));
+        ASSERT_TRUE(panel && panel->isVisible());
+        EXPECT_TRUE(area->rect().contains(panel->geometry())) << k.panel;
+        std::vector<QWidget*> shown;
+        for (const char* name : {"PictureMenu", "PictureSize", "PictureTest"})
+          if (auto* p = area->findChild<QWidget*>(QString::fromLatin1(name)); p && p->isVisible()) shown.push_back(p);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+          for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(shown[i]->geometry().adjusted(1, 1, -1, -1).intersects(shown[j]->geometry()))
+                << shown[i]->objectName().toStdString() << " over " << shown[j]->objectName().toStdString();
+        }
+        // Maximised, every panel opened stays open beside the others; at the first size
+        // the chart area holds one of them.
+        opened.insert(k.panel);
+        EXPECT_EQ(shown.size(), maximised ? opened.size() : 1u);
+        test::CheckControlsApart(w);
+        test::CheckControlsInReach(w);
+      }
+      delete w;
+    }
+  }
 }
 
 }  // namespace

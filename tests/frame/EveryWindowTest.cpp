@@ -10,8 +10,11 @@
 // line in each key set and the list keys are pressed one after the other, the boxes a key
 // shows answered with their default and again with Escape; after each key the keys and the
 // checks of WindowChecks() are looked at again, and no line may still announce work that
-// has ended. A planted fault (the keys handed to the window's first button after every key)
-// makes its steps fail.
+// has ended. Then every control of the window a click reaches (its buttons, boxes and head
+// panels, found among its children) and every one a click shows (in a panel it opens) is
+// clicked once, with the same checks after each; a click leaves the keys on the control
+// clicked, or where the window puts them. A planted fault (the keys handed to the window's
+// first button after every key and click) makes its steps fail.
 #include "FrameFixture.h"
 #include "HttpTestServer.h"
 #include "settings/Registry.h"
@@ -26,6 +29,7 @@
 #include "redraw/GrphDraw.h"
 #include "load/LoadView.h"
 #include "screen/CellScreen.h"
+#include "Panel3D.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -39,6 +43,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -438,6 +443,25 @@ const std::vector<Unpressed>& UnpressedKeys() {
   return keys;
 }
 
+// Controls whose boxes the click crawl answers with Escape, not with their default, each for
+// its reason: (window, control as Clickables() names it).
+struct EscapedClick {
+  const char* window;
+  const char* control;
+  const char* reason;
+};
+const std::vector<EscapedClick>& EscapedClicks() {
+  static const std::vector<EscapedClick> clicks = {
+      {"FormMenu", "Picture1/CommandEsc_1", "閉じる asks whether to end the program, and its default answer ends it"},
+  };
+  return clicks;
+}
+bool ClickEscaped(const std::string& window, const std::string& control) {
+  for (const EscapedClick& e : EscapedClicks())
+    if (window == e.window && control == e.control) return true;
+  return false;
+}
+
 // What the crawler meets after a key and lets stand, each for its reason: (window, key or
 // "" for every key, the start of the fault). Those marked "left:" are faults still open.
 struct Excused {
@@ -455,16 +479,25 @@ const std::vector<Excused>& ExcusedFaults() {
        "back from 建玉分析, the keys are on the window itself, whose key routine takes every key its grid takes"},
       {"FormSeekCorp", "Enter", "the keys are with sCODE,",
        "Enter with no stock found clears the code box and gives it the keys, for the code to be typed again"},
-      {"FormHttpTest", "Enter", "the keys are with Command2,",
-       "left: the update run (here refused by the loopback server) ends with the keys on 閉じる"},
-      {"FormHttpTest", "Space", "the keys are with Command2,",
-       "left: the update run (here refused by the loopback server) ends with the keys on 閉じる"},
-      {"FormGrph", "", "controls apart: ComboMenu over TextTestMin_0",
-       "left: the threshold panel (\",\") opens at the top of the chart area, over the indicator settings panel "
-       "a function key opened before it"},
-      {"FormGrph", "", "controls apart: ComboMenu over s2FXW_9",
-       "left: the price-scale panel and the indicator settings panel, opened one after the other, stand over each "
-       "other"},
+      {"FormSeekCorp", "CommandCode", "the keys are with sCODE,", "OK with no stock found does as Enter does"},
+      {"FormMail", "Command1", "the keys are with Text1,",
+       "送受信 gives the mail's text box the keys, where the user writes next"},
+      {"FormMail", "CommandMail_0", "the keys are with Text1,",
+       "新しいﾒｰﾙ gives the mail's text box the keys, for the new mail to be written"},
+      {"FormGrphList", "HAND/PictureSeek/Command1", "the keys are with ComboCode,",
+       "追加 gives the condition's item box the keys, for the next condition"},
+      {"FormGrphList", "HAND/PictureSeek/Command4", "the keys are with ComboCode,",
+       "修正 gives the condition's item box the keys, for the next condition"},
+      {"FormGrphList", "HAND/PictureSeek/Command2", "the keys are with ComboCode,",
+       "削除 gives the condition's item box the keys, for the next condition"},
+      {"FormCall", "CallStop", "the keys are with Command1,",
+       "left: ｷｬﾝｾﾙ, the stop request, disables itself while the call winds down, and the keys go on to the "
+       "next button"},
+      {"FormTermHttp", "Command2", "the keys are outside the window",
+       "left: ｷｬﾝｾﾙ, the stop request, disables itself while the run winds down; the window closes when it has"},
+      {"FormConv", "CommandFile", "no widget has the keys",
+       "left: once the file dialog (here the test's dialog seam) is closed, the box the window gives the keys to "
+       "is not in an active window"},
   };
   return excused;
 }
@@ -501,9 +534,42 @@ void PlantFocusFault(QWidget* form) {
 struct Crawl {
   int steps = 0;
   int excused = 0;  // faults met and let stand (ExcusedFaults)
-  std::map<std::string, std::set<std::string>> stepsOf;  // window -> keys pressed
+  std::map<std::string, std::set<std::string>> stepsOf;  // window -> keys pressed, controls clicked
+  int clicks = 0;                                        // of the steps, clicks
+  std::vector<std::string> unreached;  // controls a click had shown that no click showed again
   std::vector<std::string> faults;
 };
+
+// The controls of `form` a click reaches, shown and enabled: its buttons, check and option
+// boxes, and the head panels that answer a click; each by its names from the window down
+// ("PictureSeek/CommandSEEK"), a name met twice numbered.
+std::map<std::string, QWidget*> Clickables(QWidget* form) {
+  std::map<std::string, QWidget*> found;
+  for (QWidget* c : form->findChildren<QWidget*>()) {
+    const auto* head = qobject_cast<const Panel3D*>(c);
+    if (!qobject_cast<QAbstractButton*>(c) && !(head && head->Click)) continue;
+    if (!c->isVisible() || !c->isEnabled()) continue;
+    std::string id;
+    for (const QWidget* at = c; at && at != form; at = at->parentWidget()) {
+      std::string name = at->objectName().toStdString();
+      if (name.empty() && at == c) {
+        const auto* button = qobject_cast<const QAbstractButton*>(c);
+        name = std::string(c->metaObject()->className()) + (button ? " " + button->text().toStdString() : "");
+      }
+      if (!name.empty()) id = name + (id.empty() ? "" : "/" + id);
+    }
+    std::string unique = id;
+    for (int n = 2; found.count(unique); ++n) unique = id + "#" + std::to_string(n);
+    found.emplace(unique, c);
+  }
+  return found;
+}
+
+// Where the user clicks a control: on a box's caption, which is as wide as its text.
+void ClickOn(QWidget* c) {
+  const int x = qobject_cast<QAbstractButton*>(c) ? std::min(c->width(), c->sizeHint().width()) / 2 : c->width() / 2;
+  QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(std::max(1, x), c->height() / 2));
+}
 
 class EveryKey : public EveryWindow {
  protected:
@@ -530,10 +596,12 @@ class EveryKey : public EveryWindow {
   // or a control the key opened; a check of the table; a line that announces work that
   // has ended.
   std::vector<std::string> StepFaults(QWidget* form, const WindowCase& w, const std::set<const QWidget*>& opening,
-                                      const std::set<const QWidget*>& before, bool arrow) {
+                                      const std::set<const QWidget*>& before, bool arrow, const QWidget* took) {
     std::vector<std::string> faults;
     const QWidget* keys = QApplication::focusWidget();
     std::string keysFault = KeysFault(form, w.keys);
+    // A click gives the control clicked the keys.
+    if (keys && keys == took && keys->isVisible()) keysFault.clear();
     if (!keysFault.empty() && keys && (keys == form || form->isAncestorOf(keys)) && keys->isVisible()) {
       // On a control of what a key opened (a panel, a box), the keys are where they belong;
       // an arrow moves them from control to control as the user asks.
@@ -605,6 +673,18 @@ class EveryKey : public EveryWindow {
   // after it added to the crawl's faults.
   void Step(Crawl& crawl, const WindowCase& w, QPointer<QWidget>& form, const std::set<const QWidget*>& opening,
             const std::string& step, const CrawlKey& key, Answers mode);
+  // The same for a press of any kind: `press` given the widget that has the keys; `name`
+  // the key's or the control's, as the faults let stand name it; `took` a control that
+  // may hold the keys after it (the one clicked: a click gives it the keys).
+  void Press(Crawl& crawl, const WindowCase& w, QPointer<QWidget>& form, const std::set<const QWidget*>& opening,
+             const std::string& step, const std::string& name, const std::function<void(QWidget* keys)>& press,
+             bool arrow, QPointer<QWidget> took, Answers mode);
+  // Every control of the window a click reaches (its buttons, check and option boxes, and
+  // the head panels that answer a click), and those of every panel a click opens, clicked
+  // once each in the window opened the user's way; a window a click closed is opened again
+  // and the panels on the way to the next control clicked open again.
+  void ClickAll(Crawl& crawl, const WindowCase& w,
+                const std::function<bool(const std::function<void(QWidget*)>&)>& visit);
 
   // A modal dialog a key opens, answered as `answers` says: shown, its keys looked at,
   // then Enter (its default) or Escape pressed where its keys are; left open, it is
@@ -723,6 +803,7 @@ Crawl EveryKey::CrawlAll(const std::set<std::string>& only) {
         }
       }
     }
+    ClickAll(crawl, w, visit);
     // A labelled key of the line is pressed or named with its reason.
     for (std::size_t set = 0; set < sets.size(); ++set)
       for (int k : sets[set])
@@ -744,9 +825,84 @@ Crawl EveryKey::CrawlAll(const std::set<std::string>& only) {
   return crawl;
 }
 
+void EveryKey::ClickAll(Crawl& crawl, const WindowCase& w,
+                        const std::function<bool(const std::function<void(QWidget*)>&)>& visit) {
+  struct Control {
+    std::string id;
+    std::vector<std::string> way;  // the controls clicked, one after the other, that showed it
+  };
+  std::vector<Control> controls;
+  std::set<std::string> known;
+  const auto learn = [&](QWidget* form, const std::vector<std::string>& way) {
+    for (const auto& [id, c] : Clickables(form))
+      if (known.insert(id).second) controls.push_back({id, way});
+  };
+  const auto find = [](QWidget* form, const std::string& id) -> QWidget* {
+    const auto shown = Clickables(form);
+    const auto at = shown.find(id);
+    return at == shown.end() ? nullptr : at->second;
+  };
+  bool first = true;
+  std::size_t next = 0;
+  while (first || next < controls.size()) {
+    const std::size_t from = next;
+    const bool opened = visit([&](QWidget* opened) {
+      QPointer<QWidget> form = opened;
+      if (first) learn(form, {});
+      first = false;
+      const std::set<const QWidget*> opening = ShownIn(form);
+      while (next < controls.size() && form && form->isVisible()) {
+        const Control control = controls[next++];
+        // The panels on its way are clicked open again where a click before closed them.
+        QPointer<QWidget> c = find(form, control.id);
+        for (std::size_t i = 0; !c && i < control.way.size() && form; ++i) {
+          if (QWidget* on = find(form, control.way[i])) {
+            ClickOn(on);
+            ChildFrame::Settle();
+          }
+          if (form) c = find(form, control.id);
+        }
+        if (!form) break;
+        if (!c) {
+          crawl.unreached.push_back(std::string(w.name) + " " + control.id);
+          continue;
+        }
+        Press(
+            crawl, w, form, opening, std::string(w.name) + " click " + control.id, control.id,
+            [c](QWidget*) {
+              if (c) ClickOn(c);
+            },
+            false, c, ClickEscaped(w.name, control.id) ? kAnswerEscape : kAnswerDefault);
+        ++crawl.clicks;
+        crawl.stepsOf[w.name].insert("click:" + control.id);
+        std::vector<std::string> way = control.way;
+        way.push_back(control.id);
+        if (form && form->isVisible()) learn(form, way);
+      }
+    });
+    if (!opened || next == from) {
+      crawl.faults.push_back(std::string(w.name) + ": did not open again for its clicks");
+      return;
+    }
+  }
+}
+
 void EveryKey::Step(Crawl& crawl, const WindowCase& w, QPointer<QWidget>& form,
                     const std::set<const QWidget*>& opening, const std::string& step, const CrawlKey& key,
                     Answers mode) {
+  const bool arrow =
+      key.key == Qt::Key_Up || key.key == Qt::Key_Down || key.key == Qt::Key_Left || key.key == Qt::Key_Right;
+  Press(
+      crawl, w, form, opening, step, key.name,
+      [&](QWidget* keys) {
+        QTest::keyClick(keys && (keys == form || form->isAncestorOf(keys)) ? keys : form.data(), key.key, key.modifiers);
+      },
+      arrow, nullptr, mode);
+}
+
+void EveryKey::Press(Crawl& crawl, const WindowCase& w, QPointer<QWidget>& form,
+                     const std::set<const QWidget*>& opening, const std::string& step, const std::string& name,
+                     const std::function<void(QWidget* keys)>& press, bool arrow, QPointer<QWidget> took, Answers mode) {
   BringForward(form);
   ChildFrame::Settle();
   if (!form) return;
@@ -771,8 +927,7 @@ void EveryKey::Step(Crawl& crawl, const WindowCase& w, QPointer<QWidget>& form,
     else if (QWidget* keys = QApplication::focusWidget()) QTest::keyClick(keys, Qt::Key_Escape);
   });
   watchdog.start(60000);
-  QWidget* at = QApplication::focusWidget();
-  QTest::keyClick(at && (at == form || form->isAncestorOf(at)) ? at : form.data(), key.key, key.modifiers);
+  press(QApplication::focusWidget());
   ChildFrame::Settle();
   ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
   watchdog.stop();
@@ -804,12 +959,10 @@ void EveryKey::Step(Crawl& crawl, const WindowCase& w, QPointer<QWidget>& form,
   if (form && form->isVisible()) {
     if (plantedFocusFault) PlantFocusFault(form);
     ChildFrame::Settle();
-    const bool arrow =
-        key.key == Qt::Key_Up || key.key == Qt::Key_Down || key.key == Qt::Key_Left || key.key == Qt::Key_Right;
-    for (std::string& f : StepFaults(form, w, opening, before, arrow)) faults.push_back(std::move(f));
+    for (std::string& f : StepFaults(form, w, opening, before, arrow, took)) faults.push_back(std::move(f));
   }
   for (const std::string& f : faults) {
-    if (!plantedFocusFault && IsExcused(w.name, key.name, f)) {
+    if (!plantedFocusFault && IsExcused(w.name, name, f)) {
       ++crawl.excused;
       continue;
     }
@@ -830,15 +983,20 @@ TEST_F(EveryKey, EveryKeyOfEveryWindowLeavesTheKeysControlsAndLinesRight) {
   std::string faults;
   for (const std::string& f : crawl.faults) faults += f + "\n";
   EXPECT_EQ(faults, "");
-  std::cout << "[ crawl    ] " << crawl.steps << " (window, key) steps over " << crawl.stepsOf.size() << " windows in "
-            << seconds << " s; " << crawl.excused << " faults let stand\n";
+  std::cout << "[ crawl    ] " << crawl.steps << " (window, key or click) steps over " << crawl.stepsOf.size()
+            << " windows in " << seconds << " s, " << crawl.clicks << " of them clicks; " << crawl.excused
+            << " faults let stand\n";
+  for (const std::string& c : crawl.unreached) std::cout << "[ crawl    ] not shown again to be clicked: " << c << "\n";
   RecordProperty("steps", crawl.steps);
-  // Every window of the table was crawled.
+  // Every window of the table was crawled, and the controls named for their boxes were clicked.
   for (const WindowCase& w : EveryWindowCases({}, {})) EXPECT_TRUE(crawl.stepsOf.count(w.name)) << w.name;
+  for (const EscapedClick& e : EscapedClicks())
+    EXPECT_TRUE(crawl.stepsOf.count(e.window) && crawl.stepsOf.at(e.window).count("click:" + std::string(e.control)))
+        << e.window << " " << e.control;
 }
 
-// The crawler can fail: with the keys handed to the window's first button after every key,
-// the windows that have a button fail their steps.
+// The crawler can fail: with the keys handed to the window's first button after every key
+// and every click, the windows that have a button fail their steps.
 TEST_F(EveryKey, TheCrawlFailsWithTheKeysHandedToTheFirstButton) {
   plantedFocusFault = true;
   const Crawl crawl = CrawlAll();
@@ -848,8 +1006,14 @@ TEST_F(EveryKey, TheCrawlFailsWithTheKeysHandedToTheFirstButton) {
     failed.insert(f.substr(0, f.find(' ')));
     steps.insert(f.substr(0, f.find(": ")));
   }
-  std::cout << "[ crawl    ] planted: " << steps.size() << " of " << crawl.steps << " (window, key) steps failed, in "
+  const auto clicks = std::count_if(steps.begin(), steps.end(), [](const std::string& s) {
+    return s.find(" click ") != std::string::npos;
+  });
+  std::cout << "[ crawl    ] planted: " << steps.size() << " of " << crawl.steps
+            << " (window, key or click) steps failed, " << clicks << " of the " << crawl.clicks << " clicks, in "
             << failed.size() << " windows\n";
+  // The clicks fail with it too.
+  EXPECT_GT(clicks, 0);
   // Every window with a button that takes the keys fails.
   for (const WindowCase& w : EveryWindowCases({}, {})) {
     if (failed.count(w.name)) continue;
@@ -862,6 +1026,7 @@ TEST_F(EveryKey, TheCrawlFailsWithTheKeysHandedToTheFirstButton) {
 TEST_F(EveryKey, EveryUnpressedKeyAndFaultLetStandIsNamedWithItsReason) {
   for (const Unpressed& u : UnpressedKeys()) EXPECT_NE(std::string(u.reason), "") << u.window << " F" << u.key;
   for (const Excused& e : ExcusedFaults()) EXPECT_NE(std::string(e.reason), "") << e.window << " " << e.key;
+  for (const EscapedClick& e : EscapedClicks()) EXPECT_NE(std::string(e.reason), "") << e.window << " " << e.control;
 }
 
 }  // namespace

@@ -69,8 +69,7 @@ void IndexMenuPanel::MenuShow(int indicator, int month) {
     for (QRadioButton* o : page_->option1) o->hide();
     row_.fun->setEnabled(false);
   }
-  show();
-  raise();
+  Open();
   if (indicator != 0) {
     page_->check1[0]->setFocus();
     return;

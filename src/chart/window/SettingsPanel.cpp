@@ -9,10 +9,8 @@
 namespace zano {
 
 SettingsPanel::SettingsPanel(QWidget* parent, const char* name, int buttonStep, int buttonWidth)
-    : QFrame(parent), buttonStep_(buttonStep), buttonWidth_(buttonWidth) {
+    : AreaPanel(parent), buttonStep_(buttonStep), buttonWidth_(buttonWidth) {
   setObjectName(QString::fromLatin1(name));
-  setFrameStyle(QFrame::Panel | QFrame::Raised);
-  setAutoFillBackground(true);
 }
 
 QPushButton* SettingsPanel::RowButton(const char* caption, const char* name, int at, int top) {
@@ -40,9 +38,16 @@ void SettingsPanel::Finish(int width, int top, QPushButton* ok, QPushButton* esc
   hide();
 }
 
+void SettingsPanel::Open() { OpenAt(QRect(QPoint(0, 0), size())); }
+
+void SettingsPanel::GiveWay() {
+  if (escape_) escape_->click();
+  else hide();
+}
+
 void SettingsPanel::keyPressEvent(QKeyEvent* event) {
   if (PanelEnterEscape(this, event, enter_, escape_)) return;
-  QFrame::keyPressEvent(event);
+  AreaPanel::keyPressEvent(event);
 }
 
 }  // namespace zano

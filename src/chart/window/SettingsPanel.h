@@ -2,15 +2,16 @@
 // The shell of the chart windows' settings panels (the indicator panel, the scan window's
 // panel and the price-scale panel): a raised frame on the window's area, hidden until
 // opened, with a row of buttons along its foot of which OK takes Enter and ｷｬﾝｾﾙ Escape.
-// A panel adds its boxes, what its buttons do and its texts.
-#include <QFrame>
+// A panel adds its boxes, what its buttons do and its texts. Where it opens among the
+// other panels of the area is the area panels' shell's (AreaPanel.h).
+#include "window/AreaPanel.h"
 
 class QKeyEvent;
 class QPushButton;
 
 namespace zano {
 
-class SettingsPanel : public QFrame {
+class SettingsPanel : public AreaPanel {
  protected:
   // `buttonStep` and `buttonWidth` in pixels: the price-scale panel is narrower and packs
   // its row closer.
@@ -33,7 +34,13 @@ class SettingsPanel : public QFrame {
   // becomes the default button and takes Enter with `esc` taking Escape.
   void Finish(int width, int top, QPushButton* ok, QPushButton* esc);
 
+  // Shows the panel in front at the top left of the area, or apart from the panels
+  // shown there.
+  void Open();
+
   void keyPressEvent(QKeyEvent* event) override;
+  // Making room for another panel, the panel closes as its ｷｬﾝｾﾙ closes it.
+  void GiveWay() override;
 
  private:
   int buttonStep_, buttonWidth_;

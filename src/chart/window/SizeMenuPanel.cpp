@@ -132,8 +132,7 @@ void SizeMenuPanel::SizeMenuShow() {
   const int layout = s_.layout;
   s2fxw_[kLayoutBox]->setCurrentIndex(layout == 1 || layout == 3 || layout == 5 || layout == 7 ? (layout - 1) / 2 : 0);
 
-  show();
-  raise();
+  Open();
   s2fxw_[kLayoutBox]->setFocus();
 }
 

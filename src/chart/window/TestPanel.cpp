@@ -37,10 +37,8 @@ void SetIndex(QComboBox* box, int index) {
 
 }  // namespace
 
-TestPanel::TestPanel(QWidget* parent, TestPanelHooks hooks) : QFrame(parent), hooks_(std::move(hooks)) {
+TestPanel::TestPanel(QWidget* parent, TestPanelHooks hooks) : AreaPanel(parent), hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("PictureTest"));
-  setFrameStyle(QFrame::Panel | QFrame::Raised);
-  setAutoFillBackground(true);
   // Seven boxes a row in the settings panel's width: the small font shows more of the
   // operator texts.
   setFont(ScreenFontAt(9));
@@ -194,19 +192,22 @@ void TestPanel::ShowResults(const std::vector<std::string>& lines) {
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) listTest_->addItem(Q(*it));
 }
 
+namespace {
+// The most the list gives up where the chart area is short: it keeps two of its lines.
+constexpr int kListGivesUp = 120;
+}  // namespace
+
+int TestPanel::LeastHeight(int width) const { return HeightFor(width) - kListGivesUp; }
+
 void TestPanel::PlaceAt(const QRect& place) {
-  // As high as its rows ask, within the chart area under it: the list gives up the rest, as
-  // far as it keeps two of its lines.
-  constexpr int kListGivesUp = 120;
+  // As high as its rows ask, within the chart area under it: the list gives up the rest.
   const int room = parentWidget() ? parentWidget()->height() - place.y() : place.height();
   setGeometry(place.x(), place.y(), place.width(),
-              std::min(place.height(), std::max(room, HeightFor(place.width()) - kListGivesUp)));
+              std::min(place.height(), std::max(room, LeastHeight(place.width()))));
 }
 
 void TestPanel::GrphCalc() {
-  PlaceAt(QRect(x(), 0, width(), HeightFor(width())));
-  show();
-  raise();
+  OpenAt(QRect(0, 0, width(), HeightFor(width())));
 }
 
 void TestPanel::Search() {

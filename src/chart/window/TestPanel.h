@@ -13,8 +13,8 @@
 // panel).
 #include "panels/DrawPanels.h"
 #include "signal/ThresholdTest.h"
+#include "window/AreaPanel.h"
 
-#include <QFrame>
 #include <array>
 #include <functional>
 #include <string>
@@ -35,7 +35,7 @@ struct TestPanelHooks {
   std::function<void()> search;  // 検索開始
 };
 
-class TestPanel : public QFrame {
+class TestPanel : public AreaPanel {
  public:
   explicit TestPanel(QWidget* parent, TestPanelHooks hooks = {});
 
@@ -50,8 +50,9 @@ class TestPanel : public QFrame {
   // ListTest_0: the lines from the last to the first.
   void ShowResults(const std::vector<std::string>& lines);
   // The panel at `place`, no taller than the chart area leaves it below place's top.
-  void PlaceAt(const QRect& place);
-  // The key ",": the panel at the top of the chart area.
+  void PlaceAt(const QRect& place) override;
+  // The key ",": the panel at the top of the chart area, or apart from the panels shown
+  // there.
   void GrphCalc();
   // 検索開始, as its button does; refused while a search runs.
   void Search();
@@ -63,6 +64,8 @@ class TestPanel : public QFrame {
   int HeightFor(int width) const;
 
  protected:
+  // Its list gives up part of its lines where the area is short.
+  int LeastHeight(int width) const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -293,6 +293,7 @@ bool FormHttp::eventFilter(QObject* watched, QEvent* event) {
 void FormHttp::Start() {
   if (Running()) return;
   QPointer<FormHttp> self(this);
+  const QPointer<QWidget> keys = QApplication::focusWidget();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Command1->setEnabled(false);
   Command2->setEnabled(true);
@@ -304,7 +305,11 @@ void FormHttp::Start() {
   Command1->setEnabled(true);
   Command2->setEnabled(true);
   MarkWorking(this, false);
-  if (closeAfterRun_) Outer()->close();
+  if (closeAfterRun_) {
+    Outer()->close();
+    return;
+  }
+  KeysBackAfterRun(this, keys);
 }
 
 void FormHttp::Cancel() {

@@ -622,8 +622,15 @@ void FormHttpReal::Yield() { QCoreApplication::processEvents(); }
 
 void FormHttpReal::ReadHttp() {
   if (Running()) return;
+  QPointer<FormHttpReal> self(this);
+  const QPointer<QWidget> keys = QApplication::focusWidget();
   zano::ReadHttp(*this);
-  if (closeAfterRun_) OuterWindow(this)->close();
+  if (!self) return;
+  if (closeAfterRun_) {
+    OuterWindow(this)->close();
+    return;
+  }
+  KeysBackAfterRun(this, keys);
 }
 
 void FormHttpReal::OptionClick(bool automatic) {

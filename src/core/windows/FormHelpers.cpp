@@ -85,6 +85,12 @@ void BringForward(QWidget* form) {
   outer->activateWindow();
 }
 
+void KeysBackAfterRun(QWidget* form, const QPointer<QWidget>& keys) {
+  const QWidget* now = QApplication::focusWidget();
+  if (keys && form->isAncestorOf(keys) && keys->isVisible() && keys->isEnabled() && (!now || form->isAncestorOf(now)))
+    keys->setFocus();
+}
+
 // ---- Text and combo boxes ----------------------------------------------------------------
 
 void TextSetStr(QLineEdit* box, std::string_view text) {

@@ -117,6 +117,11 @@ QWidget* OuterWindow(const QWidget* form);
 // Brings an open window forward: made the frame's active child, shown (a minimised one
 // too) and raised; the command that would open a window of one instance calls this.
 void BringForward(QWidget* form);
+// Gives `keys` (where the user had the keys as a run of `form` began) the keys again once
+// the run has ended: a start button disabled for the run hands them on to the next
+// control. Not when the user has gone to another window meanwhile, nor to a control that
+// went or cannot take them.
+void KeysBackAfterRun(QWidget* form, const QPointer<QWidget>& keys);
 
 // ---- Text and combo boxes ----------------------------------------------------------------
 

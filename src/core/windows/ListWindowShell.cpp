@@ -26,7 +26,9 @@ ListWindowShell::ListWindowShell(QWidget* parent, const char* name, const char* 
   setObjectName(QString::fromLatin1(name));
   setWindowTitle(QString::fromUtf8(title));
   setAttribute(Qt::WA_DeleteOnClose);
-  if (focus) setFocusPolicy(Qt::StrongFocus);
+  // Given the keys, never by a click: a click on a control that takes no keys (a head
+  // panel, a button) leaves them on the control that has them.
+  if (focus) setFocusPolicy(Qt::TabFocus);
   funLine_ = LinePicture(this, "FunLine");
   msgLine_ = LinePicture(this, "MsgLine");
   for (PictureWidget* line : {funLine_, msgLine_}) line->installEventFilter(this);
@@ -240,6 +242,9 @@ void ListWindowShell::PopUpOn(Grid* grid) {
 PictureWidget* ListWindowShell::MakeRoll(const QColor& back) {
   roll_ = new PictureWidget(this);
   roll_->setObjectName(QStringLiteral("ROLL"));
+  // The list holds the keys, and gets them back from the frame after a click on a control
+  // that takes none.
+  roll_->setFocusPolicy(Qt::ClickFocus);
   if (back.isValid()) roll_->picture().setBackColor(back);
   OfferKeys(roll_);
   rollCells_ = std::make_unique<CellScreen>(roll_->picture());

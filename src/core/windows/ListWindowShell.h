@@ -60,7 +60,7 @@ class ListWindowShell : public QWidget, public ListedWindow {
  protected:
   // The window "name" (its object name) titled `title` (UTF-8), deleted when it closes,
   // with its function-key line "FunLine" and its message line "MsgLine" and their cell
-  // screens. `focus`: the window takes the keyboard itself (a strong focus policy).
+  // screens. `focus`: the window takes the keyboard itself (by Tab or when given it, not by a click).
   ListWindowShell(QWidget* parent, const char* name, const char* title, Chars chars, bool focus);
 
   // ---- What a window gives ----------------------------------------------------------------

@@ -101,10 +101,14 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
   connect(buttons_[0], &QPushButton::clicked, this, [this] { Outer()->close(); });
   connect(buttons_[1], &QPushButton::clicked, this, [this] { Outer()->close(); });
   connect(buttons_[2], &QPushButton::clicked, this, [this] {
+    // OK holds the keys while the reload runs; the grid that had them has them back once
+    // it is over.
+    const int grid = FocusedGrid();
     buttons_[0]->setFocus();
     model_->loadFlags = 3;
     model_->ContLineGot();
     Sync();
+    if (buttons_[0]->hasFocus()) FocusGrid(std::max(grid, 0));
   });
 
   MakeDateBox(true);

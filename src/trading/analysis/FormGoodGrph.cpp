@@ -63,7 +63,8 @@ void GoodGrphShow(const PosList& list) {
 FormGoodGrph::FormGoodGrph(PosList list, QWidget* parent) : QWidget(parent), model_(std::move(list)) {
   setObjectName(QStringLiteral("FormGoodGrph"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
+  // Given the keys, never by a click: a click on a box leaves them on the grid.
+  setFocusPolicy(Qt::TabFocus);
 
   msgLine_ = LinePicture(this, "MsgLine");
   msgLine_->installEventFilter(this);

@@ -149,7 +149,7 @@ void AccountPeriodWindow::ShowPlaced(const std::function<AccountPeriodWindow*()>
 
 void AccountPeriodWindow::AfterButton() {
   Refresh();
-  if (shape_.listKeepsKeys) setFocus();
+  if (shape_.listKeepsKeys) roll_->setFocus();
 }
 
 int AccountPeriodWindow::Columns() const { return std::max(1, (width() - 7) / CellWidth); }

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -235,6 +236,45 @@ TEST_F(DataWindows, EveryDownloadWindowOpensAgainWhereItWasClosed) {
     form->close();
     frame.reset();
   }
+}
+
+// Enter where a download window keeps its keys starts a run; the server refuses it, the
+// run ends with its message, and the keys are back where they were: the next Enter runs
+// again (the update window's start button gives them up to ｷｬﾝｾﾙ while it is disabled).
+TEST_F(DataWindows, AfterARunTheKeysAreWhereTheRunWasStartedFrom) {
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  for (const char* host : {"HttpHostZano", "HttpHost01", "HttpHost02", "HttpHost04", "HttpHost06", "HttpHost08Csv",
+                           "HttpHostCorp"})
+    keep(host, "http://127.0.0.1:1/");
+  const struct {
+    const char* name;
+    void (*show)();
+  } windows[] = {
+      {"FormHttpPage", HttpPageShow}, {"FormHttpData", HttpDataShow}, {"FormHttpCorp", HttpCorpShow},
+      {"FormHttpGrph", HttpGrphShow}, {"FormHttpTest", HttpTestShow},
+  };
+  for (const auto& win : windows) {
+    SCOPED_TRACE(win.name);
+    QWidget* form = OpenInFrame(win.name, win.show);
+    ASSERT_NE(form, nullptr);
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys && form->isAncestorOf(keys));
+    auto* start = Control<QPushButton>(form, "Command1");
+    for (int run = 1; run <= 2; ++run) {
+      SCOPED_TRACE(run);
+      ScriptedMessages box;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      ChildFrame::Settle();
+      EXPECT_TRUE(start->isEnabled());
+      EXPECT_FALSE(box.shown.empty()) << "no run, or a run that ended without a word";
+      ASSERT_NE(QApplication::focusWidget(), nullptr);
+      EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), keys->objectName().toStdString());
+    }
+    form->close();
+    frame.reset();
+  }
+  ResetForms();
 }
 
 TEST_F(DataWindows, SavedSettingsComeBackAndAreWhatTheAutomaticCheckReads) {
