@@ -142,14 +142,6 @@ YearRecord YearRecordRead(const std::string& code, bool& unread) {
   return kept;
 }
 
-int Unpack(int decade, const std::string& code, const std::filesystem::path& folder,
-           std::vector<std::string>* written = nullptr) {
-  if (!IsPlainCode(code) || DataDirMake(code) != 0) return ArchiveRefused;
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  return archiveExtract(nativePath(Env().ConvDir + GrphArchiveName(decade, code)), folder, nullptr, nullptr, written);
-}
-
 // The archive unpacked aside, then each of its files put in place of the folder's own in
 // one replace, so that whatever fails a file is the one on disk before or the archive's
 // as below, never the archive's older record of the working day:
@@ -165,7 +157,8 @@ bool UnpackKeeping(int decade, const std::string& code, const YearRecord& kept, 
   if (::mkdtemp(stageName.data()) == nullptr) return false;
   const std::filesystem::path stage = stageName;
   std::vector<std::string> written;
-  bool done = Unpack(decade, code, stage, &written) == ArchiveOk;
+  bool done = archiveExtract(nativePath(Env().ConvDir + GrphArchiveName(decade, code)), stage, nullptr, nullptr,
+                             &written) == ArchiveOk;
   const QString yearName = kept.file.empty() ? QString() : cp932ToQString(kept.file.substr(kept.file.rfind('\\') + 1));
   for (const std::string& name : written) {
     const std::filesystem::path local = nativePath(ProductFolder(code) + "\\" + utf8ToCp932(name));
@@ -192,6 +185,34 @@ bool UnpackKeeping(int decade, const std::string& code, const YearRecord& kept, 
   std::error_code ec;
   std::filesystem::remove_all(stage, ec);
   return done;
+}
+
+// Names a product a run did not bring, with why, for the run's closing box.
+void NotBrought(std::string& notDone, const std::string& code, const std::string& why) {
+  notDone += "\n" + cp932ToQString(code).toStdString() + "：" + why;
+}
+
+// A fetched archive put in place as UnpackKeeping does, the year file's working-day record
+// read first; what could not be done is named in `notDone`. False when not all was done.
+bool UnpackFetched(int decade, const std::string& code, std::string& notDone) {
+  bool unread = false;
+  const YearRecord kept = YearRecordRead(code, unread);
+  if (unread) {
+    NotBrought(notDone, code, "その年の価格ファイルを読めないため、展開していません");
+    return false;
+  }
+  std::vector<std::string> damaged;
+  const bool done = UnpackKeeping(decade, code, kept, damaged);
+  if (!done) NotBrought(notDone, code, "データを展開できませんでした");
+  for (const std::string& name : damaged) NotBrought(notDone, code, name + " は壊れているため、書き換えていません");
+  return done && damaged.empty();
+}
+
+// A run's one closing box: every product it did not bring.
+void NotBroughtTell(const std::string& notDone) {
+  if (!notDone.empty())
+    tellUser(QStringLiteral("ザノ"), QStringLiteral("次の銘柄のデータを更新できませんでした。") + QString::fromStdString(notDone),
+             MbExclamation);
 }
 
 bool RetryAsked() {
@@ -228,10 +249,6 @@ GrphGot GrphFetch(Inet& control, const CancelButton& cancel, const std::function
   }
 }
 
-int GrphUnpack(int decade, const std::string& code) {
-  return Unpack(decade, code, nativePath(ProductFolder(code)));
-}
-
 int GrphDownCode(DownView& view, const std::string& codes) {
   view.SetBusy(true);
   Inet control;
@@ -243,7 +260,7 @@ int GrphDownCode(DownView& view, const std::string& codes) {
   std::string notDone;
   const auto failed = [&](const std::string& code, const std::string& why) {
     result = 2;
-    notDone += "\n" + cp932ToQString(code).toStdString() + "：" + why;
+    NotBrought(notDone, code, why);
   };
   // A session that failed has said so itself.
   if (HttpSession(area, sub, control, cancel, info) == 0) {
@@ -279,22 +296,12 @@ int GrphDownCode(DownView& view, const std::string& codes) {
         result = 2;
         continue;
       }
-      bool unread = false;
-      const YearRecord kept = YearRecordRead(code, unread);
-      std::vector<std::string> damaged;
-      if (unread)
-        failed(code, "その年の価格ファイルを読めないため、展開していません");
-      else if (!UnpackKeeping(decade, code, kept, damaged))
-        failed(code, "データを展開できませんでした");
-      for (const std::string& name : damaged)
-        failed(code, name + " は壊れているため、書き換えていません");
+      if (!UnpackFetched(decade, code, notDone)) result = 2;
     }
   }
   view.SetInfo("");
   view.SetBusy(false);
-  if (!notDone.empty())
-    tellUser(QStringLiteral("ザノ"), QStringLiteral("次の銘柄のデータを更新できませんでした。") + QString::fromStdString(notDone),
-             MbExclamation);
+  NotBroughtTell(notDone);
   return result;
 }
 
@@ -303,6 +310,8 @@ void HttpGrphRun(DownWindow& window, const GrphRequest& request) {
   std::string area, sub;
   if (!run.Session(area, sub)) return;
   const auto info = [&window](const std::string& text) { window.ShowInfo(text); };
+  // The products the run did not bring: told in one box at the end, as the refresh does.
+  std::string notDone;
   // False when a stop or a failure ended the run.
   const auto section = [&](const std::array<bool, 3>& decades, const std::array<const char*, kGrphGroups>& table) {
     for (std::size_t d = 0; d < kGrphDecades.size(); ++d) {
@@ -314,15 +323,19 @@ void HttpGrphRun(DownWindow& window, const GrphRequest& request) {
           if (!window.GoOn()) return false;
           const GrphGot got = GrphFetch(window.Inet1(), run.Cancel(), info, area, kGrphDecades[d], code);
           if (got == GrphGot::Failed || got == GrphGot::Cancelled) window.Stop();
+          // A third failure has no retry box of its own; Cancel in one has told the failure.
+          if (got == GrphGot::Failed) NotBrought(notDone, code, "ダウンロードできませんでした");
           if (got == GrphGot::Failed || got == GrphGot::Cancelled || got == GrphGot::Stopped) return false;
-          if (got == GrphGot::Stored) GrphUnpack(kGrphDecades[d], code);
+          // A decade the service has no archive of is no failure of the run.
+          if (got == GrphGot::Stored) UnpackFetched(kGrphDecades[d], code, notDone);
         }
       }
     }
     return true;
   };
-  if (request.publicData && !section(request.publicDecades, kPublicCodes)) return;
-  if (request.contract && window.GoOn()) section(request.contractDecades, kContractCodes);
+  if (!request.publicData || section(request.publicDecades, kPublicCodes))
+    if (request.contract && window.GoOn()) section(request.contractDecades, kContractCodes);
+  NotBroughtTell(notDone);
 }
 
 }  // namespace zano

@@ -1,6 +1,6 @@
 #pragma once
 // The maker's chart service: per product and decade an LHA archive of the product's
-// daily price files, unpacked straight into the product's folder under HostDir. Two things
+// daily price files, unpacked aside and put in the product's folder under HostDir. Two things
 // fetch them: the refresh behind the 更新(&R) buttons of the chart, the contract-month
 // list and the scan (GrphDownCode, the current decade of the calling window's products),
 // and the bulk window "チャートサービス(一括ダウンロード)" (every product of the code tables
@@ -49,10 +49,6 @@ enum class GrphGot {
 GrphGot GrphFetch(Inet& control, const CancelButton& cancel, const std::function<void(const std::string&)>& info,
                   const std::string& area, int decade, const std::string& code);
 
-// Unpacks the fetched archive of a decade into HostDir + code + "\" (made when missing);
-// an ArchiveStatus, ArchiveRefused also for a code that is not plain.
-int GrphUnpack(int decade, const std::string& code);
-
 // The refresh of a window's products: `codes` is one or more 4-character codes one after
 // the other. For each code the current decade's archive is fetched and unpacked, each
 // file in one replace, the working date's record of the year file (yyyy_0.DBF, else
@@ -77,8 +73,11 @@ struct GrphRequest {
 
 // The bulk window's start button: the session, then for each ticked public decade every
 // code of kPublicCodes, then, unless stopped, the same for the contract section with
-// kContractCodes; each archive stored is unpacked. A stop, three failures or Cancel end
-// the run without a word; nothing is converted.
+// kContractCodes; each archive stored is put in place as the refresh does it (each file in
+// one replace, the working date's record and the days past the archive's copy kept, a
+// damaged file never written over). A stop, three failures or Cancel end the run; nothing
+// is converted. A decade the service has no archive of is passed over. Every product the
+// run could not put in place, and a third failure, are named in one box at the end.
 void HttpGrphRun(DownWindow& window, const GrphRequest& request);
 
 }  // namespace zano

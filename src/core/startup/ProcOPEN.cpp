@@ -336,9 +336,12 @@ bool BrokerBackup() {
   const fs::path temp = nativePath(broker + "BAKVB61.66.$$$");
   fs::remove_all(temp, ec);
   bool made = !ec && fs::create_directory(temp, ec);
+  // A folder that could not be listed whole is no folder without broker files.
+  bool unlisted = false;
   if (made)
-    for (const DirEntry& entry : DirList(0, broker + "????????.DAT"))
+    for (const DirEntry& entry : DirList(0, broker + "????????.DAT", unlisted))
       made = made && copyFile(nativePath(broker + entry.name), nativePath(broker + "BAKVB61.66.$$$\\" + entry.name), false);
+  made = made && !unlisted;
   if (made) {
     sys::rename(temp, folder, ec);
     made = !ec;

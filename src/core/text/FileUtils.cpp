@@ -138,7 +138,9 @@ Found dotEntry(const char* name, const fs::path& folder) {
   return f;
 }
 
-std::vector<Found> findMatches(int attributes, std::string_view pattern) {
+// With `failed`, the folder is opened through the file seam and a folder that cannot be
+// opened or read through sets it.
+std::vector<Found> findMatches(int attributes, std::string_view pattern, bool* failed = nullptr) {
   std::vector<Found> found;
   const std::size_t sep = LastSeparator(pattern, ":\\");
   const std::size_t nameAt = sep == std::string_view::npos ? 0 : sep + 1;
@@ -156,7 +158,10 @@ std::vector<Found> findMatches(int attributes, std::string_view pattern) {
 
   const fs::path folder = folderName.empty() ? fs::path(".") : nativePath(folderName);
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return found;
+  if (!fs::is_directory(folder, ec)) {
+    if (failed) *failed = true;
+    return found;
+  }
   const QString wanted = cp932ToQString(namePattern);
   const bool asciiPattern = isAscii(namePattern);
   const bool dotStar = namePattern.ends_with(".*");
@@ -170,8 +175,23 @@ std::vector<Found> findMatches(int attributes, std::string_view pattern) {
 
   // Read with readdir rather than a directory iterator, which builds a path for every
   // entry: the names are tested first and only the matches become paths.
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (const dirent* d = ::readdir(dir)) {
+  DIR* dir = nullptr;
+  if (failed) {
+    const int fd = sys::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (fd >= 0 && dir == nullptr) ::close(fd);
+    if (dir == nullptr) *failed = true;
+  } else {
+    dir = ::opendir(folder.c_str());
+  }
+  if (dir) {
+    while (true) {
+      errno = 0;
+      const dirent* d = ::readdir(dir);
+      if (d == nullptr) {
+        if (errno != 0 && failed) *failed = true;
+        break;
+      }
       const std::string_view name = d->d_name;
       if (name == "." || name == "..") continue;
       if (asciiPattern && isAscii(name)) {
@@ -258,12 +278,19 @@ bool NameTaken(std::string_view name) {
 
 // ---- Files and folders ----------------------------------------------------------------
 
-std::vector<DirEntry> DirList(int attributes, std::string_view pattern) {
-  std::vector<Found> found = findMatches(attributes, pattern);
+static std::vector<DirEntry> entriesOf(int attributes, std::string_view pattern, bool* failed) {
+  std::vector<Found> found = findMatches(attributes, pattern, failed);
   std::vector<DirEntry> entries;
   entries.reserve(found.size());
   for (Found& f : found) entries.push_back(std::move(f.entry));
   return entries;
+}
+
+std::vector<DirEntry> DirList(int attributes, std::string_view pattern) { return entriesOf(attributes, pattern, nullptr); }
+
+std::vector<DirEntry> DirList(int attributes, std::string_view pattern, bool& failed) {
+  failed = false;
+  return entriesOf(attributes, pattern, &failed);
 }
 
 std::string FileMatch(std::string_view pattern) {

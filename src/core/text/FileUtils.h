@@ -59,6 +59,10 @@ struct DirEntry {
 // the folder is not the file system's root; the other entries follow in name order.
 // Every match is listed; a folder that cannot be read gives an empty listing.
 std::vector<DirEntry> DirList(int attributes, std::string_view pattern);
+// As above, for a caller that must not take a folder it could not list for an empty one:
+// `failed` is set when the pattern's folder (the pattern has wildcards) is missing or could
+// not be opened or read; the folder is opened through the file seam.
+std::vector<DirEntry> DirList(int attributes, std::string_view pattern, bool& failed);
 
 // The name (without folder) of the first ordinary file matching the pattern, or the
 // empty text when none matches or the search fails.

@@ -100,6 +100,29 @@ class GrphTest : public DownFixture {
     std::ifstream in(archive, std::ios::binary);
     PublishBytes(code, std::string(std::istreambuf_iterator<char>(in), {}));
   }
+  // The two runs that put the service's archives in place, as their windows start them:
+  // the refresh of a window of PP11, giving its result, and the bulk window's first run,
+  // the public 2000s, giving none (-1).
+  struct Placing {
+    const char* what;
+    std::function<int()> run;
+  };
+  std::vector<Placing> Placings() {
+    GrphRequest bulk;
+    bulk.publicData = true;
+    bulk.publicDecades = {false, false, true};
+    return {{"the refresh",
+             [] {
+               FakeView view;
+               return GrphDownCode(view, "PP11");
+             }},
+            {"the bulk window", [this, bulk] {
+               window.goOn = true;
+               HttpGrphRun(window, bulk);
+               return -1;
+             }}};
+  }
+
   void PublishBytes(const std::string& code, const std::string& bytes) {
     const std::string path = "/area/host/" + GrphArchiveName(2000, code);
     server.serve(path, bytes);
@@ -224,9 +247,9 @@ TEST_F(GrphTest, AMissingArchiveFailsButTheOthersAreUnpacked) {
   EXPECT_FALSE(boxes.shown[0].text.contains(QStringLiteral("PP11")));
 }
 
-// A fault at any file operation of the unpack in the product's folder: the year file
-// always holds the working date's record as it was, and a refresh that did not bring all
-// it said is told once; one that did tells nothing.
+// A fault at any file operation of the unpack in the product's folder, by the refresh or
+// the bulk window: the year file always holds the working date's record as it was, and a
+// run that did not bring all it said is told once; one that did tells nothing.
 TEST_F(GrphTest, AFaultedUnpackKeepsTheWorkingDateAndIsTold) {
   Day("PP11", 0, 0, 20070101, kToday, 100);
   Day("PP11", 0, 0, 20070101, kOther, 200);
@@ -234,43 +257,40 @@ TEST_F(GrphTest, AFaultedUnpackKeepsTheWorkingDateAndIsTold) {
   Publish("PP11", {"2007_0.DBF", "200703.DBF"});
   const fs::path year = Folder("PP11") / "2007_0.DBF";
   const fs::path month = Folder("PP11") / "200703.DBF";
-  int faulted = 0;
-  for (long nth = 1;; ++nth) {
-    SCOPED_TRACE("fault at operation " + std::to_string(nth));
-    // Since the archive was made the working date's prices came in locally.
-    Day("PP11", 0, 0, 20070101, kToday, 999);
-    Day("PP11", 0, 0, 20070101, kOther, 555);
-    Day("PP11", 1, 20070300, 20060901, kOther, 666);
-    FakeView view;
-    ScriptedMessages boxes;
-    ArmFileFault(Folder("PP11"), nth, nth % 2 ? FileFault::Eio : FileFault::Enospc);
-    const int result = GrphDownCode(view, "PP11");
-    const FileFaultReport report = DisarmFileFault();
-    EXPECT_EQ(Close(year, PriceRecordNumber(kToday, 20070101)), 999);
-    if (!report.fired) {
-      EXPECT_EQ(result, 0);
-      EXPECT_TRUE(boxes.shown.empty());
-      EXPECT_EQ(Close(year, PriceRecordNumber(kOther, 20070101)), 200);
-      EXPECT_EQ(Close(month, PriceRecordNumber(kOther, 20060901)), 300);
-      break;
+  for (const Placing& placing : Placings()) {
+    SCOPED_TRACE(placing.what);
+    int faulted = 0;
+    for (long nth = 1;; ++nth) {
+      SCOPED_TRACE("fault at operation " + std::to_string(nth));
+      // Since the archive was made the working date's prices came in locally.
+      Day("PP11", 0, 0, 20070101, kToday, 999);
+      Day("PP11", 0, 0, 20070101, kOther, 555);
+      Day("PP11", 1, 20070300, 20060901, kOther, 666);
+      ScriptedMessages boxes;
+      ArmFileFault(Folder("PP11"), nth, nth % 2 ? FileFault::Eio : FileFault::Enospc);
+      const int result = placing.run();
+      const FileFaultReport report = DisarmFileFault();
+      EXPECT_EQ(Close(year, PriceRecordNumber(kToday, 20070101)), 999);
+      if (result >= 0) EXPECT_EQ(result, boxes.shown.empty() ? 0 : 2);
+      if (report.fired) ++faulted;
+      if (!report.fired || boxes.shown.empty()) {
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(Close(year, PriceRecordNumber(kOther, 20070101)), 200);
+        EXPECT_EQ(Close(month, PriceRecordNumber(kOther, 20060901)), 300);
+        if (!report.fired) break;
+        continue;
+      }
+      ASSERT_EQ(boxes.shown.size(), 1u);
+      EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("PP11"))) << boxes.shown[0].text.toStdString();
     }
-    ++faulted;
-    if (result == 0) {
-      EXPECT_TRUE(boxes.shown.empty());
-      EXPECT_EQ(Close(year, PriceRecordNumber(kOther, 20070101)), 200);
-      EXPECT_EQ(Close(month, PriceRecordNumber(kOther, 20060901)), 300);
-      continue;
-    }
-    EXPECT_EQ(result, 2);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("PP11"))) << boxes.shown[0].text.toStdString();
+    EXPECT_GT(faulted, 5);
   }
-  EXPECT_GT(faulted, 5);
 }
 
 // A price file of the folder that is not a whole number of records, or a folder in a
-// file's place, is damage: the refresh leaves it as it is, brings every other file, and
-// names it in its one closing box. A file cut to nothing is whole, and refreshed.
+// file's place, is damage: the refresh and the bulk window leave it as it is, bring every
+// other file, and name it in their one closing box. A file cut to nothing is whole, and
+// refreshed.
 TEST_F(GrphTest, ADamagedPriceFileIsNamedAndNeverWrittenOver) {
   struct Case {
     const char* what;
@@ -292,34 +312,35 @@ TEST_F(GrphTest, ADamagedPriceFileIsNamedAndNeverWrittenOver) {
       {"the year file cut in its last record", "2007_0.DBF", cut(26)},
       {"a folder in the year file's place", "2007_0.DBF", folder},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove_all(Folder("PP11"));
-    Day("PP11", 0, 0, 20070101, kToday, 100);
-    Day("PP11", 1, 20070300, 20060901, kOther, 300);
-    Publish("PP11", {"2007_0.DBF", "200703.DBF"});
-    Day("PP11", 0, 0, 20070101, kToday, 999);
-    Day("PP11", 1, 20070300, 20060901, kOther, 666);
-    const fs::path damaged = Folder("PP11") / c.file;
-    c.damage(damaged);
-    const bool wasFolder = fs::is_directory(damaged);
-    const std::string before = wasFolder ? std::string() : readFile(damaged);
-    FakeView view;
-    ScriptedMessages boxes;
-    EXPECT_EQ(GrphDownCode(view, "PP11"), 2);
-    if (wasFolder)
-      EXPECT_TRUE(fs::is_directory(damaged));
-    else
-      EXPECT_EQ(readFile(damaged), before);
-    // The other file is the service's, the working day kept.
-    if (std::string(c.file) == "200703.DBF")
-      EXPECT_EQ(Close(Folder("PP11") / "2007_0.DBF", PriceRecordNumber(kToday, 20070101)), 999);
-    else
-      EXPECT_EQ(Close(Folder("PP11") / "200703.DBF", PriceRecordNumber(kOther, 20060901)), 300);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("PP11：") + QString::fromStdString(c.file)))
-        << boxes.shown[0].text.toStdString();
-  }
+  for (const Case& c : cases)
+    for (const Placing& placing : Placings()) {
+      SCOPED_TRACE(std::string(c.what) + ", " + placing.what);
+      fs::remove_all(Folder("PP11"));
+      Day("PP11", 0, 0, 20070101, kToday, 100);
+      Day("PP11", 1, 20070300, 20060901, kOther, 300);
+      Publish("PP11", {"2007_0.DBF", "200703.DBF"});
+      Day("PP11", 0, 0, 20070101, kToday, 999);
+      Day("PP11", 1, 20070300, 20060901, kOther, 666);
+      const fs::path damaged = Folder("PP11") / c.file;
+      c.damage(damaged);
+      const bool wasFolder = fs::is_directory(damaged);
+      const std::string before = wasFolder ? std::string() : readFile(damaged);
+      ScriptedMessages boxes;
+      const int result = placing.run();
+      if (result >= 0) EXPECT_EQ(result, 2);
+      if (wasFolder)
+        EXPECT_TRUE(fs::is_directory(damaged));
+      else
+        EXPECT_EQ(readFile(damaged), before);
+      // The other file is the service's, the working day kept.
+      if (std::string(c.file) == "200703.DBF")
+        EXPECT_EQ(Close(Folder("PP11") / "2007_0.DBF", PriceRecordNumber(kToday, 20070101)), 999);
+      else
+        EXPECT_EQ(Close(Folder("PP11") / "200703.DBF", PriceRecordNumber(kOther, 20060901)), 300);
+      ASSERT_EQ(boxes.shown.size(), 1u);
+      EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("PP11：") + QString::fromStdString(c.file)))
+          << boxes.shown[0].text.toStdString();
+    }
 }
 
 TEST_F(GrphTest, AStopBeforeTheSecondCodeGivesOne) {

@@ -277,7 +277,8 @@ TEST_F(StartUp, BrokerFilesAreBackedUpOnceByteForByte) {
 
 // A fault at any file operation of the back-up leaves no folder the next start would take
 // for a done back-up: either every broker file is in it byte for byte, or it is not there,
-// nothing of the try is left, and one box says so. The next start then makes it whole.
+// nothing of the try is left, and one box says so. The next start then makes it whole. A
+// listing of the broker folder that failed is such a fault: no back-up of no files.
 TEST_F(StartUp, ABrokerBackupThatFailsIsToldAndMadeAgain) {
   const fs::path broker = home() / "DATA/$$13";
   const fs::path backup = broker / "BAKVB61.66";
@@ -289,7 +290,7 @@ TEST_F(StartUp, ABrokerBackupThatFailsIsToldAndMadeAgain) {
       if (!fs::exists(backup / name) || readFile(backup / name) != bytes) return false;
     return true;
   };
-  int faulted = 0;
+  int faulted = 0, unlisted = 0;
   for (long nth = 1;; ++nth) {
     SCOPED_TRACE("fault at operation " + std::to_string(nth));
     fs::remove_all(backup);
@@ -306,7 +307,11 @@ TEST_F(StartUp, ABrokerBackupThatFailsIsToldAndMadeAgain) {
       break;
     }
     ++faulted;
+    // A broker folder that could not be listed is not one without files.
+    const bool listing = report.at.rfind("src/core/text/FileUtils.cpp:", 0) == 0;
+    unlisted += listing;
     if (made) {
+      EXPECT_FALSE(listing);
       EXPECT_TRUE(whole());
       EXPECT_TRUE(boxes.shown.empty());
       continue;
@@ -319,6 +324,7 @@ TEST_F(StartUp, ABrokerBackupThatFailsIsToldAndMadeAgain) {
     EXPECT_TRUE(whole());
   }
   EXPECT_GT(faulted, 3);
+  EXPECT_GT(unlisted, 0);
 }
 
 // What saves stopped by a crash left is gone before anything reads the folders; a save

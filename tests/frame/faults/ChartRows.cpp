@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
+#include "download/FormHttpGrph.h"
 #include "download/GrphDownCode.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
@@ -307,6 +308,24 @@ std::vector<FaultAction> ChartFaultRows() {
                         Shown, nullptr};
     refresh.oneCommit = false;
     rows.push_back(refresh);
+  }
+  // The bulk window's start over the public 2000s: 東京金's archive put in place as the
+  // refresh puts it, every other product of the list missing on the service.
+  {
+    FaultAction bulk{"ChartServiceBulk", RefreshStore, {},
+                     [](FaultRun& run) {
+                       HttpGrphShow();
+                       ChildFrame::Settle();
+                       if (QWidget* w = run.window()) {
+                         if (auto* section = w->findChild<QCheckBox*>(QStringLiteral("Check4_1")))
+                           section->setChecked(true);
+                         if (auto* start = w->findChild<QPushButton*>(QStringLiteral("Command1"))) start->click();
+                       }
+                       ChildFrame::Settle();
+                     },
+                     nullptr, nullptr};
+    bulk.oneCommit = false;
+    rows.push_back(bulk);
   }
   // The same two in the scan's pattern box.
   rows.push_back({"ScanPatternSave", ChartStore,
