@@ -646,7 +646,9 @@ void FormSort::resizeEvent(QResizeEvent* event) {
   pictureMsg_->setGeometry(0, barTop, std::max(0, w - 212), 26);
   const int okLeft = buttons_[0]->x();
   comboMin_->move(okLeft - 63, barTop + 2);
-  labelKara_->move(comboMin_->x() - 15, barTop + 5);
+  // The "～" takes the width its glyph needs in the label's font, just left of the lower box.
+  labelKara_->resize(labelKara_->sizeHint());
+  labelKara_->move(comboMin_->x() - 1 - labelKara_->width(), barTop + 5);
   comboMax_->move(labelKara_->x() - 64, barTop + 2);
   // In a narrow window the pattern box gives up width, so that the range boxes never lie
   // over 削除.

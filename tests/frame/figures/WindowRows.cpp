@@ -153,7 +153,6 @@ constexpr OpenFigureFault kOpenFigureFaults[] = {
     {"FormHttpGrph", "cut", kScrolledLines},
     {"FormRate", "cut", kCaptions},
     {"FormRate", "covers", "the master editor's rows of captions stand closer than the desktop font's line"},
-    {"FormSort", "cut", "\"～\" is a pixel wider in the desktop's font than the label that holds it"},
 };
 
 const char* Excused(const std::string& failure) {
