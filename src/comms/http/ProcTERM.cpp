@@ -147,13 +147,16 @@ class PartFile {
     temp_.clear();
     return true;
   }
-  void Discard() {
+  // Whether nothing of the answer is left beside the local name.
+  bool Discard() {
     if (fd_ >= 0) sys::close(fd_);
     fd_ = -1;
-    if (temp_.empty()) return;
+    if (temp_.empty()) return true;
     std::error_code ec;
     sys::remove(temp_, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) return false;
     temp_.clear();
+    return true;
   }
 
  private:
@@ -255,13 +258,17 @@ int HttpGetFile(const std::string& base, const std::string& name, const std::str
   if (state != icResponseCompleted) return -1;
   if (counter) return 0;
   const int status = control.Status();
+  // A name the server does not have is no failure, but its answer must not stay behind
+  // under the scratch name: a download that cannot clear it away has failed.
   if (status == 404 || status == 410) {
+    if (!file.Discard()) return -1;
     stored = 0;
     return 0;
   }
   if (!Success(status) || !file.Close()) return -1;
   if (!IsPageName(local)) {
     if (head.find("HTML") != std::string::npos) {
+      if (!file.Discard()) return -1;
       stored = 0;
       return 0;
     }

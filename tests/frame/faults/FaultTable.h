@@ -134,11 +134,7 @@ struct OpenFault {
   const char* where;  // "EIO", "ENOSPC" (the file-fault table) or "damage" (the damage table)
   const char* why;
 };
-inline constexpr std::array<OpenFault, 1> kOpenFaults{{
-    {"ChartServiceBulk", "EIO",
-     "an EIO on the download's temporary (CONV\\yyyyCODE.LZH$) of an archive the service does not have: the run "
-     "tells nothing and the folder is neither as before nor as after"},
-}};
+inline constexpr std::array<OpenFault, 0> kOpenFaults{};
 inline const OpenFault* OpenFaultOf(const std::string& row, const std::string& where) {
   for (const OpenFault& f : kOpenFaults)
     if (row == f.row && where == f.where) return &f;
