@@ -487,6 +487,26 @@ void ExpectPrefix(const std::vector<ScanProduct>& got, const std::vector<ScanPro
   EXPECT_TRUE(std::equal(last.begin(), last.end(), whole.begin())) << "product " << got.size() - 1;
 }
 
+// After a scan that 閉じる may have stopped: 閉じる is enabled again; a table it stopped is
+// a prefix and the next scan, left alone, lists every product whole; one it did not stop
+// is whole. Whether the sweep goes on: not past a scan that ended before the stop, nor
+// past a failure.
+bool StoppedScanHolds(FormSort& w, const QPushButton& close, const std::vector<ScanProduct>& all, bool stoppedRun,
+                      long& stopped) {
+  EXPECT_TRUE(close.isEnabled());
+  const std::vector<ScanProduct> got = ProductsOf(w.table());
+  if (!stoppedRun) {
+    EXPECT_EQ(got, all);
+    return false;
+  }
+  ++stopped;
+  ExpectPrefix(got, all);
+  w.SortKey(K.F7, 0);
+  ChildFrame::Settle();
+  EXPECT_EQ(ProductsOf(w.table()), all);
+  return !testing::Test::HasFailure();
+}
+
 // The scan of `places` products on 8 workers, opened through the scan's opener, with a
 // first run left alone.
 FormSort* EightWorkerScan(int places, std::vector<ScanProduct>& all) {
@@ -515,7 +535,7 @@ TEST_F(FormSortTest, AStoppedScanIsAPrefixAndTheNextIsWhole) {
   ASSERT_TRUE(w);
   auto* close = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_1"));
 
-  int stopped = 0;
+  long stopped = 0;
   for (int at = 1;; ++at) {
     SCOPED_TRACE("閉じる at turn " + std::to_string(at));
     int ticks = 0;
@@ -533,20 +553,7 @@ TEST_F(FormSortTest, AStoppedScanIsAPrefixAndTheNextIsWhole) {
     ChildFrame::Settle();
     timer.stop();
     ASSERT_TRUE(w);
-    EXPECT_TRUE(close->isEnabled());
-    const std::vector<ScanProduct> got = ProductsOf(w->table());
-    if (!pressed) {
-      EXPECT_EQ(got, all);
-      break;
-    }
-    ++stopped;
-    ExpectPrefix(got, all);
-
-    // The next scan, left alone, lists every product whole.
-    w->SortKey(K.F7, 0);
-    ChildFrame::Settle();
-    EXPECT_EQ(ProductsOf(w->table()), all);
-    if (HasFailure()) break;
+    if (!StoppedScanHolds(*w, *close, all, pressed, stopped)) break;
   }
   EXPECT_GE(stopped, 2);
 }
@@ -607,18 +614,7 @@ TEST_F(FormSortTest, AStoppedScanIsAPrefixAtEveryStepOfItsLoads) {
     timer.stop();
     ASSERT_TRUE(w);
     ASSERT_FALSE(waitedOut);
-    EXPECT_TRUE(close->isEnabled());
-    const std::vector<ScanProduct> got = ProductsOf(w->table());
-    if (!reached) {
-      EXPECT_EQ(got, all);
-      break;
-    }
-    ++stopped;
-    ExpectPrefix(got, all);
-    w->SortKey(K.F7, 0);
-    ChildFrame::Settle();
-    EXPECT_EQ(ProductsOf(w->table()), all);
-    if (HasFailure()) break;
+    if (!StoppedScanHolds(*w, *close, all, reached, stopped)) break;
   }
   setScanLoadStep(before);
   Env().MaxList = maxList;
