@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <algorithm>
+#include <string_view>
+
 namespace zano {
 
 using namespace literals;
@@ -45,9 +48,27 @@ const std::array<std::pair<int, const char*>, 14> kRowCaptions = {{
     {kRowRequired, "必要証拠金"},
 }};
 
-constexpr int kLabelWidth = 96;   // the row labels
-constexpr int kColumnWidth = 98;  // a value column
+constexpr int kLabelWidth = 96;   // the row labels, at the least
+constexpr int kColumnWidth = 98;  // a value column, at the least, with its gap
+constexpr int kColumnGap = 4;
 constexpr int kRowPixels = 18;
+
+// A value column as wide as the widest text a cell can show in the table's font: each of
+// its characters as wide as the widest digit, sign, mark or overflow mark.
+int ColumnWidth(const QFont& font) {
+  const QFontMetrics fm(font);
+  int widest = 0;
+  for (const char c : std::string_view("0123456789-+,.*")) widest = std::max(widest, fm.horizontalAdvance(QLatin1Char(c)));
+  return std::max(kColumnWidth, widest * kGoodListCellChars + kColumnGap);
+}
+
+// The row labels' column as wide as the longest of them in the table's font.
+int LabelWidth(const QFont& font) {
+  const QFontMetrics fm(font);
+  int widest = kLabelWidth;
+  for (const auto& [row, caption] : kRowCaptions) widest = std::max(widest, fm.horizontalAdvance(QString::fromUtf8(caption)));
+  return widest;
+}
 
 }  // namespace
 
@@ -81,31 +102,33 @@ FormGoodList::FormGoodList(PosList list, QWidget* parent)
   pal.setColor(QPalette::Window, Colors().ListBackColor);
   pal.setColor(QPalette::WindowText, Colors().ListForeColor);
   hand_->setPalette(pal);
-  hand_->setFont(ScreenFontAt(10.5));
+  const QFont font = ScreenFontAt(10.5);
+  hand_->setFont(font);
+  const int labelWidth = LabelWidth(font), columnWidth = ColumnWidth(font);
   for (int i = 0; i < 2; ++i) {
     head_[static_cast<std::size_t>(i)] = new QLabel(hand_);
     head_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("LabelHead_%1").arg(i));
-    head_[static_cast<std::size_t>(i)]->setFont(ScreenFontAt(10.5));
-    head_[static_cast<std::size_t>(i)]->setGeometry(4, 4 + 18 * i, kLabelWidth + 5 * kColumnWidth, 18);
+    head_[static_cast<std::size_t>(i)]->setFont(font);
+    head_[static_cast<std::size_t>(i)]->setGeometry(4, 4 + 18 * i, labelWidth + 5 * columnWidth, 18);
   }
   int y = 44;
   for (const auto& [row, caption] : kRowCaptions) {
     if (row == kRowMargin) y += 8;
     auto* label = new QLabel(QString::fromUtf8(caption), hand_);
     label->setObjectName(QStringLiteral("LabelList_%1").arg(row));
-    label->setFont(ScreenFontAt(10.5));
-    label->setGeometry(4, y, kLabelWidth, kRowPixels);
+    label->setFont(font);
+    label->setGeometry(4, y, labelWidth, kRowPixels);
     for (int c = 0; c < 5; ++c) {
       auto* v = new QLabel(QStringLiteral("-"), hand_);
       v->setObjectName(QStringLiteral("LabelData%1_%2").arg(row).arg(c));
-      v->setFont(ScreenFontAt(10.5));
+      v->setFont(font);
       v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      v->setGeometry(4 + kLabelWidth + kColumnWidth * c, y, kColumnWidth - 4, kRowPixels);
+      v->setGeometry(4 + labelWidth + columnWidth * c, y, columnWidth - kColumnGap, kRowPixels);
       data_[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] = v;
     }
     y += kRowPixels;
   }
-  hand_->resize(8 + kLabelWidth + 5 * kColumnWidth, y + 6);
+  hand_->resize(8 + labelWidth + 5 * columnWidth, y + 6);
   view_->setWidget(hand_);
 
   EscButtons({"OK", "閉じる"}, 64, Qt::NoFocus);

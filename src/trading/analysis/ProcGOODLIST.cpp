@@ -18,7 +18,8 @@ using namespace literals;
 
 namespace {
 
-const char* const kAmount = "####,###,##0";
+constexpr char kAmount[] = "####,###,##0";
+static_assert(sizeof kAmount - 1 == kGoodListCellChars);
 
 std::string Amount(std::int64_t v) { return ScreenDouble(kAmount, static_cast<double>(v)); }
 
@@ -81,9 +82,11 @@ void ProcGOODLIST::GoodsListCalc(int iX, std::int32_t date, const PosRow& row, i
   const std::int64_t a = Hundredths(row.openPrice), b = Hundredths(price);
   const double diff = static_cast<double>(kind == 1 || kind == 3 ? a - b : b - a) / 100;
   col[kRowDate][c] = FormatLong("########", date);
-  col[kRowPosition][c] = FormatDouble(row.display, row.openPrice);
-  col[kRowPrice][c] = FormatDouble(row.display, price);
-  col[kRowDiff][c] = FormatDouble(row.display, diff);
+  // A price or difference wider than the product's template shows the overflow form,
+  // never its last digits without its sign.
+  col[kRowPosition][c] = ScreenDouble(row.display, row.openPrice);
+  col[kRowPrice][c] = ScreenDouble(row.display, price);
+  col[kRowDiff][c] = ScreenDouble(row.display, diff);
 
   CostInput in;
   in.folder = list.folder;

@@ -42,6 +42,10 @@ enum GoodListRow : int {
   kRowCount = 18,
 };
 
+// The most characters a value cell shows: an amount's template (a price's, from the
+// product's 8-byte display template, is shorter), its overflow form as wide.
+inline constexpr int kGoodListCellChars = 12;
+
 // The additional margin of one position under the half-margin rule: with the
 // price-difference P/L `diff` below 0, nearest(margin x 0.5 x floor(-diff / ((margin + 1)
 // x 0.5))); else 0.

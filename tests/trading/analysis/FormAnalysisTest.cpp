@@ -12,6 +12,7 @@
 #include "Picture.h"
 #include "screen/CellScreen.h"
 #include "screen/WindowList.h"
+#include "settings/ProcZANO.h"
 #include "settings/Registry.h"
 #include "windows/FormHelpers.h"
 
@@ -116,6 +117,31 @@ TEST_F(FormAnalysisTest, TheTableStaysClearOfTheButtonsAtTheFirstSizeAndMaximise
   }
   form->close();
   ResetForms();
+}
+
+// Every value cell holds the widest text its row can show (an amount of twelve characters
+// with its sign, a group mark or the overflow form), in the cell font and in the desktop's.
+TEST_F(FormAnalysisTest, EveryValueCellHoldsItsWidestFigureInEitherFont) {
+  for (const char* font : {"", "DejaVu Sans"}) {
+    SCOPED_TRACE(std::string("screen font \"") + font + "\"");
+    Zano().ScreenFont = font;
+    GoodListShow(Positions(1));
+    FormGoodList* form = Find<FormGoodList>();
+    ASSERT_NE(form, nullptr);
+    int cells = 0;
+    for (const QLabel* cell : form->findChildren<QLabel*>()) {
+      if (!cell->objectName().startsWith(QLatin1String("LabelData"))) continue;
+      ++cells;
+      const QFontMetrics fm(cell->font());
+      for (const char* widest : {"-999,999,999", "-99999999999", "************", "888888888888"})
+        EXPECT_LE(fm.horizontalAdvance(QLatin1String(widest)), cell->contentsRect().width())
+            << cell->objectName().toStdString() << " " << widest;
+    }
+    EXPECT_EQ(cells, 14 * 5);
+    form->close();
+    QApplication::processEvents();
+  }
+  Zano().ScreenFont.clear();
 }
 
 TEST_F(FormAnalysisTest, TheGraphKeepsItsBarsBesideTheGridRows) {

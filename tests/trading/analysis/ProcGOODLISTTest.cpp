@@ -84,6 +84,26 @@ TEST_F(ProcGOODLISTTest, WorstAndBestWhileHeldAndAfterTheClose) {
   }
 }
 
+// A price or difference wider than the product's display template shows the overflow
+// form: never its last digits ("000" for 1000), never without its sign ("50" for -50).
+TEST_F(ProcGOODLISTTest, APriceWiderThanItsTemplateShowsTheOverflowForm) {
+  struct Case {
+    const char* display;
+    const char* position;  // the open price 1000
+    const char* diff;      // column 0: 950 - 1000
+  };
+  const Case cases[] = {{"   ####0", "    1000", "     -50"}, {"##0", "***", "-50"}, {"#0", "**", "**"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    PosRow row = Position("PP11", 20070400, 4, 1100, 20070119);
+    row.display = c.display;
+    ProcGOODLIST m(List({row}));
+    m.GoodListGot();
+    EXPECT_EQ(m.Cell(kRowPosition, 2), c.position);
+    EXPECT_EQ(m.Cell(kRowDiff, 0), c.diff);
+  }
+}
+
 TEST_F(ProcGOODLISTTest, HalfMarginRule) {
   struct Case {
     std::int64_t margin, diff, call;
