@@ -35,8 +35,9 @@ std::string S(const QString& text) { return qStringToCp932(text); }
 
 constexpr int kBoxHeight = 20;
 constexpr int kRowStep = 18;
-// The heights of the head row and groups 1 to 4.
-constexpr int kGroupHeights[5] = {44, 44, 44, 136, 18 + ProcRATE::kRows * kRowStep + 4};
+// The heights of the head row and groups 1 to 3 below their boxes' top; group 4 holds
+// its rows.
+constexpr int kGroupHeights[4] = {26, 26, 26, 118};
 
 bool CommandKey(int mapped) {
   const KeyCodeRec& k = KeyCodes;
@@ -149,8 +150,15 @@ QLabel* FormRate::Label(const char* name, int x, int y, const std::string& cp932
   return l;
 }
 
-void FormRate::BuildBands(BandBoxes& b, const char* prefix, int x, int y, int amountWidth) {
+int FormRate::BuildBands(BandBoxes& b, const char* prefix, int x, int y, int amountWidth) {
   b.group = new QButtonGroup(this);
+  // The options stand right of the widest caption a row can take in the window's font
+  // (a unit of the list and "未満"), the amounts right of the options.
+  const QFontMetrics fm(font());
+  int caption = std::max(fm.horizontalAdvance(Q("以上"_sj)), fm.horizontalAdvance(Q("自動"_sj)));
+  for (const std::string& unit : ProcRATE::UnitItems())
+    caption = std::max(caption, fm.horizontalAdvance(Q(unit + "未満"_sj)));
+  const int ox = std::max(x + 100, x + 58 + caption + 2), ax = ox + 22;
   for (int r = 0; r < 5; ++r) {
     const int ry = y + r * 22;
     if (r == 0) {
@@ -165,23 +173,31 @@ void FormRate::BuildBands(BandBoxes& b, const char* prefix, int x, int y, int am
     }
     auto* option = new QRadioButton(building_);
     option->setObjectName(QStringLiteral("Option%1_%2").arg(QLatin1String(prefix)).arg(r));
-    option->move(x + 100, ry + 2);
+    option->move(ox, ry + 2);
     Hand(option);
     b.group->addButton(option, r);
     b.option[static_cast<std::size_t>(r)] = option;
     if (r < 4) {
       b.amount[static_cast<std::size_t>(r)] =
-          Text(QStringLiteral("Text%1_%2").arg(QLatin1String(prefix)).arg(r).toLatin1().constData(), x + 122, ry,
+          Text(QStringLiteral("Text%1_%2").arg(QLatin1String(prefix)).arg(r).toLatin1().constData(), ax, ry,
                amountWidth, 8);
       NumberBox(b.amount[static_cast<std::size_t>(r)]);
     } else {
-      Label(nullptr, x + 122, ry + 2, "---------");
+      Label(nullptr, ax, ry + 2, "---------");
     }
   }
   connect(b.group, &QButtonGroup::idClicked, this, [this] { Changed(); });
+  return ax + amountWidth;
 }
 
 void FormRate::Build() {
+  // A caption row as high as the window's font sets its line, a contract month's row as
+  // high as its caption: in a font with a taller line than the cell font's, captions
+  // never run under the boxes below them.
+  const QFontMetrics fm(font());
+  boxTop_ = std::max(18, 2 + fm.height());
+  rowStep_ = std::max(kRowStep, fm.height());
+  const int top = boxTop_;
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("ScrollArea"));
   scroll_->setFrameShape(QFrame::NoFrame);
@@ -192,7 +208,7 @@ void FormRate::Build() {
   const auto group = [this](int g) {
     auto* w = new QWidget(content_);
     w->setObjectName(QStringLiteral("Group_%1").arg(g));
-    w->resize(640, kGroupHeights[g]);
+    w->resize(640, g < 4 ? boxTop_ + kGroupHeights[g] : boxTop_ + ProcRATE::kRows * rowStep_ + 4);
     groups_[static_cast<std::size_t>(g)] = w;
     building_ = w;
   };
@@ -200,10 +216,17 @@ void FormRate::Build() {
   // The head row.
   group(0);
   headCaption_ = Label("LabelHead", 4, 2, "");
-  kind_ = Combo("ComboKind", 4, 18, 90, ProcRATE::KindItems(), false);
-  key_ = Text("TextKey", 98, 18, 70, 8);
-  name_ = Text("TextName", 172, 18, 190, 24);
-  news_ = Text("TextNews", 366, 18, 130, 16);
+  kind_ = Combo("ComboKind", 4, top, 90, ProcRATE::KindItems(), false);
+  key_ = Text("TextKey", 98, top, 70, 8);
+  // The key box holds its eight characters of a code's widest letter or digit; the boxes
+  // after it move over by what it widens.
+  QChar widest = u'0';
+  for (const QChar c : QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+    if (fm.horizontalAdvance(c) > fm.horizontalAdvance(widest)) widest = c;
+  const int wider = std::max(0, fm.horizontalAdvance(QString(8, widest)) - LineEditTextRoom(key_).width());
+  key_->resize(key_->width() + wider, key_->height());
+  name_ = Text("TextName", 172 + wider, top, 190, 24);
+  news_ = Text("TextNews", 366 + wider, top, 130, 16);
   connect(kind_, &QComboBox::activated, this, [this](int index) {
     Pull();
     model_->KindChanged(index);
@@ -213,24 +236,24 @@ void FormRate::Build() {
   // Group 1: 取引区分, formats, unit, multiplier, weight, strike step.
   group(1);
   group1Caption_ = Label("LabelGroup1", 4, 2, "");
-  trade_ = Combo("ComboTrade", 4, 18, 90, ProcRATE::TradeItems(), false);
+  trade_ = Combo("ComboTrade", 4, top, 90, ProcRATE::TradeItems(), false);
   connect(trade_, &QComboBox::activated, this, [this](int index) {
     Pull();
     model_->TradeChanged(index);
     Push();
   });
-  putCall_ = Text("TextPutCall", 98, 18, 70, 8);
-  input_ = Text("TextInput", 172, 18, 70, 8);
-  display_ = Text("TextDisplay", 246, 18, 70, 8);
-  unit_ = Combo("ComboUnit", 320, 18, 52, ProcRATE::UnitItems(), false);
-  multiplier_ = Text("TextMultiplier", 376, 18, 44, 5);
+  putCall_ = Text("TextPutCall", 98, top, 70, 8);
+  input_ = Text("TextInput", 172, top, 70, 8);
+  display_ = Text("TextDisplay", 246, top, 70, 8);
+  unit_ = Combo("ComboUnit", 320, top, 52, ProcRATE::UnitItems(), false);
+  multiplier_ = Text("TextMultiplier", 376, top, 44, 5);
   NumberBox(multiplier_);
-  weight_ = Text("TextWeight", 424, 18, 44, 5);
+  weight_ = Text("TextWeight", 424, top, 44, 5);
   NumberBox(weight_);
-  weightUnit_ = Combo("ComboWeight", 472, 18, 52, ProcRATE::WeightItems(), false);
-  strike_ = Text("TextStrike", 528, 18, 48, 5);
+  weightUnit_ = Combo("ComboWeight", 472, top, 52, ProcRATE::WeightItems(), false);
+  strike_ = Text("TextStrike", 528, top, 48, 5);
   NumberBox(strike_);
-  strikeYen_ = Label(nullptr, 580, 20, "円"_sj);
+  strikeYen_ = Label(nullptr, 580, top + 2, "円"_sj);
 
   // Group 2: the sessions and the two flags.
   group(2);
@@ -238,12 +261,12 @@ void FormRate::Build() {
   for (int i = 0; i < 6; ++i) {
     Label(nullptr, 4 + i * 64, 2, utf8ToCp932(sessionNames[i]));
     sessions_[static_cast<std::size_t>(i)] = Combo(QStringLiteral("ComboSession_%1").arg(i).toLatin1().constData(),
-                                                   4 + i * 64, 18, 60, ProcRATE::SessionItems(), false);
+                                                   4 + i * 64, top, 60, ProcRATE::SessionItems(), false);
   }
   Label(nullptr, 4 + 6 * 64, 2, "出来高"_sj);
-  volume_ = Combo("ComboVolume", 4 + 6 * 64, 18, 60, ProcRATE::FlagItems(), false);
+  volume_ = Combo("ComboVolume", 4 + 6 * 64, top, 60, ProcRATE::FlagItems(), false);
   Label(nullptr, 4 + 7 * 64, 2, "取組高"_sj);
-  openInterest_ = Combo("ComboOpenInterest", 4 + 7 * 64, 18, 60, ProcRATE::FlagItems(), false);
+  openInterest_ = Combo("ComboOpenInterest", 4 + 7 * 64, top, 60, ProcRATE::FlagItems(), false);
   for (QComboBox* c : {unit_, weightUnit_, volume_, openInterest_})
     connect(c, &QComboBox::activated, this, [this] { Changed(); });
   for (QComboBox* c : sessions_) connect(c, &QComboBox::activated, this, [this] { Changed(); });
@@ -251,28 +274,29 @@ void FormRate::Build() {
   // Group 3: margin, commission 1, commission 2, day trades.
   group(3);
   Label("LabelPanels", 4, 2, "                  証拠金                  手数料１          手数料２"_sj);
-  BuildBands(margin_, "Margin", 4, 18, 64);
+  const int marginRight = BuildBands(margin_, "Margin", 4, top, 64);
   // The commission bands' amounts take eight digits as the margin's do, in boxes as wide.
-  BuildBands(comm_, "Comm", 216, 18, 64);
-  const int cx = 416;
-  Label(nullptr, cx + 30, 20, "新規"_sj);
-  commOpen_ = Text("TextCommOpen", cx + 70, 18, 52, 6);
+  const int commRight = BuildBands(comm_, "Comm", std::max(216, marginRight + 2), top, 64);
+  const int cx = std::max(416, commRight + 4);
+  // The amounts stand right of the widest of their captions in the window's font.
+  const QLabel* captions[4] = {Label(nullptr, cx + 30, top + 2, "新規"_sj), Label(nullptr, cx + 30, top + 24, "仕切"_sj),
+                               Label(nullptr, cx + 26, top + 46, "ヶ月毎"_sj), Label(nullptr, cx + 30, top + 68, "最大"_sj)};
+  int bx = cx + 70;
+  for (const QLabel* caption : captions) bx = std::max(bx, caption->geometry().right() + 3);
+  commOpen_ = Text("TextCommOpen", bx, top, 52, 6);
   NumberBox(commOpen_);
-  Label(nullptr, cx + 30, 42, "仕切"_sj);
-  commClose_ = Text("TextCommClose", cx + 70, 40, 52, 6);
+  commClose_ = Text("TextCommClose", bx, top + 22, 52, 6);
   NumberBox(commClose_);
-  commMonths_ = Text("TextCommMonths", cx + 4, 62, 20, 1);
+  commMonths_ = Text("TextCommMonths", cx + 4, top + 44, 20, 1);
   NumberBox(commMonths_);
-  Label(nullptr, cx + 26, 64, "ヶ月毎"_sj);
-  commPeriod_ = Text("TextCommPeriod", cx + 70, 62, 52, 6);
+  commPeriod_ = Text("TextCommPeriod", bx, top + 44, 52, 6);
   NumberBox(commPeriod_);
-  Label(nullptr, cx + 30, 86, "最大"_sj);
-  commCap_ = Text("TextCommCap", cx + 70, 84, 52, 6);
+  commCap_ = Text("TextCommCap", bx, top + 66, 52, 6);
   NumberBox(commCap_);
-  for (int i = 0; i < 4; ++i) Label(nullptr, cx + 124, 20 + i * 22, "円"_sj);
+  for (int i = 0; i < 4; ++i) Label(nullptr, bx + 54, top + 2 + i * 22, "円"_sj);
   dayTrade_ = new QCheckBox(Q("日計り取引"_sj), building_);
   dayTrade_->setObjectName(QStringLiteral("CheckDayTrade"));
-  dayTrade_->move(cx + 4, 108);
+  dayTrade_->move(cx + 4, top + 90);
   Hand(dayTrade_);
   connect(dayTrade_, &QCheckBox::clicked, this, [this] { Changed(); });
 
@@ -282,10 +306,10 @@ void FormRate::Build() {
   rowGroup_ = new QButtonGroup(this);
   for (int i = 0; i < ProcRATE::kRows; ++i) {
     MonthBoxes& r = rows_[static_cast<std::size_t>(i)];
-    const int y = 18 + i * kRowStep;
+    const int y = top + i * rowStep_;
     r.option = new QRadioButton(building_);
     r.option->setObjectName(QStringLiteral("OptionTuki_%1").arg(i + 1));
-    r.option->setGeometry(4, y, 150, kRowStep);
+    r.option->setGeometry(4, y, 150, rowStep_);
     Hand(r.option);
     rowGroup_->addButton(r.option, i + 1);
     r.top = Text(QStringLiteral("TextTop_%1").arg(i + 1).toLatin1().constData(), 158, y, 52, 6);
@@ -306,12 +330,12 @@ void FormRate::Build() {
   });
   sched_ = new QCheckBox(building_);
   sched_->setObjectName(QStringLiteral("CheckSched"));
-  sched_->move(380, 18);
+  sched_->move(380, top);
   Hand(sched_);
   connect(sched_, &QCheckBox::clicked, this, [this] { Changed(); });
-  schedAmount_ = Text("TextSched", 400, 18, 64, 8);
+  schedAmount_ = Text("TextSched", 400, top, 64, 8);
   NumberBox(schedAmount_);
-  schedYen_ = Label(nullptr, 466, 20, "円"_sj);
+  schedYen_ = Label(nullptr, 466, top + 2, "円"_sj);
 
   commands_ = EntryButtons();
   connect(commands_[0], &QPushButton::clicked, this, [this] {
@@ -430,8 +454,8 @@ void FormRate::PlaceContent() {
     const bool shown = g == 0 || m.ShowsGroup(g);
     w->setVisible(shown);
     if (!shown) continue;
-    int height = kGroupHeights[g];
-    if (g == 4) height = 18 + std::max(m.layout == RateLayout::Futures ? 0 : m.shownRows, 1) * kRowStep + 4;
+    int height = g < 4 ? boxTop_ + kGroupHeights[g] : 0;
+    if (g == 4) height = boxTop_ + std::max(m.layout == RateLayout::Futures ? 0 : m.shownRows, 1) * rowStep_ + 4;
     w->setGeometry(0, y, 640, height);
     y += height;
   }

@@ -70,7 +70,8 @@ class FormRate : public ListWindowShell {
   QLineEdit* Text(const char* name, int x, int y, int width, int maxLength);
   QComboBox* Combo(const char* name, int x, int y, int width, const std::vector<std::string>& items, bool editable);
   QLabel* Label(const char* name, int x, int y, const std::string& cp932);
-  void BuildBands(BandBoxes& b, const char* prefix, int x, int y, int amountWidth);
+  // Builds a band table at (x, y); returns its right edge.
+  int BuildBands(BandBoxes& b, const char* prefix, int x, int y, int amountWidth);
   // A box whose command keys, Esc and Enter are the window's.
   void Hand(QWidget* box);
   // Model to boxes, and the boxes back.
@@ -84,6 +85,11 @@ class FormRate : public ListWindowShell {
   QScrollArea* scroll_ = nullptr;
   QWidget* content_ = nullptr;
   QWidget* building_ = nullptr;  // the group the boxes being built go into
+  // Where a group's boxes stand under its caption row, and the contract-month rows' step:
+  // the caption's line and a row's caption in the window's font, at the least the cell
+  // font's 18 pixels.
+  int boxTop_ = 18;
+  int rowStep_ = 18;
   std::array<QWidget*, 5> groups_{};  // [0] the head row
   QLabel* headCaption_ = nullptr;
   QLabel* group1Caption_ = nullptr;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -104,6 +105,38 @@ TEST_F(FormRateTest, ShowsTheProductAndSavesWhatIsTyped) {
   EXPECT_FALSE(Child<QWidget>(w, "Group_3")->isVisibleTo(w));
   EXPECT_TRUE(Child<QWidget>(w, "Group_2")->isVisibleTo(w));
   EXPECT_TRUE(save->isEnabled());
+}
+
+// In the cell font and in the desktop's, every caption stands clear of the boxes of its
+// group (a caption row as high as its font's line, a caption as wide as its glyphs), and
+// the key box shows its eight characters whole.
+TEST_F(FormRateTest, CaptionsStandClearOfTheBoxesInEitherFont) {
+  for (const char* font : {"", "DejaVu Sans"}) {
+    SCOPED_TRACE(std::string("screen font \"") + font + "\"");
+    Zano().ScreenFont = font;
+    FormRate* w = Make(sample::kGold);
+    w->show();
+    QApplication::processEvents();
+    int captions = 0;
+    for (const QLabel* label : w->findChildren<QLabel*>()) {
+      const QWidget* group = label->parentWidget();
+      if (!label->isVisibleTo(w) || label->text().trimmed().isEmpty() ||
+          !group->objectName().startsWith(QLatin1String("Group_")))
+        continue;
+      ++captions;
+      const QFontMetrics fm(label->font());
+      const QRect text(label->pos(), QSize(fm.horizontalAdvance(label->text()), fm.height()));
+      for (const QWidget* box : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (box->isVisibleTo(w) && !qobject_cast<const QLabel*>(box))
+          EXPECT_FALSE(text.intersects(box->geometry()))
+              << label->text().toStdString() << " meets " << box->objectName().toStdString();
+    }
+    EXPECT_GT(captions, 10);
+    QLineEdit* key = Child<QLineEdit>(w, "TextKey");
+    EXPECT_LE(key->fontMetrics().horizontalAdvance(key->text()), LineEditTextRoom(key).width());
+    delete w;
+  }
+  Zano().ScreenFont.clear();
 }
 
 // 以上 of the margin above two lower rows is their line's: a value typed there that is
