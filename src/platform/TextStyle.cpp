@@ -38,18 +38,26 @@ class TextStyle : public QProxyStyle {
         drawn += shown[i];
       }
     }
-    const QString body = drawn.trimmed();
-    if (body.isEmpty()) return;
     const auto* widget = dynamic_cast<const QWidget*>(painter->device());
     if (!widget) return;
-    // The glyphs' box in the painter's font, placed as the alignment places the text.
+    // The glyphs' box in the painter's font, placed as the alignment places the text; a
+    // text of several lines is reported line by line, each where it stands.
     const QFontMetrics fm(painter->font());
-    const QRect line = itemTextRect(fm, rect, flags, enabled, shown);
-    qsizetype lead = 0;
-    while (lead < drawn.size() && drawn[lead].isSpace()) ++lead;
-    const QRect box(line.left() + fm.horizontalAdvance(drawn.left(lead)), line.top(), fm.horizontalAdvance(body),
-                    line.height());
-    widgetTextHook(*widget, painter->transform().mapRect(box), body);
+    const QRect block = itemTextRect(fm, rect, flags, enabled, shown);
+    const QStringList lines = drawn.split(u'\n');
+    const int across = static_cast<int>(flags & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      const QString& text = lines[i];
+      const QString body = text.trimmed();
+      if (body.isEmpty()) continue;
+      const QRect band(rect.left(), block.top() + static_cast<int>(i) * fm.lineSpacing(), rect.width(), fm.height());
+      const QRect line = lines.size() == 1 ? block : itemTextRect(fm, band, across, enabled, text);
+      qsizetype lead = 0;
+      while (lead < text.size() && text[lead].isSpace()) ++lead;
+      const QRect box(line.left() + fm.horizontalAdvance(text.left(lead)), line.top(), fm.horizontalAdvance(body),
+                      line.height());
+      widgetTextHook(*widget, painter->transform().mapRect(box), body);
+    }
   }
 };
 

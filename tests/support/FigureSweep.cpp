@@ -129,9 +129,13 @@ std::vector<ShownText> TextRecorder::Texts(const QRect& room, const QString& nam
     out.push_back(r.text);
     out.back().rect.translate(at);
     out.back().room = surface;
-    // A label reads as the text the program gave it.
-    if (const auto* label = qobject_cast<const QLabel*>(r.source.data()))
+    // A label reads as the text the program gave it; a label of several lines is drawn
+    // line by line, each reading as one of its lines.
+    if (const auto* label = qobject_cast<const QLabel*>(r.source.data())) {
       out.back().expected = qStringToCp932(label->text().trimmed());
+      for (const QString& line : label->text().split(u'\n'))
+        if (qStringToCp932(line.trimmed()) == r.text.text) out.back().expected = r.text.text;
+    }
   }
   return out;
 }

@@ -78,9 +78,12 @@ std::vector<int> Positions(const QScrollBar& bar) {
 std::vector<ShownText> Shown(QWidget& window, TextRecorder& rec) {
   window.grab();  // every label and caption painted as it stands
   std::vector<ShownText> out;
+  // A text whose surface shows nothing (scrolled out of its view, under a sibling) is not
+  // on screen: it covers nothing.
   for (ShownText& t : rec.Texts(window.rect()))
-    if (!t.text.empty()) out.push_back(t);
-  for (ShownText& t : GridTexts(window)) out.push_back(t);
+    if (!t.text.empty() && !t.room.isEmpty()) out.push_back(t);
+  for (ShownText& t : GridTexts(window))
+    if (!t.room.isEmpty()) out.push_back(t);
   for (ShownText& t : out) t.rect.adjust(0, t.rect.height() / 5, 0, -(t.rect.height() / 5));
   return out;
 }
@@ -117,9 +120,6 @@ constexpr const char* kCellRows =
 constexpr const char* kScrolledLines =
     "a line of a list picture scrolled sideways, or of a page scrolled up, stands cut by the edge of its view; "
     "the view does not keep whole lines";
-constexpr const char* kCaptions =
-    "captions laid out for the cell font: in the desktop's font a caption is wider than its box, and a group's "
-    "caption reaches over the buttons under it";
 constexpr OpenFigureFault kOpenFigureFaults[] = {
     {"FormMenu", "covers", kCellRows},
     {"FormList", "covers", kCellRows},
@@ -138,21 +138,15 @@ constexpr OpenFigureFault kOpenFigureFaults[] = {
     {"FormBook", "cut", kScrolledLines},
     {"FormHist", "cut", kScrolledLines},
     {"FormGood", "cut", kScrolledLines},
-    {"FormGood", "covers",
-     "the totals row is drawn whole and then each total again in its column: the two texts stand one over the other"},
-    {"FormGoodList", "cut",
-     "the analysis table's figures stand in boxes narrower than their glyphs in the desktop's font, and its lines "
-     "scroll cut by the view"},
-    {"FormGoodList", "covers", "the analysis table's figures reach over the buttons and the date under them"},
+    {"FormGoodList", "cut", kScrolledLines},
+    {"FormGoodList", "covers",
+     "a line of the table scrolled partly past the view's top or bottom edge is measured whole, and so meets the "
+     "key line or the buttons beyond that edge"},
     {"FormHttpPage", "cut", kScrolledLines},
-    {"FormHttpPage", "covers", kCaptions},
     {"FormHttpData", "cut", kScrolledLines},
-    {"FormHttpData", "covers", kCaptions},
     {"FormHttpCorp", "cut", kScrolledLines},
-    {"FormHttpCorp", "covers", kCaptions},
     {"FormHttpGrph", "cut", kScrolledLines},
-    {"FormRate", "cut", kCaptions},
-    {"FormRate", "covers", "the master editor's rows of captions stand closer than the desktop font's line"},
+    {"FormRate", "cut", kScrolledLines},
 };
 
 const char* Excused(const std::string& failure) {
