@@ -734,36 +734,37 @@ namespace {
 
 // The line of an account whose record could not be read: blanks would stand as an
 // account without a name, and the fields of the line before as this account's.
-std::string UnreadLine(DataRec& rec) {
+std::string UnreadLine(DataRec& rec, bool* unread) {
   rec = DataRecParse(DataRecBlank());
+  if (unread) *unread = true;
   return Fit("取引先を読み込めませんでした。"_sj, kLineWidth);
 }
 
 }  // namespace
 
-std::string CalcLine(const RecordFile& file, DataRec& rec, int level, int n, int mode) {
+std::string CalcLine(const RecordFile& file, DataRec& rec, int level, int n, int mode, bool* unread) {
   rec.name.clear();
   rec.staff.clear();
   std::string bytes;
   if (n >= 1 && file.isOpen()) {
     // A file cut short or added to: its records past the cut are not known, nor is this
     // one's place sure.
-    if (!file.whole()) return UnreadLine(rec);
+    if (!file.whole()) return UnreadLine(rec, unread);
     const IoStatus status = file.read(n, bytes);
-    if (status == IoStatus::Failed) return UnreadLine(rec);
+    if (status == IoStatus::Failed) return UnreadLine(rec, unread);
     if (status == IoStatus::Ok) rec = DataRecParse(bytes);
   }
   return LineFor(rec, level, mode);
 }
 
-std::string CalcLine(const std::string& folder, DataRec& rec, int level, int n, int mode) {
+std::string CalcLine(const std::string& folder, DataRec& rec, int level, int n, int mode, bool* unread) {
   RecordFile file;
   const auto path = nativePath(DataName(folder));
   if (!file.open(path, RecordFile::Mode::Read, datarec::Length) && n >= 1) {
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) || ec) return UnreadLine(rec);
+    if (std::filesystem::exists(path, ec) || ec) return UnreadLine(rec, unread);
   }
-  return CalcLine(file, rec, level, n, mode);
+  return CalcLine(file, rec, level, n, mode, unread);
 }
 
 std::string CalcHead(int mode) {

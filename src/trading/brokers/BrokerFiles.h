@@ -221,9 +221,9 @@ void CalcPeriod(std::int32_t date, std::int32_t& start, std::int32_t& end);
 // mode, and 76 "-" for an account whose rights digit is above `level`. Record n is read
 // into `rec` (its name and staff blanked first; a record past the end leaves the rest as
 // it was). A record that is there but cannot be read gives a line that says so, and a
-// blank `rec`.
-std::string CalcLine(const RecordFile& file, DataRec& rec, int level, int n, int mode);
-std::string CalcLine(const std::string& folder, DataRec& rec, int level, int n, int mode);
+// blank `rec`, and sets `unread` when given.
+std::string CalcLine(const RecordFile& file, DataRec& rec, int level, int n, int mode, bool* unread = nullptr);
+std::string CalcLine(const std::string& folder, DataRec& rec, int level, int n, int mode, bool* unread = nullptr);
 // The caption line over CalcLine's lines of a mode; empty for any other mode.
 std::string CalcHead(int mode);
 

@@ -198,7 +198,11 @@ std::vector<std::string> GoodsPrint(const GoodTable& table, const std::vector<in
     if (!e.open()) continue;
     GoodLineParts p = GoodsLine(in.layout, e, GoodLabel(e.trade().code), table.accountKind);
     std::string memo = RightTrim(p.memo);
-    if (memo.empty()) memo = RightTrim(CodeName(e.trade().code));
+    if (memo.empty()) {
+      std::string name;
+      if (!CodeNameRead(e.trade().code, name) && in.namesUnread) *in.namesUnread = true;
+      memo = RightTrim(name);
+    }
     out.push_back("  " + p.key + p.value + "  " + memo);
   }
   out.push_back("");

@@ -59,6 +59,8 @@ struct GoodPrintInput {
   bool spot = false, quantity = false;
   GoodTotals totals;
   OpenRunResult run;
+  // Set when the name of a line's product could not be read from the master.
+  bool* namesUnread = nullptr;
 };
 
 // The lines of the printed or written list: the header, the accounts, the sums, the

@@ -440,14 +440,17 @@ bool ProcGOOD::PrevCallWrite(int a) {
   return DataRecWrite(folder, acc.record, rec) == BrokerStatus::Ok;
 }
 
-std::vector<std::string> ProcGOOD::PrintLines(bool toFile) {
+std::vector<std::string> ProcGOOD::PrintLines(bool toFile, std::string* unread) {
   GoodPrintInput in;
   in.toFile = toFile;
   in.date = date;
   in.head = CalcHead(mode);
   for (const GoodAccount& a : table.accounts) {
     DataRec rec;
-    in.accountLines.push_back(CalcLine(folder, rec, RightsLevel, a.record, mode));
+    bool failed = !a.readable;
+    in.accountLines.push_back(CalcLine(folder, rec, RightsLevel, a.record, mode, &failed));
+    if (failed && unread && unread->empty())
+      *unread = "取引先 "_sj + std::to_string(a.record) + " のファイルを読めませんでした。"_sj;
   }
   in.sumsHeading = GoodSumsHeading(accountKind == 1);
   in.callCaption = summary.callCaption;
@@ -457,7 +460,11 @@ std::vector<std::string> ProcGOOD::PrintLines(bool toFile) {
   in.quantity = quantity;
   in.totals = GoodSumTotals(table);
   in.run = run;
-  return GoodsPrint(table, rows, in);
+  bool namesUnread = false;
+  in.namesUnread = &namesUnread;
+  std::vector<std::string> lines = GoodsPrint(table, rows, in);
+  if (namesUnread && unread && unread->empty()) *unread = Env().MenuDir + "CODE0000.DEF を読めませんでした。"_sj;
+  return lines;
 }
 
 void ProcGOOD::Print() {
@@ -483,6 +490,15 @@ void ProcGOOD::Output() {
   }
   std::string path = outputPath;
   if (checkFile && (!FileDialog || FileDialog(path) != 1)) return;
+  // A list made without an account's line or positions would stand in the file as the
+  // whole list: nothing is written, and the file stays as it was.
+  std::string unread;
+  const std::vector<std::string> lines = PrintLines(true, &unread);
+  if (!unread.empty()) {
+    message = unread + "出力していません。"_sj;
+    Tell(message);
+    return;
+  }
   OutputFile out(nativePath(path));
   std::FILE* f = out.file();
   if (!f) {
@@ -491,7 +507,7 @@ void ProcGOOD::Output() {
     return;
   }
   bool ok = true;
-  for (const std::string& line : PrintLines(true)) ok = PrintLine(f, line, 1) && ok;
+  for (const std::string& line : lines) ok = PrintLine(f, line, 1) && ok;
   if (!out.finish() || !ok) {
     message = "出力ファイルに書き込めません: "_sj + path;
     Tell(message);

@@ -145,7 +145,9 @@ class ProcGOOD : public ListScroll {
   void Scroll();
   void DateMoved();
   GoodEntry* CursorEntry();
-  std::vector<std::string> PrintLines(bool toFile);
+  // The list's lines; `unread` gets what could not be read for them (an account's line or
+  // files, the products' names), empty when everything was.
+  std::vector<std::string> PrintLines(bool toFile, std::string* unread = nullptr);
   void FollowCursor();
   void KeyList(int code);
 

@@ -356,6 +356,22 @@ std::vector<FaultAction> TradingFaultRows() {
   rows.push_back(SaveBeforeLeaving("ClosedPositionsSaveAtClose", HistEdited, "CommandEsc_1"));
   rows.push_back(SaveBeforeLeaving("ClosedPositionsSaveAtPeriodMove", HistEdited, "CommandBack"));
 
+  // 出力 of 建玉一覧 (F7 of its second key set) to the file the take-over settings name,
+  // where an earlier list stands and takes the new one at its end.
+  rows.push_back({"OpenPositionsOutput",
+                  [](FaultRun& run) {
+                    Accounts(run);
+                    OutputFilesNamed(run);
+                    run.store().write("CONV\\LIST5.TXT", "an earlier list\r\n");
+                  },
+                  GoodOpen,
+                  [](FaultRun& run) {
+                    auto* form = Opened<FormGood>(run);
+                    ASSERT_NE(form, nullptr);
+                    form->Run(KeyCodes.F10);
+                    form->Run(KeyCodes.F7);
+                  }});
+
   rows.push_back(Opening(
       "OpenPositionsOpening",
       [](FaultRun&) { Openers().Trading.GoodShow(Folder(), 5, kAccount1, 2, sample::kDate); }, true));
