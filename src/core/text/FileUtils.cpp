@@ -339,16 +339,6 @@ bool LocalWriteTime(std::string_view date, std::string_view time, std::timespec&
   return true;
 }
 
-bool SetFileWriteTime(std::string_view path, std::string_view date, std::string_view time) {
-  std::timespec when {};
-  if (!LocalWriteTime(date, time, when)) return false;
-  const int fd = sys::open(nativePath(path).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {when.tv_sec, when.tv_nsec}};
-  const bool set = ::futimens(fd, times) == 0;
-  return sys::close(fd) == 0 && set;
-}
-
 std::string CurDrive() { return {}; }
 
 std::string CurDirOf(std::string_view /*drive*/) {

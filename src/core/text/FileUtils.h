@@ -77,15 +77,11 @@ int KillFile(std::string_view pattern);
 // last part, the file itself, are not levels).
 int PathCheck(std::string_view path);
 
-// Sets the file's last-write time to the local date "yyyy/mm/dd" and time "hh:mm:ss"
-// (characters 10-11 of the time, when present, are milliseconds). The local time is
-// converted by the time zone in force at that date, summer time included; the last
-// access time stays. Does nothing, and gives false, when the file cannot be opened for
-// writing, the time cannot be set, or the date or time is not made of digits where
-// digits belong.
-bool SetFileWriteTime(std::string_view path, std::string_view date, std::string_view time);
-// The moment SetFileWriteTime gives a file, for a caller that sets it through a file it
-// holds open; false where SetFileWriteTime refuses the date or time.
+// The moment of the local date "yyyy/mm/dd" and time "hh:mm:ss" (characters 10-11 of the
+// time, when present, are milliseconds), converted by the time zone in force at that
+// date, summer time included: what a price file's last-write time is set to, through the
+// file held open (RecordFile::setWriteTime). False when the date or time is not made of
+// digits where digits belong.
 bool LocalWriteTime(std::string_view date, std::string_view time, std::timespec& when);
 
 // There are no drive letters here: the drive of the current folder is the empty text,

@@ -775,6 +775,12 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
           count = prod.record > 0 ? TukiList(master, prod.record, date, months) : 0;
           listed = true;
           lastListDate = date;
+          if (months.Unread) {
+            // Months read in part would store a line under another month, or pass it over
+            // as not trading: the day's lines are refused, and told once.
+            failures.Add(code, PriceWriteStatus::ReadFailed, date);
+            count = 0;
+          }
         }
         int k = 0;
         if (month != "    ")

@@ -1,5 +1,6 @@
 // The quotes panels: one panel read from the price store as a table of cases, the date
 // label's time, the data-CD copy, and the panels built from a broker's commodity list.
+#include "NativePath.h"
 #include "RealFixture.h"
 #include "TestSupport.h"
 #include "Seams.h"
@@ -8,6 +9,8 @@
 #include "text/FileUtils.h"
 
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace zano;
 using namespace zano::test;
@@ -81,7 +84,11 @@ class RealLabel : public RealFixture {
 
 TEST_F(RealLabel, TimeOnlyForTodayAndNotAfterTheClock) {
   Prices("PP11", {{R, RealDay(7010)}});
-  ASSERT_TRUE(SetFileWriteTime(Env().HostDir + "PP11\\202504.DBF", "2025/03/10", "15:02:09"));
+  // Stamped as a page conversion stamps it.
+  std::timespec when {};
+  ASSERT_TRUE(LocalWriteTime("2025/03/10", "15:02:09", when));
+  const struct timespec times[2] = {{0, UTIME_OMIT}, when};
+  ASSERT_EQ(::utimensat(AT_FDCWD, nativePath(Env().HostDir + "PP11\\202504.DBF").c_str(), times, 0), 0);
   struct {
     int date, hour, minute;
     const char* label;

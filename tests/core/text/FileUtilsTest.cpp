@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "RecordFile.h"
 #include "Seams.h"
 #include "TestSupport.h"
 
@@ -181,7 +182,9 @@ TEST(FileUtils, PathCheckLooksAtEveryFolderLevel) {
   EXPECT_EQ(PathCheck("DATA\\NONE\\A.DBF"), PathNotFound);
 }
 
-TEST(FileUtils, SetFileWriteTimeConvertsLocalTimeByTheZoneRules) {
+// A price file is stamped through the file held open: the local moment by the zone's
+// rules, the access time kept.
+TEST(FileUtils, AWriteTimeIsTheLocalMomentByTheZoneRules) {
   TempDir dir;
   const fs::path file = dir / "A.DBF";
   writeFile(file, "x");
@@ -196,21 +199,22 @@ TEST(FileUtils, SetFileWriteTimeConvertsLocalTimeByTheZoneRules) {
   for (const Case& c : cases) {
     ScopedTimeZone zone(c.zone);
     setTimes(file, atime, 0);
-    SetFileWriteTime(sys(file), c.date, c.time);
+    std::timespec when {};
+    ASSERT_TRUE(LocalWriteTime(c.date, c.time, when));
+    RecordFile held;
+    ASSERT_TRUE(held.open(file, RecordFile::Mode::ReadWrite, 1));
+    ASSERT_TRUE(held.setWriteTime(when));
+    ASSERT_TRUE(held.close());
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtime, c.want) << c.zone << " " << c.date << " " << c.time;
     EXPECT_EQ(st.st_atime, atime) << "the access time stays";
   }
 
-  // A missing file, or a date that is not a date, leaves everything as it was.
-  setTimes(file, atime, atime);
-  SetFileWriteTime(sys(dir / "NONE.DBF"), "2007/01/01", "05:00:00");
-  SetFileWriteTime(sys(file), "2007/xx/01", "05:00:00");
-  EXPECT_FALSE(fs::exists(dir / "NONE.DBF"));
-  struct stat st {};
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mtime, atime);
+  // A date that is not a date gives no moment.
+  std::timespec when {};
+  EXPECT_FALSE(LocalWriteTime("2007/xx/01", "05:00:00", when));
+  EXPECT_FALSE(LocalWriteTime("2007/01/01", "05:0x:00", when));
 }
 
 TEST(FileUtils, CurDirOfNamesTheCurrentFolder) {

@@ -472,8 +472,6 @@ const std::vector<LeftOut>& LeftOuts() {
       {"src/platform/AtomicFile.cpp", "O_EXCL | O_NOFOLLOW", "a file system without nameless files: not this one"},
       {"src/platform/Archive.cpp", "sys::open(file.c_str()", laterFailure},
       {"src/platform/Archive.cpp", "sys::pread", laterFailure},
-      {"src/core/text/FileUtils.cpp", "O_NOCTTY", "the quote time a page conversion stamps on the price files: no row yet"},
-      {"src/core/text/FileUtils.cpp", "&& set;", "the quote time a page conversion stamps on the price files: no row yet"},
   };
 
   return out;

@@ -6,6 +6,7 @@
 #include "Cp932.h"
 #include "GridReadBack.h"
 #include "HttpTestServer.h"
+#include "NativePath.h"
 #include "Picture.h"
 #include "UpdateSign.h"
 #include "download/DownTest.h"
@@ -26,6 +27,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +40,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 namespace zano::test {
@@ -100,7 +104,8 @@ std::string WindowText(const QWidget* w) {
 // ---- The conversion window ----------------------------------------------------------------------
 
 // Lets the run of the conversion window just opened end. What the run could not store
-// it tells in its log and CONV.ERR together.
+// it tells in its log and CONV.ERR together; a file it could not read or write, in its
+// log.
 void ConvertEnd(FaultRun& run) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   QPushButton* again = nullptr;
@@ -115,7 +120,10 @@ void ConvertEnd(FaultRun& run) {
   if (QWidget* w = run.window())
     if (auto* log = w->findChild<QListWidget*>(QStringLiteral("List1")))
       for (int i = 0; i < log->count(); ++i)
-        if (log->item(i)->text() == QStringLiteral("ファイルを読めません。")) unreadable = true;
+        if (const QString t = log->item(i)->text(); t == QStringLiteral("ファイルを読めません。") ||
+                                                     t.startsWith(QStringLiteral("ページを開けません: ")) ||
+                                                     t.startsWith(QStringLiteral("報告ファイルを書けません: ")))
+          unreadable = true;
   run.toldElsewhere += (errs || unreadable) ? 1 : 0;
 }
 
@@ -402,6 +410,45 @@ std::vector<FaultAction> StoreFaultRows() {
                      [](FaultRun& run) { Convert(run, "CONV\\XX13ey0303.TXT"); }};
     text.oneCommit = false;
     rows.push_back(text);
+  }
+
+  // An exchange page of 東京金 (kind 1) quoted at 15:10 on the sample Monday: two months
+  // and the year slot they make, each price file stamped with the quote time as its
+  // last-write time. Each record is its own write.
+  {
+    FaultAction page{"PageConversionQuoteTime",
+                     [](FaultRun& run) {
+                       MasterStore(run);
+                       std::string bytes;
+                       for (const char* l :
+                            {"<td class=\"font12\">2025年3月3日 15:10現在</td>", "<table width=\"100%\" border=\"1\">",
+                             "<tr>", "<th>限月</th>", "<th>始値</th>", "<th>高値</th>", "<th>安値</th>", "<th>現在値</th>",
+                             "<th>出来高</th>", "</tr>",
+                             "<tr><td>25/04</td><td>13,400</td><td>13500</td><td>13300</td><td>13450</td><td>15</td></tr>",
+                             "<tr><td>25/06</td><td>13420</td><td>13510</td><td>13320</td><td>13460</td><td>25</td></tr>",
+                             "</table>"})
+                         bytes += utf8ToCp932(l) + "\n";
+                       run.store().write("CONV\\PAGE0101.HTM", bytes);
+                     },
+                     {},
+                     [](FaultRun& run) { Convert(run, "CONV\\PAGE0101.HTM"); },
+                     // Which price files bear the quote time.
+                     [](FaultRun&) {
+                       const QDateTime quoted(QDate(2025, 3, 3), QTime(15, 10));
+                       std::set<std::string> lines;
+                       std::error_code ec;
+                       for (const auto& f : std::filesystem::directory_iterator(nativePath(Env().HostDir + "PP11"), ec))
+                         if (f.is_regular_file())
+                           lines.insert(f.path().filename().string() +
+                                        (QFileInfo(QString::fromStdString(f.path().string())).lastModified() == quoted
+                                             ? " stamped"
+                                             : ""));
+                       std::string out;
+                       for (const std::string& l : lines) out += l + "\n";
+                       return out;
+                     }};
+    page.oneCommit = false;
+    rows.push_back(page);
   }
 
   // The stock-site download over the sample Monday: the site's index read, the day's
