@@ -122,15 +122,18 @@ bool copyThroughTemp(const fs::path& from, const fs::path& to) {
   return ok;
 }
 
+enum class Cut { No, Yes, Unread };
+
 // A strict prefix of the seed's file: what a copy cut short leaves (an empty file
-// included). Anything else was written by someone and is not ours to replace.
-bool isCutShort(const fs::path& file, const fs::path& seedFile) {
+// included). Anything else was written by someone and is not ours to replace. What
+// cannot be compared is neither: it stays, and the folder is not called finished.
+Cut isCutShort(const fs::path& file, const fs::path& seedFile) {
   std::error_code ec;
   const std::uintmax_t have = fs::file_size(file, ec);
-  if (ec) return false;
+  if (ec) return Cut::Unread;
   const std::uintmax_t want = fs::file_size(seedFile, ec);
-  if (ec || have >= want) return false;
-  // Unread is not cut short: what cannot be compared is kept.
+  if (ec) return Cut::Unread;
+  if (have >= want) return Cut::No;
   const int a = sys::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   const int b = a < 0 ? -1 : sys::open(seedFile.c_str(), O_RDONLY | O_CLOEXEC);
   const auto fill = [](int fd, char* to, std::size_t n) {
@@ -142,16 +145,19 @@ bool isCutShort(const fs::path& file, const fs::path& seedFile) {
     }
     return true;
   };
-  bool prefix = a >= 0 && b >= 0;
+  Cut cut = a >= 0 && b >= 0 ? Cut::Yes : Cut::Unread;
   std::vector<char> x(1 << 16), y(1 << 16);
-  for (std::uintmax_t left = have; prefix && left > 0;) {
+  for (std::uintmax_t left = have; cut == Cut::Yes && left > 0;) {
     const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, x.size()));
-    prefix = fill(a, x.data(), n) && fill(b, y.data(), n) && std::memcmp(x.data(), y.data(), n) == 0;
+    if (!fill(a, x.data(), n) || !fill(b, y.data(), n))
+      cut = Cut::Unread;
+    else if (std::memcmp(x.data(), y.data(), n) != 0)
+      cut = Cut::No;
     left -= n;
   }
   if (a >= 0) sys::close(a);
   if (b >= 0) sys::close(b);
-  return prefix;
+  return cut;
 }
 
 // Returns false when a file or folder could not be brought in.
@@ -171,7 +177,11 @@ bool copyWhatIsMissing(const fs::path& seed, const fs::path& home) {
         ok = copyThroughTemp(it->path(), target) && ok;
         break;
       case fs::file_type::regular:
-        if (isCutShort(target, it->path())) ok = copyThroughTemp(it->path(), target) && ok;
+        switch (isCutShort(target, it->path())) {
+          case Cut::Yes: ok = copyThroughTemp(it->path(), target) && ok; break;
+          case Cut::Unread: ok = false; break;
+          case Cut::No: break;
+        }
         break;
       case fs::file_type::none:  // could not be looked at
         ok = false;
@@ -183,7 +193,8 @@ bool copyWhatIsMissing(const fs::path& seed, const fs::path& home) {
   return ok && !ec;
 }
 
-void removeLeftovers(const fs::path& home) {
+// False when one could not be removed: the folder is not finished while it stands.
+bool removeLeftovers(const fs::path& home) {
   std::error_code ec;
   std::vector<fs::path> found;
   for (fs::recursive_directory_iterator it(home, ec), end; !ec && it != end; it.increment(ec)) {
@@ -192,7 +203,13 @@ void removeLeftovers(const fs::path& home) {
         it->symlink_status(e).type() == fs::file_type::regular)
       found.push_back(it->path());
   }
-  for (const fs::path& p : found) sys::remove(p, ec);
+  bool ok = !ec;
+  for (const fs::path& p : found) {
+    std::error_code e;
+    sys::remove(p, e);
+    ok = ok && !e;
+  }
+  return ok;
 }
 
 enum class Seeding { Done, Failed, DoneElsewhere };
@@ -221,8 +238,8 @@ Seeding seedFolder(const fs::path& seed, const fs::path& home) {
     sys::close(fd);
     return Seeding::DoneElsewhere;
   }
-  removeLeftovers(home);
-  bool ok = copyWhatIsMissing(seed, home);
+  bool ok = removeLeftovers(home);
+  ok = copyWhatIsMissing(seed, home) && ok;
   // Every copy on disk before the folder is called finished. One sync of the file system
   // costs far less than one per file of a seed of thousands, and until the rename a
   // copy the machine lost is finished by the next start.

@@ -189,21 +189,39 @@ std::string RememberSecret(bool make) {
   std::string secret(kSecretLength, '\0');
   int fd = sys::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd >= 0) {
-    const ssize_t n = sys::read(fd, secret.data(), secret.size());
+    std::size_t got = 0;
+    bool failed = false;
+    while (got < secret.size()) {
+      const ssize_t n = sys::read(fd, secret.data() + got, secret.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed = n < 0;
+        break;
+      }
+      got += static_cast<std::size_t>(n);
+    }
     sys::close(fd);
-    if (n == static_cast<ssize_t>(kSecretLength)) return secret;
-    // A cut-short secret (a crash while it was made) voids what it keyed: a new one.
-    if (!make || sys::unlink(file.c_str()) != 0) return {};
-  } else if (!make || errno != ENOENT) {
-    return {};
+    // A read that failed says nothing of the file: it stays, and what it keyed with it.
+    if (failed) return {};
+    if (got == kSecretLength && isHex(secret)) return secret;
+    // Less, or other than the digits it is made of, is a secret a crash cut short while
+    // it was made: it voids what it keyed, and a new one takes its place in one step.
+    if (!make) return {};
+    secret = randomHex(kSecretLength / 2);
+    return secret.size() == kSecretLength && replaceFile(file, secret, FileAccess::OwnerOnly) ? secret : std::string();
   }
+  if (!make || errno != ENOENT) return {};
   secret = randomHex(kSecretLength / 2);  // 128 random bits, as text
+  if (secret.size() != kSecretLength) return {};
+  // Made under its own name, so that of two first uses at once the later takes the
+  // earlier's secret; what is not whole on the disk is removed again.
   fd = sys::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return errno == EEXIST ? RememberSecret(false) : std::string();
-  const bool written = sys::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
-  const bool synced = sys::fsync(fd) == 0;
-  if (sys::close(fd) != 0 || !written || !synced) return {};
-  return secret;
+  const bool written = writeAll(fd, secret);
+  const bool synced = written && sys::fsync(fd) == 0;
+  if (sys::close(fd) == 0 && synced) return secret;
+  sys::unlink(file.c_str());
+  return {};
 }
 
 namespace {

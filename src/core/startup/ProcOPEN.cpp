@@ -534,7 +534,14 @@ LoginResult LoginRun(const LoginRequest& in, const std::function<void(const std:
   z.LoginLevel = level;
   // Made from the slots the password was checked against: a reset of the password
   // file just now voids it.
-  if (in.remember && slot >= 0) result.token = RememberMake(stored, slot);
+  if (in.remember && slot >= 0) {
+    result.token = RememberMake(stored, slot);
+    // The login goes on; the user learns that the next start asks for the password.
+    if (result.token.empty())
+      tellUser(QStringLiteral("ザノ"),
+               QStringLiteral("パスワードを記憶できませんでした。次回の起動でもパスワードを入力してください。"),
+               MbExclamation);
+  }
   result.status = LoginOk;
   result.level = level;
   return result;

@@ -116,6 +116,15 @@ const FileKind kKinds[] = {
     {"ZANO-WIN.HTM", 0},
     // What a conversion reads: the user's input, not a file the program keeps (-1).
     {"CONV/*", -1},
+    // The remembered login's secret beside the settings store: text, not records. One a
+    // crash left cut short keys nothing any more and is made anew by design.
+    {"remember.key", 0},
+    // The rows of a first start: the seed the program ships, which it only reads, and the
+    // new program folder made from it, whose files are the seed's copies.
+    {"seed/*", -1},
+    {"seed/*/*", -1},
+    {"home/*", 0},
+    {"home/*/*", 0},
     // The maintenance's backup.
     {"BK/*", 0},
     {"BK/*/*", 0},

@@ -90,6 +90,10 @@ struct FaultAction {
   std::function<bool(FaultRun&)> saysUnread;
   // Whether every file the action changes is one commit: all old or all new together.
   bool oneCommit = true;
+  // What the next start does with what the action left, beyond the finishing every start
+  // does (FinishAsNextStart): run without a fault once the action is judged, after which
+  // the folder must be as after a run without the fault.
+  std::function<void(FaultRun&)> nextStart;
 };
 
 // Runs `action` as the user meets the modal dialogs it shows: what each shows (its named

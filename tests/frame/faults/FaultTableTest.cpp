@@ -181,6 +181,7 @@ struct Outcome {
   int toldElsewhere = 0;
   bool unread = false;
   FileFaultReport report;
+  Files afterNextStart;  // for a row with a next start of its own: the folder after it
 };
 
 Outcome RunOnce(const FaultAction& row, long nth, FileFault fault, Files* old = nullptr, bool thenFail = false) {
@@ -204,6 +205,10 @@ Outcome RunOnce(const FaultAction& row, long nth, FileFault fault, Files* old = 
   out.toldElsewhere = run.toldElsewhere;
   FinishAsNextStart();
   out.files = Snapshot(run.root());
+  if (row.nextStart) {
+    row.nextStart(run);
+    out.afterNextStart = Snapshot(run.root());
+  }
   EndRun(run);
   return out;
 }
@@ -346,6 +351,8 @@ void Judge(const FaultAction& row, FileFault fault, bool& effect) {
 
     // Every file wholly old or wholly new, nothing else left in the folder.
     for (const auto& [name, bytes] : r.files) {
+      // What the row's own next start takes away is the action's mark of work left to it.
+      if (row.nextStart && !r.afterNextStart.count(name)) continue;
       const auto o = old.find(name);
       const auto w = clean.files.find(name);
       const bool isOld = o != old.end() && o->second == bytes;
@@ -370,6 +377,11 @@ void Judge(const FaultAction& row, FileFault fault, bool& effect) {
                          << "\nboxes:\n" << boxes;
     else
       EXPECT_LE(told, 1) << boxes;
+    // Nothing the action left half made is taken as made: the next start finishes it.
+    if (row.nextStart)
+      EXPECT_TRUE(r.afterNextStart == clean.afterNextStart)
+          << "the next start leaves other than after a run without the fault\n"
+          << Describe(r.afterNextStart, old, clean.afterNextStart);
   }
 }
 
@@ -436,8 +448,12 @@ const std::vector<LeftOut>& LeftOuts() {
   const char* settingsStore =
       "the settings store's own calls, made by SQLite: the store is opened before each row and kept out of the "
       "table's judgement; its pages are read and written through pread and pwrite, which rows meet";
+  const char* twoStarts = "two first starts at once, the later finding the folder seeded by the other as it waited";
   static const std::vector<LeftOut> out = {
-      {"src/platform/ProgramFolder.cpp", "", "a new program folder made from its seed at a first start: no row starts the program"},
+      {"src/platform/ProgramFolder.cpp", "sys::unlink(seeding.c_str())", twoStarts},
+      {"src/platform/ProgramFolder.cpp", "    sys::close(fd);", twoStarts},
+      {"src/platform/ProgramFolder.cpp", "    sys::close(in);",
+       "a seed file whose copy's temporary the system could not make (mkostemp, no call of the seam)"},
       {"src/platform/SettingsDb.cpp", "(file.c_str(), O_RDONLY | O_CREAT", settingsStore},
       {"src/platform/SettingsDb.cpp", "  sys::close(fd);", settingsStore},
       {"src/platform/SettingsDb.cpp", "sqliteOpen", settingsStore},
@@ -447,12 +463,6 @@ const std::vector<LeftOut>& LeftOuts() {
       {"src/platform/SettingsDb.cpp", "sqliteTruncate", settingsStore},
       {"src/platform/SettingsDb.cpp", "aside, ec", settingsStore},
       {"src/platform/SettingsDb.cpp", "sys::remove(p, ec)", settingsStore},
-      {"src/core/settings/ProcPASS.cpp", "secret", "the remembered login's secret made anew: no row logs in"},
-      {"src/core/settings/ProcPASS.cpp", "sys::close(fd);", "the remembered login's secret made anew: no row logs in"},
-      {"src/core/settings/ProcPASS.cpp", "sys::unlink(file", "the remembered login's secret made anew: no row logs in"},
-      {"src/core/settings/ProcPASS.cpp", "O_EXCL", "the remembered login's secret made anew: no row logs in"},
-      {"src/core/settings/ProcPASS.cpp", "sys::fsync(fd)", "the remembered login's secret made anew: no row logs in"},
-      {"src/core/settings/ProcPASS.cpp", "sys::close(fd) != 0", "the remembered login's secret made anew: no row logs in"},
       {"src/platform/FolderTree.cpp", "sys::openat(folder, \".\"", nextStart},
       {"src/platform/FolderTree.cpp", "sys::close(own)", nextStart},
       {"src/core/startup/SaveLeftovers.cpp", "", nextStart},

@@ -10,8 +10,10 @@
 #include "menu/FormMenu.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "settings/ProcZANO.h"
 #include "settings/Registry.h"
 #include "startup/FormPass.h"
+#include "ProgramFolder.h"
 #include "startup/ProcOPEN.h"
 #include "windows/FormInit.h"
 #include "windows/FormInitCorp.h"
@@ -320,6 +322,65 @@ std::vector<FaultAction> SettingsFaultRows() {
   // Each file is put in place on its own; the archive goes once all are.
   setup.oneCommit = false;
   rows.push_back(setup);
+
+  // A first start: the program folder made from the seed the program ships (a file in the
+  // folder, one in DATA\, a password file); and a start after one that was stopped while
+  // seeding (its mark, a copy cut short, one on its way in, one not begun). A start that
+  // could not do all of it says so; the next start finishes or redoes it.
+  const auto seeding = [](FaultRun& run) { return prepareProgramFolder(run.root() / "home", run.root() / "seed"); };
+  const auto seed = [](FaultRun& run) {
+    writeFile(run.root() / "seed" / "ZANO-WIN.DEF", "the environment\r\n");
+    writeFile(run.root() / "seed" / "DATA" / "WORD0000.DEF", std::string(3000, 'w'));
+    writeFile(run.root() / "seed" / "DATA" / "PASS0000.DEF", std::string(120, 'p'));
+  };
+  const auto stopped = [seed](FaultRun& run) {
+    seed(run);
+    writeFile(run.root() / "home" / kSeedingMarker, "");
+    writeFile(run.root() / "home" / "ZANO-WIN.DEF", "the environment\r\n");
+    writeFile(run.root() / "home" / "DATA" / "WORD0000.DEF", std::string(1000, 'w'));
+    writeFile(run.root() / "home" / "DATA" / (std::string(kSeedPartPrefix) + "PASS0000.DEF.abcdef"), "pp");
+  };
+  for (const auto& [name, prepare] : {std::pair<const char*, std::function<void(FaultRun&)>>{"ProgramFolderSeededAtFirstStart", seed},
+                                      {"ProgramFolderSeedingFinished", stopped}}) {
+    FaultAction row{name, prepare, {}, [seeding](FaultRun& run) {
+                      // As the program's start tells what it could not do.
+                      const ProgramFolderState st = seeding(run);
+                      if (!st.message.empty())
+                        tellUser(QStringLiteral("ザノ"), QString::fromStdString(st.message), MbExclamation);
+                    }};
+    // Each file is copied on its own; the folder is finished by the next start.
+    row.oneCommit = false;
+    row.nextStart = [seeding](FaultRun& run) { (void)seeding(run); };
+    rows.push_back(row);
+  }
+
+  // The login with "remember" ticked keys its token with the secret beside the settings
+  // store: made at the first such login; made anew in place of one a crash left cut short;
+  // a whole one kept, also when it cannot be read.
+  for (const auto& [name, secret] : {std::pair{"RememberedLoginSecretMade", ""},
+                                     std::pair{"RememberedLoginSecretCutShortMadeAnew", "0123456789"},
+                                     std::pair{"RememberedLoginSecretKept", "0123456789abcdef0123456789abcdef"}}) {
+    const std::string bytes = secret;
+    rows.push_back({name,
+                    [bytes](FaultRun& run) {
+                      PassStore(run);
+                      if (!bytes.empty()) writeFile(run.root() / "remember.key", bytes);
+                      Zano().InstanceKey = "CTRL0001.$$$";
+                    },
+                    [](FaultRun& run) { run.held = std::make_shared<FixedRandom>(); },
+                    [](FaultRun& run) {
+                      LoginRequest request;
+                      request.password = "8593";
+                      request.remember = true;
+                      const LoginResult r = LoginRun(request);
+                      run.held = std::make_shared<LoginResult>(r);
+                    },
+                    [](FaultRun& run) {
+                      const auto* r = static_cast<const LoginResult*>(run.held.get());
+                      return "status " + std::to_string(r->status) + " level " + std::to_string(r->level) +
+                             " token " + r->token;
+                    }});
+  }
   return rows;
 }
 
