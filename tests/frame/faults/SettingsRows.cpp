@@ -1,9 +1,11 @@
 // The table's rows for the program's own settings: the password change, the environment
 // settings, the product menu editor and the stock settings (its opening and its OK); the
-// start's restoring of initial copies and its broker backup.
+// start's restoring of initial copies and its broker backup; a first start's seeding of
+// the program folder; the secret a remembered login is keyed with.
 #include "FaultTable.h"
 
 #include "Cp932.h"
+#include "ProgramFolder.h"
 #include "RecordFile.h"
 #include "TestSupport.h"
 #include "menu/FormMemo.h"
@@ -13,7 +15,6 @@
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
 #include "startup/FormPass.h"
-#include "ProgramFolder.h"
 #include "startup/ProcOPEN.h"
 #include "windows/FormInit.h"
 #include "windows/FormInitCorp.h"

@@ -1,5 +1,5 @@
 // The table's rows for the market-data store: the master editor, the host-log additions
-// and settings pages, CSV conversion, entry, maintenance; the sheet (of a product and of a
+// and settings pages, CSV conversion, a page quoted at a time, entry, maintenance; the sheet (of a product and of a
 // stock) and the option board that read it; the conversion's folder list; the market news and the update staged from a download.
 #include "FaultTable.h"
 

@@ -1,8 +1,8 @@
 // The table's rows for the broker and account windows: the settings window's saves
 // (take-over, delete, settings), the open-position window's saves (a new position, a
 // settlement), the saves of the book and of the closed positions (保存(&A), and those
-// 閉じる and 前期 ask for), and the openings of the four windows that read an
-// account's files, and the settings window's hosts from the host list the start opens.
+// 閉じる and 前期 ask for), 建玉一覧's 出力, and the openings of the four windows that read
+// an account's files, and the settings window's hosts from the host list the start opens.
 #include "FaultTable.h"
 
 #include "Cp932.h"
