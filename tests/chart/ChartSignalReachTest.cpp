@@ -139,20 +139,23 @@ TEST_F(ChartSignalReach, TheThresholdPanelShowsItsOperatorsWhole) {
 namespace {
 
 // The chart area's panels opened one after the other by their keys, the keys back on the
-// chart before each (as a click on it gives them): the panel a key opens is shown whole in
-// the chart area and no two panels shown stand over each other. At the first size the area
+// chart before each (as a click on it gives them), or by ticking line 1 in the indicator
+// settings panel (the threshold panel under it): the panel opened is shown whole in the
+// chart area and no two panels shown stand over each other. At the first size the area
 // has no room for two, and the panel that was open closes; maximised they stand beside or
 // below one another.
 TEST_F(ChartSignalReach, PanelsOpenedOneAfterAnotherStandApart) {
   struct Key {
     Qt::Key key;
     const char* panel;  // the panel it opens
+    const char* tick;   // instead of the key, the box of the indicator settings panel ticked
   };
-  const Key indicators{Qt::Key_F3, "PictureMenu"}, scale{Qt::Key_Period, "PictureSize"},
-      threshold{Qt::Key_Comma, "PictureTest"};
+  const Key indicators{Qt::Key_F3, "PictureMenu", nullptr}, scale{Qt::Key_Period, "PictureSize", nullptr},
+      threshold{Qt::Key_Comma, "PictureTest", nullptr}, lineOne{Qt::Key_unknown, "PictureTest", "Check1_1"};
   const std::vector<std::vector<Key>> sequences = {
-      {indicators, threshold}, {threshold, indicators}, {scale, indicators}, {indicators, scale},
-      {scale, threshold},      {threshold, scale},      {indicators, scale, threshold},
+      {indicators, threshold}, {threshold, indicators},        {scale, indicators},
+      {indicators, scale},     {scale, threshold},             {threshold, scale},
+      {indicators, scale, threshold}, {indicators, lineOne},   {scale, indicators, lineOne},
   };
   for (const bool maximised : {false, true}) {
     for (const auto& keys : sequences) {
@@ -167,14 +170,30 @@ TEST_F(ChartSignalReach, PanelsOpenedOneAfterAnotherStandApart) {
       std::string done;
       std::set<std::string> opened;
       for (const Key& k : keys) {
-        done += QKeySequence(k.key).toString().toStdString() + " ";
+        done += (k.tick ? std::string(k.tick) : QKeySequence(k.key).toString().toStdString()) + " ";
         SCOPED_TRACE(done);
-        area->setFocus();
-        QTest::keyClick(area, k.key);
+        if (k.tick) {
+          auto* box = area->findChild<QAbstractButton*>(QString::fromLatin1(k.tick));
+          ASSERT_TRUE(box && box->isVisible());
+          // The indicator's stored lines may have it ticked: a click unticks it first.
+          for (int click = box->isChecked() ? 2 : 1; click > 0; --click) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+            test::ChildFrame::Settle();
+          }
+          ASSERT_TRUE(box->isChecked());
+        } else {
+          area->setFocus();
+          QTest::keyClick(area, k.key);
+        }
         test::ChildFrame::Settle();
         auto* panel = area->findChild<QWidget*>(QString::fromLatin1(k.panel));
         ASSERT_TRUE(panel && panel->isVisible());
         EXPECT_TRUE(area->rect().contains(panel->geometry())) << k.panel;
+        // Where the area has room, the threshold panel hangs under the settings panel.
+        if (k.tick && maximised) {
+          const QWidget* menu = area->findChild<QWidget*>(QStringLiteral("PictureMenu"));
+          EXPECT_EQ(panel->pos(), QPoint(menu->x(), menu->geometry().bottom()));
+        }
         std::vector<QWidget*> shown;
         for (const char* name : {"PictureMenu", "PictureSize", "PictureTest"})
           if (auto* p = area->findChild<QWidget*>(QString::fromLatin1(name)); p && p->isVisible()) shown.push_back(p);

@@ -11,10 +11,12 @@
 // shows answered with their default and again with Escape; after each key the keys and the
 // checks of WindowChecks() are looked at again, and no line may still announce work that
 // has ended. Then every control of the window a click reaches (its buttons, boxes and head
-// panels, found among its children) and every one a click shows (in a panel it opens) is
-// clicked once, with the same checks after each; a click leaves the keys on the control
-// clicked, or where the window puts them. A planted fault (the keys handed to the window's
-// first button after every key and click) makes its steps fail.
+// panels, found among its children) and every one a key or a click shows (in a panel it
+// opens) is clicked once, with the same checks after each, the keys and clicks that showed
+// it pressed again where a step before closed it; a control shown once and not again is
+// named with its reason. A click leaves the keys on the control clicked, or where the
+// window puts them. A planted fault (the keys handed to the window's first button after
+// every key and click) makes its steps fail.
 #include "FrameFixture.h"
 #include "HttpTestServer.h"
 #include "settings/Registry.h"
@@ -133,6 +135,10 @@ class EveryWindow : public FrameFixture {
     // menu and 相場速報 read as they open.
     store->write(Env().MenuDir + "MENU0000.DEF", "貴金属              \r\n"_sj);
     store->write(Env().DataDir + "$$13\\CODE0000.DEF", "PP11\r\n");
+    // The shipped indicator lists, which the frame reads as it loads, and periods: the
+    // chart's settings panel offers the indicators with their line boxes.
+    for (const char* f : {"GRPH0000.DEF", "GRPH0004.DEF", "DAYS-000.DEF"})
+      store->write(Env().DataDir + f, readFile(std::filesystem::path(ZANO_DATA_DIR) / "DATA" / f));
     previous = setMessageHandler([this](const MessageRequest& r) -> int {
       told.push_back(r.text.toStdString());
       // What is told while a window is made, before it stands in front, leaves the keys
@@ -456,6 +462,66 @@ const std::vector<EscapedClick>& EscapedClicks() {
   };
   return clicks;
 }
+// Controls whose click hides them with the controls it hides, each with the way the user
+// shows them again: (window, control as Clickables() names it, the way, done in the window).
+struct ShownAgain {
+  const char* window;
+  const char* control;
+  const char* how;
+  std::function<void(QWidget* form)> undo;
+};
+const std::vector<ShownAgain>& ShownAgainWays() {
+  static const std::vector<ShownAgain> ways = {
+      {"FormGrph", "PictureMsg_0/CheckLine",
+       "行を隠す hides the lines with the strip it stands on (and the signal panel), and the window keeps them "
+       "hidden: the pointer at the chart's top edge shows the function-key line again, whose menu mark unticks it",
+       [](QWidget* form) {
+         QWidget* area = form->findChild<QWidget*>(QStringLiteral("Grph0"));
+         if (!area) return;
+         QTest::mouseMove(area, area->rect().center());
+         QTest::mouseMove(area, QPoint(area->width() / 2, 4));
+         ChildFrame::Settle();
+         QWidget* line = form->findChild<QWidget*>(QStringLiteral("FunLine"));
+         // The menu mark stands in the line's second and third columns.
+         if (line && line->isVisible())
+           QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(CellWidth * 3 / 2, line->height() / 2));
+         ChildFrame::Settle();
+       }},
+  };
+  return ways;
+}
+
+// Controls a key or a click once showed that the crawl cannot show again to click, each for
+// its reason: (window, control as Clickables() names it).
+struct Unclicked {
+  const char* window;
+  const char* control;
+  const char* reason;
+};
+const std::vector<Unclicked>& UnclickedControls() {
+#define ZANO_SIGN_PAGE "PictureSeek/SignView/qt_scrollarea_viewport/SignPage/"
+  static const char* const kSignState =
+      "the signal panel keeps its state in the window's settings: 'Signal' steps it open, large and closed, "
+      "検索開始 turns it to its results and back; replayed in the window opened anew, the clicks before meet it "
+      "in the state the last visit left, and do not show the control again";
+  static const std::vector<Unclicked> controls = {
+      {"FormGrph", ZANO_SIGN_PAGE "PictureEdit/CommandAdd", kSignState},
+      {"FormGrph", ZANO_SIGN_PAGE "PictureSign/CheckAuto", kSignState},
+      {"FormGrph", ZANO_SIGN_PAGE "PictureSign/CheckReve", kSignState},
+      {"FormGrph", ZANO_SIGN_PAGE "PictureSign/CheckSign_0", kSignState},
+      {"FormGrph", ZANO_SIGN_PAGE "PictureSign/CheckSign_1", kSignState},
+      {"FormGrph", ZANO_SIGN_PAGE "PictureSign/CommandCalc", kSignState},
+      {"FormGrph", ZANO_SIGN_PAGE "PictureSign/CommandPut", kSignState},
+  };
+#undef ZANO_SIGN_PAGE
+  return controls;
+}
+bool Unclickable(const std::string& window, const std::string& control) {
+  for (const Unclicked& u : UnclickedControls())
+    if (window == u.window && control == u.control) return true;
+  return false;
+}
+
 bool ClickEscaped(const std::string& window, const std::string& control) {
   for (const EscapedClick& e : EscapedClicks())
     if (window == e.window && control == e.control) return true;
@@ -529,6 +595,16 @@ void PlantFocusFault(QWidget* form) {
     }
 }
 
+// A control to click and the way to it in the window as it opens: the keys pressed first
+// (for a panel a key opens, the keys the crawl had pressed in the window when it showed,
+// F10 first in the second set), then the controls clicked, one after the other, that
+// showed it.
+struct ClickWay {
+  std::string id;  // as Clickables() names it
+  std::vector<CrawlKey> keys;
+  std::vector<std::string> clicks;
+};
+
 // What one crawl found: the steps (window, key) made, and the faults, one line each
 // "window key: fault".
 struct Crawl {
@@ -536,7 +612,7 @@ struct Crawl {
   int excused = 0;  // faults met and let stand (ExcusedFaults)
   std::map<std::string, std::set<std::string>> stepsOf;  // window -> keys pressed, controls clicked
   int clicks = 0;                                        // of the steps, clicks
-  std::vector<std::string> unreached;  // controls a click had shown that no click showed again
+  std::vector<std::string> unreached;  // controls once shown that their way did not show again
   std::vector<std::string> faults;
 };
 
@@ -623,8 +699,16 @@ class EveryKey : public EveryWindow {
     const auto line = [](const QWidget* c) {
       return c->objectName() == QStringLiteral("MsgLine") || c->objectName() == QStringLiteral("FunLine");
     };
+    // A box a step shows in place over a control of its panel (the settings panel's period
+    // box over the line box whose period it edits) starts on that control.
+    const auto inPlace = [&](const QWidget* a, const QWidget* b) {
+      if (a->parentWidget() != b->parentWidget() || before.count(a) == before.count(b)) return false;
+      const QWidget* shown = before.count(a) ? b : a;
+      const QWidget* under = shown == a ? b : a;
+      return under->geometry().contains(shown->geometry().topLeft());
+    };
     const auto overPanel = [&](const QWidget* a, const QWidget* b) {
-      return !line(a) && !line(b) && opened(a) != opened(b);
+      return !line(a) && !line(b) && (opened(a) != opened(b) || inPlace(a, b));
     };
     for (const auto& [what, check] : WindowChecks()) {
       std::string fault = std::string(what) == "controls apart" ? ControlsCovering(form, overPanel) : check(form);
@@ -673,6 +757,23 @@ class EveryKey : public EveryWindow {
   // after it added to the crawl's faults.
   void Step(Crawl& crawl, const WindowCase& w, QPointer<QWidget>& form, const std::set<const QWidget*>& opening,
             const std::string& step, const CrawlKey& key, Answers mode);
+  // What a key opened in a window of its own (not among `before`) is closed as the user
+  // closes it: Escape in it, else its close box.
+  void CloseOpened(const std::set<QMdiSubWindow*>& before, const QWidget* form) {
+    closing = true;
+    for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList()) {
+      if (before.count(sub) || (form && sub->isAncestorOf(form))) continue;
+      QPointer<QMdiSubWindow> other(sub);
+      QWidget* keys = QApplication::focusWidget();
+      if (keys && other->isAncestorOf(keys)) {
+        QTest::keyClick(keys, Qt::Key_Escape);
+        ChildFrame::Settle();
+      }
+      if (other && other->isVisible()) other->close();
+    }
+    ChildFrame::Settle();
+    closing = false;
+  }
   // The same for a press of any kind: `press` given the widget that has the keys; `name`
   // the key's or the control's, as the faults let stand name it; `took` a control that
   // may hold the keys after it (the one clicked: a click gives it the keys).
@@ -680,10 +781,11 @@ class EveryKey : public EveryWindow {
              const std::string& step, const std::string& name, const std::function<void(QWidget* keys)>& press,
              bool arrow, QPointer<QWidget> took, Answers mode);
   // Every control of the window a click reaches (its buttons, check and option boxes, and
-  // the head panels that answer a click), and those of every panel a click opens, clicked
-  // once each in the window opened the user's way; a window a click closed is opened again
-  // and the panels on the way to the next control clicked open again.
-  void ClickAll(Crawl& crawl, const WindowCase& w,
+  // the head panels that answer a click), those of the panels the keys opened
+  // (`shownByKeys`) and those of every panel a click opens, clicked once each in the window
+  // opened the user's way; a window a click closed is opened again and the keys and
+  // clicks on the way to the next control pressed again.
+  void ClickAll(Crawl& crawl, const WindowCase& w, const std::vector<ClickWay>& shownByKeys,
                 const std::function<bool(const std::function<void(QWidget*)>&)>& visit);
 
   // A modal dialog a key opens, answered as `answers` says: shown, its keys looked at,
@@ -747,9 +849,12 @@ Crawl EveryKey::CrawlAll(const std::set<std::string>& only) {
       });
       return looked && opened;
     };
-    // The key sets: the line as the window opens, and after F10 when F10 is labelled.
+    // The key sets: the line as the window opens, and after F10 when F10 is labelled; the
+    // controls a click reaches as it opens.
     std::vector<std::set<int>> sets;
+    std::set<std::string> clickable;
     if (!visit([&](QWidget* form) {
+          for (const auto& [id, c] : Clickables(form)) clickable.insert(id);
           sets.push_back(LabelledKeys(FunLineTag(form)));
           if (!sets[0].count(10)) return;
           QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_F10);
@@ -760,6 +865,7 @@ Crawl EveryKey::CrawlAll(const std::set<std::string>& only) {
       continue;
     }
     std::map<int, std::set<int>> pressed;  // key set -> function keys pressed in it
+    std::vector<ClickWay> shownByKeys;     // the controls of the panels the keys opened
     for (std::size_t set = 0; set < sets.size(); ++set) {
       // Every function key, labelled or not, but those named; the list keys in the first
       // set; F10, which turns to the other set, last.
@@ -780,18 +886,26 @@ Crawl EveryKey::CrawlAll(const std::set<std::string>& only) {
         const std::size_t from = next;
         const bool opened = visit([&](QWidget* opened) {
           QPointer<QWidget> form = opened;
+          // The keys pressed in the window as it opened, the way to what they show.
+          std::vector<CrawlKey> pressedHere;
           if (set > 0) {
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : opened, Qt::Key_F10);
             ChildFrame::Settle();
+            pressedHere.push_back({"F10", Qt::Key_F10});
           }
           const std::set<const QWidget*> opening = ShownIn(opened);
           while (next < keys.size() && form && form->isVisible()) {
             const CrawlKey& key = keys[next++];
+            pressedHere.push_back(key);
             const std::string step = std::string(w.name) + (set > 0 ? " (set 2) " : " ") + key.name;
             for (const Answers mode : {kAnswerDefault, kAnswerEscape}) {
               if (!form || !form->isVisible()) break;
               Step(crawl, w, form, opening, step, key, mode);
               crawl.stepsOf[w.name].insert((set > 0 ? "2:" : "") + std::string(key.name));
+              // The controls of a panel the key opened are clicked after the keys.
+              if (mode == kAnswerDefault && form && form->isVisible())
+                for (const auto& [id, c] : Clickables(form))
+                  if (clickable.insert(id).second) shownByKeys.push_back({id, pressedHere, {}});
               // The boxes the key showed are answered once more, with Escape.
               if (told.empty() && dialogsSeen.empty()) break;
             }
@@ -803,7 +917,10 @@ Crawl EveryKey::CrawlAll(const std::set<std::string>& only) {
         }
       }
     }
-    ClickAll(crawl, w, visit);
+    ClickAll(crawl, w, shownByKeys, visit);
+    for (const Unclicked& u : UnclickedControls())
+      if (w.name == std::string(u.window) && crawl.stepsOf[w.name].count("click:" + std::string(u.control)))
+        crawl.faults.push_back(std::string(w.name) + " " + u.control + ": named as not clicked, and clicked");
     // A labelled key of the line is pressed or named with its reason.
     for (std::size_t set = 0; set < sets.size(); ++set)
       for (int k : sets[set])
@@ -825,22 +942,61 @@ Crawl EveryKey::CrawlAll(const std::set<std::string>& only) {
   return crawl;
 }
 
-void EveryKey::ClickAll(Crawl& crawl, const WindowCase& w,
+void EveryKey::ClickAll(Crawl& crawl, const WindowCase& w, const std::vector<ClickWay>& shownByKeys,
                         const std::function<bool(const std::function<void(QWidget*)>&)>& visit) {
-  struct Control {
-    std::string id;
-    std::vector<std::string> way;  // the controls clicked, one after the other, that showed it
-  };
-  std::vector<Control> controls;
+  std::vector<ClickWay> controls;
   std::set<std::string> known;
-  const auto learn = [&](QWidget* form, const std::vector<std::string>& way) {
+  const auto learn = [&](QWidget* form, const ClickWay& way) {
     for (const auto& [id, c] : Clickables(form))
-      if (known.insert(id).second) controls.push_back({id, way});
+      if (known.insert(id).second) controls.push_back({id, way.keys, way.clicks});
   };
   const auto find = [](QWidget* form, const std::string& id) -> QWidget* {
     const auto shown = Clickables(form);
     const auto at = shown.find(id);
     return at == shown.end() ? nullptr : at->second;
+  };
+  // A control hidden by a click whose effect the window keeps (a box that hides a row, a
+  // panel's size) is shown again by clicking that control once more: the way to it, with
+  // it last.
+  std::map<std::string, ClickWay> hiddenBy;
+  // Walks `way` in the window until `id` shows: its keys, each where the window keeps the
+  // keys, the boxes they show answered with their default as the crawl answered them first
+  // and the windows they open closed, then its clicks. The control, or null when it did
+  // not show.
+  const auto walk = [&](QPointer<QWidget>& form, const ClickWay& way, const std::string& id) -> QWidget* {
+    QWidget* c = find(form, id);
+    for (std::size_t i = 0; !c && i < way.keys.size() && form; ++i) {
+      std::set<QMdiSubWindow*> before;
+      for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList()) before.insert(sub);
+      if (QWidget* main = MainControl(form, w.keys)) main->setFocus();
+      ChildFrame::Settle();
+      QWidget* keys = QApplication::focusWidget();
+      answers = kAnswerDefault;
+      QTest::keyClick(keys && (keys == form || form->isAncestorOf(keys)) ? keys : form.data(), way.keys[i].key,
+                      way.keys[i].modifiers);
+      ChildFrame::Settle();
+      ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
+      answers = kAnswerOk;
+      while (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
+      CloseOpened(before, form);
+      if (form) c = find(form, id);
+    }
+    // A panel on the way that stands open already (the window keeps it so) is not clicked
+    // again, which would close it: the way goes on from the last control of it shown.
+    std::size_t start = 0;
+    for (std::size_t i = way.clicks.size(); !c && form && i-- > 0;)
+      if (find(form, way.clicks[i])) {
+        start = i;
+        break;
+      }
+    for (std::size_t i = start; !c && i < way.clicks.size() && form; ++i) {
+      if (QWidget* on = find(form, way.clicks[i])) {
+        ClickOn(on);
+        ChildFrame::Settle();
+      }
+      if (form) c = find(form, id);
+    }
+    return form ? c : nullptr;
   };
   bool first = true;
   std::size_t next = 0;
@@ -848,25 +1004,47 @@ void EveryKey::ClickAll(Crawl& crawl, const WindowCase& w,
     const std::size_t from = next;
     const bool opened = visit([&](QWidget* opened) {
       QPointer<QWidget> form = opened;
-      if (first) learn(form, {});
+      if (first) {
+        learn(form, {});
+        for (const ClickWay& way : shownByKeys)
+          if (known.insert(way.id).second) controls.push_back(way);
+      }
       first = false;
       const std::set<const QWidget*> opening = ShownIn(form);
+      bool fresh = true;  // no control clicked yet in the window as it opened
       while (next < controls.size() && form && form->isVisible()) {
-        const Control control = controls[next++];
-        // The panels on its way are clicked open again where a click before closed them.
+        const ClickWay control = controls[next++];
+        // The panels on its way are opened again, by their keys and clicks, where a key or
+        // a click before closed them: from the window as it opens, as the way was found
+        // (a key of the second set, a box ticked, would otherwise turn back).
         QPointer<QWidget> c = find(form, control.id);
-        for (std::size_t i = 0; !c && i < control.way.size() && form; ++i) {
-          if (QWidget* on = find(form, control.way[i])) {
-            ClickOn(on);
+        if (!c && !fresh) {
+          --next;
+          break;
+        }
+        fresh = false;
+        c = walk(form, control, control.id);
+        if (!c && form && hiddenBy.count(control.id)) {
+          const ClickWay& hider = hiddenBy.at(control.id);
+          if (QWidget* again = walk(form, hider, hider.clicks.back())) {
+            ClickOn(again);
             ChildFrame::Settle();
+          } else {
+            for (const ShownAgain& u : ShownAgainWays())
+              if (form && w.name == std::string(u.window) && hider.clicks.back() == u.control) u.undo(form);
           }
-          if (form) c = find(form, control.id);
+          if (form) c = walk(form, control, control.id);
         }
         if (!form) break;
         if (!c) {
-          crawl.unreached.push_back(std::string(w.name) + " " + control.id);
+          // Shown once, a control is clicked or named with the reason it cannot be.
+          if (Unclickable(w.name, control.id)) crawl.unreached.push_back(std::string(w.name) + " " + control.id);
+          else crawl.faults.push_back(std::string(w.name) + " " + control.id + ": shown once, neither clicked nor named");
           continue;
         }
+        std::set<std::string> waiting;  // the controls shown that are still to be clicked
+        for (std::size_t i = next; i < controls.size(); ++i)
+          if (find(form, controls[i].id)) waiting.insert(controls[i].id);
         Press(
             crawl, w, form, opening, std::string(w.name) + " click " + control.id, control.id,
             [c](QWidget*) {
@@ -875,9 +1053,12 @@ void EveryKey::ClickAll(Crawl& crawl, const WindowCase& w,
             false, c, ClickEscaped(w.name, control.id) ? kAnswerEscape : kAnswerDefault);
         ++crawl.clicks;
         crawl.stepsOf[w.name].insert("click:" + control.id);
-        std::vector<std::string> way = control.way;
-        way.push_back(control.id);
-        if (form && form->isVisible()) learn(form, way);
+        ClickWay way = control;
+        way.clicks.push_back(control.id);
+        if (!form || !form->isVisible()) continue;
+        learn(form, way);
+        for (const std::string& id : waiting)
+          if (!find(form, id)) hiddenBy.emplace(id, way);
       }
     });
     if (!opened || next == from) {
@@ -941,21 +1122,7 @@ void EveryKey::Press(Crawl& crawl, const WindowCase& w, QPointer<QWidget>& form,
   ++crawl.steps;
   std::vector<std::string> faults = dialogFaults;
   if (held) faults.push_back("the key's work did not end within a minute");
-  // What the key opened in a window of its own is closed as the user closes it: Escape
-  // in it, else its close box.
-  closing = true;
-  for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList()) {
-    if (windowsBefore.count(sub) || (form && sub->isAncestorOf(form))) continue;
-    QPointer<QMdiSubWindow> other(sub);
-    QWidget* keys = QApplication::focusWidget();
-    if (keys && other->isAncestorOf(keys)) {
-      QTest::keyClick(keys, Qt::Key_Escape);
-      ChildFrame::Settle();
-    }
-    if (other && other->isVisible()) other->close();
-  }
-  ChildFrame::Settle();
-  closing = false;
+  CloseOpened(windowsBefore, form);
   if (form && form->isVisible()) {
     if (plantedFocusFault) PlantFocusFault(form);
     ChildFrame::Settle();
@@ -986,7 +1153,7 @@ TEST_F(EveryKey, EveryKeyOfEveryWindowLeavesTheKeysControlsAndLinesRight) {
   std::cout << "[ crawl    ] " << crawl.steps << " (window, key or click) steps over " << crawl.stepsOf.size()
             << " windows in " << seconds << " s, " << crawl.clicks << " of them clicks; " << crawl.excused
             << " faults let stand\n";
-  for (const std::string& c : crawl.unreached) std::cout << "[ crawl    ] not shown again to be clicked: " << c << "\n";
+  for (const std::string& c : crawl.unreached) std::cout << "[ crawl    ] named, not clicked: " << c << "\n";
   RecordProperty("steps", crawl.steps);
   // Every window of the table was crawled, and the controls named for their boxes were clicked.
   for (const WindowCase& w : EveryWindowCases({}, {})) EXPECT_TRUE(crawl.stepsOf.count(w.name)) << w.name;
@@ -1027,6 +1194,8 @@ TEST_F(EveryKey, EveryUnpressedKeyAndFaultLetStandIsNamedWithItsReason) {
   for (const Unpressed& u : UnpressedKeys()) EXPECT_NE(std::string(u.reason), "") << u.window << " F" << u.key;
   for (const Excused& e : ExcusedFaults()) EXPECT_NE(std::string(e.reason), "") << e.window << " " << e.key;
   for (const EscapedClick& e : EscapedClicks()) EXPECT_NE(std::string(e.reason), "") << e.window << " " << e.control;
+  for (const Unclicked& u : UnclickedControls()) EXPECT_NE(std::string(u.reason), "") << u.window << " " << u.control;
+  for (const ShownAgain& u : ShownAgainWays()) EXPECT_NE(std::string(u.how), "") << u.window << " " << u.control;
 }
 
 }  // namespace

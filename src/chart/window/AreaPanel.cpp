@@ -21,36 +21,39 @@ AreaPanel::AreaPanel(QWidget* parent) : QFrame(parent) {
 
 int AreaPanel::LeastHeight(int) const { return height(); }
 
-QRect AreaPanel::Apart(const QRect& place, const std::vector<AreaPanel*>& others) const {
+QRect AreaPanel::Apart(const std::vector<QRect>& wanted, const std::vector<AreaPanel*>& others) const {
   const QRect area = parentWidget()->rect();
-  // The panel's own place first, then beside or below each panel shown, on its border
+  const QRect place = wanted.back();
+  // The places asked for first, then beside or below each panel shown, on its border
   // line, the nearest to the own place first.
-  std::vector<QPoint> at{place.topLeft()};
+  std::vector<QRect> at(wanted);
   for (const AreaPanel* o : others) {
     const QRect r = o->geometry();
-    at.emplace_back(r.right(), r.top());
-    at.emplace_back(r.left(), r.bottom());
+    at.emplace_back(QPoint(r.right(), r.top()), place.size());
+    at.emplace_back(QPoint(r.left(), r.bottom()), place.size());
   }
-  std::stable_sort(at.begin() + 1, at.end(), [&](const QPoint& a, const QPoint& b) {
-    return (a - place.topLeft()).manhattanLength() < (b - place.topLeft()).manhattanLength();
+  std::stable_sort(at.begin() + static_cast<std::ptrdiff_t>(wanted.size()), at.end(), [&](const QRect& a, const QRect& b) {
+    return (a.topLeft() - place.topLeft()).manhattanLength() < (b.topLeft() - place.topLeft()).manhattanLength();
   });
-  const int least = std::min(place.height(), LeastHeight(place.width()));
-  for (const QPoint& p : at) {
-    const QRect r(p, place.size());
+  for (const QRect& r : at) {
+    const int least = std::min(r.height(), LeastHeight(r.width()));
     if (r.left() < 0 || r.top() < 0 || r.right() > area.right() || r.top() + least > area.height()) continue;
-    const QRect taken(p, QSize(place.width(), least));
+    const QRect taken(r.topLeft(), QSize(r.width(), least));
     if (std::none_of(others.begin(), others.end(), [&](const AreaPanel* o) { return Over(taken, o->geometry()); }))
       return r;
   }
   return {};
 }
 
-void AreaPanel::OpenAt(const QRect& place) {
+void AreaPanel::OpenAt(const QRect& place, const QRect& under) {
   std::vector<AreaPanel*> others;
   if (parentWidget())
     for (QObject* child : parentWidget()->children())
       if (auto* o = dynamic_cast<AreaPanel*>(child); o && o != this && o->isVisible()) others.push_back(o);
-  const QRect r = others.empty() ? place : Apart(place, others);
+  std::vector<QRect> wanted;
+  if (!under.isNull()) wanted.push_back(under);
+  wanted.push_back(place);
+  const QRect r = Apart(wanted, others);
   PlaceAt(r.isNull() ? place : r);
   // No room apart: the panels where this one stands close.
   if (r.isNull())

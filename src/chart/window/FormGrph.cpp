@@ -168,9 +168,7 @@ FormGrph::FormGrph(const GrphOpenArgs& a, QWidget* parent) : QWidget(parent) {
         testPanel_->hide();
         return;
       }
-      testPanel_->PlaceAt(indexMenu_->TestPlace(testPanel_->HeightFor(indexMenu_->width())));
-      testPanel_->show();
-      testPanel_->raise();
+      testPanel_->OpenUnder(indexMenu_->TestPlace(testPanel_->HeightFor(indexMenu_->width())));
     };
     h.filled = [this](int n) {
       testPanel_->Load(state_.days, n);

@@ -1,6 +1,8 @@
 // The indicator page shared by the chart's and the scan's settings panels.
 #include "window/IndicatorPage.h"
 
+#include <algorithm>
+
 #include <QPushButton>
 
 #include <QKeyEvent>
@@ -25,6 +27,8 @@ namespace {
 
 constexpr int kCellWidth = 100, kCellHeight = 22, kRows = 6;
 constexpr int kGridTop = 40;
+// The furthest right 表示 (80 pixels) may start and still end inside the panels' 420.
+constexpr int kShownLeftMost = 420 - 8 - 80;
 
 QPoint CellAt(int b) { return QPoint(8 + kCellWidth * (b / kRows), kGridTop + kCellHeight * (b % kRows)); }
 
@@ -72,14 +76,19 @@ int PeriodBoxValue(const QString& text) {
 IndicatorPage::IndicatorPage(QWidget* panel) {
   comboMenu = new QComboBox(panel);
   comboMenu->setObjectName(QStringLiteral("ComboMenu"));
-  comboMenu->setGeometry(8, 8, 200, 24);
   for (const std::string& name : ZanoFrame().IndexNames) comboMenu->addItem(cp932ToQString(RightTrim(name)));
   comboMenu->setCurrentIndex(-1);
+  // The list box is as wide as its longest indicator name needs in its font (as far as the
+  // row leaves room for 表示 beside it), so a chosen name reads whole.
+  comboMenu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  const int comboWidth = std::clamp(comboMenu->sizeHint().width(), 200, kShownLeftMost - 16);
+  comboMenu->setGeometry(8, 8, comboWidth, 24);
+  const int shownLeft = 8 + comboWidth + 8;
 
   for (int b = 0; b < kBoxes; ++b) {
     auto* c = new QCheckBox(panel);
     c->setObjectName(QStringLiteral("Check1_%1").arg(b));
-    c->setGeometry(b == 0 ? QRect(216, 10, 80, 20) : QRect(CellAt(b), QSize(kCellWidth - 4, 20)));
+    c->setGeometry(b == 0 ? QRect(shownLeft, 10, 80, 20) : QRect(CellAt(b), QSize(kCellWidth - 4, 20)));
     c->hide();
     check1[At(b)] = c;
     auto* o = new QRadioButton(panel);
@@ -92,7 +101,8 @@ IndicatorPage::IndicatorPage(QWidget* panel) {
 
   textDays = new QLineEdit(panel);
   textDays->setObjectName(QStringLiteral("TextDays"));
-  textDays->resize(36, 20);
+  // It stands 3 pixels down on the line box it edits and ends above the next row's box.
+  textDays->resize(36, kCellHeight - 3);
   // A period has three places: the box takes digits and nothing else.
   textDays->setMaxLength(3);
   textDays->setValidator(

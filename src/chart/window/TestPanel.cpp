@@ -206,9 +206,9 @@ void TestPanel::PlaceAt(const QRect& place) {
               std::min(place.height(), std::max(room, LeastHeight(place.width()))));
 }
 
-void TestPanel::GrphCalc() {
-  OpenAt(QRect(0, 0, width(), HeightFor(width())));
-}
+void TestPanel::GrphCalc() { OpenAt(QRect(0, 0, width(), HeightFor(width()))); }
+
+void TestPanel::OpenUnder(const QRect& under) { OpenAt(QRect(0, 0, width(), HeightFor(width())), under); }
 
 void TestPanel::Search() {
   if (searching_ || !hooks_.search) return;

@@ -54,6 +54,9 @@ class TestPanel : public AreaPanel {
   // The key ",": the panel at the top of the chart area, or apart from the panels shown
   // there.
   void GrphCalc();
+  // Line 1 ticked in the settings panel: the panel at `under` (directly under that panel),
+  // or where "," opens it when the area has no room there.
+  void OpenUnder(const QRect& under);
   // 検索開始, as its button does; refused while a search runs.
   void Search();
   bool Searching() const { return searching_; }

@@ -96,6 +96,9 @@ FormCalcMode::FormCalcMode(const std::string& folder, int level, int account, in
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("Fields"));
   scroll_->setFrameShape(QFrame::NoFrame);
+  // The area takes no keys itself: Tab, and a button turned off (保存 once saved), hand
+  // them on to a field, never to the area where nothing is typed.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   fields_ = new QWidget;
   scroll_->setWidget(fields_);
   int y = 4;

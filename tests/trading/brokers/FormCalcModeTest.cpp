@@ -1,6 +1,7 @@
 #include "brokers/FormCalcMode.h"
 
 #include "CalcFixture.h"
+#include "ChildFrame.h"
 #include "ReadFile.h"
 #include "ScriptedDialogs.h"
 #include "brokers/FormCodeInit.h"
@@ -52,6 +53,25 @@ TEST_F(FormCalcModeTest, TheLowerSectionShowsAboveLevelOne) {
   ASSERT_NE(high, nullptr);
   EXPECT_FALSE(high->findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
   EXPECT_FALSE(high->findChild<QPushButton*>(QStringLiteral("CommandEsc_2"))->isEnabled());
+}
+
+// 保存 clicked turns itself off once the account is saved: the keys the click gave it go on
+// to the first field, not to the fields' scroll area, where nothing is typed.
+TEST_F(FormCalcModeTest, AfterASaveClickedTheKeysAreOnTheFirstField) {
+  Put(1, Account("A1", "1"));
+  ChildFrame frame;
+  CalcModeShow(folder, 2, 1, 20250303);
+  ChildFrame::Settle();
+  auto* form = dynamic_cast<FormCalcMode*>(frame.ActiveForm());
+  ASSERT_NE(form, nullptr);
+  QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("s2ANS_2")), QStringLiteral("X"));
+  auto* save = form->findChild<QPushButton*>(QStringLiteral("CommandEsc_2"));
+  ASSERT_TRUE(save->isEnabled());
+  QTest::mouseClick(save, Qt::LeftButton);
+  ChildFrame::Settle();
+  EXPECT_FALSE(save->isEnabled());
+  const QWidget* keys = QApplication::focusWidget();
+  EXPECT_EQ(keys ? keys->objectName().toStdString() : "none", "s2ANS_1");
 }
 
 // At the first size the 取引先名 box holds a name of 30 bytes and ends before the 担当
