@@ -11,11 +11,15 @@
 #include "main/MDIZano.h"
 #include "settings/ProcINIT.h"
 #include "settings/Registry.h"
+#include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <memory>
@@ -163,6 +167,24 @@ const std::set<std::string>& WindowsOutsideTheCases() {
       "FormOpen", "MDIZano",
   };
   return outside;
+}
+
+bool OpenAndLook(const WindowCase& w, QMdiArea& area, const std::function<void()>& look) {
+  w.open();
+  bool looked = false;
+  int rounds = 0;
+  std::function<void()> next = [&] {
+    const QMdiSubWindow* sub = area.activeSubWindow();
+    const QWidget* active = sub ? sub->widget() : nullptr;
+    if (++rounds < 50 || (active && Working(active) && rounds < 200)) {
+      QTimer::singleShot(0, &area, next);
+      return;
+    }
+    look();
+    looked = true;
+  };
+  QTimer::singleShot(0, &area, next);
+  return ChildFrame::RunUntil([&] { return looked; }, 2000);
 }
 
 }  // namespace zano::test

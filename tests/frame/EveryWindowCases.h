@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QMdiArea;
+
 namespace zano::test {
 
 struct WindowCase {
@@ -23,6 +25,14 @@ struct WindowCase {
 // Every child window of the frame, opened with the fixture's products (FrameFixture with
 // AddOptionProduct): `folder` the brokers' data folder, `root` the store's.
 std::vector<WindowCase> EveryWindowCases(const std::string& folder, const std::filesystem::path& root);
+
+// Opens the case's window in `area` as the user does and runs `look` from the events once
+// the opening is over: a window whose work runs inside its own call (a download, a call)
+// stands while it runs, and its work ends once what `look` does to stop it has been
+// handled. The look comes behind what the opening queued (the activation, the reading it
+// starts), after 50 rounds of the events; a window still at work after 200 waits on the
+// world outside (a server), and is looked at as it works. False when `look` never ran.
+bool OpenAndLook(const WindowCase& w, QMdiArea& area, const std::function<void()>& look);
 
 // The modal dialogs, which run their own loop: their table lives beside its driver.
 std::set<std::string> EveryDialogName();

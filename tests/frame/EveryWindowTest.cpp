@@ -169,27 +169,8 @@ class EveryWindow : public FrameFixture {
     return sub ? sub->widget() : nullptr;
   }
 
-  // Opens the case's window as the user does and runs `look` from the events once the
-  // opening is over: a window whose work runs inside its own call (a download, a call)
-  // stands while it runs, and its work ends once the Escape that stops it has been
-  // handled. The look comes behind what the opening queued (the activation, the reading it
-  // starts), after 50 rounds of the events; a window still at work after 200 waits on the
-  // world outside (a server), and is looked at as it works. False when `look` never ran.
   bool OpenAndLook(const WindowCase& w, const std::function<void()>& look) {
-    w.open();
-    bool looked = false;
-    int rounds = 0;
-    std::function<void()> next = [&] {
-      const QWidget* active = Active();
-      if (++rounds < 50 || (active && Working(active) && rounds < 200)) {
-        QTimer::singleShot(0, frame.get(), next);
-        return;
-      }
-      look();
-      looked = true;
-    };
-    QTimer::singleShot(0, frame.get(), next);
-    return ChildFrame::RunUntil([&] { return looked; }, 2000);
+    return zano::test::OpenAndLook(w, *frame->mdiArea(), look);
   }
 
   enum Pass { kFirstSize, kRefused, kBesideMaximised };

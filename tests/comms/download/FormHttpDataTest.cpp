@@ -449,6 +449,55 @@ TEST_F(DataWindows, EscapeDuringTheProgressRunStopsItThenTheWindowCloses) {
   EXPECT_EQ(converted[0].files, "CONV\\B070316.LZH");
 }
 
+// The user closes the progress window while the server's answer has stalled half way:
+// the close is the stop, at once and not when the network gives up (a wait to the
+// timeout would end in the failure box, not as a stop ends), the window goes, and nothing
+// of the half answer is left in the folder. Stalled while connecting, nothing was fetched
+// and nothing is asked; stalled in an archive, the stop's question is asked and the
+// conversion is handed the folder alone.
+TEST_F(DataWindows, ClosingTheProgressWindowDuringAStalledAnswerStopsItAtOnce) {
+  struct Case {
+    const char* stalled;
+    const char* question;  // the words of the one box the stop asks, none when empty
+    const char* converted;
+  };
+  const Case cases[] = {{"/~zano/path", "", nullptr}, {"/area/data/b/B070316.LZH", "中止", "CONV"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stalled);
+    HttpTestServer stalling;
+    keep("HttpHostZano", stalling.base());
+    stalling.serve("/~zano/path", stalling.base() + "area/\r\n\r\n");
+    stalling.answer(c.stalled, Answer{200, std::string(4096, 'x'), "", HttpTestServer::Body::Stalled});
+    converted.clear();
+    ScriptedMessages box({AnsOk});
+    QPointer<QWidget> w;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      // Half the answer has come: a fetched file stands half written under its "$" name.
+      const bool fetching = std::string(c.stalled).ends_with(".LZH");
+      if (!w || stalling.requests(c.stalled) == 0 || (fetching && !fs::exists(home() / "CONV" / "B070316.LZH$")))
+        return;
+      poll.stop();
+      ChildFrame::SubOf(w)->close();
+    });
+    poll.start(2);
+    w = Progress(20070316, 20070316);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(Until([&w] { return !w; }));
+    if (*c.question) {
+      ASSERT_EQ(box.shown.size(), 1u);
+      EXPECT_TRUE(box.shown[0].text.contains(QString::fromUtf8(c.question))) << box.shown[0].text.toStdString();
+    } else {
+      EXPECT_TRUE(box.shown.empty());
+    }
+    // The server sees the dropped connection on its own thread.
+    EXPECT_TRUE(Until([&stalling] { return stalling.dropped() == 1; }));
+    EXPECT_TRUE(Folder().empty());
+    ASSERT_EQ(converted.size(), c.converted ? 1u : 0u);
+    if (c.converted) EXPECT_EQ(converted[0].files, c.converted);
+  }
+}
+
 TEST_F(DataWindows, AnUnreachableServerGives115AndTheWindowCloses) {
   keep("HttpHostZano", "http://127.0.0.1:1/");
   ScriptedMessages box;

@@ -178,27 +178,29 @@ FigureRow Row(const std::string& name) {
             }
             if (!program.frame->ProductMenu()) program.frame->Item(QStringLiteral("MenuLineMenu_0"))->trigger();
             ChildFrame::Settle();
-            it->open();
-            for (int i = 0; i < 20; ++i) ChildFrame::Settle();
-            ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
-            QMdiSubWindow* active = program.frame->mdiArea()->activeSubWindow();
-            QPointer<QWidget> form = active ? active->widget() : nullptr;
-            if (!form) {
-              ADD_FAILURE() << name << " did not open";
-              return out;
-            }
-            TextRecorder rec(*form);
-            // Drawn afresh maximised, then at the size it comes back to.
-            for (const bool maximised : {true, false}) {
-              QMdiSubWindow* sub = ChildFrame::SubOf(form);
-              if (!form || !sub) break;
-              if (maximised) sub->showMaximized();
-              else sub->showNormal();
-              ChildFrame::Settle();
-              ReadEveryScroll(*form, rec, name + (maximised ? ", maximised" : ", restored"), out);
-            }
-            for (QMdiSubWindow* other : program.frame->mdiArea()->subWindowList())
-              if (other->widget() != program.frame->ProductMenu()) other->close();
+            bool opened = false;
+            // A window at work (a download) is read as it works, and closed as the user
+            // closes it: the close is its stop.
+            OpenAndLook(*it, *program.frame->mdiArea(), [&] {
+              ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
+              QMdiSubWindow* active = program.frame->mdiArea()->activeSubWindow();
+              QPointer<QWidget> form = active ? active->widget() : nullptr;
+              if (!form) return;
+              opened = true;
+              TextRecorder rec(*form);
+              // Drawn afresh maximised, then at the size it comes back to.
+              for (const bool maximised : {true, false}) {
+                QMdiSubWindow* sub = ChildFrame::SubOf(form);
+                if (!form || !sub) break;
+                if (maximised) sub->showMaximized();
+                else sub->showNormal();
+                ChildFrame::Settle();
+                ReadEveryScroll(*form, rec, name + (maximised ? ", maximised" : ", restored"), out);
+              }
+              for (QMdiSubWindow* other : program.frame->mdiArea()->subWindowList())
+                if (other->widget() != program.frame->ProductMenu()) other->close();
+            });
+            if (!opened) ADD_FAILURE() << name << " did not open";
             ChildFrame::Settle();
             program.frame.reset();
             ChildFrame::Settle();
@@ -210,12 +212,8 @@ FigureRow Row(const std::string& name) {
 }  // namespace
 
 std::vector<FigureRow> WindowFigureRows() {
-  // FormTermHttp opens on the table's server, whose answer stalls so that the window stays
-  // at work: the frame then waits a minute for it to end, each time the row ends it. Its
-  // texts are the cell screen's, read in FormMenu's row the same way.
   std::vector<FigureRow> rows;
-  for (const WindowCase& w : EveryWindowCases({}, {}))
-    if (std::string(w.name) != "FormTermHttp") rows.push_back(Row(w.name));
+  for (const WindowCase& w : EveryWindowCases({}, {})) rows.push_back(Row(w.name));
   return rows;
 }
 
