@@ -46,6 +46,14 @@ struct FigureRow {
 // excused and why.
 std::size_t RowFailures(const FigureRow& row, const std::vector<FigureField>& fields, bool report);
 
+// Everything `window` shows as drawn (what `rec` recorded, its grids' cells), read at its
+// first position and at every position of every scroll bar it shows, one bar at a time,
+// each reading a field named `where` and the position. A text cut by nothing but the
+// visible edge of the view it scrolls in stands as the part of it that shows where the
+// user can scroll it whole into view (across and down each with its own bar; a text longer
+// than the view: every part of it); one they cannot is held to its room.
+void ReadEveryScroll(QWidget& window, TextRecorder& rec, const std::string& where, std::vector<FigureField>& out);
+
 // The rows of each area.
 std::vector<FigureRow> ChartFigureRows();
 std::vector<FigureRow> SheetFigureRows();

@@ -12,6 +12,7 @@
 #include "ChildFrame.h"
 #include "main/MDIZano.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -88,9 +89,97 @@ std::vector<ShownText> Shown(QWidget& window, TextRecorder& rec) {
   return out;
 }
 
-// The window read at every position of every scroll bar it shows, one bar at a time.
+// A view that scrolls: its viewport's visible part in the window's coordinates, where its
+// content stands now, and how far each of its bars the user can move takes it (across,
+// down; a bar the view does not show keeps it where it is).
+struct ScrollView {
+  QRect port;
+  QPoint offset;
+  int lowest[2], highest[2];
+};
+
+std::vector<ScrollView> ScrollViews(QWidget& window) {
+  std::vector<ScrollView> out;
+  for (const QAbstractScrollArea* view : window.findChildren<QAbstractScrollArea*>()) {
+    const QWidget* port = view->viewport();
+    if (!port || !view->isVisibleTo(&window)) continue;
+    ScrollView v{VisibleRect(*port).translated(port->mapTo(&window, QPoint(0, 0))), {}, {}, {}};
+    const QScrollBar* bars[2] = {view->horizontalScrollBar(), view->verticalScrollBar()};
+    for (int axis = 0; axis < 2; ++axis) {
+      const QScrollBar& bar = *bars[axis];
+      const bool moves = bar.isVisibleTo(&window);
+      v.lowest[axis] = moves ? bar.minimum() : bar.value();
+      v.highest[axis] = moves ? bar.maximum() : bar.value();
+    }
+    v.offset = QPoint(bars[0]->value(), bars[1]->value());
+    out.push_back(v);
+  }
+  return out;
+}
+
+// The view a text scrolls in: the smallest whose visible part holds the text's room.
+const ScrollView* ViewOf(const ShownText& t, const std::vector<ScrollView>& views) {
+  const ScrollView* found = nullptr;
+  for (const ScrollView& v : views)
+    if (!t.room.isEmpty() && v.port.contains(t.room) &&
+        (!found || v.port.width() * v.port.height() < found->port.width() * found->port.height()))
+      found = &v;
+  return found;
+}
+
+// Whether the view's visible edge is all that cuts the text: its room, with each side the
+// view's edge makes pushed out, holds it whole. A text cut by its own box, a column or a
+// neighbour is cut all the same.
+bool CutByViewEdgeOnly(const ShownText& t, const ScrollView& v) {
+  if (t.room.contains(t.rect)) return false;
+  constexpr int far = 1 << 20;
+  QRect open = t.room;
+  if (open.left() == v.port.left()) open.setLeft(-far);
+  if (open.right() == v.port.right()) open.setRight(far);
+  if (open.top() == v.port.top()) open.setTop(-far);
+  if (open.bottom() == v.port.bottom()) open.setBottom(far);
+  return open.contains(t.rect);
+}
+
+// Whether the user can read the text whole with the view's bars, across and down each on
+// its own: some position of the bar shows it whole that way, or, longer than the view that
+// way, the positions from one end of the bar to the other show every part of it.
+bool ReadWholeByScrolling(const ShownText& t, const ScrollView& v) {
+  // In the content, with the view at the start of both bars.
+  const QRect text = t.rect.translated(v.offset - v.port.topLeft());
+  const int first[2] = {text.left(), text.top()}, last[2] = {text.right(), text.bottom()};
+  const int size[2] = {v.port.width(), v.port.height()};
+  for (int axis = 0; axis < 2; ++axis) {
+    const bool longer = last[axis] - first[axis] + 1 > size[axis];
+    const bool readable =
+        longer ? v.lowest[axis] <= first[axis] && v.highest[axis] + size[axis] - 1 >= last[axis]
+               : std::max(v.lowest[axis], last[axis] - size[axis] + 1) <= std::min(v.highest[axis], first[axis]);
+    if (!readable) return false;
+  }
+  return true;
+}
+
+// A line cut at a view's edge while it scrolls is what a scroll view shows: where the user
+// can scroll it whole into view, it stands as the part of it that shows (what lies beyond
+// the edge covers nothing). Where they cannot, it stays whole and is held to its room.
+std::vector<ShownText> SettleViewEdges(std::vector<ShownText> texts, QWidget& window) {
+  const std::vector<ScrollView> views = ScrollViews(window);
+  std::vector<ShownText> out;
+  for (ShownText& t : texts) {
+    const ScrollView* v = ViewOf(t, views);
+    if (v && CutByViewEdgeOnly(t, *v) && ReadWholeByScrolling(t, *v)) {
+      t.rect &= v->port;
+      if (t.rect.isEmpty()) continue;
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace
+
 void ReadEveryScroll(QWidget& window, TextRecorder& rec, const std::string& where, std::vector<FigureField>& out) {
-  out.push_back(FigureField{where, Shown(window, rec), {}, {}});
+  out.push_back(FigureField{where, SettleViewEdges(Shown(window, rec), window), {}, {}});
   for (QScrollBar* bar : window.findChildren<QScrollBar*>()) {
     if (!bar->isVisibleTo(&window) || bar->maximum() <= bar->minimum()) continue;
     const int start = bar->value();
@@ -99,12 +188,14 @@ void ReadEveryScroll(QWidget& window, TextRecorder& rec, const std::string& wher
       bar->setValue(v);
       ChildFrame::Settle();
       out.push_back(FigureField{where + ", " + bar->objectName().toStdString() + " at " + std::to_string(v),
-                                Shown(window, rec), {}, {}});
+                                SettleViewEdges(Shown(window, rec), window), {}, {}});
     }
     bar->setValue(start);
     ChildFrame::Settle();
   }
 }
+
+namespace {
 
 // The faults the rows find and that are not mended yet, by window and kind: "cut" a text
 // not inside its room, "covers" two texts covering each other. A figure that reads other
@@ -117,9 +208,6 @@ struct OpenFigureFault {
 constexpr const char* kCellRows =
     "the cell screen writes a row's template and then its figures into the template's blanks: in the desktop's "
     "font neither keeps to the cells, so the two texts meet and a row runs past its box";
-constexpr const char* kScrolledLines =
-    "a line of a list picture scrolled sideways, or of a page scrolled up, stands cut by the edge of its view; "
-    "the view does not keep whole lines";
 constexpr OpenFigureFault kOpenFigureFaults[] = {
     {"FormMenu", "covers", kCellRows},
     {"FormList", "covers", kCellRows},
@@ -135,18 +223,6 @@ constexpr OpenFigureFault kOpenFigureFaults[] = {
     {"FormGrph", "covers",
      "the legend's cells are CellWidth (7 px) apart and the desktop font's digits 8 px wide: neighbouring cells' glyphs "
      "meet by a pixel"},
-    {"FormBook", "cut", kScrolledLines},
-    {"FormHist", "cut", kScrolledLines},
-    {"FormGood", "cut", kScrolledLines},
-    {"FormGoodList", "cut", kScrolledLines},
-    {"FormGoodList", "covers",
-     "a line of the table scrolled partly past the view's top or bottom edge is measured whole, and so meets the "
-     "key line or the buttons beyond that edge"},
-    {"FormHttpPage", "cut", kScrolledLines},
-    {"FormHttpData", "cut", kScrolledLines},
-    {"FormHttpCorp", "cut", kScrolledLines},
-    {"FormHttpGrph", "cut", kScrolledLines},
-    {"FormRate", "cut", kScrolledLines},
 };
 
 const char* Excused(const std::string& failure) {
