@@ -114,27 +114,12 @@ struct OpenFigureFault {
   const char* kind;
   const char* why;
 };
-constexpr const char* kCellRows =
-    "the cell screen writes a row's template and then its figures into the template's blanks: in the desktop's "
-    "font neither keeps to the cells, so the two texts meet and a row runs past its box";
 constexpr const char* kScrolledLines =
     "a line of a list picture scrolled sideways, or of a page scrolled up, stands cut by the edge of its view; "
     "the view does not keep whole lines";
 constexpr OpenFigureFault kOpenFigureFaults[] = {
-    {"FormMenu", "covers", kCellRows},
-    {"FormList", "covers", kCellRows},
-    {"FormList", "cut", kCellRows},
-    {"FormListLine", "covers", kCellRows},
-    {"FormListLine", "cut", kCellRows},
-    {"FormRegs", "covers", kCellRows},
-    {"FormRegs", "cut", kCellRows},
-    {"FormCont", "covers", kCellRows},
-    {"FormCont", "cut", kCellRows},
-    {"FormContLine", "covers", kCellRows},
-    {"FormContLine", "cut", kCellRows},
-    {"FormGrph", "covers",
-     "the legend's cells are CellWidth (7 px) apart and the desktop font's digits 8 px wide: neighbouring cells' glyphs "
-     "meet by a pixel"},
+    {"FormCont", "cut", kScrolledLines},
+    {"FormContLine", "cut", kScrolledLines},
     {"FormBook", "cut", kScrolledLines},
     {"FormHist", "cut", kScrolledLines},
     {"FormGood", "cut", kScrolledLines},
