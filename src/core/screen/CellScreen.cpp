@@ -270,11 +270,14 @@ void CellScreen::MoveCells(int top, int left, int nRows, int nCols, int dRow, in
 namespace {
 
 // A character of the cell font as it is drawn: its font (the cell font, or that condensed
-// to the stretch that keeps it within its cells) and its advance in that font.
+// to the stretch that keeps it within its cells), how far right of its cell it is drawn so
+// that ink left of its origin stays in the cell, and how far right of the cell's left edge
+// it reaches (its advance or its ink, whichever is further).
 struct CellGlyph {
   int stretch = 100;
   QFont condensed;
-  int advance = 0;
+  int shift = 0;
+  int reach = 0;
 };
 
 // The cell font of the screen font the user chose, and its characters as measured.
@@ -304,13 +307,13 @@ CellFace& cellFace() {
   return *face;
 }
 
-// The advance of `text` in `font` when both it and its ink keep within `room` pixels from
-// where it is drawn, else -1.
-int advanceWithin(const QFont& font, const QString& text, int room) {
+// Places `text` drawn in `font` in `room` pixels: false when it does not fit.
+bool placeWithin(const QFont& font, const QString& text, int room, CellGlyph& g) {
   const QFontMetrics fm(font);
-  const int advance = fm.horizontalAdvance(text);
   const QRect ink = fm.boundingRect(text);
-  return advance <= room && ink.left() >= 0 && ink.right() < room ? advance : -1;
+  g.shift = std::max(0, -ink.left());
+  g.reach = g.shift + std::max(fm.horizontalAdvance(text), ink.right() + 1);
+  return g.reach <= room;
 }
 
 const CellGlyph& glyphOf(CellFace& face, const std::string& piece) {
@@ -319,20 +322,13 @@ const CellGlyph& glyphOf(CellFace& face, const std::string& piece) {
   if (!added) return g;
   const QString text = cp932ToQString(piece);
   const int room = static_cast<int>(piece.size()) * CellWidth;
-  g.advance = advanceWithin(face.font, text, room);
   // A glyph wider than its cells (a proportional font's W or @) is condensed into them,
   // by as little as keeps it and its ink there.
-  if (g.advance < 0) {
+  if (!placeWithin(face.font, text, room, g)) {
     g.condensed = face.font;
-    const int wide = std::max(1, QFontMetrics(face.font).boundingRect(text).right() + 1);
-    for (g.stretch = std::clamp(100 * room / wide, 1, 99);; --g.stretch) {
+    for (g.stretch = std::clamp(100 * room / g.reach, 1, 99); g.stretch > 1; --g.stretch) {
       g.condensed.setStretch(g.stretch);
-      g.advance = advanceWithin(g.condensed, text, room);
-      if (g.advance >= 0) break;
-      if (g.stretch == 1) {
-        g.advance = QFontMetrics(g.condensed).horizontalAdvance(text);
-        break;
-      }
+      if (placeWithin(g.condensed, text, room, g)) break;
     }
   }
   return g;
@@ -376,7 +372,7 @@ void writeCells(int row, int col, std::string_view text, GlyphMode glyphMode, Ce
       line += piece;
       if (piece != " " && piece != "\x81\x40") {
         const CellGlyph& g = glyphOf(face, piece);
-        even = even && g.stretch == 100 && g.advance == static_cast<int>(n) * CellWidth;
+        even = even && g.stretch == 100 && g.shift == 0 && g.reach == static_cast<int>(n) * CellWidth;
         placed.push_back(Placed{x, std::move(piece), &g});
       }
     }
@@ -395,7 +391,7 @@ void writeCells(int row, int col, std::string_view text, GlyphMode glyphMode, Ce
   } else {
     for (const Placed& c : placed) {
       if (c.glyph->stretch != 100) p.setFont(c.glyph->condensed);
-      p.currentX = c.x;
+      p.currentX = c.x + c.glyph->shift;
       p.drawTextAsIs(c.piece);
       if (c.glyph->stretch != 100) p.setFont(face.font);
     }
@@ -412,8 +408,8 @@ void writeCells(int row, int col, std::string_view text, GlyphMode glyphMode, Ce
       while (b + 1 < placed.size() &&
              placed[b + 1].x == placed[b].x + static_cast<int>(placed[b].piece.size()) * CellWidth)
         run += placed[++b].piece;
-      const int right = placed[b].x + placed[b].glyph->advance;
-      p.onText(QRect(placed[a].x, y, right - placed[a].x, face.lineHeight), run);
+      const int left = placed[a].x + placed[a].glyph->shift, right = placed[b].x + placed[b].glyph->reach;
+      p.onText(QRect(left, y, right - left, face.lineHeight), run);
       a = b + 1;
     }
   p.currentX = startX + static_cast<int>(shown.size()) * CellWidth;

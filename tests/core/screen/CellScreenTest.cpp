@@ -250,7 +250,7 @@ constexpr const char* kScreenFonts[] = {"", "IPAPGothic", "DejaVu Sans"};
 // Whatever screen font the user chose, every character stands in its own cells: drawn
 // alone, its ink never leaves them across, in whatever font the picture holds.
 TEST_F(CellScreenTest, EveryCharacterKeepsToItsCellsInAnyScreenFont) {
-  const std::string texts[] = {"W", "@", "m", "%", "M", "0", "8", "-", "ｱ"_sj, "ﾎ"_sj, "年"_sj, "Ｍ"_sj, "東"_sj, "＠"_sj};
+  const std::string texts[] = {"W", "@", "m", "%", "M", "j", "_", "0", "8", "-", "ｱ"_sj, "ﾎ"_sj, "年"_sj, "Ｍ"_sj, "東"_sj, "＠"_sj};
   QFont wide(QStringLiteral("DejaVu Sans"));
   wide.setPointSizeF(9.25);  // a chart's narrow labels leave its picture in this font
   picture.setFont(wide);
