@@ -7,9 +7,9 @@
 // A text takes one cell per CP932 byte, each character drawn in its own cells in the cell
 // font of the screen font the user chose (CellFont), whatever font the picture holds; a
 // glyph wider than its cells is condensed into them. It carries no attributes: box,
-// underline and colour come from the mode and colour of each call. The only special characters are
-// NUL, which ends the text, and the glyph codes 0xF040 .. 0xF0FB, which are copied from
-// the glyph bitmap instead of being drawn with the font.
+// underline and colour come from the mode and colour of each call. The only special
+// characters are NUL, which ends the text, and the glyph codes 0xF040 .. 0xF0FB, which
+// are copied from the glyph bitmap instead of being drawn with the font.
 //
 // Rows and columns count from 1; cell (row, col) covers x (col - 1) * 7 .. col * 7 - 1
 // and y (row - 1) * 14 .. row * 14 - 1.

@@ -199,6 +199,11 @@ void HeadingLine::setText(const QString& text) {
   Draw();
 }
 
+void HeadingLine::changeEvent(QEvent* event) {
+  PictureWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) Draw();
+}
+
 void HeadingLine::Draw() {
   // Drawn on the back of the window it stands in, as a label without a box of its own.
   picture().setBackColor(parentWidget()->palette().color(QPalette::Window));

@@ -106,7 +106,10 @@ class HeadingLine : public PictureWidget {
  public:
   HeadingLine(QWidget* parent, const char* name, const QColor& colour);
   void setText(const QString& text);
-  const QString& text() const { return text_; }
+
+ protected:
+  // The parent's colours changed: the heading is drawn again in them.
+  void changeEvent(QEvent* event) override;
 
  private:
   void Draw();
