@@ -17,6 +17,9 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
 namespace zano {
 namespace {
@@ -52,14 +55,6 @@ std::size_t charLength(std::string_view s, std::size_t i) {
 
 int codeAt(std::string_view s, std::size_t i) {
   return static_cast<unsigned char>(s[i]) * 256 + static_cast<unsigned char>(s[i + 1]);
-}
-
-// The font draws a whole text in one call when its characters are exactly one cell to a
-// byte: a blank one cell wide at the size of 10.5 points on a 96-dpi screen.
-bool drawsWholeLines(const Picture& p) {
-  const QFont& f = p.font();
-  const bool tenAndAHalf = f.pixelSize() == CellHeight || f.pointSizeF() == 10.5;
-  return tenAndAHalf && p.textWidth(" ") == CellWidth;
 }
 
 // Control bytes have no cell-wide glyph in the font (a TAB would jump to a tab stop),
@@ -131,6 +126,29 @@ void SetPaletteGRB(int index, int code) {
       QColor(((code >> 4) & 15) * 16, ((code >> 8) & 15) * 16, (code & 15) * 16);
 }
 
+namespace {
+
+int WidestDigit(const QFont& font) {
+  const QFontMetrics fm(font);
+  int digit = 0;
+  for (char d = '0'; d <= '9'; ++d) digit = std::max(digit, fm.horizontalAdvance(QLatin1Char(d)));
+  return digit;
+}
+
+// The widest of the full-width characters the windows write most: blank, kana, kanji,
+// a full-width letter.
+int widestFullWidth(const QFont& font) {
+  const QFontMetrics fm(font);
+  int widest = 0;
+  for (const char16_t c : std::u16string_view(u"\u3000\u3042\u30A2\u5E74\u5186\uFF2D")) widest = std::max(widest, fm.horizontalAdvance(QChar(c)));
+  return widest;
+}
+
+// Below this the cell font would no longer read; a wider glyph is condensed instead.
+constexpr int kSmallestCellPixels = 10;
+
+}  // namespace
+
 QFont CellFont(const std::string& family) {
   const QStringList installed = QFontDatabase::families();
   QString name = cp932ToQString(family);
@@ -145,8 +163,14 @@ QFont CellFont(const std::string& family) {
   QFont font(name);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
-  // Pixels, not points: the cells are pixels whatever the screen's resolution.
+  // Pixels, not points: the cells are pixels whatever the screen's resolution. A font whose
+  // digits or full-width characters are wider than their cells (a proportional font such
+  // as the desktop's own) is set smaller until they keep to them; a glyph still wider is
+  // condensed into its cells where it is drawn.
   font.setPixelSize(CellHeight);
+  while (font.pixelSize() > kSmallestCellPixels &&
+         (WidestDigit(font) > CellWidth || widestFullWidth(font) > 2 * CellWidth))
+    font.setPixelSize(font.pixelSize() - 1);
   return font;
 }
 
@@ -163,13 +187,6 @@ constexpr int kFigureMargins = 4, kTwipsPerPixel = 15;
 // The narrowest designed count column (825 twips) holds eight digits.
 constexpr int kFigureRoom = 825 / kTwipsPerPixel - kFigureMargins;
 constexpr int kFigureDigits = 8;
-
-int WidestDigit(const QFont& font) {
-  const QFontMetrics fm(font);
-  int digit = 0;
-  for (char d = '0'; d <= '9'; ++d) digit = std::max(digit, fm.horizontalAdvance(QLatin1Char(d)));
-  return digit;
-}
 
 }  // namespace
 
@@ -250,6 +267,157 @@ void CellScreen::MoveCells(int top, int left, int nRows, int nCols, int dRow, in
 
 // ---- Renderer ----------------------------------------------------------------------------
 
+namespace {
+
+// A character of the cell font as it is drawn: its font (the cell font, or that condensed
+// to the stretch that keeps it within its cells), how far right of its cell it is drawn so
+// that ink left of its origin stays in the cell, and how far right of the cell's left edge
+// it reaches (its advance or its ink, whichever is further).
+struct CellGlyph {
+  int stretch = 100;
+  QFont condensed;
+  int shift = 0;
+  int reach = 0;
+};
+
+// The cell font of the screen font the user chose, and its characters as measured.
+struct CellFace {
+  std::string screenFont;  // Zano().ScreenFont it was made for
+  QFont font;
+  int lineHeight = 0;
+  // Every character is exactly its cells wide, so that a text drawn in one call keeps them.
+  bool evenPitch = false;
+  std::unordered_map<std::string, CellGlyph> glyphs;
+};
+
+bool keepsEvenPitch(const QFont& font) {
+  const QFontMetrics fm(font);
+  for (const char c : std::string_view("0iW@m"))
+    if (fm.horizontalAdvance(QLatin1Char(c)) != CellWidth) return false;
+  return fm.horizontalAdvance(QChar(0x5E74)) == 2 * CellWidth;
+}
+
+CellFace& cellFace() {
+  static std::optional<CellFace> face;
+  const std::string& chosen = Zano().ScreenFont;
+  if (!face || face->screenFont != chosen) {
+    const QFont font = CellFont(chosen);
+    face = CellFace{chosen, font, QFontMetrics(font).height(), keepsEvenPitch(font), {}};
+  }
+  return *face;
+}
+
+// Places `text` drawn in `font` in `room` pixels: false when it does not fit.
+bool placeWithin(const QFont& font, const QString& text, int room, CellGlyph& g) {
+  const QFontMetrics fm(font);
+  const QRect ink = fm.boundingRect(text);
+  g.shift = std::max(0, -ink.left());
+  g.reach = g.shift + std::max(fm.horizontalAdvance(text), ink.right() + 1);
+  return g.reach <= room;
+}
+
+const CellGlyph& glyphOf(CellFace& face, const std::string& piece) {
+  const auto [it, added] = face.glyphs.try_emplace(piece);
+  CellGlyph& g = it->second;
+  if (!added) return g;
+  const QString text = cp932ToQString(piece);
+  const int room = static_cast<int>(piece.size()) * CellWidth;
+  // A glyph wider than its cells (a proportional font's W or @) is condensed into them,
+  // by as little as keeps it and its ink there.
+  if (!placeWithin(face.font, text, room, g)) {
+    g.condensed = face.font;
+    for (g.stretch = std::clamp(100 * room / g.reach, 1, 99); g.stretch > 1; --g.stretch) {
+      g.condensed.setStretch(g.stretch);
+      if (placeWithin(g.condensed, text, room, g)) break;
+    }
+  }
+  return g;
+}
+
+// Writes `text` from cell (row, col) in the picture's fore colour, glyph codes copied in
+// `glyphMode`, and records it in the cells.
+void writeCells(int row, int col, std::string_view text, GlyphMode glyphMode, CellScreen& screen) {
+  Picture& p = screen.picture();
+  MoveToCell(row, col, 0, p);
+  const int startX = p.currentX, y = p.currentY;
+  std::string_view shown = text.substr(0, std::min(text.find('\0'), text.size()));
+  // A test's figure fault is planted on the whole text: the cells hold what is drawn.
+  std::string planted;
+  if (FigureFaultPlanted()) shown = planted = FigureAsDrawn(shown);
+
+  // Every character stands in its own cells, whatever font the user chose: placed by its
+  // cell, in the cell font, condensed where it is still wider than its cells.
+  CellFace& face = cellFace();
+  struct Placed {
+    int x;
+    std::string piece;
+    const CellGlyph* glyph;
+  };
+  std::vector<Placed> placed;
+  std::string line;  // the text as the font draws it in one piece, where it keeps the cells
+  line.reserve(shown.size());
+  bool even = face.evenPitch;
+  int x = startX;
+  for (std::size_t i = 0; i < shown.size();) {
+    const std::size_t n = charLength(shown, i);
+    if (n == 2 && isGlyphCode(codeAt(shown, i))) {
+      copyGlyph(codeAt(shown, i), x, y, glyphMode, p);
+      line += "\x81\x40";  // a full-width blank keeps the glyph's two cells
+    } else if (n == 1 && !isCp932Single(static_cast<unsigned char>(shown[i]))) {
+      line += ' ';  // half of a character, or a byte CP932 does not use: nothing to draw
+    } else if (n == 2 && !isCp932Pair(static_cast<unsigned char>(shown[i]), static_cast<unsigned char>(shown[i + 1]))) {
+      line += "  ";  // an unassigned pair keeps its two cells, blank
+    } else {
+      std::string piece = n == 2 ? std::string(shown.substr(i, 2)) : std::string(1, drawable(shown[i]));
+      line += piece;
+      if (piece != " " && piece != "\x81\x40") {
+        const CellGlyph& g = glyphOf(face, piece);
+        even = even && g.stretch == 100 && g.shift == 0 && g.reach == static_cast<int>(n) * CellWidth;
+        placed.push_back(Placed{x, std::move(piece), &g});
+      }
+    }
+    x += static_cast<int>(n) * CellWidth;
+    i += n;
+  }
+
+  // The cells tell what they show themselves, run by run (below): drawn piece by piece, the
+  // picture would tell every character apart.
+  const QFont pictureFont = p.font();
+  const auto tell = std::exchange(p.onText, nullptr);
+  p.setFont(face.font);
+  if (even && !placed.empty()) {
+    p.currentX = startX;
+    p.drawTextAsIs(line);
+  } else {
+    for (const Placed& c : placed) {
+      if (c.glyph->stretch != 100) p.setFont(c.glyph->condensed);
+      p.currentX = c.x + c.glyph->shift;
+      p.drawTextAsIs(c.piece);
+      if (c.glyph->stretch != 100) p.setFont(face.font);
+    }
+  }
+  p.setFont(pictureFont);
+  p.onText = tell;
+  // Each run of characters without a blank between them is one text, as wide as its glyphs
+  // are drawn: a figure written into a template's blanks stands beside the template's
+  // words, not inside one text of the whole row.
+  if (p.onText)
+    for (std::size_t a = 0; a < placed.size();) {
+      std::size_t b = a;
+      std::string run = placed[a].piece;
+      while (b + 1 < placed.size() &&
+             placed[b + 1].x == placed[b].x + static_cast<int>(placed[b].piece.size()) * CellWidth)
+        run += placed[++b].piece;
+      const int left = placed[a].x + placed[a].glyph->shift, right = placed[b].x + placed[b].glyph->reach;
+      p.onText(QRect(left, y, right - left, face.lineHeight), run);
+      a = b + 1;
+    }
+  p.currentX = startX + static_cast<int>(shown.size()) * CellWidth;
+  screen.Put(floorDiv(y, CellHeight) + 1, floorDiv(startX, CellWidth) + 1, shown);
+}
+
+}  // namespace
+
 int DrawCellText(int row, int col, int mode, int colour, std::string_view text,
                  CellScreen& screen) {
   const int length = static_cast<int>(text.size());
@@ -298,45 +466,14 @@ int DrawCellText(int row, int col, int mode, int colour, std::string_view text,
   const GlyphMode glyphMode = inverted ? GlyphMode::InvertedOr : GlyphMode::And;
 
   SetForePalette(textIndex, p);
-  MoveToCell(row, col, 0, p);
-  const int startX = p.currentX, y = p.currentY;
-  std::string_view shown = text.substr(0, std::min(text.find('\0'), text.size()));
-  // A test's figure fault is planted on the whole text: the cells hold what is drawn.
-  std::string planted;
-  if (FigureFaultPlanted()) shown = planted = FigureAsDrawn(shown);
-  const bool whole = drawsWholeLines(p);
-
-  std::string line;  // the text as drawn by the font in one piece
-  line.reserve(shown.size());
-  int x = startX;
-  for (std::size_t i = 0; i < shown.size();) {
-    const std::size_t n = charLength(shown, i);
-    if (n == 2 && isGlyphCode(codeAt(shown, i))) {
-      copyGlyph(codeAt(shown, i), x, y, glyphMode, p);
-      line += "\x81\x40";  // a full-width blank keeps the glyph's two cells
-    } else if (n == 1 && !isCp932Single(static_cast<unsigned char>(shown[i]))) {
-      line += ' ';  // half of a character, or a byte CP932 does not use: nothing to draw
-    } else if (n == 2 && !isCp932Pair(static_cast<unsigned char>(shown[i]), static_cast<unsigned char>(shown[i + 1]))) {
-      line += "  ";  // an unassigned pair keeps its two cells, blank
-    } else {
-      const std::string piece =
-          n == 2 ? std::string(shown.substr(i, 2)) : std::string(1, drawable(shown[i]));
-      line += piece;
-      if (!whole) {
-        p.currentX = x;
-        p.drawTextAsIs(piece);
-      }
-    }
-    x += static_cast<int>(n) * CellWidth;
-    i += n;
-  }
-  if (whole && line.find_first_not_of(' ') != std::string::npos) {
-    p.currentX = startX;
-    p.drawTextAsIs(line);
-  }
-  p.currentX = startX + static_cast<int>(shown.size()) * CellWidth;
-  screen.Put(floorDiv(y, CellHeight) + 1, floorDiv(startX, CellWidth) + 1, shown);
+  writeCells(row, col, text, glyphMode, screen);
   return 0;
+}
+
+void WriteCells(int row, int col, const QColor& colour, std::string_view text, CellScreen& screen) {
+  if (text.empty() || (screen.tells && tellsDropped())) return;
+  screen.picture().setForeColor(colour);
+  writeCells(row, col, text, GlyphMode::And, screen);
 }
 
 void DateDraw(int row, int col, int colour, int date, int style, CellScreen& screen) {

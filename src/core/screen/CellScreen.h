@@ -4,10 +4,12 @@
 // character terminal, with colour boxes behind the text, underlines and small pictures
 // (key caps, marks) for what the font does not have.
 //
-// A text takes one cell per CP932 byte. It carries no attributes: box, underline and
-// colour come from the mode and colour of each call. The only special characters are
-// NUL, which ends the text, and the glyph codes 0xF040 .. 0xF0FB, which are copied from
-// the glyph bitmap instead of being drawn with the font.
+// A text takes one cell per CP932 byte, each character drawn in its own cells in the cell
+// font of the screen font the user chose (CellFont), whatever font the picture holds; a
+// glyph wider than its cells is condensed into them. It carries no attributes: box,
+// underline and colour come from the mode and colour of each call. The only special
+// characters are NUL, which ends the text, and the glyph codes 0xF040 .. 0xF0FB, which
+// are copied from the glyph bitmap instead of being drawn with the font.
 //
 // Rows and columns count from 1; cell (row, col) covers x (col - 1) * 7 .. col * 7 - 1
 // and y (row - 1) * 14 .. row * 14 - 1.
@@ -63,8 +65,8 @@ void SetForePalette(int index, Picture& picture);
 void SetPaletteGRB(int index, int code);
 
 // The font of text cells: the named screen font (the first installed Japanese gothic
-// font when the name is empty or not installed) at the size whose half-width characters
-// are one cell wide and whose full-width characters are two.
+// font when the name is empty or not installed) at the size whose digits are at most one
+// cell wide and whose full-width characters at most two, measured.
 QFont CellFont(const std::string& family = {});
 
 // The screen font (Zano().ScreenFont when it names an installed font, else as CellFont
@@ -134,6 +136,9 @@ class CellScreen {
 // drawn for an empty text. Returns 0.
 int DrawCellText(int row, int col, int mode, int colour, std::string_view text,
                  CellScreen& screen);
+// Writes `text` from cell (row, col) in `colour` without a box, as mode 0 does in a colour
+// of its own; glyph codes print as on a light box.
+void WriteCells(int row, int col, const QColor& colour, std::string_view text, CellScreen& screen);
 // Blanks `rows` rows of `width` cells from (row, col) to the picture's back colour.
 int ClearCells(int row, int col, int rows, int width, CellScreen& screen);
 // The last cell that `text` drawn from cell `col` shows, its trailing blanks left out

@@ -89,8 +89,8 @@ void GridWindowShell::MakeHand(QWidget* hand, const char* labels) {
   QPalette fore = hand_->palette();
   fore.setColor(QPalette::WindowText, Colors().ListForeColor);
   hand_->setPalette(fore);
-  labelName_ = HeadingLabels(hand_, labels, QColor(0, 128, 0));
-  for (QLabel* label : labelName_) label->move(6, 3);
+  labelName_ = new HeadingLine(hand_, labels, QColor(0, 128, 0));
+  labelName_->move(6, 3);
 }
 
 bool GridWindowShell::PlaceGridBottom() {

@@ -139,7 +139,7 @@ class GridWindowShell : public ListWindowShell, public EditTarget {
 
   QProgressBar* progress_ = nullptr;
   QWidget* hand_ = nullptr;                 // the main area the grids stand in
-  std::array<QLabel*, 2> labelName_{};      // the heading (HeadingLabels)
+  HeadingLine* labelName_ = nullptr;        // the heading
   std::string stem_;                        // the settings keys' stem of the placement
   bool multi_ = false;                      // a window of its own product: placed apart
   int menuList_ = 0;                        // the product menu put up when activated, 0 none
@@ -197,7 +197,7 @@ class ModelGridWindow : public GridWindowShell {
     PushDayAreas(areas, m.grids, m.colHeads, m.rowHeads);
     syncing_ = false;
     setWindowTitle(cp932ToQString(m.caption));
-    labelName_[1]->setText(cp932ToQString(m.labelName1));
+    labelName_->setText(cp932ToQString(m.labelName1));
   }
 
   std::unique_ptr<Model> model_;

@@ -185,23 +185,31 @@ void HeadGrid::Mark(int row) {
     rows_[r]->setBackColor(static_cast<int>(r) == row ? QColor(128, 128, 128) : face);
 }
 
-// ---- Heading labels ------------------------------------------------------------------------------
+// ---- Heading line --------------------------------------------------------------------------------
 
-std::array<QLabel*, 2> HeadingLabels(QWidget* parent, const char* name, const QColor& colour) {
-  std::array<QLabel*, 2> labels{};
-  for (int i = 0; i < 2; ++i) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
-    label->setFont(ScreenFontAt(10.5));
-    label->setGeometry(6, 20, 560, 18);
-    labels[static_cast<std::size_t>(i)] = label;
-  }
-  labels[0]->setText(cp932ToQString("    年  月  日(  )     ："_sj));
-  QPalette p = labels[1]->palette();
-  p.setColor(QPalette::WindowText, colour);
-  labels[1]->setPalette(p);
-  labels[1]->raise();
-  return labels;
+HeadingLine::HeadingLine(QWidget* parent, const char* name, const QColor& colour)
+    : PictureWidget(parent), cells_(picture()), colour_(colour) {
+  setObjectName(QString::fromLatin1(name));
+  setGeometry(6, 20, 80 * CellWidth, 18);
+  Draw();
+}
+
+void HeadingLine::setText(const QString& text) {
+  text_ = text;
+  Draw();
+}
+
+void HeadingLine::changeEvent(QEvent* event) {
+  PictureWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) Draw();
+}
+
+void HeadingLine::Draw() {
+  // Drawn on the back of the window it stands in, as a label without a box of its own.
+  picture().setBackColor(parentWidget()->palette().color(QPalette::Window));
+  cells_.Clear();
+  WriteCells(1, 1, parentWidget()->palette().color(QPalette::WindowText), "    年  月  日(  )     ："_sj, cells_);
+  WriteCells(1, 1, colour_, qStringToCp932(text_), cells_);
 }
 
 // ---- DateBox ------------------------------------------------------------------------------------

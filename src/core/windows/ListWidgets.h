@@ -98,9 +98,25 @@ class HeadGrid : public QWidget {
 void PushDayAreas(const std::array<HeadGrid*, 3>& areas, const std::array<GridModel, 3>& grids,
                   const std::array<std::vector<std::string>, 3>& colHeads, const std::vector<std::string>& rowHeads);
 
-// The heading of a list window: "LabelName"_0 holds the template, _1 (in `colour`, laid
-// over it) the date and product, whose figures fall into the template's blanks.
-std::array<QLabel*, 2> HeadingLabels(QWidget* parent, const char* name, const QColor& colour);
+// The heading of a list window, a row of text cells: the template
+// "    年  月  日(  )     ：" in the fore colour of the parent, and over it the date and
+// product (setText) in `colour`, whose figures fall into the template's blanks. Every
+// character stands in its own cells, whatever the screen font, so that the two never meet.
+class HeadingLine : public PictureWidget {
+ public:
+  HeadingLine(QWidget* parent, const char* name, const QColor& colour);
+  void setText(const QString& text);
+
+ protected:
+  // The parent's colours changed: the heading is drawn again in them.
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void Draw();
+  CellScreen cells_;
+  QColor colour_;
+  QString text_;
+};
 
 // The date box "DateHand": the date typed as yyyymmdd in "DateText", "DateRoll" (an
 // up-down bar resting at 1) stepping a trading day, "DateOK" "OK" and "DateNO"

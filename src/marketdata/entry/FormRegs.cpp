@@ -69,7 +69,7 @@ FormRegs::FormRegs(int level, const std::string& codes, int record, int date, in
   label1_->setPalette(yellow);
   label1_->setGeometry(CellWidth * 58, 0, CellWidth * 10, CellHeight);
   // The heading is in the window's fore colour, as the rest of its text.
-  labelName_ = HeadingLabels(this, "LabelName", Colors().ListForeColor);
+  labelName_ = new HeadingLine(this, "LabelName", Colors().ListForeColor);
 
   const int cols[3] = {7, 10, 2};
   for (int g = 0; g < 3; ++g) {

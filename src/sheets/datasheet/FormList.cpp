@@ -74,10 +74,8 @@ FormList::FormList(int level, const std::string& codes, int record, int date, in
   hand->setMouseTracking(true);
   hand->installEventFilter(this);
   MakeHand(hand, "LabelNAME");
-  for (QLabel* label : labelName_) {
-    label->setMouseTracking(true);
-    label->installEventFilter(this);
-  }
+  labelName_->setMouseTracking(true);
+  labelName_->installEventFilter(this);
   const int cols[3] = {7, 10, 2};
   for (int g = 0; g < 3; ++g) {
     auto* area = new HeadGrid(hand_, g, cols[g]);

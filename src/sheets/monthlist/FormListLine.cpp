@@ -62,13 +62,8 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
   hand_->setMouseTracking(true);
   hand_->installEventFilter(this);
   hand_->setFont(ScreenFontAt(12));
-  labelName_ = HeadingLabels(hand_, "LabelNAME", QColor(0, 128, 0));
-  for (QLabel* label : labelName_) {
-    label->move(6, 3);
-    QFont f = label->font();
-    f.setPointSizeF(10.5);
-    label->setFont(f);
-  }
+  labelName_ = new HeadingLine(hand_, "LabelNAME", QColor(0, 128, 0));
+  labelName_->move(6, 3);
   const char* pictureNames[] = {"Picture0", "Picture1", "Picture2"};
   for (int g = 0; g < 3; ++g) {
     const auto i = static_cast<std::size_t>(g);
@@ -111,7 +106,7 @@ FormListLine::FormListLine(int level, const std::string& codes, int record, int 
     grid->RowColChange = [this, g] {
       if (syncing_) return;
       model_->CurrentRow(grids_[static_cast<std::size_t>(g)]->row());
-      labelName_[1]->setText(Q(model_->labelName1));
+      labelName_->setText(Q(model_->labelName1));
     };
     grid->Scroll = [this, g] {
       PlaceHeads(g);
@@ -258,7 +253,7 @@ void FormListLine::Sync() {
   syncing_ = true;
   for (int g = 0; g < 3; ++g) GridPush(*grids_[static_cast<std::size_t>(g)], m.grids[static_cast<std::size_t>(g)]);
   syncing_ = false;
-  labelName_[1]->setText(Q(m.labelName1));
+  labelName_->setText(Q(m.labelName1));
   buttons_[0]->setEnabled(m.okEnabled);
   buttons_[1]->setEnabled(m.closeEnabled);
   buttons_[2]->setEnabled(m.refreshEnabled);

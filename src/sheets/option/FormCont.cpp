@@ -189,7 +189,7 @@ void FormCont::Sync() {
   grids_[1]->Mark(model_->Marked());
   grids_[0]->Press(HeadsPressed(*models[0]));
   grids_[1]->Press(HeadsPressed(*models[1]));
-  labelName_[1]->setText(Q(upper.labelName1));
+  labelName_->setText(Q(upper.labelName1));
   syncing_ = false;
   Layout();
   UpdateLines();

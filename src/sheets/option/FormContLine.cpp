@@ -65,7 +65,7 @@ FormContLine::FormContLine(const ContLineArgs& args, QWidget* parent)
       if (syncing_) return;
       Grid* partner = grids_[static_cast<std::size_t>(1 - i)]->grid();
       partner->setTopRow(grid->topRow());
-      labelName_[1]->setText(Q(model_->Heading(grid->row())));
+      labelName_->setText(Q(model_->Heading(grid->row())));
     };
     grid->Scroll = [this, i, grid] {
       if (syncing_) return;
@@ -166,7 +166,7 @@ void FormContLine::Sync() {
   grids_[0]->SetHeads(heads, {});
   grids_[1]->Push(model_->rows.volume);
   grids_[1]->SetHeads({"月日"_sj, "出来高"_sj, "取組高"_sj}, {});
-  labelName_[1]->setText(Q(model_->labelName1));
+  labelName_->setText(Q(model_->labelName1));
   syncing_ = false;
   Layout();
   UpdateLines();

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "screen/CellScreen.h"
 #include "screen/KeyCodes.h"
+#include "settings/ProcZANO.h"
 #include "text/ByteStrings.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,60 @@ TEST_F(CellScreenTest, DatesWithTheirWeekday) {
   EXPECT_EQ(screen.RowText(2).substr(2, 18), "2050年12月31日(土)"_sj);
   DateDraw(3, 1, 0, 20240105, 1, screen);
   EXPECT_EQ(screen.RowText(3).substr(0, 18), "2024年01月05日(金)"_sj);
+}
+
+// The screen fonts a user may choose: the cell font, a proportional gothic and the
+// desktop's proportional font, whose W, @ and digits are wider than a cell at the cells' size.
+constexpr const char* kScreenFonts[] = {"", "IPAPGothic", "DejaVu Sans"};
+
+// Whatever screen font the user chose, every character stands in its own cells: drawn
+// alone, its ink never leaves them across, in whatever font the picture holds.
+TEST_F(CellScreenTest, EveryCharacterKeepsToItsCellsInAnyScreenFont) {
+  const std::string texts[] = {"W", "@", "m", "%", "M", "j", "_", "0", "8", "-", "ｱ"_sj, "ﾎ"_sj, "年"_sj, "Ｍ"_sj, "東"_sj, "＠"_sj};
+  QFont wide(QStringLiteral("DejaVu Sans"));
+  wide.setPointSizeF(9.25);  // a chart's narrow labels leave its picture in this font
+  picture.setFont(wide);
+  for (const char* family : kScreenFonts) {
+    Zano().ScreenFont = family;
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(std::string(family) + ": " + cp932ToUtf8(text));
+      picture.fillBox(0, 0, picture.width() - 1, picture.height() - 1, QColor(kWhite));
+      DrawCellText(2, 3, 0, 0, text, screen);
+      const int left = 2 * CellWidth, right = left + static_cast<int>(text.size()) * CellWidth;
+      int inked = 0, outside = 0;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+          if (picture.pixel(x, y) != kWhite) ++(x >= left && x < right ? inked : outside);
+      EXPECT_GT(inked, 0);
+      EXPECT_EQ(outside, 0);
+    }
+  }
+  Zano().ScreenFont.clear();
+  EXPECT_EQ(picture.font(), wide);  // the picture keeps its own font for what else it draws
+}
+
+// A template written first and its figures written into its blanks: the picture tells each
+// run of characters as one text, in its own cells, and no two meet.
+TEST_F(CellScreenTest, FiguresWrittenIntoATemplateStandApartFromIt) {
+  std::vector<std::pair<QRect, std::string>> told;
+  picture.onText = [&](const QRect& r, std::string_view t) { told.emplace_back(r, std::string(t)); };
+  for (const char* family : kScreenFonts) {
+    SCOPED_TRACE(family);
+    Zano().ScreenFont = family;
+    told.clear();
+    DateDraw(2, 3, 0, 20241231, 1, screen);
+    const struct { const char* text; int col; } expected[] = {
+        {"年", 7}, {"月", 11}, {"日(", 15}, {")", 20}, {"2024", 3}, {"12", 9}, {"31", 13}, {"火", 18}};
+    ASSERT_EQ(told.size(), std::size(expected));
+    for (std::size_t i = 0; i < told.size(); ++i) {
+      const auto& [rect, text] = told[i];
+      EXPECT_EQ(text, utf8ToCp932(expected[i].text)) << i;
+      EXPECT_EQ(rect.left(), (expected[i].col - 1) * CellWidth) << expected[i].text;
+      EXPECT_LE(rect.right(), (expected[i].col - 1 + static_cast<int>(text.size())) * CellWidth - 1) << expected[i].text;
+      for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(rect.intersects(told[j].first)) << expected[i].text << ", " << expected[j].text;
+    }
+  }
+  Zano().ScreenFont.clear();
 }
 
 TEST_F(CellScreenTest, CellsReadBackAsTextAndMoveWithScrolls) {

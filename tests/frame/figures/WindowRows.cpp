@@ -22,6 +22,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 
@@ -205,25 +206,9 @@ struct OpenFigureFault {
   const char* kind;
   const char* why;
 };
-constexpr const char* kCellRows =
-    "the cell screen writes a row's template and then its figures into the template's blanks: in the desktop's "
-    "font neither keeps to the cells, so the two texts meet and a row runs past its box";
-constexpr OpenFigureFault kOpenFigureFaults[] = {
-    {"FormMenu", "covers", kCellRows},
-    {"FormList", "covers", kCellRows},
-    {"FormList", "cut", kCellRows},
-    {"FormListLine", "covers", kCellRows},
-    {"FormListLine", "cut", kCellRows},
-    {"FormRegs", "covers", kCellRows},
-    {"FormRegs", "cut", kCellRows},
-    {"FormCont", "covers", kCellRows},
-    {"FormCont", "cut", kCellRows},
-    {"FormContLine", "covers", kCellRows},
-    {"FormContLine", "cut", kCellRows},
-    {"FormGrph", "covers",
-     "the legend's cells are CellWidth (7 px) apart and the desktop font's digits 8 px wide: neighbouring cells' glyphs "
-     "meet by a pixel"},
-};
+// Empty while every window reads whole; a fault found and not yet mended is named here
+// with its reason.
+constexpr std::array<OpenFigureFault, 0> kOpenFigureFaults{};
 
 const char* Excused(const std::string& failure) {
   const std::string window = failure.substr(0, failure.find(','));
