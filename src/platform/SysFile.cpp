@@ -21,8 +21,8 @@ struct Armed {
   std::string below;  // the folder, resolved, ending in '/'
   long nth = 0;
   FileFault fault = FileFault::Eio;
-  bool thenFail = false;   // the operation after the fault's fails with EIO
-  bool thenFired = false;
+  long thenFailAt = 0;     // the operation this many after the fault's fails with EIO
+  long afterFault = 0;     // the operations below the folder since the fault's
   FileFaultReport report;
 };
 
@@ -75,21 +75,24 @@ Act decide(FileOp op, bool fullDiskCanFail, std::size_t count, const sys::Here& 
   Armed& a = armed();
   const bool shortable = (op == FileOp::Read || op == FileOp::Write) && count >= 2;
   const bool meets = !((a.fault == FileFault::Enospc && !fullDiskCanFail) || (a.fault == FileFault::Short && !shortable));
-  if (!meets && !a.thenFail) return Act::Pass;
   std::string at = path();
   std::lock_guard<std::mutex> hold(a.lock);
   if (!gArmed.load(std::memory_order_relaxed)) return Act::Pass;
   if ((at + '/').compare(0, a.below.size(), a.below) != 0) return Act::Pass;
-  if (a.report.fired && a.thenFail && !a.thenFired) {
-    a.thenFired = true;
-    a.report.sites.try_emplace(siteOf(where), 0);
+  // Every place is recorded, also where `fault` cannot meet the operation: a cut-back or
+  // a close after a short write is met code all the same.
+  const auto site = a.report.sites.try_emplace(siteOf(where), 0).first;
+  if (a.report.fired && a.thenFailAt > 0 && !a.report.thenFired && ++a.afterFault == a.thenFailAt) {
+    a.report.thenFired = true;
+    a.report.thenOp = op;
+    a.report.thenPath = at;
+    a.report.thenAt = site->first;
     errno = EIO;
     return Act::Fail;
   }
   if (!meets) return Act::Pass;
   if (op == FileOp::Open && std::find(a.report.opened.begin(), a.report.opened.end(), at) == a.report.opened.end())
     a.report.opened.push_back(at);
-  const auto site = a.report.sites.try_emplace(siteOf(where), 0).first;
   const auto kind = a.report.siteKinds.try_emplace(site->first + ' ' + std::to_string(static_cast<int>(op)), 0).first;
   if (a.report.fired) return Act::Pass;
   if (site->second == 0) site->second = a.report.seen + 1;
@@ -105,14 +108,14 @@ Act decide(FileOp op, bool fullDiskCanFail, std::size_t count, const sys::Here& 
 }
 
 int failed() {
-  const int e = armed().fault == FileFault::Enospc && !armed().thenFired ? ENOSPC : EIO;
+  const int e = armed().fault == FileFault::Enospc && !armed().report.thenFired ? ENOSPC : EIO;
   errno = e;
   return -1;
 }
 
 }  // namespace
 
-void ArmFileFault(const fs::path& below, long nth, FileFault fault, bool thenFail) {
+void ArmFileFault(const fs::path& below, long nth, FileFault fault, long thenFailAt) {
   Armed& a = armed();
   std::lock_guard<std::mutex> hold(a.lock);
   std::error_code ec;
@@ -121,8 +124,8 @@ void ArmFileFault(const fs::path& below, long nth, FileFault fault, bool thenFai
   if (a.below.empty() || a.below.back() != '/') a.below += '/';
   a.nth = nth;
   a.fault = fault;
-  a.thenFail = thenFail;
-  a.thenFired = false;
+  a.thenFailAt = thenFailAt;
+  a.afterFault = 0;
   a.report = {};
   gArmed.store(true, std::memory_order_release);
 }

@@ -72,11 +72,11 @@ enum class FileOp { Open, Read, Write, Sync, Rename, Close, Unlink };
 
 // Arms the seam: the `nth` (1 ..) operation that `fault` can meet on a file below `below`
 // fails as `fault` says; the operations before it and after it run as they would. The
-// count starts at 0. With `thenFail`, the operation below the folder after that one, of
-// any kind, fails with EIO as well: a disk that moved part of a write and then failed,
-// which meets what runs only after a second failure (a cut-back, the removal of a file
-// the failed write had made).
-void ArmFileFault(const std::filesystem::path& below, long nth, FileFault fault, bool thenFail = false);
+// count starts at 0. With `thenFailAt` k > 0, the kth operation below the folder after
+// that one, of any kind, fails with EIO as well: a disk that moved part of a write, or
+// failed it, and then failed again as the program cleaned up, which meets what runs only
+// after a second failure (a cut-back, the removal of a file the failed write had made).
+void ArmFileFault(const std::filesystem::path& below, long nth, FileFault fault, long thenFailAt = 0);
 // What the armed seam saw: how many operations `fault` could meet below the folder, and
 // whether (and where) the fault was made.
 struct FileFaultReport {
@@ -88,13 +88,20 @@ struct FileFaultReport {
   // the order first met: what the run read or wrote, for a table that damages each.
   std::vector<std::string> opened;
   // Where the program called the seam while it was armed, as "src/<file>:<line>", each
-  // with the count of the first operation met there (0 when met only after the fault);
-  // `at` the place of the one that failed.
+  // with the count of the first operation `fault` could meet there (0 when met only
+  // after the fault, or only by operations `fault` cannot meet); `at` the place of the
+  // one that failed.
   std::map<std::string, long> sites;
   // The same for each kind of operation at a place ("src/<file>:<line> <kind>"): a stream
   // opened at one place reads, writes and closes there too.
   std::map<std::string, long> siteKinds;
   std::string at;
+  // Whether the operation `thenFailAt` named was met and failed: its kind, its file and
+  // its place.
+  bool thenFired = false;
+  FileOp thenOp = FileOp::Open;
+  std::string thenPath;
+  std::string thenAt;
 };
 // Disarms the seam and returns what it saw.
 FileFaultReport DisarmFileFault();

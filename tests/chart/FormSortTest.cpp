@@ -32,6 +32,7 @@
 #include <QStyleOptionComboBox>
 #include <QTimer>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +40,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -558,11 +560,22 @@ TEST_F(FormSortTest, AStoppedScanIsAPrefixAndTheNextIsWhole) {
   EXPECT_GE(stopped, 2);
 }
 
+// The fault ZANO_SCAN_PLANT names ("past-the-cut" or "left-for-next") planted in the
+// scan's stop, for a run that shows the step-by-step sweep below catches it.
+ScanStopFault PlantedStopFault() {
+  const char* v = std::getenv("ZANO_SCAN_PLANT");
+  const std::string planted = v ? v : "";
+  return planted == "past-the-cut"    ? ScanStopFault::ListPastTheCut
+         : planted == "left-for-next" ? ScanStopFault::StopLeftForTheNext
+                                      : ScanStopFault::None;
+}
+
 // The same at every step of the loads rather than every turn of the window's events: the
 // load that reaches the Nth step of the run (counted over all the workers) waits there
 // until 閉じる and the window's close box have been pressed, for every N until a scan ends
-// before it.
+// before it. With a fault planted, every step is judged and the sweep must fail at some.
 TEST_F(FormSortTest, AStoppedScanIsAPrefixAtEveryStepOfItsLoads) {
+  const ScanStopFault planted = PlantedStopFault();
   // The window's fewest bars, so that each load is a walk of a few weeks and every step
   // of a run can be met in turn.
   const int maxList = Env().MaxList;
@@ -585,8 +598,10 @@ TEST_F(FormSortTest, AStoppedScanIsAPrefixAtEveryStepOfItsLoads) {
     // A safety net for a run that no longer yields to the window: never a judgement.
     if (!pressedNow.wait_for(lock, std::chrono::seconds(60), [&] { return pressed; })) waitedOut = true;
   });
-  long stopped = 0;
-  for (at = 1;; ++at) {
+  setScanStopFault(planted);
+  long stopped = 0, failedSteps = 0;
+  // One step of the sweep: whether it goes on.
+  const auto step = [&]() -> bool {
     SCOPED_TRACE("閉じる at load step " + std::to_string(at));
     steps = 0;
     {
@@ -612,13 +627,35 @@ TEST_F(FormSortTest, AStoppedScanIsAPrefixAtEveryStepOfItsLoads) {
     w->SortKey(K.F7, 0);
     ChildFrame::Settle();
     timer.stop();
-    ASSERT_TRUE(w);
-    ASSERT_FALSE(waitedOut);
-    if (!StoppedScanHolds(*w, *close, all, reached, stopped)) break;
+    EXPECT_TRUE(w);
+    EXPECT_FALSE(waitedOut);
+    if (!w || waitedOut) return false;
+    return StoppedScanHolds(*w, *close, all, reached, stopped);
+  };
+  for (at = 1;; ++at) {
+    if (planted == ScanStopFault::None) {
+      if (!step()) break;
+      continue;
+    }
+    testing::TestPartResultArray results;
+    bool goOn = false;
+    {
+      testing::ScopedFakeTestPartResultReporter caught(
+          testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+      goOn = step() || (reached && w && !waitedOut);
+    }
+    failedSteps += results.size() > 0 ? 1 : 0;
+    if (!goOn) break;
   }
+  setScanStopFault(ScanStopFault::None);
   setScanLoadStep(before);
   Env().MaxList = maxList;
   RecordProperty("steps", static_cast<int>(stopped));
+  if (planted != ScanStopFault::None) {
+    RecordProperty("planted_failures", static_cast<int>(failedSteps));
+    EXPECT_GT(failedSteps, 0) << "with the stop's fault planted, no step of the sweep failed";
+    return;
+  }
   EXPECT_GE(stopped, kStepScanPlaces);
 }
 

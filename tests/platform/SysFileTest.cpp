@@ -121,6 +121,34 @@ TEST(SysFile, ARunPastTheLastOperationMeetsNothing) {
   }
 }
 
+// A later failure: the kth operation below the folder after the fault's, of any kind,
+// fails with EIO too, and is reported with its kind, file and place; also an operation
+// the first fault could not meet (a removal after a short write).
+TEST(SysFile, ALaterFailureMeetsTheKthOperationAfterTheFault) {
+  TempDir dir;
+  Disarm disarm;
+  const std::filesystem::path file = dir.path() / "x";
+  for (long k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    ArmFileFault(dir.path(), 1, FileFault::Short, k);
+    const int fd = sys::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);  // not counted by Short
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(sys::write(fd, "abcd", 4), 2);  // the fault: half of it
+    std::vector<int> results;
+    results.push_back(static_cast<int>(sys::write(fd, "cd", 2)));
+    results.push_back(sys::close(fd));
+    std::error_code ec;
+    results.push_back(sys::remove(file, ec) ? 0 : -1);
+    const FileFaultReport r = DisarmFileFault();
+    ASSERT_TRUE(r.thenFired);
+    for (long i = 1; i <= 3; ++i) EXPECT_EQ(results[static_cast<std::size_t>(i - 1)] < 0, i == k) << i;
+    EXPECT_EQ(r.thenOp, k == 1 ? FileOp::Write : k == 2 ? FileOp::Close : FileOp::Unlink);
+    EXPECT_EQ(std::filesystem::path(r.thenPath).filename(), "x");
+    EXPECT_NE(r.thenAt.find("SysFileTest.cpp:"), std::string::npos) << r.thenAt;
+    std::filesystem::remove(file);
+  }
+}
+
 // Every kind of call that removes or copies a file meets the fault: the call that meets
 // it says so and leaves the files wholly as they were (or, when only the folder's flush
 // failed, wholly done), one that goes on does all it should, and nothing else is left in

@@ -34,6 +34,8 @@ ScanLoadStep& LoadStep() {
   return step;
 }
 
+std::atomic<ScanStopFault> gStopFault{ScanStopFault::None};
+
 // A product the walk stops on: not an option series, with months trading at the date.
 bool Scannable(int record, std::int32_t date) {
   if (record < 1) return false;
@@ -200,6 +202,8 @@ ScanLoadStep setScanLoadStep(ScanLoadStep step) {
   return step;
 }
 
+void setScanStopFault(ScanStopFault fault) { gStopFault.store(fault); }
+
 void ReadLinePattern(SortState& s) {
   LineRec working;
   if (s.LineFlags[0] == -1) {
@@ -322,7 +326,8 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
         if (asked < share.speed) share.speed = asked;
         if (!closing && hooks.CloseEnabled && !hooks.CloseEnabled()) {
           closing = true;
-          if (hooks.SetCloseEnabled) hooks.SetCloseEnabled(true);
+          if (hooks.SetCloseEnabled && gStopFault.load() != ScanStopFault::StopLeftForTheNext)
+            hooks.SetCloseEnabled(true);
         }
         if (!view.LoadPanelVisible()) {
           if (closing) {
@@ -431,7 +436,7 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
           stats->filesOpened += job->stats.filesOpened;
         }
         if (!listing) continue;
-        listing = !job->cut;
+        listing = !job->cut || gStopFault.load() == ScanStopFault::ListPastTheCut;
         if (!job->loaded) continue;
         s.SortRangeEnd = rangeEnd;
         s.SortRangeStart = rangeStart;
@@ -448,7 +453,9 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
         YearFileUnwrittenTell("エラー"_sj, CodeKeyOf(unwritten->product).substr(4, 4), unwritten->s.Bars.UnwrittenYear);
       // 閉じる stops the run it was pressed in: pressed again meanwhile, or as the loads
       // ended, it must not stop the next.
-      if (hooks.CloseEnabled && hooks.SetCloseEnabled && !hooks.CloseEnabled()) hooks.SetCloseEnabled(true);
+      if (hooks.CloseEnabled && hooks.SetCloseEnabled && !hooks.CloseEnabled() &&
+          gStopFault.load() != ScanStopFault::StopLeftForTheNext)
+        hooks.SetCloseEnabled(true);
       if (hooks.FocusTable) hooks.FocusTable();
       s.FunRedraw = true;
       s.SortRescan = false;

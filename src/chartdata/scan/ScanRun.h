@@ -64,4 +64,17 @@ int SortNextProduct(const std::string& codes, int record, std::int32_t date, int
 using ScanLoadStep = std::function<void()>;
 ScanLoadStep setScanLoadStep(ScanLoadStep step);
 
+// For tests: a fault of the stop planted in the runs that follow, so that a test of the
+// stop shows it would catch one. `None` (the program's) changes nothing.
+enum class ScanStopFault {
+  None,
+  // The rows of every product that loaded are listed, also those after the first product
+  // 閉じる cut short: a later product shows while an earlier one is missing or partial.
+  ListPastTheCut,
+  // 閉じる is left disabled after the run it stopped, however late it came: the next run
+  // takes it for a stop of its own and ends short.
+  StopLeftForTheNext,
+};
+void setScanStopFault(ScanStopFault fault);
+
 }  // namespace zano

@@ -79,10 +79,14 @@ bool NameLine(const std::string& file, std::optional<std::string>& name) {
   return true;
 }
 
-// The numbers 2 .. 999 that have a file "<kind>-nnn.DEF", in order.
-std::vector<int> Numbers(const std::string& kind) {
-  std::vector<int> numbers;
-  for (const DirEntry& e : DirList(0, Env().MenuDir + kind + "-???.DEF")) {
+// The numbers 2 .. 999 that have a file "<kind>-nnn.DEF", in order. False when the folder
+// could not be listed: no file is renumbered or removed from a list that may lack some.
+bool Numbers(const std::string& kind, std::vector<int>& numbers) {
+  numbers.clear();
+  bool unlisted = false;
+  const std::vector<DirEntry> listed = DirList(0, Env().MenuDir + kind + "-???.DEF", unlisted);
+  if (unlisted) return false;
+  for (const DirEntry& e : listed) {
     const std::string& n = e.name;
     if (n.size() != kind.size() + 8) continue;
     int number = 0;
@@ -92,7 +96,7 @@ std::vector<int> Numbers(const std::string& kind) {
   }
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  return numbers;
+  return true;
 }
 
 }  // namespace
@@ -109,8 +113,10 @@ bool PatternGapsClose() {
   // A save stopped after its list names its files by number: it goes in first.
   if (!PatternSaveFinish()) return false;
   // Number 001 ("なし") never moves.
+  std::vector<int> lines, signs;
+  if (!Numbers("LINE", lines)) return false;
   int t = 2;
-  for (const int j : Numbers("LINE")) {
+  for (const int j : lines) {
     if (j != t) {
       // The pattern at j takes number t. Its conditions are the SIGN file of its own
       // number, or the one a renumbering stopped by a crash had already moved to t (it
@@ -129,7 +135,8 @@ bool PatternGapsClose() {
     ++t;
   }
   // Conditions past the last pattern belong to none, and would be taken by the next one.
-  for (const int k : Numbers("SIGN"))
+  if (!Numbers("SIGN", signs)) return false;
+  for (const int k : signs)
     if (k >= t && !RemoveFile(SignFileName(k))) return false;
   return true;
 }

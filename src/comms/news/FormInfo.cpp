@@ -161,6 +161,9 @@ void FormInfo::Read() {
   info1_->setFocus();
   unsetCursor();
   ShowChosen();
+  if (!list_.unlisted.empty())
+    tellUser(QStringLiteral("市況"),
+             Q(list_.unlisted) + QStringLiteral(" を読めません。一覧にない記事があるかもしれません。"), MbExclamation);
 }
 
 void FormInfo::Fill() {

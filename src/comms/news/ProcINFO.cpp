@@ -105,6 +105,7 @@ bool InfoListRead(InfoList& list, int max, const InfoReadHooks& hooks) {
   list.marks.clear();
   list.chosen = 0;
   list.processed = 0;
+  list.unlisted.clear();
   bool stopped = false;
   // The code names a path and a query only when it is a plain code.
   const bool plain = IsPlainCode(list.shownCode);
@@ -127,7 +128,12 @@ bool InfoListRead(InfoList& list, int max, const InfoReadHooks& hooks) {
       }
     } else {
       const std::string folder = Env().InfoDir + list.shownCode + "\\";
-      for (const DirEntry& e : DirList(0, folder + FormatLong("0000", year) + FormatLong("00", month) + "??.*")) {
+      // A code without a folder has no news; one whose folder cannot be listed may have.
+      bool unlisted = false;
+      const std::vector<DirEntry> listed =
+          DirList(0, folder + FormatLong("0000", year) + FormatLong("00", month) + "??.*", unlisted);
+      if (unlisted && list.unlisted.empty() && NameTaken(folder)) list.unlisted = folder;
+      for (const DirEntry& e : listed) {
         if (!IsInfoKey(e.name) || ValLong(e.name.substr(0, 8)) > list.listDate) continue;
         InfoPlace(list, e.name, "", max);
         if (hooks.Progress) hooks.Progress(static_cast<int>(list.keys.size()));

@@ -30,6 +30,7 @@ struct InfoList {
   std::vector<int> marks;          // per position: the order it was chosen in, 0 not chosen
   int chosen = 0;
   int processed = 0;               // rows whose headline has been looked at
+  std::string unlisted;            // a month folder of the code that could not be listed
 };
 
 // Sets up the list for opener codes and a date: the first code current and shown, its

@@ -170,7 +170,10 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   const std::string& host = Env().HostDir;
   bool opened = false;
   const unsigned generation = g_generation.load(std::memory_order_acquire);
-  if (s.TukiCode != code || s.TukiHost != host || s.TukiGeneration != generation) {
+  // A file that could not be read, or read damaged, is looked at again: kept, a read that
+  // failed once would make every later list of the code unread, the next scan too.
+  if (s.TukiCode != code || s.TukiHost != host || s.TukiGeneration != generation || s.TukiDateBad ||
+      (withCost && s.TukiCostBad)) {
     s.TukiCode = code;
     s.TukiHost = host;
     s.TukiGeneration = generation;

@@ -294,7 +294,12 @@ std::string InfoWinRead() {
 
 int RestoreInitCopies(const std::string& folder, std::vector<std::string>* failed) {
   int copied = 0;
-  for (const DirEntry& entry : DirList(0, folder + "INIT\\*.*")) {
+  // A folder without INIT has nothing to restore; one whose INIT cannot be listed may
+  // lack files it would have restored, and is named with them.
+  bool unlisted = false;
+  const std::vector<DirEntry> listed = DirList(0, folder + "INIT\\*.*", unlisted);
+  if (unlisted && failed && NameTaken(folder + "INIT")) failed->push_back(folder + "INIT\\");
+  for (const DirEntry& entry : listed) {
     if ((entry.attrs & AttrFolder) || entry.name == "." || entry.name == "..") continue;
     std::error_code ec;
     const std::filesystem::path target = nativePath(folder + entry.name);

@@ -211,7 +211,8 @@ std::vector<std::string> MemoRead(int slot, int maxLines, bool* unread) {
 
 // ---- News items --------------------------------------------------------------------------------
 
-std::vector<std::string> NewsNames(const std::string& code, int date) {
+std::vector<std::string> NewsNames(const std::string& code, int date, bool& unlisted) {
+  unlisted = false;
   std::vector<std::string> names;  // highest first
   const std::string trimmed = RightTrim(code);
   if (!IsPlainFileName(trimmed)) return names;
@@ -220,7 +221,10 @@ std::vector<std::string> NewsNames(const std::string& code, int date) {
     const std::string pattern = Env().InfoDir + trimmed + "\\" +
                                 FormatLong("0000", year) + FormatInt("00", static_cast<std::int16_t>(month)) +
                                 "??.*";
-    for (const DirEntry& e : DirList(0, pattern)) {
+    bool failed = false;
+    const std::vector<DirEntry> listed = DirList(0, pattern, failed);
+    if (failed && NameTaken(Env().InfoDir + trimmed)) unlisted = true;
+    for (const DirEntry& e : listed) {
       if (!Digits(e.name, 0, 8) || std::stol(e.name.substr(0, 8)) > date) continue;
       const auto below = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return n < e.name; });
       if (names.size() < 10) {

@@ -97,8 +97,9 @@ std::vector<std::string> MemoRead(int slot, int maxLines = -1, bool* unread = nu
 
 // The newest texts of news code `code` dated on or before `date` (yyyymmdd): the file
 // names, highest first, at most ten, looked for from the month of `date` back through
-// at most twelve months.
-std::vector<std::string> NewsNames(const std::string& code, int date);
+// at most twelve months. `unlisted` is set when the code's folder is there and a month of
+// it could not be listed.
+std::vector<std::string> NewsNames(const std::string& code, int date, bool& unlisted);
 // The lines the menu lists for such names: "yymmdd" of the name, two blanks, the headline.
 std::vector<std::string> NewsEntries(const std::string& code, const std::vector<std::string>& names);
 

@@ -137,7 +137,12 @@ bool ProcMEMO::Load(bool blankStop, bool pageStop) {
     it.name = master.substr(at + coderec::Name, kItemLen);
   }
 
-  for (const DirEntry& e : DirList(0, Env().MenuDir + "MEMO????.DEF")) {
+  // A memo folder that could not be listed would show every memo empty, and the next
+  // save would remove them all.
+  bool unlisted = false;
+  const std::vector<DirEntry> memos = DirList(0, Env().MenuDir + "MEMO????.DEF", unlisted);
+  if (unlisted && unread.empty()) unread = Env().MenuDir;
+  for (const DirEntry& e : memos) {
     if (e.name.size() != 12 || !std::all_of(e.name.begin() + 4, e.name.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }))
       continue;
     const int s = ValLong(e.name.substr(4, 4));

@@ -252,8 +252,11 @@ void ProcMENU::ListMemo(int shift) {
     memo = MemoRead(slot, 10);
   } else if (!(shift & 16)) {
     // Holding Ctrl while moving skips the news folder, which may be large.
-    news = NewsNames(rec.code, Zano().TradeDate);
+    bool unlisted = false;
+    news = NewsNames(rec.code, Zano().TradeDate, unlisted);
     memo = NewsEntries(rec.code, news);
+    // Where the list stands, so that a folder that cannot be read is not taken for no news.
+    if (unlisted) memo.push_back(Env().InfoDir + RightTrim(rec.code) + "\\ を読めません"_sj);
   }
 }
 

@@ -181,7 +181,12 @@ int ConvNewsFind(const std::string& code, int date, const std::string& title, in
   const std::string wanted = RightTrim(title);
   std::vector<bool> used(kNewsNumbers + 1, false);
   int highest = 0, empty = 0;
-  for (const DirEntry& e : DirList(0, folder + FormatLong("00000000", date) + ".*")) {
+  // A day's articles that could not be listed would give the article number 1, over
+  // whatever article has it.
+  bool unlisted = false;
+  const std::vector<DirEntry> listed = DirList(0, folder + FormatLong("00000000", date) + ".*", unlisted);
+  if (unlisted) return -1;
+  for (const DirEntry& e : listed) {
     // Only "yyyymmdd.nnn" is an article; anything else (a save's temporary) has no number.
     const std::string_view ext = std::string_view(e.name).substr(std::min<std::size_t>(e.name.size(), 9));
     if (e.name.size() != 12 || !std::all_of(ext.begin(), ext.end(), [](char c) { return c >= '0' && c <= '9'; }))

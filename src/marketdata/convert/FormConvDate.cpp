@@ -58,14 +58,20 @@ bool GpxFiles(int top, int end, std::string& files) {
 }
 
 // The chart program's daily files DD\<code>0, beside its program, highest code first,
-// after the folder's "DD" and NULs.
-bool NetDeFiles(std::string& files) {
+// after the folder's "DD" and NULs. `unlisted` names the DD folder when it is there and
+// could not be listed: its files are not taken for none.
+bool NetDeFiles(std::string& files, std::string& unlisted) {
+  unlisted.clear();
   InitLinkRec rec;
   if (!InitLinkRead(2, rec) || !rec.item[0].on) return false;
   const std::string folder = PathOnly(rec.item[0].path);
   std::vector<std::string> names;
-  for (int d = 9; d >= 1; --d)
-    for (const DirEntry& e : DirList(0, folder + "DD\\" + std::to_string(d) + "???0")) names.push_back(e.name);
+  for (int d = 9; d >= 1; --d) {
+    bool failed = false;
+    for (const DirEntry& e : DirList(0, folder + "DD\\" + std::to_string(d) + "???0", failed)) names.push_back(e.name);
+    if (failed && NameTaken(folder + "DD")) unlisted = folder + "DD";
+  }
+  if (!unlisted.empty()) return false;
   std::sort(names.begin(), names.end());
   files = folder + "DD";
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
@@ -198,12 +204,17 @@ FormConvCorp::FormConvCorp(ConvDateArgs& args) : ConvRangeForm(args, "株式デ�
 }
 
 void FormConvCorp::Ok() {
-  std::string files;
+  std::string files, unlisted;
   bool on = false;
   switch (ComboFile->currentIndex()) {
     case 0: on = GpxFiles(RangeDate(0), RangeDate(1), files); break;
-    case 1: on = NetDeFiles(files); break;
+    case 1: on = NetDeFiles(files, unlisted); break;
     default: break;
+  }
+  // The dialog stays, as it was before 実行.
+  if (!unlisted.empty()) {
+    tellUser(QStringLiteral("株式データの変換"), cp932ToQString(unlisted) + QStringLiteral(" を読めません。"), MbExclamation);
+    return;
   }
   if (!on) files.clear();
   Take(std::move(files), on ? 1 : 0);

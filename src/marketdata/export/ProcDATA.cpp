@@ -189,10 +189,14 @@ class Walk {
     if (it != listings_.end()) return it->second;
     Listing l;
     l.native = nativePath(folder);
-    for (const DirEntry& e : DirList(AttrFolder | AttrHidden, folder + "*")) {
+    bool unlisted = false;
+    for (const DirEntry& e : DirList(AttrFolder | AttrHidden, folder + "*", unlisted)) {
       if (e.name == "." || e.name == "..") continue;
       ((e.attrs & AttrFolder) ? l.folders : l.files).push_back(e.name);
     }
+    // A folder the local tree or the CD lacks holds nothing to export; one that is there
+    // and cannot be read is named, never taken for empty.
+    if (unlisted && NameTaken(folder)) Trouble(folder);
     return listings_.emplace(folder, std::move(l)).first->second;
   }
   // The walk's patterns hold "?" wildcards only; letters match in either case.

@@ -185,9 +185,16 @@ void FileWalk::Trouble(const std::string& name) {
   if (out_.troubled.size() < kTroubledShown) out_.troubled.push_back(name);
 }
 
+std::vector<DirEntry> FileWalk::Listed(int attributes, const std::string& folder, const std::string& pattern) {
+  bool unlisted = false;
+  std::vector<DirEntry> entries = DirList(attributes, folder + pattern, unlisted);
+  if (unlisted && unlisted_.insert(folder).second) Trouble(folder);
+  return entries;
+}
+
 std::vector<std::string> FileWalk::Folders(int depth, const std::string& folder, char mode, bool corp) {
   std::vector<std::string> taken;
-  for (const DirEntry& e : DirList(AttrFolder, folder + "*")) {
+  for (const DirEntry& e : Listed(AttrFolder, folder, "*")) {
     if (Stopped()) break;
     if (!(e.attrs & AttrFolder) || e.name == "." || e.name == "..") continue;
     if (depth == 1 && !corp) {
@@ -221,7 +228,7 @@ int FileWalk::CopyDir(int next, const std::string& from, const std::string& to, 
   if (depth == 1) MakeFolder(to);
   std::vector<std::string> folders = Folders(depth, from, mode, corp);
   // A folder named like the files this walk copies is told, and not entered.
-  for (const DirEntry& e : DirList(AttrFolder, from + pattern)) {
+  for (const DirEntry& e : Listed(AttrFolder, from, pattern)) {
     if (!(e.attrs & AttrFolder) || e.name == "." || e.name == "..") continue;
     folders.erase(std::remove(folders.begin(), folders.end(), e.name), folders.end());
     Trouble(from + e.name);
@@ -234,7 +241,7 @@ int FileWalk::CopyDir(int next, const std::string& from, const std::string& to, 
   }
   if (Stopped()) return 0;
   view_.PauseTimers(true);
-  for (const DirEntry& e : DirList(0, from + pattern)) {
+  for (const DirEntry& e : Listed(0, from, pattern)) {
     if (Stopped()) break;
     view_.SetLabel(2, "複写元:"_sj + from + e.name);
     view_.SetLabel(3, "複写先:"_sj + to + e.name);
@@ -262,7 +269,7 @@ void FileWalk::KillDir(int next, const std::string& folder, const std::string& p
   view_.SetLabel(2, "削除中:"_sj + folder + pattern);
   view_.Yield();
   view_.PauseTimers(true);
-  for (const DirEntry& e : DirList(0, folder + pattern)) {
+  for (const DirEntry& e : Listed(0, folder, pattern)) {
     std::error_code ec;
     if (sys::remove(nativePath(folder + e.name), ec)) ++out_.handled;
     else Trouble(folder + e.name);

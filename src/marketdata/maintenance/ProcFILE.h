@@ -18,9 +18,12 @@
 // deleting never touches the files lying directly in a data folder.
 //
 // Texts are CP932.
+#include "text/FileUtils.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,11 +108,15 @@ class FileWalk {
  private:
   bool Stopped() const { return view_.Cancelled(); }
   std::vector<std::string> Folders(int depth, const std::string& folder, char mode, bool corp);
+  // The entries of `folder` matching `pattern`; a folder that cannot be listed is a
+  // trouble (named once, with nothing of it taken for gone or copied).
+  std::vector<DirEntry> Listed(int attributes, const std::string& folder, const std::string& pattern);
   void Trouble(const std::string& name);
 
   FileView& view_;
   FileOutcome& out_;
   std::map<std::string, char> kinds_;  // product code -> kind byte (0: not in the master)
+  std::set<std::string> unlisted_;     // the folders told as troubles for their listing
 };
 
 // Runs the operation: folders of O made when missing (not for deleting from the data

@@ -137,12 +137,21 @@ int WorkYear() { return Zano().TradeDate / 10000; }
 std::vector<SeekLine> StockLines(const std::vector<std::string>& patterns, const std::string& code,
                                  const std::string& name) {
   std::array<bool, 10000> marked{};
-  for (const std::string& pattern : patterns)
-    for (const DirEntry& e : DirList(0, pattern))
+  for (const std::string& pattern : patterns) {
+    bool unlisted = false;
+    for (const DirEntry& e : DirList(0, pattern, unlisted))
       if (FourDigits(e.name)) {
         const int c = std::stoi(e.name.substr(0, 4));
         if (c >= 1000) marked[static_cast<std::size_t>(c)] = true;
       }
+    // A group without a folder has no stocks; one whose folder cannot be listed has
+    // stocks the list would leave out without a word.
+    const std::string folder = PathOnly(pattern);
+    if (unlisted && NameTaken(folder))
+      tellUser(QStringLiteral("株式検索"),
+               cp932ToQString(folder) + QStringLiteral(" を読めません。一覧にない銘柄があるかもしれません。"),
+               MbExclamation);
+  }
   std::array<std::string, 10000> names{};
   const int count = std::min(Codes().CodeCount, static_cast<int>(Codes().CodeKeys.size()) - 1);
   for (int i = 1; i <= count; ++i) {

@@ -180,7 +180,11 @@ void ContRead2(int iCODE, int lDATE, int choice, ContBoard& board) {
     if (board.strikes.empty()) {
       // Names the store could not have written, or too long to be told apart in the
       // list, would read another folder's files.
-      const std::vector<DirEntry> listed = DirList(AttrFolder, local + "*");
+      // A product folder that cannot be listed leaves strikes out of the board: said as
+      // any file the board could not read.
+      bool unlisted = false;
+      const std::vector<DirEntry> listed = DirList(AttrFolder, local + "*", unlisted);
+      if (unlisted && NameTaken(local)) unread = true;
       for (const DirEntry& d : listed) {
         if (d.name == "." || d.name == ".." || !(d.attrs & AttrFolder)) continue;
         if (d.name.size() > static_cast<std::size_t>(kStrikeWidth) || !IsPlainFileName(d.name)) continue;

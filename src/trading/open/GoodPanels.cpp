@@ -393,8 +393,11 @@ void ProcGOOD::ShinkiTuki() {
   };
   const std::string folder = Env().HostDir + code + "\\";
   const std::string file = std::to_string(month / 100) + ".DBF";
-  for (const DirEntry& d : DirList(16, folder + "*"))
+  bool unlisted = false;
+  for (const DirEntry& d : DirList(16, folder + "*", unlisted))
     if (d.name != "." && d.name != ".." && FileExists(folder + d.name + "\\" + file)) add(d.name);
+  // The strikes offered would lack those with prices, with nothing said.
+  if (unlisted && NameTaken(folder)) Tell(folder + " を読めません。一覧にない権利行使価格があるかもしれません。"_sj);
   const std::string under = Underlying(rec, 0);
   float p = under.empty() ? 0 : PriceOnDate(under, TradeDayPrev(false, panel.date % 1000000), month, 0);
   float step = 0;

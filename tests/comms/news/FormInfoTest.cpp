@@ -2,6 +2,8 @@
 // the item window's texts and output.
 #include "ChildFrame.h"
 #include "NewsFixture.h"
+#include "SysFile.h"
+#include "TestSupport.h"
 #include "news/FormInfo.h"
 #include "screen/KeyCodes.h"
 #include "screen/WindowList.h"
@@ -83,6 +85,26 @@ TEST_F(FormInfoTest, OpeningInTheFrameReadsTheList) {
   const QMargins m = ChildFrame::SubOf(form)->contentsMargins();
   const QSize room = frame.area()->viewport()->size() - QSize(m.left() + m.right(), m.top() + m.bottom());
   EXPECT_EQ(form->size(), QSize(560, 350).boundedTo(room));
+}
+
+// A code's folder that fails as it is listed (here in February's month) is said once the
+// list is read, with the items it could read: never a shorter list taken for all there is.
+TEST_F(FormInfoTest, AFolderThatCannotBeListedIsSaid) {
+  Zano().RightsLevel = 5;
+  ChildFrame frame;
+  ScriptedMessages boxes({AnsOk});
+  // The folder's own opening for February is the first operation below it.
+  ArmFileFault(store.path("HOST\\INFO\\CN07"), 1, FileFault::Eio);
+  InfoShow(5, "CN07", 20070315);
+  ChildFrame::Settle();
+  const FileFaultReport report = DisarmFileFault();
+  ASSERT_TRUE(report.fired);
+  auto* form = dynamic_cast<FormInfo*>(frame.ActiveForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->findChild<QListWidget*>("Info1")->count(), 2);  // March and January
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("CN07")));
+  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("を読めません")));
 }
 
 TEST_F(FormInfoTest, RightsAndConfirmationGateDeleting) {

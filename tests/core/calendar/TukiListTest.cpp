@@ -1,5 +1,6 @@
 #include "Cp932.h"
 #include "StoreFixture.h"
+#include "SysFile.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
 #include "settings/CodeTable.h"
@@ -429,6 +430,21 @@ TEST_F(TukiListTest, AFileThatIsThereButDoesNotOpenMarksTheListUnread) {
   ResetTuki();
   List(PP11, 20070301);
   EXPECT_FALSE(out.Unread);
+}
+
+// A month or cost file whose read failed once (a disk that failed, then did not) marks that
+// list unread, and only that one: the next list of the same product reads the file again.
+TEST_F(TukiListTest, AReadThatFailedOnceIsTriedAgainByTheNextList) {
+  for (const char* file : {"HOST\\DATA\\PP11DATE.DBF", "HOST\\DATA\\PP11COST.DBF"}) {
+    SCOPED_TRACE(file);
+    ResetTuki();
+    ArmFileFault(fx.path(file), 2, FileFault::Eio);  // the open, then the read
+    List(PP11, 20070301);
+    ASSERT_TRUE(DisarmFileFault().fired);
+    EXPECT_TRUE(out.Unread);
+    List(PP11, 20070301);
+    EXPECT_FALSE(out.Unread);
+  }
 }
 
 // An import run asks the month lists of its products in turn: a cost file found missing

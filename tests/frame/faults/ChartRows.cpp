@@ -127,7 +127,9 @@ void RefreshStore(FaultRun& run) {
     return bytes;
   }();
   const std::string path = "/area/host/" + std::string("2000PP11.LZH");
-  server.serve(path, archive);
+  // Sent without its length, ended by the server's close, as some servers send it: the
+  // download then reads the archive back whole before it is taken.
+  server.answer(path, HttpTestServer::Raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + archive));
   server.answer("/~zano/cgi-bin/" + GrphCounterName(server.base() + "area/", 2000, "PP11"),
                 HttpTestServer::Answer{302, "", server.base() + path.substr(1)});
   CloseMoved(run, kDays[0], 5);

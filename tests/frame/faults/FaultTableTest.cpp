@@ -182,9 +182,11 @@ struct Outcome {
   bool unread = false;
   FileFaultReport report;
   Files afterNextStart;  // for a row with a next start of its own: the folder after it
+  // The file whose removal the later failure refused, by its name in `files`.
+  std::string unremoved;
 };
 
-Outcome RunOnce(const FaultAction& row, long nth, FileFault fault, Files* old = nullptr, bool thenFail = false) {
+Outcome RunOnce(const FaultAction& row, long nth, FileFault fault, Files* old = nullptr, long thenFailAt = 0) {
   Outcome out;
   FaultRun run;
   if (row.prepare) row.prepare(run);
@@ -193,7 +195,7 @@ Outcome RunOnce(const FaultAction& row, long nth, FileFault fault, Files* old = 
   ChildFrame::Settle();
   if (old) *old = Snapshot(run.root());
   const std::size_t before = run.shown.size();
-  ArmFileFault(run.root(), nth, fault, thenFail);
+  ArmFileFault(run.root(), nth, fault, thenFailAt);
   row.act(run);
   ChildFrame::Settle();
   out.report = DisarmFileFault();
@@ -208,6 +210,11 @@ Outcome RunOnce(const FaultAction& row, long nth, FileFault fault, Files* old = 
   if (row.nextStart) {
     row.nextStart(run);
     out.afterNextStart = Snapshot(run.root());
+  }
+  if (out.report.thenFired && out.report.thenOp == FileOp::Unlink) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(run.root(), ec);
+    out.unremoved = fs::path(out.report.thenPath).lexically_relative(root).generic_string();
   }
   EndRun(run);
   return out;
@@ -305,6 +312,12 @@ class FileFaults : public testing::TestWithParam<Param> {};
 
 // `effect` is set when some faulted run did not end as the run without the fault.
 void Judge(const FaultAction& row, FileFault fault, bool& effect);
+// One faulted run `r` of the row, against the folder before the action (`old`) and the
+// run without a fault: every file wholly old or new, and told once what was not done.
+// With a later failure armed as well (`r.report.thenFired`), each of the two failures may
+// be told once, and a file the action made that stays because the disk refused its
+// removal (the later failure) is no fault of the program: it could not do more.
+void JudgeRun(const FaultAction& row, const Outcome& r, const Files& old, const Outcome& clean, bool& effect);
 
 TEST_P(FileFaults, LeaveTheDataWholeAndTheUserTold) {
   const FaultAction& row = Rows()[GetParam().row];
@@ -345,44 +358,57 @@ void Judge(const FaultAction& row, FileFault fault, bool& effect) {
     SCOPED_TRACE(testing::Message() << row.name << ", " << FaultName(fault) << " at operation " << n << " ("
                                     << static_cast<int>(r.report.op) << " " << r.report.path << ")");
     ASSERT_TRUE(r.report.fired);
-    const int told = ExtraBoxes(r.boxes, clean.boxes) + r.toldElsewhere + (r.unread ? 1 : 0);
-    std::string boxes;
-    for (const QString& b : r.boxes) boxes += "  [" + b.toStdString() + "]\n";
-
-    // Every file wholly old or wholly new, nothing else left in the folder.
-    for (const auto& [name, bytes] : r.files) {
-      // What the row's own next start takes away is the action's mark of work left to it.
-      if (row.nextStart && !r.afterNextStart.count(name)) continue;
-      const auto o = old.find(name);
-      const auto w = clean.files.find(name);
-      const bool isOld = o != old.end() && o->second == bytes;
-      const bool isNew = w != clean.files.end() && w->second == bytes;
-      EXPECT_TRUE(isOld || isNew) << name << " is neither as it was nor as saved\n" << Describe(r.files, old, clean.files);
-    }
-    for (const auto& [name, bytes] : old)
-      if (!r.files.count(name) && clean.files.count(name)) {
-        ADD_FAILURE() << name << " is gone\n" << Describe(r.files, old, clean.files);
-      }
-    const bool allNew = r.files == clean.files;
-    if (row.oneCommit)
-      EXPECT_TRUE(allNew || r.files == old) << "part of one save is in place\n" << Describe(r.files, old, clean.files);
-
-    // Whatever the action did not do, the user heard about once.
-    const bool whole = allNew && r.shows == clean.shows;
-    effect = effect || !whole;
-    if (!whole)
-      EXPECT_EQ(told, 1) << (allNew ? "the window shows other than its files\n  shows: " + r.shows +
-                                          "\n  should: " + clean.shows
-                                    : "the files are not as saved\n" + Describe(r.files, old, clean.files))
-                         << "\nboxes:\n" << boxes;
-    else
-      EXPECT_LE(told, 1) << boxes;
-    // Nothing the action left half made is taken as made: the next start finishes it.
-    if (row.nextStart)
-      EXPECT_TRUE(r.afterNextStart == clean.afterNextStart)
-          << "the next start leaves other than after a run without the fault\n"
-          << Describe(r.afterNextStart, old, clean.afterNextStart);
+    JudgeRun(row, r, old, clean, effect);
   }
+}
+
+void JudgeRun(const FaultAction& row, const Outcome& out, const Files& old, const Outcome& clean, bool& effect) {
+  Outcome r = out;
+  if (!r.unremoved.empty() && !old.count(r.unremoved)) r.files.erase(r.unremoved);
+  const int told = ExtraBoxes(r.boxes, clean.boxes) + r.toldElsewhere + (r.unread ? 1 : 0);
+  const int failures = r.report.thenFired ? 2 : 1;
+  std::string boxes;
+  for (const QString& b : r.boxes) boxes += "  [" + b.toStdString() + "]\n";
+
+  // Every file wholly old or wholly new, nothing else left in the folder.
+  for (const auto& [name, bytes] : r.files) {
+    // What the row's own next start takes away is the action's mark of work left to it.
+    if (row.nextStart && !r.afterNextStart.count(name)) continue;
+    const auto o = old.find(name);
+    const auto w = clean.files.find(name);
+    const bool isOld = o != old.end() && o->second == bytes;
+    const bool isNew = w != clean.files.end() && w->second == bytes;
+    EXPECT_TRUE(isOld || isNew) << name << " is neither as it was nor as saved\n" << Describe(r.files, old, clean.files);
+  }
+  for (const auto& [name, bytes] : old)
+    if (!r.files.count(name) && clean.files.count(name)) {
+      ADD_FAILURE() << name << " is gone\n" << Describe(r.files, old, clean.files);
+    }
+  const bool allNew = r.files == clean.files;
+  if (row.oneCommit)
+    EXPECT_TRUE(allNew || r.files == old) << "part of one save is in place\n" << Describe(r.files, old, clean.files);
+
+  // Whatever the action did not do, the user heard about once.
+  const bool whole = allNew && r.shows == clean.shows;
+  effect = effect || !whole;
+  if (!whole && failures > 1)
+    EXPECT_TRUE(told >= 1 && told <= failures)
+        << "told " << told << " times\n"
+        << (allNew ? "the window shows other than its files\n  shows: " + r.shows + "\n  should: " + clean.shows
+                   : "the files are not as saved\n" + Describe(r.files, old, clean.files))
+        << "\nboxes:\n" << boxes;
+  else if (!whole)
+    EXPECT_EQ(told, 1) << (allNew ? "the window shows other than its files\n  shows: " + r.shows +
+                                        "\n  should: " + clean.shows
+                                  : "the files are not as saved\n" + Describe(r.files, old, clean.files))
+                       << "\nboxes:\n" << boxes;
+  else
+    EXPECT_LE(told, failures) << boxes;
+  // Nothing the action left half made is taken as made: the next start finishes it.
+  if (row.nextStart)
+    EXPECT_TRUE(r.afterNextStart == clean.afterNextStart)
+        << "the next start leaves other than after a run without the fault\n"
+        << Describe(r.afterNextStart, old, clean.afterNextStart);
 }
 
 std::vector<Param> AllParams() {
@@ -441,10 +467,12 @@ const std::vector<LeftOut>& LeftOuts() {
   // What the next start does is judged, not faulted: it runs after a row, unarmed.
   const char* nextStart = "the next start's finishing of what a save left: run after each row without a fault";
   // Reached only through a failure the reach test does not make: it fails the first
-  // operation of each kind at each place once in each area, and halves the first transfer
-  // at each place with the next operation failing, where the full table fails every one.
-  const char* laterFailure = "runs only after a failure of a later operation of its kind at a place (a write to a "
-                             "file the walk made, one that extended a file), or of one met in another area first";
+  // operation of each kind at each place once in each area, and at the first write of each
+  // place moves part of it or fails it with the operations after it failed in turn, where
+  // the full table fails every one.
+  const char* laterFailure = "runs only after a write other than the first at its place fails in part (an append "
+                             "finished again by the next reader, a gap written into a file the store had just made, "
+                             "a year file that was there before the walk)";
   const char* settingsStore =
       "the settings store's own calls, made by SQLite: the store is opened before each row and kept out of the "
       "table's judgement; its pages are read and written through pread and pwrite, which rows meet";
@@ -480,8 +508,6 @@ const std::vector<LeftOut>& LeftOuts() {
        "a nameless file linked without /proc: this system always has it"},
       {"src/platform/AtomicFile.cpp", "sys::unlinkat(dir, temp_", "a file system without nameless files: not this one"},
       {"src/platform/AtomicFile.cpp", "O_EXCL | O_NOFOLLOW", "a file system without nameless files: not this one"},
-      {"src/platform/Archive.cpp", "sys::open(file.c_str()", laterFailure},
-      {"src/platform/Archive.cpp", "sys::pread", laterFailure},
   };
 
   return out;
@@ -496,6 +522,10 @@ const LeftOut* LeftOutOf(const SeamCall& c) {
 // Every call of the file seam in the program is met by some row with the seam armed: the
 // full table fails each operation a row makes in turn, so a call met there is failed and
 // what follows its failure is met too. What no row can meet is named above with the reason.
+// How many operations after a failed first write at a place are failed in turn: a clean-up
+// (a cut-back, a removal, a close, the list's finishing) follows its failure at once.
+constexpr long kCleanUpsFailed = 4;
+
 TEST(FaultTableReach, EveryCallOfTheFileSeamMeetsAFault) {
   const std::vector<SeamCall> calls = SeamCalls();
   ASSERT_GT(calls.size(), 100u) << "the program's calls of the seam were not found under " << ZANO_SOURCE_DIR;
@@ -504,25 +534,47 @@ TEST(FaultTableReach, EveryCallOfTheFileSeamMeetsAFault) {
   // only once an operation failed (a put-back, a removal of a temporary, a note in
   // CONV.ERR) is met under a fault as well.
   // Then, for what runs only after a second failure (a cut-back after a write that went
-  // in part, the removal of a file such a write had made), each place that reads or
-  // writes is met once more with half its first transfer moved and the next operation
-  // failing.
+  // in part, the removal of a file such a write had made, a check after a retry), each
+  // place that reads or writes is met once more with half its first transfer moved and
+  // the next operation failing; and at each place that writes, its first write goes in
+  // part or fails and the operations after it fail in turn, as the clean-up meets them.
+  // Those runs are judged as the table judges every run: files whole, told once.
   std::map<std::string, std::vector<std::string>> metBy;
+  const auto met = [&](const Outcome& r, const FaultAction& row) {
+    for (const auto& [site, unused] : r.report.sites) metBy[site].push_back(row.name);
+  };
+  const auto isWrite = [](const std::string& kind) {
+    return kind.ends_with(" " + std::to_string(static_cast<int>(FileOp::Write)));
+  };
   for (auto area : {TradingFaultRows, ChartFaultRows, StoreFaultRows, SettingsFaultRows}) {
-    std::set<std::string> failed, halved;
+    std::set<std::string> failed, laterFailed;
     for (const FaultAction& row : area()) {
-      const Outcome clean = RunOnce(row, LONG_MAX, FileFault::Eio);
-      for (const auto& [site, first] : clean.report.sites) metBy[site].push_back(row.name);
+      Files old;
+      const Outcome clean = RunOnce(row, LONG_MAX, FileFault::Eio, &old);
+      met(clean, row);
       for (const auto& [site, first] : clean.report.siteKinds) {
         if (!failed.insert(site).second) continue;
-        const Outcome r = RunOnce(row, first, FileFault::Eio);
-        for (const auto& [after, unused] : r.report.sites) metBy[after].push_back(row.name);
+        met(RunOnce(row, first, FileFault::Eio), row);
       }
+      // `first` of each fault counts the operations that fault can meet.
       const Outcome transfers = RunOnce(row, LONG_MAX, FileFault::Short);
-      for (const auto& [site, first] : transfers.report.sites) {
-        if (!halved.insert(site).second) continue;
-        const Outcome r = RunOnce(row, first, FileFault::Short, nullptr, true);
-        for (const auto& [after, unused] : r.report.sites) metBy[after].push_back(row.name);
+      for (const auto& [fault, firsts] : {std::pair{FileFault::Short, &transfers.report.siteKinds},
+                                          std::pair{FileFault::Eio, &clean.report.siteKinds}}) {
+        for (const auto& [kind, first] : *firsts) {
+          const bool write = isWrite(kind);
+          if ((fault == FileFault::Eio && !write) || !laterFailed.insert(FaultName(fault) + (" " + kind)).second)
+            continue;
+          for (long then = 1; then <= (write ? kCleanUpsFailed : 1); ++then) {
+            const Outcome r = RunOnce(row, first, fault, nullptr, then);
+            met(r, row);
+            if (!r.report.thenFired) break;
+            SCOPED_TRACE(testing::Message() << row.name << ", " << FaultName(fault) << " at " << kind << " (operation "
+                                            << first << "), EIO " << then << " operation(s) later at "
+                                            << r.report.thenAt);
+            bool effect = false;
+            JudgeRun(row, r, old, clean, effect);
+          }
+        }
       }
     }
   }

@@ -105,7 +105,8 @@ std::string WindowText(const QWidget* w) {
 
 // Lets the run of the conversion window just opened end. What the run could not store
 // it tells in its log and CONV.ERR together; a file it could not read or write, in its
-// log.
+// log; an article it could not store, in its log alone when CONV.ERR cannot be written
+// either.
 void ConvertEnd(FaultRun& run) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   QPushButton* again = nullptr;
@@ -122,7 +123,8 @@ void ConvertEnd(FaultRun& run) {
       for (int i = 0; i < log->count(); ++i)
         if (const QString t = log->item(i)->text(); t == QStringLiteral("ファイルを読めません。") ||
                                                      t.startsWith(QStringLiteral("ページを開けません: ")) ||
-                                                     t.startsWith(QStringLiteral("報告ファイルを書けません: ")))
+                                                     t.startsWith(QStringLiteral("報告ファイルを書けません: ")) ||
+                                                     t.contains(QStringLiteral("保存できません：")))
           unreadable = true;
   run.toldElsewhere += (errs || unreadable) ? 1 : 0;
 }

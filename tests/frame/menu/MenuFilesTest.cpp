@@ -219,15 +219,24 @@ TEST_F(MenuFiles, NewsListsTheTenNewestTextsUpToTheWorkingDate) {
   for (const std::string& name : listed) store->write(folder + name, "見出し"_sj + name + "\r\n本文\r\n"_sj);
   store->write(folder + "20240611.001", "後日\r\n"_sj);
   store->write(folder + "20230703.001", "十一番目\r\n"_sj);
-  const std::vector<std::string> names = NewsNames("CN07", kTradeDate);
+  bool unlisted = true;
+  const std::vector<std::string> names = NewsNames("CN07", kTradeDate, unlisted);
   EXPECT_EQ(names, listed);
+  EXPECT_FALSE(unlisted);
   EXPECT_EQ(NewsEntries("CN07", {names[0]}), std::vector<std::string>{"240610  見出し20240610.001"_sj});
 
   // Twelve months back from June 2024 reach July 2023, not June 2023.
   store->write(Env().InfoDir + "CN13\\20230703.001", "七月\r\n"_sj);
   store->write(Env().InfoDir + "CN13\\20230630.001", "六月\r\n"_sj);
-  EXPECT_EQ(NewsNames("CN13", kTradeDate), std::vector<std::string>{"20230703.001"});
-  EXPECT_TRUE(NewsNames("CN99", kTradeDate).empty());
+  EXPECT_EQ(NewsNames("CN13", kTradeDate, unlisted), std::vector<std::string>{"20230703.001"});
+  // A code without a folder has no news; one whose folder fails as it is listed is not
+  // taken for one without.
+  EXPECT_TRUE(NewsNames("CN99", kTradeDate, unlisted).empty());
+  EXPECT_FALSE(unlisted);
+  ArmFileFault(store->path(Env().InfoDir + "CN13"), 1, FileFault::Eio);
+  NewsNames("CN13", kTradeDate, unlisted);
+  EXPECT_TRUE(DisarmFileFault().fired);
+  EXPECT_TRUE(unlisted);
 
   // Twelve texts of one day: the ten highest serials stay.
   std::vector<std::string> day;
@@ -236,7 +245,7 @@ TEST_F(MenuFiles, NewsListsTheTenNewestTextsUpToTheWorkingDate) {
     store->write(Env().InfoDir + "CN20\\" + name, "x\r\n");
     if (n >= 3) day.push_back(name);
   }
-  EXPECT_EQ(NewsNames("CN20", kTradeDate), day);
+  EXPECT_EQ(NewsNames("CN20", kTradeDate, unlisted), day);
 }
 
 TEST_F(InfoRead, AnItemIsFramedByItsLabelLineAndStars) {

@@ -1,6 +1,7 @@
 // The market-news pages of a host log: one file per article under InfoDir, numbered per
 // code and day and found again by its title, dated by the rules of its sub-kind.
 #include "HostLogFixture.h"
+#include "SysFile.h"
 
 #include <algorithm>
 #include <csignal>
@@ -245,6 +246,23 @@ TEST_F(HostLogNews, AConversionKilledAnywhereLeavesEveryArticleWholeOrAbsent) {
   }
   // The largest article is shorter than the last limits: some runs end.
   EXPECT_GT(finished, 0);
+}
+
+// A day whose articles cannot be listed (the folder fails as it is read) gives no article
+// a number: taken for empty, the next article would be written over the day's first.
+TEST_F(HostLogNews, ADayWhoseArticlesCannotBeListedStoresNothingAndIsTold) {
+  const std::string first = "貴金属の動き　朝\r\n本文\r\n"_sj;
+  fx.write(ConvNewsName("CN07", 20070110, 1), first);
+  // The folder's own opening is the first operation below it.
+  ArmFileFault(fx.path("HOST\\INFO\\CN07"), 1, FileFault::Eio);
+  Run({"貴金属の動き　昼"_sj, "", "三行目"_sj, "本文"_sj, "", "", ""});
+  const FileFaultReport report = DisarmFileFault();
+  ASSERT_TRUE(report.fired);
+  EXPECT_EQ(report.op, FileOp::Open);
+  EXPECT_EQ(fx.read(ConvNewsName("CN07", 20070110, 1)), first);
+  EXPECT_EQ(Files(), 1);
+  EXPECT_NE(fx.read("CONV.ERR").find("同じ日の記事のファイルを読めないため保存できません：貴金属の動き　昼"_sj),
+            std::string::npos);
 }
 
 TEST_F(HostLogNews, ConvNewsFindGivesTheNextFreeNumber) {

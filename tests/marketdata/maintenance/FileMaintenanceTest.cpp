@@ -2,6 +2,7 @@
 // over a small store with a data CD and a backup folder.
 #include "../export/DataExportFixture.h"
 #include "maintenance/ProcFILE.h"
+#include "SysFile.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,27 @@ TEST_F(Maintenance, DeleteLeavesLooseFilesAndFolders) {
   EXPECT_TRUE(exists("HOST\\DATA\\200704.DBF"));
   EXPECT_TRUE(exists("HOST\\DATA\\GR02\\200704.DBF"));
   EXPECT_TRUE(fs::is_directory(nativePath("HOST\\DATA\\PP11")));
+}
+
+// A product folder that fails as it is listed is one trouble, named: what it holds is
+// never taken for nothing to delete or to restore.
+TEST_F(Maintenance, AFolderThatCannotBeListedIsATrouble) {
+  for (const int op : {FileDeleteData, FileRestore}) {
+    SCOPED_TRACE(op);
+    fs::remove_all(nativePath("BK"));
+    fs::remove_all(nativePath("HOST\\DATA"));
+    const std::string top = op == FileRestore ? "BK\\" : "";
+    put(top + "HOST\\DATA\\PP11\\200704.DBF", "gold");
+    put(top + "HOST\\DATA\\PP11\\1000\\200704.DBF", "strike");
+    // The folder's own opening is the first operation below it.
+    ArmFileFault(nativePath(top + "HOST\\DATA\\PP11"), 1, FileFault::Eio);
+    const FileOutcome out = Run(Request(op, op == FileRestore ? "BK\\" : "", 0, {2007, 4, 2007, 4}));
+    const FileFaultReport report = DisarmFileFault();
+    ASSERT_TRUE(report.fired);
+    EXPECT_EQ(out.troubles, 1);
+    EXPECT_EQ(out.troubled, std::vector<std::string>{top + "HOST\\DATA\\PP11\\"});
+    if (op == FileDeleteData) EXPECT_EQ(read("HOST\\DATA\\PP11\\1000\\200704.DBF"), "strike");
+  }
 }
 
 TEST_F(Maintenance, CancelKeepsWhatWasCopied) {
