@@ -537,11 +537,6 @@ const std::vector<Excused>& ExcusedFaults() {
        "修正 gives the condition's item box the keys, for the next condition"},
       {"FormGrphList", "HAND/PictureSeek/Command2", "the keys are with ComboCode,",
        "削除 gives the condition's item box the keys, for the next condition"},
-      {"FormCall", "CallStop", "the keys are with Command1,",
-       "left: ｷｬﾝｾﾙ, the stop request, disables itself while the call winds down, and the keys go on to the "
-       "next button"},
-      {"FormTermHttp", "Command2", "the keys are outside the window",
-       "left: ｷｬﾝｾﾙ, the stop request, disables itself while the run winds down; the window closes when it has"},
       {"FormConv", "CommandFile", "no widget has the keys",
        "left: once the file dialog (here the test's dialog seam) is closed, the box the window gives the keys to "
        "is not in an active window"},

@@ -143,7 +143,7 @@ void FormCall::ShowConnected() {
 void FormCall::Tick() { Label1[3]->setText(Q(ConnectTimeText(modem_.StartSecond(), now()))); }
 
 void FormCall::Stop() {
-  CallStop->setEnabled(false);
+  DisableKeepingKeys(CallStop, this);
   if (!connected_) return;
   // "切断" must leave no line open behind a window that says it is cut: closing the port
   // drops DTR, and the modem hangs up.

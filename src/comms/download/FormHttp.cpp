@@ -157,7 +157,7 @@ bool FormHttp::Running() const { return !Command1->isEnabled(); }
 
 bool FormHttp::GoOn() const { return Command2->isEnabled(); }
 
-void FormHttp::Stop() { Command2->setEnabled(false); }
+void FormHttp::Stop() { DisableKeepingKeys(Command2, this, runKeys_); }
 
 void FormHttp::ShowInfo(const std::string& text) { LabelInfo->setText(cp932ToQString(text)); }
 
@@ -293,7 +293,7 @@ bool FormHttp::eventFilter(QObject* watched, QEvent* event) {
 void FormHttp::Start() {
   if (Running()) return;
   QPointer<FormHttp> self(this);
-  const QPointer<QWidget> keys = QApplication::focusWidget();
+  runKeys_ = QApplication::focusWidget();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Command1->setEnabled(false);
   Command2->setEnabled(true);
@@ -309,12 +309,12 @@ void FormHttp::Start() {
     Outer()->close();
     return;
   }
-  KeysBackAfterRun(this, keys);
+  KeysBackAfterRun(this, runKeys_);
 }
 
 void FormHttp::Cancel() {
   if (Running()) {
-    Command2->setEnabled(false);
+    Stop();
     return;
   }
   Outer()->close();
@@ -368,7 +368,7 @@ void FormHttp::keyPressEvent(QKeyEvent* event) {
 void FormHttp::closeEvent(QCloseEvent* event) {
   if (Running()) {
     // A close is the stop request; the window goes when the run has ended.
-    Command2->setEnabled(false);
+    Stop();
     closeAfterRun_ = true;
     event->ignore();
     return;

@@ -126,6 +126,8 @@ class FormHttp : public QWidget, public ListedWindow, public DownWindow {
   QWidget* page_ = nullptr;
   int pageHeight_ = 0;  // the room the page's controls need
   Inet* inet1_;
+  // The control that had the keys as the run began: a stop keeps them there.
+  QPointer<QWidget> runKeys_;
   bool closeAfterRun_ = false;
   bool unloaded_ = false;
   bool placed_ = false;

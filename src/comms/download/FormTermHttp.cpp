@@ -61,7 +61,7 @@ FormTermHttp::~FormTermHttp() {
 
 bool FormTermHttp::GoOn() const { return Command2->isEnabled(); }
 
-void FormTermHttp::Stop() { Command2->setEnabled(false); }
+void FormTermHttp::Stop() { DisableKeepingKeys(Command2, this); }
 
 void FormTermHttp::ShowInfo(const std::string& text) { Label1[3]->setText(cp932ToQString(text)); }
 

@@ -91,6 +91,16 @@ void KeysBackAfterRun(QWidget* form, const QPointer<QWidget>& keys) {
     keys->setFocus();
 }
 
+void DisableKeepingKeys(QWidget* button, QWidget* form, QWidget* keys) {
+  if (button->window()->focusWidget() == button) {
+    if (keys && keys != button && form->isAncestorOf(keys) && keys->isVisible() && keys->isEnabled())
+      keys->setFocus();
+    else
+      form->setFocus();
+  }
+  button->setEnabled(false);
+}
+
 // ---- Text and combo boxes ----------------------------------------------------------------
 
 void TextSetStr(QLineEdit* box, std::string_view text) {

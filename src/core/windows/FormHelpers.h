@@ -122,6 +122,12 @@ void BringForward(QWidget* form);
 // control. Not when the user has gone to another window meanwhile, nor to a control that
 // went or cannot take them.
 void KeysBackAfterRun(QWidget* form, const QPointer<QWidget>& keys);
+// Disables `button`, a stop request that takes no second press while the work of `form`
+// winds down, keeping the keys in the window: a disabled control hands its keys on to the
+// next one along (another button, a control of another window), which the user never
+// chose. When the button has them they go to `keys` (the control the work was started
+// from) where it can take them, else to the window itself.
+void DisableKeepingKeys(QWidget* button, QWidget* form, QWidget* keys = nullptr);
 
 // ---- Text and combo boxes ----------------------------------------------------------------
 

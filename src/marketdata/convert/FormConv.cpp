@@ -202,7 +202,7 @@ void FormConv::StopClicked(int index) {
       stop_[0]->setText(QStringLiteral("停止"));
     }
   } else if (index == 1) {
-    stop_[1]->setEnabled(false);
+    DisableKeepingKeys(stop_[1], this);
     if (!Running() && !timer1_->isActive()) Outer()->close();
   } else {
     EditFile();
@@ -242,7 +242,7 @@ void FormConv::ChooseFile() {
 void FormConv::closeEvent(QCloseEvent* event) {
   if (Running() && stop_[1]->isEnabled()) {
     // The run stops at its next check; the window closes when it has.
-    stop_[1]->setEnabled(false);
+    DisableKeepingKeys(stop_[1], this);
     event->ignore();
     return;
   }

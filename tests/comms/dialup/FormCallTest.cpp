@@ -132,20 +132,26 @@ TEST_F(FormCallTest, FailedCallKeepsItsStatus) {
   }
 }
 
-// "ｷｬﾝｾﾙ" while the modem dials: ATH0 goes out and the window closes.
+// "ｷｬﾝｾﾙ" while the modem dials: ATH0 goes out and the window closes. While the call winds
+// down the keys stay with the window, not with the next button along.
 TEST_F(FormCallTest, CancelWhileDiallingHangsUp) {
   Modem({{"ATZ", {"OK"}}, {"ATD", {""}}, {"ATH0", {"OK"}}});
   CallShow("東京ホスト"_sj, "0312345678", "通常"_sj, "ATZ", 3, "", 1);
   QPointer<FormCall> form = Window();
   ASSERT_TRUE(form);
   QTimer press;
+  QString keys = QStringLiteral("not pressed");
   QObject::connect(&press, &QTimer::timeout, [&] {
-    if (form && form->Modem().DialState() == CallModem::Dial::Dialled) Button(form, "CallStop")->click();
+    if (!form || form->Modem().DialState() != CallModem::Dial::Dialled || !Button(form, "CallStop")->isEnabled())
+      return;
+    QTest::mouseClick(Button(form, "CallStop"), Qt::LeftButton);
+    keys = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("no widget");
   });
   press.start(5);
   form->show();
   RunCall(form);
   EXPECT_FALSE(form);
+  EXPECT_EQ(keys, QStringLiteral("FormCall"));
   EXPECT_TRUE(modem->Received("ATH0"));
   EXPECT_EQ(modem->Commands(), (std::vector<std::string>{"ATZ", "ATDT0312345678", "ATH0"}));
 }

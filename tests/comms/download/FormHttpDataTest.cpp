@@ -58,6 +58,12 @@ T* Control(QWidget* form, const QString& name) {
   return child;
 }
 
+// The widget as a failure names it: its name, else its class.
+std::string Named(const QWidget* w) {
+  if (!w) return "no widget";
+  return w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName().toStdString();
+}
+
 class DataWindows : public DownFixture {
  protected:
   void SetUp() override {
@@ -274,6 +280,85 @@ TEST_F(DataWindows, AfterARunTheKeysAreWhereTheRunWasStartedFrom) {
     form->close();
     frame.reset();
   }
+  ResetForms();
+}
+
+// ｷｬﾝｾﾙ during a run is the stop request: it takes no second press while the run winds
+// down, and the keys stay in the window, on the control the run was started from (on the
+// window itself where that is the start button, disabled for the run), never on the next
+// control along; once the run has ended they are back on that control.
+TEST_F(DataWindows, AStopKeepsTheKeysInTheWindowWhileTheRunWindsDown) {
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  server.answer("/~zano/path", Answer{200, std::string(256, 'x'), "", HttpTestServer::Body::Stalled});
+  const struct {
+    const char* name;
+    void (*show)();
+    const char* during;  // the control with the keys while the run winds down
+  } windows[] = {
+      {"FormHttpTest", HttpTestShow, "FormHttpTest"},
+      {"FormHttpData", HttpDataShow, "Check4_0"},
+  };
+  for (const auto& win : windows) {
+    SCOPED_TRACE(win.name);
+    QWidget* form = OpenInFrame(win.name, win.show);
+    ASSERT_NE(form, nullptr);
+    const QPointer<QWidget> started = QApplication::focusWidget();
+    ASSERT_TRUE(started && form->isAncestorOf(started));
+    auto* start = Control<QPushButton>(form, "Command1");
+    auto* stop = Control<QPushButton>(form, "Command2");
+    std::string during;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+      if (start->isEnabled() || !during.empty()) return;
+      QTest::mouseClick(stop, Qt::LeftButton);
+      during = Named(QApplication::focusWidget());
+      EXPECT_FALSE(stop->isEnabled());
+    });
+    press.start(5);
+    ScriptedMessages box;
+    QTest::keyClick(started, Qt::Key_Return);
+    press.stop();
+    ChildFrame::Settle();
+    EXPECT_EQ(during, win.during);
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), started.data());
+    form->close();
+    frame.reset();
+  }
+  ResetForms();
+}
+
+// The progress window's ｷｬﾝｾﾙ stops its run: the keys stay in the window while the run
+// winds down, and once it has closed, the window it was opened over has them on its main
+// control again.
+TEST_F(DataWindows, TheProgressWindowKeepsItsKeysWhileItStopsAndGivesThemBackAsItCloses) {
+  Forms().FormAddWidth = 8 * 15;
+  Forms().FormAddHeight = 28 * 15;
+  server.answer("/~zano/path", Answer{200, std::string(256, 'x'), "", HttpTestServer::Body::Stalled});
+  ASSERT_NE(OpenInFrame("FormHttpData", HttpDataShow), nullptr);
+  const QPointer<QWidget> main = QApplication::focusWidget();
+  ASSERT_TRUE(main);
+  EXPECT_EQ(main->objectName(), QStringLiteral("Check4_0"));
+  ScriptedMessages box;
+  TermHttpShow(20070316, 20070316);
+  QPointer<QWidget> w = frame->area()->findChild<QWidget*>(QStringLiteral("FormTermHttp"));
+  ASSERT_NE(w, nullptr);
+  std::string during;
+  QTimer press;
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    auto* stop = w ? w->findChild<QPushButton*>(QStringLiteral("Command2")) : nullptr;
+    if (!stop || !stop->isVisible() || !during.empty()) return;
+    QTest::mouseClick(stop, Qt::LeftButton);
+    during = Named(QApplication::focusWidget());
+  });
+  press.start(5);
+  ASSERT_TRUE(Until([&w] { return !w; })) << "the window did not close";
+  press.stop();
+  ChildFrame::Settle();
+  EXPECT_EQ(during, "FormTermHttp");
+  EXPECT_EQ(QApplication::focusWidget(), main.data());
+  frame.reset();
   ResetForms();
 }
 
