@@ -1,15 +1,21 @@
 // The conversion window inside the frame: opened into the child area through its opener,
-// and holding the frame's exit off while it runs.
+// holding the frame's exit off while it runs, and where its keys are after its file dialog.
+#include "ChildFrame.h"
 #include "FrameFixture.h"
+#include "Seams.h"
 #include "convert/FormConv.h"
 #include "convert/ProcCONV.h"
 #include "main/MDIZano.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <chrono>
 #include <thread>
@@ -45,6 +51,52 @@ TEST_F(ConvInFrame, TheExitWaitsForARunningConversion) {
   EXPECT_TRUE(conv.isNull());  // closed once the run had stopped
   EXPECT_TRUE(frame->isVisible());
   ResetConvSlots();
+  frame.reset();
+}
+
+// ".." chooses the files to convert: chosen in the file dialog, their name stands in the
+// file box; chosen or cancelled, the box has the keys, for the user to check the name, run
+// it or type one. The frame is the active window again: the dialog belongs to no window,
+// and as it closes the system need not give the frame back.
+TEST_F(ConvInFrame, AfterTheFileDialogTheKeysAreOnTheBoxTheNameWentInto) {
+  store->write("CONV\\A.CSV", "x");
+  ScriptedMessages told;
+  FirstSizeFrame(true);
+  auto frame = std::make_unique<MDIZano>();
+  frame->show();
+  ChildFrame::Settle();
+  Openers().MarketData.ConvShow(store->path("CONV\\NONE.CSV").string(), kTradeDate, kTradeDate, 19700101, 0);
+  QPointer<FormConv> conv = frame->findChild<FormConv*>();
+  ASSERT_FALSE(conv.isNull());
+  ASSERT_TRUE(ChildFrame::RunUntil([&] { return !conv || !conv->Running(); }));
+  ASSERT_TRUE(conv);
+  auto* file = conv->findChild<QPushButton*>(QStringLiteral("CommandFile"));
+  auto* box = conv->findChild<QLineEdit*>(QStringLiteral("Text1"));
+  ASSERT_TRUE(file && box);
+  for (const bool choose : {false, true}) {
+    SCOPED_TRACE(choose ? "chosen" : "cancelled");
+    const DialogHandler previous = setDialogHandler([&](QDialog& d) {
+      // Shown, the dialog is the active window, its name box has the keys: the user types
+      // the name there and presses Enter, or presses Escape.
+      d.show();
+      ChildFrame::Settle();
+      QWidget* keys = QApplication::focusWidget();
+      EXPECT_TRUE(qobject_cast<QFileDialog*>(&d) && keys && d.isAncestorOf(keys));
+      if (!keys || !d.isAncestorOf(keys)) keys = &d;
+      if (choose) QTest::keyClicks(keys, QStringLiteral("A.CSV"));
+      QTest::keyClick(keys, choose ? Qt::Key_Return : Qt::Key_Escape);
+      if (d.isVisible()) d.reject();
+      return d.result();
+    });
+    QTest::mouseClick(file, Qt::LeftButton);
+    ChildFrame::Settle();
+    setDialogHandler(previous);
+    EXPECT_EQ(QApplication::activeWindow(), frame.get());
+    const QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->objectName().toStdString(), "Text1");
+    EXPECT_EQ(box->text().endsWith(QStringLiteral("A.CSV")), choose) << box->text().toStdString();
+  }
   frame.reset();
 }
 

@@ -537,9 +537,8 @@ const std::vector<Excused>& ExcusedFaults() {
        "修正 gives the condition's item box the keys, for the next condition"},
       {"FormGrphList", "HAND/PictureSeek/Command2", "the keys are with ComboCode,",
        "削除 gives the condition's item box the keys, for the next condition"},
-      {"FormConv", "CommandFile", "no widget has the keys",
-       "left: once the file dialog (here the test's dialog seam) is closed, the box the window gives the keys to "
-       "is not in an active window"},
+      {"FormConv", "CommandFile", "the keys are with Text1,",
+       "the file dialog, however it ends, gives the keys to the file box, where the chosen name goes"},
   };
   return excused;
 }

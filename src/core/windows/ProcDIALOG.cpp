@@ -9,6 +9,7 @@
 #include "text/ByteStrings.h"
 #include "windows/FormHelpers.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -151,15 +152,22 @@ QStringList QtFilters(const std::string& filter) {
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
 // Disables the frame while the dialog is up and gives it back as it was however the
-// dialog ends (a dialog that opened this one keeps it disabled).
+// dialog ends (a dialog that opened this one keeps it disabled): the window the dialog was
+// opened from active again, the keys on the control that had them. The dialog belongs to
+// no window, so as it closes the system makes no window active (or whichever it likes),
+// and the control that had the keys lost them as the frame was disabled.
 struct FrameDisabled {
   QPointer<QWidget> frame = MainFrame();
   bool wasEnabled = frame && frame->isEnabled();
+  QPointer<QWidget> active = QApplication::activeWindow();
+  QPointer<QWidget> keys = QApplication::focusWidget();
   FrameDisabled() {
     if (frame) frame->setEnabled(false);
   }
   ~FrameDisabled() {
     if (frame) frame->setEnabled(wasEnabled);
+    if (keys && keys->isVisible() && keys->isEnabled()) keys->setFocus();
+    if (active && active->isVisible()) active->activateWindow();
   }
 };
 
