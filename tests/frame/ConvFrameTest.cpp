@@ -1,5 +1,6 @@
 // The conversion window inside the frame: opened into the child area through its opener,
-// holding the frame's exit off while it runs, and where its keys are after its file dialog.
+// holding the frame's exit off while it runs, and where its keys are after its ｷｬﾝｾﾙ and
+// its file dialog.
 #include "ChildFrame.h"
 #include "FrameFixture.h"
 #include "Seams.h"
@@ -50,6 +51,34 @@ TEST_F(ConvInFrame, TheExitWaitsForARunningConversion) {
   EXPECT_TRUE(exitRefused);
   EXPECT_TRUE(conv.isNull());  // closed once the run had stopped
   EXPECT_TRUE(frame->isVisible());
+  ResetConvSlots();
+  frame.reset();
+}
+
+// ｷｬﾝｾﾙ during a run stops it: the button takes no second press while the run winds down,
+// and the keys stay with the window, not with the next button along.
+TEST_F(ConvInFrame, ACancelKeepsTheKeysInTheWindowWhileTheRunWindsDown) {
+  store->write("CONV\\A.LOG", "x");
+  FirstSizeFrame(true);
+  auto frame = std::make_unique<MDIZano>();
+  frame->show();
+  ChildFrame::Settle();
+  QPointer<FormConv> conv;
+  std::string keys = "not pressed";
+  ConvSlots().HostLog = [&](ConvContext& context, ConvState&, const std::string&) {
+    auto* cancel = conv ? conv->findChild<QPushButton*>(QStringLiteral("ConvStop_1")) : nullptr;
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(cancel->isEnabled());
+    const QWidget* now = QApplication::focusWidget();
+    keys = now ? now->objectName().toStdString() : "no widget";
+    EXPECT_FALSE(ConvWait(context));
+  };
+  Openers().MarketData.ConvShow("CONV\\A.LOG", kTradeDate, kTradeDate, 19700101, 0);
+  conv = frame->findChild<FormConv*>();
+  ASSERT_FALSE(conv.isNull());
+  EXPECT_TRUE(ChildFrame::RunUntil([&] { return !conv; }));
+  EXPECT_EQ(keys, "FormConv");
   ResetConvSlots();
   frame.reset();
 }
