@@ -125,7 +125,7 @@ std::optional<PeriodAction> ProcBOOK::PageKey(int page, int code) {
   return PeriodAction::None;
 }
 
-std::vector<std::string> ProcBOOK::Report(bool printer) const {
+std::vector<std::string> ProcBOOK::Report(bool printer, std::string& unread) const {
   std::vector<std::string> out;
   const std::string rule(100, '-');
   const std::int32_t end = std::min(table.Date(), table.Last());
@@ -136,7 +136,7 @@ std::vector<std::string> ProcBOOK::Report(bool printer) const {
   out.push_back(rule);
   out.push_back("  " + AccountHead());
   out.push_back(rule);
-  for (const std::string& line : AccountLines()) out.push_back("  " + RightTrim(line));
+  for (const std::string& line : AccountLines(&unread)) out.push_back("  " + RightTrim(line));
   out.emplace_back();
   out.push_back(rule);
   out.push_back("  " + BookHeading());

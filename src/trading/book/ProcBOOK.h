@@ -44,7 +44,7 @@ class ProcBOOK : public AccountPeriodOver<BookTable> {
   }
   // Up to the last character of a row's memo.
   int ListCells() const override;
-  std::vector<std::string> Report(bool printer) const override;
+  std::vector<std::string> Report(bool printer, std::string& unread) const override;
   int Group() const override { return table.View(); }
 
  protected:

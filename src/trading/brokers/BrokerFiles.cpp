@@ -767,6 +767,24 @@ std::string CalcLine(const std::string& folder, DataRec& rec, int level, int n, 
   return CalcLine(file, rec, level, n, mode, unread);
 }
 
+std::vector<std::string> CalcLines(const std::string& folder, const std::vector<int>& records, int level, int mode,
+                                   int filesUnread, std::string& unread) {
+  std::vector<std::string> lines;
+  for (int n : records) {
+    DataRec rec;
+    bool failed = n != 0 && n == filesUnread;
+    lines.push_back(CalcLine(folder, rec, level, n, mode, &failed));
+    if (failed && unread.empty()) unread = "取引先 "_sj + std::to_string(n) + " のファイルを読めませんでした。"_sj;
+  }
+  return lines;
+}
+
+std::string CodeNamesUnreadText() { return Env().MenuDir + "CODE0000.DEF を読めませんでした。"_sj; }
+
+std::string NotOutputText(const std::string& unread, bool printer) {
+  return unread + (printer ? "印刷していません。"_sj : "出力していません。"_sj);
+}
+
 std::string CalcHead(int mode) {
   switch (mode) {
     case 1:

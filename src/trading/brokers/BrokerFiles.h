@@ -227,4 +227,17 @@ std::string CalcLine(const std::string& folder, DataRec& rec, int level, int n, 
 // The caption line over CalcLine's lines of a mode; empty for any other mode.
 std::string CalcHead(int mode);
 
+// The account lines of a list's print or file output: CalcLine of each of `records`.
+// `unread` names the first account whose line could not be read, or whose files could
+// not (`filesUnread`: that account's record, 0 when all were read): "取引先 n の
+// ファイルを読めませんでした。". It stays as it was when everything was read.
+std::vector<std::string> CalcLines(const std::string& folder, const std::vector<int>& records, int level, int mode,
+                                   int filesUnread, std::string& unread);
+// What `unread` gets when a product name of a list's output could not be read from the
+// master.
+std::string CodeNamesUnreadText();
+// What a print or file output made of what could not be read says instead of printing or
+// writing it: `unread`, then that nothing was printed or written.
+std::string NotOutputText(const std::string& unread, bool printer);
+
 }  // namespace zano

@@ -196,7 +196,11 @@ std::vector<std::string> HistReport(const HistReportInput& in, bool printer) {
     }
     const HistLineParts p = HistLine(in.type, e, label, 0);
     std::string memo = RTrim(p.memo);
-    if (memo.empty()) memo = RTrim(CodeName(code));
+    if (memo.empty()) {
+      std::string name;
+      if (!CodeNameRead(code, name) && in.namesUnread) *in.namesUnread = true;
+      memo = RTrim(name);
+    }
     out.push_back("  " + p.left + p.right + "  " + memo);
   }
   out.emplace_back();

@@ -41,6 +41,8 @@ struct HistReportInput {
   std::string quantity;
   std::vector<std::string> accountLines;  // header first
   std::int32_t top = 0, end = 0;
+  // Set when the name of a line's product could not be read from the master.
+  bool* namesUnread = nullptr;
 };
 std::vector<std::string> HistReport(const HistReportInput& in, bool printer);
 

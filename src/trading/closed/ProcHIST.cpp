@@ -168,16 +168,20 @@ void ProcHIST::RowCommand(int which) {
   }
 }
 
-std::vector<std::string> ProcHIST::Report(bool printer) const {
+std::vector<std::string> ProcHIST::Report(bool printer, std::string& unread) const {
   HistReportInput in;
   in.table = &table;
   in.type = type;
   in.quantity = Quantity();
   in.accountLines.push_back(AccountHead());
-  for (const std::string& line : AccountLines()) in.accountLines.push_back(line);
+  for (const std::string& line : AccountLines(&unread)) in.accountLines.push_back(line);
   in.top = table.Top();
   in.end = std::min(table.Date(), table.Last());
-  return HistReport(in, printer);
+  bool namesUnread = false;
+  in.namesUnread = &namesUnread;
+  std::vector<std::string> lines = HistReport(in, printer);
+  if (namesUnread && unread.empty()) unread = CodeNamesUnreadText();
+  return lines;
 }
 
 }  // namespace zano

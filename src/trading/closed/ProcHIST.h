@@ -39,7 +39,7 @@ class ProcHIST : public AccountPeriodOver<HistTable> {
   std::string CursorName(bool& unread) const override;
   // In the layout in force, up to the last character of a row's memo.
   int ListCells() const override;
-  std::vector<std::string> Report(bool printer) const override;
+  std::vector<std::string> Report(bool printer, std::string& unread) const override;
   int Group() const override { return table.Filter(); }
   std::int32_t OutputBase() const override { return table.Base(); }
   std::string Quantity() const { return HistQuantityWord(folder); }

@@ -445,13 +445,11 @@ std::vector<std::string> ProcGOOD::PrintLines(bool toFile, std::string* unread) 
   in.toFile = toFile;
   in.date = date;
   in.head = CalcHead(mode);
-  for (const GoodAccount& a : table.accounts) {
-    DataRec rec;
-    bool failed = !a.readable;
-    in.accountLines.push_back(CalcLine(folder, rec, RightsLevel, a.record, mode, &failed));
-    if (failed && unread && unread->empty())
-      *unread = "取引先 "_sj + std::to_string(a.record) + " のファイルを読めませんでした。"_sj;
-  }
+  std::vector<int> records;
+  for (const GoodAccount& a : table.accounts) records.push_back(a.record);
+  std::string accountsUnread;
+  in.accountLines = CalcLines(folder, records, RightsLevel, mode, FirstUnreadable(table.accounts), accountsUnread);
+  if (unread && unread->empty()) *unread = accountsUnread;
   in.sumsHeading = GoodSumsHeading(accountKind == 1);
   in.callCaption = summary.callCaption;
   in.layout = layout;
@@ -463,7 +461,7 @@ std::vector<std::string> ProcGOOD::PrintLines(bool toFile, std::string* unread) 
   bool namesUnread = false;
   in.namesUnread = &namesUnread;
   std::vector<std::string> lines = GoodsPrint(table, rows, in);
-  if (namesUnread && unread && unread->empty()) *unread = Env().MenuDir + "CODE0000.DEF を読めませんでした。"_sj;
+  if (namesUnread && unread && unread->empty()) *unread = CodeNamesUnreadText();
   return lines;
 }
 
@@ -476,9 +474,17 @@ void ProcGOOD::Print() {
     std::string path = outputPath;
     if (!FileDialog || FileDialog(path) != 1) return;
   }
+  // As for the file: a list missing what could not be read is not printed as the list.
+  std::string unread;
+  const std::vector<std::string> lines = PrintLines(false, &unread);
+  if (!unread.empty()) {
+    message = NotOutputText(unread, true);
+    Tell(message);
+    return;
+  }
   PrintFont();
   PrintStart(10, 0, 0, 0, 0);
-  for (const std::string& line : PrintLines(false)) PrintLine(nullptr, line, 1);
+  for (const std::string& line : lines) PrintLine(nullptr, line, 1);
   // Each list is its own document, so it leaves the printer at once.
   PrintEject();
 }
@@ -495,7 +501,7 @@ void ProcGOOD::Output() {
   std::string unread;
   const std::vector<std::string> lines = PrintLines(true, &unread);
   if (!unread.empty()) {
-    message = unread + "出力していません。"_sj;
+    message = NotOutputText(unread, false);
     Tell(message);
     return;
   }

@@ -178,13 +178,9 @@ PeriodAction AccountPeriodModel::Key(int code, int shift) {
 
 std::string AccountPeriodModel::AccountHead() const { return CalcHead(accountMode); }
 
-std::vector<std::string> AccountPeriodModel::AccountLines() const {
-  std::vector<std::string> lines;
-  for (int n : AccountRecords()) {
-    DataRec rec;
-    lines.push_back(CalcLine(folder, rec, RightsLevel, n, accountMode));
-  }
-  return lines;
+std::vector<std::string> AccountPeriodModel::AccountLines(std::string* unread) const {
+  std::string ignored;
+  return CalcLines(folder, AccountRecords(), RightsLevel, accountMode, UnreadableAccount(), unread ? *unread : ignored);
 }
 
 }  // namespace zano

@@ -91,15 +91,18 @@ class AccountPeriodModel : public ListScroll {
   virtual std::string CursorName(bool& unread) const = 0;
   // The cells the list needs: its heading, its totals or its longest row, whichever is longest.
   virtual int ListCells() const = 0;
-  // The report (print and file output) of the marked rows.
-  virtual std::vector<std::string> Report(bool printer) const = 0;
+  // The report (print and file output) of the marked rows; `unread` gets what could not be
+  // read for it (an account's line or files, the products' names), left empty when all was.
+  virtual std::vector<std::string> Report(bool printer, std::string& unread) const = 0;
   // The dates the output dialog starts from: the base date (its file-name template) and
   // the date shown.
   virtual std::int32_t Date() const = 0;
   virtual std::int32_t OutputBase() const { return Date(); }
-  // The account lines' header and lines.
+  // The account lines' header and lines; `unread`, when given, as CalcLines has it.
   std::string AccountHead() const;
-  std::vector<std::string> AccountLines() const;
+  std::vector<std::string> AccountLines(std::string* unread = nullptr) const;
+  // The record of the first account whose files could not be read, 0 when none.
+  virtual int UnreadableAccount() const = 0;
 
   std::string folder;
   int RightsLevel = 0;
@@ -152,6 +155,7 @@ class AccountPeriodOver : public AccountPeriodModel {
   const std::vector<int>& List() const override { return table.List(); }
   const std::vector<int>& AccountRecords() const override { return table.AccountRecords(); }
   std::int32_t Date() const override { return table.Date(); }
+  int UnreadableAccount() const override { return table.Unreadable(); }
 
   Table table;
 

@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "Picture.h"
+#include "Seams.h"
 #include "brokers/BrokerFiles.h"
 #include "program/Openers.h"
 #include "settings/CodeTable.h"
@@ -305,8 +306,16 @@ void AccountPeriodWindow::Run(int code, int shift) {
 
 void AccountPeriodWindow::Output(bool printer, bool ctrl) {
   AccountPeriodModel& m = Model();
+  // A report missing what could not be read would stand on paper or in the file as the
+  // whole one: nothing is printed or written, and the file stays as it was.
+  std::string unread;
+  const std::vector<std::string> lines = m.Report(printer, unread);
+  if (!unread.empty()) {
+    tellUser(QStringLiteral("ザノ"), cp932ToQString(NotOutputText(unread, printer)), MbExclamation);
+    return;
+  }
   ListOutput out{printer, checkFile_->isChecked() != ctrl, m.rules.take, m.OutputBase(), m.Date(), 0, m.outputFile};
-  ListOutputReport(out, m.Report(printer), utf8ToCp932(shape_.reportTitle));
+  ListOutputReport(out, lines, utf8ToCp932(shape_.reportTitle));
   m.outputFile = out.name;
 }
 

@@ -1,8 +1,9 @@
 // The table's rows for the broker and account windows: the settings window's saves
 // (take-over, delete, settings), the open-position window's saves (a new position, a
 // settlement), the saves of the book and of the closed positions (保存(&A), and those
-// 閉じる and 前期 ask for), 建玉一覧's 出力, and the openings of the four windows that read
-// an account's files, and the settings window's hosts from the host list the start opens.
+// 閉じる and 前期 ask for), the print and 出力 of 建玉一覧, 帳簿 and 落玉一覧, the openings
+// of the four windows that read an account's files, and the settings window's hosts from
+// the host list the start opens.
 #include "FaultTable.h"
 
 #include "Cp932.h"
@@ -15,6 +16,7 @@
 #include "files/PositionSave.h"
 #include "files/TradeFiles.h"
 #include "open/FormGood.h"
+#include "period/AccountPeriodWindow.h"
 #include "program/ConvRec.h"
 #include "program/FrameState.h"
 #include "program/Openers.h"
@@ -23,16 +25,21 @@
 #include "screen/KeyCodes.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "windows/FormHelpers.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRectF>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -245,6 +252,72 @@ void GoodOpen(FaultRun& run) {
   ASSERT_NE(Opened<FormGood>(run), nullptr);
 }
 
+void BookOpen(FaultRun& run) {
+  Openers().Trading.BookShow(Folder(), 5, kAccount1, 2, sample::kDate);
+  ASSERT_NE(Opened<FormBook>(run), nullptr);
+}
+
+void HistOpen(FaultRun& run) {
+  Openers().Trading.HistShow(Folder(), 5, kAccount1, 2, 0, sample::kDate);
+  ASSERT_NE(Opened<FormHist>(run), nullptr);
+}
+
+// A key of 建玉一覧's second key set (F10 shows it).
+void SecondKeySetOfGood(FaultRun& run, int key) {
+  auto* form = Opened<FormGood>(run);
+  ASSERT_NE(form, nullptr);
+  form->Run(KeyCodes.F10);
+  form->Run(key);
+}
+
+// A key of 帳簿 or 落玉一覧 with `shift` held (1: Shift, the other key page).
+std::function<void(FaultRun&, int)> PeriodKey(int shift) {
+  return [shift](FaultRun& run, int key) {
+    auto* form = Opened<AccountPeriodWindow>(run);
+    ASSERT_NE(form, nullptr);
+    form->Run(key, shift);
+  };
+}
+
+// Where a print row's document goes: a PDF file beside the program folder, since its
+// bytes (the moment it was made among them) are no file of the program's to judge; what
+// the printer set on paper is judged instead, as what the run shows.
+std::filesystem::path PrintPdf(FaultRun& run) { return run.root().string() + "-print.pdf"; }
+std::string& Printed() {
+  static std::string text;
+  return text;
+}
+
+// The list's output to the file the take-over settings name for `take`, where an earlier
+// list stands and takes the new one at its end (F7), or its print (F6), after `open`;
+// `press` presses the key in the window.
+FaultAction ListOutput(const char* name, void (*open)(FaultRun&), int take,
+                       std::function<void(FaultRun&, int)> press, bool printer) {
+  FaultAction a{name,
+                [take](FaultRun& run) {
+                  Accounts(run);
+                  OutputFilesNamed(run);
+                  run.store().write("CONV\\LIST" + std::to_string(take) + ".TXT", "an earlier list\r\n");
+                },
+                [open, printer](FaultRun& run) {
+                  open(run);
+                  if (!printer) return;
+                  Printed().clear();
+                  Printer().OutputFile = PrintPdf(run).string();
+                  Printer().OnText = [](int, const QRectF&, const QString& text, const QRectF&, const QFont&) {
+                    Printed() += text.toStdString() + "\n";
+                  };
+                },
+                [press, printer](FaultRun& run) { press(run, printer ? KeyCodes.F6 : KeyCodes.F7); }};
+  if (printer)
+    a.shows = [](FaultRun& run) {
+      std::error_code ec;
+      std::filesystem::remove(PrintPdf(run), ec);
+      return Printed();
+    };
+  return a;
+}
+
 }  // namespace
 
 std::vector<FaultAction> TradingFaultRows() {
@@ -356,21 +429,13 @@ std::vector<FaultAction> TradingFaultRows() {
   rows.push_back(SaveBeforeLeaving("ClosedPositionsSaveAtClose", HistEdited, "CommandEsc_1"));
   rows.push_back(SaveBeforeLeaving("ClosedPositionsSaveAtPeriodMove", HistEdited, "CommandBack"));
 
-  // 出力 of 建玉一覧 (F7 of its second key set) to the file the take-over settings name,
-  // where an earlier list stands and takes the new one at its end.
-  rows.push_back({"OpenPositionsOutput",
-                  [](FaultRun& run) {
-                    Accounts(run);
-                    OutputFilesNamed(run);
-                    run.store().write("CONV\\LIST5.TXT", "an earlier list\r\n");
-                  },
-                  GoodOpen,
-                  [](FaultRun& run) {
-                    auto* form = Opened<FormGood>(run);
-                    ASSERT_NE(form, nullptr);
-                    form->Run(KeyCodes.F10);
-                    form->Run(KeyCodes.F7);
-                  }});
+  // 出力 and the print of 建玉一覧, 帳簿 and 落玉一覧 of account 1.
+  rows.push_back(ListOutput("OpenPositionsOutput", GoodOpen, 5, SecondKeySetOfGood, false));
+  rows.push_back(ListOutput("OpenPositionsPrint", GoodOpen, 5, SecondKeySetOfGood, true));
+  rows.push_back(ListOutput("BookOutput", BookOpen, 7, PeriodKey(0), false));
+  rows.push_back(ListOutput("BookPrint", BookOpen, 7, PeriodKey(0), true));
+  rows.push_back(ListOutput("ClosedPositionsOutput", HistOpen, 6, PeriodKey(1), false));
+  rows.push_back(ListOutput("ClosedPositionsPrint", HistOpen, 6, PeriodKey(1), true));
 
   rows.push_back(Opening(
       "OpenPositionsOpening",

@@ -126,7 +126,9 @@ TEST_F(ProcBOOKTest, ASecondSaveAfterTheReloadActsOnTheFilesAsTheyAre) {
 TEST_F(ProcBOOKTest, TheReportListsTheMarkedLines) {
   ProcBOOK& m = Window();
   m.Key(' ');  // the withdrawal unmarked
-  const std::vector<std::string> lines = m.Report(false);
+  std::string unread;
+  const std::vector<std::string> lines = m.Report(false, unread);
+  EXPECT_EQ(unread, "");
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[1].substr(0, 10), "＊帳簿    "_sj);
   EXPECT_NE(lines[1].find("2006年度：2006年04月01日(土)～2007年03月15日(木)"_sj), std::string::npos);

@@ -205,7 +205,9 @@ TEST_F(ProcHISTTest, TheReportLeavesOutUnmarkedRowsAndNamesTheProduct) {
   ProcHIST& m = Window();
   m.Click(2);
   m.Click(2);  // the -50 row unmarked
-  const std::vector<std::string> lines = m.Report(false);
+  std::string unread;
+  const std::vector<std::string> lines = m.Report(false, unread);
+  EXPECT_EQ(unread, "");
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[1].substr(0, 10), "＊落玉    "_sj);
   EXPECT_NE(lines[1].find("2006年度：2006年04月01日(土)～2007年03月15日(木)"_sj), std::string::npos);
