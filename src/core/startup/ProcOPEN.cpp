@@ -477,7 +477,8 @@ LoginResult LoginRun(const LoginRequest& in, const std::function<void(const std:
   ZanoState& z = Zano();
   LoginResult result;
   HostNamesInit();
-  const PassSlots stored = PassRead();
+  PassSlots stored;
+  const bool passesRead = PassReadWhole(stored);
 
   // The level: an empty box is the lowest level without any comparison.
   int slot = -1;
@@ -490,7 +491,12 @@ LoginResult LoginRun(const LoginRequest& in, const std::function<void(const std:
     level = slot < 0 ? -1 : PassSlotLevel(slot);
   }
   if (level < 0) {
-    refuse("該当するパスワードはありません。"_sj, "初期パスワードについては、説明書をご覧ください。"_sj);
+    // Slots that could not be read open nothing: that is no wrong password, and the user
+    // hears which file failed.
+    if (!passesRead)
+      refuse(Env().DataDir + "PASS0000.DEF を読めません。"_sj, "パスワードを確かめられないため、ログインできません。"_sj);
+    else
+      refuse("該当するパスワードはありません。"_sj, "初期パスワードについては、説明書をご覧ください。"_sj);
     return result;
   }
 
