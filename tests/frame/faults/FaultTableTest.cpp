@@ -2,9 +2,10 @@
 // operations in turn, for each kind of fault, and judged as FaultTable.h says.
 //
 // ZANO_FAULTS=full runs every N; otherwise (the suite's run) each row meets the fault at
-// its first eight operations and then at every third, which still reaches every kind of
-// step (open, read, write, flush, rename, close) of every file the action touches. The
-// full form runs from scripts/faults.
+// its first eight operations, then at every third, and at the first operation of each
+// kind (open, read, write, flush, rename, close...) at each place of the program that the
+// action calls, so that every step of every file the action touches is failed. The full
+// form runs from scripts/faults.
 #include "FaultTable.h"
 
 #include "AtomicFile.h"
@@ -353,7 +354,13 @@ void Judge(const FaultAction& row, FileFault fault, bool& effect) {
   const long seen = clean.report.seen;
   testing::Test::RecordProperty("operations", static_cast<int>(seen));
 
-  for (long n = 1; n <= seen; n += (Full() || n < 8) ? 1 : 3) {
+  // Beside the sample, the first operation of each kind at each place: a read a row meets
+  // late (the remembered secret's, after the settings) is judged in the suite's run too.
+  std::set<long> sample;
+  for (long n = 1; n <= seen; n += (Full() || n < 8) ? 1 : 3) sample.insert(n);
+  for (const auto& [place, first] : clean.report.siteKinds)
+    if (first > 0 && first <= seen) sample.insert(first);
+  for (const long n : sample) {
     const Outcome r = RunOnce(row, n, fault);
     SCOPED_TRACE(testing::Message() << row.name << ", " << FaultName(fault) << " at operation " << n << " ("
                                     << static_cast<int>(r.report.op) << " " << r.report.path << ")");
