@@ -465,6 +465,18 @@ std::vector<std::string> ProcGOOD::PrintLines(bool toFile, std::string* unread) 
   return lines;
 }
 
+std::optional<std::vector<std::string>> ProcGOOD::WholeLines(bool toFile) {
+  // A list made without an account's line or positions, or its products' names, would
+  // stand on paper or in the file as the whole list: nothing is printed or written, and
+  // the file stays as it was.
+  std::string unread;
+  std::vector<std::string> lines = PrintLines(toFile, &unread);
+  if (unread.empty()) return lines;
+  message = NotOutputText(unread, !toFile);
+  Tell(message);
+  return std::nullopt;
+}
+
 void ProcGOOD::Print() {
   if (RightsLevel == 0) {
     ChkMsgBox(14, 3);
@@ -474,17 +486,11 @@ void ProcGOOD::Print() {
     std::string path = outputPath;
     if (!FileDialog || FileDialog(path) != 1) return;
   }
-  // As for the file: a list missing what could not be read is not printed as the list.
-  std::string unread;
-  const std::vector<std::string> lines = PrintLines(false, &unread);
-  if (!unread.empty()) {
-    message = NotOutputText(unread, true);
-    Tell(message);
-    return;
-  }
+  const auto lines = WholeLines(false);
+  if (!lines) return;
   PrintFont();
   PrintStart(10, 0, 0, 0, 0);
-  for (const std::string& line : lines) PrintLine(nullptr, line, 1);
+  for (const std::string& line : *lines) PrintLine(nullptr, line, 1);
   // Each list is its own document, so it leaves the printer at once.
   PrintEject();
 }
@@ -496,15 +502,8 @@ void ProcGOOD::Output() {
   }
   std::string path = outputPath;
   if (checkFile && (!FileDialog || FileDialog(path) != 1)) return;
-  // A list made without an account's line or positions would stand in the file as the
-  // whole list: nothing is written, and the file stays as it was.
-  std::string unread;
-  const std::vector<std::string> lines = PrintLines(true, &unread);
-  if (!unread.empty()) {
-    message = NotOutputText(unread, false);
-    Tell(message);
-    return;
-  }
+  const auto lines = WholeLines(true);
+  if (!lines) return;
   OutputFile out(nativePath(path));
   std::FILE* f = out.file();
   if (!f) {
@@ -513,7 +512,7 @@ void ProcGOOD::Output() {
     return;
   }
   bool ok = true;
-  for (const std::string& line : lines) ok = PrintLine(f, line, 1) && ok;
+  for (const std::string& line : *lines) ok = PrintLine(f, line, 1) && ok;
   if (!out.finish() || !ok) {
     message = "出力ファイルに書き込めません: "_sj + path;
     Tell(message);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,9 @@ class ProcGOOD : public ListScroll {
   // The list's lines; `unread` gets what could not be read for them (an account's line or
   // files, the products' names), empty when everything was.
   std::vector<std::string> PrintLines(bool toFile, std::string* unread = nullptr);
+  // The list's lines for the printer or the file; nullopt when any could not be read, with
+  // what could not be read said in the box and on the message line.
+  std::optional<std::vector<std::string>> WholeLines(bool toFile);
   void FollowCursor();
   void KeyList(int code);
 
