@@ -183,6 +183,11 @@ std::string ConvRecRead(const FrameState& state, int host) {
   return ReadRecord(state.ConvFile, host, convrec::Length);
 }
 
+bool ConvRecRead(const FrameState& state, int host, std::string& rec) {
+  rec.assign(convrec::Length, ' ');
+  return host < 1 || !state.ConvFile.isOpen() || state.ConvFile.read(host, rec) != IoStatus::Failed;
+}
+
 int ConvHostCount(const FrameState& state) {
   if (state.ConvState >= RecordsState::Damaged || !state.ConvFile.whole()) return -1;
   return state.ConvFile.isOpen() ? static_cast<int>(state.ConvFile.count()) : 0;

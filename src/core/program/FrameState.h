@@ -103,6 +103,8 @@ void KeptFileReplaced(FrameState& state, const std::filesystem::path& path);
 
 // Host record h of the open CONV0000.DEF (208 bytes), blank when it cannot be read.
 std::string ConvRecRead(const FrameState& state, int host);
+// The same into `rec`; false when the record is there but could not be read.
+bool ConvRecRead(const FrameState& state, int host, std::string& rec);
 // The number of hosts of the open CONV0000.DEF: its whole records, 0 when it is not open;
 // -1 when it is damaged or unreadable (told when it was opened), so that a host list is
 // not shown as all there are. Use this rather than ConvFile.count().

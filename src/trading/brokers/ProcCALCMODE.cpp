@@ -69,7 +69,13 @@ void ProcCALCMODE::Load() {
   // A damaged host list (told when the frame opened it) offers no hosts rather than some.
   const int count = std::max(0, ConvHostCount(frame));
   for (int h = 1; h <= count; ++h) {
-    const std::string rec = ConvRecRead(frame, h);
+    std::string rec;
+    // A host that could not be read would stand as a blank choice: none are offered.
+    if (!ConvRecRead(frame, h, rec)) {
+      hosts.clear();
+      Tell("ホストの一覧 (CONV0000.DEF) を読めません。ホストを表示できません。");
+      break;
+    }
     hosts.push_back(field::getText(rec, convrec::Code, convrec::CodeLen) + "  " +
                     field::getTrimmed(rec, convrec::Name, convrec::NameLen));
   }
