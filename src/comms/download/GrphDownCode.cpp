@@ -61,12 +61,15 @@ constexpr std::size_t kCodeLength = 4;
 
 std::string ProductFolder(const std::string& code) { return Env().HostDir + code; }
 
-// The product's name as the counter logs it, without the blanks that pad it.
-std::string TrimmedName(const std::string& code) {
-  std::string name = CodeName(code);
+// The product's name as the counter logs it, without the blanks that pad it. False when
+// the master could not be read: the counter would be asked for a product with no name.
+bool TrimmedName(const std::string& code, std::string& name) {
+  const bool read = CodeNameRead(code, name);
   while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
+  return read;
 }
+
+constexpr const char* kNameUnread = "CODE0000.DEF を読めないため、ダウンロードしていません";
 
 // The working date's record of the year file, read before an unpack puts the archive's
 // copy of that file in place: the archive was made before the working date's prices came
@@ -78,13 +81,18 @@ struct YearRecord {
 };
 
 // The first trading day of the December contract of `year`, 0 when the month list does not
-// hold it.
-int DecemberFirstDay(const std::string& code, int year) {
+// hold it. `unread` is set when the master or the month list could not be read: the day is
+// then not known, which is not the same as a contract without it.
+int DecemberFirstDay(const std::string& code, int year, bool& unread) {
   const int product = CodeIndex(code);
   if (product <= 0) return 0;
   std::string rec;
   TukiArrays months;
   const int n = TukiList(rec, product, Zano().TradeDate, months);
+  if (months.Unread) {
+    unread = true;
+    return 0;
+  }
   for (int i = 1; i <= n && i < static_cast<int>(months.TukiMonth.size()); ++i)
     if (months.TukiMonth[static_cast<std::size_t>(i)] == year * 10000 + 1200)
       return months.TukiTop[static_cast<std::size_t>(i)];
@@ -118,7 +126,7 @@ YearRecord YearRecordRead(const std::string& code, bool& unread) {
     if (!FileExists(file)) return {};
     // The contract's records count from the month of its first trading day, not from
     // January: without that day the record cannot be named, and none is put back.
-    firstDay = DecemberFirstDay(code, year);
+    firstDay = DecemberFirstDay(code, year, unread);
     if (firstDay == 0) return {};
   }
   if (DamagedAt(nativePath(file))) return {};
@@ -228,17 +236,26 @@ bool RetryAsked() {
 
 std::string GrphArchiveName(int decade, const std::string& code) { return std::to_string(decade) + code + ".LZH"; }
 
-std::string GrphCounterName(const std::string& area, int decade, const std::string& code) {
+namespace {
+std::string CounterNameOf(const std::string& area, int decade, const std::string& code, const std::string& product) {
   const std::string url = area + "host/" + GrphArchiveName(decade, code);
-  const std::string name = TrimmedName(code) + "(" + std::to_string(decade / 10) + "x年)"_sj;
-  return CounterName("lc-grph.cgi", url, name);
+  return CounterName("lc-grph.cgi", url, product + "(" + std::to_string(decade / 10) + "x年)"_sj);
+}
+}  // namespace
+
+std::string GrphCounterName(const std::string& area, int decade, const std::string& code) {
+  std::string product;
+  (void)TrimmedName(code, product);
+  return CounterNameOf(area, decade, code, product);
 }
 
 GrphGot GrphFetch(Inet& control, const CancelButton& cancel, const std::function<void(const std::string&)>& info,
                   const std::string& area, int decade, const std::string& code) {
   const std::string local = Env().ConvDir + GrphArchiveName(decade, code);
+  std::string product;
+  if (!TrimmedName(code, product)) return GrphGot::NameUnread;
   if (info) info(" ダウンロード："_sj + local);
-  const std::string name = GrphCounterName(area, decade, code);
+  const std::string name = CounterNameOf(area, decade, code, product);
   for (int attempt = 1;; ++attempt) {
     int state = 0, stored = 0;
     const int result = HttpGetFile(ScriptBase(), name, local, control, cancel, state, stored);
@@ -291,6 +308,10 @@ int GrphDownCode(DownView& view, const std::string& codes) {
         failed(code, "サーバーにデータがありません");
         continue;
       }
+      if (got == GrphGot::NameUnread) {
+        failed(code, kNameUnread);
+        continue;
+      }
       if (got != GrphGot::Stored || !view.CloseEnabled()) {
         // Stopped by the user during the fetch: the next code sees the stop.
         result = 2;
@@ -325,6 +346,10 @@ void HttpGrphRun(DownWindow& window, const GrphRequest& request) {
           if (got == GrphGot::Failed || got == GrphGot::Cancelled) window.Stop();
           // A third failure has no retry box of its own; Cancel in one has told the failure.
           if (got == GrphGot::Failed) NotBrought(notDone, code, "ダウンロードできませんでした");
+          if (got == GrphGot::NameUnread) {
+            NotBrought(notDone, code, kNameUnread);
+            continue;
+          }
           if (got == GrphGot::Failed || got == GrphGot::Cancelled || got == GrphGot::Stopped) return false;
           // A decade the service has no archive of is no failure of the run.
           if (got == GrphGot::Stored) UnpackFetched(kGrphDecades[d], code, notDone);

@@ -41,6 +41,7 @@ enum class GrphGot {
   Stopped,  // the stop button was pressed during the fetch
   Failed,     // three failures
   Cancelled,  // Cancel in the retry box: the box has told the failure
+  NameUnread,  // the master could not be read for the product's name: nothing asked
 };
 
 // Fetches one archive into ConvDir through the counter script: the progress line

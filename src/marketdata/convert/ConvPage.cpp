@@ -687,6 +687,21 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
     context.Log("報告ファイルを書けません: "_sj + reportName);
     return;
   }
+  // A product whose master record cannot be read would be converted without its templates
+  // and named blank in the report: the page waits for a master that reads, and says so.
+  std::vector<CodeRec> recs;
+  for (const std::string& code : ConvPageCodes(kind, page)) {
+    const int record = CodeIndex(code);
+    CodeRec rec;
+    if (record > 0 && CodeRecRead(record, rec) == IoStatus::Failed) {
+      const std::vector<std::string> lines = {
+          ConvErrSummary(code, 0, ""), Env().MenuDir + "CODE0000.DEF を読めないため、このページは変換していません。"_sj};
+      (void)ConvErrWrite(lines);
+      for (const std::string& l : lines) context.Log(l);
+      return;
+    }
+    recs.push_back(rec);
+  }
   std::string report;
   const auto put = [&](const std::string& line) { report += line + "\r\n"; };
 
@@ -701,11 +716,13 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
   int lastListDate = 0;
 
   try {
+    std::size_t at = 0;
     for (const std::string& code : ConvPageCodes(kind, page)) {
       Product prod;
       prod.code = code;
       prod.record = CodeIndex(code);
-      if (prod.record > 0) CodeRecRead(prod.record, prod.rec);
+      if (prod.record > 0) prod.rec = recs[at];
+      ++at;
       const std::string title = "(" + code + ")" + RightTrim(prod.rec.name);
       put(title);
       put("*");

@@ -138,11 +138,7 @@ struct OpenFault {
   const char* where;  // "EIO", "ENOSPC" (the file-fault table) or "damage" (the damage table)
   const char* why;
 };
-inline constexpr std::array<OpenFault, 2> kOpenFaults{{
-    {"PageConversionQuoteTime", "EIO",
-     "the master's (CODE0000.DEF) first read failing: the page's report file is left neither old nor new, told 0"},
-    {"ChartServiceBulk", "EIO", "the master's (CODE0000.DEF) first read failing: the run does less, told 0"},
-}};
+inline constexpr std::array<OpenFault, 0> kOpenFaults{};
 inline const OpenFault* OpenFaultOf(const std::string& row, const std::string& where) {
   for (const OpenFault& f : kOpenFaults)
     if (row == f.row && where == f.where) return &f;
