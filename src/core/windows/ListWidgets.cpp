@@ -204,6 +204,11 @@ void HeadingLine::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange) Draw();
 }
 
+void HeadingLine::resizeEvent(QResizeEvent* event) {
+  PictureWidget::resizeEvent(event);
+  Draw();
+}
+
 void HeadingLine::Draw() {
   // Drawn on the back of the window it stands in, as a label without a box of its own.
   picture().setBackColor(parentWidget()->palette().color(QPalette::Window));

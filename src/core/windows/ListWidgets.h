@@ -110,6 +110,9 @@ class HeadingLine : public PictureWidget {
  protected:
   // The parent's colours changed: the heading is drawn again in them.
   void changeEvent(QEvent* event) override;
+  // The picture takes its size when the window is first shown: what was drawn before that
+  // is drawn again in it.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Draw();

@@ -301,3 +301,35 @@ TEST_F(OutputRun, SelectionByPlacesStopsAfterTheDay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of `colour` in what the heading shows.
+int PixelsOf(QWidget& heading, const QColor& colour) {
+  const QImage shown = heading.grab().toImage();
+  int n = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) n += shown.pixelColor(x, y) == colour;
+  return n;
+}
+
+}  // namespace
+
+// A sheet's heading is given its text as the window is built, before the window is first
+// shown: the heading must still show it (入力 showed an empty line there).
+TEST(HeadingLineTest, TextGivenBeforeTheWindowIsShownIsShown) {
+  for (const bool beforeShow : {true, false}) {
+    SCOPED_TRACE(beforeShow ? "text before show" : "text after show");
+    QWidget window;
+    window.resize(640, 80);
+    const QColor green(0, 128, 0);
+    auto* heading = new HeadingLine(&window, "LabelName", green);
+    const QString text = cp932ToQString("2026　12　17　 木  PP11：東京金"_sj);
+    if (beforeShow) heading->setText(text);
+    window.show();
+    QApplication::processEvents();
+    if (!beforeShow) heading->setText(text);
+    QApplication::processEvents();
+    EXPECT_GT(PixelsOf(*heading, green), 20) << "the heading's figures are not drawn";
+  }
+}
