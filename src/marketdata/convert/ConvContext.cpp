@@ -8,6 +8,7 @@
 #include "Seams.h"
 #include "SysFile.h"
 #include "settings/CodeTable.h"
+#include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
 
@@ -106,6 +107,13 @@ std::string ConvErrSummary(const std::string& code, int date, const std::string&
   std::snprintf(when, sizeof when, "%02d-%02d-%04d/%02d:%02d:%02d", local.tm_mon + 1, local.tm_mday,
                 local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
   return cut + "(変換日："_sj + when + ")";
+}
+
+void ConvMasterUnreadTell(ConvContext& context, const std::string& code, int date) {
+  const std::vector<std::string> lines = {ConvErrSummary(code, date, ""),
+                                          Env().MenuDir + "CODE0000.DEF を読めないため、このページは変換していません。"_sj};
+  (void)ConvErrWrite(lines);
+  for (const std::string& l : lines) context.Log(l);
 }
 
 bool ConvErrWrite(const std::vector<std::string>& lines) {

@@ -81,5 +81,8 @@ std::string ConvErrSummary(const std::string& code, int date, const std::string&
 // Appends a block: an empty line, then `lines` (the first is normally the summary), each
 // ended by CR LF; the file is made when missing. False when it could not be written.
 bool ConvErrWrite(const std::vector<std::string>& lines);
+// A page passed over because the product master could not be read for `code`: told in
+// CONV.ERR and the run's log, never without a word.
+void ConvMasterUnreadTell(ConvContext& context, const std::string& code, int date);
 
 }  // namespace zano

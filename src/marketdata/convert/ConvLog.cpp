@@ -333,10 +333,7 @@ void LogPageRun(LogRun& run, LogPage& page, std::string& line) {
   }
   if (read == IoStatus::Failed) {
     // Taken for no product's, the page is passed over: never without a word.
-    const std::vector<std::string> lines = {ConvErrSummary(page.code, run.logDate, ""),
-                                            Env().MenuDir + "CODE0000.DEF を読めないため、このページは変換していません。"_sj};
-    ConvErrWrite(lines);
-    for (const std::string& l : lines) context.Log(l);
+    ConvMasterUnreadTell(context, page.code, run.logDate);
   }
   const char group = page.rec.kind.empty() ? '0' : page.rec.kind[0];
   if (group == '8' || group == '9') {

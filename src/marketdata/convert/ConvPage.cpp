@@ -694,10 +694,7 @@ void ConvPage(ConvContext& context, ConvState& state, const std::string& path, i
     const int record = CodeIndex(code);
     CodeRec rec;
     if (record > 0 && CodeRecRead(record, rec) == IoStatus::Failed) {
-      const std::vector<std::string> lines = {
-          ConvErrSummary(code, 0, ""), Env().MenuDir + "CODE0000.DEF を読めないため、このページは変換していません。"_sj};
-      (void)ConvErrWrite(lines);
-      for (const std::string& l : lines) context.Log(l);
+      ConvMasterUnreadTell(context, code, 0);
       return;
     }
     recs.push_back(rec);
