@@ -23,6 +23,36 @@ namespace fs = std::filesystem;
 
 namespace zano {
 
+namespace {
+
+RecordField PriceField(const char* name, int slot) {
+  return {.name = name, .offset = pricerec::Price(slot), .width = 4, .type = FieldType::F32, .low = 0,
+          .high = std::nextafter(pricerec::PriceCeiling, 0.0)};
+}
+RecordField CountField(const char* name, std::size_t offset) {
+  return {.name = name, .offset = offset, .width = 4, .type = FieldType::I32, .low = 0,
+          .high = std::numeric_limits<std::int32_t>::max()};
+}
+
+const RecordKind kPriceRec{
+    .name = "price",
+    .length = pricerec::Length,
+    .fields = {PriceField("Price1", 1), PriceField("Price2", 2), PriceField("Price3", 3), PriceField("Price4", 4),
+               PriceField("Price5", 5), PriceField("Price6", 6), CountField("Tenbai", pricerec::Tenbai),
+               CountField("JikoUri", pricerec::JikoUri), CountField("Kaimodoshi", pricerec::Kaimodoshi),
+               CountField("JikoKai", pricerec::JikoKai), CountField("Katadate", pricerec::Katadate),
+               CountField("Torikumi", pricerec::Torikumi), CountField("Dekidaka", pricerec::Dekidaka)},
+    .freeRecord = {},
+    .rule = {},
+    .files = {"HOST/DATA/*/######.DBF", "HOST/DATA/*/*/######.DBF", "HOST/DATA/*/####_#.DBF",
+              "HOST/CORP/####/########.DBF"},
+};
+const RecordKindRegistrar kPriceRecRegistered(kPriceRec);
+
+}  // namespace
+
+const RecordKind& PriceRecKind() { return kPriceRec; }
+
 void PriceRecClear(PriceRec& rec) { rec = PriceRec{}; }
 
 PriceRec PriceRecRead(std::string_view bytes) {

@@ -12,6 +12,7 @@
 // the contract's first trading day (from January for the year files), so the record of
 // day Y/M/D is D + ((Y - Y0) * 12 + M - M0) * 31. A record of zeros is an empty day.
 #include "RecordFile.h"
+#include "RecordLayout.h"
 #include "calendar/TukiList.h"
 #include "master/CodeRec.h"
 
@@ -40,7 +41,14 @@ constexpr std::size_t Dekidaka = 48;    // 出来高
 constexpr std::int32_t ShopUnit = 1000000;
 // Record numbers were 16-bit signed: no file holds more records.
 constexpr int MaxRecord = 32767;
+// No price of any product reaches this: a price at or above it, below 0 or not a finite
+// number is no price the writer stores.
+constexpr double PriceCeiling = 1e9;
 }  // namespace pricerec
+
+// The price record's fields: six finite prices from 0 below the ceiling, seven counts
+// from 0. A record of zeros is an empty day.
+const RecordKind& PriceRecKind();
 
 struct PriceRec {
   std::array<float, 7> Price{};  // slots 1 .. 6; entry 0 is not used
