@@ -12,12 +12,15 @@
 // that has no row here fails, and so does a kind of fixed records that no action reads.
 // The actions are the fault table's rows; which files each reads is what its opens met.
 // ZANO_DAMAGE_PLANT=tail runs the table with the record reader made to miss a partial
-// tail, which must make its rows fail.
+// tail, which must make its rows fail. The field rows at the end damage every field of
+// every record kind in place.
 #include "FaultTable.h"
 
 #include "Cp932.h"
 #include "FolderTree.h"
+#include "RecordDamage.h"
 #include "RecordFile.h"
+#include "RecordLayout.h"
 #include "SysFile.h"
 #include "TestSupport.h"
 #include "screen/CellScreen.h"
@@ -32,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -180,7 +184,8 @@ const KnownGap* GapOf(const std::string& file, bool folder) {
 
 // ---- Damage ------------------------------------------------------------------------------------
 
-enum class Damage { CutByOne, CutMidRecord, CutToHalf, CutToZero, PartialAdded, GarbageAdded, Folder };
+// FieldDamaged: one field of records, or a whole record, damaged in place (the field rows).
+enum class Damage { CutByOne, CutMidRecord, CutToHalf, CutToZero, PartialAdded, GarbageAdded, Folder, FieldDamaged };
 constexpr Damage kRecordDamages[] = {Damage::CutByOne,     Damage::CutMidRecord, Damage::CutToHalf,
                                      Damage::CutToZero,    Damage::PartialAdded, Damage::GarbageAdded,
                                      Damage::Folder};
@@ -194,6 +199,7 @@ const char* DamageName(Damage d) {
     case Damage::PartialAdded: return "a partial record added";
     case Damage::GarbageAdded: return "a record of garbage added";
     case Damage::Folder: return "a folder in its place";
+    case Damage::FieldDamaged: return "a field damaged";
   }
   return "?";
 }
@@ -224,6 +230,7 @@ std::optional<std::string> Damaged(const std::string& bytes, int length, Damage 
     case Damage::PartialAdded: return bytes + Garbage(length).substr(0, len / 2);
     case Damage::GarbageAdded: return bytes + Garbage(length);
     case Damage::Folder: return std::string();
+    case Damage::FieldDamaged: return std::nullopt;
   }
   return std::nullopt;
 }
@@ -262,17 +269,23 @@ std::string Relative(const fs::path& root, const std::string& absolute) {
   return ec ? std::string() : r.generic_string();
 }
 
+// The damage a field row plants: the file's bytes in, the damaged bytes out (nullopt where
+// the file holds no record it applies to).
+using FieldDamager = std::function<std::optional<std::string>(const std::string&)>;
+
 // Runs the row with `damaged` (a name below the program folder) damaged as `d` once the
-// row's folder is prepared; without a name, runs it whole and records what it opened.
+// row's folder is prepared (Damage::FieldDamaged: as `fieldDamage` makes it); without a
+// name, runs it whole and records what it opened.
 Outcome RunDamaged(const FaultAction& row, const std::string& damaged, int length, Damage d,
-                   std::string* damagedBytes = nullptr) {
+                   std::string* damagedBytes = nullptr, const FieldDamager& fieldDamage = {}) {
   Outcome out;
   FaultRun run;
   if (row.prepare) row.prepare(run);
   ChildFrame::Settle();
   const fs::path target = run.root() / damaged;
   if (!damaged.empty()) {
-    const std::optional<std::string> bytes = Damaged(readFile(target), length, d);
+    const std::optional<std::string> bytes =
+        d == Damage::FieldDamaged ? fieldDamage(readFile(target)) : Damaged(readFile(target), length, d);
     if (d == Damage::Folder) {
       fs::remove(target);
       fs::create_directory(target);
@@ -520,6 +533,283 @@ TEST(DamageTable, FailsWhenTheReaderMissesAPartialTail) {
   const std::string faults = DamageRow(list);
   SetRecordTailIgnored(false);
   EXPECT_NE(faults.find("HIST0001.DAT, cut by one byte"), std::string::npos) << faults;
+}
+
+
+// ---- The field rows: every field of every record kind, damaged as no writer leaves it ----------
+//
+// The rows come from the inventory of record kinds (RecordKinds()): for each field, every
+// damage its parse refuses (FieldDamages: NULs, letters, one past each end of its range,
+// NaN, the infinities, 3e38, INT_MIN) put into every record of the file that the program
+// wrote filled; and for each kind whose writers never leave one, a whole record of NULs in
+// the middle of the file. Each is run under an action of the table that reads a file of
+// the kind and meets the damage (what the user sees or the program leaves differs from a
+// run with the file whole): in the suite's quick form the first such action, with
+// ZANO_DAMAGE=full every one. Judged as the rows above.
+// ZANO_DAMAGE_PLANT=parse runs them with every parse made to accept every record, which
+// must make them fail.
+
+struct FieldRow {
+  const RecordKind* kind;
+  int field;  // index into kind->fields; -1 for a whole record of NULs in the middle
+};
+
+void PrintTo(const FieldRow& r, std::ostream* os) {
+  *os << r.kind->name << "." << (r.field < 0 ? "(a record of NULs)" : r.kind->fields[static_cast<std::size_t>(r.field)].name);
+}
+
+std::vector<FieldRow> AllFieldRows() {
+  std::vector<FieldRow> out;
+  for (const RecordKind* k : RecordKinds()) {
+    for (std::size_t f = 0; f < k->fields.size(); ++f) out.push_back({k, static_cast<int>(f)});
+    // A record of NULs is damage only where no writer leaves one (a price file's empty day
+    // is one).
+    if (!RecordParses(*k, std::string(static_cast<std::size_t>(k->length), '\0'))) out.push_back({k, -1});
+  }
+  return out;
+}
+
+std::string FieldRowName(const FieldRow& r) {
+  std::string name = std::string(r.kind->name) + "_" + (r.field < 0 ? "NulRecord" : r.kind->fields[static_cast<std::size_t>(r.field)].name);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+bool OfKind(const RecordKind& kind, const std::string& file) {
+  for (const char* pattern : kind.files)
+    if (Match(pattern, file.c_str())) return true;
+  return false;
+}
+
+bool FilledRecord(const RecordKind& kind, std::string_view rec) {
+  return RecordParses(kind, rec) && !(kind.freeRecord && kind.freeRecord(rec));
+}
+
+// The damager of one row: `bytes` put into the field of every filled record, or a record
+// of NULs in place of the middle one.
+FieldDamager FieldDamagerOf(const FieldRow& row, const std::string& bytes) {
+  return [row, bytes](const std::string& file) -> std::optional<std::string> {
+    const RecordKind& kind = *row.kind;
+    const auto len = static_cast<std::size_t>(kind.length);
+    if (file.size() < len || file.size() % len != 0) return std::nullopt;
+    // Which records are filled is judged with the parse in force, whatever the plant.
+    const bool skipped = RecordParseSkipped();
+    SetRecordParseSkipped(false);
+    std::string out = file;
+    const std::size_t count = file.size() / len;
+    bool changed = false;
+    if (row.field < 0) {
+      out.replace(count / 2 * len, len, std::string(len, '\0'));
+      changed = true;
+    } else {
+      const RecordField& f = kind.fields[static_cast<std::size_t>(row.field)];
+      for (std::size_t n = 0; n < count; ++n) {
+        const std::string_view rec(file.data() + n * len, len);
+        if (!FilledRecord(kind, rec)) continue;
+        out.replace(n * len + f.offset, f.width, bytes);
+        changed = true;
+      }
+    }
+    SetRecordParseSkipped(skipped);
+    if (!changed || out == file) return std::nullopt;
+    return out;
+  };
+}
+
+bool FullForm() {
+  const char* v = std::getenv("ZANO_DAMAGE");
+  return v && std::string(v) == "full";
+}
+
+bool ParsePlanted() {
+  const char* v = std::getenv("ZANO_DAMAGE_PLANT");
+  return v && std::string(v) == "parse";
+}
+
+// Field damage the program does not yet tell, each with why: run, printed when a run meets
+// it, but not failed, so that the list shows what is left. A gap mended is taken off.
+struct OpenFieldGap {
+  const char* kind;
+  const char* field;  // "*" for every field of the kind
+  const char* why;
+};
+const std::vector<OpenFieldGap> kOpenFieldGaps = {
+    {"price", "*", "the price readers take a record as it stands, without its parse"},
+};
+
+const OpenFieldGap* FieldGapOf(const FieldRow& row) {
+  for (const OpenFieldGap& g : kOpenFieldGaps) {
+    if (std::string(g.kind) != row.kind->name) continue;
+    if (std::string(g.field) == "*" ||
+        (row.field >= 0 && std::string(g.field) == row.kind->fields[static_cast<std::size_t>(row.field)].name))
+      return &g;
+  }
+  return nullptr;
+}
+
+struct FieldRun {
+  std::string action;
+  std::string file;
+  std::string damage;
+  std::string fault;  // empty when sound
+};
+
+// Whether a damaged run met the damage at all: anything the user sees or the program leaves
+// differs from the run with the file whole. A run that did not meet it judges nothing.
+bool Met(const Outcome& whole, const Outcome& r, const std::string& damaged, const std::string& damagedBytes) {
+  if (r.shows != whole.shows || r.boxes != whole.boxes || r.toldElsewhere != whole.toldElsewhere ||
+      r.unread != whole.unread || r.stepsFailed)
+    return true;
+  Files a = whole.files, b = r.files;
+  const auto it = b.find(damaged);
+  if (it == b.end() || it->second != damagedBytes) return true;
+  a.erase(damaged);
+  b.erase(damaged);
+  return a != b;
+}
+
+// What each action of the table reads with every file whole, found once per test program.
+struct ActionReads {
+  Files prepared;
+  std::optional<Outcome> whole;  // run only for an action whose folder holds a file of a kind asked for
+};
+ActionReads& ReadsOf(std::size_t action) {
+  static std::map<std::size_t, ActionReads> reads;
+  auto [it, made] = reads.try_emplace(action);
+  if (made) it->second.prepared = Prepared(FaultRows()[action]);
+  return it->second;
+}
+
+// The file of the kind the action opens that the damage applies to; empty for none.
+std::string FileReached(std::size_t action, const FieldRow& row, const std::string& bytes) {
+  ActionReads& reads = ReadsOf(action);
+  bool holds = false;
+  for (const auto& [name, b] : reads.prepared) holds = holds || OfKind(*row.kind, name);
+  if (!holds) return {};
+  if (!reads.whole) reads.whole = RunDamaged(FaultRows()[action], {}, 0, Damage::Folder);
+  for (const std::string& name : reads.whole->opened) {
+    const auto it = reads.prepared.find(name);
+    if (it != reads.prepared.end() && OfKind(*row.kind, name) && FieldDamagerOf(row, bytes)(it->second)) return name;
+  }
+  return {};
+}
+
+// The runs of one field row: each damage of the field under the first action of the table
+// that reads a file of the kind and meets the damage (every such action when `all`). A
+// damage no action meets is listed in `unmet`. `reached` says whether any action read a
+// file of the kind that the damage could be put into.
+std::vector<FieldRun> FieldRowRuns(const FieldRow& row, bool all, bool* reached, std::vector<std::string>* unmet) {
+  std::vector<RecordDamage> damages;
+  if (row.field < 0) damages.push_back({"a record of NULs in the middle", std::string()});
+  else damages = FieldDamages(row.kind->fields[static_cast<std::size_t>(row.field)]);
+  std::vector<FieldRun> runs;
+  *reached = false;
+  for (const RecordDamage& d : damages) {
+    bool met = false;
+    for (std::size_t i = 0; i < FaultRows().size(); ++i) {
+      const std::string file = FileReached(i, row, d.bytes);
+      if (file.empty()) continue;
+      *reached = true;
+      std::string damagedBytes;
+      const FaultAction& action = FaultRows()[i];
+      const Outcome r = RunDamaged(action, file, row.kind->length, Damage::FieldDamaged, &damagedBytes,
+                                   FieldDamagerOf(row, d.bytes));
+      const Outcome& whole = *ReadsOf(i).whole;
+      if (!Met(whole, r, file, damagedBytes)) continue;
+      met = true;
+      runs.push_back({action.name, file, d.name, Judge(whole, r, file, row.kind->length, Damage::FieldDamaged, damagedBytes)});
+      if (!all) break;
+    }
+    if (!met) unmet->push_back(d.name);
+  }
+  return runs;
+}
+
+class FieldDamaged : public testing::TestWithParam<FieldRow> {};
+
+TEST_P(FieldDamaged, IsToldAndNeverActedOn) {
+  const FieldRow row = GetParam();
+  if (row.field >= 0)
+    ASSERT_FALSE(FieldDamages(row.kind->fields[static_cast<std::size_t>(row.field)]).empty())
+        << "a field with no damage its parse refuses has no row";
+  if (ParsePlanted()) SetRecordParseSkipped(true);
+  bool reached = false;
+  std::vector<std::string> unmet;
+  const std::vector<FieldRun> runs = FieldRowRuns(row, FullForm(), &reached, &unmet);
+  SetRecordParseSkipped(false);
+  for (const std::string& d : unmet)
+    std::printf("%s: %s is met by no action of the table: nothing a user sees or keeps changes\n", FieldRowName(row).c_str(),
+                d.c_str());
+  ASSERT_TRUE(reached) << "no action of the table reads a file of kind " << row.kind->name
+                       << " holding a record the damage can be put into";
+  RecordProperty("runs", static_cast<int>(runs.size()));
+  std::string faults;
+  int failed = 0;
+  for (const FieldRun& r : runs) {
+    if (r.fault.empty()) continue;
+    ++failed;
+    faults += r.action + ", " + r.file + ", " + r.damage + ":\n" + r.fault;
+  }
+  RecordProperty("failed", failed);
+  for (const FieldRun& r : runs)
+    std::printf("%s: %s, %s, %s: %s\n", FieldRowName(row).c_str(), r.action.c_str(), r.file.c_str(), r.damage.c_str(),
+                r.fault.empty() ? "sound" : "fails");
+  if (faults.empty()) return;
+  if (const OpenFieldGap* gap = FieldGapOf(row); gap && !ParsePlanted()) {
+    std::printf("open gap (%s): %s\n", gap->why, faults.c_str());
+    return;
+  }
+  ADD_FAILURE() << faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryField, FieldDamaged, testing::ValuesIn(AllFieldRows()),
+                         [](const testing::TestParamInfo<FieldRow>& p) { return FieldRowName(p.param); });
+
+// The table can fail: with every parse made to accept every record, a trade's price of
+// letters and a price record's close of NaN are taken as fact by the windows that read
+// them, and their rows say so.
+TEST(DamageTable, FieldRowsFailWhenTheParseAcceptsEveryRecord) {
+  for (const RecordKind* k : RecordKinds()) {
+    if (std::string(k->name) != "price") continue;
+    const FieldRow row{k, static_cast<int>(&FieldOf(*k, "Price4") - k->fields.data())};
+    SetRecordParseSkipped(true);
+    bool reached = false;
+    std::vector<std::string> unmet;
+    const std::vector<FieldRun> runs = FieldRowRuns(row, false, &reached, &unmet);
+    SetRecordParseSkipped(false);
+    ASSERT_TRUE(reached);
+    int failed = 0;
+    for (const FieldRun& r : runs) failed += r.fault.empty() ? 0 : 1;
+    EXPECT_GT(failed, 0) << "no run of the price record's close fails with the parse accepting every record";
+    return;
+  }
+  FAIL() << "the inventory has no price record";
+}
+
+// Every kind of the inventory lays its fields inside its records and apart from each
+// other, names the files of its records, and every file it names is of a length-checked
+// kind of the table above.
+TEST(DamageTable, EveryRecordKindIsLaidOutInsideItsRecordsAndNamesItsFiles) {
+  ASSERT_FALSE(RecordKinds().empty());
+  for (const RecordKind* k : RecordKinds()) {
+    std::vector<bool> used(static_cast<std::size_t>(k->length), false);
+    for (const RecordField& f : k->fields) {
+      ASSERT_LE(f.offset + f.width, static_cast<std::size_t>(k->length)) << k->name << "." << f.name;
+      for (std::size_t i = f.offset; i < f.offset + f.width; ++i) {
+        EXPECT_FALSE(used[i]) << k->name << "." << f.name << " overlaps another field at byte " << i;
+        used[i] = true;
+      }
+    }
+    EXPECT_FALSE(k->files.empty()) << k->name << " names no file";
+    for (const char* pattern : k->files) {
+      const FileKind* fk = nullptr;
+      for (const FileKind& t : kKinds)
+        if (std::string(t.pattern) == pattern) fk = &t;
+      ASSERT_NE(fk, nullptr) << k->name << ": " << pattern << " is no file kind of the table";
+      EXPECT_EQ(fk->length, k->length) << k->name << ": " << pattern;
+    }
+  }
 }
 
 }  // namespace
