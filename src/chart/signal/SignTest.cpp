@@ -149,7 +149,10 @@ const SignDays::File& SignDays::Days(int product, const Month& month, double cha
   const bool rescale = month.weight != 0 && chartWeight > 0 && month.weight != chartWeight;
   const float ratio = rescale ? static_cast<float>(chartWeight / month.weight) : 1.0f;
   for (std::int64_t r = 1; r <= count; ++r) {
-    SignDay d = DayOf(MonthFileRecord(file, r), closeSlot_);
+    // A damaged record is a day without a price, as the chart's load shows it.
+    PriceRec rec;
+    (void)MonthFileRecord(file, r, rec);
+    SignDay d = DayOf(rec, closeSlot_);
     if (rescale) {
       d.open *= ratio;
       d.high *= ratio;

@@ -309,7 +309,13 @@ void Loader::MonthFiles() {
 }
 
 bool Loader::ReadMonth(const WalkMonth& m, std::int64_t r, PriceRec& out) {
-  if (m.file == nullptr || !MonthFileDay(*m.file, r, out)) return false;
+  // A damaged record is a day the load could not read: missing from the bars and from the
+  // day's totals, so its year slot is not made, and the window says so.
+  bool damaged = false;
+  if (m.file == nullptr || !MonthFileDay(*m.file, r, out, damaged)) {
+    if (damaged) bars_.Unread = true;
+    return false;
+  }
   ++stats_.recordsRead;
   return true;
 }
@@ -355,14 +361,18 @@ void Loader::YearSlot(int d, bool& found) {
   const std::int64_t held = std::max<std::int64_t>(year_.file.isOpen() ? year_.count : 0, yearHi_);
   if (slot_ > held) return;
   const std::size_t at = static_cast<std::size_t>(slot_ - 1) * pricerec::Length;
-  if (at + pricerec::Length <= yearBytes_.size()) {
-    yearRec_ = PriceRecRead(std::string_view(yearBytes_).substr(at, pricerec::Length));
-  } else {
-    if (!year_.file.isOpen() || year_.file.read(slot_, slotBytes_) != IoStatus::Ok) {
-      bars_.Unread = true;
-      return;
-    }
-    yearRec_ = PriceRecRead(slotBytes_);
+  const std::string_view bytes = at + pricerec::Length <= yearBytes_.size()
+                                     ? std::string_view(yearBytes_).substr(at, pricerec::Length)
+                                     : std::string_view();
+  if (bytes.empty() && (!year_.file.isOpen() || year_.file.read(slot_, slotBytes_) != IoStatus::Ok)) {
+    bars_.Unread = true;
+    return;
+  }
+  // A damaged slot is not known: its totals are not shown, and the load, which now tells
+  // what it could not read, writes nothing of the year over it.
+  if (!PriceRecParse(bytes.empty() ? std::string_view(slotBytes_) : bytes, yearRec_)) {
+    bars_.Unread = true;
+    return;
   }
   ++stats_.recordsRead;
   slotExists_ = true;

@@ -144,6 +144,9 @@ YearRecord YearRecordRead(const std::string& code, bool& unread) {
     unread = read == IoStatus::Failed;
     return {};
   }
+  // A damaged record is nothing to put back: the file is left as it is (UnpackKeeping).
+  PriceRec rec;
+  if (!PriceRecParse(bytes, rec)) return {};
   kept.file = file;
   kept.record = record;
   kept.bytes = bytes;
@@ -178,8 +181,14 @@ bool UnpackKeeping(int decade, const std::string& code, const YearRecord& kept, 
     // cannot be read may hold days the copy lacks: either way the file stays as it is.
     std::string bytes, own;
     if (ReadFileWhole(stage / name, bytes) != ReadStatus::Ok || bytes.size() % pricerec::Length != 0 ||
-        ReadFileWhole(local, own) == ReadStatus::Failed) {
+        PriceRecsDamaged(bytes) != 0 || ReadFileWhole(local, own) == ReadStatus::Failed) {
       done = false;
+      continue;
+    }
+    // A record of the folder's own that no writer could have stored is damage: the copy is
+    // not put over it.
+    if (PriceRecsDamaged(own) != 0) {
+      damaged.push_back(name);
       continue;
     }
     if (own.size() > bytes.size()) bytes.append(own, bytes.size());

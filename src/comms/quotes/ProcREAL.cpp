@@ -193,12 +193,22 @@ int RealRead(int record, int date, RealTable& table, std::string& dateLabel) {
       unread = true;
       continue;
     }
+    // A damaged record is a day not known: the day shows no figure and the panel's date
+    // says the prices could not be read; an earlier one gives no change.
+    bool damaged = false;
     auto recordAt = [&](std::int64_t n) {
-      if (n < 1 || n > held.count) return PriceRec{};
-      return PriceRecRead(held.record(n));
+      PriceRec rec;
+      if (n < 1 || n > held.count) return rec;
+      if (!PriceRecParse(held.record(n), rec)) damaged = true;
+      return rec;
     };
     const std::int64_t R = D + ((Y - DateYear(first)) * 12 + M - DateMonth(first)) * 31;
     const PriceRec day = recordAt(R);
+    if (damaged) {
+      for (std::size_t k = 1; k < row.size(); ++k) row[k].clear();
+      unread = true;
+      continue;
+    }
 
     float current = 0;
     for (std::size_t b = 0; b < 6; ++b) {
@@ -233,6 +243,11 @@ int RealRead(int record, int date, RealTable& table, std::string& dateLabel) {
         } else {
           row[7] = "-";
         }
+      }
+      if (damaged) {
+        row[7] = "-";
+        unread = true;
+        break;
       }
       if (done) break;
       P -= weekday == 1 ? 3 : 1;

@@ -49,6 +49,8 @@ std::string PriceWriteStatusText(PriceWriteStatus status) {
     case PriceWriteStatus::ReadFailed: return "ファイルを読めません"_sj;
     case PriceWriteStatus::WriteFailed: return "ファイルに書き込めません"_sj;
     case PriceWriteStatus::BadStrike: return "行使価格がフォルダ名にならないため保存できません"_sj;
+    case PriceWriteStatus::Damaged: return "ファイルのその日の記録が壊れているため保存できません"_sj;
+    case PriceWriteStatus::BadValue: return "値が範囲外のため保存できません"_sj;
     default: return {};
   }
 }

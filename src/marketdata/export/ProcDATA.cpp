@@ -304,18 +304,26 @@ class Walk {
 
     const std::size_t records = static_cast<std::size_t>(std::min<std::int64_t>(held.count, pricerec::MaxRecord));
     bool first = true;
+    bool damaged = false;
     std::string line;
     for (std::size_t r = 0; r < records; ++r) {
       const int c = static_cast<int>(r / 31), d = static_cast<int>(r % 31) + 1;
       const int m0 = baseMonth - 1 + c;
       const int date = (baseYear + m0 / 12) * 10000 + (m0 % 12 + 1) * 100 + d;
       if (rq_.period && (date < lo_ || date > hi_)) continue;
-      const PriceRec rec = PriceRecRead(held.record(static_cast<std::int64_t>(r) + 1));
+      // A damaged record goes out as no line: the file is told with those that could not
+      // be read, once, and none of its figures reaches the output.
+      PriceRec rec;
+      if (!PriceRecParse(held.record(static_cast<std::int64_t>(r) + 1), rec)) {
+        damaged = true;
+        continue;
+      }
       const DayValues v = DayValuesOf(rec.Price, afterClose);
       if (!(rec.Dekidaka > 0 || v.open > 0 || rec.Torikumi > 0)) continue;
       if (first || byDay_) {
         if (!OpenOutput(id, date)) {
           Trouble(source);
+          damaged = false;
           break;
         }
       }
@@ -326,6 +334,7 @@ class Walk {
       if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) writeFailed_ = true;
       ++out_.lines;
     }
+    if (damaged) Trouble(source);
     CloseOutput();
     if (!outName_.empty()) view_.SetTarget("出力先:"_sj + outName_);
     view_.Yield();

@@ -155,11 +155,14 @@ ListCounts ListTotals(const ListValues& values, int n) {
 PriceRec ListDayRead(const RecordFile& file, std::int64_t number, std::int64_t records, bool* unread) {
   std::string bytes;
   if (number < 1 || number > records) return PriceRec{};
-  if (file.read(number, bytes) != IoStatus::Ok) {
+  // A record no writer could have stored is shown as missing and told with the days that
+  // could not be read: none of its figures reaches a cell or a total.
+  PriceRec rec;
+  if (file.read(number, bytes) != IoStatus::Ok || !PriceRecParse(bytes, rec)) {
     if (unread) *unread = true;
     return PriceRec{};
   }
-  return PriceRecRead(bytes);
+  return rec;
 }
 
 void ListUnreadTell(const std::string& title, const std::string& name) {
@@ -183,7 +186,14 @@ float ListPrevPrice(const RecordFile& file, std::int64_t records, int date, int 
   for (;;) {
     const std::int64_t rc = PriceRecordNumber(candidate, firstDay);
     if (rc < 1) return 0;
-    PriceRec prev = ListDayRead(file, rc, records, unread);
+    // A day that could not be read ends the search: the price before it is no previous
+    // price of the date.
+    bool lost = false;
+    PriceRec prev = ListDayRead(file, rc, records, &lost);
+    if (lost) {
+      if (unread) *unread = true;
+      return 0;
+    }
     if (fill) fill(candidate, prev);
     for (int c = 6; c >= 1; --c) {
       const int s = sessionSlot[static_cast<std::size_t>(c)];

@@ -70,7 +70,8 @@ std::array<int, 7> ListSessionSlots(const std::string& master);
 void ListRowFill(const PriceRec& rec, const std::array<int, 7>& sessionSlot, ListRow& row);
 
 // Record `number` of an open price file holding `records` records; an empty record
-// outside 1 .. records or when it cannot be read (then `unread`, when given, is set).
+// outside 1 .. records, and when it cannot be read or does not parse (PriceRecParse: then
+// `unread`, when given, is set).
 PriceRec ListDayRead(const RecordFile& file, std::int64_t number, std::int64_t records, bool* unread = nullptr);
 
 // The previous price of `date` in a month file whose first trading day is `firstDay`:

@@ -69,6 +69,43 @@ PriceRec PriceRecRead(std::string_view bytes) {
   return rec;
 }
 
+namespace {
+// The ceiling as the single the record holds: a price is below it as a single exactly
+// when it is below it as stored.
+constexpr float kPriceCeilingF = static_cast<float>(pricerec::PriceCeiling);
+static_assert(static_cast<double>(kPriceCeilingF) == pricerec::PriceCeiling);
+}  // namespace
+
+bool PriceRecStorable(const PriceRec& rec) {
+  // Every read of the store goes through here: no branch per field. NaN fails both
+  // comparisons, an infinity the second; a negative count sets the sign bit of the OR.
+  bool prices = true;
+  for (int i = 1; i <= 6; ++i) {
+    const float p = rec.Price[static_cast<std::size_t>(i)];
+    prices &= (p >= 0.0f) & (p < kPriceCeilingF);
+  }
+  const std::int32_t counts =
+      rec.Tenbai | rec.JikoUri | rec.Kaimodoshi | rec.JikoKai | rec.Katadate | rec.Torikumi | rec.Dekidaka;
+  return prices & (counts >= 0);
+}
+
+bool PriceRecParse(std::string_view bytes, PriceRec& rec) {
+  rec = PriceRecRead(bytes);
+  if (bytes.size() == static_cast<std::size_t>(pricerec::Length) && PriceRecStorable(rec)) return true;
+  // The test switch: a reader without the parse takes the bytes as they stand.
+  if (RecordParseSkipped()) return true;
+  rec = PriceRec{};
+  return false;
+}
+
+std::int64_t PriceRecsDamaged(std::string_view bytes) {
+  const auto length = static_cast<std::size_t>(pricerec::Length);
+  PriceRec rec;
+  for (std::size_t at = 0, n = 1; at + length <= bytes.size(); at += length, ++n)
+    if (!PriceRecParse(bytes.substr(at, length), rec)) return static_cast<std::int64_t>(n);
+  return 0;
+}
+
 std::string PriceRecBytes(const PriceRec& rec) {
   std::string bytes(pricerec::Length, '\0');
   for (int i = 1; i <= 6; ++i) field::putF32(bytes, pricerec::Price(i), rec.Price[static_cast<std::size_t>(i)]);
@@ -197,6 +234,17 @@ bool CountsUsable(const PriceValues& values, const PriceFlags& flags) {
     const double v = std::nearbyint(static_cast<double>(values[static_cast<std::size_t>(i)]));
     if (!std::isfinite(v) || v < static_cast<double>(kI32Min) || v > static_cast<double>(kI32Max)) return false;
     if ((i == 13 || i == 14) && (v < 0 || v >= pricerec::ShopUnit)) return false;
+  }
+  return true;
+}
+
+// Every price stored (flag 1) is a finite number from 0 below the ceiling, as a double
+// and as the single it is stored as (a double just below the ceiling rounds up to it).
+bool PricesUsable(const PriceValues& values, const PriceFlags& flags) {
+  for (int i = 1; i <= 6; ++i) {
+    if (flags[static_cast<std::size_t>(i)] != 1) continue;
+    const double v = values[static_cast<std::size_t>(i)];
+    if (!(v >= 0 && v < pricerec::PriceCeiling) || !(static_cast<float>(v) < kPriceCeilingF)) return false;
   }
   return true;
 }
@@ -386,10 +434,14 @@ PriceWriteStatus StoreRecord(PriceWriter& writer, const std::string& local, cons
     } else {
       std::string bytes;
       if (file.read(r, bytes) != IoStatus::Ok) return Done(writer, quoteTime, PriceWriteStatus::ReadFailed);
-      rec = PriceRecRead(bytes);
+      // A record no writer could have stored is damage: merged, its other fields would be
+      // stored as fact; replaced, whatever the day held would be lost. It stays as it is.
+      if (!PriceRecParse(bytes, rec)) return Done(writer, quoteTime, PriceWriteStatus::Damaged);
     }
   }
   if (!change(rec)) return Done(writer, quoteTime, PriceWriteStatus::Overflow);
+  // What is stored is what every reader reads back.
+  if (!PriceRecStorable(rec)) return Done(writer, quoteTime, PriceWriteStatus::BadValue);
 
   // The empty records of a gap go out with the day in one write; when the
   // file cannot grow, it is cut back to its old length, so no half record is left.
@@ -487,9 +539,12 @@ PriceWriteStatus PriceWrite(PriceWriter& writer, const std::string& code, int da
   // Refuse what cannot be stored before any file is touched. Only the shop counts
   // depend on the record itself; they are checked again once it is read.
   if (!CountsUsable(values, flags)) return Done(writer, quoteTime, PriceWriteStatus::Overflow);
+  if (!PricesUsable(values, flags)) return Done(writer, quoteTime, PriceWriteStatus::BadValue);
   {
     PriceRec probe;
     if (!Merge(probe, values, flags)) return Done(writer, quoteTime, PriceWriteStatus::Overflow);
+    // A count stored below 0 (出来高 below 新規売, a negative 取組高) reads back as damage.
+    if (!PriceRecStorable(probe)) return Done(writer, quoteTime, PriceWriteStatus::BadValue);
   }
   return StoreRecord(writer, local, cd, name, option != 0, r, date, quoteTime,
                      [&](PriceRec& rec) { return Merge(rec, values, flags); });

@@ -64,8 +64,19 @@ struct PriceRec {
 
 // Sets the six prices and the seven counts to 0.
 void PriceRecClear(PriceRec& rec);
-// The record held in 52 bytes (a shorter text gives zeros for what it lacks).
+// The record held in 52 bytes (a shorter text gives zeros for what it lacks), as it
+// stands: only for bytes the caller has parsed, or made itself.
 PriceRec PriceRecRead(std::string_view bytes);
+// The record held in `bytes` when it is one the writer could have stored (PriceRecKind:
+// 52 bytes, every price finite from 0 below the ceiling, every count from 0). False for
+// damage, with `rec` cleared: the reader shows the day as missing, tells that it could
+// not read it, sums it nowhere and writes nothing over it. Every reader of the store
+// reads its records through this.
+bool PriceRecParse(std::string_view bytes, PriceRec& rec);
+// Whether the record would parse once stored: what every writer stores, and only that.
+bool PriceRecStorable(const PriceRec& rec);
+// The first of the whole records in `bytes` that does not parse (from 1); 0 when all do.
+std::int64_t PriceRecsDamaged(std::string_view bytes);
 std::string PriceRecBytes(const PriceRec& rec);
 // True when one of the six prices is above 0: the day traded.
 bool PriceRecHasPrice(const PriceRec& rec);
@@ -189,6 +200,12 @@ enum class PriceWriteStatus {
                        // the file did not take it when it was closed
   BadStrike = 18,      // an option value whose strike names no folder of its own: 0
                        // or below, or shown cut or rounded by the month's template
+  Damaged = 19,        // the day's record as stored is none the writer could have
+                       // written (PriceRecParse): it is damage, never merged or
+                       // written over
+  BadValue = 20,       // a price not finite, below 0 or at or above PriceCeiling, or
+                       // a count that would be stored below 0: no record the readers
+                       // could read back
 };
 
 // Stores one day of one product's contract month (monthIndex 1 .. n of `months` as

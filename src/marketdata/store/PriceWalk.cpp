@@ -86,15 +86,16 @@ bool MonthFileRead(const std::string& local, const std::string& cd, const std::s
   return true;
 }
 
-PriceRec MonthFileRecord(const MonthFile& file, std::int64_t r) {
-  return PriceRecRead(
-      std::string_view(file.data).substr(static_cast<std::size_t>(r - 1) * pricerec::Length, pricerec::Length));
+bool MonthFileRecord(const MonthFile& file, std::int64_t r, PriceRec& out) {
+  return PriceRecParse(
+      std::string_view(file.data).substr(static_cast<std::size_t>(r - 1) * pricerec::Length, pricerec::Length), out);
 }
 
-bool MonthFileDay(const MonthFile& file, std::int64_t r, PriceRec& out) {
+bool MonthFileDay(const MonthFile& file, std::int64_t r, PriceRec& out, bool& damaged) {
   if (r < 1 || r > file.count) return false;
-  out = MonthFileRecord(file, r);
-  return true;
+  if (MonthFileRecord(file, r, out)) return true;
+  damaged = true;
+  return false;
 }
 
 std::string YearFileLocal(const std::string& local, const std::string& cd, int year) {

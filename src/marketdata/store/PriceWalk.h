@@ -64,10 +64,13 @@ bool PriceFileOpen(const std::string& local, const std::string& cd, const std::s
 // the read fails. False, and `file` untouched, when neither folder holds it or `name` is
 // empty.
 bool MonthFileRead(const std::string& local, const std::string& cd, const std::string& name, MonthFile& file);
-// Record `r` (1 .. file.count) of the file.
-PriceRec MonthFileRecord(const MonthFile& file, std::int64_t r);
-// Record `r` into `out` when the file holds it; false for a number outside 1 .. count.
-bool MonthFileDay(const MonthFile& file, std::int64_t r, PriceRec& out);
+// Record `r` (1 .. file.count) of the file through the parse (PriceRecParse): false, and
+// `out` cleared, for a record no writer could have stored.
+bool MonthFileRecord(const MonthFile& file, std::int64_t r, PriceRec& out);
+// Record `r` into `out` when the file holds it and it parses; false for a number outside
+// 1 .. count, and for a damaged record, which sets `damaged` (the day is missing, and the
+// walk tells that it could not read it).
+bool MonthFileDay(const MonthFile& file, std::int64_t r, PriceRec& out, bool& damaged);
 
 // The local path of `year`'s totals file in the folder `local`, its copy on the CD (`cd`,
 // empty: none) taken over first when only the CD has one.

@@ -87,16 +87,19 @@ void YearTotals::Store(PriceWriter& writer, int quoteTime, const Failed& failed)
 
     for (const auto& [date, day] : days) {
       records.clear();
-      bool unreadable = false;
+      bool unreadable = false, damaged = false;
       for (const auto& [key, top] : day.months) {
         const File& f = fileOf(key);
         unreadable = unreadable || f.failed;
         const std::int64_t r = PriceRecordNumber(date, top);
         if (r < 1 || r > pricerec::MaxRecord || r > f.records.count) continue;
-        records.push_back(PriceRecRead(f.records.record(r)));
+        // A month's damaged record is summed into no slot: the day's totals are not known.
+        PriceRec rec;
+        if (!PriceRecParse(f.records.record(r), rec)) damaged = true;
+        records.push_back(rec);
       }
-      if (unreadable) {
-        failed(code, date, PriceWriteStatus::ReadFailed);
+      if (unreadable || damaged) {
+        failed(code, date, unreadable ? PriceWriteStatus::ReadFailed : PriceWriteStatus::Damaged);
         continue;
       }
       PriceWriteStatus s = YearSlotWrite(writer, code, date, quoteTime, records, day.listed,

@@ -189,7 +189,12 @@ const MonthFile& Loader::File(std::int32_t key) {
 bool Loader::ReadMonth(int d, PriceRec& out) {
   const auto q = static_cast<std::size_t>(series_.q);
   const MonthFile& f = File(list_.TukiMonth[q]);
-  if (!MonthFileDay(f, PriceRecordNumber(d, list_.TukiTop[q]), out)) return false;
+  bool damaged = false;
+  if (!MonthFileDay(f, PriceRecordNumber(d, list_.TukiTop[q]), out, damaged)) {
+    // A damaged day is missing from the list, and the window says it could not read all.
+    if (damaged) faults_.unread = true;
+    return false;
+  }
   ++stats_.recordsRead;
   return true;
 }
@@ -234,7 +239,10 @@ bool Loader::YearRecord(int d, PriceRec& out) {
   const std::size_t at = static_cast<std::size_t>(r - 1) * pricerec::Length;
   if (r > year_.count || at + pricerec::Length > yearBytes_.size()) return false;
   ++stats_.recordsRead;
-  out = PriceRecRead(std::string_view(yearBytes_).substr(at, pricerec::Length));
+  if (!PriceRecParse(std::string_view(yearBytes_).substr(at, pricerec::Length), out)) {
+    faults_.unread = true;
+    return false;
+  }
   return true;
 }
 

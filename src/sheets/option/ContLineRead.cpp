@@ -77,11 +77,12 @@ void ContLineRead(int record, int date, int choice, const std::string& strike, i
     }
     if (r > records) continue;
     std::string bytes;
-    if (file.read(r, bytes) != IoStatus::Ok) {
+    PriceRec rec;
+    // A damaged record is a day the sheet could not read: no line, and the sheet says so.
+    if (file.read(r, bytes) != IoStatus::Ok || !PriceRecParse(bytes, rec)) {
       out.unread = true;
       continue;
     }
-    const PriceRec rec = PriceRecRead(bytes);
     if (!PriceRecHasPrice(rec)) continue;
     if (out.count >= maxRows) break;
     if (out.count == 0) newestYear = DateYear(d);

@@ -156,9 +156,14 @@ PosScan PosPriceScan(const PosRow& row, std::int32_t date) {
   const std::int64_t records = file.count();
 
   std::string bytes;
+  PriceRec rec;
   auto read = [&](std::int32_t day, PosPrice& high, PosPrice& low) {
     const std::int64_t r = PriceRecordNumber(day, m.top);
-    if (r >= 1 && r <= records && file.read(r, bytes) == IoStatus::Ok) Extremes(PriceRecRead(bytes), day, high, low);
+    if (r < 1 || r > records || file.read(r, bytes) != IoStatus::Ok) return;
+    // A damaged record is told as the file that could not be read: its price is no high
+    // or low of the position.
+    if (PriceRecParse(bytes, rec)) Extremes(rec, day, high, low);
+    else scan.unreadable = use;
   };
   // Record 1 is day 1 of the first day's month: an opening date from a damaged record
   // does not send the walk back over centuries.
@@ -175,6 +180,8 @@ PosScan PosPriceScan(const PosRow& row, std::int32_t date) {
     if (next <= day) break;
     day = next;
   }
+  // Extremes that pass over a damaged day are not the position's: none is shown.
+  if (!scan.unreadable.empty()) scan = PosScan{.month = true, .unreadable = use, .lastDay = m.end};
   return scan;
 }
 

@@ -136,7 +136,10 @@ float PriceOnDate(const std::string& code, std::int32_t date, std::int32_t month
     const IoStatus status = r >= 1 && r <= records ? file.read(r, bytes) : IoStatus::NotRead;
     if (status == IoStatus::Failed) return unread(used);
     if (status == IoStatus::Ok) {
-      const PriceRec rec = PriceRecRead(bytes);
+      // A damaged record gives no price: told as the file that could not be read, never
+      // the day before's price in its place.
+      PriceRec rec;
+      if (!PriceRecParse(bytes, rec)) return unread(used);
       const float p[] = {rec.Price[1], rec.Price[2], rec.Price[3], rec.Price[4], rec.Price[5], rec.Price[6]};
       price = LastAbove0(p);
     }

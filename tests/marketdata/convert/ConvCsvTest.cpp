@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <limits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -506,6 +508,48 @@ TEST_F(ConvCsvTest, AMonthThatCannotBeReadLeavesTheSlotAndIsReported) {
   EXPECT_NE(err.find("[PP11]050301"), std::string::npos) << err;
   EXPECT_NE(err.find(PriceWriteStatusText(PriceWriteStatus::ReadFailed)), std::string::npos) << err;
   EXPECT_NE(err.find("20050301("_sj + "合計"_sj + ")"), std::string::npos) << err;
+}
+
+// A record of the day that no writer could have stored (an INT_MIN 取組高, a close of NaN):
+// an import of the day's other months sums it into no slot, and an import of its own month
+// does not merge over it; both name the day in CONV.ERR, and the record keeps every byte.
+TEST_F(ConvCsvTest, ADamagedRecordIsSummedIntoNoSlotAndNeverWrittenOver) {
+  const std::vector<std::string> rows = {kHead1, "20050301,GOLD,200504,100,101,102,103,104,105,0,10,1000,0",
+                                         "20050301,GOLD,200506,200,201,202,203,204,205,0,20,2000,0",
+                                         "20050301,GOLD,200508,300,301,302,303,304,305,0,30,3000,0"};
+  const std::string june = "HOST\\DATA\\PP11\\200506.DBF", year = "HOST\\DATA\\PP11\\2005_0.DBF";
+  const std::size_t at = static_cast<std::size_t>(PriceRecordNumber(20050301, 20050104) - 1) * pricerec::Length;
+  std::string nan(4, '\0'), intMin(4, '\0');
+  field::putF32(nan, 0, std::numeric_limits<float>::quiet_NaN());
+  field::putI32(intMin, 0, INT32_MIN);
+  struct Damage {
+    std::size_t field;
+    std::string bytes;
+  };
+  for (const Damage& d : {Damage{pricerec::Torikumi, intMin}, Damage{pricerec::Price(4), nan}}) {
+    SCOPED_TRACE(testing::Message() << "at " << d.field);
+    fs::remove_all(fx.path("HOST\\DATA\\PP11"));
+    Convert("IMPORT\\GOLD.CSV", rows);
+    std::string file = fx.read(june);
+    file.replace(at + d.field, 4, d.bytes);
+    fx.write(june, file);
+    const std::string held = fx.read(year);
+    fs::remove(fx.path("CONV.ERR"));
+    // The day's other months.
+    Convert("IMPORT\\GOLD.CSV", {rows[0], rows[1], rows[3]});
+    EXPECT_EQ(fx.read(year), held);
+    std::string err = fx.read("CONV.ERR");
+    EXPECT_NE(err.find("[PP11]050301"), std::string::npos) << err;
+    EXPECT_NE(err.find(PriceWriteStatusText(PriceWriteStatus::Damaged)), std::string::npos) << err;
+    EXPECT_NE(err.find("20050301("_sj + "合計"_sj + ")"), std::string::npos) << err;
+    // The damaged month itself.
+    fs::remove(fx.path("CONV.ERR"));
+    Convert("IMPORT\\GOLD.CSV", {rows[0], rows[2]});
+    EXPECT_EQ(fx.read(june), file);
+    EXPECT_EQ(fx.read(year), held);
+    err = fx.read("CONV.ERR");
+    EXPECT_NE(err.find(PriceWriteStatusText(PriceWriteStatus::Damaged)), std::string::npos) << err;
+  }
 }
 
 // Which month's prices a year slot carries is the product's master record's to say: a read

@@ -6,6 +6,9 @@
 #include "screen/KeyCodes.h"
 #include "text/NumberFormat.h"
 
+#include "RecordDamage.h"
+#include "RecordLayout.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -262,6 +265,44 @@ TEST_F(RegsFixture, ADamagedMonthFileIsToldAndNeverSaved) {
     EXPECT_FALSE(m.RegsWrite());
     EXPECT_EQ(store.read(name), bytes);
   }
+}
+
+// A day whose record no writer could have stored (a close of NaN, a 出来高 of -5, an INT_MIN
+// 取組高, every field with every damage its parse refuses): 入力 shows none of its figures,
+// says once that it could not read the prices, and its save leaves the record as it is.
+TEST_F(RegsFixture, ADamagedRecordIsShownAsMissingToldOnceAndNeverSaved) {
+  std::string local, cd;
+  DataPath("RB11", local, cd);
+  const std::string name = local + "202504.DBF";
+  {
+    ProcREGS& m = Open(kRB11);
+    m.values[1][1] = 250;
+    m.values[1][9] = 6;
+    m.values[1][15] = 40;
+    ASSERT_TRUE(m.RegsWrite());
+  }
+  const std::string whole = store.read(name);
+  const auto at = static_cast<std::size_t>(PriceRecordNumber(kMonday, 20240426) - 1) * pricerec::Length;
+  int rows = 0;
+  for (const RecordField& f : PriceRecKind().fields) {
+    for (const test::RecordDamage& d : test::FieldDamages(f)) {
+      SCOPED_TRACE(testing::Message() << f.name << " " << d.name);
+      std::string bytes = whole;
+      bytes.replace(at, pricerec::Length, test::WithField(whole.substr(at, pricerec::Length), f, d.bytes));
+      store.write(name, bytes);
+      ScriptedMessages boxes({AnsOk, AnsOk});
+      ProcREGS& m = Open(kRB11);
+      EXPECT_TRUE(m.pricesUnread);
+      for (std::size_t c = 1; c <= 18; ++c) EXPECT_EQ(m.values[1][c], 0) << c;
+      ASSERT_EQ(boxes.shown.size(), 1u);
+      EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8("RB11 のデータを読めないため、表示していない値があります。"));
+      m.values[1][1] = 260;
+      EXPECT_FALSE(m.RegsWrite());
+      EXPECT_EQ(store.read(name), bytes);
+      ++rows;
+    }
+  }
+  EXPECT_GT(rows, 13 * 2);
 }
 
 // ---- Totals and values at the limits of the table -------------------------------------------

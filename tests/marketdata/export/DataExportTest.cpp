@@ -3,6 +3,9 @@
 #include "DataExportFixture.h"
 #include "export/ProcDATA.h"
 
+#include "RecordDamage.h"
+#include "RecordLayout.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -299,6 +302,32 @@ TEST_F(ExportWalk, ADamagedMonthFileIsToldAndNotExported) {
     EXPECT_EQ(out.troubled, std::vector<std::string>{gold});
     EXPECT_FALSE(fs::exists(home() / "OUT" / "PP11-200704.csv"));
     EXPECT_EQ(read(gold), bytes);
+  }
+}
+
+// A record that no writer could have stored (every field with every damage its parse
+// refuses) goes out as no line: the file's other days go out, the file is told once with
+// those that could not be read, and it keeps every byte.
+TEST_F(ExportWalk, ADamagedRecordIsToldAndNotExported) {
+  const std::string gold = "HOST\\DATA\\PP11\\200704.DBF";
+  day(gold, kGoldTop, 20070402, Full());
+  day(gold, kGoldTop, 20070403, Full());
+  const std::string whole = read(gold);
+  const auto at = static_cast<std::size_t>(PriceRecordNumber(20070402, kGoldTop) - 1) * pricerec::Length;
+  for (const RecordField& f : PriceRecKind().fields) {
+    for (const test::RecordDamage& d : test::FieldDamages(f)) {
+      SCOPED_TRACE(testing::Message() << f.name << " " << d.name);
+      std::string bytes = whole;
+      bytes.replace(at, pricerec::Length, test::WithField(whole.substr(at, pricerec::Length), f, d.bytes));
+      put(gold, bytes);
+      fs::remove(home() / "OUT" / "PP11-200704.csv");
+      Only(0, {2007, 4, 2007, 4});
+      const DataOutcome out = Run();
+      EXPECT_EQ(out.lines, 1);
+      EXPECT_EQ(out.troubles, 1);
+      EXPECT_EQ(out.troubled, std::vector<std::string>{gold});
+      EXPECT_EQ(read(gold), bytes);
+    }
   }
 }
 
