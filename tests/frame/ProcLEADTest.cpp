@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 using namespace zano;
 using namespace zano::test;
 
@@ -117,6 +119,25 @@ TEST_F(Targets, HomeSessionLogAndRoute) {
   HomeSession(0, 2);  // kind 0: nothing
   EXPECT_EQ(calls, (std::vector<std::string>{"ShowFrame", "TermLogShow 0 1 20240610 'CONV\\240610.LOG'"}));
   EXPECT_EQ(Numbers(boxes.shown), (std::vector<int>{72, 66}));
+}
+
+// The lead targets read an account through the broker file's one reader: a record of NULs
+// read as an account of level 0 without a route (message 66, or a session dialled for an
+// account above the user). It is told, and nothing of it is used.
+TEST_F(Targets, AnAccountRecordThatDoesNotParseIsToldNotUsed) {
+  const std::string name = Env().DataDir + "$$13\\DATA0000.DEF";
+  std::string data = store->read(name);
+  data.replace(0, datarec::Length, std::string(datarec::Length, '\0'));
+  store->write(name, data);
+  for (const auto& act : std::vector<std::function<void()>>{[] { LeadTermMode(1); }, [] { HomeSession(1, 1); },
+                                                           [] { HomeAutoDial(1, kTradeDate, kTradeDate); }}) {
+    ScriptedMessages boxes;
+    act();
+    EXPECT_TRUE(calls.empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("読み込めません"))) << boxes.shown[0].text.toStdString();
+  }
+  EXPECT_EQ(store->read(name), data);
 }
 
 TEST_F(Targets, HomeAutoLogAssemblesPiecesInOrder) {

@@ -193,15 +193,6 @@ int ConvHostCount(const FrameState& state) {
   return state.ConvFile.isOpen() ? static_cast<int>(state.ConvFile.count()) : 0;
 }
 
-std::string DataRecRead(const FrameState& state, const std::string& folder, int account) {
-  const std::filesystem::path path = nativePath(folder + "DATA0000.DEF");
-  if (state.BrokerFile.isOpen() && state.BrokerFile.path() == path)
-    return ReadRecord(state.BrokerFile, account, datarec::Length);
-  RecordFile file;
-  file.open(path, RecordFile::Mode::Read, datarec::Length);
-  return ReadRecord(file, account, datarec::Length);
-}
-
 int FieldNumber(std::string_view field) {
   std::size_t i = 0;
   while (i < field.size() && (field[i] == ' ' || field[i] == '\t')) ++i;

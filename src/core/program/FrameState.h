@@ -109,9 +109,6 @@ bool ConvRecRead(const FrameState& state, int host, std::string& rec);
 // -1 when it is damaged or unreadable (told when it was opened), so that a host list is
 // not shown as all there are. Use this rather than ConvFile.count().
 int ConvHostCount(const FrameState& state);
-// Account record d of a broker folder's DATA0000.DEF (208 bytes), blank when it cannot be
-// read. The open BrokerFile serves the folder it was opened on.
-std::string DataRecRead(const FrameState& state, const std::string& folder, int account);
 
 
 // DataRec, one broker account of a broker folder's DATA0000.DEF: Shift-JIS text fields,

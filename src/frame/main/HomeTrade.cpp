@@ -95,8 +95,11 @@ std::vector<std::string> HomeTradeEntries() {
     RecordFile data, addr;
     if (!data.open(nativePath(folder + "DATA0000.DEF"), RecordFile::Mode::Read, datarec::Length)) continue;
     addr.open(nativePath(folder + "ADDR0000.DEF"), RecordFile::Mode::Read, static_cast<int>(AddrRecBlank().size()));
-    // A broker list cut short or added to is told, not offered as fewer brokers.
-    const char* damaged = !data.whole() ? "DATA0000.DEF" : addr.isOpen() && !addr.whole() ? "ADDR0000.DEF" : nullptr;
+    // A broker list cut short or added to, or holding a record its writer could not have
+    // written, is told, not offered as fewer brokers.
+    const char* damaged = !data.whole() || DataRecCount(folder) < 0                     ? "DATA0000.DEF"
+                          : addr.isOpen() && (!addr.whole() || AddrRecCount(folder) < 0) ? "ADDR0000.DEF"
+                                                                                         : nullptr;
     if (damaged) {
       ReportDamagedFile(folder + damaged);
       continue;
@@ -130,7 +133,11 @@ void HomeTradeRun(const std::string& caption) {
   if (!EntryAccount(caption, kind, account)) return;
   const std::string folder = Env().DataDir + kind->folder;
   DataRec rec;
-  DataRecRead(folder, account, rec);
+  // A record that did not read is no account: its blank route would open an order page.
+  if (DataRecRead(folder, account, rec) == BrokerStatus::Failed) {
+    ReportDamagedFile(folder + "DATA0000.DEF");
+    return;
+  }
   if (Blank(rec.orderLink)) {
     OpenOrderPage(folder, account);
     return;

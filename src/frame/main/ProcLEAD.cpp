@@ -72,23 +72,34 @@ struct Account {
   int link = 0;   // host record of its dial-up route, 0 for none
   std::string loginId;
   std::string password;
+  bool unread = false;  // the broker file is there but could not be read whole, or is damaged
 };
 
+// Through the broker file's one reader and its record kind: a record that does not parse
+// (NULs read as level 0) is no account of level 0.
 Account ReadAccount(const std::string& folder, int account) {
   FrameState& f = ZanoFrame();
-  f.BrokerRecord = DataRecRead(f, folder, account);
+  DataRec rec;
   Account a;
-  a.level = FieldNumber(field::getText(f.BrokerRecord, datarec::Level, 1));
-  a.link = FieldNumber(field::getText(f.BrokerRecord, datarec::OrderLink, datarec::OrderLinkLen));
-  a.loginId = field::getTrimmed(f.BrokerRecord, datarec::LoginId, datarec::LoginIdLen);
+  a.unread = DataRecRead(folder, account, rec) == BrokerStatus::Failed;
+  f.BrokerRecord = a.unread ? std::string() : rec.raw;
+  if (a.unread) return a;
+  a.level = FieldNumber(rec.level);
+  a.link = FieldNumber(rec.orderLink);
+  a.loginId = rec.loginId;
   // The password is the secret store's; the record's field is blank.
   a.password = LoginPassword(folder, account, a.loginId);
   return a;
 }
 
 // An account above the user's level is refused before anything of it (its route, its
-// login) is used, as the position windows refuse it.
+// login) is used, as the position windows refuse it; one that did not read is refused
+// too, and said so: an access check fails closed.
 bool AccountRefused(const Account& a) {
+  if (a.unread) {
+    tellUser(QStringLiteral("ザノ"), QStringLiteral("取引先を読み込めませんでした。"), MbExclamation);
+    return true;
+  }
   if (a.level <= Zano().RightsLevel) return false;
   Message(kGate);
   return true;

@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "Grid.h"
 #include "Picture.h"
+#include "Seams.h"
 #include "program/Openers.h"
 #include "screen/CellScreen.h"
 #include "settings/Registry.h"
@@ -189,7 +190,6 @@ FormGoodGrph::FormGoodGrph(PosList list, QWidget* parent) : QWidget(parent), mod
   grid1_->setColAlignment(3, AlignRightCenter);
   resize(760, 420);
   DataRead();
-  MsgLineShow(64, *msgCells_);
   // The grid takes the window's keys, as the user reads the positions with them.
   grid1_->setFocus();
   OnActivation(this, [this] { WindowActivate(this, false, true, false); });
@@ -219,6 +219,13 @@ void FormGoodGrph::DataRead() {
   pictureGrph_->move(0, 0);
   const int width = std::max(1, pictureRoll_->width());
   model_.DataRead(width);
+  MessageShow();
+  if (!model_.message.empty() && model_.message != told_) {
+    told_ = model_.message;
+    QApplication::restoreOverrideCursor();
+    tellUser(QStringLiteral("ザノ"), cp932ToQString(model_.message), MbExclamation);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
   const int n = static_cast<int>(model_.rows.size());
   grid1_->setRows(n + 1);
   // The heading row is a bar row high, so the bars start right under it.
@@ -246,6 +253,15 @@ void FormGoodGrph::DataRead() {
   Scrolled();
 }
 
+void FormGoodGrph::MessageShow() {
+  if (model_.message.empty()) {
+    MsgLineShow(64, *msgCells_);
+    return;
+  }
+  msgCells_->Clear();
+  DrawCellText(1, 1, 5, 2, model_.message, *msgCells_);
+}
+
 void FormGoodGrph::Scrolled() {
   pictureGrph_->move(0, kGrphRowHeight - kGrphRowHeight * std::max(1, grid1_->topRow()));
 }
@@ -259,7 +275,7 @@ void FormGoodGrph::resizeEvent(QResizeEvent* event) {
   CommandEscPlace(this, false);
   msgLine_->setGeometry(0, h - 26 + 6, w - 150, CellHeight);
   msgLine_->picture().resize(w - 150, CellHeight);
-  MsgLineShow(64, *msgCells_);
+  MessageShow();
   picture1_->setGeometry(4, 4, w - kPanelWidth - 8, h - 26 - 4);
   picture2_->setGeometry(w - kPanelWidth, 4, kPanelWidth, h - 26 - 44);
   grid1_->setGeometry(0, 0, picture1_->width(), picture1_->height());

@@ -44,6 +44,8 @@ class FormGoodGrph : public QWidget, public ListedWindow {
  private:
   void OptionClick();
   void Scrolled();
+  // The message line: what could not be read, or the window's guide.
+  void MessageShow();
   void PlaceRoll();
 
   ProcGOODGRPH model_;
@@ -59,6 +61,7 @@ class FormGoodGrph : public QWidget, public ListedWindow {
   std::array<QPushButton*, 4> command2_{};
   QPushButton* commandEsc_[2] = {};
   bool unloaded_ = false;
+  std::string told_;  // the message last told in a box
 };
 
 }  // namespace zano

@@ -55,9 +55,12 @@ int PosList::accountRecord(const PosRow& r) const {
   return accounts[static_cast<std::size_t>(r.account)];
 }
 
-int PosMultiplier(const std::string& code, std::int32_t month) {
+int PosMultiplier(const std::string& code, std::int32_t month, std::string* unreadable) {
   std::vector<CostRec> rows;
-  CostLoad(code, rows);
+  if (CostLoad(code, rows) == StoreStatus::Failed) {
+    if (unreadable) *unreadable = CostFileName(code);
+    return 0;
+  }
   const int r = CostInForce(rows, month);
   return r >= 1 ? rows[static_cast<std::size_t>(r - 1)].multiplier : 0;
 }
@@ -67,11 +70,12 @@ namespace {
 // The fields a position row takes from its trade alike in both tables; each table adds
 // its own price (and the open table its last day and margin selector).
 PosRow PosRowOfTrade(const Trade& t, int account, int option) {
-  return {.account = account, .option = option, .code = t.code, .display = t.display,
-          .open = t.open, .close = t.close, .month = t.month,
-          .kind = t.kind, .units = t.units, .openPrice = t.openPrice,
-          .strike = t.strike, .premium = t.premium, .net = t.net,
-          .multiplier = PosMultiplier(t.code, t.month)};
+  PosRow r{.account = account, .option = option, .code = t.code, .display = t.display,
+           .open = t.open, .close = t.close, .month = t.month,
+           .kind = t.kind, .units = t.units, .openPrice = t.openPrice,
+           .strike = t.strike, .premium = t.premium, .net = t.net};
+  r.multiplier = PosMultiplier(t.code, t.month, &r.costUnread);
+  return r;
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ struct PosRow {
   int selector = 0;          // i2RIN: increased-margin selector
   std::int64_t net = 0;      // l2RI: the stored net of a closed position
   int multiplier = 0;        // i2BAI: yen per price unit and unit
+  // The cost file the multiplier comes from, when it is there but could not be read whole
+  // or is damaged: the multiplier is then not known, nor any amount taken from it.
+  std::string costUnread;
 
   bool closed() const { return kind == 3 || kind == 4; }
 };
@@ -53,7 +56,8 @@ struct PosList {
 };
 
 // The contract multiplier of a product's month: the cost row in force, 0 without one.
-int PosMultiplier(const std::string& code, std::int32_t month);
+// `unreadable` gets the cost file when it is there but could not be read (or is damaged).
+int PosMultiplier(const std::string& code, std::int32_t month, std::string* unreadable = nullptr);
 
 // The list of an open-position window: `rows` the table indexes in list order, `cursor`
 // the 1-based list position of its cursor.

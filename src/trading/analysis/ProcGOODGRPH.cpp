@@ -4,6 +4,7 @@
 #include "Cp932.h"
 #include "Picture.h"
 #include "analysis/ProcGOODLIST.h"
+#include "costs/TradeCost.h"
 #include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"
 
@@ -143,6 +144,7 @@ void GrphDraw(const std::vector<GrphRow>& rows, int width, Picture& picture) {
       const int x1 = k == 0 ? 0 : at(k - 1), x2 = at(k);
       if (x2 > x1) picture.fillBox(x1, top, x2 - 1, top + kGrphRowHeight - 2, GrphSegmentColor(k, back));
     }
+    if (row.unknown) continue;
     picture.currentX = row.pl < 0 ? at(3) : at(4);
     picture.currentY = top;
     picture.drawText(LeftTrim(ScreenDouble("####,###,##0", static_cast<double>(row.pl))));
@@ -155,18 +157,30 @@ ProcGOODGRPH::ProcGOODGRPH(PosList list_) : list(std::move(list_)) {
 
 void ProcGOODGRPH::DataRead(int width) {
   rows.clear();
+  message.clear();
   if (list.count() == 0 || list.rows[0].kind < 1) return;
+  const auto tell = [this](const std::string& file) {
+    if (message.empty()) message = DamagedScheduleText(CostDamage{.file = file});
+  };
   for (const PosRow& p : list.rows) {
     if (p.kind <= 0) break;
     const PosScan scan = PosPriceScan(p, p.closed() ? p.close : list.date);
+    if (!scan.unreadable.empty()) tell(scan.unreadable);
     const GrphExtremes x{scan.holdHigh.price, scan.holdLow.price, scan.afterHigh.price, scan.afterLow.price};
     GrphRow r;
+    r.texts = {"[" + p.code + "]" + PosProductName(p.code), FormatLong("0000", (p.month / 100) % 10000),
+               ScreenDouble("#####0", static_cast<double>(p.units)), std::string()};
+    if (!p.costUnread.empty()) {
+      // Every amount is the multiplier's product: without it none is known.
+      tell(p.costUnread);
+      r.unknown = true;
+      rows.push_back(std::move(r));
+      continue;
+    }
     r.seg = GrphBar(p, x, options, r.pl);
     const double d = p.kind == 1 || p.kind == 3 ? p.openPrice - p.price : p.price - p.openPrice;
     const std::int64_t total = Nearest(d * p.multiplier * static_cast<double>(p.units));
-    r.texts = {"[" + p.code + "]" + PosProductName(p.code), FormatLong("0000", (p.month / 100) % 10000),
-               ScreenDouble("#####0", static_cast<double>(p.units)),
-               ScreenDouble("####,###,##0", static_cast<double>(total))};
+    r.texts[3] = ScreenDouble("####,###,##0", static_cast<double>(total));
     rows.push_back(std::move(r));
   }
   GrphScale(rows, options, width);

@@ -60,6 +60,9 @@ struct GrphRow {
   GrphSegments seg{};
   std::int64_t pl = 0;  // printed at the zero point
   double scale = 0;     // pixels per yen
+  // Its amounts are not known (its cost file could not be read): no bar and no figure,
+  // rather than 0s shown as fact.
+  bool unknown = false;
 };
 
 // Lines the zero points up under 金額 (segment 0) unless 左寄り表示 is ticked, and sets
@@ -82,6 +85,9 @@ class ProcGOODGRPH {
   PosList list;
   GrphOptions options;
   std::vector<GrphRow> rows;
+  // What the last DataRead could not read, said on the message line: the P/L computed
+  // without it is not right. Empty when everything was read.
+  std::string message;
   int current = 1;  // the current grid row, 1-based
 };
 

@@ -68,7 +68,65 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
+RecordField Comma(const char* name, std::size_t at) {
+  return {.name = name, .offset = at, .width = 1, .type = FieldType::Literal, .allowed = ","};
+}
+RecordField AmountField(const char* name, int column) {
+  return {.name = name, .offset = bookrec::Amount(column), .width = bookrec::AmountLength, .type = FieldType::Number,
+          .low = 1, .high = static_cast<double>(bookrec::MaxAmount), .blankAllowed = true};
+}
+
+bool blankField(std::string_view rec, std::size_t offset, std::size_t length) {
+  const std::string_view f = field(rec, offset, length);
+  return f.find_first_not_of(' ') == std::string_view::npos;
+}
+
+const RecordKind kBookRec{
+    .name = "book",
+    .length = bookrec::Length,
+    .fields = {{.name = "Date", .offset = bookrec::Date, .width = bookrec::DateLength, .type = FieldType::Digits,
+                .low = 1, .high = 99999999},
+               Comma("Comma8", 8),
+               {.name = "Slot", .offset = bookrec::Slot, .width = 1, .type = FieldType::Chars, .allowed = "123"},
+               Comma("Comma10", 10),
+               {.name = "Counterpart", .offset = bookrec::Counterpart, .width = 1, .type = FieldType::Chars,
+                .allowed = "0123"},
+               Comma("Comma12", 12),
+               AmountField("Deposit", BookDeposit),
+               Comma("Comma23", 23),
+               AmountField("Withdrawal", BookWithdrawal),
+               Comma("Comma34", 34),
+               AmountField("Profit", BookProfit),
+               Comma("Comma45", 45),
+               AmountField("Loss", BookLoss),
+               Comma("Comma56", 56),
+               {.name = "Memo", .offset = bookrec::Memo, .width = bookrec::MemoLength, .type = FieldType::Text},
+               {.name = "LineEnd", .offset = bookrec::LineEnd, .width = 2, .type = FieldType::Literal,
+                .allowed = "\r\n"}},
+    .freeRecord =
+        [](std::string_view rec) {
+          static const std::string blank = [] {
+            std::string r;
+            BookClear(r);
+            return r;
+          }();
+          return rec == blank;
+        },
+    // A written line holds its amount in exactly one of the four fields.
+    .rule =
+        [](std::string_view rec) {
+          int filled = 0;
+          for (int column = 1; column <= 4; ++column)
+            filled += blankField(rec, bookrec::Amount(column), bookrec::AmountLength) ? 0 : 1;
+          return filled == 1;
+        },
+    .files = {"DATA/$$##/BOOK####.DAT"},
+};
+const RecordKindRegistrar kBookRecRegistered(kBookRec);
+
 }  // namespace
+
+const RecordKind& BookRecKind() { return kBookRec; }
 
 BookEntry BookEntryParse(std::string_view rec) {
   BookEntry e;

@@ -29,6 +29,8 @@
 //
 // Everything here works on the records held in memory (index 0 is record 1); reading and
 // writing the file, and committing it with the account's other files, is the save's job.
+#include "RecordLayout.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,6 +58,12 @@ constexpr std::size_t Commas[] = {8, 10, 12, 23, 34, 45, 56};
 // The largest amount a 10-character field holds.
 constexpr std::int64_t MaxAmount = 9999999999;
 }  // namespace bookrec
+
+// The book record field by field as BookRecBytes lays it out, with the blank line of
+// BookClear as its free record: a dated line of a slot and a counterpart digit, one amount
+// of 1 .. MaxAmount in one of the four amount fields and the other three blank. A record
+// it refuses is damage: read as it stands, letters in an amount would count as 0.
+const RecordKind& BookRecKind();
 
 enum BookColumnKind { BookDeposit = 1, BookWithdrawal = 2, BookProfit = 3, BookLoss = 4 };
 

@@ -19,12 +19,6 @@ using namespace literals;
 
 namespace {
 
-// A file of the account; false when it is there but could not be read whole (a missing
-// file reads as empty).
-bool ReadAll(const std::string& systemName, std::string& bytes) {
-  return ReadFileWhole(nativePath(systemName), bytes) != ReadStatus::Failed;
-}
-
 // A deposit or withdrawal with another slot or with its own slot as counterpart: the
 // lines view 0 leaves out.
 bool SlotMove(int column, int counterpart) {
@@ -100,18 +94,14 @@ void BookTable::Load(int limit) {
     BookAccount a;
     a.record = records_[k];
     a.seen = AccountIdentityOf(folder_, a.record);
-    std::string data, bytes;
-    a.readable = recovered && !(k == 0 && periodUnread_) && ReadAll(AccountFile(folder_, "DATA", a.record, ".DAT"), data) &&
-                 AccountRecordsRead(AccountFile(folder_, "BOOK", a.record, ".DAT"), bookrec::Length, bytes, LineOrEmptyRecord);
+    std::string bytes;
+    // A damaged sums file or book is read as one that cannot be read: shown as such and
+    // never saved over.
+    a.readable = recovered && !(k == 0 && periodUnread_) &&
+                 SumsRead(AccountFile(folder_, "DATA", a.record, ".DAT"), a.sums) < RecordsState::Damaged &&
+                 AccountRecordsRead(AccountFile(folder_, "BOOK", a.record, ".DAT"), bookrec::Length, bytes,
+                                    ParseOf(BookRecKind()));
     if (!a.readable) {
-      data.clear();
-      bytes.clear();
-    }
-    bool damaged = false;
-    a.sums = SumsParse(data, &damaged);
-    if (damaged) {
-      // Read as a file that cannot be read: shown as such and never saved over.
-      a.readable = false;
       a.sums = {};
       bytes.clear();
     }

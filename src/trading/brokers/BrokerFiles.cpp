@@ -69,7 +69,7 @@ BrokerStatus ReadWhole(const std::string& name, std::string& bytes) {
 // are not all there, so neither a count nor a free record can be told from it, and a
 // write that took it as it reads would drop its tail for good.
 BrokerStatus ReadRecordsWhole(const std::string& name, int length, std::string& bytes,
-                              const std::function<bool(std::string_view)>& parses = LineOrEmptyRecord) {
+                              const std::function<bool(std::string_view)>& parses) {
   switch (BrokerRecordsRead(name, length, bytes, parses)) {
     case RecordsState::Whole: return BrokerStatus::Ok;
     case RecordsState::Missing: return BrokerStatus::Missing;
@@ -170,12 +170,84 @@ const TextField<AddrRec> kAddrTexts[] = {
     {&AddrRec::orderAddress, addr::OrderAddress, addr::OrderAddressLen},
 };
 
+RecordField Text(const char* name, std::size_t at, std::size_t width) {
+  return {.name = name, .offset = at, .width = width, .type = FieldType::Text};
+}
+RecordField Blanks(const char* name, std::size_t at, std::size_t width) {
+  return {.name = name, .offset = at, .width = width, .type = FieldType::Chars, .allowed = " "};
+}
+RecordField CrLf(std::size_t at) {
+  return {.name = "LineEnd", .offset = at, .width = 2, .type = FieldType::Literal, .allowed = "\r\n"};
+}
+
+const RecordKind kDataRec{
+    .name = "broker",
+    .length = datarec::Length,
+    .fields = {{.name = "Level", .offset = datarec::Level, .width = 1, .type = FieldType::Chars, .allowed = "012345"},
+               Text("Code", datarec::Code, datarec::CodeLen),
+               Text("Name", datarec::Name, datarec::NameLen),
+               Text("Staff", datarec::Staff, datarec::StaffLen),
+               Text("TelLine1", datarec::TelLine1, datarec::LineLen),
+               Text("Tel1", datarec::Tel1, datarec::NumberLen),
+               Text("TelLine2", datarec::TelLine2, datarec::LineLen),
+               Text("Tel2", datarec::Tel2, datarec::NumberLen),
+               Text("FaxLine1", datarec::FaxLine1, datarec::LineLen),
+               Text("Fax1", datarec::Fax1, datarec::NumberLen),
+               Text("FaxLine2", datarec::FaxLine2, datarec::LineLen),
+               Text("Fax2", datarec::Fax2, datarec::NumberLen),
+               Text("PagerLine", datarec::PagerLine, datarec::LineLen),
+               Text("Pager", datarec::Pager, datarec::NumberLen),
+               Text("MobileLine", datarec::MobileLine, datarec::LineLen),
+               Text("Mobile", datarec::Mobile, datarec::NumberLen),
+               // MMDD of two "00" pictures; blank in a record never given a period.
+               {.name = "FiscalStart", .offset = datarec::FiscalStart, .width = datarec::FiscalStartLen,
+                .type = FieldType::Digits, .low = 0, .high = 9999, .blankAllowed = true},
+               // Blank for http, else the item's number left-aligned.
+               {.name = "OrderLink", .offset = datarec::OrderLink, .width = datarec::OrderLinkLen,
+                .type = FieldType::Number, .low = 0, .high = 99, .blankAllowed = true},
+               Text("LoginId", datarec::LoginId, datarec::LoginIdLen),
+               Text("Password", datarec::Password, datarec::PasswordLen),
+               {.name = "PrevMargin", .offset = datarec::PrevMargin, .width = datarec::PrevMarginLen,
+                .type = FieldType::Number, .low = 0, .high = 9999999999, .blankAllowed = true},
+               Blanks("Spare", datarec::Spare, datarec::SpareLen),
+               CrLf(datarec::LineEnd)},
+    .freeRecord = {},
+    .rule = {},
+    .files = {"DATA/$$##/DATA0000.DEF"},
+};
+const RecordKindRegistrar kDataRecRegistered(kDataRec);
+
+const RecordKind kAddrRec{
+    .name = "broker address",
+    .length = kAddrLength,
+    .fields = {{.name = "DmTarget", .offset = addr::DmTarget, .width = 1, .type = FieldType::Chars, .allowed = "01"},
+               Text("Post1", addr::Post1, addr::PostLen),
+               Text("Addr1a", addr::Addr1a, addr::AddrLen),
+               Text("Addr1b", addr::Addr1b, addr::AddrLen),
+               Text("Post2", addr::Post2, addr::PostLen),
+               Text("Addr2a", addr::Addr2a, addr::AddrLen),
+               Text("Addr2b", addr::Addr2b, addr::AddrLen),
+               Blanks("Spare133", 133, 6),
+               Text("Post1Ext", addr::Post1Ext, addr::PostExtLen),
+               Blanks("Spare141", 141, 8),
+               Text("Post2Ext", addr::Post2Ext, addr::PostExtLen),
+               Text("OrderAddress", addr::OrderAddress, addr::OrderAddressLen),
+               CrLf(addr::LineEnd)},
+    .freeRecord = {},
+    .rule = {},
+    .files = {"DATA/$$##/ADDR0000.DEF"},
+};
+const RecordKindRegistrar kAddrRecRegistered(kAddrRec);
+
+const auto kDataParse = ParseOf(kDataRec);
+const auto kAddrParse = ParseOf(kAddrRec);
+
 std::string DataName(const std::string& folder) { return folder + "DATA0000.DEF"; }
 std::string AddrName(const std::string& folder) { return folder + "ADDR0000.DEF"; }
 
-int WholeRecords(const std::string& name, int length) {
+int WholeRecords(const std::string& name, int length, const std::function<bool(std::string_view)>& parses) {
   std::string bytes;
-  if (ReadRecordsWhole(name, length, bytes) == BrokerStatus::Failed) return -1;
+  if (ReadRecordsWhole(name, length, bytes, parses) == BrokerStatus::Failed) return -1;
   return static_cast<int>(std::min<std::int64_t>(RecordSpanOf(static_cast<std::int64_t>(bytes.size()), length).count, 1 << 30));
 }
 
@@ -195,10 +267,10 @@ namespace {
 
 template <typename Rec, typename Parse>
 BrokerStatus ReadRecord(const std::string& folder, const std::string& name, int length, int n, Rec& rec,
-                        const std::string& blank, Parse parse) {
+                        const std::string& blank, Parse parse, const std::function<bool(std::string_view)>& parses) {
   std::string file;
   BrokerStatus status = BrokerStatus::Missing;
-  if (n >= 1) status = BrokerFolderReady(folder) ? ReadRecordsWhole(name, length, file) : BrokerStatus::Failed;
+  if (n >= 1) status = BrokerFolderReady(folder) ? ReadRecordsWhole(name, length, file, parses) : BrokerStatus::Failed;
   std::string bytes = status == BrokerStatus::Ok ? RecordOf(file, length, n) : std::string();
   if (status == BrokerStatus::Ok && bytes.empty()) status = BrokerStatus::Missing;
   rec = parse(status == BrokerStatus::Ok ? bytes : blank);
@@ -258,7 +330,10 @@ std::string DataRecBytes(const DataRec& r) {
   return raw;
 }
 
-int DataRecCount(const std::string& folder) { return WholeRecords(DataName(folder), datarec::Length); }
+const RecordKind& DataRecKind() { return kDataRec; }
+const RecordKind& AddrRecKind() { return kAddrRec; }
+
+int DataRecCount(const std::string& folder) { return WholeRecords(DataName(folder), datarec::Length, kDataParse); }
 
 std::vector<int> AccountList(const std::vector<std::int16_t>& accounts) {
   std::vector<int> list;
@@ -267,17 +342,22 @@ std::vector<int> AccountList(const std::vector<std::int16_t>& accounts) {
   return list;
 }
 
-bool AccountsWithin(const std::string& folder, int level, const std::vector<int>& list) {
+bool AccountsWithin(const std::string& folder, int level, const std::vector<int>& list, bool* unread) {
   return std::all_of(list.begin(), list.end(), [&](int n) {
     DataRec rec;
-    DataRecRead(folder, n, rec);
+    // An access check fails closed: an account whose record did not read is no account
+    // of level 0.
+    if (DataRecRead(folder, n, rec) == BrokerStatus::Failed) {
+      if (unread) *unread = true;
+      return false;
+    }
     return ValLong(rec.level) <= level;
   });
 }
 
 BrokerStatus DataRecRead(const std::string& folder, int n, DataRec& rec) {
   const BrokerStatus status =
-      ReadRecord(folder, DataName(folder), datarec::Length, n, rec, DataRecBlank(), DataRecParse);
+      ReadRecord(folder, DataName(folder), datarec::Length, n, rec, DataRecBlank(), DataRecParse, kDataParse);
   if (status != BrokerStatus::Ok) {
     const std::string raw = rec.raw;
     rec = DataRec{};
@@ -319,7 +399,7 @@ BrokerStatus DataRecStage(FolderSave& save, const std::string& folder, int n, co
   using namespace datarec;
   if (!AccountNumber(n)) return BrokerStatus::Failed;
   std::string file;
-  if (ReadRecordsWhole(DataName(folder), Length, file) == BrokerStatus::Failed) return BrokerStatus::Failed;
+  if (ReadRecordsWhole(DataName(folder), Length, file, kDataParse) == BrokerStatus::Failed) return BrokerStatus::Failed;
   MovePasswords(folder, file);
   std::string record = DataRecBytes(rec);
   // The password field is never the caller's: blank, or a clear password the store
@@ -334,7 +414,7 @@ BrokerStatus DataRecStage(FolderSave& save, const std::string& folder, int n, co
 BrokerStatus AddrRecStage(FolderSave& save, const std::string& folder, int n, const AddrRec& rec) {
   if (!AccountNumber(n)) return BrokerStatus::Failed;
   std::string file;
-  if (ReadRecordsWhole(AddrName(folder), kAddrLength, file) == BrokerStatus::Failed) return BrokerStatus::Failed;
+  if (ReadRecordsWhole(AddrName(folder), kAddrLength, file, kAddrParse) == BrokerStatus::Failed) return BrokerStatus::Failed;
   save.replace("ADDR0000.DEF", WithRecord(std::move(file), kAddrLength, n, AddrRecBytes(rec), AddrRecBlank()));
   return BrokerStatus::Ok;
 }
@@ -363,11 +443,11 @@ BrokerStatus LoginPasswordsMove(const std::string& folder) {
   // Most files hold no password: they are only read, without the lock.
   std::string file;
   if (!BrokerFolderReady(folder)) return BrokerStatus::Failed;
-  const BrokerStatus read = ReadRecordsWhole(DataName(folder), datarec::Length, file);
+  const BrokerStatus read = ReadRecordsWhole(DataName(folder), datarec::Length, file, kDataParse);
   if (read != BrokerStatus::Ok) return read == BrokerStatus::Failed ? read : BrokerStatus::Ok;
   if (!MovePasswords(folder, file)) return BrokerStatus::Ok;
   return Committed(folder, [&](FolderSave& save) {
-    if (ReadRecordsWhole(DataName(folder), datarec::Length, file) == BrokerStatus::Failed) return BrokerStatus::Failed;
+    if (ReadRecordsWhole(DataName(folder), datarec::Length, file, kDataParse) == BrokerStatus::Failed) return BrokerStatus::Failed;
     MovePasswords(folder, file);
     save.replace("DATA0000.DEF", file);
     return BrokerStatus::Ok;
@@ -393,8 +473,8 @@ BrokerStatus DataRecDelete(const std::string& folder, int n) {
   if (!AccountNumber(n)) return BrokerStatus::Failed;
   const BrokerStatus status = Committed(folder, [&](FolderSave& save) {
     std::string data, addr;
-    if (ReadRecordsWhole(DataName(folder), Length, data) == BrokerStatus::Failed ||
-        ReadRecordsWhole(AddrName(folder), kAddrLength, addr) == BrokerStatus::Failed)
+    if (ReadRecordsWhole(DataName(folder), Length, data, kDataParse) == BrokerStatus::Failed ||
+        ReadRecordsWhole(AddrName(folder), kAddrLength, addr, kAddrParse) == BrokerStatus::Failed)
       return BrokerStatus::Failed;
     // A record past the end of its file is blank already: the file is not made longer.
     if (!RecordOf(data, Length, n).empty())
@@ -459,10 +539,10 @@ std::string AddrRecBytes(const AddrRec& r) {
   return raw;
 }
 
-int AddrRecCount(const std::string& folder) { return WholeRecords(AddrName(folder), kAddrLength); }
+int AddrRecCount(const std::string& folder) { return WholeRecords(AddrName(folder), kAddrLength, kAddrParse); }
 
 BrokerStatus AddrRecRead(const std::string& folder, int n, AddrRec& rec) {
-  return ReadRecord(folder, AddrName(folder), kAddrLength, n, rec, AddrRecBlank(), AddrRecParse);
+  return ReadRecord(folder, AddrName(folder), kAddrLength, n, rec, AddrRecBlank(), AddrRecParse, kAddrParse);
 }
 
 BrokerStatus AddrRecWrite(const std::string& folder, int n, const AddrRec& rec) {
@@ -567,11 +647,31 @@ std::string DiscRecord(const std::string& date, float percent) {
   return rec;
 }
 
-// A step's start date is eight digits ("99999999" in a free record): any other text
-// would read as a step in force since day 0.
-bool DiscRecParses(std::string_view rec) {
-  return std::all_of(rec.begin(), rec.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
-}
+// The steps' dates are of the dialog's two-digit years; a free record is exactly what
+// the writer leaves: any other record would read as another step, or one in force since
+// day 0.
+constexpr double kDiscFirstDay = 19500101, kDiscLastDay = 20491231;
+
+const RecordKind kDiscRec{
+    .name = "discount",
+    .length = kDiscLength,
+    .fields = {{.name = "Start", .offset = 0, .width = 8, .type = FieldType::Digits, .low = kDiscFirstDay,
+                .high = kDiscLastDay},
+               {.name = "Comma8", .offset = 8, .width = 1, .type = FieldType::Literal, .allowed = ","},
+               {.name = "Percent", .offset = 9, .width = 5, .type = FieldType::Number, .low = 0, .high = 100},
+               Blanks("Blank", 14, 46),
+               {.name = "Tail", .offset = 60, .width = 2, .type = FieldType::Literal, .allowed = ", "},
+               CrLf(62)},
+    .freeRecord =
+        [](std::string_view rec) {
+          static const std::string free = DiscRecord(kFreeDate, 0);
+          return rec == free;
+        },
+    .rule = {},
+    .files = {"DATA/$$##/DISC####.DAT"},
+};
+const RecordKindRegistrar kDiscRecRegistered(kDiscRec);
+const auto kDiscParse = ParseOf(kDiscRec);
 
 std::vector<DiscStep> DiscParse(const Records& file) {
   std::vector<DiscStep> steps;
@@ -599,18 +699,24 @@ std::vector<DiscStep> DiscRead(const std::string& folder, int n, BrokerStatus* s
   BrokerStatus read = BrokerStatus::Missing;
   // As the product list: a take-over stopped halfway is finished before the steps are read.
   if (AccountNumber(n))
-    read = BrokerFolderReady(folder) ? ReadRecordsWhole(FileOf(folder, "DISC", n, ".DAT"), kDiscLength, file, DiscRecParses)
+    read = BrokerFolderReady(folder) ? ReadRecordsWhole(FileOf(folder, "DISC", n, ".DAT"), kDiscLength, file, kDiscParse)
                                      : BrokerStatus::Failed;
   if (status) *status = read;
   return read == BrokerStatus::Ok ? DiscParse(RecordsOf(std::move(file), kDiscLength)) : std::vector<DiscStep>{};
 }
 
+const RecordKind& DiscRecKind() { return kDiscRec; }
+
 BrokerStatus DiscWrite(const std::string& folder, int n, std::vector<DiscStep> steps) {
   if (!AccountNumber(n)) return BrokerStatus::Failed;
+  // A step no dialog could make would be stored as a record no reader takes.
+  for (const DiscStep& s : steps)
+    if (s.start < kDiscFirstDay || s.start > kDiscLastDay || !(s.percent >= 0.0f && s.percent <= 100.0f))
+      return BrokerStatus::Failed;
   std::stable_sort(steps.begin(), steps.end(), [](const DiscStep& a, const DiscStep& b) { return a.start < b.start; });
   return Committed(folder, [&](FolderSave& save) {
     std::string old;
-    if (ReadRecordsWhole(FileOf(folder, "DISC", n, ".DAT"), kDiscLength, old, DiscRecParses) == BrokerStatus::Failed)
+    if (ReadRecordsWhole(FileOf(folder, "DISC", n, ".DAT"), kDiscLength, old, kDiscParse) == BrokerStatus::Failed)
       return BrokerStatus::Failed;
     std::string bytes;
     for (const DiscStep& s : steps) bytes += DiscRecord(FormatLong("00000000", s.start), s.percent);
@@ -641,7 +747,7 @@ int DiscTenthsAt(const std::string& folder, int n, std::int32_t date, BrokerStat
       entry.mtime.tv_sec != st.st_mtim.tv_sec || entry.mtime.tv_nsec != st.st_mtim.tv_nsec) {
     // A read that fails, or finds the file damaged, leaves the file unseen (and the steps
     // as last read), so the next look reads it again.
-    const Records file = ReadRecords(path, kDiscLength, DiscRecParses);
+    const Records file = ReadRecords(path, kDiscLength, kDiscParse);
     if (!file.whole()) {
       read = BrokerStatus::Failed;
     } else {
@@ -751,7 +857,10 @@ std::string CalcLine(const RecordFile& file, DataRec& rec, int level, int n, int
     // one's place sure.
     if (!file.whole()) return UnreadLine(rec, unread);
     const IoStatus status = file.read(n, bytes);
-    if (status == IoStatus::Failed) return UnreadLine(rec, unread);
+    // A record no writer made (NULs, a level that is no digit) is no account, not a
+    // blank one.
+    if (status == IoStatus::Failed || (status == IoStatus::Ok && !RecordParses(kDataRec, bytes)))
+      return UnreadLine(rec, unread);
     if (status == IoStatus::Ok) rec = DataRecParse(bytes);
   }
   return LineFor(rec, level, mode);

@@ -20,6 +20,7 @@
 // old or wholly new, never a record of one and the files of the other. Every write takes
 // the folder's lock, and every read first finishes a commit that a crash left standing.
 #include "RecordFile.h"
+#include "RecordLayout.h"
 
 #include <cstdint>
 #include <string>
@@ -74,7 +75,21 @@ struct DataRec {
 };
 
 // The record a new account starts from: Level "0", every line field "通常", the rest blank.
+// It is also the free record: a deleted account's, and the place a new one is registered.
 std::string DataRecBlank();
+// The account record field by field as DataRecBytes lays it out: a rights digit, texts
+// padded with blanks, the fiscal start as four digits or blanks, the order link a number
+// of up to two digits or blanks, the previous margin a right-aligned amount, blank spare
+// bytes and CR LF. A record it refuses (NULs, a rights level that is no digit, ...) is
+// damage: the list says so at its opening, no account is shown or opened from it, and no
+// registration, save or delete goes on over it.
+const RecordKind& DataRecKind();
+// The address record as AddrRecBytes lays it out.
+const RecordKind& AddrRecKind();
+// The discount record as DiscWrite lays it out: a step's start date (a day of 1950 ..
+// 2049, as the dialog's two-digit years give) and a percent of 0 .. 100, or the free
+// record "99999999" with "  0.0".
+const RecordKind& DiscRecKind();
 // A shorter text is taken as padded with a blank record.
 DataRec DataRecParse(std::string_view bytes);
 std::string DataRecBytes(const DataRec& rec);
@@ -94,9 +109,10 @@ BrokerStatus DataRecRead(const std::string& folder, int n, DataRec& rec);
 bool DataRecFree(const DataRec& rec);
 // The accounts of a list whose element 0 is their count.
 std::vector<int> AccountList(const std::vector<std::int16_t>& accounts);
-// True when every account of `list` is within rights level `level` (an account that
-// cannot be read counts as level 0).
-bool AccountsWithin(const std::string& folder, int level, const std::vector<int>& list);
+// True when every account of `list` is within rights level `level`. An access check
+// fails closed: an account whose record is there but could not be read (or is damaged)
+// is within no level, and sets `unread` when given.
+bool AccountsWithin(const std::string& folder, int level, const std::vector<int>& list, bool* unread = nullptr);
 // Replaces the whole file with record n set to `rec` (records up to n are added as
 // DataRecBlank() when the file is shorter); the password field is written blank (see
 // above). The frame's open handle on the file is then reopened on the new file.

@@ -53,7 +53,11 @@ std::string MemoText(std::string memo) {
 
 bool CalcModeAllowed(const std::string& folder, int level, int account) {
   DataRec rec;
-  DataRecRead(folder, account, rec);
+  // An account whose record did not read has no level to be within.
+  if (DataRecRead(folder, account, rec) == BrokerStatus::Failed) {
+    Tell("取引先を読み込めませんでした。");
+    return false;
+  }
   if (FieldNumber(rec.level) <= level) return true;
   ChkMsgBox(14, 3);
   return false;
@@ -209,21 +213,21 @@ BrokerStatus ProcCALCMODE::Write() {
 // source file that cannot be read whole stops the take-over before anything changes.
 BrokerStatus ProcCALCMODE::StageCopies(FolderSave& save) const {
   // A source record file that is not whole is damaged: taken over, the new account would
-  // hold the damage as its own, so nothing is taken over (length 0: a text file).
+  // hold the damage as its own, so nothing is taken over (no kind: a text file).
   struct Source {
     const char *prefix, *ext;
-    int length;
-    bool (*parses)(std::string_view);
+    const RecordKind* kind;  // none: text
   };
-  const Source files[] = {{"HIST", ".DAT", histrec::Length, HistRecParses},
-                          {"GIVE", ".DAT", giverec::Length, LineOrEmptyRecord},
-                          {"BOOK", ".DAT", bookrec::Length, LineOrEmptyRecord},
-                          {"DATA", ".DAT", 0, nullptr},
-                          {"DISC", ".DAT", 0, nullptr},
-                          {"CODE", ".DEF", 0, nullptr}};
+  const Source files[] = {{"HIST", ".DAT", &HistRecKind()}, {"GIVE", ".DAT", &GiveRecKind()},
+                          {"BOOK", ".DAT", &BookRecKind()}, {"DATA", ".DAT", nullptr},
+                          {"DISC", ".DAT", &DiscRecKind()}, {"CODE", ".DEF", nullptr}};
   for (const Source& f : files) {
     const std::string name = FileOf(folder, f.prefix, s, f.ext);
-    Records read = f.length > 0 ? ReadRecords(nativePath(name), f.length, f.parses) : ReadRecords(nativePath(name), 1);
+    Records read = f.kind ? ReadRecords(nativePath(name), f.kind->length, ParseOf(*f.kind)) : ReadRecords(nativePath(name), 1);
+    // The sums file has its one shape as well.
+    bool damaged = false;
+    if (read.state == RecordsState::Whole && std::string_view(f.prefix) == "DATA") SumsParse(read.bytes, &damaged);
+    if (damaged) read.state = RecordsState::Damaged;
     switch (read.state) {
       case RecordsState::Whole:
         save.replace(FileOf("", f.prefix, n, f.ext), std::move(read.bytes));

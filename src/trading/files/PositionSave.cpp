@@ -5,6 +5,7 @@
 #include "NativePath.h"
 #include "ReadFile.h"
 #include "Seams.h"
+#include "brokers/BrokerFiles.h"
 #include "program/FrameState.h"
 #include "text/NumberFormat.h"
 
@@ -62,6 +63,10 @@ struct AccountWork {
 
 }  // namespace
 
+const auto kHistParse = ParseOf(HistRecKind());
+const auto kGiveParse = ParseOf(GiveRecKind());
+const auto kBookParse = ParseOf(BookRecKind());
+
 std::string AccountUnreadableText(int record) {
   using namespace literals;
   return "取引先 "_sj + std::to_string(record) + " のファイルを読めませんでした。この画面からは保存できません。"_sj;
@@ -76,16 +81,12 @@ StoredTrades AccountTradesRead(const std::string& folder, int account) {
   // The identity is taken before the reads: a file written in between then counts as
   // changed at the save, never the other way round.
   s.identity = AccountIdentityOf(folder, account);
-  std::string hist, give, data;
-  s.readable = AccountRecordsRead(AccountFile(folder, "HIST", account, ".DAT"), histrec::Length, hist, HistRecParses) &&
-               AccountRecordsRead(AccountFile(folder, "GIVE", account, ".DAT"), giverec::Length, give, LineOrEmptyRecord) &&
-               ReadAll(AccountFile(folder, "DATA", account, ".DAT"), data);
-  if (!s.readable) return s;
-  bool damaged = false;
-  s.sums = SumsParse(data, &damaged);
-  if (damaged) {
-    // Read as a file that cannot be read: shown as such and never saved over.
-    s.readable = false;
+  std::string hist, give;
+  // A damaged sums file is read as one that cannot be read: shown as such, never saved over.
+  s.readable = AccountRecordsRead(AccountFile(folder, "HIST", account, ".DAT"), histrec::Length, hist, kHistParse) &&
+               AccountRecordsRead(AccountFile(folder, "GIVE", account, ".DAT"), giverec::Length, give, kGiveParse) &&
+               SumsRead(AccountFile(folder, "DATA", account, ".DAT"), s.sums) < RecordsState::Damaged;
+  if (!s.readable) {
     s.sums = {};
     return s;
   }
@@ -146,7 +147,7 @@ SaveResult BookWrite(const std::string& folder, std::vector<BookAccountSave>& ac
   for (const BookAccountSave& a : accounts) {
     const int n = a.account.record;
     std::string bytes;
-    if (!AccountRecordsRead(AccountFile(folder, "BOOK", n, ".DAT"), bookrec::Length, bytes, LineOrEmptyRecord)) {
+    if (!AccountRecordsRead(AccountFile(folder, "BOOK", n, ".DAT"), bookrec::Length, bytes, kBookParse)) {
       result.status = SaveStatus::Failed;
       result.account = n;
       return result;
@@ -206,7 +207,8 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
   const int today = todayYmd();
   // An order note names its account: a record that does not read is no blank account line.
   std::string brokerRecords;
-  if (openWindow && !AccountRecordsRead(folder + "DATA0000.DEF", datarec::Length, brokerRecords)) return unreadable(0);
+  if (openWindow && !AccountRecordsRead(folder + "DATA0000.DEF", datarec::Length, brokerRecords, ParseOf(DataRecKind())))
+    return unreadable(0);
 
   // The table ends at its first entry without a kind.
   std::vector<PositionEntry> work = table;
@@ -219,8 +221,8 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
     const int n = accounts[a - 1].record;
     AccountWork w;
     std::string hist, give;
-    if (!AccountRecordsRead(AccountFile(folder, "HIST", n, ".DAT"), histrec::Length, hist, HistRecParses) ||
-        !AccountRecordsRead(AccountFile(folder, "GIVE", n, ".DAT"), giverec::Length, give, LineOrEmptyRecord))
+    if (!AccountRecordsRead(AccountFile(folder, "HIST", n, ".DAT"), histrec::Length, hist, kHistParse) ||
+        !AccountRecordsRead(AccountFile(folder, "GIVE", n, ".DAT"), giverec::Length, give, kGiveParse))
       return unreadable(n);
     w.hist = RecordList(hist, histrec::Length);
     w.give = RecordList(give, giverec::Length);
@@ -305,7 +307,7 @@ SaveResult PositionsWrite(const std::string& folder, std::vector<AccountSave>& a
       const std::vector<std::string>& pending = accounts[a - 1].pendingBook;
       if (!pending.empty()) {
         std::string bytes;
-        if (!AccountRecordsRead(AccountFile(folder, "BOOK", n, ".DAT"), bookrec::Length, bytes, LineOrEmptyRecord)) return unreadable(n);
+        if (!AccountRecordsRead(AccountFile(folder, "BOOK", n, ".DAT"), bookrec::Length, bytes, kBookParse)) return unreadable(n);
         std::vector<std::string> book = RecordList(bytes, bookrec::Length);
         BookMerge(book, pending);
         save.replace(AccountFile("", "BOOK", n, ".DAT"), Joined(book));

@@ -3,6 +3,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "RecordFile.h"
 #include "text/ByteStrings.h"
 #include "text/NumberFormat.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace zano {
 
@@ -53,12 +55,96 @@ std::string AccountFile(const std::string& folder, const char* stem, int account
   return folder + stem + FormatInt("0000", static_cast<std::int16_t>(account)) + ext;
 }
 
-bool HistRecParses(std::string_view hist) {
-  using namespace histrec;
-  if (hist.size() < static_cast<std::size_t>(Length)) return false;
-  if (hist.substr(Code, CodeLen) == "    ") return true;
-  return hist[Kind] >= '1' && hist[Kind] <= '4';
+// ---- The record kinds ------------------------------------------------------------------------
+
+namespace {
+
+RecordField Comma(const char* name, std::size_t at) {
+  return {.name = name, .offset = at, .width = 1, .type = FieldType::Literal, .allowed = ","};
 }
+RecordField CrLf(std::size_t at) {
+  return {.name = "LineEnd", .offset = at, .width = 2, .type = FieldType::Literal, .allowed = "\r\n"};
+}
+// A number FormatLong("########") or a yen amount lays out right-aligned; blank for 0
+// where the picture has no "0" place, or for a leg or amount not written.
+RecordField Figure(const char* name, std::size_t at, std::size_t width, double low, double high, bool blank) {
+  return {.name = name, .offset = at, .width = width, .type = FieldType::Number, .low = low, .high = high,
+          .blankAllowed = blank};
+}
+// A price part: the last characters of the price in its month's display template.
+RecordField PricePart(const char* name, std::size_t at, std::size_t width) {
+  return Figure(name, at, width, -HUGE_VAL, HUGE_VAL, true);
+}
+
+constexpr double kAmountLow = -999999999, kAmountHigh = 9999999999;
+
+const RecordKind kHistRec{
+    .name = "trade",
+    .length = histrec::Length,
+    .fields = {{.name = "Code", .offset = histrec::Code, .width = histrec::CodeLen, .type = FieldType::Text},
+               Comma("Comma4", 4),
+               Figure("Month", histrec::Month, histrec::MonthLen, 1, 99999999, true),
+               Comma("Comma13", 13),
+               Figure("UnitsLow", histrec::UnitsLow, histrec::UnitsLowLen, 0, 9999, false),
+               Comma("Comma18", 18),
+               {.name = "Kind", .offset = histrec::Kind, .width = 1, .type = FieldType::Chars, .allowed = "1234"},
+               Comma("Comma20", 20),
+               Figure("SellDate", histrec::SellDate, histrec::DateLen, 1, 99999999, true),
+               Comma("Comma29", 29),
+               PricePart("SellPrice", histrec::SellPrice, histrec::PriceLen),
+               Comma("Comma36", 36),
+               Figure("BuyDate", histrec::BuyDate, histrec::DateLen, 1, 99999999, true),
+               Comma("Comma45", 45),
+               PricePart("BuyPrice", histrec::BuyPrice, histrec::PriceLen),
+               Comma("Comma52", 52),
+               Figure("Diff", histrec::Diff, histrec::AmountLen, kAmountLow, kAmountHigh, true),
+               Comma("Comma63", 63),
+               Figure("Net", histrec::Net, histrec::AmountLen, kAmountLow, kAmountHigh, true),
+               CrLf(histrec::LineEnd)},
+    // The empty record a removal leaves; any other record of a blank code is none the
+    // writer makes.
+    .freeRecord =
+        [](std::string_view rec) {
+          static const std::string empty = EmptyHist();
+          return rec == empty;
+        },
+    .rule = [](std::string_view rec) { return rec.substr(histrec::Code, histrec::CodeLen) != "    "; },
+    .files = {"DATA/$$##/HIST####.DAT"},
+};
+const RecordKindRegistrar kHistRecRegistered(kHistRec);
+
+const RecordKind kGiveRec{
+    .name = "trade extension",
+    .length = giverec::Length,
+    .fields = {{.name = "Memo", .offset = giverec::Memo, .width = giverec::MemoLen, .type = FieldType::Text},
+               Comma("Comma40", 40),
+               Figure("UnitsHigh", giverec::UnitsHigh, giverec::HighLen, 1, 9999, true),
+               Comma("Comma45", 45),
+               Figure("SellHigh", giverec::SellHigh, giverec::HighLen, 0, 9999, true),
+               Comma("Comma50", 50),
+               Figure("BuyHigh", giverec::BuyHigh, giverec::HighLen, 0, 9999, true),
+               Comma("Comma55", 55),
+               {.name = "Blank", .offset = giverec::Blank, .width = giverec::BlankLen, .type = FieldType::Chars,
+                .allowed = " "},
+               Comma("Comma60", 60),
+               Figure("Premium", giverec::Premium, giverec::PremiumLen, kAmountLow, kAmountHigh, false),
+               Comma("Comma71", 71),
+               PricePart("Strike", giverec::Strike, giverec::StrikeLen),
+               CrLf(giverec::LineEnd)},
+    .freeRecord =
+        [](std::string_view rec) {
+          static const std::string empty = EmptyGive();
+          return rec == empty;
+        },
+    .rule = {},
+    .files = {"DATA/$$##/GIVE####.DAT"},
+};
+const RecordKindRegistrar kGiveRecRegistered(kGiveRec);
+
+}  // namespace
+
+const RecordKind& HistRecKind() { return kHistRec; }
+const RecordKind& GiveRecKind() { return kGiveRec; }
 
 RecordsState BrokerRecordsRead(const std::string& systemName, int length, std::string& bytes,
                                const std::function<bool(std::string_view)>& parses) {
@@ -175,49 +261,70 @@ TradeFieldStatus TradeBytes(const Trade& t, std::string& hist, std::string& give
 // ---- Sums ----------------------------------------------------------------------------------
 
 AccountSums SumsParse(std::string_view text, bool* damaged) {
-  AccountSums s;
-  std::vector<std::vector<std::int64_t>> lines;
-  std::size_t start = 0;
-  while (start < text.size() && lines.size() < 6) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::vector<std::int64_t> numbers;
-    std::string token;
-    const auto flush = [&] {
-      if (!token.empty()) {
-        errno = 0;
-        std::int64_t v = std::strtoll(token.c_str(), nullptr, 10);
-        if (errno == ERANGE || v > kSumsBound || v < -kSumsBound) {
-          if (damaged) *damaged = true;
-          v = 0;
-        }
-        numbers.push_back(v);
-      }
-      token.clear();
-    };
-    for (std::size_t i = start; i < end; ++i) {
-      const char c = text[i];
-      if (c == ' ' || c == ',' || c == '\r' || c == '\t')
-        flush();
-      else
-        token += c;
-    }
-    flush();
-    lines.push_back(std::move(numbers));
-    start = end + 1;
-  }
-  const auto at = [&](std::size_t line, std::size_t k) -> std::int64_t {
-    return line < lines.size() && k < lines[line].size() ? lines[line][k] : 0;
+  // Lines 1 .. 3 hold two numbers, lines 4 .. 6 one.
+  static constexpr std::size_t kCounts[6] = {2, 2, 2, 1, 1, 1};
+  std::array<std::array<std::int64_t, 2>, 6> v{};
+  const auto refuse = [damaged] {
+    if (damaged) *damaged = true;
+    return AccountSums{};
   };
-  for (std::size_t slot = 1; slot <= 2; ++slot) {
-    s.cash[slot] = at(0, slot - 1);
-    s.pl[slot] = at(1, slot - 1);
-    s.securities[slot] = at(2, slot - 1);
+  std::size_t at = 0;
+  for (std::size_t line = 0; line < 6; ++line) {
+    const std::size_t end = text.find("\r\n", at);
+    if (end == std::string_view::npos) return refuse();
+    const std::string_view body = text.substr(at, end - at);
+    std::size_t i = 0, count = 0;
+    const auto separator = [&] { return i < body.size() && (body[i] == ' ' || body[i] == ','); };
+    while (true) {
+      while (separator()) ++i;
+      if (i == body.size()) break;
+      if (count == kCounts[line]) return refuse();
+      const bool negative = body[i] == '-';
+      if (negative) ++i;
+      std::int64_t value = 0;
+      std::size_t digits = 0;
+      for (; i < body.size() && body[i] >= '0' && body[i] <= '9'; ++i, ++digits) {
+        if (value > kSumsBound) return refuse();
+        value = value * 10 + (body[i] - '0');
+      }
+      // A number ends at a separator or at the line's end: "12x" is no number.
+      if (digits == 0 || value > kSumsBound || (i < body.size() && !separator())) return refuse();
+      v[line][count++] = negative ? -value : value;
+    }
+    if (count != kCounts[line]) return refuse();
+    at = end + 2;
   }
-  s.cash[3] = at(3, 0);
-  s.pl[3] = at(4, 0);
-  s.securities[3] = at(5, 0);
+  if (at != text.size()) return refuse();
+  AccountSums s;
+  for (std::size_t slot = 1; slot <= 2; ++slot) {
+    s.cash[slot] = v[0][slot - 1];
+    s.pl[slot] = v[1][slot - 1];
+    s.securities[slot] = v[2][slot - 1];
+  }
+  s.cash[3] = v[3][0];
+  s.pl[3] = v[4][0];
+  s.securities[3] = v[5][0];
   return s;
+}
+
+RecordsState SumsRead(const std::string& systemName, AccountSums& sums) {
+  sums = {};
+  // Six lines of at most two numbers each: a file far larger is no sums file, and is not
+  // taken into memory.
+  constexpr std::uintmax_t kMostBytes = 4096;
+  const std::filesystem::path path = nativePath(systemName);
+  std::error_code ec;
+  if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > kMostBytes)
+    return RecordsState::Damaged;
+  std::string text;
+  switch (ReadFileWhole(path, text)) {
+    case ReadStatus::Missing: return RecordsState::Missing;
+    case ReadStatus::Failed: return RecordsState::Unreadable;
+    case ReadStatus::Ok: break;
+  }
+  bool damaged = false;
+  sums = SumsParse(text, &damaged);
+  return damaged ? RecordsState::Damaged : RecordsState::Whole;
 }
 
 std::string SumsText(const AccountSums& s) {

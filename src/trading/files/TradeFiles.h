@@ -16,6 +16,7 @@
 // whole millions in front of them; units are the last four digits plus whole tens of
 // thousands.
 #include "RecordFile.h"
+#include "RecordLayout.h"
 
 #include <array>
 #include <cstdint>
@@ -120,13 +121,21 @@ struct AccountSums {
   bool operator==(const AccountSums&) const = default;
 };
 
-// DATA<nnnn>.DAT: lines 1 .. 3 slots 1 and 2 of cash, profit and loss and securities,
-// lines 4 .. 6 slot 3; numbers apart by blanks or commas. Three lines leave slot 3 at 0.
-// A number beyond kSumsBound either way reads as 0 and sets *damaged: added up with the
-// other slots and the book's lines, it would overflow.
+// DATA<nnnn>.DAT: six lines, each ending in CR LF: lines 1 .. 3 slots 1 and 2 of cash,
+// profit and loss and securities, lines 4 .. 6 slot 3, each number an optional '-' and
+// digits, apart from the next by blanks or commas. That is the file's one shape (SumsText
+// writes it): a line missing or cut short, a number missing, one too many, letters, or a
+// number beyond kSumsBound either way (added up with the other slots and the book's
+// lines it would overflow) is damage, which sets *damaged and gives all sums 0. A file
+// of three lines is damage too: it cannot be told from a file cut after its third line,
+// which would read the unified account's sums as 0.
 inline constexpr std::int64_t kSumsBound = 999'999'999'999'999;
 AccountSums SumsParse(std::string_view text, bool* damaged = nullptr);
 std::string SumsText(const AccountSums& sums);
+// The sums file of a system name read and parsed: Whole with its sums, Missing with all
+// sums 0, Damaged (not of the shape above) or Unreadable with all sums 0, which no window
+// shows as the account's and no save writes over.
+RecordsState SumsRead(const std::string& systemName, AccountSums& sums);
 
 // ---- Order notes ---------------------------------------------------------------------------
 
@@ -146,9 +155,12 @@ std::string OrderNote(const OrderTemplate& tpl, std::string_view account, int to
 // File names of account n in a broker folder (with its trailing "\").
 std::string AccountFile(const std::string& folder, const char* stem, int account, const char* ext);
 
-// Whether a HIST record reads as one: an empty record (blank code), or a trade of kind
-// 1 .. 4. Any other record is damage: a reader would end its table at it or drop it.
-bool HistRecParses(std::string_view hist);
+// The two record kinds of a trade, field by field as TradeBytes lays them out, with the
+// empty pair a removal leaves (EmptyHist, EmptyGive) as their free records. A record
+// either parse refuses is damage: read as it stands it would be a trade of other units,
+// prices or amounts (letters and NULs read as 0), or no trade at all.
+const RecordKind& HistRecKind();
+const RecordKind& GiveRecKind();
 
 // A record file of a broker folder read whole (HIST, GIVE, BOOK, DATA0000.DEF, ...):
 // `bytes` gets what it holds when it is Whole, nothing when Missing. Damaged (not a

@@ -33,7 +33,7 @@ constexpr std::int32_t kUnified = 19961000;  // the unified account's slot 3 fro
 // book is there but could not be read whole, or is damaged.
 bool BookBackOut(const std::string& folder, GoodAccount& a, std::int32_t date) {
   std::string bytes;
-  if (!AccountRecordsRead(AccountFile(folder, "BOOK", a.record, ".DAT"), bookrec::Length, bytes, LineOrEmptyRecord)) return false;
+  if (!AccountRecordsRead(AccountFile(folder, "BOOK", a.record, ".DAT"), bookrec::Length, bytes, ParseOf(BookRecKind()))) return false;
   const Records book = RecordsOf(std::move(bytes), bookrec::Length);
   for (std::int64_t i = book.count; i >= 1; --i) {
     const BookEntry e = BookEntryParse(book.record(i));

@@ -40,8 +40,13 @@ std::vector<int> AccountPeriodAccounts(const std::string& folder, int level,
   const std::vector<int> list = AccountList(accounts);
   if (list.empty()) return {};
   // Every account of the list, not only the first, must be within the caller's level.
-  if (!AccountsWithin(folder, level, list)) {
-    ChkMsgBox(14, 3);
+  bool unread = false;
+  if (!AccountsWithin(folder, level, list, &unread)) {
+    // A record that did not read is refused and said so: its level is not known.
+    if (unread)
+      tellUser(QStringLiteral("ザノ"), QStringLiteral("取引先を読み込めませんでした。"), MbExclamation);
+    else
+      ChkMsgBox(14, 3);
     return {};
   }
   ShowFrame();

@@ -127,7 +127,9 @@ TEST_F(BrokerFilesTest, TheFramesKeptHandleSeesTheNewFile) {
   FrameState& frame = ZanoFrame();
   ASSERT_TRUE(frame.BrokerFile.open(nativePath(folder + "DATA0000.DEF"), RecordFile::Mode::Read, 208));
   ASSERT_EQ(DataRecWrite(folder, 1, Account("C1", "after")), BrokerStatus::Ok);
-  EXPECT_EQ(DataRecParse(DataRecRead(frame, folder, 1)).name, "after");
+  std::string bytes;
+  ASSERT_EQ(frame.BrokerFile.read(1, bytes), IoStatus::Ok);
+  EXPECT_EQ(DataRecParse(bytes).name, "after");
 }
 
 TEST_F(BrokerFilesTest, AFailedWriteLeavesTheOldFile) {

@@ -24,15 +24,31 @@ namespace {
 
 // A whole file of an account holding `text`: one record for the record files (a file of
 // no whole records is damage, which no take-over copies), the text as a line otherwise.
+// Each record is one its writer makes, told apart from another file's by the text's last
+// 40 bytes as its memo and a number the text gives.
 std::string AccountFileText(const std::string& name, const std::string& text) {
-  const auto record = [&](int length) {
-    std::string r = "    " + text;  // a blank product code: a record of no trade
-    r.resize(static_cast<std::size_t>(length - 2), ' ');
-    return r + "\r\n";
-  };
-  if (name.starts_with("HIST")) return record(histrec::Length);
-  if (name.starts_with("GIVE")) return record(giverec::Length);
-  if (name.starts_with("BOOK")) return record(bookrec::Length);
+  const std::string memo = text.size() > 40 ? text.substr(text.size() - 40) : text;
+  const auto number = static_cast<std::int64_t>(std::hash<std::string>{}(text) % 9999) + 1;
+  if (name.starts_with("HIST") || name.starts_with("GIVE")) {
+    Trade t;
+    t.code = "PP11";
+    t.kind = kSoldOpen;
+    t.month = 20070600;
+    t.units = number;
+    t.open = 20060901;
+    t.openPrice = 1000;
+    t.memo = memo;
+    t.display = "   ####0";
+    std::string hist, give;
+    EXPECT_EQ(TradeBytes(t, hist, give), TradeFieldStatus::Ok);
+    return name.starts_with("HIST") ? hist : give;
+  }
+  if (name.starts_with("BOOK")) return *BookRecBytes({20060401, 3, 0, BookDeposit, number, memo});
+  if (name.starts_with("DATA")) {
+    AccountSums s;
+    s.cash = {0, number, 0, number};
+    return SumsText(s);
+  }
   if (name.starts_with("DISC")) return "99999999,  0.0" + std::string(46, ' ') + ", \r\n";  // one free step
   return text + "\r\n";
 }

@@ -7,6 +7,7 @@
 #include "Seams.h"
 #include "StoreFixture.h"
 #include "book/BookFile.h"
+#include "brokers/BrokerFiles.h"
 #include "settings/ProcINIT.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ class PositionSaveTest : public testing::Test {
     tm.tm_hour = 12;
     const auto at = std::chrono::system_clock::from_time_t(std::mktime(&tm));
     oldClock = setClock([at] { return at; });
-    fx.write(folder + "DATA0000.DEF", std::string(208, ' ') + std::string(208, ' '));
+    fx.write(folder + "DATA0000.DEF", DataRecBlank() + DataRecBlank());
     fx.write("GOOD.PRN", "\r\n\r\n\r\n\r\n\r\n&1   &2     &3  \r\n\r\n");
   }
   void TearDown() override { setClock(oldClock); }
@@ -453,9 +454,8 @@ TEST_F(PositionSaveTest, AnAccountTheWindowCouldNotReadIsNeverSaved) {
 // An order note names its account from DATA0000.DEF: a record that does not read stops the
 // save, never a note with a blank account line.
 TEST_F(PositionSaveTest, AnOrderNoteNamesItsAccountOrTheSaveFails) {
-  std::string record(208, ' ');
+  std::string record = DataRecBlank();
   record.replace(1, 10, "C123      ");
-  record.replace(206, 2, "\r\n");
   fx.write(folder + "DATA0000.DEF", record);
   Store(1, {T(1, "PP11", 1, 20070201)});
   const auto before = Snapshot(fx, folder);

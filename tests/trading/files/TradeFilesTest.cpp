@@ -126,11 +126,16 @@ TEST(AccountSumsFile, ReadsBlanksOrCommasAndWritesTheFourteenColumnRule) {
             " 0 \r\n");
   EXPECT_EQ(SumsParse(text), s);
 
-  const AccountSums three = SumsParse("100,200\r\n-5,6\r\n7 8\r\n");
-  EXPECT_EQ(three.cash[2], 200);
-  EXPECT_EQ(three.pl[1], -5);
-  EXPECT_EQ(three.securities[2], 8);
-  EXPECT_EQ(three.cash[3], 0);
+  const AccountSums commas = SumsParse("100,200\r\n-5,6\r\n7 8\r\n9\r\n10\r\n11\r\n");
+  EXPECT_EQ(commas.cash[2], 200);
+  EXPECT_EQ(commas.pl[1], -5);
+  EXPECT_EQ(commas.securities[2], 8);
+  EXPECT_EQ(commas.cash[3], 9);
+  // Three lines are no file the program writes: it cannot be told from one cut after its
+  // third line, whose unified-account sums would read as 0.
+  bool damaged = false;
+  EXPECT_EQ(SumsParse("100,200\r\n-5,6\r\n7 8\r\n", &damaged), AccountSums{});
+  EXPECT_TRUE(damaged);
   EXPECT_EQ(SumsParse(""), AccountSums{});
 }
 
@@ -141,10 +146,10 @@ TEST(AccountSumsFile, ANumberPastAnyYenFigureIsDamage) {
     const char* text;
     bool damaged;
   } cases[] = {
-      {"999999999999999 -999999999999999\r\n", false},
-      {"1000000000000000 0\r\n", true},
-      {"0 -1000000000000000\r\n", true},
-      {"0 0\r\n0 0\r\n0 0\r\n99999999999999999999999\r\n", true},
+      {"999999999999999 -999999999999999\r\n0 0\r\n0 0\r\n999999999999999\r\n0\r\n0\r\n", false},
+      {"1000000000000000 0\r\n0 0\r\n0 0\r\n0\r\n0\r\n0\r\n", true},
+      {"0 -1000000000000000\r\n0 0\r\n0 0\r\n0\r\n0\r\n0\r\n", true},
+      {"0 0\r\n0 0\r\n0 0\r\n99999999999999999999999\r\n0\r\n0\r\n", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -47,7 +47,7 @@ class GoodListTest : public testing::Test {
     for (const char* code : {"PP11", "GR02"}) fx.writeMonths(code, {MonthEntry{kMonth, 20060801, 20070828, '1'}});
     DataRec rec = DataRecParse(DataRecBlank());
     rec.code = "A1";
-    rec.prevMargin = "-1200";
+    rec.prevMargin = "1200";
     fx.write(folder + "DATA0000.DEF", DataRecBytes(rec));
     StorePrice("PP11", 20070302, 980);
   }
