@@ -635,7 +635,6 @@ struct OpenFieldGap {
   const char* why;
 };
 const std::vector<OpenFieldGap> kOpenFieldGaps = {
-    {"price", "*", "the price readers take a record as it stands, without its parse"},
 };
 
 const OpenFieldGap* FieldGapOf(const FieldRow& row) {

@@ -81,7 +81,7 @@ void Trades(FaultRun& run, int account, const std::vector<Trade>& trades) {
 
 // The sample store with a commodity-futures broker folder of two accounts (period from
 // April): account 1 with two open positions of PP11, a closed one, its book and sums and
-// a previous day's call;
+// a previous day's call and a commission discount;
 // account 2 with one open position.
 void Accounts(FaultRun& run) {
   run.store().writeSampleStore();
@@ -132,6 +132,9 @@ void Accounts(FaultRun& run) {
   sums.cash = {0, 0, 0, 950000};
   sums.pl = {0, 0, 0, 296700};
   run.store().write(AccountFile(Folder(), "DATA", 1, ".DAT"), SumsText(sums));
+  // Account 1's commissions are discounted from the start of 2024, so every window that
+  // figures its costs reads a discount step.
+  ASSERT_EQ(DiscWrite(Folder(), 1, {DiscStep{20240101, 10.0f}}), BrokerStatus::Ok);
 }
 
 template <class Form>
