@@ -353,3 +353,32 @@ TEST_F(MasterKindsStore, TheMasterWritersWriteRecordsTheirParseTakes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows above fail without the parse: with every parse accepting everything (the
+// damage table's switch), the damaged master row is a product again, the month key of
+// NULs is listed as a month 0 and the cost row of no unit is in force.
+TEST_F(MasterKindsStore, WithoutTheParseTheDamagedRecordsActAgain) {
+  std::string master = fx.read(Env().MenuDir + "CODE0000.DEF");
+  master.replace(kCodeRecLen + coderec::SignalRatio, coderec::SignalRatioLen, "12A45");
+  fx.write(Env().MenuDir + "CODE0000.DEF", master);
+  std::string months = fx.read(Env().HostDir + "PP11DATE.DBF");
+  months.replace(daterec::Length + daterec::Month, 4, std::string(4, '\0'));
+  fx.write(Env().HostDir + "PP11DATE.DBF", months);
+  std::string costs = fx.read(Env().HostDir + "PP11COST.DBF");
+  costs.replace(costrec::WeightUnit, 2, std::string(2, '\0'));
+  fx.write(Env().HostDir + "PP11COST.DBF", costs);
+  SetRecordParseSkipped(true);
+  ASSERT_EQ(CodeTableLoad(false), 3);
+  const bool found = CodeIndex("PP12") == 2;
+  const int count = TukiList(rec, 1, kDate, out);
+  const std::vector<std::int32_t> listed(out.TukiMonth.begin() + 1, out.TukiMonth.begin() + 1 + count);
+  const std::int32_t weight = count >= 2 ? out.TukiWeight[2] : -1;  // April's
+  SetRecordParseSkipped(false);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(listed, (std::vector<std::int32_t>{0, 20070400}));
+  EXPECT_EQ(weight, 50);
+}
+
+}  // namespace
