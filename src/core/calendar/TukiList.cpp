@@ -84,10 +84,6 @@ void SetMasterFormats(TukiArrays& a, std::size_t i, const std::string& rec) {
 std::string DatePath(const std::string& code) { return Env().HostDir + code + "DATE.DBF"; }
 std::string CostPath(const std::string& code) { return Env().HostDir + code + "COST.DBF"; }
 
-// A month key yyyymm00 (month 01 .. 12; 00 for a row from the start of a year, 0 for a
-// record no writer filled).
-bool MonthKeyOrNone(std::int32_t key) { return key >= 0 && key % 100 == 0 && key / 100 % 100 <= 12; }
-
 // Opens the file and judges it as it stands: `bad` when it holds a record that does not
 // parse, or when it is there but does not open (a failed open must not pass for a missing
 // file). The file is read once here, never per scan; a file longer than any real one is
@@ -223,7 +219,9 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   for (int r = start; r >= 1; --r) {
     bool trading = false;
     std::int32_t month = 0, top = 0, end = 0;
-    if (dates.read(r, d)) {
+    // A record no writer made (a file found damaged when it was opened) lists no month:
+    // its key or days are not a month's.
+    if (dates.read(r, d) && (!s.TukiDateBad || DateRecParses(d))) {
       month = field::getI32(d, daterec::Month);
       top = field::getI32(d, daterec::Top);
       end = field::getI32(d, daterec::End);
@@ -277,6 +275,12 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
     for (; r >= 1; --r) {
       const bool got = costs.read(r, row);
       if (!got) out.Unread = true;
+      // A row no writer made is in force for no month, and no row below it stands in
+      // its place: the month takes the master's templates and no weight.
+      if (got && s.TukiCostBad && !CostRecParses(row)) {
+        r = 0;
+        break;
+      }
       if (got && field::getI32(row, costrec::From) <= month) break;
     }
     const std::size_t at = static_cast<std::size_t>(i);
@@ -307,15 +311,128 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
 
 }  // namespace
 
-bool DateRecParses(std::string_view rec) {
-  const std::int32_t key = field::getI32(rec, daterec::Month);
-  return key >= daterec::FreeFrom || MonthKeyOrNone(key);
+namespace {
+
+// A day yyyymmdd of a calendar: month 01 .. 12, day 01 .. 31.
+bool DayOfCalendar(std::int32_t d) {
+  return d >= 19000101 && d <= 99991231 && d / 100 % 100 >= 1 && d / 100 % 100 <= 12 && d % 100 >= 1 && d % 100 <= 31;
 }
 
-bool CostRecParses(std::string_view rec) {
-  const std::int32_t key = field::getI32(rec, costrec::From);
-  return key == costrec::FreeSlot || MonthKeyOrNone(key);
+RecordField I32Field(const char* name, std::size_t offset, double low, double high) {
+  return {.name = name, .offset = offset, .width = 4, .type = FieldType::I32, .low = low, .high = high};
 }
+RecordField I16Field(const char* name, std::size_t offset, double low, double high) {
+  return {.name = name, .offset = offset, .width = 2, .type = FieldType::I16, .low = low, .high = high};
+}
+// Thresholds and steps are prices typed into boxes of eight characters at most.
+RecordField F32Field(const char* name, std::size_t offset) {
+  return {.name = name, .offset = offset, .width = 4, .type = FieldType::F32, .low = -1e9, .high = 1e9};
+}
+RecordField TextField(const char* name, std::size_t offset, std::size_t width) {
+  return {.name = name, .offset = offset, .width = width, .type = FieldType::Text};
+}
+RecordField FlagField(const char* name, std::size_t offset) {
+  return {.name = name, .offset = offset, .width = 1, .type = FieldType::Chars, .allowed = "01"};
+}
+
+constexpr double kI32Max = std::numeric_limits<std::int32_t>::max();
+constexpr double kI32Min = std::numeric_limits<std::int32_t>::min();
+constexpr double kI16Max = std::numeric_limits<std::int16_t>::max();
+constexpr double kI16Min = std::numeric_limits<std::int16_t>::min();
+
+const RecordKind kDateRec{
+    .name = "contract month",
+    .length = daterec::Length,
+    .fields = {FlagField("TempFlag", daterec::TempFlag), FlagField("SchedFlag", daterec::SchedFlag),
+               I32Field("Month", daterec::Month, 19000100, kI32Max), I32Field("Top", daterec::Top, 0, 99991231),
+               I32Field("End", daterec::End, 0, 99991231)},
+    .freeRecord = {},
+    // A listed month has a month of the year and two real days; a free slot's days are
+    // the last month's copies or 0 and mean nothing.
+    .rule =
+        [](std::string_view rec) {
+          const std::int32_t month = field::getI32(rec, daterec::Month);
+          if (month >= daterec::FreeFrom) return true;
+          return month % 100 == 0 && month / 100 % 100 >= 1 && month / 100 % 100 <= 12 &&
+                 DayOfCalendar(field::getI32(rec, daterec::Top)) && DayOfCalendar(field::getI32(rec, daterec::End));
+        },
+    .files = {"HOST/DATA/*DATE.DBF"},
+};
+const RecordKindRegistrar kDateRecRegistered(kDateRec);
+
+std::vector<RecordField> CostFieldList() {
+  using namespace costrec;
+  std::vector<RecordField> f = {
+      // 0 is the row the conversion stores from a page that marks no current month: in
+      // force from the first month on.
+      I32Field("From", From, 0, FreeSlot),
+      I32Field("Stored", Stored, 0, 99991231),
+      TextField("Input", Input, FormatLen),
+      TextField("Display", Display, FormatLen),
+      I16Field("Multiplier", Multiplier, kI16Min, kI16Max),
+      F32Field("MarginLow", MarginLow),
+      F32Field("MarginStep", MarginStep),
+      I32Field("MarginBase", MarginBase, kI32Min, kI32Max),
+      I32Field("MarginRise", MarginRise, kI32Min, kI32Max),
+      I16Field("MarginCount", MarginCount, 0, 3),
+  };
+  static const char* const kTemp[TempMarginCount] = {"TempMargin1",  "TempMargin2",  "TempMargin3",  "TempMargin4",
+                                                     "TempMargin5",  "TempMargin6",  "TempMargin7",  "TempMargin8",
+                                                     "TempMargin9",  "TempMargin10", "TempMargin11", "TempMargin12",
+                                                     "TempMargin13", "TempMargin14", "TempMargin15", "TempMargin16"};
+  for (std::size_t i = 0; i < TempMarginCount; ++i) f.push_back(I32Field(kTemp[i], TempMargin + 4 * i, kI32Min, kI32Max));
+  const std::vector<RecordField> rest = {
+      I32Field("SchedMargin", SchedMargin, kI32Min, kI32Max),
+      F32Field("CommLow", CommLow),
+      F32Field("CommStep", CommStep),
+      I16Field("CommBase", CommBase, kI16Min, kI16Max),
+      I16Field("CommRise", CommRise, kI16Min, kI16Max),
+      // Commission 1's thresholds 0 .. 3, or commission 2's months per period, one digit.
+      I16Field("CommCount", CommCount, 0, 9),
+      I16Field("CommOpen", CommOpen, kI16Min, kI16Max),
+      I16Field("MarginBand", MarginBand, 0, 4),
+      I16Field("CommBand", CommBand, 0, 4),
+      I16Field("DayTrade", DayTrade, 0, 1),
+      I16Field("Weight", Weight, kI16Min, kI16Max),
+      TextField("WeightUnit", WeightUnit, WeightUnitLen),
+      F32Field("StrikeStep", StrikeStep),
+      TextField("Session1", Sessions + 0 * SessionLen, SessionLen),
+      TextField("Session2", Sessions + 1 * SessionLen, SessionLen),
+      TextField("Session3", Sessions + 2 * SessionLen, SessionLen),
+      TextField("Session4", Sessions + 3 * SessionLen, SessionLen),
+      TextField("Session5", Sessions + 4 * SessionLen, SessionLen),
+      TextField("Session6", Sessions + 5 * SessionLen, SessionLen),
+      I16Field("CommCap", CommCap, kI16Min, kI16Max),
+  };
+  f.insert(f.end(), rest.begin(), rest.end());
+  return f;
+}
+
+const RecordKind kCostRec{
+    .name = "cost",
+    .length = costrec::Length,
+    .fields = CostFieldList(),
+    .freeRecord = {},
+    .rule =
+        [](std::string_view rec) {
+          const std::int32_t from = field::getI32(rec, costrec::From);
+          if (from != costrec::FreeSlot && from != 0 &&
+              !(from >= 19000000 && from % 100 == 0 && from / 100 % 100 <= 12 && from <= 99991200))
+            return false;
+          // Commission 1 (no 新規 amount) has at most three thresholds.
+          return field::getI16(rec, costrec::CommOpen) != 0 || field::getI16(rec, costrec::CommCount) <= 3;
+        },
+    .files = {"HOST/DATA/*COST.DBF"},
+};
+const RecordKindRegistrar kCostRecRegistered(kCostRec);
+
+}  // namespace
+
+const RecordKind& DateRecKind() { return kDateRec; }
+const RecordKind& CostRecKind() { return kCostRec; }
+
+bool DateRecParses(std::string_view rec) { return RecordParses(kDateRec, rec); }
+bool CostRecParses(std::string_view rec) { return RecordParses(kCostRec, rec); }
 
 TukiRunHold::TukiRunHold() { ++Missing().holds; }
 
@@ -360,7 +477,9 @@ int TukiList(std::string& rec, int record, int date, TukiArrays& out) {
     rec.replace(coderec::Unit, 2, 2, ' ');
     rec.replace(coderec::Sessions, coderec::SessionsLen, coderec::SessionsLen, ' ');
     std::string read;
-    const IoStatus status = t.CodeFile.read(record, read);
+    IoStatus status = t.CodeFile.read(record, read);
+    // A record no writer made lists no months from its kind, code or templates.
+    if (status == IoStatus::Ok && !CodeRecParses(read)) status = IoStatus::Failed;
     if (status == IoStatus::Ok) rec = std::move(read);
     if (status == IoStatus::Failed) out.Unread = true;
   } else if (IsStockCode(code)) {

@@ -4,6 +4,7 @@
 // dates, so the product's files stay open between calls and each scan starts where the
 // last one found its months.
 #include "RecordFile.h"
+#include "RecordLayout.h"
 
 #include <cstdint>
 #include <string>
@@ -98,9 +99,18 @@ constexpr std::int32_t FreeSlot = 99999999;
 constexpr std::int64_t MaxRecords = 20000;
 }  // namespace costrec
 
-// Whether a record read as a contract month or a cost row is one. Its key must be a month
-// key (yyyymm00, the month 00 .. 12), a free slot, or 0 (a record no writer filled, never
-// a month); any other key is no record of the file, and the file holding it is damaged.
+// The contract-month record as its writers lay it: the two margin flags "0" or "1", a
+// month key yyyymm00 (month 01 .. 12) with its first and last trading days real dates,
+// or a free slot (a key from 99990000 on) whose days are copies or 0. The two spare bytes
+// are written back as read and say nothing.
+const RecordKind& DateRecKind();
+// The cost row as its writers lay it: a month key yyyymm00 (month 00 .. 12), 0 (a row the
+// conversion stores from a page without a current month) or the free slot 99999999, the date it was stored, finite thresholds and steps, counts and band
+// selectors in their sets (commission 1 has at most three thresholds), texts without a
+// control byte. The 88 spare bytes are written back as read.
+const RecordKind& CostRecKind();
+// Whether a record read as a contract month or a cost row is one (the kinds above); a
+// file holding any other is damaged.
 bool DateRecParses(std::string_view rec);
 bool CostRecParses(std::string_view rec);
 

@@ -36,7 +36,44 @@ std::string Padded(std::string_view bytes) {
   return raw;
 }
 
+RecordField HostText(const char* name, std::size_t offset, std::size_t width) {
+  return {.name = name, .offset = offset, .width = width, .type = FieldType::Text};
+}
+RecordField HostDigit(const char* name, std::size_t offset, const char* allowed) {
+  return {.name = name, .offset = offset, .width = 1, .type = FieldType::Chars, .allowed = allowed};
+}
+
+const RecordKind kConvRec{
+    .name = "host",
+    .length = Length,
+    .fields = {HostDigit("Level", Level, "012345"),
+               HostText("Code", Code, CodeLen),
+               HostText("Name", Name, NameLen),
+               HostText("LineType", LineType, LineTypeLen),
+               HostText("Phone", Phone, PhoneLen),
+               HostText("Gap1", Phone + PhoneLen, Port - Phone - PhoneLen),
+               HostDigit("Port", Port, "012345"),
+               HostDigit("Speed", Speed, "0123456789"),
+               HostText("ErrorCorrection", ErrorCorrection, ErrorCorrectionLen),
+               HostText("LogTemplate", LogTemplate, LogTemplateLen),
+               HostText("AbcNet1", AbcNet1, AbcNetLen),
+               HostText("AbcNet2", AbcNet2, AbcNetLen),
+               HostText("Service", Service, ServiceLen),
+               HostDigit("ModemIndex", ModemIndex, "012"),
+               HostText("Gap2", ModemIndex + 1, Marker - ModemIndex - 1),
+               HostText("Marker", Marker, MarkerLen),
+               HostText("Gap3", Marker + MarkerLen, LineEnd - Marker - MarkerLen),
+               {.name = "LineEnd", .offset = LineEnd, .width = 2, .type = FieldType::Literal, .allowed = "\r\n"}},
+    // The place between hosts the shipped list leaves: blanks and its CR LF.
+    .freeRecord = [](std::string_view rec) { return rec == ConvRecBlank(); },
+    .rule = {},
+    .files = {"DATA/CONV0000.DEF"},
+};
+const RecordKindRegistrar kConvRecRegistered(kConvRec);
+
 }  // namespace
+
+const RecordKind& ConvRecKind() { return kConvRec; }
 
 std::string ConvRecBlank() {
   std::string rec(static_cast<std::size_t>(Length), ' ');

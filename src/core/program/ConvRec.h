@@ -5,6 +5,8 @@
 // only reads it.
 //
 // Fields are CP932 text, left-aligned and blank-padded; the record ends in CR LF.
+#include "RecordLayout.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -48,6 +50,11 @@ struct ConvRec {
   std::string marker;
   std::string raw;  // the 208 bytes read
 };
+
+// The host record's fields as shipped: the rights digit "0" .. "5", the port "0" .. "5",
+// the speed and modem-string digits, texts without a control byte between them, CR LF.
+// A record of blanks but its CR LF is an empty place between hosts.
+const RecordKind& ConvRecKind();
 
 // Every byte blank but the CR LF at the end.
 std::string ConvRecBlank();

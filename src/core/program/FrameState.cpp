@@ -44,8 +44,8 @@ void OpenKept(RecordFile& file, const std::string& systemName, int length) {
 // The host list as it stands, judged once when it is opened; damage is told once.
 RecordsState ConvJudged(const RecordFile& file, const std::string& systemName) {
   const std::filesystem::path path = nativePath(systemName);
-  // A record is a host line ending in CR LF, or an empty place between hosts.
-  RecordsState state = ReadRecords(path, convrec::Length, LineOrEmptyRecord).state;
+  // A record is a host line as shipped, or an empty place of blanks between hosts.
+  RecordsState state = ReadRecords(path, convrec::Length, ParseOf(ConvRecKind())).state;
   if (!file.isOpen() && state < RecordsState::Damaged) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec) || (ec && ec != std::errc::no_such_file_or_directory))
@@ -180,12 +180,21 @@ void KeptFileReplaced(FrameState& state, const std::filesystem::path& path) {
 }
 
 std::string ConvRecRead(const FrameState& state, int host) {
-  return ReadRecord(state.ConvFile, host, convrec::Length);
+  std::string rec;
+  ConvRecRead(state, host, rec);
+  return rec;
 }
 
 bool ConvRecRead(const FrameState& state, int host, std::string& rec) {
   rec.assign(convrec::Length, ' ');
-  return host < 1 || !state.ConvFile.isOpen() || state.ConvFile.read(host, rec) != IoStatus::Failed;
+  if (host < 1 || !state.ConvFile.isOpen()) return true;
+  const IoStatus read = state.ConvFile.read(host, rec);
+  // A record no host list holds names no host: nothing dials, fetches or routes by it.
+  if (read == IoStatus::Ok && !RecordParses(ConvRecKind(), rec)) {
+    rec.assign(convrec::Length, ' ');
+    return false;
+  }
+  return read != IoStatus::Failed;
 }
 
 int ConvHostCount(const FrameState& state) {

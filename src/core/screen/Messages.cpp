@@ -62,11 +62,27 @@ int iconOf(int flags) {
 
 namespace {
 
+const RecordKind kMessageRec{
+    .name = "message",
+    .length = kMessageRecordLength,
+    .fields = {{.name = "Buttons", .offset = 0, .width = 1, .type = FieldType::Chars, .allowed = " 0123456789ABCDEFabcdef"},
+               {.name = "Flags", .offset = 1, .width = 1, .type = FieldType::Chars, .allowed = " 0123456789ABCDEFabcdef"},
+               {.name = "Text", .offset = kMessageTextOffset, .width = kMessageTextLength, .type = FieldType::Text},
+               {.name = "LineEnd", .offset = kMessageRecordLength - 2, .width = 2, .type = FieldType::Literal,
+                .allowed = "\r\n"}},
+    .freeRecord = {},
+    .rule = {},
+    .files = {"MSG.DEF", "FUN.DEF", "CHK.DEF"},
+};
+const RecordKindRegistrar kMessageRecRegistered(kMessageRec);
+
 QString UnreadText(const char* file) {
   return QString::fromUtf8("%1 を読めませんでした。画面の案内の一部を表示できません。").arg(QString::fromLatin1(file));
 }
 
 }  // namespace
+
+const RecordKind& MessageRecKind() { return kMessageRec; }
 
 std::string MessageRecord(const char* file, int n, bool* unread) {
   if (file == nullptr || n < 1) return {};
@@ -107,6 +123,9 @@ std::string MessageRecord(const char* file, int n, bool* unread) {
   const IoStatus status = f.read(n, record);
   if (status == IoStatus::Failed) return kept();
   if (status != IoStatus::Ok) return {};
+  // A record the message compiler never writes is not read: its button digit could turn
+  // a question into a box with OK alone, whose answer would be taken as yes.
+  if (!RecordParses(kMessageRec, record)) return kept();
   const std::lock_guard<std::mutex> hold(lock);
   read[key] = record;
   told = false;

@@ -10,6 +10,8 @@
 //   "FUN.DEF"  function-key-line texts: bytes 2-77
 // Every record is 80 bytes: the 76-byte CP932 text is blank-padded and the record ends in
 // CR LF. The files are compiled from the readable tables under tools/messages by `msgc`.
+#include "RecordLayout.h"
+
 #include <string>
 
 namespace zano {
@@ -17,6 +19,10 @@ namespace zano {
 inline constexpr int kMessageRecordLength = 80;
 inline constexpr int kMessageTextOffset = 2;
 inline constexpr int kMessageTextLength = 76;
+
+// A message record as the message compiler writes it: the button digit and the flag digit
+// each a hexadecimal digit or blank, the text without a control byte, CR LF.
+const RecordKind& MessageRecKind();
 
 // Record n of a message file of the program folder (the current folder), all 80 bytes as
 // stored; empty when the file is missing, n is below 1 or the file has no whole record n.

@@ -129,9 +129,64 @@ bool CodeFileOpen() {
   return t.CodeFile.isOpen();
 }
 
-bool CodeRecParses(std::string_view rec) {
-  return rec.size() == static_cast<std::size_t>(kCodeRecLen) && LineOrEmptyRecord(rec);
+namespace {
+
+RecordField CodeText(const char* name, std::size_t offset, std::size_t width) {
+  return {.name = name, .offset = offset, .width = width, .type = FieldType::Text};
 }
+RecordField CodeRate(const char* name, std::size_t offset, std::size_t width, double high) {
+  return {.name = name, .offset = offset, .width = width, .type = FieldType::Number, .low = 0, .high = high,
+          .allowed = "", .blankAllowed = true};
+}
+RecordField CodeFlag(const char* name, std::size_t offset, const char* allowed) {
+  return {.name = name, .offset = offset, .width = 1, .type = FieldType::Chars, .allowed = allowed};
+}
+
+const RecordKind kCodeRec{
+    .name = "master row",
+    .length = kCodeRecLen,
+    .fields = {CodeFlag("Kind", coderec::Kind, "0123456789A"),
+               CodeFlag("Trade", coderec::Trade, " 01234"),
+               CodeText("Label", coderec::Label, 4),
+               CodeText("Code", coderec::Code, 4),
+               CodeText("Name", coderec::Name, coderec::NameLen),
+               CodeText("Input", coderec::Input, coderec::FormatLen),
+               CodeText("Display", coderec::Display, coderec::FormatLen),
+               CodeText("Unit", coderec::Unit, 2),
+               CodeText("Session1", coderec::Sessions + 0 * coderec::SessionLen, coderec::SessionLen),
+               CodeText("Session2", coderec::Sessions + 1 * coderec::SessionLen, coderec::SessionLen),
+               CodeText("Session3", coderec::Sessions + 2 * coderec::SessionLen, coderec::SessionLen),
+               CodeText("Session4", coderec::Sessions + 3 * coderec::SessionLen, coderec::SessionLen),
+               CodeText("Session5", coderec::Sessions + 4 * coderec::SessionLen, coderec::SessionLen),
+               CodeText("Session6", coderec::Sessions + 5 * coderec::SessionLen, coderec::SessionLen),
+               CodeText("Volume", coderec::Volume, coderec::FlagLen),
+               CodeText("OpenInterest", coderec::OpenInterest, coderec::FlagLen),
+               CodeText("News", coderec::News, coderec::NewsLen),
+               CodeText("Spare", coderec::Spare, coderec::SpareLen),
+               // The signal test's 記憶 writes "####0" and "###0" of values it keeps in range.
+               CodeRate("SignalRatio", coderec::SignalRatio, coderec::SignalRatioLen, 99999),
+               CodeText("PutCall", coderec::PutCall, coderec::PutCallLen),
+               CodeRate("ProfitRate", coderec::ProfitRate, coderec::RateLen, 9999),
+               CodeRate("LossRate", coderec::LossRate, coderec::RateLen, 9999),
+               CodeFlag("SignalFlags", coderec::SignalFlags, " 0123"),
+               CodeFlag("SignalReverse", coderec::SignalReverse, " 01"),
+               {.name = "LineEnd", .offset = coderec::LineEnd, .width = 2, .type = FieldType::Literal, .allowed = "\r\n"}},
+    // An empty place as a master without a kind for it holds one: blanks and CR LF.
+    .freeRecord =
+        [](std::string_view rec) {
+          return rec.substr(0, coderec::LineEnd).find_first_not_of(' ') == std::string_view::npos &&
+                 rec.substr(coderec::LineEnd) == "\r\n";
+        },
+    .rule = {},
+    .files = {"DATA/CODE0000.DEF"},
+};
+const RecordKindRegistrar kCodeRecRegistered(kCodeRec);
+
+}  // namespace
+
+const RecordKind& CodeRecKind() { return kCodeRec; }
+
+bool CodeRecParses(std::string_view rec) { return RecordParses(kCodeRec, rec); }
 
 bool CodeFileWritable() {
   const CodeTable& t = Codes();
@@ -161,9 +216,13 @@ void KeysRead(int first, const std::function<void(int record)>& progress) {
     std::string bytes;
     if (t.CodeFile.readAt(static_cast<std::int64_t>(first - 1) * kCodeRecLen,
                           static_cast<std::size_t>(n) * kCodeRecLen, bytes) == IoStatus::Ok) {
-      for (int i = 0; i < n; ++i)
+      for (int i = 0; i < n; ++i) {
+        // A record no writer made is no product: its place stays blank, so no lookup
+        // offers it and nothing is charted, listed or saved from its bytes.
+        const std::string_view rec = std::string_view(bytes).substr(static_cast<std::size_t>(i) * kCodeRecLen, kCodeRecLen);
         t.CodeKeys[static_cast<std::size_t>(first + i)] =
-            bytes.substr(static_cast<std::size_t>(i) * kCodeRecLen + coderec::Key, coderec::KeyLen);
+            CodeRecParses(rec) ? std::string(rec.substr(coderec::Key, coderec::KeyLen)) : kBlankKey;
+      }
     }
     if (progress && n == kCodeBlock) progress(first + n - 1);
   }

@@ -8,6 +8,7 @@
 // 1-4 the label the product menu shows and the user may type, bytes 5-8 the product
 // code that names the product's data files.
 #include "RecordFile.h"
+#include "RecordLayout.h"
 
 #include <cstdint>
 #include <functional>
@@ -89,8 +90,14 @@ void ResetCodeTable();
 // it closed and is not created. True when it is open.
 bool CodeFileOpen();
 
-// Whether a record read from the master is one: it ends in CR LF, as every product line
-// does, or is an empty place of blanks.
+// The master record's fields as its writers lay them: the product kind and trade kind
+// each one of their set (the trade kind blank for a host addition), texts without a
+// control byte, the signal test's ratio and rates right-aligned digits in their range or
+// blank, its flags a digit of their set or blank, and CR LF. An emptied product keeps
+// kind "0" and its CR LF; a place of blanks and CR LF alone is empty too. A record of NULs,
+// or of blanks without its CR LF, is none a writer makes.
+const RecordKind& CodeRecKind();
+// Whether a record read from the master is one (CodeRecKind).
 bool CodeRecParses(std::string_view rec);
 
 // Whether the open master may be written: it was whole when opened and still is a whole

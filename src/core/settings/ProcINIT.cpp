@@ -122,7 +122,7 @@ namespace {
 // The templates as the one reader finds them; a damaged file is told and gives none.
 Records TakeRecords() {
   const std::string name = Env().DataDir + "TAKE0000.DEF";
-  Records file = ReadRecords(nativePath(name), kTakeRecLen, LineRecordParses);
+  Records file = ReadRecords(nativePath(name), kTakeRecLen, ParseOf(TakeRecKind()));
   if (file.state == RecordsState::Damaged) ReportDamagedFile(name);
   return file;
 }
@@ -132,6 +132,126 @@ Records TakeRecords() {
 bool LineRecordParses(std::string_view record) {
   return record.size() >= 2 && record.substr(record.size() - 2) == "\r\n";
 }
+
+// ---- The settings record kinds ------------------------------------------------------------
+
+namespace {
+
+RecordField SetText(const char* name, std::size_t offset, std::size_t width) {
+  return {.name = name, .offset = offset, .width = width, .type = FieldType::Text};
+}
+RecordField SetChars(const char* name, std::size_t offset, const char* allowed) {
+  return {.name = name, .offset = offset, .width = 1, .type = FieldType::Chars, .allowed = allowed};
+}
+RecordField SetLiteral(const char* name, std::size_t offset, const char* bytes) {
+  return {.name = name, .offset = offset, .width = std::string_view(bytes).size(), .type = FieldType::Literal,
+          .allowed = bytes};
+}
+RecordField SetNumber(const char* name, std::size_t offset, std::size_t width, double low, double high) {
+  return {.name = name, .offset = offset, .width = width, .type = FieldType::Number, .low = low, .high = high,
+          .allowed = "", .blankAllowed = true};
+}
+
+// Blanks to the CR LF: the place a writer leaves for a record it has not filled.
+bool BlankLine(std::string_view rec) {
+  return rec.size() >= 2 && rec.substr(rec.size() - 2) == "\r\n" &&
+         rec.substr(0, rec.size() - 2).find_first_not_of(' ') == std::string_view::npos;
+}
+
+const RecordKind kPortRec{
+    .name = "port settings",
+    .length = initrec::kLength,
+    .fields = {SetText("Ident", initrec::kIdent, initrec::kIdentLen),
+               SetNumber("Saver", initrec::kSaver, initrec::kSaverLen, 0, 999),
+               SetText("PortName", initrec::kPortName, initrec::kPortNameLen),
+               SetText("Reserved1", initrec::kReserved1, initrec::kReserved1Len),
+               SetChars("ListTheme", initrec::kListTheme, "012"),
+               SetChars("GrphTheme", initrec::kGrphTheme, "012"),
+               SetChars("PrintColor", initrec::kPrintColor, "01"),
+               SetChars("Speed", initrec::kSpeed, " 0123456789"),
+               SetChars("DialKind", initrec::kDialKind, "TP"),
+               SetText("Prefix", initrec::kPrefix, initrec::kPrefixLen),
+               SetNumber("Calls", initrec::kCalls, initrec::kCallsLen, 0, 999),
+               SetNumber("Wait", initrec::kWait, initrec::kWaitLen, 0, 999),
+               SetText("Reserved2", initrec::kReserved2, initrec::kReserved2Len),
+               SetText("Modem0", initrec::kModem, initrec::kModemLen),
+               SetText("Modem1", initrec::kModem + initrec::kModemLen, initrec::kModemLen),
+               SetText("Modem2", initrec::kModem + 2 * initrec::kModemLen, initrec::kModemLen),
+               SetLiteral("LineEnd", initrec::kLength - 2, "\r\n")},
+    // The blank lines written before a port's record; record 1 among them still names the
+    // port in use.
+    .freeRecord =
+        [](std::string_view rec) {
+          std::string blanked(rec);
+          blanked.replace(initrec::kPortName, initrec::kPortNameLen, initrec::kPortNameLen, ' ');
+          return BlankLine(blanked) && FieldParses(SetText("PortName", initrec::kPortName, initrec::kPortNameLen), rec);
+        },
+    .rule = {},
+    .files = {"DATA/INIT0000.DEF"},
+};
+const RecordKindRegistrar kPortRecRegistered(kPortRec);
+
+constexpr std::size_t kLinkItemBytes = 80;
+constexpr std::size_t kLinkPathAt = 4;
+constexpr std::size_t kLinkPathBytes = 74;
+
+std::vector<RecordField> LinkFields() {
+  static const char* const kNames[3][4] = {{"Item1On", "Item1Gap", "Item1Path", "Item1End"},
+                                           {"Item2On", "Item2Gap", "Item2Path", "Item2End"},
+                                           {"Item3On", "Item3Gap", "Item3Path", "Item3End"}};
+  std::vector<RecordField> f;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::size_t at = k * kLinkItemBytes;
+    f.push_back(SetChars(kNames[k][0], at, "01"));
+    f.push_back(SetLiteral(kNames[k][1], at + 1, "   "));
+    f.push_back(SetText(kNames[k][2], at + kLinkPathAt, kLinkPathBytes));
+    f.push_back(SetLiteral(kNames[k][3], at + kLinkPathAt + kLinkPathBytes, "  "));
+  }
+  f.push_back(SetLiteral("Tail", 3 * kLinkItemBytes, "              "));
+  f.push_back(SetLiteral("LineEnd", kInitLinkRecLen - 2, "\r\n"));
+  return f;
+}
+
+const RecordKind kInitLinkRec{
+    .name = "outside programs",
+    .length = kInitLinkRecLen,
+    .fields = LinkFields(),
+    .freeRecord = {},
+    .rule = {},
+    .files = {"DATA/INIT0001.DEF"},
+};
+const RecordKindRegistrar kInitLinkRecRegistered(kInitLinkRec);
+
+const RecordKind kTakeRec{
+    .name = "output template",
+    .length = kTakeRecLen,
+    .fields = {SetText("Template", 0, kTakeTemplateLen), SetLiteral("LineEnd", kTakeTemplateLen, "\r\n")},
+    .freeRecord = {},
+    .rule = {},
+    .files = {"DATA/TAKE0000.DEF"},
+};
+const RecordKindRegistrar kTakeRecRegistered(kTakeRec);
+
+const RecordKind kCorpMulRec{
+    .name = "corp multiplier",
+    .length = kCorpMulRecLen,
+    .fields = {{.name = "Code", .offset = 0, .width = 4, .type = FieldType::Digits, .low = 0, .high = 9999,
+                .allowed = "", .blankAllowed = true},
+               SetLiteral("Comma", 4, ","),
+               SetNumber("Multiplier", 5, 5, -9999, 99999),
+               SetLiteral("LineEnd", 10, "\r\n")},
+    .freeRecord = {},
+    .rule = {},
+    .files = {"DATA/CORP_GPK.DAT", "DATA/CORP_GPO.DAT"},
+};
+const RecordKindRegistrar kCorpMulRecRegistered(kCorpMulRec);
+
+}  // namespace
+
+const RecordKind& PortRecKind() { return kPortRec; }
+const RecordKind& InitLinkRecKind() { return kInitLinkRec; }
+const RecordKind& TakeRecKind() { return kTakeRec; }
+const RecordKind& CorpMulRecKind() { return kCorpMulRec; }
 
 std::string TakeRead(int kind) {
   const Records file = TakeRecords();
@@ -421,7 +541,7 @@ int PortNumber(std::string_view record) {
 
 bool PortRecordRead(int port, bool* unread) {
   // A file cut short or added to is no port record to go on with, nor one to save over.
-  const Records file = ReadRecords(nativePath(Env().DataDir + "INIT0000.DEF"), initrec::kLength, LineRecordParses);
+  const Records file = ReadRecords(nativePath(Env().DataDir + "INIT0000.DEF"), initrec::kLength, ParseOf(kPortRec));
   if (unread) *unread = !file.usable();
   if (!file.usable() || port < 1 || port > file.count) return false;
   Env().PortRecord = std::string(file.record(port));
@@ -505,7 +625,7 @@ void NetDeBuild(const RecordFile& file) {
 
 bool InitLinkRead(int record, InitLinkRec& rec, bool* unread) {
   rec = InitLinkRec{};
-  const Records file = ReadRecords(LinkFile(), kInitLinkRecLen, LineRecordParses);
+  const Records file = ReadRecords(LinkFile(), kInitLinkRecLen, ParseOf(kInitLinkRec));
   if (unread) *unread = !file.usable();
   if (!file.usable() || record < 1 || record > file.count) return false;
   const std::string_view bytes = file.record(record);
@@ -527,7 +647,7 @@ std::string InitLinkMake(const InitLinkRec& rec) {
 
 bool InitLinkWrite(const std::vector<std::pair<int, InitLinkRec>>& records) {
   // A damaged file keeps its bytes: no record is written into it.
-  const Records file = ReadRecords(LinkFile(), kInitLinkRecLen, LineRecordParses);
+  const Records file = ReadRecords(LinkFile(), kInitLinkRecLen, ParseOf(kInitLinkRec));
   if (!file.usable()) return false;
   std::vector<std::string> recs;
   for (std::int64_t n = 1; n <= file.count; ++n) recs.emplace_back(file.record(n));
@@ -543,7 +663,7 @@ bool InitLinkWrite(const std::vector<std::pair<int, InitLinkRec>>& records) {
   return replaceFile(LinkFile(), bytes);
 }
 
-bool CorpMulParses(std::string_view record) { return record[4] == ',' && LineRecordParses(record); }
+bool CorpMulParses(std::string_view record) { return RecordParses(kCorpMulRec, record); }
 
 void CorpScaleLoad() {
   Environment& e = Env();

@@ -5,6 +5,8 @@
 // Folder values are system names (CP932, "\" separators, a trailing "\"); relative
 // ones are relative to the program folder, which is the current folder while the
 // program runs.
+#include "RecordLayout.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -154,6 +156,13 @@ int PortSelect();
 // strings are blanked before the port's record is read, so that they read blank when
 // the record is missing. Returns the port number.
 int PortRead();
+// The port record as the settings window writes it: identifier, reserved bytes and modem
+// strings texts carried as read, the screen-saver delay, call count and call wait "###"
+// (0 .. 999, or blank), the themes "0" .. "2", the print mode "0" or "1", the speed one
+// digit (blank in a record first made from a blank one), the dialling kind "T" or "P",
+// and CR LF. The blank lines written before a port's record are free places (record 1
+// among them holding the name of the port in use).
+const RecordKind& PortRecKind();
 
 // ---- Outside stock-data sources ---------------------------------------------------------
 // INIT0001.DEF in DataDir: 256-byte records of three 80-byte items, each a flag ("1" on),
@@ -168,6 +177,9 @@ struct InitLinkItem {
 struct InitLinkRec {
   std::array<InitLinkItem, 3> item;
 };
+// The record as InitLinkMake lays it: each item's flag "0" or "1", its three blanks, its
+// path text and two blanks, then 14 blanks and CR LF.
+const RecordKind& InitLinkRecKind();
 // Reads a record; false (and every item off and blank) when it cannot be read. `unread`,
 // when given, is set when the file is there but unreadable or damaged.
 bool InitLinkRead(int record, InitLinkRec& rec, bool* unread = nullptr);
@@ -186,7 +198,10 @@ constexpr int kCorpMulRecLen = 12;
 // One line per stock code (1000 .. 9999) and room for blank lines: a longer table is
 // damaged and is not read.
 constexpr std::int64_t kCorpMulMaxRecords = 100000;
-// Whether a record of a multiplier table is one: "," after the code and CR LF at its end.
+// A line of a multiplier table as the editor writes it: the code four digits (blank in an
+// empty slot), ",", the multiplier right-aligned "####0" (blank in an empty slot), CR LF.
+const RecordKind& CorpMulRecKind();
+// Whether a record of a multiplier table is one (CorpMulRecKind).
 bool CorpMulParses(std::string_view record);
 
 // CorpScale from DataDir + CorpMulFile (empty when the table is missing; a damaged table
@@ -242,6 +257,8 @@ std::string PathExpand(int date, const std::string& templ);
 // 11 option board), a 76-character template and CR LF.
 constexpr int kTakeRecLen = 78;
 constexpr int kTakeTemplateLen = 76;
+// A template record: the template text and CR LF.
+const RecordKind& TakeRecKind();
 // The template of one window kind without trailing blanks; empty when the file or
 // the record is missing.
 std::string TakeRead(int kind);

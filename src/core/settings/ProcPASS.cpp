@@ -31,6 +31,22 @@ constexpr const char* kTokenTag = "zano-open-code";
 
 std::string passPath() { return Env().DataDir + kPassFile; }
 
+const RecordKind kPassRec{
+    .name = "passwords",
+    .length = kPassRecLength,
+    .fields = {},
+    .freeRecord = {},
+    .rule =
+        [](std::string_view rec) {
+          for (std::size_t k = 0; k < static_cast<std::size_t>(kPassSlotCount); ++k)
+            if (rec.substr(k * kPassSlotLength, kPassSlotLength).find_first_not_of('\0') == std::string_view::npos)
+              return false;
+          return true;
+        },
+    .files = {"DATA/PASS0000.DEF"},
+};
+const RecordKindRegistrar kPassRecRegistered(kPassRec);
+
 void tell(const std::string& first, const std::string& second = {}) {
   tellUser(QStringLiteral("ザノ"), cp932ToQString(second.empty() ? first : first + "\n" + second), MbCritical);
 }
@@ -43,6 +59,8 @@ bool isHex(std::string_view s) {
 
 }  // namespace
 
+const RecordKind& PassRecKind() { return kPassRec; }
+
 PassSlots PassRead() {
   PassSlots stored;
   PassReadWhole(stored);
@@ -54,7 +72,7 @@ bool PassReadWhole(PassSlots& stored) {
   // The file is one record. The login may still take the slots of a file that holds more
   // (what it checks against is there), but a file that is not that one record whole is
   // damaged: false, and no change of password writes over it.
-  const Records file = ReadRecords(nativePath(passPath()), kPassRecLength);
+  const Records file = ReadRecords(nativePath(passPath()), kPassRecLength, ParseOf(kPassRec));
   if (file.state == RecordsState::Missing) return true;
   const std::string_view record = file.record(1);
   if (!record.empty())

@@ -7,6 +7,7 @@
 // A login can be remembered for the next start without keeping the password: the
 // settings key "Open.Code" then holds a random token tied to the slot it was made
 // from, so that any new password for that slot (or a reset of the file) voids it.
+#include "RecordLayout.h"
 #include <array>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ namespace zano {
 
 inline constexpr int kPassRecLength = 120;
 inline constexpr int kPassSlotCount = 6;
+// The password record: six slots, each 20 blanks (no password) or a salt and the digest of
+// a password, any bytes the digest gives. What no writer makes is a slot of NULs alone
+// (a zeroed file): the slots are not fields of a byte set, so the record's rule says it.
+const RecordKind& PassRecKind();
 using PassSlots = std::array<std::string, kPassSlotCount>;
 
 // The six slots of DataDir + "PASS0000.DEF", each exactly 20 bytes; a missing or short

@@ -150,7 +150,7 @@ std::string PortName(int port) {
 bool PortWrite(int port, std::string& rec) {
   using namespace initrec;
   // A damaged file keeps every byte: nothing is written into it.
-  if (!ReadRecords(PortFile(), kLength, LineRecordParses).usable()) return false;
+  if (!ReadRecords(PortFile(), kLength, ParseOf(PortRecKind())).usable()) return false;
   RecordFile file;
   if (!file.open(PortFile(), RecordFile::Mode::Create, kLength) || !file.whole()) return false;
   const std::string blank = std::string(kLength - 2, ' ') + "\r\n";
@@ -221,7 +221,7 @@ InitSaveStatus InitSave(const InitValues& values) {
   const int port = values.Port >= 1 && values.Port <= 5 ? values.Port : 1;
   std::string rec = Env().PortRecord;
   {
-    const Records file = ReadRecords(PortFile(), kLength, LineRecordParses);
+    const Records file = ReadRecords(PortFile(), kLength, ParseOf(PortRecKind()));
     if (!file.usable()) return InitSaveStatus::PortNotSaved;
     if (port <= file.count) rec = file.record(port);
   }

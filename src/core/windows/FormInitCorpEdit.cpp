@@ -65,7 +65,12 @@ bool CorpMulWrite(const std::string& table, const std::vector<std::string>& line
   if (!file.usable()) return false;
   const std::int64_t old = file.count;
   std::string bytes;
-  for (const std::string& line : lines) bytes += ByteLeft(line, 4) + "," + ByteMid(line, 6, 5) + "\r\n";
+  for (const std::string& line : lines) {
+    const std::string record = ByteLeft(line, 4) + "," + ByteMid(line, 6, 5) + "\r\n";
+    // A line the table's reader would take for damage is never written into it.
+    if (!CorpMulParses(record)) return false;
+    bytes += record;
+  }
   // Records the list no longer holds are blanked, not cut off: the file keeps its length.
   for (std::int64_t n = static_cast<std::int64_t>(lines.size()); n < old; ++n) bytes += "    ,     \r\n";
   if (!replaceFile(path, bytes)) return false;

@@ -41,12 +41,31 @@ std::string TrimRight(std::string s) {
 
 namespace {
 
+RecordField PathText(const char* name, std::size_t offset, std::size_t width) {
+  return {.name = name, .offset = offset, .width = width, .type = FieldType::Text};
+}
+
+const RecordKind kPathRec{
+    .name = "file folders",
+    .length = pathrec::kLength,
+    .fields = {PathText("Conv", pathrec::kConv, pathrec::kConvLen),
+               PathText("Gap", pathrec::kConv + pathrec::kConvLen, pathrec::kText1 - pathrec::kConvLen),
+               PathText("Text1", pathrec::kText1, pathrec::kText1Len),
+               PathText("Text2", pathrec::kText2, pathrec::kText2Len),
+               {.name = "LineEnd", .offset = pathrec::kLength - 2, .width = 2, .type = FieldType::Literal,
+                .allowed = "\r\n"}},
+    .freeRecord = {},
+    .rule = {},
+    .files = {"DATA/PATH0000.DEF"},
+};
+const RecordKindRegistrar kPathRecRegistered(kPathRec);
+
 // The folders as the one reader finds them; a damaged file, or one that is there but
 // could not be read, is told and gives none: the folders are never offered as fewer
 // than the file holds.
 Records PathRecords() {
   const std::string name = Env().DataDir + "PATH0000.DEF";
-  Records file = ReadRecords(nativePath(name), pathrec::kLength, LineRecordParses);
+  Records file = ReadRecords(nativePath(name), pathrec::kLength, ParseOf(kPathRec));
   if (file.state == RecordsState::Damaged) ReportDamagedFile(name);
   if (file.state == RecordsState::Unreadable)
     tellUser(QStringLiteral("エラー"), QStringLiteral("%1 を読めませんでした。").arg(cp932ToQString(name)), MbExclamation);
@@ -54,6 +73,8 @@ Records PathRecords() {
 }
 
 }  // namespace
+
+const RecordKind& PathRecKind() { return kPathRec; }
 
 bool PathRecRead(int record, PathRec& rec) {
   using namespace pathrec;

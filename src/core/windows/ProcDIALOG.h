@@ -5,6 +5,8 @@
 // The dialogs themselves are Qt's, run through runDialog() so that tests can answer
 // them. Names going in and out are system names (CP932, "\" separators); a chosen file
 // or folder comes back as its full name.
+#include "RecordLayout.h"
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,10 @@ constexpr int kConv = 0, kConvLen = 76;     // mode 0: conversion input
 constexpr int kText1 = 110, kText1Len = 48;  // mode 1: text files
 constexpr int kText2 = 158, kText2Len = 48;  // mode 2: text files
 }  // namespace pathrec
+
+// The record's fields: the three templates as text, the bytes between the first and the
+// second a run of text no reader takes, and CR LF.
+const RecordKind& PathRecKind();
 
 struct PathRec {
   std::string conv, text1, text2;  // the raw fields, trailing blanks included

@@ -125,7 +125,7 @@ bool ProcMEMO::Load(bool blankStop, bool pageStop) {
   std::string master;
   bool exists = false;
   // A master cut short or added to would be saved back without what it lost.
-  if ((!ReadAll(nativePath(Env().MenuDir + "CODE0000.DEF"), master, exists) || !RecordsOf(master, kCodeRecLen).usable()) &&
+  if ((!ReadAll(nativePath(Env().MenuDir + "CODE0000.DEF"), master, exists) || !RecordsOf(master, kCodeRecLen, CodeRecParses).usable()) &&
       unread.empty())
     unread = Env().MenuDir + "CODE0000.DEF";
   for (int s = 1; s <= slots_; ++s) {
@@ -389,7 +389,7 @@ bool ProcMEMO::MemoWrite() {
     const std::string name = dir + "CODE0000.DEF";
     std::string old;
     bool exists = false;
-    if (!ReadAll(nativePath(name), old, exists) || !RecordsOf(old, kCodeRecLen).usable() ||
+    if (!ReadAll(nativePath(name), old, exists) || !RecordsOf(old, kCodeRecLen, CodeRecParses).usable() ||
         old.size() < static_cast<std::size_t>(n) * kCodeRecLen)
       return Tell(name);
     master = old;

@@ -93,12 +93,20 @@ void WriteMonths(LogRun& run, const ConvSection& s, std::vector<DateRec>& recs) 
     if (yymm % 100 < 1 || yymm % 100 > 12) continue;  // not a month row
     const std::int32_t key = FullDate(yymm * 100);
     if (CharMid(row, 1, 1) == w.current) run.log.currentMonth = key;
+    // A row whose trading days are no dates of the calendar lists no month: written, its
+    // record would be one the month list cannot take.
+    const std::int32_t first = FullDate(ValLong(ByteMid(row, 9, 6)));
+    const std::int32_t last = FullDate(ValLong(ByteMid(row, 17, 6)));
+    const auto realDay = [](std::int32_t d) {
+      return DateInReach(d) && DateMonth(d) >= 1 && DateMonth(d) <= 12 && DateDay(d) >= 1 &&
+             DateDay(d) <= MonthDays(DateYear(d), DateMonth(d));
+    };
+    if (!realDay(first) || !realDay(last)) continue;
     int target = DateFind(recs, key);
     // A month rewritten keeps its own spare bytes and the flags the row does not set.
     DateRec rec = target > 0 ? recs[static_cast<std::size_t>(target - 1)] : DateRec{};
     if (target == 0) target = DateFreeSlot(recs);
     if (static_cast<std::size_t>(target) > recs.size()) recs.resize(static_cast<std::size_t>(target));
-    const std::int32_t first = FullDate(ValLong(ByteMid(row, 9, 6)));
     int slot = target;
     while (slot > 1 && recs[static_cast<std::size_t>(slot - 2)].top > first) {
       recs[static_cast<std::size_t>(slot - 1)] = recs[static_cast<std::size_t>(slot - 2)];
@@ -108,7 +116,7 @@ void WriteMonths(LogRun& run, const ConvSection& s, std::vector<DateRec>& recs) 
     if (r == 12 && cv[3] != 0) rec.schedFlag = ByteMid(row, 39, 2) == w.cross ? '1' : '0';
     rec.month = key;
     rec.top = first;
-    rec.end = FullDate(ValLong(ByteMid(row, 17, 6)));
+    rec.end = last;
     recs[static_cast<std::size_t>(slot - 1)] = rec;
   }
 }

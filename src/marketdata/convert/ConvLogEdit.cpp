@@ -79,10 +79,16 @@ int ConvEdit(const std::string& code, const ConvSection& section) {
   rec.trade = " ";
   rec.label = code;
   rec.code = code;
-  rec.name = RightTrim(ByteMidChars(names, 3, 24));
+  // A control byte of the page (a TAB) is no text of the master: it goes in as a blank.
+  const auto text = [](std::string t) {
+    for (char& c : t)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return t;
+  };
+  rec.name = text(RightTrim(ByteMidChars(names, 3, 24)));
   for (std::size_t i = 0; i < rec.sessions.size(); ++i)
-    rec.sessions[i] = ByteMidChars(names, 29 + 6 * static_cast<int>(i), 4);
-  rec.news = ByteMidChars(group, 13, 16);
+    rec.sessions[i] = text(ByteMidChars(names, 29 + 6 * static_cast<int>(i), 4));
+  rec.news = text(ByteMidChars(group, 13, 16));
   // A changed product keeps what its signal test wrote; a new one starts blank.
   if (found > 0) {
     rec.signalRatio = own.signalRatio;

@@ -158,7 +158,10 @@ IoStatus CodeRecRead(int record, CodeRec& rec) {
   if (record < 1) return IoStatus::NotRead;
   std::string raw;
   const IoStatus s = Codes().CodeFile.read(record, raw);
-  if (s == IoStatus::Ok) rec = CodeRecFrom(raw);
+  if (s != IoStatus::Ok) return s;
+  // A record no writer made is not taken as a product, nor written back from its bytes.
+  if (!CodeRecParses(raw)) return IoStatus::Failed;
+  rec = CodeRecFrom(raw);
   return s;
 }
 
@@ -171,6 +174,8 @@ IoStatus CodeRecWrite(int record, const CodeRec& rec) {
       static_cast<std::size_t>(record) >= t.CodeKeys.size())
     return IoStatus::Failed;
   const std::string raw = CodeRecBytes(rec);
+  // A record the master's readers would take for damage is never written into it.
+  if (!CodeRecParses(raw)) return IoStatus::Failed;
   if (t.CodeFile.write(record, raw) != IoStatus::Ok) return IoStatus::Failed;
   t.CodeKeys[static_cast<std::size_t>(record)] = raw.substr(coderec::Key, coderec::KeyLen);
   if (record > t.CodeCount) t.CodeCount = record;

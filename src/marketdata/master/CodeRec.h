@@ -70,14 +70,16 @@ void CodeRecErase(CodeRec& rec);
 int CodeAdditionsFirst();
 int CodeAdditionsLast();
 
-// Reads record `record` of the open master. The record is left unchanged unless Ok.
+// Reads record `record` of the open master. The record is left unchanged unless Ok; a
+// record no writer makes (CodeRecParses) gives Failed: it is no product to show or save.
 IoStatus CodeRecRead(int record, CodeRec& rec);
 
 // Writes record `record` of the open master and sets entry `record` of CodeKeys to the
 // record's key. A record may be written over an existing one or appended directly
 // after the last (CodeCount then grows by one); any other number, one beyond the
-// additions area, a damaged master (CodeFileWritable) or a failed write gives Failed and
-// changes neither the file nor the table.
+// additions area, a damaged master (CodeFileWritable), a record its readers would take
+// for damage (CodeRecParses) or a failed write gives Failed and changes neither the file
+// nor the table.
 IoStatus CodeRecWrite(int record, const CodeRec& rec);
 
 // Moves the chart-settings rows of a product whose master record moved from record

@@ -68,7 +68,12 @@ StoreStatus SaveAll(const std::string& name, int length, std::int64_t most, bool
   if (name.empty()) return StoreStatus::BadCode;
   if (!Judged(name, length, most, parses).usable()) return StoreStatus::Failed;
   std::string bytes;
-  for (const Rec& r : records) bytes += bytesOf(r);
+  for (const Rec& r : records) {
+    const std::string rec = bytesOf(r);
+    // A record its readers would take for damage is never written.
+    if (!parses(rec)) return StoreStatus::Failed;
+    bytes += rec;
+  }
   const bool ok = replaceFile(nativePath(name), bytes);
   TukiCacheInvalidate();
   return ok ? StoreStatus::Ok : StoreStatus::Failed;
@@ -79,7 +84,7 @@ StoreStatus SaveAll(const std::string& name, int length, std::int64_t most, bool
 StoreStatus WriteOne(const std::string& name, int length, std::int64_t most, bool (*parses)(std::string_view),
                      int number, const std::string& bytes, const std::string& gap) {
   if (name.empty()) return StoreStatus::BadCode;
-  if (number < 1) return StoreStatus::Failed;
+  if (number < 1 || !parses(bytes)) return StoreStatus::Failed;
   if (!Judged(name, length, most, parses).usable()) return StoreStatus::Failed;
   RecordFile f;
   // Judged whole above; the open handle checks again, so a tail added since is not

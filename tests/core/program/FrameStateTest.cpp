@@ -1,6 +1,7 @@
 #include "program/FrameState.h"
 
 #include "Cp932.h"
+#include "RecordDamage.h"
 #include "StoreFixture.h"
 #include "SysFile.h"
 #include "TestSupport.h"
@@ -184,6 +185,9 @@ TEST_F(FrameTables, ADamagedHostListIsToldOnceAndNotCountedAsWhole) {
       {"cut mid-record", two.substr(0, two.size() - convrec::Length / 2)},
       {"partial record added", two + ConvRecBlank().substr(0, 10)},
       {"record without CR LF", ConvRecBlank() + std::string(convrec::Length, 'x')},
+      // No host list holds a record of NULs, nor a rights digit outside 0 .. 5.
+      {"a record of NULs", ConvRecBlank() + std::string(convrec::Length, '\0')},
+      {"a rights digit outside its set", ConvRecBlank() + "9" + ConvRecBlank().substr(1)},
       {"a folder in its place", ""},
   };
   for (const Case& c : cases) {
@@ -209,6 +213,35 @@ TEST_F(FrameTables, ADamagedHostListIsToldOnceAndNotCountedAsWhole) {
   HostFilesReopen(ZanoFrame());
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(ConvHostCount(ZanoFrame()), 2);
+}
+
+// A shipped host record with one field holding what no host list holds: told once, the
+// hosts not counted, and the record names no host to dial, fetch from or route to.
+TEST_F(FrameTables, AHostRecordWithAFieldNoListHoldsNamesNoHost) {
+  const std::string name = Env().DataDir + "CONV0000.DEF";
+  const std::string shipped = readFile(std::filesystem::path(ZANO_DATA_DIR) / "DATA" / "CONV0000.DEF");
+  const std::string first = shipped.substr(0, convrec::Length);
+  ASSERT_TRUE(RecordParses(ConvRecKind(), first));
+  int rows = 0;
+  for (const RecordField& field : ConvRecKind().fields)
+    for (const RecordDamage& damage : FieldDamages(field)) {
+      SCOPED_TRACE(std::string(field.name) + ": " + damage.name);
+      ++rows;
+      const std::string bytes = WithField(first, field, damage.bytes) + ConvRecBlank();
+      store->write(name, bytes);
+      ScriptedMessages boxes;
+      FrameState& f = ZanoFrame();
+      HostFilesReopen(f);
+      EXPECT_EQ(boxes.shown.size(), 1u);
+      EXPECT_EQ(ConvHostCount(f), -1);
+      std::string rec;
+      EXPECT_FALSE(ConvRecRead(f, 1, rec));
+      EXPECT_EQ(rec, std::string(convrec::Length, ' '));
+      EXPECT_EQ(store->read(name), bytes);
+      ResetZanoFrame();
+      Zano().DamagedFiles.clear();
+    }
+  EXPECT_GT(rows, 20);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Cp932.h"
 #include "MessageCompiler.h"
 #include "TestSupport.h"
+#include "RecordDamage.h"
 #include "screen/Messages.h"
 
 #include <QApplication>
@@ -68,7 +69,6 @@ TEST_F(ChkMsgBoxTest, ButtonSetsDefaultButtonsAndAnswers) {
       {'C', 3, AnsOk, MbOkCancel, 1, 1},
       {'c', 2, AnsCancel, MbOkCancel, 1, 3},
       {'9', 3, AnsOk, MbOk, 1, 1},  // any other digit: OK alone
-      {'X', 2, AnsOk, MbOk, 1, 1},  // no hexadecimal digit counts as 0
       {' ', 1, AnsOk, MbOk, 1, 1},
       {'2', 1, AnsRetry, MbOk, 1, 0},  // an answer that is none of the four
       {'7', 1, AnsNone, MbYesNoCancel, 1, 0},
@@ -94,6 +94,33 @@ TEST_F(ChkMsgBoxTest, ButtonSetsDefaultButtonsAndAnswers) {
   }
 }
 
+// A question whose record holds what the message compiler never writes (NULs or a letter
+// where its button digit stands, NULs in its text, its line end lost) would be shown with OK
+// alone, and OK taken as yes. It is not shown: the file is told unread and the asker takes
+// the question as cancelled.
+TEST_F(ChkMsgBoxTest, AQuestionWhoseRecordNoWriterMakesIsNeverAnsweredYes) {
+  const std::string good = chkRecord('3', '4', "削除しますか？"_sj);
+  ASSERT_TRUE(RecordParses(MessageRecKind(), good));
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"a button digit of NUL", std::string(1, '\0') + good.substr(1)},
+      {"a button digit that is a letter", "X" + good.substr(1)},
+      {"a flag digit of NUL", good.substr(0, 1) + std::string(1, '\0') + good.substr(2)},
+      {"a flag digit that is a letter", good.substr(0, 1) + "Z" + good.substr(2)},
+      {"a record of NULs", std::string(kMessageRecordLength, '\0')},
+  };
+  for (const RecordField& field : MessageRecKind().fields)
+    for (const zano::test::RecordDamage& damage : zano::test::FieldDamages(field))
+      cases.emplace_back(std::string(field.name) + " " + damage.name, zano::test::WithField(good, field, damage.bytes));
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    writeChk({bytes});
+    ScriptedMessages script({AnsOk});
+    EXPECT_EQ(ChkMsgBox(1, 1), 3);
+    ASSERT_EQ(script.shown.size(), 1u);
+    EXPECT_TRUE(script.shown[0].text.contains(QString::fromUtf8("CHK.DEF を読めませんでした"))) << script.shown[0].text.toStdString();
+  }
+}
+
 TEST_F(ChkMsgBoxTest, FlagsChooseTheIconAndASecondLine) {
   struct Case {
     char flags;
@@ -112,7 +139,6 @@ TEST_F(ChkMsgBoxTest, FlagsChooseTheIconAndASecondLine) {
       {'C', MbNoIcon, "一行目"},  // both bits set: neither icon
       {'f', MbNoIcon, "一行目\n続き"},
       {'0', MbNoIcon, "一行目"},
-      {'Z', MbNoIcon, "一行目"},
   };
   std::vector<std::string> records;
   for (const Case& c : cases) {

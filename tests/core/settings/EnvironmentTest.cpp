@@ -196,8 +196,13 @@ TEST_F(EnvironmentFile, SwitchRecordsTheEnvironmentAndRestoresMenuFiles) {
   test::writeFile(dir / "QRV/INIT/MENU0000.DEF", "initial menu");
   test::writeFile(dir / "QRV/INIT/LINE-000.DBF", "initial chart settings");
   test::writeFile(dir / "QRV/menu0000.def", "user's menu");  // present in another letter case
+  // Port records as the settings window writes them: a dialling kind "T" or "P", a print
+  // mode "0" or "1".
   std::string rec1 = std::string(initrec::kLength - 2, '1') + "\r\n";
+  rec1[initrec::kDialKind] = 'T';
   std::string rec2 = std::string(initrec::kLength - 2, '2') + "\r\n";
+  rec2[initrec::kDialKind] = 'P';
+  rec2[initrec::kPrintColor] = '0';
   test::writeFile(dir / "QD/INIT0000.DEF", rec1 + rec2);
   Env().AutoDir = "MINE\\";
 
@@ -267,7 +272,10 @@ std::vector<std::string> FivePorts(const std::string& nameOfRecord1) {
     field::putText(r, initrec::kPortName, initrec::kPortNameLen,
                    k == 1 ? nameOfRecord1 : "ポート"_sj + utf8ToCp932(std::string("１２３４５").substr((k - 1) * 3, 3)));
     field::putText(r, initrec::kReserved1, initrec::kReserved1Len, std::string("R") + d);
-    field::putText(r, initrec::kListTheme, 3, std::string(3, d));
+    // Themes "0" .. "2" and a print mode "0" or "1", told apart by the record.
+    field::putText(r, initrec::kListTheme, 3,
+                   std::string{static_cast<char>('0' + k % 3), static_cast<char>('0' + (k + 1) % 3),
+                               static_cast<char>('0' + k % 2)});
     field::putText(r, initrec::kDialKind, 1, "T");
     field::putText(r, initrec::kPrefix, initrec::kPrefixLen, std::string("0W,") + d);
     field::putText(r, initrec::kReserved2, initrec::kReserved2Len, std::string("RESERVED") + d);

@@ -231,6 +231,7 @@ TEST_F(Login, PasswordFileNeverHoldsThePassword) {
   EXPECT_EQ(PassChange(0, "x"), PassNoLevel);  // slot 0 is level 5's, not level 0's
   const std::string file = readFile(home() / "DATA/PASS0000.DEF");
   ASSERT_EQ(file.size(), 120u);
+  EXPECT_TRUE(RecordParses(PassRecKind(), file));
   EXPECT_EQ(file.find("secret"), std::string::npos);
   EXPECT_EQ(file.find("mine"), std::string::npos);
   EXPECT_EQ(file.substr(20, 20), std::string(20, ' '));
@@ -254,6 +255,10 @@ TEST_F(Login, APasswordFileThatCannotBeReadWholeIsNeverWrittenOver) {
   } cases[] = {
       {"cut short", [&] { writeFile(file, whole.substr(0, 100)); }},
       {"empty", [&] { writeFile(file, ""); }},
+      // A slot of NULs is none the password writer makes: a zeroed slot (or a zeroed file)
+      // is damage, and the other slots are not written back around it.
+      {"a slot of NULs", [&] { writeFile(file, whole.substr(0, 40) + std::string(20, '\0') + whole.substr(60)); }},
+      {"a record of NULs", [&] { writeFile(file, std::string(120, '\0')); }},
       {"a folder in its place",
        [&] {
          fs::remove(file);
@@ -277,7 +282,8 @@ TEST_F(Login, APasswordFileThatCannotBeReadWholeIsNeverWrittenOver) {
       EXPECT_EQ(readFile(file), before);
       // What the file still holds still opens its levels once the rest is back.
       for (std::size_t k = 0; k * 20 + 20 <= before.size(); ++k)
-        EXPECT_TRUE(passSlotMatches(before.substr(k * 20, 20), words[k])) << k;
+        if (before.substr(k * 20, 20) != std::string(20, '\0'))
+          EXPECT_TRUE(passSlotMatches(before.substr(k * 20, 20), words[k])) << k;
     } else {
       EXPECT_TRUE(fs::exists(file / "inside"));
     }

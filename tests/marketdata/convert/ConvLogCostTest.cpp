@@ -232,6 +232,25 @@ TEST_F(HostLogSettings, ContractMonthsStayInOrderOfTheirFirstDay) {
   EXPECT_EQ(Months()[1].end, 20070426);
 }
 
+// A month row whose trading days are blank or no days of the calendar wrote a month of
+// days 20000000 or 20071399, a record the month list cannot take (the file then read as
+// damaged, every later page of the product refused). Such a row lists no month; the
+// others of the page are taken.
+TEST_F(HostLogSettings, AMonthRowWithoutRealDaysListsNoMonth) {
+  const MonthEntry feb{kGoldFeb, kGoldFebTop, 20070223};
+  for (const auto& [first, last] : {std::pair{"", "070825"}, std::pair{"050801", ""}, std::pair{"050801", "071399"},
+                                    std::pair{"05AB", "070825"}, std::pair{"050800", "070825"}}) {
+    SCOPED_TRACE(std::string(first) + " " + last);
+    fx.writeMonths("PP11", {feb});
+    Run(SettingsPage(kMargins, {MonthRow("", "0708", first, last), MonthRow("＊", "0704", "050501", "070425")}));
+    std::vector<DateRec> recs;
+    ASSERT_EQ(DateLoad("PP11", recs), StoreStatus::Ok);
+    std::vector<std::int32_t> keys;
+    for (const DateRec& d : recs) keys.push_back(d.month);
+    EXPECT_EQ(keys, (std::vector<std::int32_t>{kGoldFeb, kGoldApr}));
+  }
+}
+
 TEST_F(HostLogSettings, TheTemporaryMarginMarksAreTakenOnlyWhenSet) {
   for (int on : {0, 1}) {
     fx.writeMonths("PP11", {{kGoldFeb, kGoldFebTop, 20070223}});

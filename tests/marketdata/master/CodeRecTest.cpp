@@ -135,8 +135,21 @@ TEST(CodeRecFile, WritesKeepTheKeyTableInStep) {
   CodeTable& t = Codes();
   ASSERT_EQ(t.CodeCount, 400);
 
-  // A record written with bytes the program does not interpret comes back as written.
-  CodeRec rec = CodeRecFrom(RandomBytes(kCodeRecLen, 3));
+  // A record written with text bytes the program does not interpret comes back as written.
+  // Its kinds, signal test figures and line end are as their writers put them: a record
+  // with anything else there is damage, which no writer writes (CodeRecParses).
+  std::string random = RandomBytes(kCodeRecLen, 3);
+  for (char& c : random)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = 'x';
+  CodeRec rec = CodeRecFrom(random);
+  rec.kind = "A";
+  rec.trade = "2";
+  rec.signalRatio = "  120";
+  rec.profitRate = "  15";
+  rec.lossRate = "   5";
+  rec.signalFlags = "3";
+  rec.signalReverse = "0";
+  rec.lineEnd = "\r\n";
   rec.label = "GOLD";
   rec.code = "PP99";
   ASSERT_EQ(CodeRecWrite(10, rec), IoStatus::Ok);
