@@ -73,6 +73,10 @@ TEST_F(IndicatorStoreReadFaultTest, ASettingReadUnderAFaultIsNeverStored) {
   ASSERT_GE(daysShipped.size(), record6 + 2 * daysrec::kLength);
   std::string slipped = daysShipped;
   slipped.erase(record6 + 40, 1);
+  // Record 6 of the right length with a field no writer makes.
+  std::string nuls = daysShipped, selector = daysShipped;
+  nuls.replace(record6 + 6, 6, std::string(6, '\0'));
+  selector[record6 + daysrec::SellCase] = '9';
   const struct {
     const char* what;
     std::string file;     // the DAYS file as it lies on disk
@@ -82,6 +86,8 @@ TEST_F(IndicatorStoreReadFaultTest, ASettingReadUnderAFaultIsNeverStored) {
       {"a read comes back short", daysShipped, ReadFault::Short},
       {"record 6 cut by the end of the file", daysShipped.substr(0, record6 + 60), ReadFault::None},
       {"record 6 slipped by a lost byte", slipped, ReadFault::None},
+      {"record 6 with NULs for its second period", nuls, ReadFault::None},
+      {"record 6 with an operator past its list", selector, ReadFault::None},
   };
   for (bool scan : {false, true}) {
     for (const auto& c : cases) {

@@ -166,6 +166,33 @@ TEST_F(SizeMenuPanelTest, TopNotAboveTheBottomIsRefused) {
   }
 }
 
+// A price no product has (below 0, at or past the price ceiling) is refused with a word:
+// no settings record keeps it, so 記憶 never stores a record the chart would not read.
+TEST_F(SizeMenuPanelTest, APriceOutsideThePriceRangeIsRefused) {
+  const std::pair<const char*, bool> cases[] = {
+      {"-5", false}, {"1000000000", false}, {"99999999999", false}, {"999999900", true}, {"0.5", true}};
+  for (int row : {3, 4, 5}) {
+    for (const auto& [price, taken] : cases) {
+      SCOPED_TRACE(std::to_string(row) + " " + price);
+      s.scaleHigh = s.scaleLow = s.scaleStep = 0;
+      redraws.clear();
+      int messages = 0;
+      setMessageHandler([&](const MessageRequest&) {
+        ++messages;
+        return static_cast<int>(AnsOk);
+      });
+      panel->SizeMenuShow();
+      Pick(row, "手動");
+      Box(row + 3)->setText(QString::fromUtf8(price));
+      EXPECT_EQ(panel->Ok(), taken);
+      setMessageHandler(nullptr);
+      EXPECT_EQ(messages, taken ? 0 : 1);
+      EXPECT_EQ(redraws.size(), taken ? 1u : 0u);
+      if (!taken) EXPECT_EQ(s.scaleHigh + s.scaleLow + s.scaleStep, 0.0f);
+    }
+  }
+}
+
 TEST_F(SizeMenuPanelTest, TheUnitStandsClearOfThePriceBox) {
   // The panel as drawn with the unit 円 and with a product that has none: each price row
   // in 手動 must read differently on screen, which it cannot while its box covers the unit.

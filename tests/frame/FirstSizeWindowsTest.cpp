@@ -344,6 +344,8 @@ TEST_F(FirstSizeWindows, StarOnAMaximisedWindowLeavesTheFrameAsItWasOnceItCloses
 // in front of the menu with the keys.
 TEST_F(FirstSizeWindows, TheFirstCommandAfterTheLoginOpensInFront) {
   Store("Hand.WindowState", "0");
+  // A page for the menu to show: a key acts only on an item the menu shows.
+  store->write(Env().MenuDir + "MENU0000.DEF", "貴金属              \r\n"_sj);
   struct Case {
     const char* name;
     Qt::Key key;

@@ -8,6 +8,7 @@
 #include "window/IndicatorPage.h"
 #include "screen/CellScreen.h"
 #include "settings/ChartSettings.h"
+#include "store/PriceStore.h"
 #include "text/NumberFormat.h"
 #include "text/ScreenNumber.h"
 
@@ -20,6 +21,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zano {
 
@@ -165,6 +167,14 @@ SizeMenuChoice SizeMenuPanel::Choice() const {
 
 bool SizeMenuPanel::Ok() {
   const SizeMenuChoice c = Choice();
+  // A price no product has (negative, past the price ceiling, no number) would scale
+  // the bars out of the panel, and no settings record keeps it.
+  for (const float v : {c.step, c.high, c.low})
+    if (!std::isfinite(v) || v < 0 || v >= pricerec::PriceCeiling) {
+      tellUser(QStringLiteral("チャート表示"), QStringLiteral("価格は0以上、1,000,000,000未満で入れてください。"),
+               MbExclamation);
+      return false;
+    }
   // A top at or below the bottom leaves no price range to scale the bars into.
   if (c.high != 0 && c.low != 0 && c.high <= c.low) {
     tellUser(QStringLiteral("チャート表示"), QStringLiteral("上値は下値より大きくしてください。"), MbExclamation);

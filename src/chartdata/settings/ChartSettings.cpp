@@ -11,12 +11,15 @@
 #include "settings/PatternFiles.h"
 #include "settings/ProcINIT.h"
 #include "startup/SaveLeftovers.h"
+#include "store/PriceStore.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 #include "text/SaveList.h"
 #include "style/LineStyle.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <span>
@@ -33,9 +36,6 @@ std::string Three(int n) {
   std::snprintf(buf, sizeof buf, "%03d", n);
   return buf;
 }
-
-// Scale prices below this are read as 0, automatic.
-constexpr float kScaleFloor = 0.0001f;
 
 // An indicator word with no line on (255 or less) counts as hidden.
 std::int32_t ShownOnlyWithLines(std::int32_t w) { return w > 255 ? w : (w & ~static_cast<std::int32_t>(kLineShown)); }
@@ -60,8 +60,77 @@ bool Exists(const std::string& name) {
   return std::filesystem::is_regular_file(nativePath(name), ec);
 }
 
+// ---- The record kinds ----------------------------------------------------------------------
+
+// The chart settings record keeps no price the price store could not hold.
+static_assert(linerec::kScaleCeiling == pricerec::PriceCeiling);
+
+std::vector<RecordField> DaysRecFields() {
+  static std::array<std::string, daysrec::kLines> periods;
+  std::vector<RecordField> fields;
+  for (int k = 0; k < daysrec::kLines; ++k) {
+    periods[static_cast<std::size_t>(k)] = "Periods" + std::to_string(k + 1);
+    fields.push_back({.name = periods[static_cast<std::size_t>(k)].c_str(),
+                      .offset = daysrec::Periods + static_cast<std::size_t>(k) * daysrec::kPeriodLen,
+                      .width = daysrec::kPeriodLen, .type = FieldType::Text});
+  }
+  const auto text = [](const char* name, std::size_t offset, std::size_t width) {
+    return RecordField{.name = name, .offset = offset, .width = width, .type = FieldType::Text};
+  };
+  const auto digit = [](const char* name, std::size_t offset, double high) {
+    return RecordField{.name = name, .offset = offset, .width = 1, .type = FieldType::Digits, .low = 0, .high = high};
+  };
+  // The fourth digits are written 0 and never read; a file that came with other digits
+  // there is still one the program shipped.
+  const std::vector<RecordField> rest = {
+      text("Gap1", daysrec::Gap1, 1),
+      digit("SellCase0", daysrec::SellCase, 8),
+      digit("SellCase1", daysrec::SellCase + 1, 8),
+      digit("SellCase2", daysrec::SellCase + 2, 3),
+      digit("SellCase3", daysrec::SellCase + 3, 9),
+      digit("BuyCase0", daysrec::BuyCase, 8),
+      digit("BuyCase1", daysrec::BuyCase + 1, 8),
+      digit("BuyCase2", daysrec::BuyCase + 2, 3),
+      digit("BuyCase3", daysrec::BuyCase + 3, 9),
+      text("Gap2", daysrec::Gap2, 1),
+      text("SellData0", daysrec::SellData, daysrec::DataLen),
+      text("SellData1", daysrec::SellData + daysrec::DataLen, daysrec::DataLen),
+      text("Gap3", daysrec::Gap3, 1),
+      text("BuyData0", daysrec::BuyData, daysrec::DataLen),
+      text("BuyData1", daysrec::BuyData + daysrec::DataLen, daysrec::DataLen),
+      text("Gap4", daysrec::Gap4, 1),
+      text("SellTest0", daysrec::SellTest, daysrec::DataLen),
+      text("SellTest1", daysrec::SellTest + daysrec::DataLen, daysrec::DataLen),
+      {.name = "LineEnd", .offset = daysrec::LineEnd, .width = 2, .type = FieldType::Literal, .allowed = "\r\n"},
+  };
+  fields.insert(fields.end(), rest.begin(), rest.end());
+  return fields;
+}
+
+// The record of no lines a save puts in front of its own when the file is shorter: blanks
+// and CR LF, which reads as a missing one.
+bool DaysRecFree(std::string_view rec) {
+  return rec.substr(daysrec::LineEnd) == "\r\n" &&
+         rec.substr(0, daysrec::LineEnd).find_first_not_of(' ') == std::string_view::npos;
+}
+
+const RecordKind kDaysRec{
+    .name = "indicator periods",
+    .length = daysrec::kLength,
+    .fields = DaysRecFields(),
+    .freeRecord = DaysRecFree,
+    .rule = {},
+    .files = {"DATA/DAYS-###.DEF"},
+};
+const RecordKindRegistrar kDaysRecRegistered(kDaysRec);
+
+// The highest value of condition selector k (0 .. 7) a writer stores: operators 0 .. 8,
+// links 0 .. 3 (the fourth selectors are set to 0 before).
+int CaseHighest(std::size_t k) { return k % 4 == 3 ? 0 : k % 4 == 2 ? 3 : 8; }
+
 // Reads record `product` whole. Past the end of the file: a fresh record and Ok, with
-// `pastEnd` set. A record cut by the end of the file (a damaged file) is Failed.
+// `pastEnd` set. A record cut by the end of the file (a damaged file) is Failed; one that
+// does not parse is NotRead, `rec` left as it was.
 IoStatus ReadWhole(const RecordFile& file, int product, LineRec& rec, bool& pastEnd) {
   pastEnd = false;
   if (product < 1) return IoStatus::Failed;
@@ -77,6 +146,9 @@ IoStatus ReadWhole(const RecordFile& file, int product, LineRec& rec, bool& past
   if (file.read(product, bytes) != IoStatus::Ok) return IoStatus::Failed;
   LineRec read;
   if (!LineRecDecode(bytes, read)) return IoStatus::Failed;
+  // Settings no writer stores (a scale that is no price, a bar width past 縮小) would be
+  // drawn as they stand: the record is damage.
+  if (!RecordParses(LineRecKind(), bytes)) return IoStatus::NotRead;
   rec = read;
   return IoStatus::Ok;
 }
@@ -117,8 +189,9 @@ bool PlanTargets(SaveList& save, int period, int product, LineRec& working, Chan
     LineRec rec;
     if (pastEnd)
       rec = LineRec{};
-    else if (!LineRecDecode(std::string_view(bytes).substr(at, length), rec))
-      return false;
+    else if (!LineRecDecode(std::string_view(bytes).substr(at, length), rec) ||
+             !RecordParses(LineRecKind(), std::string_view(bytes).substr(at, length)))
+      return false;  // a damaged record is never written over
     change(rec);
     working = rec;
     if (pastEnd) {
@@ -157,10 +230,11 @@ std::string DaysRecord(int indicator, DaysTables& t) {
   std::string rec(daysrec::kLength, ' ');
   for (std::size_t k = 1; k <= daysrec::kLines; ++k)
     field::putField(rec, daysrec::Periods + (k - 1) * daysrec::kPeriodLen, daysrec::kPeriodLen, t.Text[k][i]);
-  auto digit = [](int v) { return v >= 0 && v <= 9 ? static_cast<char>('0' + v) : '0'; };
+  // A selector outside its list is stored as 0, the list's first entry.
+  auto digit = [](int v, std::size_t k) { return v >= 0 && v <= CaseHighest(k) ? static_cast<char>('0' + v) : '0'; };
   for (std::size_t k = 0; k < 4; ++k) {
-    rec[daysrec::SellCase + k] = digit(t.Case[k][i]);
-    rec[daysrec::BuyCase + k] = digit(t.Case[k + 4][i]);
+    rec[daysrec::SellCase + k] = digit(t.Case[k][i], k);
+    rec[daysrec::BuyCase + k] = digit(t.Case[k + 4][i], k + 4);
   }
   for (std::size_t c = 0; c < 2; ++c) {
     field::putText(rec, daysrec::SellData + c * daysrec::DataLen, daysrec::DataLen, t.CaseText[c][i]);
@@ -168,7 +242,7 @@ std::string DaysRecord(int indicator, DaysTables& t) {
     field::putText(rec, daysrec::SellTest + c * daysrec::DataLen, daysrec::DataLen, t.CaseText[c + 4][i]);
   }
   // Separators never read (a table not filled from the file) go out as blanks.
-  auto gap = [](char g) { return g == '\0' ? ' ' : g; };
+  auto gap = [](char g) { return static_cast<unsigned char>(g) < 0x20 || g == '\x7F' ? ' ' : g; };
   rec[daysrec::Gap1] = gap(t.Gap[0][i]);
   rec[daysrec::Gap2] = gap(t.Gap[1][i]);
   rec[daysrec::Gap3] = gap(t.Gap[2][i]);
@@ -184,12 +258,13 @@ std::string DaysRecord(int indicator, DaysTables& t) {
 bool DaysWritable(const std::string& bytes, int indicator) {
   if (!RecordSpanOf(static_cast<std::int64_t>(bytes.size()), daysrec::kLength).whole) return false;
   const Records file = RecordsOf(bytes, daysrec::kLength);
-  return indicator > file.count || LineRecordParses(file.record(indicator));
+  return indicator > file.count || RecordParses(kDaysRec, file.record(indicator));
 }
 
 }  // namespace
 
 // ---- LineRec -----------------------------------------------------------------------------
+
 
 std::string LineRecEncode(const LineRec& rec) {
   std::string bytes(linerec::kLength, '\0');
@@ -227,10 +302,19 @@ bool LineRecRead(int period, int product, LineRec& rec) {
     return false;
   }
   bool pastEnd = false;
-  return ReadWhole(file, product, rec, pastEnd) == IoStatus::Ok;
+  const IoStatus status = ReadWhole(file, product, rec, pastEnd);
+  if (status == IoStatus::NotRead) {
+    // Told once; the chart is drawn with a fresh record's settings, and no save of the
+    // settings writes over the record.
+    ReportDamagedFile(LineFileName(period), kLineRecDamagedSay);
+    rec = LineRec{};
+  }
+  return status == IoStatus::Ok;
 }
 
 // ---- DaysRec -----------------------------------------------------------------------------
+
+const RecordKind& DaysRecKind() { return kDaysRec; }
 
 std::string DaysFileName(int period) { return Env().MenuDir + "DAYS-" + Three(period) + ".DEF"; }
 
@@ -254,7 +338,9 @@ bool DaysRead(int period, DaysTables& t) {
     const bool there = status == ReadStatus::Failed || (status == ReadStatus::Ok && at < bytes.size());
     const std::string_view rec = there && at + length <= bytes.size() ? std::string_view(bytes).substr(at, length)
                                                                        : std::string_view();
-    const bool read = !rec.empty() && rec.substr(daysrec::LineEnd, 2) == "\r\n";
+    // A record no writer makes (slipped records, a NUL in a text, a selector past its
+    // list) is skipped like a cut one.
+    const bool read = !rec.empty() && RecordParses(kDaysRec, rec);
     t.Unread[i] = there && !read;
     // A record that is no CR LF line is skipped (its indicator keeps no settings to save
     // over it), and the file is told as damaged.
@@ -338,7 +424,7 @@ void LineRead(int half, int period, int product, int pattern, LineView& view, Li
   }
   view.Zoom = (display & 0xF) + 1;
   view.ScaleLines = display >> 8;
-  auto price = [](float v) { return v < kScaleFloor ? 0.0f : v; };
+  auto price = [](float v) { return v < linerec::kScaleFloor ? 0.0f : v; };
   view.ScaleHigh = price(working.ScaleHigh);
   view.ScaleLow = price(working.ScaleLow);
   view.ScaleStep = price(working.ScaleStep);

@@ -24,6 +24,8 @@
 // contract-month choice (0 当限, k the k-th month listed, n + 1 先限).
 //
 // Texts are CP932.
+#include "RecordLayout.h"
+#include "settings/LineRecKind.h"
 #include "text/SaveList.h"
 
 #include <array>
@@ -33,13 +35,6 @@
 #include <vector>
 
 namespace zano {
-
-// Byte layout of a LineRec; the words are 32-bit integers from kWords on.
-namespace linerec {
-constexpr int kLength = 498, kDisplay = 0, kScaleStep = 2, kScaleHigh = 6, kScaleLow = 10, kWords = 14, kWordCount = 121;
-constexpr std::int16_t kFreshDisplay = 129;  // 標準 bars, layout 標準, automatic scale lines
-constexpr int kOverlaySet = 60;              // word of the overlay set's month choice
-}  // namespace linerec
 
 // Byte layout of a DaysRec: a fixed-width text line ending in CR LF.
 namespace daysrec {
@@ -73,8 +68,9 @@ bool LineRecDecode(std::string_view bytes, LineRec& rec);  // false unless 498 b
 std::string LineFileName(int period);                      // MenuDir + "LINE-000.DBF" .. "LINE-003.DBF"
 // Reads product `product`'s record. A record past the end of the file reads as a fresh
 // record (true): the start-up fill normally leaves none. False when the file cannot be
-// opened or the record cannot be read whole; `rec` is then left as it was. A save of
-// the chart settings that a crash stopped is finished first (MasterSaveFinish).
+// opened or the record cannot be read whole; `rec` is then left as it was. A record that
+// does not parse (LineRecKind) is damage: told once, `rec` becomes a fresh record, false.
+// A save of the chart settings that a crash stopped is finished first (MasterSaveFinish).
 bool LineRecRead(int period, int product, LineRec& rec);
 
 // The chart window's four tables of one period, by (line, indicator 0 .. 35).
@@ -88,6 +84,11 @@ struct DaysTables {
   // conditions are not what the file holds, so a save must not write them back.
   std::array<bool, 36> Unread{};
 };
+// The DaysRec's fields as its writers lay them: 16 period texts and the four separators
+// (CP932 text, no control byte), the condition selectors as digits (operators 0 .. 8,
+// links 0 .. 3, the unused fourth digit written 0), the operand and threshold texts,
+// CR LF.
+const RecordKind& DaysRecKind();
 std::string DaysFileName(int period);  // MenuDir + "DAYS-000.DEF" ..
 // Fills the tables from DAYS-<p>.DEF. A blank period text ends an indicator's lines;
 // a period number is that of the text's first three characters when they lie between
@@ -95,7 +96,8 @@ std::string DaysFileName(int period);  // MenuDir + "DAYS-000.DEF" ..
 // lines and its conditions as the tables held them. A file that is there but cannot be
 // read, a record cut by the end of the file and a record whose line end is not CR LF (the
 // records have slipped) are unread: such an indicator reads as a missing one and is
-// marked in `Unread`. False when any record was unread. A save of the chart settings that
+// marked in `Unread`; so is a record that does not parse (DaysRecKind). False when any
+// record was unread. A save of the chart settings that
 // a crash stopped is finished first.
 bool DaysRead(int period, DaysTables& t);
 // Writes record `indicator` of DAYS-<p>.DEF from the tables; selectors 3 and 7 (the

@@ -1,11 +1,14 @@
 #include "program/FrameState.h"
+#include "program/IndexLists.h"
 
 #include "NativePath.h"
+#include "RecordLayout.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace zano {
@@ -32,6 +35,27 @@ std::vector<std::string> SplitFields(const std::string& line, std::size_t count)
   }
   out.resize(count);
   return out;
+}
+
+// A number field of an indicator list line: digits only, in [0, high].
+bool ListNumber(const std::string& field, int high, int& value) {
+  if (field.empty() || field.size() > 4) return false;
+  int v = 0;
+  for (char c : field) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v > high) return false;
+  value = v;
+  return true;
+}
+
+// Text of a list line: CP932 without a control byte.
+bool ListText(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+  });
 }
 
 // Opens a record file that stays open for the run, making it when missing; read-only
@@ -77,6 +101,35 @@ void ResetZanoFrame() {
 
 // ---- Indicator lists -------------------------------------------------------------------------
 
+bool IndexListLineParses(const std::string& line, IndexListLine& out) {
+  if (RecordParseSkipped()) {
+    // As a reader without the parse: whatever does not read as a number is 0.
+    const std::vector<std::string> f = SplitFields(line, 5);
+    out = {FieldNumber(f[0]), FieldNumber(f[1]), FieldNumber(f[2]), FieldNumber(f[3]), f[4]};
+    return out.number <= kIndexMax;
+  }
+  if (std::count(line.begin(), line.end(), ',') < 4 || !ListText(line)) return false;
+  const std::vector<std::string> f = SplitFields(line, 5);
+  IndexListLine l;
+  if (!ListNumber(f[0], kIndexMax, l.number) || !ListNumber(f[1], 9, l.group) || !ListNumber(f[2], 9, l.value1) ||
+      !ListNumber(f[3], 7, l.value2))
+    return false;
+  l.caption = f[4];
+  out = l;
+  return true;
+}
+
+bool IndexTableLineParses(const std::string& line, IndexTableLine& out) {
+  const std::vector<std::string> f = SplitFields(line, 3);
+  if (RecordParseSkipped()) {
+    out = {ByteLeft(f[0], 4), f[1], f[2]};
+    return true;
+  }
+  if (std::count(line.begin(), line.end(), ',') < 2 || !ListText(line) || f[0].empty()) return false;
+  out = {ByteLeft(f[0], 4), f[1], f[2]};
+  return true;
+}
+
 int IndexListRead(FrameState& state) {
   const auto clear = [&state] {
     state.IndexNames.clear();
@@ -89,20 +142,25 @@ int IndexListRead(FrameState& state) {
   LineReader in;
   if (!in.open(nativePath(Env().DataDir + "GRPH0000.DEF"))) return in.unread() ? -1 : 0;
   std::string line;
+  bool damaged = false;
   while (in.next(line)) {
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    const std::vector<std::string> f = SplitFields(line, 5);
-    const int n = FieldNumber(f[0]);
-    // An indicator number outside the tables would index past them: such a line is
-    // damaged and left out.
-    if (n < 0 || n > kIndexMax) continue;
-    int group = FieldNumber(f[1]);
+    // A line whose numbers do not read (letters, a sign, nothing, NULs) is damaged: its
+    // caption is left out, never listed as the entry of another indicator (0 would open
+    // the contract-month page).
+    IndexListLine l;
+    if (!IndexListLineParses(line, l)) {
+      damaged = true;
+      continue;
+    }
+    const int n = l.number;
+    int group = l.group;
     if ((n >= 21 && n <= 23) || (n >= 26 && n <= 32)) group = 2;
     if (n == 35) group = 3;
     state.IndexGroup[n] = group;
-    state.IndexValue1[n] = FieldNumber(f[2]);
-    state.IndexValue2[n] = FieldNumber(f[3]);
-    state.IndexNames.push_back(ByteLeft(std::to_string(group) + "#" + f[4] + std::string(kIndexCaption, ' '),
+    state.IndexValue1[n] = l.value1;
+    state.IndexValue2[n] = l.value2;
+    state.IndexNames.push_back(ByteLeft(std::to_string(group) + "#" + l.caption + std::string(kIndexCaption, ' '),
                                         kIndexCaption));
     state.IndexOrder.push_back(n);
   }
@@ -111,6 +169,7 @@ int IndexListRead(FrameState& state) {
     clear();
     return -1;
   }
+  if (damaged) ReportDamagedFile(Env().DataDir + "GRPH0000.DEF", "読めた行の指標だけを一覧に出します。");
   return static_cast<int>(state.IndexNames.size());
 }
 
@@ -127,22 +186,41 @@ int IndexTableRead(FrameState& state) {
   LineReader in;
   if (!in.open(nativePath(Env().DataDir + "GRPH0004.DEF"))) return in.unread() ? -1 : 0;
   int stored = 0;
+  bool damaged = false;
   std::string line;
+  const std::string name = Env().DataDir + "GRPH0004.DEF";
+  // The table is ten lines for each of the three colour classes: a file of fewer lines was
+  // cut, and a line that is no key and two texts is damaged. Either is told; the lines that
+  // read are kept, a damaged one stays blank (a blank key matches no candle).
   for (int g = 0; g < 3; ++g) {
     for (int j = 1; j <= 10; ++j) {
       if (!in.next(line)) {
         // Part of the table is no table: it is left blank and the caller says why.
-        if (!in.unread()) return stored;
-        clear();
-        return -1;
+        if (in.unread()) {
+          clear();
+          return -1;
+        }
+        if (!RecordParseSkipped()) ReportDamagedFile(name, "読めた行だけを使います。");
+        return stored;
       }
-      const std::vector<std::string> f = SplitFields(line, 3);
-      state.IndexTableKey[j][g] = ByteLeft(f[0], 4);
-      state.IndexTableText[j][g] = f[1];
-      state.IndexTableNote[j][g] = f[2];
+      IndexTableLine l;
+      if (!IndexTableLineParses(line, l)) {
+        damaged = true;
+        continue;
+      }
+      state.IndexTableKey[j][g] = l.key;
+      state.IndexTableText[j][g] = l.text;
+      state.IndexTableNote[j][g] = l.note;
       ++stored;
     }
   }
+  // Lines past the thirtieth are none the program ships.
+  if (in.next(line) && !RecordParseSkipped()) damaged = true;
+  if (in.unread()) {
+    clear();
+    return -1;
+  }
+  if (damaged) ReportDamagedFile(name, "読めた行だけを使います。");
   return stored;
 }
 

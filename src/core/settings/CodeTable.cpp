@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "NativePath.h"
+#include "RecordLayout.h"
 #include "Seams.h"
 #include "settings/ProcINIT.h"
 #include "text/FileUtils.h"
@@ -60,6 +61,20 @@ std::string_view LastChar(std::string_view s) {
   }
   return s.substr(start);
 }
+
+// The auxiliary chart-settings rows of "LINE000p.DBF": the program only moves them with
+// their products and fills new ones with 129 in the first 16-bit field and zeros, never
+// reading what they hold, so any row a move carries is one it could have written. The
+// kind names them for the inventory; only a file that is no whole number of rows is damage.
+const RecordKind kLineAuxRec{
+    .name = "chart settings (auxiliary)",
+    .length = kLineAuxRecLen,
+    .fields = {{.name = "Head", .offset = 0, .width = 2, .type = FieldType::I16}},
+    .freeRecord = {},
+    .rule = {},
+    .files = {"DATA/LINE####.DBF"},
+};
+const RecordKindRegistrar kLineAuxRecRegistered(kLineAuxRec);
 
 // Brings a chart-settings file up to `count` records. A file that is already as long
 // or longer is left alone; the new records hold the display word 129 and zeros.

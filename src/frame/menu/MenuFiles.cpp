@@ -6,6 +6,7 @@
 #include "NativePath.h"
 #include "ReadFile.h"
 #include "RecordFile.h"
+#include "RecordLayout.h"
 #include "SysFile.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
@@ -16,6 +17,7 @@
 #include "text/SaveList.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,25 +47,65 @@ bool Digits(const std::string& text, std::size_t from, std::size_t count) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The slot and place of a selection line. The file writes both as four right-aligned
-// characters; a line that is not eight characters long (a slot of five digits) is read
-// as two numbers apart.
-bool SelectionLine(const std::string& line, int& slot, int& place) {
-  if (line.size() == 8) {
-    slot = ValInt(line.substr(0, 4));
-    place = ValInt(line.substr(4, 4));
-    return true;
+// A number of a selection line as "###0" lays it: right-aligned in four characters, and
+// with all its digits when it has five (the picture formatting would cut the first, and
+// slot 12345 would be saved as slot 2345).
+std::string SelectionNumber(int value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%4d", value);
+  return buf;
+}
+
+// A number 1 .. 32767 as "###0" lays it: leading blanks, then digits.
+bool PictureNumber(std::string_view text, int& value) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos || first + 5 < text.size()) return false;
+  long v = 0;
+  for (char c : text.substr(first)) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
   }
-  std::istringstream in(line);
-  long a = 0, b = 0;
-  if (!(in >> a >> b)) return false;
-  if (a < 0 || a > 32767 || b < 0 || b > 32767) return false;
-  slot = static_cast<int>(a);
-  place = static_cast<int>(b);
+  if (v < 1 || v > 32767) return false;
+  value = static_cast<int>(v);
   return true;
 }
 
+const RecordKind kMenuPageRec{
+    .name = "menu page",
+    .length = kMenuPageRecLen,
+    .fields = {{.name = "Name", .offset = 0, .width = kMenuPageNameLen, .type = FieldType::Text},
+               {.name = "LineEnd", .offset = kMenuPageNameLen, .width = 2, .type = FieldType::Literal,
+                .allowed = "\r\n"}},
+    .freeRecord = {},
+    .rule = {},
+    .files = {"DATA/MENU0000.DEF"},
+};
+const RecordKindRegistrar kMenuPageRecRegistered(kMenuPageRec);
+
 }  // namespace
+
+bool SelectionLineParses(std::string_view line, int& slot, int& place) {
+  if (RecordParseSkipped()) {
+    // As a reader without the parse: two numbers apart, whatever stands between them.
+    std::istringstream in{std::string(line)};
+    long a = 0, b = 0;
+    if (!(in >> a >> b)) return false;
+    slot = static_cast<int>(std::clamp(a, 0L, 32767L));
+    place = static_cast<int>(std::clamp(b, 0L, 32767L));
+    return true;
+  }
+  // The slot takes four characters, or five digits from 10000 on; the place the rest.
+  for (std::size_t width = 4; width <= 5 && width < line.size(); ++width) {
+    int s = 0, p = 0;
+    if (!PictureNumber(line.substr(0, width), s) || !PictureNumber(line.substr(width), p)) continue;
+    if (SelectionNumber(s) + SelectionNumber(p) == line) {
+      slot = s;
+      place = p;
+      return true;
+    }
+  }
+  return false;
+}
 
 MenuPlace MenuPlaceOf(int slot) {
   MenuPlace p;
@@ -78,11 +120,13 @@ MenuPlace MenuPlaceOf(int slot) {
 
 // ---- Page names -------------------------------------------------------------------------
 
-Records MenuPagesRecords(const std::string& bytes) { return RecordsOf(bytes, kMenuPageRecLen, LineRecordParses); }
+const RecordKind& MenuPageRecKind() { return kMenuPageRec; }
+
+Records MenuPagesRecords(const std::string& bytes) { return RecordsOf(bytes, kMenuPageRecLen, ParseOf(kMenuPageRec)); }
 
 std::vector<std::string> MenuPagesRead(bool* unreadable) {
   std::vector<std::string> names;
-  const Records file = ReadRecords(nativePath(Env().MenuDir + "MENU0000.DEF"), kMenuPageRecLen, LineRecordParses);
+  const Records file = ReadRecords(nativePath(Env().MenuDir + "MENU0000.DEF"), kMenuPageRecLen, ParseOf(kMenuPageRec));
   // A file cut short or added to is not a menu with fewer pages: it is told as unread.
   if (unreadable) *unreadable = !file.usable();
   if (!file.usable()) return names;
@@ -138,27 +182,52 @@ std::vector<std::string> SelectionNames() {
   return names;
 }
 
-bool SelectionRead(int n, int slotCount, std::vector<std::int16_t>& marks) {
+bool SelectionRead(int n, int slotCount, std::vector<std::int16_t>& marks, bool* damaged) {
+  if (damaged) *damaged = false;
   std::fill(marks.begin(), marks.end(), std::int16_t{0});
   slotCount = std::min(slotCount, static_cast<int>(marks.size()) - 1);
-  LineReader reader;
-  if (!reader.open(nativePath(SelectionFile(n)))) return false;
-  std::string line;
-  if (!reader.next(line)) return !reader.unread();  // not even a name: an empty selection
+  std::string bytes;
+  if (ReadFileWhole(nativePath(SelectionFile(n)), bytes) != ReadStatus::Ok) return false;
+  if (bytes.empty()) return true;  // not even a name: an empty selection
+  // Every line the writer makes ends in CR LF: a last line without it was cut, and the
+  // numbers left of it may be another slot or place. Each product line is two numbers as
+  // "###0" lays them; any other line is no selection the program saved.
+  std::vector<std::string_view> lines;
+  const std::string_view text(bytes);
+  std::size_t at = 0;
+  bool whole = true;
+  while (at < text.size()) {
+    const std::size_t end = text.find("\r\n", at);
+    if (end == std::string_view::npos) {
+      whole = RecordParseSkipped();
+      if (whole) lines.push_back(text.substr(at));
+      break;
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
   struct Kept {
     int slot, place;
   };
   std::vector<Kept> kept;
   std::vector<bool> seen(static_cast<std::size_t>(std::max(slotCount, 0)) + 1, false);
-  while (reader.next(line)) {
+  for (std::size_t i = 1; i < lines.size() && whole; ++i) {
     int slot = 0, place = 0;
-    if (!SelectionLine(line, slot, place)) continue;
+    if (!SelectionLineParses(lines[i], slot, place)) {
+      whole = false;
+      break;
+    }
+    // A slot the master no longer holds (a shorter master) or one named twice is passed
+    // over; the kept ones are numbered again below.
     if (slot < 1 || slot > slotCount || place < 1 || seen[static_cast<std::size_t>(slot)]) continue;
     seen[static_cast<std::size_t>(slot)] = true;
     kept.push_back({slot, place});
   }
-  // Part of a selection is not the selection the user saved.
-  if (reader.unread()) return false;
+  // Part of a selection is not the selection the user saved: nothing of it is marked.
+  if (!whole) {
+    if (damaged) *damaged = true;
+    return false;
+  }
   std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.place < b.place; });
   for (std::size_t i = 0; i < kept.size(); ++i)
     marks[static_cast<std::size_t>(kept[i].slot)] = static_cast<std::int16_t>(i + 1);
@@ -172,7 +241,7 @@ bool SelectionWrite(int n, const std::string& name, int slotCount, const std::ve
   for (int s = 1; s <= slotCount; ++s) {
     const std::int16_t place = marks[static_cast<std::size_t>(s)];
     if (place > 0)
-      text += FormatInt("###0", static_cast<std::int16_t>(s)) + FormatInt("###0", place) + "\r\n";
+      text += SelectionNumber(s) + SelectionNumber(place) + "\r\n";
   }
   return replaceFile(nativePath(SelectionFile(n)), text);
 }

@@ -17,9 +17,11 @@
 // give slot p x 20 + (r - 1) x 2 + c; block b (from 1) holds pages (b - 1) x 20 ..
 // (b - 1) x 20 + 19, slots (b - 1) x 400 + 1 .. b x 400. Texts are CP932.
 #include "RecordFile.h"
+#include "RecordLayout.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zano {
@@ -51,6 +53,8 @@ MenuPlace MenuPlaceOf(int slot);
 // could not be read, or is damaged (not whole records, or one that is no CR LF line):
 // then no names are given.
 std::vector<std::string> MenuPagesRead(bool* unreadable = nullptr);
+// The page record's fields: a name of CP932 text (no control byte, no NUL) and CR LF.
+const RecordKind& MenuPageRecKind();
 // How the one reader judges the bytes of MENU0000.DEF (a save refuses damaged ones).
 Records MenuPagesRecords(const std::string& bytes);
 // Writes the names as records 1 .. n (blank-padded, cut at 20 bytes on a character
@@ -74,8 +78,12 @@ std::vector<std::string> SelectionNames();
 // 1 .. `slotCount`, a place below 1, or a slot already named are passed over, and the kept
 // lines are given places 1 .. n in the order of their stored places, so that the
 // selection has no gaps whatever the file held. False, with every place cleared, when
-// the file cannot be read.
-bool SelectionRead(int n, int slotCount, std::vector<std::int16_t>& marks);
+// the file cannot be read, or is damaged (`damaged` set): a product line that is not two
+// numbers 1 .. 32767 as "###0" lays them, or a last line without its CR LF (cut).
+bool SelectionRead(int n, int slotCount, std::vector<std::int16_t>& marks, bool* damaged = nullptr);
+// Whether `line` (without its CR LF) is a product line as SelectionWrite lays it: the
+// slot and then the place, each by "###0" (4 characters, 5 digits from 10000 on).
+bool SelectionLineParses(std::string_view line, int& slot, int& place);
 // Writes selection n: `name`, then every slot 1 .. `slotCount` with a place. Replaces the
 // file whole. False when it could not be written.
 bool SelectionWrite(int n, const std::string& name, int slotCount, const std::vector<std::int16_t>& marks);

@@ -421,7 +421,9 @@ void ProcMENU::ToggleMark() {
 }
 
 void ProcMENU::ResolveTarget() {
-  target_ = CursorSlot();
+  // The cursor stands on an item only on a page the menu shows: with no page (its names
+  // could not be read) no hidden item is acted on, though a typed code still is.
+  target_ = page >= 0 && page < static_cast<int>(pages.size()) ? CursorSlot() : 0;
   const std::string& label = labels_[static_cast<std::size_t>((row - 1) * 2 + column - 1)];
   const std::string code = SlotRecord(target_).key().substr(4, 4);
   if (Trim(typedCode) == Trim(label)) {
@@ -781,8 +783,16 @@ bool ProcMENU::NewsChoose(const std::vector<int>& rows) {
 
 void ProcMENU::SelectionChoose(int entry) {
   if (entry < 0 || entry >= static_cast<int>(selections.size())) return;
-  if (!SelectionRead(entry + 1, MenuSlots(), Marks()))
-    Say("エラー", "選択した銘柄の組み合わせを読めませんでした。");
+  bool damaged = false;
+  if (!SelectionRead(entry + 1, MenuSlots(), Marks(), &damaged)) {
+    // A damaged selection marks nothing: a cut line could name another product.
+    if (damaged)
+      Say("エラー", (cp932ToUtf8(SelectionFile(entry + 1).substr(Env().MenuDir.size())) +
+                     " は壊れているため、選択した銘柄の組み合わせを読み込みませんでした。")
+                        .c_str());
+    else
+      Say("エラー", "選択した銘柄の組み合わせを読めませんでした。");
+  }
   wantPage_ = true;
   MenuGot(Zano().TradeDate);
 }

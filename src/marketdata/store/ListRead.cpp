@@ -7,6 +7,7 @@
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
 #include "settings/CodeTable.h"
+#include "settings/LineRecKind.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
 #include "store/PriceStore.h"
@@ -28,7 +29,7 @@ namespace {
 
 // The day-chart settings: MenuDir + "LINE-000.DBF", one 498-byte record per product,
 // with the contract-month choice as a 32-bit value at byte 14.
-constexpr std::size_t kLineChoice = 14;
+constexpr std::size_t kLineChoice = linerec::kWords;
 
 // How many days the previous-price search looks back, in record slots.
 constexpr std::int64_t kPrevSlots = 15;
@@ -207,10 +208,16 @@ float ListPrevPrice(const RecordFile& file, std::int64_t records, int date, int 
 int LineChoiceRead(int record) {
   RecordFile line;
   std::string rec;
-  if (line.open(nativePath(Env().MenuDir + "LINE-000.DBF"), RecordFile::Mode::Read, kLineRecLen) &&
-      line.read(record, rec) == IoStatus::Ok)
-    return field::getI32(rec, kLineChoice);
-  return 0;
+  if (!line.open(nativePath(Env().MenuDir + "LINE-000.DBF"), RecordFile::Mode::Read, kLineRecLen) ||
+      line.read(record, rec) != IoStatus::Ok)
+    return 0;
+  // A record no chart writer stores holds no choice either: a fresh record's, told as
+  // the chart tells it.
+  if (!RecordParses(LineRecKind(), rec)) {
+    ReportDamagedFile(Env().MenuDir + "LINE-000.DBF", kLineRecDamagedSay);
+    return 0;
+  }
+  return field::getI32(rec, kLineChoice);
 }
 
 int ListRead(int record, int date, int& count, ListValues& values, int& labelWidth, int& selected,

@@ -83,7 +83,8 @@ float ListPrevPrice(const RecordFile& file, std::int64_t records, int date, int 
                     bool* unread = nullptr);
 
 // Word 0 of the product's record in MenuDir + "LINE-000.DBF": its saved contract-month
-// choice as stored (0 when the file or record is missing).
+// choice as stored (0 when the file or record is missing, and when the record does not
+// parse (LineRecKind), which is told once).
 int LineChoiceRead(int record);
 
 }  // namespace zano

@@ -7,13 +7,16 @@
 #include "program/FrameState.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcZANO.h"
+#include "store/PriceStore.h"
 #include "RecordDamage.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <string>
@@ -144,19 +147,18 @@ TEST_F(ChartSettingsTest, SettingsEdgeCases) {
          EXPECT_EQ(v.Words[0], 0x181) << "word 0 is left alone";
          for (std::size_t i = 1; i <= 35; ++i) EXPECT_EQ(v.Words[i], 0) << i;
        }},
-      {"shown without a line reads hidden; tiny prices, layout above 7, a negative month read as defaults",
+      {"shown without a line reads hidden; tiny prices and the fresh record's layout above 7 read as defaults",
        [](ChartSettingsTest& t) {
          LineRec r;
          r.Display = 0x0362;  // 縮小, layout bits 6 -> 7, 3 scale lines
          r.ScaleHigh = 0.00005f;
          r.ScaleLow = 1200.0f;
-         r.ScaleStep = -5.0f;
-         r.LineWords[0] = -3;
+         r.ScaleStep = 0.00009f;
          r.LineWords[5] = 0x81;
          r.LineWords[6] = 0x181;
          r.LineWords[7] = 0xFF;
          LineRec odd;
-         odd.Display = 0x00A0;  // layout bits 10 -> 11, above 7
+         odd.Display = 0x0080;  // layout bits 8 -> 9, above 7
          t.writeLines(0, {{2, r}, {3, odd}});
          LineView v;
          LineRec work;
@@ -167,7 +169,6 @@ TEST_F(ChartSettingsTest, SettingsEdgeCases) {
          EXPECT_EQ(v.ScaleHigh, 0);
          EXPECT_EQ(v.ScaleLow, 1200.0f);
          EXPECT_EQ(v.ScaleStep, 0);
-         EXPECT_EQ(work.LineWords[0], 0) << "a negative month choice reads 当限";
          EXPECT_EQ(v.Words[5], 0x01);
          EXPECT_EQ(v.Words[6], 0x181);
          EXPECT_EQ(v.Words[7], 0x7F);
@@ -252,7 +253,9 @@ TEST_F(ChartSettingsTest, SettingsEdgeCases) {
       {"in overlay mode the indicator panel's save changes words 60..95 only",
        [](ChartSettingsTest& t) {
          LineRec r;
-         for (std::size_t w = 0; w < 121; ++w) r.LineWords[w] = static_cast<std::int32_t>(0x100 * w);
+         // Every indicator word set; the month choices and the unused words are 0.
+         for (std::size_t w = 0; w < 121; ++w)
+           if ((w >= 1 && w <= 35) || (w >= 61 && w <= 95)) r.LineWords[w] = static_cast<std::int32_t>(0x100 * w);
          r.LineWords[71] = 0x102;  // indicator 11 shown 2nd in the second chart, line 1
          t.writeLines(0, {{3, r}});
          LineRec work;
@@ -513,16 +516,219 @@ TEST_F(ChartSettingsTest, ShippedSettingsRead) {
   EXPECT_EQ(v.Words[1], 0);
 }
 
-TEST_F(ChartSettingsTest, NegativeMonthChoiceReadsZero) {
+// Every record the chart settings writers store is one the parse accepts, for the values
+// the windows hand them at their limits; so is the fresh record the start-up fill adds.
+TEST_F(ChartSettingsTest, RecordsTheWritersStoreParse) {
+  const RecordKind& line = LineRecKind();
+  EXPECT_TRUE(RecordParses(line, LineRecEncode(LineRec{})));
+  std::string fresh(linerec::kLength, '\0');
+  field::putI16(fresh, 0, 129);
+  EXPECT_EQ(LineRecEncode(LineRec{}), fresh) << "the start-up fill's record";
+
+  ZanoFrame().IndexValue1.fill(1);
+  writeLines(0);
+  const float top = std::nextafter(static_cast<float>(pricerec::PriceCeiling), 0.0f);
+  const struct {
+    int zoom, layout, lines;
+    float step, high, low;
+  } scales[] = {
+      {0, 0, 0, 0, 0, 0},
+      {2, 3, 10, top, top, 0},
+      {1, 1, 2, 0.0001f, top, std::nextafter(top, 0.0f)},
+      {0, 2, 0, 0, 0, top},
+      {2, 0, 10, 1, 0.00005f, top},
+  };
+  LineRec work;
+  const auto allParse = [&](const char* after) {
+    const std::string bytes = test::readFile(data("LINE-000.DBF"));
+    for (std::size_t at = 0; at + linerec::kLength <= bytes.size(); at += linerec::kLength)
+      EXPECT_TRUE(RecordParses(line, std::string_view(bytes).substr(at, linerec::kLength)))
+          << after << ", record " << at / linerec::kLength + 1;
+  };
+  for (const auto& c : scales) {
+    ASSERT_TRUE(LineWriteScale(0, 1, c.zoom, c.layout, c.lines, c.step, c.high, c.low, work));
+    allParse("the price-scale panel's save");
+  }
+  for (bool overlay : {false, true}) {
+    for (int i = 1; i <= 35; ++i) {
+      ASSERT_TRUE(LineWriteIndicator(0, 2, overlay, i, true, 0xFFFF, 0, work));
+      ASSERT_TRUE(LineWriteShown(0, 3, overlay, i, i % 2 == 0, 0, work));
+    }
+    for (int month : {0, 17}) {
+      ASSERT_TRUE(LineWriteIndicator(0, 2, overlay, 0, false, 0, month, work));
+      ASSERT_TRUE(LineWriteShown(0, 3, overlay, 0, false, month, work));
+    }
+    allParse("the indicator panel's and the menus' saves");
+  }
+
+  // The periods' records, from tables holding what the panels can put there at its ends.
+  std::string days;
+  for (int i = 1; i <= 35; ++i) days += DaysRecord({"  9日 "_sj});
+  test::writeFile(data("DAYS-000.DEF"), days);
+  DaysTables t;
+  DaysRead(0, t);
+  const std::string texts[] = {"999本 "_sj, "  1日 "_sj, " 表示 "_sj, "はらみ"_sj, "表示表"_sj, ""};
+  const std::string conditions[] = {"#1-9", "表示"_sj, "", "30", "-999"};
+  for (int i = 1; i <= 35; ++i) {
+    const auto n = static_cast<std::size_t>(i);
+    for (std::size_t k = 1; k <= 16; ++k) t.Text[k][n] = texts[(k + n) % std::size(texts)];
+    for (std::size_t k = 0; k < 8; ++k) t.Case[k][n] = (i + static_cast<int>(k)) % 3 == 0 ? 8 : (i % 4 == 0 ? 9 : -1);
+    t.Case[2][n] = 3;
+    for (std::size_t c = 0; c < 8; ++c) t.CaseText[c][n] = conditions[(c + n) % std::size(conditions)];
+    t.Gap[0][n] = '\0';
+    ASSERT_TRUE(DaysWrite(0, i, t)) << i;
+  }
+  const std::string written = test::readFile(data("DAYS-000.DEF"));
+  ASSERT_EQ(written.size(), days.size());
+  for (int i = 1; i <= 35; ++i)
+    EXPECT_TRUE(RecordParses(DaysRecKind(), std::string_view(written).substr((i - 1) * 134u, 134u))) << i;
+
+  // A save into a shorter file fills it up with records of no lines before its own.
+  test::writeFile(data("DAYS-000.DEF"), written.substr(0, 3 * 134u));
+  DaysTables shorter;
+  DaysRead(0, shorter);
+  ASSERT_EQ(IndicatorSettingsSave(0, 1, false, 35, true, 1, 0, work, &t), SaveListStatus::Ok);
+  const std::string filled = test::readFile(data("DAYS-000.DEF"));
+  ASSERT_EQ(filled.size(), 35u * 134u);
+  for (int i = 1; i <= 35; ++i)
+    EXPECT_TRUE(RecordParses(DaysRecKind(), std::string_view(filled).substr((i - 1) * 134u, 134u))) << "filled " << i;
+}
+
+// A chart settings record out of the ranges its writers keep (a scale price that is no
+// finite price or below the bottom, a bar width past 縮小, more than ten scale lines, a
+// layout no panel offers, a word past its bits) is not drawn as it stands: the chart takes
+// a fresh record's settings, the file is told once, and no writer stores over the record.
+// The rows: the damages users met, then every field of the record damaged every way.
+TEST_F(ChartSettingsTest, ASettingsRecordOutOfRangeIsTakenFreshAndToldOnce) {
+  ZanoFrame().IndexValue1.fill(1);
+  LineRec set;
+  set.Display = 0 + 32 * 3 + 256 * 5;
+  set.ScaleStep = 10;
+  set.ScaleHigh = 2500;
+  set.ScaleLow = 2000;
+  set.LineWords[1] = 0x181;
+  set.LineWords[0] = 2;
+  const std::string good = LineRecEncode(set);
+  ASSERT_TRUE(RecordParses(LineRecKind(), good));
+  const auto with = [&](std::int16_t display, float high, float low) {
+    LineRec r = set;
+    r.Display = display;
+    r.ScaleHigh = high;
+    r.ScaleLow = low;
+    return LineRecEncode(r);
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Row {
+    std::string what;
+    std::string rec;
+  };
+  std::vector<Row> rows = {
+      {"scale high NaN", with(set.Display, nan, 2000)},
+      {"scale high +Inf", with(set.Display, inf, 2000)},
+      {"bar width 16", with(0x000F, 0, 0)},
+      {"255 scale lines", with(static_cast<std::int16_t>(0xFF01), 0, 0)},
+      {"scale bounds +-3e38", with(set.Display, 3e38f, -3e38f)},
+      {"an odd layout nibble", with(0x0011, 0, 0)},
+      {"a layout past the fresh record's", with(0x00A1, 0, 0)},
+      {"one scale line", with(0x0101, 0, 0)},
+      {"the top below the bottom", with(set.Display, 2000, 2500)},
+  };
+  const RecordKind& kind = LineRecKind();
+  for (const RecordField& f : kind.fields)
+    for (const test::RecordDamage& d : test::FieldDamages(f))
+      rows.push_back({std::string(f.name) + ": " + d.name, test::WithField(good, f, d.bytes)});
+  ASSERT_GT(rows.size(), 9u + kind.fields.size());
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ResetCodeTable();
+    Zano().DamagedFiles.clear();
+    writeLines(0, {{1, set}});
+    std::string file = test::readFile(data("LINE-000.DBF"));
+    file.replace(linerec::kLength, linerec::kLength, row.rec);
+    test::writeFile(data("LINE-000.DBF"), file);
+    test::ScriptedMessages messages;
+    for (int pass = 0; pass < 2; ++pass) {
+      LineView v;
+      v.Zoom = 9;
+      v.ScaleLines = 7;
+      LineRec work = set;
+      LineRead(1, 0, 2, 0, v, work);
+      EXPECT_EQ(work, LineRec{});
+      EXPECT_EQ(v.Zoom, 2);
+      EXPECT_EQ(v.Layout, 1);
+      EXPECT_EQ(v.ScaleLines, 0);
+      EXPECT_EQ(v.ScaleHigh, 0);
+      EXPECT_EQ(v.ScaleLow, 0);
+      EXPECT_EQ(v.ScaleStep, 0);
+    }
+    ASSERT_EQ(messages.shown.size(), 1u) << "told once";
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("LINE-000.DBF は壊れている")));
+    // The product beside it reads as it was stored.
+    LineRec first;
+    EXPECT_TRUE(LineRecRead(0, 1, first));
+    EXPECT_EQ(first, set);
+    LineRec work;
+    EXPECT_FALSE(LineWriteScale(0, 2, 1, 0, 0, 0, 0, 0, work));
+    EXPECT_FALSE(LineWriteShown(0, 2, false, 1, true, 0, work));
+    EXPECT_FALSE(LineWriteIndicator(0, 2, false, 1, true, 1, 0, work));
+    select({1, 2});
+    EXPECT_FALSE(LineWriteShown(0, 1, false, 0, false, 3, work)) << "a selection holding it";
+    select({});
+    EXPECT_EQ(test::readFile(data("LINE-000.DBF")), file);
+  }
+}
+
+// A periods record that is none its writer makes (NULs or control bytes in a text, a
+// selector that is no digit or past its list, no CR LF) is skipped as a cut one: told once,
+// its indicator without lines, and the 記憶 of its indicator refused with every byte kept.
+TEST_F(ChartSettingsTest, ADamagedPeriodsFieldIsToldAndNeverSavedOver) {
+  const std::string shipped = test::readFile(fs::path(ZANO_DATA_DIR) / "DATA" / "DAYS-000.DEF");
+  ASSERT_EQ(shipped.size(), 35u * daysrec::kLength);
+  const std::size_t last = 34u * daysrec::kLength;
+  const std::string_view good = std::string_view(shipped).substr(last);
+  ASSERT_TRUE(RecordParses(DaysRecKind(), good));
+  writeLines(0);
+  int rows = 0;
+  for (const RecordField& f : DaysRecKind().fields) {
+    for (const test::RecordDamage& d : test::FieldDamages(f)) {
+      SCOPED_TRACE(std::string(f.name) + ": " + d.name);
+      ++rows;
+      Zano().DamagedFiles.clear();
+      const std::string file = shipped.substr(0, last) + test::WithField(std::string(good), f, d.bytes);
+      test::writeFile(data("DAYS-000.DEF"), file);
+      test::ScriptedMessages messages;
+      DaysTables t;
+      EXPECT_FALSE(DaysRead(0, t));
+      EXPECT_TRUE(t.Unread[35]);
+      EXPECT_EQ(t.Number[1][35], 0);
+      EXPECT_FALSE(t.Unread[34]);
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("DAYS-000.DEF は壊れている")));
+      LineRec work;
+      EXPECT_FALSE(DaysWrite(0, 35, t));
+      EXPECT_NE(IndicatorSettingsSave(0, 1, false, 35, true, 1, 0, work, &t), SaveListStatus::Ok);
+      EXPECT_EQ(test::readFile(data("DAYS-000.DEF")), file);
+    }
+  }
+  EXPECT_GT(rows, 40);
+}
+
+// No writer stores a negative month choice: such a record is damage, read as a fresh one
+// (当限 in both sets) and told.
+TEST_F(ChartSettingsTest, NegativeMonthChoiceIsDamage) {
   LineRec r;
   r.LineWords[0] = -1;
   r.LineWords[60] = -4;
+  r.LineWords[3] = 0x181;
   writeLines(0, {{1, r}});
+  test::ScriptedMessages messages;
   LineView v;
   LineRec work;
   LineRead(1, 0, 1, 0, v, work);
-  EXPECT_EQ(work.LineWords[0], 0);
-  EXPECT_EQ(work.LineWords[60], -4) << "only the first set's choice is mended on reading";
+  EXPECT_EQ(work, LineRec{});
+  EXPECT_EQ(v.Words[3], 0);
+  EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 }  // namespace

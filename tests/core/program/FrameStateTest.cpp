@@ -1,4 +1,5 @@
 #include "program/FrameState.h"
+#include "program/IndexLists.h"
 
 #include "Cp932.h"
 #include "RecordDamage.h"
@@ -41,7 +42,11 @@ TEST_F(FrameTables, IndicatorListColumnsAndCaptions) {
                "36,1,1,1,範囲外\r\n"_sj
                "5,1,3,4," + std::string(40, 'X') + "\r\n");
   FrameState& f = ZanoFrame();
+  ScriptedMessages messages;
   EXPECT_EQ(IndexListRead(f), 5);
+  // The line past the tables is damage: left out, and the file told.
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("GRPH0000.DEF は壊れている")));
   ASSERT_EQ(f.IndexNames.size(), 5u);
   EXPECT_EQ(f.IndexOrder, (std::vector<int>{0, 22, 35, 1, 5}));
   // Every caption: the group, "#", the text, cut or padded to 36 bytes.
@@ -142,11 +147,99 @@ TEST_F(FrameTables, CandleTableByLineAndGroup) {
   EXPECT_EQ(f.IndexTableText[3][2], "名前3"_sj);
   EXPECT_EQ(f.IndexTableNote[10][0], "注"_sj);
 
-  // A short file fills what it has and leaves the rest blank.
+  // A short file fills what it has and leaves the rest blank; it is told as cut.
   store->write(Env().DataDir + "GRPH0004.DEF", "A001,x,y\r\nA002,x,y\r\n");
+  ScriptedMessages messages;
   EXPECT_EQ(IndexTableRead(f), 2);
   EXPECT_EQ(f.IndexTableKey[2][0], "A002");
   EXPECT_EQ(f.IndexTableKey[3][2], "");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("GRPH0004.DEF は壊れている")));
+}
+
+// A line of the indicator list whose number does not read (letters, a sign, nothing,
+// NULs) or stands past its range is damage: its caption is not listed, never as the
+// entry of another indicator (0, the contract-month page), and the file is told once.
+TEST_F(FrameTables, AnIndicatorLineWhoseNumbersDoNotReadIsLeftOutAndTold) {
+  const std::string before = "0,1,0,0,限月\r\n"_sj, after = "1,1,2,2,ＲＳＩ\r\n"_sj;
+  const struct {
+    const char* what;
+    std::string line;
+  } cases[] = {
+      {"letters for the number", "xx,1,1,1,壊れた指標"_sj},
+      {"a negative number", "-3,1,1,1,壊れた指標"_sj},
+      {"no number", ",1,1,1,壊れた指標"_sj},
+      {"NULs for the number", std::string(2, '\0') + ",1,1,1,壊れた指標"_sj},
+      {"letters for the group", "4,x,1,1,壊れた指標"_sj},
+      {"a display-order group past its digit", "4,1,10,1,壊れた指標"_sj},
+      {"a redraw mask past its panels", "4,1,1,8,壊れた指標"_sj},
+      {"a number past the tables", "36,1,1,1,壊れた指標"_sj},
+      {"too few fields", "4,1,1,壊れた指標"_sj},
+      {"a control byte in the caption", "4,1,1,1,壊れた\x01指標"_sj},
+  };
+  FrameState& f = ZanoFrame();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Zano().DamagedFiles.clear();
+    store->write(Env().DataDir + "GRPH0000.DEF", before + c.line + "\r\n" + after);
+    ScriptedMessages messages;
+    EXPECT_EQ(IndexListRead(f), 2);
+    EXPECT_EQ(f.IndexOrder, (std::vector<int>{0, 1}));
+    for (const std::string& n : f.IndexNames) EXPECT_EQ(n.find("壊れた"_sj), std::string::npos);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("GRPH0000.DEF は壊れている")));
+    IndexListRead(f);
+    EXPECT_EQ(messages.shown.size(), 1u) << "told once";
+  }
+  // The lines the program ships parse, field by field.
+  for (const std::string& line : {"0,1,0,0,\"限月\""_sj, "35,3,9,7, 表 示 "_sj}) {
+    IndexListLine l;
+    EXPECT_TRUE(IndexListLineParses(line, l)) << line;
+  }
+}
+
+// The candle table cut to 10 of its 30 lines, or with a line that is no key and two
+// texts, is told; the lines that read are kept, a damaged one stays blank.
+TEST_F(FrameTables, ACandleTableCutOrDamagedIsTold) {
+  const std::string shipped = readFile(std::filesystem::path(ZANO_DATA_DIR) / "DATA" / "GRPH0004.DEF");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = shipped.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(shipped.substr(at, end - at));
+  ASSERT_EQ(lines.size(), std::size_t{kIndexTableLines});
+  const auto join = [](const std::vector<std::string>& ls) {
+    std::string t;
+    for (const std::string& l : ls) t += l + "\r\n";
+    return t;
+  };
+  std::vector<std::string> ten(lines.begin(), lines.begin() + 10), nul = lines, comma = lines, more = lines;
+  nul[4] = std::string(lines[4].size(), '\0');
+  comma[4] = "1010";
+  more.push_back(lines[0]);
+  const struct {
+    const char* what;
+    std::string file;
+    int stored;
+  } cases[] = {
+      {"cut to 10 of its 30 lines", join(ten), 10},
+      {"a line of NULs", join(nul), 29},
+      {"a line without its texts", join(comma), 29},
+      {"a line past the thirtieth", join(more), 30},
+  };
+  FrameState& f = ZanoFrame();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Zano().DamagedFiles.clear();
+    store->write(Env().DataDir + "GRPH0004.DEF", c.file);
+    ScriptedMessages messages;
+    EXPECT_EQ(IndexTableRead(f), c.stored);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("GRPH0004.DEF は壊れている")));
+    EXPECT_EQ(f.IndexTableKey[1][0], lines[0].substr(0, 4));
+  }
+  store->write(Env().DataDir + "GRPH0004.DEF", shipped);
+  ScriptedMessages messages;
+  EXPECT_EQ(IndexTableRead(f), 30);
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -242,6 +243,148 @@ TEST_F(ProductMenuEdit, ScreenCopyByTheActiveWindowsState) {
   sub->showMaximized();
   frame->Item("MenuEditHard")->trigger();
   EXPECT_EQ(image.size() / image.devicePixelRatio(), frame->size());
+}
+
+// The product menu over files it could not have written. Each case writes the menu's
+// files, then makes the frame, whose load opens the menu.
+class ProductMenuOverDamage : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    for (const char* name : {"FUN.DEF", "MSG.DEF"})
+      std::filesystem::copy_file(std::filesystem::path(ZANO_DATA_DIR) / name, store->root() / name);
+    store->write(Env().MenuDir + "MENU0000.DEF", "貴金属              \r\n"_sj);
+    store->write(Env().MenuDir + "MENU-001.DEF", "なし\r\n"_sj);
+  }
+  void TearDown() override {
+    frame.reset();
+    FrameFixture::TearDown();
+  }
+  void Open() {
+    frame = Make<MDIZano>();
+    frame->show();
+    QApplication::processEvents();
+  }
+  // The windows the keys opened for a product.
+  std::vector<std::string> Opened() const {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+      for (const char* opener : {"GrphShow", "ListShow", "RegsShow", "RateShow", "SortShow", "ContShow", "InfoShow"})
+        if (c.rfind(opener, 0) == 0) out.push_back(c);
+    return out;
+  }
+
+  std::unique_ptr<MDIZano> frame;
+};
+
+// With the page names unreadable the menu says so and shows no item; no key then acts on
+// an item of the page it does not show (the first product's chart, which the user never
+// saw, opened on Space and Enter).
+TEST_F(ProductMenuOverDamage, AMenuThatCouldNotReadItsPagesLeavesNothingForAKey) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a record of NULs", std::string(22, '\0')},
+      {"cut by one byte", "貴金属              \r"_sj},
+      {"a name with control bytes", "貴金属\x01\x01            \r\n"_sj},
+      {"a record without its CR LF", std::string(22, 'A')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store->write(Env().MenuDir + "MENU0000.DEF", c.bytes);
+    calls.clear();
+    ScriptedMessages boxes({AnsOk, AnsOk, AnsOk});
+    Open();
+    FormMenu* menu = frame->ProductMenu();
+    ASSERT_NE(menu, nullptr);
+    ProcMENU& m = menu->model();
+    EXPECT_TRUE(m.pages.empty());
+    for (const MenuItemView& item : m.items) EXPECT_TRUE(item.caption.empty());
+    bool told = false;
+    for (const MessageRequest& r : boxes.shown) told = told || r.text.contains(QStringLiteral("MENU0000.DEF"));
+    EXPECT_TRUE(told);
+    QWidget* pages = menu->findChild<QListWidget*>("Menu1");
+    pages->setFocus();
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_F2, Qt::Key_F3}) QTest::keyClick(pages, key);
+    EXPECT_TRUE(Opened().empty()) << Opened().front();
+    EXPECT_EQ(Codes().CodeMarks[0], 0);
+    // A code the user types is still opened.
+    QTest::keyClicks(pages, "pp12");
+    QTest::keyClick(pages, Qt::Key_Return);
+    ASSERT_EQ(Opened().size(), 1u);
+    EXPECT_EQ(Opened().front(), "GrphShow 1 0 '' 0 2 20240610 1 2");
+    frame.reset();
+  }
+}
+
+// The frame's load over an indicator list with a line whose number does not read: the
+// list is told as damaged once, and the line's caption is not listed, so no chart opens
+// the contract-month page under it.
+TEST_F(ProductMenuOverDamage, TheFramesLoadTellsADamagedIndicatorLine) {
+  store->write(Env().DataDir + "GRPH0000.DEF", "0,1,0,0,限月\r\nxx,1,1,1,壊れた指標\r\n1,1,2,2,ＲＳＩ\r\n"_sj);
+  store->write(Env().DataDir + "GRPH0004.DEF",
+               readFile(std::filesystem::path(ZANO_DATA_DIR) / "DATA" / "GRPH0004.DEF").substr(0, 200));
+  ScriptedMessages boxes({AnsOk, AnsOk, AnsOk, AnsOk});
+  Open();
+  int list = 0, table = 0;
+  for (const MessageRequest& r : boxes.shown) {
+    list += r.text.contains(QStringLiteral("GRPH0000.DEF は壊れている")) ? 1 : 0;
+    table += r.text.contains(QStringLiteral("GRPH0004.DEF は壊れている")) ? 1 : 0;
+  }
+  EXPECT_EQ(list, 1);
+  EXPECT_EQ(table, 1);
+  EXPECT_EQ(ZanoFrame().IndexOrder, (std::vector<int>{0, 1}));
+  for (const std::string& n : ZanoFrame().IndexNames) EXPECT_EQ(n.find("壊れた"_sj), std::string::npos);
+}
+
+// A saved selection cut in its last line, or with a line that is not two numbers as the
+// menu writes them, is told and marks nothing: a cut line could name another product or
+// place, and a smaller selection is not the one the user saved.
+TEST_F(ProductMenuOverDamage, ADamagedSelectionIsToldAndMarksNothing) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool damaged;
+  } cases[] = {
+      {"whole", "金と銀\r\n   1   2\r\n   2   1\r\n"_sj, false},
+      {"its last line's CR LF cut", "金と銀\r\n   1   2\r\n   2   1"_sj, true},
+      {"cut in its last line", "金と銀\r\n   1   2\r\n   2  "_sj, true},
+      {"letters in a place", "金と銀\r\n   1  xx\r\n   2   1\r\n"_sj, true},
+      {"a negative place", "金と銀\r\n   1  -3\r\n   2   1\r\n"_sj, true},
+      {"NULs for a line", "金と銀\r\n"_sj + std::string(8, '\0') + "\r\n   2   1\r\n", true},
+      {"an empty line", "金と銀\r\n\r\n   2   1\r\n"_sj, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store->write(Env().MenuDir + "MENU-002.DEF", c.bytes);
+    Open();
+    FormMenu* menu = frame->ProductMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* combo = menu->findChild<QComboBox*>("ComboMenu");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    // A master of one whole block, so that the selection's slots are in it.
+    Codes().CodeBlocks = 1;
+    ScriptedMessages boxes({AnsOk});
+    emit combo->activated(1);
+    const auto& marks = Codes().CodeMarks;
+    if (!c.damaged) {
+      EXPECT_TRUE(boxes.shown.empty());
+      EXPECT_EQ(marks[0], 2);
+      EXPECT_EQ(marks[1], 2);
+      EXPECT_EQ(marks[2], 1);
+    } else {
+      ASSERT_EQ(boxes.shown.size(), 1u);
+      EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("MENU-002.DEF は壊れている")))
+          << boxes.shown[0].text.toStdString();
+      EXPECT_EQ(marks[0], 0);
+      EXPECT_EQ(marks[1], 0);
+      EXPECT_EQ(marks[2], 0);
+      for (const MenuItemView& item : menu->model().items) EXPECT_FALSE(item.marked);
+    }
+    frame.reset();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "ReadFile.h"
 #include "RecordDamage.h"
+#include "RecordLayout.h"
 #include "SysFile.h"
 #include "menu/MenuFiles.h"
 #include "startup/SaveLeftovers.h"
@@ -77,7 +78,7 @@ TEST_F(MenuFiles, ASelectionReadKeepsOnlyUsableLinesWithoutGaps) {
       {"only a name", "なし\r\n"_sj, {}},
       {"places with gaps", "x\r\n  12   5\r\n   3   2\r\n   9   9\r\n", {{3, 1}, {12, 2}, {9, 3}}},
       {"repeated slot", "x\r\n  12   1\r\n  12   2\r\n   4   3\r\n", {{12, 1}, {4, 2}}},
-      {"out of range", "x\r\n 401   1\r\n   0   2\r\n   7   0\r\n  ab   1\r\n   8   4\r\n", {{8, 1}}},
+      {"a slot past the master", "x\r\n 401   1\r\n   8   4\r\n", {{8, 1}}},
   };
   for (const Case& c : cases) {
     store->write(Env().MenuDir + "MENU-001.DEF", c.file);
@@ -208,6 +209,105 @@ TEST_F(MenuFiles, DamagedPageNamesAreUnreadAndNeverSavedOver) {
     EXPECT_FALSE(MenuPagesWrite({"X"}));
     EXPECT_EQ(store->read(file), damage.bytes);
   }
+}
+
+// Every selection the menu writes reads back as written, for slots and places at their
+// limits (a slot of five digits from 10000 on); every line of it parses.
+TEST_F(MenuFiles, SelectionsTheMenuWritesParse) {
+  constexpr int kMost = 32767;
+  std::vector<std::int16_t> marks(kMost + 1, 0);
+  const int chosen[] = {1, 9, 10, 999, 1000, 9999, 10000, 32766, kMost};
+  for (std::size_t i = 0; i < std::size(chosen); ++i)
+    marks[static_cast<std::size_t>(chosen[i])] = static_cast<std::int16_t>(std::size(chosen) - i);
+  marks[0] = static_cast<std::int16_t>(std::size(chosen));
+  ASSERT_TRUE(SelectionWrite(3, "端"_sj, kMost, marks));
+  const std::string bytes = store->read(Env().MenuDir + "MENU-003.DEF");
+  std::size_t at = bytes.find("\r\n") + 2, lines = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2, ++lines) {
+    int slot = 0, place = 0;
+    EXPECT_TRUE(SelectionLineParses(bytes.substr(at, end - at), slot, place)) << bytes.substr(at, end - at);
+  }
+  EXPECT_EQ(lines, std::size(chosen));
+  EXPECT_EQ(at, bytes.size());
+  std::vector<std::int16_t> read(kMost + 1, 0);
+  bool damaged = true;
+  ASSERT_TRUE(SelectionRead(3, kMost, read, &damaged));
+  EXPECT_FALSE(damaged);
+  EXPECT_EQ(read, marks);
+}
+
+// A selection line the menu could not have written is damage: the selection is refused,
+// told as damaged, with no place marked, never read as a smaller selection or with a line
+// taken for another slot or place.
+TEST_F(MenuFiles, ADamagedSelectionLineRefusesTheSelection) {
+  const std::string name = "金と銀\r\n"_sj, first = "  12   1\r\n";
+  const struct {
+    const char* what;
+    std::string tail;
+  } cases[] = {
+      {"the last line's CR LF cut", "  13   2"},
+      {"the last line cut to its slot", "  13"},
+      {"the last line cut mid-place", "  13  "},
+      {"a place cut short, read as another", "  13  2\r\n"},
+      {"letters in a slot", "  ab   2\r\n"},
+      {"a negative place", "  13  -2\r\n"},
+      {"slot 0", "   0   2\r\n"},
+      {"place 0", "  13   0\r\n"},
+      {"a slot past 32767", "32768   2\r\n"},
+      {"NULs", std::string(8, '\0') + "\r\n"},
+      {"an empty line", "\r\n"},
+      {"a bare LF", "  13   2\n"},
+      {"two blanks too many", "    13   2\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store->write(Env().MenuDir + "MENU-002.DEF", name + first + c.tail);
+    std::vector<std::int16_t> marks = NoMarks();
+    marks[0] = 1;
+    marks[5] = 1;
+    bool damaged = false;
+    EXPECT_FALSE(SelectionRead(2, kSlots, marks, &damaged));
+    EXPECT_TRUE(damaged);
+    EXPECT_EQ(marks, NoMarks());
+  }
+  // A name line cut before its CR LF is a cut file too.
+  store->write(Env().MenuDir + "MENU-002.DEF", "金と銀"_sj);
+  std::vector<std::int16_t> marks = NoMarks();
+  bool damaged = false;
+  EXPECT_FALSE(SelectionRead(2, kSlots, marks, &damaged));
+  EXPECT_TRUE(damaged);
+}
+
+// The page names the editor writes parse, for names at their limits; a page record with
+// any field damaged any way reads as unread, and no save writes over it.
+TEST_F(MenuFiles, PageRecordsTheEditorWritesParseAndDamagedOnesAreRefused) {
+  const RecordKind& kind = MenuPageRecKind();
+  const std::string file = Env().MenuDir + "MENU0000.DEF";
+  const std::vector<std::string> names = {"", "A", std::string(20, 'Z'), std::string(25, 'W'), "あいうえおかきくけこ"_sj,
+                                          "Aあいうえおかきくけこ"_sj, "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅ"_sj};
+  store->write(file, "");
+  ASSERT_TRUE(MenuPagesWrite(names));
+  const std::string bytes = store->read(file);
+  ASSERT_EQ(bytes.size(), names.size() * kMenuPageRecLen);
+  for (std::size_t r = 0; r < names.size(); ++r)
+    EXPECT_TRUE(RecordParses(kind, std::string_view(bytes).substr(r * kMenuPageRecLen, kMenuPageRecLen))) << r;
+
+  const std::string good = bytes.substr(kMenuPageRecLen, kMenuPageRecLen);
+  int rows = 0;
+  for (const RecordField& f : kind.fields) {
+    for (const RecordDamage& d : FieldDamages(f)) {
+      SCOPED_TRACE(std::string(f.name) + ": " + d.name);
+      ++rows;
+      const std::string damaged = bytes.substr(0, kMenuPageRecLen) + WithField(good, f, d.bytes) + bytes.substr(2 * kMenuPageRecLen);
+      store->write(file, damaged);
+      bool unreadable = false;
+      EXPECT_TRUE(MenuPagesRead(&unreadable).empty());
+      EXPECT_TRUE(unreadable);
+      EXPECT_FALSE(MenuPagesWrite({"X"}));
+      EXPECT_EQ(store->read(file), damaged);
+    }
+  }
+  EXPECT_GE(rows, 4);
 }
 
 TEST_F(MenuFiles, NewsListsTheTenNewestTextsUpToTheWorkingDate) {

@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "StoreFixture.h"
+#include "TestSupport.h"
 #include "calendar/Calendar.h"
 #include "calendar/TukiList.h"
 #include "settings/CodeTable.h"
@@ -232,12 +233,24 @@ TEST_F(ListReadTest, TheDataCdIsReadForMonthsAndCopiedForYearTotals) {
 
 TEST_F(ListReadTest, SelectedMonthAndLabelWidth) {
   EXPECT_EQ(Get(PP11, 20240305).selected, 1);  // no settings file
-  for (const auto& [choice, want] : std::vector<std::pair<std::int32_t, int>>{{0, 1}, {2, 2}, {-1, 3}, {5, 3}, {3, 3}}) {
+  for (const auto& [choice, want] : std::vector<std::pair<std::int32_t, int>>{{0, 1}, {2, 2}, {5, 3}, {3, 3}}) {
     std::string rec(498, '\0');
     field::putI16(rec, 0, 129);
     field::putI32(rec, 14, choice);
     store_.write("DATA\\LINE-000.DBF", rec);
     EXPECT_EQ(Get(PP11, 20240305).selected, want) << choice;
+  }
+  // A negative choice no writer stores: the record is damage, told, and read as a fresh
+  // record's 当限.
+  {
+    std::string rec(498, '\0');
+    field::putI16(rec, 0, 129);
+    field::putI32(rec, 14, -1);
+    store_.write("DATA\\LINE-000.DBF", rec);
+    test::ScriptedMessages messages;
+    EXPECT_EQ(Get(PP11, 20240305).selected, 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("LINE-000.DBF は壊れている")));
   }
   EXPECT_EQ(Get(PP11, 20240305).width, 5);  // "####0"
   EXPECT_EQ(Get(RB11, 20240305).width, 4);  // "##0", but at least 4

@@ -4,6 +4,7 @@
 #include "Grid.h"
 #include "../LineFixture.h"
 #include "RecordFile.h"
+#include "TestSupport.h"
 #include "monthlist/FormListLine.h"
 #include "monthlist/ProcLINE.h"
 #include "datasheet/FormList.h"
@@ -127,10 +128,14 @@ TEST_F(LineWindow, SavedChoiceAboveTheListIsFarthest) {
   ProcLINE& m = Open(line::kRoll, -1);
   EXPECT_EQ(m.choice, 4);
   EXPECT_EQ(m.title, "テスト金（先限）"_sj);
-  // A negative saved choice is 当限.
+  // A negative saved choice is none a writer stores: the record is damage, told, and its
+  // choice a fresh record's 当限.
   field::putI32(rec, 14, -3);
   store.write(Env().MenuDir + "LINE-000.DBF", rec);
+  ScriptedMessages messages;
   EXPECT_EQ(Open(line::kRoll, -1).choice, 0);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("LINE-000.DBF は壊れている")));
 }
 
 TEST_F(LineWindow, RefreshReloadsOnlyWhenTheDownloadIsDone) {
