@@ -7,6 +7,8 @@
 #include "option/FormCont.h"
 #include "option/FormContLine.h"
 #include "program/Openers.h"
+#include "RecordFile.h"
+#include "monthlist/FormListLine.h"
 #include "screen/KeyCodes.h"
 #include "screen/WindowList.h"
 #include "windows/FormHelpers.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -202,6 +205,62 @@ TEST_F(BoardWindowTest, EscapeInTheOptionListsGridCloses) {
   QTest::keyClick(grid, Qt::Key_Escape);
   ChildFrame::Settle();
   EXPECT_FALSE(list);
+}
+
+
+// The sheet's and the month list's F2 open the option board of the product's first option
+// product in front, with its keys: the month list's load that the key starts (which ends by
+// giving its grid the keys) leaves the list behind the board. Before, the month list took the
+// front back and every further F2 opened another board behind it.
+TEST_F(BoardWindowTest, TheSheetsOptionKeyPutsTheBoardInFrontWithItsKeys) {
+  {
+    // FU11 names OP11 as its first option product.
+    RecordFile master;
+    ASSERT_TRUE(master.open(store.path(Env().MenuDir + "CODE0000.DEF"), RecordFile::Mode::ReadWrite, kCodeRecLen));
+    std::string rec;
+    ASSERT_EQ(master.read(option::kUnder, rec), IoStatus::Ok);
+    field::putText(rec, coderec::PutCall, coderec::PutCallLen, "OP11");
+    ASSERT_EQ(master.write(option::kUnder, rec), IoStatus::Ok);
+  }
+  const struct {
+    const char* what;
+    std::function<void()> open;
+  } sheets[] = {
+      {"帳票", [] { Openers().Sheets.ListShow(1, "", option::kUnder, option::kDay, 3); }},
+      {"限月一覧", [] { Openers().Sheets.ListLineShow(1, "", option::kUnder, option::kDay, 3, 1, 0); }},
+  };
+  for (const auto& sheet : sheets) {
+    SCOPED_TRACE(sheet.what);
+    frame = std::make_unique<ChildFrame>();
+    sheet.open();
+    ChildFrame::Settle();
+    QPointer<QWidget> opener = frame->ActiveForm();
+    ASSERT_TRUE(opener);
+    const auto boards = [&] {
+      int n = 0;
+      for (QMdiSubWindow* sub : frame->area()->subWindowList()) n += dynamic_cast<FormCont*>(sub->widget()) ? 1 : 0;
+      return n;
+    };
+    for (int press = 1; press <= 2; ++press) {
+      QWidget* keys = QApplication::focusWidget();
+      ASSERT_TRUE(keys);
+      QTest::keyClick(keys, Qt::Key_F2);
+      ChildFrame::Settle();
+      // The board stands in front with its keys on a grid of its own; only one was opened.
+      auto* board = dynamic_cast<FormCont*>(frame->ActiveForm());
+      ASSERT_NE(board, nullptr) << "press " << press;
+      EXPECT_EQ(boards(), 1) << "press " << press;
+      const QWidget* now = QApplication::focusWidget();
+      EXPECT_TRUE(now && board->isAncestorOf(now) && qobject_cast<const Grid*>(now)) << "press " << press;
+    }
+    // Back in the sheet, its grid has the keys again.
+    frame->area()->setActiveSubWindow(ChildFrame::SubOf(opener));
+    ChildFrame::Settle();
+    const QWidget* back = QApplication::focusWidget();
+    EXPECT_TRUE(back && opener->isAncestorOf(back) && qobject_cast<const Grid*>(back));
+    frame.reset();
+    ChildFrame::Settle();
+  }
 }
 
 }  // namespace
