@@ -24,6 +24,8 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace zano;
 using namespace zano::test;
 
@@ -261,6 +263,49 @@ TEST_F(BoardWindowTest, TheSheetsOptionKeyPutsTheBoardInFrontWithItsKeys) {
     frame.reset();
     ChildFrame::Settle();
   }
+}
+
+// At the first size the option list's volume grid stands mostly right of the window: the
+// keys moving its cell into 出来高 and 取組高 bring that cell into the window, as the grid
+// brings its own lines. Before, the view stayed on 月日 while the copy took the figures.
+TEST_F(BoardWindowTest, TheOptionListsViewFollowsItsCell) {
+  frame = std::make_unique<ChildFrame>();
+  Openers().Sheets.ContLineShow(1, option::kOption, option::kDay, 3, 1, 2, {"    1200", "    1250"}, 1);
+  ChildFrame::Settle();
+  QPointer<QWidget> list = frame->ActiveForm();
+  ASSERT_TRUE(list);
+  auto* view = list->findChild<QScrollArea*>(QStringLiteral("HandView"));
+  auto* volume = list->findChild<Grid*>(QStringLiteral("Grid1_2"));
+  ASSERT_TRUE(view && volume);
+  ASSERT_GT(volume->rows(), 0);
+  // In the window, the part of the cell that shows.
+  const auto shown = [&](int col) {
+    const QRect cell = CellRect(volume, volume->row(), col);
+    if (cell.isNull()) return 0;
+    const QRect on(volume->viewport()->mapTo(view->viewport(), cell.topLeft()), cell.size());
+    return on.intersected(view->viewport()->rect()).width() * 100 / cell.width();
+  };
+  ASSERT_GT(shown(0), 0) << "the volume grid's 月日 shows at the first size";
+  QTest::mouseClick(volume->viewport(), Qt::LeftButton, Qt::NoModifier, CellRect(volume, 0, 0).center());
+  ChildFrame::Settle();
+  ASSERT_TRUE(volume->hasFocus());
+  // The click marked the day (its figures selected); the keys move the cell from there.
+  EXPECT_EQ(shown(volume->col()), 100);
+  std::set<int> visited{volume->col()};
+  for (int press = 0; press < 3; ++press) {
+    QTest::keyClick(volume, Qt::Key_Right);
+    ChildFrame::Settle();
+    visited.insert(volume->col());
+    EXPECT_EQ(shown(volume->col()), 100) << "column " << volume->col();
+  }
+  std::string seen;
+  for (int c : visited) seen += std::to_string(c) + " ";
+  EXPECT_TRUE(visited.count(1) && visited.count(2)) << seen;
+  // Back to 月日: it shows again.
+  QTest::keyClick(volume, Qt::Key_Left);
+  QTest::keyClick(volume, Qt::Key_Left);
+  ChildFrame::Settle();
+  EXPECT_EQ(shown(volume->col()), 100);
 }
 
 }  // namespace
