@@ -359,6 +359,48 @@ void BM_ListRead250Days(benchmark::State& state) {
 }
 BENCHMARK(BM_ListRead250Days)->Unit(benchmark::kMillisecond);
 
+// What the parse every reader of the store applies costs beside taking the record as it
+// stands: a contract month's 400 records (every field set) taken through PriceRecParse.
+// of_reference: the time of the same records through PriceRecRead alone over the parse's
+// (1 is as fast), the two run alternately in the same loop so that the machine's load
+// falls on both alike.
+void BM_PriceRecParse(benchmark::State& state) {
+  std::string file;
+  for (int r = 1; r <= 400; ++r) {
+    PriceRec rec;
+    for (std::size_t s = 1; s <= 6; ++s) rec.Price[s] = static_cast<float>(1000 + r + s);
+    rec.Dekidaka = 100 + r;
+    rec.Torikumi = 1000 + r;
+    rec.Tenbai = rec.Kaimodoshi = r;
+    rec.JikoUri = rec.JikoKai = 2 * pricerec::ShopUnit + r;
+    file += PriceRecBytes(rec);
+  }
+  const std::string_view bytes(file);
+  double parsed = 0, read = 0;
+  for (auto _ : state) {
+    double t0 = CpuNow();
+    for (int k = 0; k < 100; ++k)
+      for (std::size_t at = 0; at < bytes.size(); at += pricerec::Length) {
+        PriceRec rec;
+        benchmark::DoNotOptimize(PriceRecParse(bytes.substr(at, pricerec::Length), rec));
+        benchmark::DoNotOptimize(rec);
+      }
+    parsed += CpuNow() - t0;
+    state.PauseTiming();
+    t0 = CpuNow();
+    for (int k = 0; k < 100; ++k)
+      for (std::size_t at = 0; at < bytes.size(); at += pricerec::Length) {
+        PriceRec rec = PriceRecRead(bytes.substr(at, pricerec::Length));
+        benchmark::DoNotOptimize(rec);
+      }
+    read += CpuNow() - t0;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 400 * 100);
+  state.counters["of_reference"] = parsed > 0 ? read / parsed : 0;
+}
+BENCHMARK(BM_PriceRecParse)->Unit(benchmark::kMicrosecond);
+
 // ---- The exchange CSV importer -------------------------------------------------------------
 
 // Exchange files as the exchanges publish them, in one program folder whose master lists

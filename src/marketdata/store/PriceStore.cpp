@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,17 +56,32 @@ const RecordKind& PriceRecKind() { return kPriceRec; }
 
 void PriceRecClear(PriceRec& rec) { rec = PriceRec{}; }
 
+namespace {
+// Field by field at its offset, as field::getF32 and getI32 take them, but inline: every
+// read of the store comes through here, the size checked once for the whole record.
+template <typename T>
+T At(const char* record, std::size_t offset) {
+  T v;
+  std::memcpy(&v, record + offset, sizeof v);
+  return v;
+}
+void Decode(const char* b, PriceRec& rec) {
+  rec.Price[0] = 0;
+  for (int i = 1; i <= 6; ++i) rec.Price[static_cast<std::size_t>(i)] = At<float>(b, pricerec::Price(i));
+  rec.Tenbai = At<std::int32_t>(b, pricerec::Tenbai);
+  rec.JikoUri = At<std::int32_t>(b, pricerec::JikoUri);
+  rec.Kaimodoshi = At<std::int32_t>(b, pricerec::Kaimodoshi);
+  rec.JikoKai = At<std::int32_t>(b, pricerec::JikoKai);
+  rec.Katadate = At<std::int32_t>(b, pricerec::Katadate);
+  rec.Torikumi = At<std::int32_t>(b, pricerec::Torikumi);
+  rec.Dekidaka = At<std::int32_t>(b, pricerec::Dekidaka);
+}
+}  // namespace
+
 PriceRec PriceRecRead(std::string_view bytes) {
   PriceRec rec;
   if (bytes.size() < static_cast<std::size_t>(pricerec::Length)) return rec;
-  for (int i = 1; i <= 6; ++i) rec.Price[static_cast<std::size_t>(i)] = field::getF32(bytes, pricerec::Price(i));
-  rec.Tenbai = field::getI32(bytes, pricerec::Tenbai);
-  rec.JikoUri = field::getI32(bytes, pricerec::JikoUri);
-  rec.Kaimodoshi = field::getI32(bytes, pricerec::Kaimodoshi);
-  rec.JikoKai = field::getI32(bytes, pricerec::JikoKai);
-  rec.Katadate = field::getI32(bytes, pricerec::Katadate);
-  rec.Torikumi = field::getI32(bytes, pricerec::Torikumi);
-  rec.Dekidaka = field::getI32(bytes, pricerec::Dekidaka);
+  Decode(bytes.data(), rec);
   return rec;
 }
 
@@ -90,10 +106,15 @@ bool PriceRecStorable(const PriceRec& rec) {
 }
 
 bool PriceRecParse(std::string_view bytes, PriceRec& rec) {
-  rec = PriceRecRead(bytes);
-  if (bytes.size() == static_cast<std::size_t>(pricerec::Length) && PriceRecStorable(rec)) return true;
+  if (bytes.size() == static_cast<std::size_t>(pricerec::Length)) {
+    Decode(bytes.data(), rec);
+    if (PriceRecStorable(rec)) return true;
+  }
   // The test switch: a reader without the parse takes the bytes as they stand.
-  if (RecordParseSkipped()) return true;
+  if (RecordParseSkipped()) {
+    rec = PriceRecRead(bytes);
+    return true;
+  }
   rec = PriceRec{};
   return false;
 }

@@ -21,6 +21,8 @@
 #include "windows/FormHelpers.h"
 
 #include "HeadlessView.h"
+#include "RecordDamage.h"
+#include "RecordLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -494,6 +496,85 @@ TEST_F(Loads, ADamagedFileIsToldAndNeverWritten) {
     EXPECT_EQ(store_.read(month), bytes);
     EXPECT_EQ(Year(2007), Filled(372));
   }
+}
+
+// A record of the right length that no writer could have stored (a close of NaN, 3e38 or
+// +Inf, a 出来高 of -5, an INT_MIN 取組高, every field with every damage its parse refuses):
+// the load takes its day as missing and says it could not read everything; a damaged
+// record of the charted month draws no bar, one of another month goes into no total, a
+// damaged year slot gives no all-month figure at 高速表示 and no bar at 超速表示, and the
+// year file keeps every byte. With the parse skipped, every row fails.
+TEST_F(Loads, ADamagedRecordIsAMissingDayAndSummedIntoNoSlot) {
+  Build();
+  const std::string yearName = "HOST\\DATA\\PP11\\2007_0.DBF";
+  const std::string m2 = "HOST\\DATA\\PP11\\" + PriceFileName(M2, 6);
+  const std::string m3 = "HOST\\DATA\\PP11\\" + PriceFileName(M3, 6);
+  const Result clean = Load(kFutures, 1, 4);
+  ASSERT_FALSE(clean.bars.Unread);
+  const std::string wholeYear = Year(2007), wholeM2 = store_.read(m2), wholeM3 = store_.read(m3);
+  std::vector<Bar> withoutStart = Daily(Far);
+  ASSERT_EQ(withoutStart.front().date, kStart);
+  withoutStart.erase(withoutStart.begin());
+  const int b = clean.bars.BarLast;
+  ASSERT_EQ(clean.bars.Interest(b, 1), 200 + 300 + 400);
+
+  // The record of kStart in a file counted from `top`, with one field damaged.
+  const auto damaged = [](const std::string& file, int top, const RecordField& f, const std::string& bytes) {
+    const auto at = static_cast<std::size_t>(PriceRecordNumber(kStart, top) - 1) * pricerec::Length;
+    std::string out = file;
+    out.replace(at, pricerec::Length, test::WithField(file.substr(at, pricerec::Length), f, bytes));
+    return out;
+  };
+  int rows = 0, caught = 0;
+  for (const RecordField& f : PriceRecKind().fields) {
+    for (const test::RecordDamage& d : test::FieldDamages(f)) {
+      for (bool skipped : {false, true}) {
+        SCOPED_TRACE(testing::Message() << f.name << " " << d.name << (skipped ? " parse skipped" : ""));
+        bool right = true;
+        const auto check = [&](bool ok, const char* what) {
+          if (!skipped) EXPECT_TRUE(ok) << what;
+          right = right && ok;
+        };
+        // The charted month's day.
+        store_.write(m3, damaged(wholeM3, 20070301, f, d.bytes));
+        SetRecordParseSkipped(skipped);
+        Result r = Load(kFutures, 1, 4);
+        SetRecordParseSkipped(false);
+        check(r.bars.Unread, "charted month told");
+        check(Bars(r.bars) == withoutStart, "charted month's bar");
+        check(Year(2007) == wholeYear, "charted month's slot");
+        store_.write(m3, wholeM3);
+        // Another month's day: in no total, the slot as it was.
+        store_.write(m2, damaged(wholeM2, 20061101, f, d.bytes));
+        SetRecordParseSkipped(skipped);
+        r = Load(kFutures, 1, 4);
+        SetRecordParseSkipped(false);
+        check(r.bars.Unread, "other month told");
+        check(Bars(r.bars) == Daily(Far), "other month's bars");
+        check(r.bars.Interest(r.bars.BarLast, 1) == 200 + 400, "取組高 total");
+        check(r.bars.Volume(0, r.bars.BarLast, 1) == 11 + 13, "出来高 total");
+        check(Year(2007) == wholeYear, "other month's slot");
+        store_.write(m2, wholeM2);
+        // The year slot of the day.
+        const std::string year = damaged(wholeYear, 20070101, f, d.bytes);
+        store_.write(yearName, year);
+        SetRecordParseSkipped(skipped);
+        r = Load(kFutures, 0, 4);
+        Result fastest = Load(kFutures, -1, 4);
+        Result normal = Load(kFutures, 1, 4);
+        SetRecordParseSkipped(false);
+        check(r.bars.Unread && fastest.bars.Unread && normal.bars.Unread, "slot told");
+        check(r.bars.Interest(r.bars.BarLast, 1) == 0 && r.bars.Volume(0, r.bars.BarLast, 1) == 0, "slot's totals");
+        check(Bars(fastest.bars) == withoutStart, "slot's bar");
+        check(Year(2007) == year, "slot kept");
+        store_.write(yearName, wholeYear);
+        if (!skipped) ++rows;
+        else if (!right) ++caught;
+      }
+    }
+  }
+  EXPECT_GT(rows, 13 * 3);
+  EXPECT_EQ(caught, rows);
 }
 
 TEST_F(Loads, YearFileMadeAndExtendedUpToTheDays) {

@@ -12,6 +12,8 @@
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
 #include "settings/Registry.h"
+#include "RecordDamage.h"
+#include "RecordLayout.h"
 #include "StoreFixture.h"
 #include "SysFile.h"
 #include "TestSupport.h"
@@ -305,13 +307,36 @@ TEST_F(GrphTest, ADamagedPriceFileIsNamedAndNeverWrittenOver) {
     fs::remove(p);
     fs::create_directory(p);
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"a month file cut by one byte", "200703.DBF", cut(1)},
       {"a month file with a partial record added", "200703.DBF", added},
       {"a folder in the month file's place", "200703.DBF", folder},
       {"the year file cut in its last record", "2007_0.DBF", cut(26)},
       {"a folder in the year file's place", "2007_0.DBF", folder},
   };
+  // A record no writer could have stored, of the month file and of the year file's
+  // working day (which the refresh would put back): each field with a damage its parse
+  // refuses, the month's with the first, the year's with the last.
+  std::vector<std::string> names;
+  for (const RecordField& f : PriceRecKind().fields) {
+    const std::vector<RecordDamage> damages = FieldDamages(f);
+    names.push_back(std::string("a month record's ") + f.name + " " + damages.front().name);
+    names.push_back(std::string("the year file's working-day record's ") + f.name + " " + damages.back().name);
+  }
+  std::size_t named = 0;
+  for (const RecordField& f : PriceRecKind().fields) {
+    const std::vector<RecordDamage> damages = FieldDamages(f);
+    for (const bool year : {false, true}) {
+      const std::string bytes = year ? damages.back().bytes : damages.front().bytes;
+      const std::int64_t r = year ? PriceRecordNumber(kToday, 20070101) : PriceRecordNumber(kOther, 20060901);
+      cases.push_back({names[named++].c_str(), year ? "2007_0.DBF" : "200703.DBF", [&f, bytes, r](const fs::path& p) {
+                         std::string file = readFile(p);
+                         const auto at = static_cast<std::size_t>(r - 1) * pricerec::Length;
+                         file.replace(at, pricerec::Length, WithField(file.substr(at, pricerec::Length), f, bytes));
+                         std::ofstream(p, std::ios::binary | std::ios::trunc) << file;
+                       }});
+    }
+  }
   for (const Case& c : cases)
     for (const Placing& placing : Placings()) {
       SCOPED_TRACE(std::string(c.what) + ", " + placing.what);

@@ -2,6 +2,8 @@
 // label's time, the data-CD copy, and the panels built from a broker's commodity list.
 #include "NativePath.h"
 #include "RealFixture.h"
+#include "RecordDamage.h"
+#include "RecordLayout.h"
 #include "TestSupport.h"
 #include "Seams.h"
 #include "quotes/ProcREAL.h"
@@ -152,6 +154,35 @@ TEST_F(RealLabel, ADamagedMonthFileShowsNoFiguresAndSaysSo) {
     EXPECT_EQ(label, "読めません"_sj);
     for (std::size_t c = 1; c < 9; ++c) EXPECT_EQ(t[1][c], "") << "column " << c;
     EXPECT_EQ(store.read(name), bytes);
+  }
+}
+
+// A record of the day, or of the day before, that no writer could have stored (every
+// field with every damage its parse refuses) shows no figure of it and the label says the
+// prices could not be read; the file keeps every byte.
+TEST_F(RealLabel, ADamagedRecordShowsNoFiguresAndSaysSo) {
+  Prices("PP11", {{R, RealDay(7010, {1, 4}, 321)}, {R - 3, RealDay(7000)}});
+  const std::string name = Env().HostDir + "PP11\\202504.DBF";
+  const std::string whole = store.read(name);
+  for (const int r : {R, R - 3}) {
+    const auto at = static_cast<std::size_t>(r - 1) * pricerec::Length;
+    for (const RecordField& f : PriceRecKind().fields) {
+      for (const test::RecordDamage& d : test::FieldDamages(f)) {
+        SCOPED_TRACE(testing::Message() << r << " " << f.name << " " << d.name);
+        std::string bytes = whole;
+        bytes.replace(at, pricerec::Length, test::WithField(whole.substr(at, pricerec::Length), f, d.bytes));
+        store.write(name, bytes);
+        RealTable t;
+        std::string label;
+        RealRead(1, kRealMonday, t, label);
+        EXPECT_EQ(label, "読めません"_sj);
+        if (r == R)
+          for (std::size_t c = 1; c < 9; ++c) EXPECT_EQ(t[1][c], "") << "column " << c;
+        else
+          EXPECT_EQ(t[1][7], "-");  // no change against a day not known
+        EXPECT_EQ(store.read(name), bytes);
+      }
+    }
   }
 }
 

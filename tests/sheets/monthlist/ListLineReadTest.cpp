@@ -1,7 +1,9 @@
 // The contract-month list's loader over the small rolling store: the series, the walk's
 // ends, the year file, the two planes and the grid fill.
 #include "../LineFixture.h"
+#include "RecordDamage.h"
 #include "RecordFile.h"
+#include "RecordLayout.h"
 #include "store/StockArchive.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,53 @@ TEST_F(LineFixture, AMonthTradingPastTheNextListingIsShownOnItsDays) {
     EXPECT_EQ(shown[20250410], 20250400) << start;
     EXPECT_EQ(shown[20250409], 20250400) << start;
     EXPECT_EQ(rows.Close[1], start == line::kStart ? 500 + 14 : 400 + 11) << start;
+  }
+}
+
+// A record that no writer could have stored (every field with every damage its parse
+// refuses): the series month's day is no row, a damaged year slot gives the day no
+// all-month figure, the list says it could not read everything, and no byte changes.
+TEST_F(LineFixture, ADamagedRecordIsAMissingDayAndTold) {
+  const std::string month = Env().HostDir + "LL11\\202507.DBF", year = Env().HostDir + "LL11\\2025_0.DBF";
+  const std::string wholeMonth = store.read(month);
+  const auto damaged = [](const std::string& file, int r, const RecordField& f, const std::string& bytes) {
+    const auto at = static_cast<std::size_t>(r - 1) * pricerec::Length;
+    std::string out = file;
+    out.replace(at, pricerec::Length, WithField(file.substr(at, pricerec::Length), f, bytes));
+    return out;
+  };
+  const auto load = [&](LineFaults& faults) {
+    rows.Size(Env().MaxList);
+    int count = 0;
+    faults = ListLineRead(view, 0, 0, line::kRoll, line::kStart, tuki, 4, count, rows);
+    return count;
+  };
+  LineFaults faults;
+  ASSERT_GT(load(faults), 0);
+  ASSERT_FALSE(faults.unread);
+  ASSERT_EQ(rows.Dates[1], line::kStart);
+  ASSERT_GT(rows.Interest[1][1], 0);
+  for (const RecordField& f : PriceRecKind().fields) {
+    for (const RecordDamage& d : FieldDamages(f)) {
+      SCOPED_TRACE(testing::Message() << f.name << " " << d.name);
+      const std::string m = damaged(wholeMonth, PriceRecordNumber(line::kStart, 20250410), f, d.bytes);
+      store.write(month, m);
+      load(faults);
+      EXPECT_TRUE(faults.unread);
+      EXPECT_EQ(rows.Dates[1], 20250411);
+      EXPECT_EQ(store.read(month), m);
+      store.write(month, wholeMonth);
+
+      const std::string y = damaged(yearBytes, (4 - 1) * 31 + 14, f, d.bytes);
+      store.write(year, y);
+      load(faults);
+      EXPECT_TRUE(faults.unread);
+      EXPECT_EQ(rows.Dates[1], line::kStart);
+      EXPECT_EQ(rows.Sums[1][1][0], 0);
+      EXPECT_EQ(rows.Interest[1][1], 0);
+      EXPECT_EQ(store.read(year), y);
+      store.write(year, yearBytes);
+    }
   }
 }
 

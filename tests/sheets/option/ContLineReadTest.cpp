@@ -3,9 +3,12 @@
 // end at the month's first trading day.
 #include "../OptionFixture.h"
 #include "option/ContLineRead.h"
+#include "RecordDamage.h"
+#include "RecordLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,32 @@ TEST_F(ContLineReadTest, WalkEndsAtAWednesdayFirstTradingDay) {
   Day(20250410, 21);
   ContLineRead(option::kOption, option::kDay, 1, "    1200", 100, rows);
   EXPECT_EQ(rows.dates, (std::vector<int>{0, 20250410, 20250409}));
+}
+
+// A record that no writer could have stored (every field with every damage its parse
+// refuses) is no row: the list goes on with the older days and says it could not read
+// everything; the file keeps every byte.
+TEST_F(ContLineReadTest, ADamagedRecordIsNoRowAndIsTold) {
+  Day(20250415, 28);
+  Day(20250416, 30);
+  std::string name;
+  for (const auto& e : std::filesystem::directory_iterator(Folder("1200")))
+    name = Env().HostDir + "OP11\\1200\\" + e.path().filename().string();
+  ASSERT_FALSE(name.empty());
+  const std::string whole = store.read(name);
+  const std::size_t at = whole.size() - pricerec::Length;  // 16 April, the newest day
+  for (const RecordField& f : PriceRecKind().fields) {
+    for (const RecordDamage& d : FieldDamages(f)) {
+      SCOPED_TRACE(testing::Message() << f.name << " " << d.name);
+      std::string bytes = whole;
+      bytes.replace(at, pricerec::Length, WithField(whole.substr(at), f, d.bytes));
+      store.write(name, bytes);
+      ContLineRead(option::kOption, option::kDay, 1, "    1200", 100, rows);
+      EXPECT_TRUE(rows.unread);
+      EXPECT_EQ(rows.dates, (std::vector<int>{0, 20250415}));
+      EXPECT_EQ(store.read(name), bytes);
+    }
+  }
 }
 
 }  // namespace

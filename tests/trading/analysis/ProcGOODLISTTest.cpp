@@ -6,6 +6,8 @@
 
 #include "AnalysisFixture.h"
 #include "Cp932.h"
+#include "RecordDamage.h"
+#include "RecordLayout.h"
 #include "screen/KeyCodes.h"
 
 #include <filesystem>
@@ -80,6 +82,32 @@ TEST_F(ProcGOODLISTTest, WorstAndBestWhileHeldAndAfterTheClose) {
       // The actual column ends on the stored net, the hypothetical ones on their own.
       EXPECT_EQ(Trim(m.Cell(kRowNet, 2)), "-40");
       EXPECT_EQ(Trim(m.Cell(kRowNet, 1)), "950");
+    }
+  }
+}
+
+// A record held that no writer could have stored (every field with every damage its
+// parse refuses; the held high of 1200 as 3e38, +Inf or NaN among them): the table shows no
+// extreme of the position, says once that the price file could not be read, and the
+// actual column stays.
+TEST_F(ProcGOODLISTTest, ADamagedRecordGivesNoExtremesAndIsToldOnce) {
+  const std::string name = Env().HostDir + "PP11\\200704.DBF";
+  const std::string whole = fx->read(name);
+  const auto at = static_cast<std::size_t>(PriceRecordNumber(20070110, 20061201) - 1) * pricerec::Length;
+  for (const RecordField& f : PriceRecKind().fields) {
+    for (const RecordDamage& d : FieldDamages(f)) {
+      SCOPED_TRACE(testing::Message() << f.name << " " << d.name);
+      std::string bytes = whole;
+      bytes.replace(at, pricerec::Length, WithField(whole.substr(at, pricerec::Length), f, d.bytes));
+      fx->write(name, bytes);
+      ScriptedMessages boxes({AnsOk, AnsOk});
+      ProcGOODLIST m(List({Position("PP11", 20070400, 4, 1100, 20070119)}));
+      m.GoodListGot();
+      EXPECT_EQ(boxes.shown.size(), 1u);
+      const auto columns = Columns(m);
+      for (int c : {0, 1, 3, 4}) EXPECT_EQ(columns[static_cast<std::size_t>(c)].second, "") << c;
+      EXPECT_EQ(columns[2], (std::pair<std::string, std::string>{"20070119", "1100"}));
+      EXPECT_EQ(fx->read(name), bytes);
     }
   }
 }

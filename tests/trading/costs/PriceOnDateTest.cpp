@@ -16,6 +16,9 @@
 #include "store/PriceStore.h"
 #include "store/StockArchive.h"
 
+#include "RecordDamage.h"
+#include "RecordLayout.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -342,6 +345,28 @@ TEST_F(PriceOnDateTest, APriceFileNotWholeGivesNoPriceAndNamesItself) {
     EXPECT_EQ(PriceOnDate("CX01", 20070203, 20070400, 0, &unreadable), 0);
     EXPECT_EQ(unreadable, name);
     EXPECT_EQ(fx.read(name), c.bytes);
+  }
+}
+
+// A record of the file that no writer could have stored (every field with every damage
+// its parse refuses) gives no price, never its own figure nor an earlier day's, and names
+// the file for the window to say so.
+TEST_F(PriceOnDateTest, ADamagedRecordGivesNoPriceAndNamesItsFile) {
+  const std::string name = "CD\\ZANO\\HOST\\DATA\\CX01\\200704.DBF";
+  const std::string whole = fx.read(name);
+  ASSERT_EQ(PriceOnDate("CX01", 20070203, 20070400, 0), 880);
+  const std::size_t at = whole.size() - pricerec::Length;  // the day with the price
+  for (const RecordField& f : PriceRecKind().fields) {
+    for (const test::RecordDamage& d : test::FieldDamages(f)) {
+      SCOPED_TRACE(testing::Message() << f.name << " " << d.name);
+      std::string bytes = whole;
+      bytes.replace(at, pricerec::Length, test::WithField(whole.substr(at), f, d.bytes));
+      fx.write(name, bytes);
+      std::string unreadable;
+      EXPECT_EQ(PriceOnDate("CX01", 20070203, 20070400, 0, &unreadable), 0);
+      EXPECT_EQ(unreadable, name);
+      EXPECT_EQ(fx.read(name), bytes);
+    }
   }
 }
 
