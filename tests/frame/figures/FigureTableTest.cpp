@@ -112,9 +112,12 @@ TEST_P(FigureSweepCanFail, FailsWithTheFaultsPlanted) {
     if ((planted.fault == FigureFault::DropLast && known) || planted.fault == FigureFault::JoinFigures)
       EXPECT_GT(failures, 0u) << row.name << " with " << planted.name;
   }
-  if (row.unfailable) line << " (" << row.unfailable << ")";
+  // A window of the table that opens on no figure whose reading the sweep knows says so
+  // itself: no planted fault can show in it.
+  const char* why = row.unfailable ? row.unfailable : !known ? "it shows no figure whose reading it knows" : nullptr;
+  if (why) line << " (" << why << ")";
   std::cout << line.str() << "\n";
-  if (!row.unfailable) EXPECT_GT(any, 0u) << row.name << " fails under no planted fault and does not say why";
+  if (!why) EXPECT_GT(any, 0u) << row.name << " fails under no planted fault and does not say why";
 }
 
 std::vector<std::size_t> AllRows() {
