@@ -339,7 +339,9 @@ void FormSort::PlacePatternBox() {
   // The box as wide as its longest name needs (移動平均＋ＲＳＩ whole), at least its own
   // width, the buttons after it.
   const int boxWidth = std::max(124, PatternBoxWidth(comboLine_));
-  const int give = std::clamp(4 + boxWidth + 4 + 50 + 48 + 4 - comboMax_->x(), 0, 64);
+  // In a narrow window the box gives up width down to 60 pixels, so that the range boxes
+  // never lie over 削除.
+  const int give = std::clamp(4 + boxWidth + 4 + 50 + 48 + 4 - comboMax_->x(), 0, boxWidth - 60);
   comboLine_->resize(boxWidth - give, comboLine_->height());
   const int buttons = comboLine_->x() + comboLine_->width() + 4;
   for (int i = 0; i < 2; ++i)

@@ -85,14 +85,7 @@ void SeparateLabels(const std::vector<std::pair<QLabel*, QPoint>>& labels, const
       if (top < room.top() || r.bottom() > room.bottom() || !clear(r)) continue;
       if (!best || std::abs(top - at.top()) < std::abs(*best - at.top())) best = top;
     }
-    // A label with no place clear of those before it is left out: over another it reads
-    // as neither.
-    if (!best) {
-      label->move(at.topLeft() - offset);
-      label->hide();
-      continue;
-    }
-    const QRect shown(QPoint(at.left(), *best), at.size());
+    const QRect shown = best ? QRect(QPoint(at.left(), *best), at.size()) : at;
     label->move(shown.topLeft() - offset);
     placed.push_back(shown);
   }
