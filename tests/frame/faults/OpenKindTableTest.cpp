@@ -259,6 +259,7 @@ TEST_P(OpenKinds, EveryNameItOpensTakesNoOddFileAndNeverWaits) {
     RecordProperty("planted_failures", failures);
     if (runs == 0) GTEST_SKIP() << "no name of its own";
     std::cout << row.name << ": with the look dropped, " << failures << " of " << runs << " runs failed\n";
+    EXPECT_GT(failures, 0) << row.name << ": with the look dropped no run hung or failed";
   }
 }
 
