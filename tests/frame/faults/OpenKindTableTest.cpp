@@ -228,6 +228,8 @@ constexpr OpenKindFault kOpenKindFaults[] = {
     {"ChartRefresh", "CONV/2000PP11.LZH$",
      "the fetch's temporary taken by what is no file (FIFO, socket, folder, a link to one): the fetch fails, is "
      "tried again and holds the refresh past the time limit"},
+    {"ChartRefresh", "CONV/2000PP11.LZH",
+     "the fetched archive's own name taken by what is no file: the same, the fetch tried again past the time limit"},
 };
 const OpenKindFault* OpenKindFaultOf(const std::string& row, const std::string& name) {
   for (const OpenKindFault& f : kOpenKindFaults)
