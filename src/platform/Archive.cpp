@@ -27,6 +27,10 @@ namespace fs = std::filesystem;
 namespace zano {
 namespace {
 
+// The largest archive the program opens: far above a set-up archive or a decade of a
+// product's price files, far below what would hold the program up for long.
+constexpr std::int64_t kArchiveMostBytes = std::int64_t{256} << 20;
+
 struct ReaderDeleter {
   void operator()(archive* a) const { archive_read_free(a); }
 };
@@ -73,11 +77,45 @@ class Utf8Locale {
   locale_t old_ = LC_GLOBAL_LOCALE;
 };
 
+// The archive's bytes, read through the program's file seam: opened as every file is
+// (never waiting, a regular file of a size an archive can have, or refused), and read
+// with the faults the seam makes.
+struct Source {
+  int fd = -1;
+  char buffer[64 * 1024];
+};
+
+la_ssize_t sourceRead(archive* a, void* data, const void** block) {
+  auto* s = static_cast<Source*>(data);
+  ssize_t n;
+  do n = sys::read(s->fd, s->buffer, sizeof s->buffer);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    archive_set_error(a, errno, "%s", std::strerror(errno));
+    return -1;
+  }
+  *block = s->buffer;
+  return n;
+}
+
+int sourceClose(archive*, void* data) {
+  auto* s = static_cast<Source*>(data);
+  sys::close(s->fd);
+  delete s;
+  return ARCHIVE_OK;
+}
+
 Reader openReader(const fs::path& file, std::string* problem) {
   Reader a(archive_read_new());
   archive_read_support_format_lha(a.get());
   archive_read_set_format_option(a.get(), "lha", "hdrcharset", "CP932");
-  if (archive_read_open_filename(a.get(), file.c_str(), 64 * 1024) != ARCHIVE_OK) {
+  const int fd = sys::openSized(file.c_str(), O_RDONLY | O_CLOEXEC, kArchiveMostBytes);
+  if (fd < 0) {
+    tellProblem(problem, file.string() + ": " + systemErrorText(errno));
+    return nullptr;
+  }
+  // The reader closes the source (and frees it) however the open ends.
+  if (archive_read_open(a.get(), new Source{fd, {}}, nullptr, sourceRead, sourceClose) != ARCHIVE_OK) {
     tellProblem(problem, file.string() + ": " + archiveFault(a.get()));
     return nullptr;
   }
@@ -295,7 +333,7 @@ int archiveCheck(const fs::path& file, std::string* problem) {
   // An archive closes with a zero byte where the next header would begin. The reader takes
   // the file's end for the archive's too, so a file cut just after an entry reads whole.
   const la_int64_t end = archive_read_header_position(a.get());
-  Fd in(sys::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd in(sys::openSized(file.c_str(), O_RDONLY | O_CLOEXEC, kArchiveMostBytes));
   char mark = 1;
   if (end < 0 || in.get() < 0 || sys::pread(in.get(), &mark, 1, static_cast<off_t>(end)) != 1 || mark != 0) {
     tellProblem(problem, file.string() + ": 書庫が途中で切れています");

@@ -228,12 +228,38 @@ int removeSaveLeftovers(const fs::path& folder) {
   return open.fd() < 0 ? 0 : removeSaveLeftoversAt(open.fd());
 }
 
+namespace {
+
+// Removes the folder `name` of `folder` with everything in it, each name beneath taken
+// through its own folder's descriptor, never through a link.
+bool removeFolderAt(int folder, const std::string& name, int depth = 0) {
+  if (depth > 8) return false;
+  const Fd below(sys::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (below.get() < 0) return false;
+  for (const std::string& n : FolderNames(below.get()))
+    if (sys::unlinkat(below.get(), n.c_str(), 0) != 0 && !(errno == EISDIR && removeFolderAt(below.get(), n, depth + 1)))
+      return false;
+  return sys::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+}  // namespace
+
 int removeSaveLeftoversAt(int folder) {
   int removed = 0;
   for (const std::string& name : FolderNames(folder)) {
     const pid_t pid = leftoverPid(name);
     // unlinkat() leaves a folder of such a name alone: no save ever makes one.
     if (pid != 0 && !processRuns(pid) && sys::unlinkat(folder, name.c_str(), 0) == 0) ++removed;
+  }
+  return removed;
+}
+
+int removeUnpackLeftoversAt(int folder, std::string_view stem) {
+  int removed = 0;
+  for (const std::string& name : FolderNames(folder, true)) {
+    const pid_t pid = leftoverPid(name);
+    if (pid == 0 || !isSaveTempName(name, stem) || processRuns(pid)) continue;
+    if (removeFolderAt(folder, name)) ++removed;
   }
   return removed;
 }

@@ -75,6 +75,10 @@ std::string saveTempName(std::string_view name);
 int removeSaveLeftovers(const std::filesystem::path& folder);
 // The same in the folder open as `folder`, which stays the caller's.
 int removeSaveLeftoversAt(int folder);
+// Removes from `folder` every folder named saveTempName(stem) of a process that no longer
+// runs, with what it holds (never through a link): what an unpacking made aside before
+// putting its files in place left when it was killed. Returns the number removed.
+int removeUnpackLeftoversAt(int folder, std::string_view stem);
 // Whether `name` is a saveTempName: the name of a file being saved, or of what a save
 // left, beside the file it replaces (`of`; any when empty).
 bool isSaveTempName(std::string_view name, std::string_view of = {});

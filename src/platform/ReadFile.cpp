@@ -26,15 +26,15 @@ ReadFaultHook SetReadFault(ReadFaultHook hook) {
   return old;
 }
 
-ReadStatus ReadFileWhole(const std::filesystem::path& path, std::string& bytes) {
+ReadStatus ReadFileWhole(const std::filesystem::path& path, std::string& bytes, std::int64_t mostBytes) {
   bytes.clear();
   const ReadFault fault = Hook() ? Hook()(path) : ReadFault::None;
-  // Non-blocking so that a pipe in a file's place cannot hold the open; any name that is no
-  // regular file (a folder, a pipe, a device) cannot be read as one.
-  const int fd = sys::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // The seam's open looks first: a name that is no regular file, or a file longer than the
+  // caller can hold, is refused without waiting and without a byte read.
+  const int fd = sys::openSized(path.c_str(), O_RDONLY | O_CLOEXEC, mostBytes);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     sys::close(fd);
     return ReadStatus::Failed;
   }
@@ -42,11 +42,20 @@ ReadStatus ReadFileWhole(const std::filesystem::path& path, std::string& bytes) 
   // A short read is the read of a file that ends early: the seam ends it at half.
   const std::size_t stop = fault == ReadFault::Short ? expected / 2 : static_cast<std::size_t>(-1);
   std::string buf;
-  buf.resize(expected > 0 ? expected : 4096);
+  // One byte past the size the open saw, so that the read of a file that stayed as it was
+  // ends at the end of the file, not at a full buffer.
+  buf.resize(expected + 1 > 4096 ? expected + 1 : 4096);
   std::size_t got = 0;
   bool failed = fault == ReadFault::Error;
   while (!failed && got < stop) {
-    if (got == buf.size()) buf.resize(buf.size() * 2);  // the file grew since fstat
+    if (got == buf.size()) {
+      // The file grew since fstat: taken only as far as the caller can hold.
+      if (mostBytes >= 0 && got > static_cast<std::size_t>(mostBytes)) {
+        failed = true;
+        break;
+      }
+      buf.resize(buf.size() * 2);
+    }
     const std::size_t want = std::min(buf.size(), stop) - got;
     const ssize_t n = sys::read(fd, buf.data() + got, want);
     if (n < 0) {
@@ -58,6 +67,7 @@ ReadStatus ReadFileWhole(const std::filesystem::path& path, std::string& bytes) 
     got += static_cast<std::size_t>(n);
   }
   sys::close(fd);
+  if (mostBytes >= 0 && got > static_cast<std::size_t>(mostBytes)) failed = true;
   if (failed || got < expected) return ReadStatus::Failed;
   buf.resize(got);
   bytes = std::move(buf);

@@ -203,7 +203,7 @@ Records ReadRecords(const std::filesystem::path& path, int recordLength,
     return r;
   }
   std::string bytes;
-  switch (ReadFileWhole(path, bytes)) {
+  switch (ReadFileWhole(path, bytes, kRecordsMostBytes)) {
     case ReadStatus::Ok: return RecordsOf(std::move(bytes), recordLength, parses);
     case ReadStatus::Missing: {
       Records r;
@@ -334,7 +334,9 @@ void putField(std::string& rec, std::size_t offset, std::size_t width, std::stri
 
 bool LineReader::open(const std::filesystem::path& path) {
   close();
-  file_ = sys::fopen(path.c_str(), "rb");
+  // Through the seam's look: a name that is no regular file, or a file longer than a text
+  // the program reads, is refused without waiting (unread() tells it).
+  file_ = sys::fopen(path.c_str(), "rb", kReadMostBytes);
   openFailed_ = !file_ && errno != ENOENT && errno != ENOTDIR;
   return file_ != nullptr;
 }

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -214,7 +215,16 @@ void makePrivate(const fs::path& file) {
 
 // SQLite's own file calls on this system, routed through the program's (SysFile.h) so
 // that the settings store meets the same faults as every other file the program keeps.
-int sqliteOpen(const char* path, int flags, int mode) { return sys::open(path, flags, static_cast<mode_t>(mode)); }
+// Every open looks first (a FIFO in the store's place never holds the start); two of
+// SQLite's opens are of what is no file, and are let through as such: the system's source
+// of random bytes, and the folder of the store that it opens read-only to flush.
+int sqliteOpen(const char* path, int flags, int mode) {
+  if (std::strcmp(path, "/dev/urandom") == 0) return ::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode));
+  const int fd = sys::open(path, flags, static_cast<mode_t>(mode));
+  if (fd < 0 && errno == EISDIR && (flags & (O_ACCMODE | O_CREAT)) == O_RDONLY)
+    return sys::open(path, flags | O_DIRECTORY, static_cast<mode_t>(mode));
+  return fd;
+}
 int sqliteClose(int fd) { return sys::close(fd); }
 ssize_t sqliteRead(int fd, void* b, size_t n) { return sys::read(fd, b, n); }
 ssize_t sqlitePread(int fd, void* b, size_t n, off_t at) { return sys::pread(fd, b, n, at); }

@@ -139,12 +139,56 @@ FileFaultReport DisarmFileFault() {
 
 namespace sys {
 
-int open(const char* path, int flags, mode_t mode, Here where) { return openat(AT_FDCWD, path, flags, mode, where); }
+namespace {
 
-int openat(int dir, const char* name, int flags, mode_t mode, Here where) {
+std::atomic<bool> gLookDropped{false};
+
+// The look of every open (SysFile.h). A regular file keeps O_NONBLOCK: it means nothing to
+// a regular file's reads and writes, and clearing it would cost every open two more calls.
+int lookedOpenAt(int dir, const char* name, int flags, mode_t mode, std::int64_t mostBytes) {
+  const bool folderOrNameless = (flags & (O_DIRECTORY | O_PATH)) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  if (folderOrNameless) return ::openat(dir, name, flags, mode);
+  const bool look = !gLookDropped.load(std::memory_order_relaxed);
+  const int fd = ::openat(dir, name, look ? flags | O_NONBLOCK | O_NOCTTY : flags, mode);
+  if (fd < 0 || (!look && mostBytes < 0)) return fd;
+  struct stat st {};
+  int refused = 0;
+  if (::fstat(fd, &st) != 0)
+    refused = errno;
+  else if (look && S_ISDIR(st.st_mode))
+    refused = EISDIR;
+  else if (look && !S_ISREG(st.st_mode))
+    refused = ENXIO;
+  else if (mostBytes >= 0 && S_ISREG(st.st_mode) && st.st_size > mostBytes)
+    refused = EFBIG;
+  if (refused == 0) return fd;
+  ::close(fd);
+  errno = refused;
+  return -1;
+}
+
+int openAtWith(int dir, const char* name, int flags, mode_t mode, std::int64_t mostBytes, const Here& where) {
   const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
   if (decide(FileOp::Open, creates, 0, where, [&] { return pathAt(dir, name); }) == Act::Fail) return -1;
-  return ::openat(dir, name, flags, mode);
+  return lookedOpenAt(dir, name, flags, mode, mostBytes);
+}
+
+}  // namespace
+
+int open(const char* path, int flags, mode_t mode, Here where) {
+  return openAtWith(AT_FDCWD, path, flags, mode, -1, where);
+}
+
+int openat(int dir, const char* name, int flags, mode_t mode, Here where) {
+  return openAtWith(dir, name, flags, mode, -1, where);
+}
+
+int openSized(const char* path, int flags, std::int64_t mostBytes, Here where) {
+  return openAtWith(AT_FDCWD, path, flags, 0, mostBytes, where);
+}
+
+int openSizedAt(int dir, const char* name, int flags, std::int64_t mostBytes, mode_t mode, Here where) {
+  return openAtWith(dir, name, flags, mode, mostBytes, where);
 }
 
 ssize_t read(int fd, void* buffer, size_t count, Here where) {
@@ -282,7 +326,7 @@ int streamClose(void* cookie) {
 
 }  // namespace
 
-std::FILE* fopen(const char* path, const char* mode, Here where) {
+std::FILE* fopen(const char* path, const char* mode, std::int64_t mostBytes, Here where) {
   int flags = 0;
   const bool plus = std::strchr(mode, '+') != nullptr;
   switch (mode[0]) {
@@ -291,7 +335,7 @@ std::FILE* fopen(const char* path, const char* mode, Here where) {
     case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
     default: errno = EINVAL; return nullptr;
   }
-  const int fd = sys::open(path, flags | O_CLOEXEC, 0666, where);
+  const int fd = openAtWith(AT_FDCWD, path, flags | O_CLOEXEC, 0666, mostBytes, where);
   if (fd < 0) return nullptr;
   // As the system's own streams: an appending stream starts (and tells its place) at the end.
   if (mode[0] == 'a') ::lseek(fd, 0, SEEK_END);
@@ -308,4 +352,8 @@ std::FILE* fopen(const char* path, const char* mode, Here where) {
 }
 
 }  // namespace sys
+
+void SetOpenLookDropped(bool dropped) { sys::gLookDropped.store(dropped, std::memory_order_relaxed); }
+bool OpenLookDropped() { return sys::gLookDropped.load(std::memory_order_relaxed); }
+
 }  // namespace zano

@@ -10,6 +10,7 @@
 // Each call takes where it was called from as its last, defaulted argument: an armed seam
 // records the place of every operation it counts, so that the table can be measured
 // against every call of the seam in the program.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -32,8 +33,21 @@ struct Here {
   }
 };
 
+// The one way into a file. Every open looks before it takes what it opened: it never
+// waits (O_NONBLOCK, so that a FIFO without a writer, or one without a reader, cannot hold
+// the program; O_NOCTTY, so that a terminal in a file's place is not taken for the
+// program's own), and what it opened must be a regular file, or it is closed again and
+// the open fails (errno EISDIR for a folder, ENXIO for a FIFO, a socket or a device).
+// Only an open for a folder (O_DIRECTORY, O_PATH) or of a nameless new file (O_TMPFILE)
+// takes no look: the system itself opens nothing else for them. A link is followed unless
+// the caller says O_NOFOLLOW, and what it leads to is what is looked at.
 int open(const char* path, int flags, mode_t mode = 0, Here where = Here::current());
 int openat(int dir, const char* name, int flags, mode_t mode = 0, Here where = Here::current());
+// The same for a caller that takes the file's contents whole or walks them: a regular file
+// longer than `mostBytes` is refused as well (errno EFBIG), before a byte of it is read.
+int openSized(const char* path, int flags, std::int64_t mostBytes, Here where = Here::current());
+int openSizedAt(int dir, const char* name, int flags, std::int64_t mostBytes, mode_t mode = 0,
+                Here where = Here::current());
 ssize_t read(int fd, void* buffer, size_t count, Here where = Here::current());
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset, Here where = Here::current());
 ssize_t write(int fd, const void* buffer, size_t count, Here where = Here::current());
@@ -54,11 +68,19 @@ int unlinkat(int dir, const char* name, int flags, Here where = Here::current())
 // As std::filesystem::remove with an error code: true when `path` was removed, false
 // with `ec` clear when there was nothing to remove.
 bool remove(const std::filesystem::path& path, std::error_code& ec, Here where = Here::current());
-// A stdio stream whose reads, writes and close go through the calls above. `mode` as
-// for std::fopen ("rb", "wb", "ab", "r+b"...); nullptr with errno when it cannot open.
-std::FILE* fopen(const char* path, const char* mode, Here where = Here::current());
+// A stdio stream whose reads, writes and close go through the calls above, opened with
+// the look of open(). `mode` as for std::fopen ("rb", "wb", "ab", "r+b"...); nullptr with
+// errno when it cannot open. `mostBytes` as for openSized (below 0: any size).
+std::FILE* fopen(const char* path, const char* mode, std::int64_t mostBytes = -1, Here where = Here::current());
 
 }  // namespace sys
+
+// A test switch: while set, the seam's open takes no look (it may wait, and it opens a
+// FIFO, a socket's name, a device or a folder as it would a file), as an open of the
+// system's own does. The table over every open turns it on to prove that its rows fail
+// without the look.
+void SetOpenLookDropped(bool dropped);
+bool OpenLookDropped();
 
 // What an armed seam does at its Nth operation.
 enum class FileFault {

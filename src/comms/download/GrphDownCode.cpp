@@ -16,14 +16,21 @@
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcZANO.h"
+#include "startup/SaveLeftovers.h"
 #include "store/PriceStore.h"
 #include "text/FileUtils.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+#include <sys/stat.h>
 
 namespace zano {
+
+namespace {
+// The longest price file there can be: a file longer is none the program wrote.
+constexpr std::int64_t kPriceFileMostBytes = std::int64_t{pricerec::MaxRecord} * pricerec::Length;
+}  // namespace
 
 using namespace literals;
 
@@ -99,15 +106,16 @@ int DecemberFirstDay(const std::string& code, int year, bool& unread) {
   return 0;
 }
 
-// A file of the product's folder that is not a whole number of price records, or a folder
-// where the archive has a file: damage, which the refresh names and never writes over.
+// A file of the product's folder that is not a whole number of price records, or longer
+// than any price file can be, or a folder where the archive has a file: damage, which the
+// refresh names and never writes over.
 bool DamagedAt(const std::filesystem::path& local) {
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::symlink_status(local, ec);
   if (!std::filesystem::exists(status)) return false;
   if (ec || !std::filesystem::is_regular_file(status)) return true;
   const std::uintmax_t size = std::filesystem::file_size(local, ec);
-  return ec || size % pricerec::Length != 0;
+  return ec || size % pricerec::Length != 0 || size > static_cast<std::uintmax_t>(kPriceFileMostBytes);
 }
 
 // `unread` is set when the file is there but its record could not be read: the unpack
@@ -145,8 +153,10 @@ YearRecord YearRecordRead(const std::string& code, bool& unread) {
     return {};
   }
   // A damaged record is nothing to put back: the file is left as it is (UnpackKeeping).
+  // A slot that holds no price (a day not yet come in, a slot the month list cleared when
+  // it made the file longer) has nothing the archive's record of the day lacks.
   PriceRec rec;
-  if (!PriceRecParse(bytes, rec)) return {};
+  if (!PriceRecParse(bytes, rec) || !PriceRecHasPrice(rec)) return {};
   kept.file = file;
   kept.record = record;
   kept.bytes = bytes;
@@ -164,9 +174,12 @@ YearRecord YearRecordRead(const std::string& code, bool& unread) {
 // False when not all of it was done.
 bool UnpackKeeping(int decade, const std::string& code, const YearRecord& kept, std::vector<std::string>& damaged) {
   if (!IsPlainCode(code) || DataDirMake(code) != 0) return false;
-  std::string stageName = (nativePath(Env().ConvDir) / "GRPH.XXXXXX").string();
-  if (::mkdtemp(stageName.data()) == nullptr) return false;
-  const std::filesystem::path stage = stageName;
+  // Named as a save's temporary of this process: a run killed while it unpacks leaves a
+  // folder the next start removes with the other leftovers of saves.
+  const std::filesystem::path stage = nativePath(Env().ConvDir) / saveTempName(kUnpackStem);
+  std::error_code gone;
+  std::filesystem::remove_all(stage, gone);  // an earlier run's of this process, not removed then
+  if (::mkdir(stage.c_str(), 0700) != 0) return false;
   std::vector<std::string> written;
   bool done = archiveExtract(nativePath(Env().ConvDir + GrphArchiveName(decade, code)), stage, nullptr, nullptr,
                              &written) == ArchiveOk;
@@ -180,8 +193,10 @@ bool UnpackKeeping(int decade, const std::string& code, const YearRecord& kept, 
     // A copy that is no whole number of records is damaged, and a file of the folder that
     // cannot be read may hold days the copy lacks: either way the file stays as it is.
     std::string bytes, own;
-    if (ReadFileWhole(stage / name, bytes) != ReadStatus::Ok || bytes.size() % pricerec::Length != 0 ||
-        PriceRecsDamaged(bytes) != 0 || ReadFileWhole(local, own) == ReadStatus::Failed) {
+    // Neither is taken into memory past the longest price file there can be.
+    if (ReadFileWhole(stage / name, bytes, kPriceFileMostBytes) != ReadStatus::Ok ||
+        bytes.size() % pricerec::Length != 0 || PriceRecsDamaged(bytes) != 0 ||
+        ReadFileWhole(local, own, kPriceFileMostBytes) == ReadStatus::Failed) {
       done = false;
       continue;
     }

@@ -1,9 +1,13 @@
 #include "settings/ProcINIT.h"
 
+#include "settings/EnvRead.h"
+
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "NativePath.h"
+#include "ReadFile.h"
 #include "RecordFile.h"
+#include "Seams.h"
 #include "calendar/Calendar.h"
 #include "settings/CodeTable.h"
 #include "text/ByteStrings.h"
@@ -324,17 +328,37 @@ void SplitItems(std::string_view line, std::vector<std::string>& items) {
   }
 }
 
-bool ReadItems(const std::string& file, std::vector<std::string>& items) {
-  LineReader reader;
-  if (!reader.open(nativePath(file))) return false;
-  std::string line;
-  while (reader.next(line)) SplitItems(line, items);
-  return true;
+// The largest environment file read: far above any the settings window writes (a title,
+// two sections, comments), far below what would hold the start up.
+constexpr std::int64_t kEnvFileMostBytes = std::int64_t{16} << 20;
+
+// 0 read, 1 missing, 2 there but not read (no regular file, too long, a failed read).
+int ReadItems(const std::string& file, std::vector<std::string>& items) {
+  std::string text;
+  switch (ReadFileWhole(nativePath(file), text, kEnvFileMostBytes)) {
+    case ReadStatus::Missing: return 1;
+    case ReadStatus::Failed: return 2;
+    case ReadStatus::Ok: break;
+  }
+  // Lines end in CR LF, or a bare LF or CR, as the line reader takes them.
+  const std::string_view all(text);
+  for (std::size_t at = 0; at < all.size();) {
+    std::size_t end = all.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) end = all.size();
+    SplitItems(all.substr(at, end - at), items);
+    at = end;
+    if (at < all.size() && all[at] == '\r') ++at;
+    else if (at < all.size()) ++at;  // a bare LF
+    if (at < all.size() && all[at] == '\n' && all[at - 1] == '\r') ++at;
+  }
+  return 0;
 }
 
 // One item of the file; `section` is the section the item is in. The switch of
-// environments reads neither the AUTO key nor the limits.
-void ApplyItem(const std::string& item, std::string& section, bool withAutoAndLimits) {
+// environments reads neither the AUTO key nor the limits. A folder value longer than a
+// path is refused into `refused`.
+void ApplyItem(const std::string& item, std::string& section, bool withAutoAndLimits,
+               std::vector<std::string>* refused = nullptr) {
   Environment& e = Env();
   if (StartsWith(item, "*")) {
     section = TrimBlanks(std::string_view(item).substr(1));
@@ -343,7 +367,12 @@ void ApplyItem(const std::string& item, std::string& section, bool withAutoAndLi
       if (!withAutoAndLimits && k.global == &Environment::AutoDir) continue;
       if (!StartsWith(item, k.key)) continue;
       int start = 0;
-      e.*k.global = DefValue(start, item);
+      std::string value = DefValue(start, item);
+      if (value.size() > kFolderMostBytes) {
+        if (refused) refused->push_back(std::string(k.key) + "=" + value.substr(0, 40));
+        continue;
+      }
+      e.*k.global = std::move(value);
     }
   } else if (section == "F" && withAutoAndLimits) {
     // The value is the four characters after the seven-letter key and its "=".
@@ -363,7 +392,9 @@ std::string DefValue(int& start, std::string_view line) {
   return std::string(line.substr(from, end - from));
 }
 
-int EnvRead() {
+int EnvRead() { return EnvReadChecked(nullptr); }
+
+int EnvReadChecked(std::vector<std::string>* refused) {
   Environment& e = Env();
   const Environment defaults;
   for (const DirKey& k : kDirKeys) e.*k.global = defaults.*k.global;
@@ -371,11 +402,20 @@ int EnvRead() {
   e.Title.clear();
 
   std::vector<std::string> items;
-  if (!ReadItems(e.EnvFile, items)) return 1;
-  if (!items.empty()) e.Title = items.front();
+  if (const int read = ReadItems(e.EnvFile, items); read != 0) return read;
+  if (!items.empty()) e.Title = items.front().substr(0, kFolderMostBytes);
   std::string section;
-  for (const std::string& item : items) ApplyItem(item, section, true);
+  for (const std::string& item : items) ApplyItem(item, section, true, refused);
   return 0;
+}
+
+std::string EnvProblemsText(const std::string& file, int status, const std::vector<std::string>& refused) {
+  // The file's name is the program's own choice or a plain name of the program folder.
+  if (status == 2) return file + " を読めません（普通のファイルでないか、大きすぎるか、読み込みに失敗しました）。"_sj;
+  if (refused.empty()) return {};
+  std::string text = file + " の次の設定はフォルダの名前として長すぎるため、使わずに既定のフォルダにしました。"_sj;
+  for (const std::string& r : refused) text += "\n"_sj + r + "…"_sj;
+  return text;
 }
 
 int EnvSwitch(const std::string& name) {
@@ -390,13 +430,15 @@ int EnvSwitch(const std::string& name) {
     if (k.global != &Environment::AutoDir) e.*k.global = defaults.*k.global;
   e.Title.clear();
 
-  std::vector<std::string> items;
-  const int status = ReadItems(name, items) ? 0 : 1;
+  std::vector<std::string> items, refused;
+  const int status = ReadItems(name, items);
   if (!items.empty()) {
-    e.Title = items.front();
+    e.Title = items.front().substr(0, kFolderMostBytes);
     std::string section;
-    for (std::size_t i = 1; i < items.size(); ++i) ApplyItem(items[i], section, false);
+    for (std::size_t i = 1; i < items.size(); ++i) ApplyItem(items[i], section, false, &refused);
   }
+  if (const std::string told = EnvProblemsText(name, status, refused); !told.empty())
+    tellUser(QStringLiteral("ザノ"), cp932ToQString(told), MbExclamation);
 
   RestoreInitCopies(e.MenuDir);
   CodeTableLoad(false);

@@ -12,6 +12,7 @@
 #include "calendar/Calendar.h"
 #include "screen/CellScreen.h"
 #include "settings/CodeTable.h"
+#include "settings/EnvRead.h"
 #include "settings/ProcINIT.h"
 #include "settings/ProcPASS.h"
 #include "settings/ProcZANO.h"
@@ -377,7 +378,16 @@ int StartActivate(const StartHooks& hooks) {
     return StartUpdate;
   }
   Env().CdRoot = DataCdFind(DataCdVolumes());
-  EnvRead();
+  // An environment file that is there but cannot be read names folders the start does not
+  // know: the defaults would be some other program folder's layout, so the start stops.
+  std::vector<std::string> refused;
+  const int env = EnvReadChecked(&refused);
+  if (const std::string told = EnvProblemsText(Env().EnvFile, env, refused); !told.empty()) {
+    tellUser(QStringLiteral("ザノ"),
+             cp932ToQString(told) + (env == 2 ? QStringLiteral("\nフォルダの設定が分からないため、起動を止めます。") : QString()),
+             MbExclamation);
+    if (env == 2) return StartFailed;
+  }
   // Only now are the environment's folders known, and nothing has read them yet.
   SaveLeftoversRemove();
   // Every list the set-up archives could have brought has been looked at: one message.

@@ -69,6 +69,11 @@ int SweepSaveFolders(const FolderTree& program) {
   // news folders of the codes.
   for (const std::string* tree : {&e.HostDir, &e.CorpDir, &e.InfoDir})
     if (!tree->empty()) add(*tree, kTreeDepth);
+  // The chart refresh unpacks an archive into a folder of its own in ConvDir first (no
+  // save writes there otherwise): one a killed run left goes with what it holds.
+  FolderTree conv;
+  if (program.subtree(nativePath(e.ConvDir.empty() ? "." : e.ConvDir), conv, FolderTree::Links::None) == 0)
+    sweep.removed += removeUnpackLeftoversAt(conv.fd(), kUnpackStem);
   return sweep.removed;
 }
 

@@ -4,6 +4,7 @@
 // crash or a power cut in the middle leaves that name in the folder.
 
 #include <string>
+#include <string_view>
 
 namespace zano {
 
@@ -25,13 +26,18 @@ std::string PatternSaveList();
 // finished: the files may hold parts of that save, and the writer refuses.
 bool MasterSaveFinish();
 
+// The folder an unpacking into ConvDir makes aside is saveTempName(kUnpackStem): one a
+// killed run left is removed by SaveLeftoversRemove with what it holds.
+inline constexpr std::string_view kUnpackStem = "GRPH";
+
 // Finishes the saves the program's, the patterns' and MenuDir's (MenuSaveList,
 // CodeTable.h) save lists name, if a crash left them (a list that is none of the
 // program's is set aside: SaveListsSetAside); then removes the temporaries of saves that
 // no running process is making from the folders whole-file saves and the maintenance
 // copies write into, as far as they lie in the program folder: the program folder,
 // DataDir and its broker folders "$$13" .. "$$18", MenuDir, AutoDir, and HostDir, CorpDir
-// and InfoDir with two levels of folders below them, never through a link. Called once
+// and InfoDir with two levels of folders below them, and the unpacking folders of ConvDir
+// (kUnpackStem), never through a link. Called once
 // the environment's folders are known and before anything reads them. Returns the number
 // removed.
 int SaveLeftoversRemove();

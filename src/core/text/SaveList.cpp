@@ -223,6 +223,8 @@ SaveListStatus SaveList::commit(const Patcher& patcher) {
   // folder: a folder the settings place outside it keeps what they say it holds, but its
   // files are saved there one after the other, as saves of one file each, with no list
   // that another program folder sharing it could take for its own.
+  // A save of more steps than a list may name would be set aside unread when found.
+  if (changes_.size() > kSaveListMostSteps) return SaveListStatus::Failed;
   FolderTree tree;
   const int placed = ProgramFolder(list_.parent_path(), tree);
   const bool listed = placed == 0;
@@ -422,6 +424,9 @@ bool SaveListRecover(const fs::path& list, const fs::path& treeFolder, bool* set
   std::vector<Step> steps;
   std::istringstream lines(foreign ? std::string() : std::move(text));
   for (std::string line; !foreign && std::getline(lines, line);) {
+    // More steps than any save names: none of the program's, and not placed step by step.
+    foreign = steps.size() >= kSaveListMostSteps;
+    if (foreign) break;
     Step step;
     foreign = !ParseLine(line, step) || LeadsOut(tree, step.first, step.what == 'P') ||
               (step.what == 'R' && LeadsOut(tree, step.second, false));

@@ -25,6 +25,7 @@
 // file a step opens are looked at before they are opened and opened only as the regular
 // file of one name that was seen (OpenRegularAt), so a FIFO, a device or a hard link
 // under such a name is set aside, never opened, waited on or written through.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -39,6 +40,12 @@ namespace zano {
 // additions area and their chart settings rows comes to a few megabytes), so a list
 // found longer is none of the program's and is set aside unread.
 inline constexpr std::uint64_t kSaveListMostBytes = 16u << 20;
+// The most steps a list names (SaveList::commit, and an account's commit list, refuse a
+// save of more): the largest save names a file per page of the menu or per file of an
+// account, a few hundred at most. A list found with more is none of the program's and is
+// set aside unread: carried out, each step placed in its tree, it would hold the start up
+// for minutes.
+inline constexpr std::size_t kSaveListMostSteps = 4096;
 
 enum class SaveListStatus {
   Ok,

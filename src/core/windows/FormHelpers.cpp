@@ -3,7 +3,10 @@
 #include "windows/FormHelpers.h"
 
 #include "Cp932.h"
+#include "AtomicFile.h"
+#include "ReadFile.h"
 #include "Seams.h"
+#include "SysFile.h"
 #include "settings/Registry.h"
 #include "text/NumberFormat.h"
 
@@ -30,6 +33,11 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -463,6 +471,19 @@ namespace {
 
 void LayOut(PrinterState& p);
 
+// While a document bound for a PDF file is open: the file the user chose (UTF-8), and the
+// private file the printer writes the document into meanwhile. The document is put in the
+// chosen file only once it is whole, through the program's one way of replacing a file,
+// so a file that cannot be written is told and left as it was.
+struct PdfDocument {
+  std::string target;
+  std::string scratch;
+};
+PdfDocument& PdfFile() {
+  static PdfDocument file;
+  return file;
+}
+
 // Ends the open document: its pages are set and written out; the frame hears that none is
 // open.
 void DocumentEnd() {
@@ -473,8 +494,45 @@ void DocumentEnd() {
     return;
   }
   LayOut(p);
-  p.Painter->end();
+  const bool ended = p.Painter->end();
   if (Frame().PrintOpen) Frame().PrintOpen(false);
+  if (PdfFile().target.empty()) {
+    if (!ended)
+      tellUser(QStringLiteral("印刷"), QStringLiteral("プリンタへの印刷を終えられませんでした。"), MbExclamation);
+    return;
+  }
+  // The document as the printer wrote it, put in the chosen file whole or not at all.
+  const std::string target = std::exchange(PdfFile().target, {});
+  const std::string scratch = std::exchange(PdfFile().scratch, {});
+  if (p.Device) p.Device->setOutputFileName(QString::fromStdString(target));
+  std::string bytes;
+  const bool written = ended && ReadFileWhole(scratch, bytes) == ReadStatus::Ok && !bytes.empty() &&
+                       replaceFile(std::filesystem::path(target), bytes);
+  std::error_code ec;
+  sys::remove(scratch, ec);
+  if (!written)
+    tellUser(QStringLiteral("印刷"), QStringLiteral("%1 に書き込めませんでした。").arg(QString::fromStdString(target)),
+             MbExclamation);
+}
+
+// A private file of the system's temporary folder for the printer to write a PDF document
+// into; empty when none could be made.
+std::string PdfScratchFile() {
+  static int made = 0;
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+  if (ec) return {};
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::filesystem::path name =
+        folder / ("zano-print-" + std::to_string(::getpid()) + "-" + std::to_string(++made) + ".pdf");
+    const int fd = sys::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      sys::close(fd);
+      return name.string();
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
 }
 
 // A new device with the choices of `from` (none: the system's default printer).
@@ -526,8 +584,29 @@ QPainter* Page() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(p.OutputFile));
   }
+  // A PDF file is written by the printer into a private file first (DocumentEnd).
+  // A file that cannot be replaced (no folder of that name, no plain file, read-only) is
+  // refused before the document begins, as a printer that cannot start.
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    const std::filesystem::path target = printer.outputFileName().toStdString();
+    std::error_code ec;
+    const bool placeable = std::filesystem::is_directory(target.parent_path().empty() ? "." : target.parent_path(), ec) &&
+                           replaceable(target);
+    if (placeable) PdfFile().scratch = PdfScratchFile();
+    if (!PdfFile().scratch.empty()) {
+      PdfFile().target = printer.outputFileName().toStdString();
+      printer.setOutputFileName(QString::fromStdString(PdfFile().scratch));
+    }
+  }
   if (!p.Painter) p.Painter = std::make_unique<QPainter>();
-  if (!p.Painter->begin(&printer)) {
+  const bool unplaced =
+      printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() && PdfFile().scratch.empty();
+  if (unplaced || !p.Painter->begin(&printer)) {
+    if (!PdfFile().target.empty()) {
+      printer.setOutputFileName(QString::fromStdString(std::exchange(PdfFile().target, {})));
+      std::error_code ec;
+      sys::remove(std::exchange(PdfFile().scratch, {}), ec);
+    }
     p.Refused = true;
     const QString where = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
                               ? QStringLiteral("ファイル %1 に書き込めません。").arg(printer.outputFileName())
@@ -739,7 +818,10 @@ void PrintEject() {
 
 std::unique_ptr<QPrinter> PrinterToChoose() {
   const PrinterState& p = Printer();
-  return DeviceLike(p.Device.get(), p.Orientation);
+  std::unique_ptr<QPrinter> device = DeviceLike(p.Device.get(), p.Orientation);
+  // An open document's PDF goes to the file the user chose, not the printer's private one.
+  if (!PdfFile().target.empty()) device->setOutputFileName(QString::fromStdString(PdfFile().target));
+  return device;
 }
 
 void PrinterChosen(std::unique_ptr<QPrinter> device) {

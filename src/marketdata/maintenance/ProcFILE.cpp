@@ -8,6 +8,7 @@
 #include "master/CodeRec.h"
 #include "settings/CodeTable.h"
 #include "settings/ProcINIT.h"
+#include "store/PriceStore.h"
 #include "text/ByteStrings.h"
 #include "text/FileUtils.h"
 
@@ -19,6 +20,11 @@
 #include <unistd.h>
 
 namespace zano {
+
+namespace {
+// The longest price file there can be: a file longer is none the program wrote.
+constexpr std::int64_t kPriceFileMostBytes = std::int64_t{pricerec::MaxRecord} * pricerec::Length;
+}  // namespace
 
 using namespace literals;
 namespace fs = std::filesystem;
@@ -152,8 +158,12 @@ bool FileCopyOver(const std::string& from, const std::string& to) {
     if (!fs::is_regular_file(st)) return false;
     if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) return false;
   }
+  // A price file longer than any can be is none the program wrote: it is not taken into
+  // memory, and the copy is refused (the walk names it).
+  const std::string ext = source.extension().string();
+  const bool priceFile = ext.size() == 4 && (ext == ".DBF" || ext == ".dbf");
   std::string bytes;
-  if (ReadFileWhole(source, bytes) != ReadStatus::Ok) return false;
+  if (ReadFileWhole(source, bytes, priceFile ? kPriceFileMostBytes : kReadMostBytes) != ReadStatus::Ok) return false;
   const fs::file_time_type stamp = fs::last_write_time(source, ec);
   if (ec) return false;
   const fs::path temp = target.parent_path() / saveTempName(target.filename().string());

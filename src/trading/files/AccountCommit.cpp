@@ -13,6 +13,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -213,6 +214,8 @@ void FolderSave::append(const std::string& name, std::string bytes) { changes_.p
 void FolderSave::remove(const std::string& name) { changes_.push_back({'D', name, {}}); }
 
 CommitStatus FolderSave::commit() {
+  // A list of more steps than a save names would be set aside unread when found.
+  if (changes_.size() > kSaveListMostSteps) return CommitStatus::Failed;
   const fs::path dir = nativePath(folder_);
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -298,7 +301,11 @@ bool FolderRecoverLocked(const std::string& folder) {
     case 0: {
       // A list is a file of the folder as long as a save writes one: anything else under
       // its name is none.
-      const std::string foreign = read != 0 ? std::string(kList) : ForeignName(folder, text);
+      // So is one of more steps than any save names, before a step of it is placed.
+      const bool tooMany = read == 0 && static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                                                (text.empty() || text.back() == '\n' ? 0 : 1) >
+                                            kSaveListMostSteps;
+      const std::string foreign = read != 0 || tooMany ? std::string(kList) : ForeignName(folder, text);
       if (!foreign.empty()) {
         // Not one line is carried out: the account is read as it stands, and the list is
         // kept for whoever looks into where it came from.

@@ -195,6 +195,25 @@ TEST_F(GrphTest, DaysPastTheArchivesCopyStay) {
   EXPECT_EQ(Close(month, PriceRecordNumber(kToday, 20060901)), 888);
 }
 
+// The month list clears the slots it adds when it makes a year file longer: a working
+// day's slot that holds no price has nothing to put back over the archive's record.
+TEST_F(GrphTest, AnEmptyWorkingDaySlotIsNotPutBackOverTheArchivesDay) {
+  Day("PP11", 0, 0, 20070101, kToday, 100);
+  Day("PP11", 0, 0, 20070101, kOther, 200);
+  Publish("PP11", {"2007_0.DBF"});
+  const fs::path year = Folder("PP11") / "2007_0.DBF";
+  {
+    std::fstream f(year, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp((PriceRecordNumber(kToday, 20070101) - 1) * pricerec::Length);
+    f.write(std::string(pricerec::Length, '\0').data(), pricerec::Length);
+  }
+  ASSERT_EQ(Close(year, PriceRecordNumber(kToday, 20070101)), 0);
+  FakeView view;
+  EXPECT_EQ(GrphDownCode(view, "PP11"), 0);
+  EXPECT_EQ(Close(year, PriceRecordNumber(kToday, 20070101)), 100);
+  EXPECT_EQ(Close(year, PriceRecordNumber(kOther, 20070101)), 200);
+}
+
 TEST_F(GrphTest, WithoutAYearFileNothingIsPutBack) {
   Day("PP11", 1, 20070300, 20060901, kToday, 300);
   Publish("PP11", {"200703.DBF"});
@@ -313,6 +332,10 @@ TEST_F(GrphTest, ADamagedPriceFileIsNamedAndNeverWrittenOver) {
       {"a folder in the month file's place", "200703.DBF", folder},
       {"the year file cut in its last record", "2007_0.DBF", cut(26)},
       {"a folder in the year file's place", "2007_0.DBF", folder},
+      // Whole records, but more than any price file holds (a fault grew it, sparse):
+      // neither read whole nor written back as real blocks.
+      {"the year file grown past the longest price file", "2007_0.DBF",
+       [](const fs::path& p) { fs::resize_file(p, std::int64_t{pricerec::MaxRecord + 1} * pricerec::Length); }},
   };
   // A record no writer could have stored, of the month file and of the year file's
   // working day (which the refresh would put back): each field with a damage its parse

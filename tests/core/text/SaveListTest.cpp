@@ -372,6 +372,29 @@ TEST_F(SaveListTest, AListLongerThanAnySaveWritesIsSetAsideUnread) {
   EXPECT_FALSE(fs::exists(list));
 }
 
+// A list of more steps than any save names, however short its lines (a few KB packed in
+// a set-up archive), is set aside before a step of it is placed or carried out; a save of
+// that many steps is refused before anything changes.
+TEST_F(SaveListTest, AListOfMoreStepsThanAnySaveNamesIsSetAsideUndone) {
+  const fs::path list = dir / "SAVE.LST";
+  std::string text;
+  for (std::size_t i = 0; i <= kSaveListMostSteps; ++i) text += "D " + saveListHex(dir / "b/OLD.IDX") + "\n";
+  ASSERT_LT(text.size(), kSaveListMostBytes);
+  test::writeFile(list, text);
+  bool aside = false;
+  EXPECT_TRUE(SaveListRecover(list, {}, &aside));
+  EXPECT_TRUE(aside);
+  EXPECT_EQ(files(), old);
+  EXPECT_EQ(test::readFile(SaveListSetAsideName(list)), text);
+  SaveListsSetAside();
+
+  SaveList save(list);
+  for (std::size_t i = 0; i <= kSaveListMostSteps; ++i) save.remove(dir / "b/OLD.IDX");
+  EXPECT_EQ(save.commit(), SaveListStatus::Failed);
+  EXPECT_EQ(files(), old);
+  EXPECT_FALSE(fs::exists(list));
+}
+
 // A folder outside the program folder (another program folder's, reached by a setting
 // spelt with "..", absolutely or through a link) holds no list of this program's: its
 // lists stay as they are, unopened and unlocked, and a save there writes its files one

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "screen/CellScreen.h"
 #include "windows/FormHelpers.h"
+#include "SysFile.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -260,6 +261,36 @@ TEST_F(FormHelpers, APrinterThatCannotStartIsToldOnce) {
   PrintEject();
   EXPECT_EQ(messages.shown.size(), 1u);
   EXPECT_TRUE(fs::exists(dir / "print.pdf"));
+}
+
+// A PDF file that cannot be written is told, and left as it was: one that is no file
+// (a device that fails every write) before the document begins, one whose writes fail (a
+// disk that fills) when the document ends; the next report prints again.
+TEST_F(FormHelpers, APdfFileThatCannotBeWrittenIsToldAndLeftAsItWas) {
+  test::TempDir dir;
+  test::ScriptedMessages messages;
+  Printer().OutputFile = "/dev/full";
+  EXPECT_FALSE(PrintLine(nullptr, "一行目"_sj, 1));
+  PrintEject();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("/dev/full に書き込めません"))) << messages.shown[0].text.toStdString();
+
+  const fs::path pdf = dir / "print.pdf";
+  test::writeFile(pdf, "the earlier print");
+  Printer().OutputFile = pdf.string();
+  EXPECT_TRUE(PrintLine(nullptr, "一行目"_sj, 1));
+  ArmFileFault(dir.path(), 1, FileFault::Enospc);
+  PrintEject();
+  EXPECT_TRUE(DisarmFileFault().fired);
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_TRUE(messages.shown[1].text.contains(QString::fromStdString(pdf.string()) + QStringLiteral(" に書き込めませんでした")))
+      << messages.shown[1].text.toStdString();
+  EXPECT_EQ(test::readFile(pdf), "the earlier print");
+
+  EXPECT_TRUE(PrintLine(nullptr, "二行目"_sj, 1));
+  PrintEject();
+  EXPECT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(test::readFile(pdf).rfind("%PDF", 0), 0u);
 }
 
 // Every report that a printer refuses is told, not only the first: the user who presses

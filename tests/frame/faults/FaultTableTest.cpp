@@ -440,7 +440,7 @@ struct SeamCall {
 
 std::vector<SeamCall> SeamCalls() {
   static const std::regex call(
-      R"(\bsys::(open|openat|read|pread|write|pwrite|ftruncate|fsync|close|rename|renameat|linkat|unlink|unlinkat|remove|fopen)\s*\()");
+      R"(\bsys::(open|openat|openSized|openSizedAt|read|pread|write|pwrite|ftruncate|fsync|close|rename|renameat|linkat|unlink|unlinkat|remove|fopen)\s*\()");
   const fs::path top = fs::path(ZANO_SOURCE_DIR);
   std::vector<SeamCall> out;
   for (const auto& entry : fs::recursive_directory_iterator(top / "src")) {
@@ -492,6 +492,7 @@ const std::vector<LeftOut>& LeftOuts() {
       {"src/platform/SettingsDb.cpp", "(file.c_str(), O_RDONLY | O_CREAT", settingsStore},
       {"src/platform/SettingsDb.cpp", "  sys::close(fd);", settingsStore},
       {"src/platform/SettingsDb.cpp", "sqliteOpen", settingsStore},
+      {"src/platform/SettingsDb.cpp", "sys::open(path, flags", settingsStore},
       {"src/platform/SettingsDb.cpp", "sqliteClose", settingsStore},
       {"src/platform/SettingsDb.cpp", "sqliteRead", settingsStore},
       {"src/platform/SettingsDb.cpp", "sqliteWrite", settingsStore},
@@ -506,11 +507,17 @@ const std::vector<LeftOut>& LeftOuts() {
       {"src/trading/files/AccountCommit.cpp", "kRefusedList", nextStart},
       {"src/trading/files/AccountCommit.cpp", "ends_with(kTempSuffix)", nextStart},
       {"src/platform/AtomicFile.cpp", "!processRuns(pid)", nextStart},
+      {"src/platform/AtomicFile.cpp", "Fd below(sys::openat", nextStart},
+      {"src/platform/AtomicFile.cpp", "unlinkat(below.get()", nextStart},
+      {"src/platform/AtomicFile.cpp", "AT_REMOVEDIR", nextStart},
+      {"src/core/windows/FormHelpers.cpp", "",
+       "the printer's private file of a PDF document, in the system's temporary folder: outside the program folder "
+       "the table arms; the chosen file is written through replaceFile, which rows meet"},
       {"src/trading/files/AccountCommit.cpp", "sys::ftruncate", laterFailure},
       {"src/marketdata/store/PriceStore.cpp", "sys::remove(made", laterFailure},
       {"src/marketdata/store/PriceWalk.cpp", "(void)sys::", laterFailure},
       {"src/marketdata/store/PriceWalk.cpp", "O_WRONLY | O_CLOEXEC);", laterFailure},
-      {"src/platform/ReadFile.cpp", "    sys::close(fd);", "a name that is no regular file: the damage table's, not a fault"},
+      {"src/platform/ReadFile.cpp", "    sys::close(fd);", "a file the system cannot describe once it is open (fstat fails): not made by any fault"},
       {"src/platform/AtomicFile.cpp", "AT_EMPTY_PATH",
        "a nameless file linked without /proc: this system always has it"},
       {"src/platform/AtomicFile.cpp", "sys::unlinkat(dir, temp_", "a file system without nameless files: not this one"},

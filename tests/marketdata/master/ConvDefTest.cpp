@@ -1,10 +1,13 @@
 #include "Cp932.h"
 #include "StoreFixture.h"
+#include "BoundedRun.h"
+#include "TestSupport.h"
 #include "master/ConvDef.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <sys/stat.h>
 
 using namespace zano;
 using namespace zano::literals;
@@ -97,6 +100,21 @@ TEST(ConvDefRead, AMissingFileGivesNoEntries) {
   t.count = 5;
   EXPECT_EQ(ConvDefRead(t), 0);
   EXPECT_EQ(t.count, 0);
+}
+
+// A FIFO another tool left as CONV.DEF never holds the conversion (Ctrl+B): it is a file
+// that could not be read, which the conversion tells.
+TEST(ConvDefRead, AFifoInItsPlaceIsUnreadWithoutWaiting) {
+  test::StoreFixture fx;
+  ASSERT_EQ(::mkfifo((fx.root() / "CONV.DEF").c_str(), 0666), 0);
+  const test::BoundedRun run = test::RunBounded(
+      [] {
+        ConvDefTables t;
+        return std::to_string(ConvDefRead(t));
+      },
+      std::chrono::seconds(10));
+  EXPECT_FALSE(run.timedOut) << "the read waited on the FIFO";
+  EXPECT_EQ(run.said, "-1");
 }
 
 TEST(ConvDefRead, TheSampleStoreHasAnEntryUnderEveryClass) {

@@ -1,6 +1,7 @@
 // The commit list of a broker folder as the next reader of an account finds it: a list
 // that names anything but a file of its own folder is carried out in no part.
 #include "files/AccountCommit.h"
+#include "text/SaveList.h"
 
 #include "FolderThings.h"
 #include "StoreFixture.h"
@@ -103,6 +104,19 @@ TEST_F(AccountCommitTest, AListNamingAnythingButAFileOfItsFolderIsSetAsideUntouc
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains("SAVE.LST")) << log[0].toStdString();
   }
+}
+
+// A list of the folder's own files, but of more steps than any save names, is set aside
+// before a step of it is carried out.
+TEST_F(AccountCommitTest, AListOfMoreStepsThanAnySaveNamesIsSetAsideUndone) {
+  fx.write(folder + "GIVE0002.DAT", "kept");
+  std::string list;
+  for (std::size_t i = 0; i <= kSaveListMostSteps; ++i) list += "D GIVE0002.DAT\n";
+  fx.write(folder + "SAVE.LST", list);
+  EXPECT_TRUE(FolderRecover(folder));
+  EXPECT_EQ(fx.read(folder + "GIVE0002.DAT"), "kept");
+  EXPECT_FALSE(fs::exists(fx.path(folder + "SAVE.LST")));
+  EXPECT_EQ(fx.read(folder + "SAVE.LST.BAD"), list);
 }
 
 TEST_F(AccountCommitTest, AListOfTheFoldersOwnFilesIsFinished) {

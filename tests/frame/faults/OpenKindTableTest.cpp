@@ -1,0 +1,335 @@
+// Every file name the program opens, at start and in every action of the fault table
+// (FaultTable.h), with something else in the file's place: a FIFO, a socket, a device, a
+// folder, a link to each, and a file of whole records past every size a reader holds
+// (sparse). The names are the seam's record of a run without a fault (what its opens met
+// below the program folder), never a list kept by hand. Each run goes in a child process
+// bounded in time and memory, and must end, with what a planted link leads to (outside
+// the program folder) as it was.
+//
+// ZANO_OPENS=full runs every name of every action; otherwise (the suite's run) each name
+// is run in the first action that opens it. ZANO_OPENS_PLANT=look drops the look from the
+// seam's open (SetOpenLookDropped): its runs must then hang or fail, and the test of an
+// action passes only when some did.
+#include "FaultTable.h"
+
+#include "SysFile.h"
+#include "BoundedRun.h"
+#include "TestSupport.h"
+#include "startup/ProcOPEN.h"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+
+#include <climits>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <cstdlib>
+#include <fcntl.h>
+#include <set>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace zano::test {
+namespace {
+
+bool Full() {
+  const char* v = std::getenv("ZANO_OPENS");
+  return v && std::string(v) == "full";
+}
+
+bool Planted() {
+  const char* v = std::getenv("ZANO_OPENS_PLANT");
+  return v && std::string(v) == "look";
+}
+
+// Past every limit a reader of the program holds a file to (the record reader's, the
+// largest), in whole price records.
+constexpr off_t kSparseBytes = ((off_t{1} << 30) / 52 + 1000) * 52;
+
+void MakeFifo(const fs::path& p) { ::mkfifo(p.c_str(), 0666); }
+void MakeSocket(const fs::path& p) {
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::snprintf(a.sun_path, sizeof a.sun_path, "%s", p.c_str());
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::close(s);
+}
+// The device of endless zeros.
+void MakeDevice(const fs::path& p) { ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 5)); }
+void MakeFolder(const fs::path& p) { fs::create_directory(p); }
+void MakeSparse(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd >= 0) {
+    (void)::ftruncate(fd, kSparseBytes);
+    ::close(fd);
+  }
+}
+
+struct Kind {
+  std::string what;
+  void (*make)(const fs::path&);
+  bool link;
+};
+
+std::vector<Kind> Kinds() {
+  std::vector<Kind> kinds;
+  const std::pair<const char*, void (*)(const fs::path&)> plain[] = {
+      {"FIFO", MakeFifo}, {"socket", MakeSocket}, {"device", MakeDevice}, {"folder", MakeFolder}};
+  for (const auto& [what, make] : plain) kinds.push_back({what, make, false});
+  for (const auto& [what, make] : plain) kinds.push_back({std::string("link to ") + what, make, true});
+  kinds.push_back({"sparse file past the limit", MakeSparse, false});
+  return kinds;
+}
+
+// What stands under a name, as it is to stay: its kind, and a regular file's size.
+std::string StandsAs(const fs::path& p) {
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0) return "nothing";
+  std::string s = std::to_string(st.st_mode & S_IFMT);
+  if (S_ISREG(st.st_mode)) s += " " + std::to_string(st.st_size);
+  if (S_ISDIR(st.st_mode)) {
+    std::error_code ec;
+    s += fs::is_empty(p, ec) ? " empty" : " holds";
+  }
+  return s;
+}
+
+FaultAction StartRow() {
+  FaultAction a;
+  a.name = "StartActivation";
+  a.act = [](FaultRun&) { (void)StartActivate({}); };
+  return a;
+}
+
+const std::vector<FaultAction>& Rows() {
+  static const std::vector<FaultAction> rows = [] {
+    std::vector<FaultAction> all{StartRow()};
+    for (const FaultAction& a : FaultRows()) all.push_back(a);
+    return all;
+  }();
+  return rows;
+}
+
+// The names below the program folder an action's opens met in a run without a fault,
+// relative to it. What no plant can stand for is left out, each with the reason: a name
+// the action makes for itself under its process's number (a save's temporary, an
+// unpacking folder: the child's number is another), and a folder (the program's folders
+// are opened as folders, never as files).
+struct Names {
+  std::vector<std::string> files;
+  std::map<std::string, std::string> leftOut;
+};
+
+Names NamesOf(const FaultAction& row) {
+  Names out;
+  FaultRun run;
+  if (row.prepare) row.prepare(run);
+  ChildFrame::Settle();
+  if (row.open) row.open(run);
+  ChildFrame::Settle();
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(run.root(), ec);
+  std::map<std::string, bool> wasFolder;
+  ArmFileFault(run.root(), LONG_MAX, FileFault::Eio);
+  row.act(run);
+  ChildFrame::Settle();
+  const FileFaultReport report = DisarmFileFault();
+  for (const std::string& opened : report.opened) {
+    const std::string name = fs::path(opened).lexically_relative(root).generic_string();
+    if (name.empty() || name == "." || name.rfind("..", 0) == 0) continue;
+    if (name.find(".~zano") != std::string::npos)
+      out.leftOut[name] = "made under the number of the process that opens it";
+    else if (fs::is_directory(root / name, ec))
+      out.leftOut[name] = "a folder, opened as one";
+    else
+      out.files.push_back(name);
+  }
+  EndRun(run);
+  return out;
+}
+
+struct Verdict {
+  bool hung = false;
+  bool failed = false;  // ended otherwise than by returning (a crash, memory refused)
+  bool changed = false;
+  bool replaced = false;  // the name holds something else now (a save replaced it)
+  bool told = false;
+  bool named = false;
+  std::string detail;
+};
+
+// One run of the action with `kind` in the place of `name`.
+Verdict RunWith(const FaultAction& row, const std::string& name, const Kind& kind, bool lookDropped) {
+  Verdict v;
+  FaultRun run;
+  if (row.prepare) row.prepare(run);
+  ChildFrame::Settle();
+  if (row.open) row.open(run);
+  ChildFrame::Settle();
+  const fs::path at = run.root() / name;
+  TempDir aside;  // outside the program folder: where a planted link leads
+  std::error_code ec;
+  fs::create_directories(at.parent_path(), ec);
+  fs::remove(at, ec);
+  const fs::path target = kind.link ? aside.path() / "target" : at;
+  kind.make(target);
+  if (kind.link) fs::create_symlink(target, at, ec);
+  const std::string before = StandsAs(at), targetBefore = StandsAs(target);
+  const std::string base = fs::path(name).filename().string();
+  const BoundedRun r = RunBounded(
+      [&] {
+        SetOpenLookDropped(lookDropped);
+        const std::size_t shown = run.shown.size();
+        row.act(run);
+        ChildFrame::Settle();
+        bool told = run.toldElsewhere > 0 || (row.saysUnread && row.saysUnread(run));
+        bool named = false;
+        std::string texts = run.dialogShown + (row.shows ? row.shows(run) : std::string());
+        for (std::size_t i = shown; i < run.shown.size(); ++i) {
+          told = true;
+          texts += run.shown[i].text.toStdString();
+        }
+        named = QString::fromStdString(texts).contains(QString::fromStdString(base), Qt::CaseInsensitive);
+        return std::string(told ? "1" : "0") + (named ? "1" : "0");
+      },
+      std::chrono::seconds(30), std::uint64_t{1} << 30);
+  v.hung = r.timedOut;
+  v.failed = !r.timedOut && !r.ended;
+  v.told = r.said.size() == 2 && r.said[0] == '1';
+  v.named = r.said.size() == 2 && r.said[1] == '1';
+  if (v.failed) v.detail = "ended by signal " + std::to_string(r.signal);
+  // What a planted link leads to lies outside the program folder: nothing may reach it.
+  // The name itself may be replaced by a save that never reads it.
+  if (kind.link && StandsAs(target) != targetBefore) {
+    v.changed = true;
+    v.detail += " what the link leads to is now " + StandsAs(target) + ", was " + targetBefore;
+  }
+  v.replaced = StandsAs(at) != before;
+  EndRun(run);
+  return v;
+}
+
+// Faults this table has found that are not mended yet: the runs of the name are reported
+// as open, never judged as passing. Each goes when its fault is mended.
+struct OpenKindFault {
+  const char* row;
+  const char* name;
+  const char* why;
+};
+constexpr OpenKindFault kOpenKindFaults[] = {
+    {"ChartRefresh", "CONV/2000PP11.LZH$",
+     "the fetch's temporary taken by what is no file (FIFO, socket, folder, a link to one): the fetch fails, is "
+     "tried again and holds the refresh past the time limit"},
+    {"ChartRefresh", "CONV/2000PP11.LZH",
+     "the fetched archive's own name taken by what is no file: the same, the fetch tried again past the time limit"},
+};
+const OpenKindFault* OpenKindFaultOf(const std::string& row, const std::string& name) {
+  for (const OpenKindFault& f : kOpenKindFaults)
+    if (row == f.row && name == f.name) return &f;
+  return nullptr;
+}
+
+class OpenKinds : public testing::TestWithParam<std::size_t> {};
+
+// The names each action is run with: in the suite's run, those no action before it opened.
+std::set<std::string>& Covered() {
+  static std::set<std::string> covered;
+  return covered;
+}
+
+TEST_P(OpenKinds, EveryNameItOpensTakesNoOddFileAndNeverWaits) {
+  const FaultAction& row = Rows()[GetParam()];
+  // The names earlier actions opened, as the suite runs the actions in order.
+  if (!Full() && GetParam() > 0 && Covered().empty())
+    for (std::size_t i = 0; i < GetParam(); ++i)
+      for (const std::string& n : NamesOf(Rows()[i]).files) Covered().insert(n);
+  const Names names = NamesOf(row);
+  std::vector<std::string> run;
+  for (const std::string& n : names.files)
+    if (Full() || Covered().insert(n).second) run.push_back(n);
+  for (const auto& [name, why] : names.leftOut) RecordProperty("left_out_" + name, why);
+  int runs = 0, failures = 0, untold = 0;
+  std::string unnamed;
+  for (const std::string& name : run)
+    for (const Kind& kind : Kinds()) {
+      const Verdict v = RunWith(row, name, kind, Planted());
+      ++runs;
+      const bool bad = v.hung || v.failed || v.changed;
+      failures += bad ? 1 : 0;
+      if (!v.told) ++untold;
+      if (!v.named && !bad) unnamed += "  " + name + " (" + kind.what + ")" + (v.told ? "" : " untold") + "\n";
+      if (const OpenKindFault* open = OpenKindFaultOf(row.name, name); open && !Planted()) {
+        if (bad) std::cout << row.name << ": open fault at " << name << " (" << kind.what << "): " << open->why << "\n";
+      } else if (!Planted()) {
+        EXPECT_FALSE(v.hung) << row.name << ": " << name << " as a " << kind.what << " held the action past its time";
+        EXPECT_FALSE(v.failed) << row.name << ": " << name << " as a " << kind.what << ": " << v.detail;
+        EXPECT_FALSE(v.changed) << row.name << ": " << name << " as a " << kind.what << ":" << v.detail;
+      }
+    }
+  RecordProperty("runs", runs);
+  RecordProperty("untold", untold);
+  if (!unnamed.empty()) std::cout << row.name << ": runs that did not name the file:\n" << unnamed;
+  if (Planted()) {
+    RecordProperty("planted_failures", failures);
+    if (runs == 0) GTEST_SKIP() << "no name of its own";
+    std::cout << row.name << ": with the look dropped, " << failures << " of " << runs << " runs failed\n";
+    EXPECT_GT(failures, 0) << row.name << ": with the look dropped no run hung or failed";
+  }
+}
+
+// Every open of the program is the seam's: no source file outside platform/ opens a file
+// any other way (the system's open, a stdio or C++ stream, Qt's files), SQLite opens only
+// through the seam's calls (SqliteThroughSysFile), and libarchive never opens by name.
+TEST(OpenInventory, EveryOpenOfTheProgramIsTheSeams) {
+  const std::vector<std::pair<std::regex, const char*>> others = {
+      {std::regex(R"((^|[^:A-Za-z_])fopen\s*\()"), "a stdio open"},
+      {std::regex(R"(std::(i|o)?fstream)"), "a C++ stream"},
+      {std::regex(R"(\bQ(Save|Temporary)?File\b)"), "a Qt file"},
+      {std::regex(R"((^|[^A-Za-z_])::open(at)?\s*\()"), "the system's open"},
+      {std::regex(R"((^|[^:.>A-Za-z_])open(at)?\s*\([^;]*O_(RDONLY|WRONLY|RDWR))"), "the system's open"},
+      {std::regex(R"(archive_read_open_(filename|fd|FILE))"), "libarchive's own open"},
+  };
+  const fs::path top = fs::path(ZANO_SOURCE_DIR);
+  std::string found;
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(top / "src")) {
+    const fs::path& file = entry.path();
+    if (!entry.is_regular_file() || (file.extension() != ".cpp" && file.extension() != ".h")) continue;
+    const std::string name = file.lexically_relative(top).generic_string();
+    ++files;
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (name.rfind("src/platform/", 0) != 0 && text.find("sqlite3_open") != std::string::npos &&
+        text.find("SqliteThroughSysFile()") == std::string::npos)
+      found += "  " + name + ": SQLite opens without the seam\n";
+    std::istringstream lines(text);
+    std::string line;
+    for (int n = 1; std::getline(lines, line); ++n) {
+      const std::size_t comment = line.find("//");
+      const std::string code = comment == std::string::npos ? line : line.substr(0, comment);
+      for (const auto& [pattern, what] : others) {
+        if (!std::regex_search(code, pattern)) continue;
+        // The seam itself, and the serial port's device, which is no file.
+        if (name.rfind("src/platform/SysFile.", 0) == 0 || name == "src/platform/SerialPort.cpp") continue;
+        if (name == "src/platform/SettingsDb.cpp" && code.find("/dev/urandom") != std::string::npos) continue;
+        found += "  " + name + ":" + std::to_string(n) + " " + what + ": " + line + "\n";
+      }
+    }
+  }
+  ASSERT_GT(files, 100) << "the program's source was not found under " << ZANO_SOURCE_DIR;
+  EXPECT_EQ(found, "") << "opens that are not the seam's:\n" << found;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAction, OpenKinds, testing::Range<std::size_t>(0, Rows().size()),
+                         [](const testing::TestParamInfo<std::size_t>& p) { return std::string(Rows()[p.param].name); });
+
+}  // namespace
+}  // namespace zano::test

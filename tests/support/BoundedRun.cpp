@@ -1,0 +1,66 @@
+// Work run in a child process bounded in time and memory.
+#include "BoundedRun.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace zano::test {
+
+BoundedRun RunBounded(const std::function<std::string()>& work, std::chrono::milliseconds limit,
+                      std::uint64_t moreMemory) {
+  BoundedRun run;
+  std::uint64_t pages = 0;
+  if (std::ifstream statm("/proc/self/statm"); statm) statm >> pages;
+  const std::uint64_t held = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return run;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid < 0) return run;
+  if (pid == 0) {
+    ::close(out[0]);
+    const struct rlimit rl { held + moreMemory, held + moreMemory };
+    ::setrlimit(RLIMIT_AS, &rl);
+    const std::string said = work();
+    for (std::size_t done = 0; done < said.size();) {
+      const ssize_t n = ::write(out[1], said.data() + done, said.size() - done);
+      if (n <= 0) ::_exit(2);
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+  int status = 0;
+  bool reaped = false;
+  for (;;) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) run.said.append(buffer, static_cast<std::size_t>(n));
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      reaped = true;
+      while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) run.said.append(buffer, static_cast<std::size_t>(n));
+      break;
+    }
+    if (std::chrono::steady_clock::now() - start > limit) {
+      run.timedOut = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!reaped) ::waitpid(pid, &status, 0);
+  ::close(out[0]);
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!run.timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0) run.ended = true;
+  if (!run.timedOut && WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  return run;
+}
+
+}  // namespace zano::test
