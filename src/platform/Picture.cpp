@@ -377,14 +377,35 @@ const TextEntry& TextOf(const std::string& fontKey, const QFont& font, std::stri
   e.width = QFontMetrics(font).horizontalAdvance(text);
   return cache.emplace(std::move(key), std::move(e)).first->second;
 }
+
+// The keys of the fonts set last: a text in one font among labels in another (a cell text
+// between a readout's narrow figures) sets the two in turn, and building a key again each
+// time cost more than drawing the text. Never destroyed, so that no font is released after
+// the application has gone.
+const std::string& KeyOf(const QFont& f) {
+  struct Known {
+    QFont font;
+    std::string key;
+  };
+  static auto* known = new std::array<Known, 4>();
+  static std::size_t next = 0;
+  for (Known& k : *known)
+    if (!k.key.empty() && f == k.font && f.resolveMask() == k.font.resolveMask()) return k.key;
+  Known& k = (*known)[next];
+  next = (next + 1) % known->size();
+  k.font = f;
+  k.key = f.key().toStdString();
+  return k.key;
+}
+
 }  // namespace
 
 void Picture::setFont(const QFont& f) {
   // Panels set their text font before every label; the key (a string built from every
-  // attribute) is only made again when the font really changes.
+  // attribute) is only looked up again when the font really changes.
   if (!fontKey_.empty() && f == font_ && f.resolveMask() == font_.resolveMask()) return;
   font_ = f;
-  fontKey_ = f.key().toStdString();
+  fontKey_ = KeyOf(f);
 }
 
 // The painter of one drawing call: the scope's held painter, with its state saved and put
@@ -711,13 +732,13 @@ void Picture::drawArc(int cx, int cy, int radius, double startDegrees, double sp
 }
 
 int Picture::textWidth(std::string_view cp932) const {
-  const std::string key = fontKey_.empty() ? font_.key().toStdString() : fontKey_;
-  return TextOf(key, font_, cp932).width;
+  if (!fontKey_.empty()) return TextOf(fontKey_, font_, cp932).width;
+  return TextOf(font_.key().toStdString(), font_, cp932).width;
 }
 
 int Picture::textHeight() const {
-  const std::string key = fontKey_.empty() ? font_.key().toStdString() : fontKey_;
-  return FontMetricsOf(key, font_).height;
+  if (!fontKey_.empty()) return FontMetricsOf(fontKey_, font_).height;
+  return FontMetricsOf(font_.key().toStdString(), font_).height;
 }
 
 namespace {
@@ -804,7 +825,12 @@ int Picture::pitchedWidth(std::string_view cp932, int pitch) const {
 }
 
 void Picture::drawPitched(int left, int top, std::string_view cp932, int pitch) {
-  const std::string shown = FigureAsDrawn(cp932);
+  // A readout draws dozens of these per cursor move: the text is copied only to plant a
+  // test's fault in it, and its box measured only for a reader.
+  std::string planted;
+  if (figureFault != FigureFault::None) planted = FigureAsDrawn(cp932);
+  const std::string_view shown = figureFault != FigureFault::None ? std::string_view(planted) : cp932;
+  const int height = onText ? textHeight() : 0;
   QRect box;
   std::size_t first = shown.size();
   for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -813,15 +839,15 @@ void Picture::drawPitched(int left, int top, std::string_view cp932, int pitch) 
     first = std::min(first, i);
     currentX = x;
     currentY = top;
-    draw(std::string_view(shown).substr(i, 1), false);
-    if (shown[i] != ' ') box |= QRect(x, top, currentX - x, textHeight());
+    draw(shown.substr(i, 1), false);
+    if (onText && shown[i] != ' ') box |= QRect(x, top, currentX - x, height);
   }
   if (!onText || box.isNull()) return;
   // From the first byte drawn (its leading blanks with it, one pitch each) to the end of the
   // last glyph: a reader tells where the text began as well as where its glyphs stand.
   const std::size_t last = shown.find_last_not_of(' ');
   const int from = left + pitch * static_cast<int>(first);
-  onText(QRect(QPoint(from, top), QPoint(box.right(), box.bottom())), std::string_view(shown).substr(first, last - first + 1));
+  onText(QRect(QPoint(from, top), QPoint(box.right(), box.bottom())), shown.substr(first, last - first + 1));
 }
 
 void Picture::copyGlyph(const QImage& bitmap, const QRect& from, const QPoint& to, GlyphMode mode) {

@@ -573,9 +573,16 @@ ScanStopFault PlantedStopFault() {
 // The same at every step of the loads rather than every turn of the window's events: the
 // load that reaches the Nth step of the run (counted over all the workers) waits there
 // until 閉じる and the window's close box have been pressed, for every N until a scan ends
-// before it. With a fault planted, every step is judged and the sweep must fail at some.
-TEST_F(FormSortTest, AStoppedScanIsAPrefixAtEveryStepOfItsLoads) {
+// before it. The steps are swept in parts side by side, part k taking the steps k + 1,
+// k + 1 + kStepParts ...; together they meet every step. With a fault planted, the first
+// part judges every step and the sweep must fail at some.
+constexpr int kStepParts = 4;
+class FormSortSteps : public FormSortTest, public testing::WithParamInterface<int> {};
+
+TEST_P(FormSortSteps, AStoppedScanIsAPrefixAtEveryStepOfItsLoads) {
   const ScanStopFault planted = PlantedStopFault();
+  if (planted != ScanStopFault::None && GetParam() != 0) GTEST_SKIP() << "the first part sweeps every step";
+  const int first = GetParam() + 1, stride = planted == ScanStopFault::None ? kStepParts : 1;
   // The window's fewest bars, so that each load is a walk of a few weeks and every step
   // of a run can be met in turn.
   const int maxList = Env().MaxList;
@@ -632,7 +639,7 @@ TEST_F(FormSortTest, AStoppedScanIsAPrefixAtEveryStepOfItsLoads) {
     if (!w || waitedOut) return false;
     return StoppedScanHolds(*w, *close, all, reached, stopped);
   };
-  for (at = 1;; ++at) {
+  for (at = first;; at += stride) {
     if (planted == ScanStopFault::None) {
       if (!step()) break;
       continue;
@@ -656,8 +663,13 @@ TEST_F(FormSortTest, AStoppedScanIsAPrefixAtEveryStepOfItsLoads) {
     EXPECT_GT(failedSteps, 0) << "with the stop's fault planted, no step of the sweep failed";
     return;
   }
-  EXPECT_GE(stopped, kStepScanPlaces);
+  // This part's share of the first kStepScanPlaces steps: every one of them is reached.
+  EXPECT_GE(stopped, (kStepScanPlaces - first) / stride + 1);
 }
+INSTANTIATE_TEST_SUITE_P(Parts, FormSortSteps, testing::Range(0, kStepParts),
+                         [](const testing::TestParamInfo<int>& i) {
+                           return "from" + std::to_string(i.param + 1) + "_every" + std::to_string(kStepParts);
+                         });
 
 TEST_F(FormSortTest, TwoScansKeepTheirOwnProductsAndPeriods) {
   FormSort* a = Open(kGold, "", 0);

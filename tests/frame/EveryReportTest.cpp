@@ -7,6 +7,7 @@
 #include "EveryWindowCases.h"
 #include "ChildFrame.h"
 #include "main/MDIZano.h"
+#include "http/Inet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QPrinter>
 #include <QTest>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -90,6 +92,10 @@ class EveryReport : public FrameFixture {
     if (!frame->ProductMenu()) frame->Item(QStringLiteral("MenuLineMenu_0"))->trigger();
     ChildFrame::Settle();
     w.open();
+    // A download the window starts as it opens meets the case's stalled server: it is
+    // given a short idle time, so that it gives up as it would after a minute, sooner.
+    if (QWidget* opened = Active())
+      for (Inet* inet : opened->findChildren<Inet*>()) inet->IdleTimeout = std::chrono::seconds(2);
     for (int i = 0; i < 50; ++i) ChildFrame::Settle();
     ChildFrame::RunUntil([] { return !QApplication::activeModalWidget(); });
     QPointer<QWidget> form = Active();

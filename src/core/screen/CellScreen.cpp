@@ -354,6 +354,7 @@ void writeCells(int row, int col, std::string_view text, GlyphMode glyphMode, Ce
     const CellGlyph* glyph;
   };
   std::vector<Placed> placed;
+  placed.reserve(shown.size());
   std::string line;  // the text as the font draws it in one piece, where it keeps the cells
   line.reserve(shown.size());
   bool even = face.evenPitch;

@@ -411,12 +411,19 @@ TEST_F(SaveListTest, AFolderOutsideTheProgramFolderGetsNoList) {
 // Whatever a list found on disk says and wherever it stands, finishing it changes nothing
 // outside the tree it may act in, and it is finished or set aside, never left to be tried
 // at every start: thousands of lists over a folder holding links that lead out, each from
-// a seed so that a failure can be run again (keep such a seed among the found ones).
-TEST(SaveListReplay, NoListChangesAnythingOutsideItsTree) {
+// a seed so that a failure can be run again (keep such a seed among the found ones). The
+// seeds are run in parts of their own, side by side, each over a tree of its own.
+constexpr unsigned kReplaySeeds = 3000, kReplayParts = 12;
+
+class SaveListReplay : public testing::TestWithParam<unsigned> {};
+
+TEST_P(SaveListReplay, NoListChangesAnythingOutsideItsTree) {
   const test::TempDir dir;
   const fuzz::SaveListTree tree(dir / "replay");
-  std::vector<unsigned> seeds;  // found failing once: none yet
-  for (unsigned seed = 1; seed <= 3000; ++seed) seeds.push_back(seed);
+  const unsigned part = GetParam(), each = kReplaySeeds / kReplayParts;
+  std::vector<unsigned> seeds;  // found failing once, run by the first part: none yet
+  // This part's seeds: the parts together run 1 .. kReplaySeeds, each seed once.
+  for (unsigned seed = part * each + 1; seed <= (part + 1) * each; ++seed) seeds.push_back(seed);
   for (const unsigned seed : seeds) {
     std::mt19937 random(seed);
     std::string bytes(96, '\0');
@@ -426,6 +433,12 @@ TEST(SaveListReplay, NoListChangesAnythingOutsideItsTree) {
     ASSERT_TRUE(why.empty()) << "seed " << seed << ": " << why;
   }
 }
+static_assert(kReplaySeeds % kReplayParts == 0, "every seed in exactly one part");
+INSTANTIATE_TEST_SUITE_P(Seeds, SaveListReplay, testing::Range(0u, kReplayParts),
+                         [](const testing::TestParamInfo<unsigned>& i) {
+                           const unsigned each = kReplaySeeds / kReplayParts;
+                           return std::to_string(i.param * each + 1) + "_" + std::to_string((i.param + 1) * each);
+                         });
 
 }  // namespace
 }  // namespace zano

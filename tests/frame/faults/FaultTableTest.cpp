@@ -526,65 +526,134 @@ const LeftOut* LeftOutOf(const SeamCall& c) {
   return nullptr;
 }
 
-// Every call of the file seam in the program is met by some row with the seam armed: the
-// full table fails each operation a row makes in turn, so a call met there is failed and
-// what follows its failure is met too. What no row can meet is named above with the reason.
 // How many operations after a failed first write at a place are failed in turn: a clean-up
 // (a cut-back, a removal, a close, the list's finishing) follows its failure at once.
 constexpr long kCleanUpsFailed = 4;
 
-TEST(FaultTableReach, EveryCallOfTheFileSeamMeetsAFault) {
-  const std::vector<SeamCall> calls = SeamCalls();
-  ASSERT_GT(calls.size(), 100u) << "the program's calls of the seam were not found under " << ZANO_SOURCE_DIR;
-  // Each row without a fault, then with one at the first operation of each kind (open,
-  // read, write...) at each place it met that no row of its area failed before: what runs
-  // only once an operation failed (a put-back, a removal of a temporary, a note in
-  // CONV.ERR) is met under a fault as well.
-  // Then, for what runs only after a second failure (a cut-back after a write that went
-  // in part, the removal of a file such a write had made, a check after a retry), each
-  // place that reads or writes is met once more with half its first transfer moved and
-  // the next operation failing; and at each place that writes, its first write goes in
-  // part or fails and the operations after it fail in turn, as the clean-up meets them.
-  // Those runs are judged as the table judges every run: files whole, told once.
-  std::map<std::string, std::vector<std::string>> metBy;
+// The rows that meet each call of the seam (its place, "file:line"), by row name.
+using MetBy = std::map<std::string, std::vector<std::string>>;
+
+// The reach is gathered in parts that CTest runs side by side (the check below needs them
+// all, as a fixture), one part an area: each area's rows run in turn as they always did, so
+// that what one row failed is not failed again for the next.
+constexpr int kReachParts = 4;
+
+// Each row without a fault, then with one at the first operation of each kind (open,
+// read, write...) at each place it met that no row of its area failed before: what runs
+// only once an operation failed (a put-back, a removal of a temporary, a note in
+// CONV.ERR) is met under a fault as well.
+// Then, for what runs only after a second failure (a cut-back after a write that went
+// in part, the removal of a file such a write had made, a check after a retry), each
+// place that reads or writes is met once more with half its first transfer moved and
+// the next operation failing; and at each place that writes, its first write goes in
+// part or fails and the operations after it fail in turn, as the clean-up meets them.
+// Those runs are judged as the table judges every run: files whole, told once.
+// Runs the rows of area `part` so, adding the calls they meet to `metBy`.
+void ReachPart(int part, MetBy& metBy) {
   const auto met = [&](const Outcome& r, const FaultAction& row) {
     for (const auto& [site, unused] : r.report.sites) metBy[site].push_back(row.name);
   };
   const auto isWrite = [](const std::string& kind) {
     return kind.ends_with(" " + std::to_string(static_cast<int>(FileOp::Write)));
   };
-  for (auto area : {TradingFaultRows, ChartFaultRows, StoreFaultRows, SettingsFaultRows}) {
-    std::set<std::string> failed, laterFailed;
-    for (const FaultAction& row : area()) {
-      Files old;
-      const Outcome clean = RunOnce(row, LONG_MAX, FileFault::Eio, &old);
-      met(clean, row);
-      for (const auto& [site, first] : clean.report.siteKinds) {
-        if (!failed.insert(site).second) continue;
-        met(RunOnce(row, first, FileFault::Eio), row);
-      }
-      // `first` of each fault counts the operations that fault can meet.
-      const Outcome transfers = RunOnce(row, LONG_MAX, FileFault::Short);
-      for (const auto& [fault, firsts] : {std::pair{FileFault::Short, &transfers.report.siteKinds},
-                                          std::pair{FileFault::Eio, &clean.report.siteKinds}}) {
-        for (const auto& [kind, first] : *firsts) {
-          const bool write = isWrite(kind);
-          if ((fault == FileFault::Eio && !write) || !laterFailed.insert(FaultName(fault) + (" " + kind)).second)
-            continue;
-          for (long then = 1; then <= (write ? kCleanUpsFailed : 1); ++then) {
-            const Outcome r = RunOnce(row, first, fault, nullptr, then);
-            met(r, row);
-            if (!r.report.thenFired) break;
-            SCOPED_TRACE(testing::Message() << row.name << ", " << FaultName(fault) << " at " << kind << " (operation "
-                                            << first << "), EIO " << then << " operation(s) later at "
-                                            << r.report.thenAt);
-            bool effect = false;
-            JudgeRun(row, r, old, clean, effect);
-          }
+  using AreaRows = std::vector<FaultAction> (*)();
+  const std::array<AreaRows, kReachParts> areas = {TradingFaultRows, ChartFaultRows, StoreFaultRows, SettingsFaultRows};
+  std::set<std::string> failed, laterFailed;
+  for (const FaultAction& row : areas[static_cast<std::size_t>(part)]()) {
+    Files old;
+    const Outcome clean = RunOnce(row, LONG_MAX, FileFault::Eio, &old);
+    met(clean, row);
+    for (const auto& [site, first] : clean.report.siteKinds) {
+      if (!failed.insert(site).second) continue;
+      met(RunOnce(row, first, FileFault::Eio), row);
+    }
+    // `first` of each fault counts the operations that fault can meet.
+    const Outcome transfers = RunOnce(row, LONG_MAX, FileFault::Short);
+    for (const auto& [fault, firsts] : {std::pair{FileFault::Short, &transfers.report.siteKinds},
+                                        std::pair{FileFault::Eio, &clean.report.siteKinds}}) {
+      for (const auto& [kind, first] : *firsts) {
+        const bool write = isWrite(kind);
+        if ((fault == FileFault::Eio && !write) || !laterFailed.insert(FaultName(fault) + (" " + kind)).second)
+          continue;
+        for (long then = 1; then <= (write ? kCleanUpsFailed : 1); ++then) {
+          const Outcome r = RunOnce(row, first, fault, nullptr, then);
+          met(r, row);
+          if (!r.report.thenFired) break;
+          SCOPED_TRACE(testing::Message() << row.name << ", " << FaultName(fault) << " at " << kind << " (operation "
+                                          << first << "), EIO " << then << " operation(s) later at "
+                                          << r.report.thenAt);
+          bool effect = false;
+          JudgeRun(row, r, old, clean, effect);
         }
       }
     }
   }
+}
+
+fs::path ReachRecord(int part) {
+  return fs::path(ZANO_TEST_OUTPUT_DIR) / "fault-reach" / ("part-" + std::to_string(part) + ".txt");
+}
+
+class FaultTableReachPart : public testing::TestWithParam<int> {};
+
+// A part of the reach, run for the check below, which reads what it met from its record.
+TEST_P(FaultTableReachPart, MeetsTheCallsOfItsRows) {
+  MetBy metBy;
+  ReachPart(GetParam(), metBy);
+  const fs::path record = ReachRecord(GetParam()), made = record.string() + ".new";
+  fs::create_directories(record.parent_path());
+  {
+    std::ofstream out(made, std::ios::trunc);
+    for (const auto& [site, rows] : metBy)
+      for (const std::string& row : rows) out << site << '\t' << row << '\n';
+    out << "whole\n";
+    ASSERT_TRUE(out.good()) << made;
+  }
+  fs::rename(made, record);
+}
+constexpr std::array<const char*, kReachParts> kReachAreaNames = {"trading", "chart", "store", "settings"};
+INSTANTIATE_TEST_SUITE_P(Parts, FaultTableReachPart, testing::Range(0, kReachParts),
+                         [](const testing::TestParamInfo<int>& i) {
+                           return std::string(kReachAreaNames[static_cast<std::size_t>(i.param)]);
+                         });
+
+// What part `part` met, from the record a run of it left, when that run was of this very
+// program and whole; else the part is run here.
+void ReachOf(int part, MetBy& metBy) {
+  const fs::path record = ReachRecord(part);
+  std::error_code ec;
+  const auto written = fs::last_write_time(record, ec);
+  const auto built = fs::last_write_time(fs::read_symlink("/proc/self/exe", ec), ec);
+  if (!ec && written > built) {
+    std::ifstream in(record);
+    MetBy read;
+    std::string line;
+    bool whole = false;
+    while (std::getline(in, line)) {
+      if (line == "whole") {
+        whole = true;
+        break;
+      }
+      const std::size_t tab = line.find('\t');
+      if (tab == std::string::npos) break;
+      read[line.substr(0, tab)].push_back(line.substr(tab + 1));
+    }
+    if (whole) {
+      for (auto& [site, rows] : read) metBy[site].insert(metBy[site].end(), rows.begin(), rows.end());
+      return;
+    }
+  }
+  ReachPart(part, metBy);
+}
+
+// Every call of the file seam in the program is met by some row with the seam armed: the
+// full table fails each operation a row makes in turn, so a call met there is failed and
+// what follows its failure is met too. What no row can meet is named above with the reason.
+TEST(FaultTableReach, EveryCallOfTheFileSeamMeetsAFault) {
+  const std::vector<SeamCall> calls = SeamCalls();
+  ASSERT_GT(calls.size(), 100u) << "the program's calls of the seam were not found under " << ZANO_SOURCE_DIR;
+  MetBy metBy;
+  for (int part = 0; part < kReachParts; ++part) ReachOf(part, metBy);
   // A left-out names calls by their file and a piece of their line: it is needed while one
   // of the calls it names is met by no row.
   std::string unmet;
