@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QApplication>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -436,6 +437,24 @@ Grid::Grid(QWidget* parent) : QAbstractScrollArea(parent) {
   syncScrollBars();
 }
 
+namespace {
+
+void ShowCellInView(Grid& grid) {
+  // The view round the grid's area (a window's grids wider than the window): the part the
+  // grid's keys are on shows, as the grid scrolls its own lines to the current cell.
+  QScrollArea* view = nullptr;
+  for (QWidget* at = grid.parentWidget(); at && !view; at = at->parentWidget()) view = qobject_cast<QScrollArea*>(at);
+  if (!view || !view->widget() || !view->widget()->isAncestorOf(&grid)) return;
+  for (const GridModel::Line& col : grid.model().shownCols()) {
+    if (col.index != grid.model().col()) continue;
+    const QPoint at = grid.viewport()->mapTo(view->widget(), QPoint(col.pos + col.size / 2, 0));
+    view->ensureVisible(at.x(), at.y(), col.size / 2 + 1, 0);
+    return;
+  }
+}
+
+}  // namespace
+
 template <class F>
 void Grid::change(F&& f) {
   const int r = model_.row(), c = model_.col(), t = model_.topRow(), l = model_.leftCol();
@@ -443,7 +462,10 @@ void Grid::change(F&& f) {
   dirty_ = true;
   viewport()->update();
   syncScrollBars();
-  if ((model_.row() != r || model_.col() != c) && RowColChange) RowColChange();
+  if (model_.row() != r || model_.col() != c) {
+    if (hasFocus()) ShowCellInView(*this);
+    if (RowColChange) RowColChange();
+  }
   if ((model_.topRow() != t || model_.leftCol() != l) && Scroll && !inScroll_) {
     inScroll_ = true;
     Scroll();
@@ -781,6 +803,7 @@ void Grid::mouseReleaseEvent(QMouseEvent* event) {
 
 void Grid::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
+  ShowCellInView(*this);
   if (GotFocus) GotFocus();
 }
 

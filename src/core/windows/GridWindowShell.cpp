@@ -10,6 +10,8 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +23,13 @@ namespace zano {
 // ---- The grids and the focus ------------------------------------------------------------------
 
 void GridWindowShell::AddGrid(Grid* grid, int index) {
+  if (indexed_.empty())
+    OnActivation(this, [this] {
+      // In front now: the grid its load chose while it stood behind takes the keys.
+      Grid* waiting = keysWaiting_;
+      keysWaiting_ = nullptr;
+      if (waiting && waiting->isVisibleTo(this)) waiting->setFocus();
+    });
   indexed_.emplace_back(grid, index);
   // The figures in the font their columns are made for, with the heads of their area.
   if (auto* area = dynamic_cast<HeadGrid*>(grid->parentWidget()))
@@ -46,12 +55,25 @@ void GridWindowShell::FocusGrid(int index, int fallback) {
   Grid* grid = GridAt(index);
   if (!grid) return;
   if (grid->isVisibleTo(this)) {
-    grid->setFocus();
+    KeysTo(grid);
     return;
   }
   if (fallback < 0) return;
   grid = GridAt(fallback);
-  if (grid && grid->isVisibleTo(this)) grid->setFocus();
+  if (grid && grid->isVisibleTo(this)) KeysTo(grid);
+}
+
+void GridWindowShell::KeysTo(Grid* grid) {
+  // The keys given to a window of the frame's area bring it to the front: one that another
+  // window stands in front of (opened by its key while its load ran on) waits for the user.
+  const auto* sub = qobject_cast<const QMdiSubWindow*>(Outer());
+  const QMdiSubWindow* active = sub && sub->mdiArea() ? sub->mdiArea()->activeSubWindow() : nullptr;
+  if (active && active != sub) {
+    keysWaiting_ = grid;
+    return;
+  }
+  keysWaiting_ = nullptr;
+  grid->setFocus();
 }
 
 void GridWindowShell::RefocusGrid(int index) {

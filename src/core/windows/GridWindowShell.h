@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -91,7 +92,9 @@ class GridWindowShell : public ListWindowShell, public EditTarget {
   // The index of the grid the keyboard is in, -1 for none.
   int FocusedGrid() const;
   // The keyboard to grid `index` where the window shows it, else to grid `fallback`
-  // where it shows that one; an index without a grid changes nothing.
+  // where it shows that one; an index without a grid changes nothing. A window behind
+  // another of the frame (a load ending after its key opened a window in front of it)
+  // stays behind: the grid takes the keys when the window next comes to the front.
   void FocusGrid(int index, int fallback = -1);
   // The keyboard back to grid `index`, shown or not: a hidden grid takes it when it shows.
   void RefocusGrid(int index);
@@ -146,7 +149,10 @@ class GridWindowShell : public ListWindowShell, public EditTarget {
   bool syncing_ = false;                    // Sync is pushing: the grids' signals are its own
 
  private:
+  // The grid to take the keys when the window comes to the front (FocusGrid behind).
+  void KeysTo(Grid* grid);
   std::vector<std::pair<Grid*, int>> indexed_;
+  QPointer<Grid> keysWaiting_;
   bool running_ = false;
   bool stopRequested_ = false;
   bool closePending_ = false;

@@ -393,6 +393,9 @@ QWidget* FormSeekCorp::Outer() const { return OuterWindow(this); }
 
 void FormSeekCorp::Search() {
   c_.Run([this](const std::string& code, const std::string& name) { return SeekCorpSearch(group_, code, name); });
+  // The status line says what the search found: "読込中" of the load is over, and a list
+  // left empty is said to be so.
+  if (WinList().ShowStatus) WinList().ShowStatus(c_.lines.empty() ? "該当する銘柄はありません"_sj : std::string());
 }
 
 void FormSeekCorp::Chosen(int row) {

@@ -43,7 +43,7 @@ void AccountPeriodModel::Reload() {
   topRow = 1;
   saveEnabled = false;
   message = overflow ? utf8ToCp932(rules.overflow) : std::string();
-  if (unreadable) message = AccountUnreadableText(unreadable);
+  standing = unreadable ? AccountUnreadableText(unreadable) : std::string();
   Relist();
   cursor = Rows() > 0 ? 1 : 0;
 }

@@ -111,6 +111,9 @@ class AccountPeriodModel : public ListScroll {
   bool saveEnabled = false;
   std::string outputFile;  // the template of the take record expanded for the window's date
   std::string message;     // a line for the window to show after a command
+  // A line that holds as long as the table stands as it was loaded: the account it could
+  // not read, whose rows are missing from it (an empty list, totals of 0).
+  std::string standing;
   const PeriodRules rules;
 
  protected:

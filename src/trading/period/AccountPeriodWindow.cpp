@@ -273,9 +273,11 @@ void AccountPeriodWindow::Refresh() {
     held_ = CodeNameUnreadText();
     nameTold_ = true;
   }
-  if (!held_.empty()) {
+  // What a command had to say goes with the next one; what the table lacks stays with it.
+  const std::string& said = held_.empty() ? m.standing : held_;
+  if (!said.empty()) {
     msgCells_->Clear();
-    DrawCellText(1, 1, 5, 2, held_, *msgCells_);
+    DrawCellText(1, 1, 5, 2, said, *msgCells_);
     msgLine_->update();
   }
   FunSet(KeyShiftState());

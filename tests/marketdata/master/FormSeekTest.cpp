@@ -1,3 +1,4 @@
+#include "ChildFrame.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "ProgramFixture.h"
@@ -187,4 +188,38 @@ TEST_F(SeekWindows, StockSearchRunsWhenActivated) {
   EXPECT_EQ(Seek().SeekCorpCode, "1332");
   EXPECT_TRUE(WinList().WindowTitles.empty());
   EXPECT_FALSE(Reg().RegGet("SeekCorp.Top").empty());
+}
+
+// Opened from the product menu as a child of the frame, the stock search leaves the frame's
+// status line on what is so: "読込中" of its load gives way once the list is filled, and a
+// group without stocks says that nothing was found (before, "読込中" stood for good over an
+// empty list). The user's next step, a search that finds stocks, clears it.
+TEST_F(SeekWindows, TheStatusLineSaysWhatTheSearchFound) {
+  std::string status;
+  WinList().ShowStatus = [&](const std::string& text) { status = text; };
+  const std::string none = "該当する銘柄はありません"_sj;
+  const struct {
+    const char* group;
+    int lines;
+    std::string says;
+  } cases[] = {{"2000", 1, ""}, {"3000", 0, none}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    zano::test::ChildFrame frame;
+    SeekCorpShow(c.group);
+    zano::test::ChildFrame::Settle();
+    auto* form = dynamic_cast<FormSeekCorp*>(frame.ActiveForm());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(static_cast<int>(Shown(*form).size()), c.lines);
+    EXPECT_EQ(status, c.says);
+    // 検索開始 with a code of the group that has none: nothing found, and said so.
+    form->findChild<QLineEdit*>("TextCODE")->setText("8");
+    form->findChild<QPushButton*>("CommandSEEK")->click();
+    EXPECT_TRUE(Shown(*form).isEmpty());
+    EXPECT_EQ(status, none);
+    form->findChild<QLineEdit*>("TextCODE")->clear();
+    form->findChild<QPushButton*>("CommandSEEK")->click();
+    EXPECT_EQ(status, c.says);
+  }
+  WinList().ShowStatus = nullptr;
 }

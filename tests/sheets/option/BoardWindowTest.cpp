@@ -7,6 +7,8 @@
 #include "option/FormCont.h"
 #include "option/FormContLine.h"
 #include "program/Openers.h"
+#include "RecordFile.h"
+#include "monthlist/FormListLine.h"
 #include "screen/KeyCodes.h"
 #include "screen/WindowList.h"
 #include "windows/FormHelpers.h"
@@ -14,12 +16,15 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace zano;
 using namespace zano::test;
@@ -202,6 +207,105 @@ TEST_F(BoardWindowTest, EscapeInTheOptionListsGridCloses) {
   QTest::keyClick(grid, Qt::Key_Escape);
   ChildFrame::Settle();
   EXPECT_FALSE(list);
+}
+
+
+// The sheet's and the month list's F2 open the option board of the product's first option
+// product in front, with its keys: the month list's load that the key starts (which ends by
+// giving its grid the keys) leaves the list behind the board. Before, the month list took the
+// front back and every further F2 opened another board behind it.
+TEST_F(BoardWindowTest, TheSheetsOptionKeyPutsTheBoardInFrontWithItsKeys) {
+  {
+    // FU11 names OP11 as its first option product.
+    RecordFile master;
+    ASSERT_TRUE(master.open(store.path(Env().MenuDir + "CODE0000.DEF"), RecordFile::Mode::ReadWrite, kCodeRecLen));
+    std::string rec;
+    ASSERT_EQ(master.read(option::kUnder, rec), IoStatus::Ok);
+    field::putText(rec, coderec::PutCall, coderec::PutCallLen, "OP11");
+    ASSERT_EQ(master.write(option::kUnder, rec), IoStatus::Ok);
+  }
+  const struct {
+    const char* what;
+    std::function<void()> open;
+  } sheets[] = {
+      {"帳票", [] { Openers().Sheets.ListShow(1, "", option::kUnder, option::kDay, 3); }},
+      {"限月一覧", [] { Openers().Sheets.ListLineShow(1, "", option::kUnder, option::kDay, 3, 1, 0); }},
+  };
+  for (const auto& sheet : sheets) {
+    SCOPED_TRACE(sheet.what);
+    frame = std::make_unique<ChildFrame>();
+    sheet.open();
+    ChildFrame::Settle();
+    QPointer<QWidget> opener = frame->ActiveForm();
+    ASSERT_TRUE(opener);
+    const auto boards = [&] {
+      int n = 0;
+      for (QMdiSubWindow* sub : frame->area()->subWindowList()) n += dynamic_cast<FormCont*>(sub->widget()) ? 1 : 0;
+      return n;
+    };
+    for (int press = 1; press <= 2; ++press) {
+      QWidget* keys = QApplication::focusWidget();
+      ASSERT_TRUE(keys);
+      QTest::keyClick(keys, Qt::Key_F2);
+      ChildFrame::Settle();
+      // The board stands in front with its keys on a grid of its own; only one was opened.
+      auto* board = dynamic_cast<FormCont*>(frame->ActiveForm());
+      ASSERT_NE(board, nullptr) << "press " << press;
+      EXPECT_EQ(boards(), 1) << "press " << press;
+      const QWidget* now = QApplication::focusWidget();
+      EXPECT_TRUE(now && board->isAncestorOf(now) && qobject_cast<const Grid*>(now)) << "press " << press;
+    }
+    // Back in the sheet, its grid has the keys again.
+    frame->area()->setActiveSubWindow(ChildFrame::SubOf(opener));
+    ChildFrame::Settle();
+    const QWidget* back = QApplication::focusWidget();
+    EXPECT_TRUE(back && opener->isAncestorOf(back) && qobject_cast<const Grid*>(back));
+    frame.reset();
+    ChildFrame::Settle();
+  }
+}
+
+// At the first size the option list's volume grid stands mostly right of the window: the
+// keys moving its cell into 出来高 and 取組高 bring that cell into the window, as the grid
+// brings its own lines. Before, the view stayed on 月日 while the copy took the figures.
+TEST_F(BoardWindowTest, TheOptionListsViewFollowsItsCell) {
+  frame = std::make_unique<ChildFrame>();
+  Openers().Sheets.ContLineShow(1, option::kOption, option::kDay, 3, 1, 2, {"    1200", "    1250"}, 1);
+  ChildFrame::Settle();
+  QPointer<QWidget> list = frame->ActiveForm();
+  ASSERT_TRUE(list);
+  auto* view = list->findChild<QScrollArea*>(QStringLiteral("HandView"));
+  auto* volume = list->findChild<Grid*>(QStringLiteral("Grid1_2"));
+  ASSERT_TRUE(view && volume);
+  ASSERT_GT(volume->rows(), 0);
+  // In the window, the part of the cell that shows.
+  const auto shown = [&](int col) {
+    const QRect cell = CellRect(volume, volume->row(), col);
+    if (cell.isNull()) return 0;
+    const QRect on(volume->viewport()->mapTo(view->viewport(), cell.topLeft()), cell.size());
+    return on.intersected(view->viewport()->rect()).width() * 100 / cell.width();
+  };
+  ASSERT_GT(shown(0), 0) << "the volume grid's 月日 shows at the first size";
+  QTest::mouseClick(volume->viewport(), Qt::LeftButton, Qt::NoModifier, CellRect(volume, 0, 0).center());
+  ChildFrame::Settle();
+  ASSERT_TRUE(volume->hasFocus());
+  // The click marked the day (its figures selected); the keys move the cell from there.
+  EXPECT_EQ(shown(volume->col()), 100);
+  std::set<int> visited{volume->col()};
+  for (int press = 0; press < 3; ++press) {
+    QTest::keyClick(volume, Qt::Key_Right);
+    ChildFrame::Settle();
+    visited.insert(volume->col());
+    EXPECT_EQ(shown(volume->col()), 100) << "column " << volume->col();
+  }
+  std::string seen;
+  for (int c : visited) seen += std::to_string(c) + " ";
+  EXPECT_TRUE(visited.count(1) && visited.count(2)) << seen;
+  // Back to 月日: it shows again.
+  QTest::keyClick(volume, Qt::Key_Left);
+  QTest::keyClick(volume, Qt::Key_Left);
+  ChildFrame::Settle();
+  EXPECT_EQ(shown(volume->col()), 100);
 }
 
 }  // namespace

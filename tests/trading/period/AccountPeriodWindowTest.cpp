@@ -1,7 +1,7 @@
 // The account-period windows (帳簿, 落玉一覧) as the user meets them: what the model had to
 // say at its load (a file it could not read, a table too full to show whole) stays on the
 // message line through another window's activation and a resize, and goes with the
-// user's next key.
+// user's next key, unless it says what the list lacks.
 #include "../book/BookFixture.h"
 #include "ChildFrame.h"
 #include "book/FormBook.h"
@@ -109,11 +109,16 @@ TEST_F(AccountPeriodWindowTest, WhatTheLoadSaidStaysUntilTheUserActs) {
       ChildFrame::Settle();
       EXPECT_TRUE(says()) << "after the resize: " << form->MsgLineCells().RowText(1);
 
-      // A key: the message line is the window's own again.
-      QTest::keyClick(form, Qt::Key_Down);
-      ChildFrame::Settle();
-      EXPECT_FALSE(says()) << "after a key";
-      EXPECT_NE(form->MsgLineCells().RowText(1).find("期間"_sj), std::string::npos);
+      // A key: the message line is the window's own again, unless what it said is what
+      // the list lacks (an account it could not read): that stays while the list stands so,
+      // whichever key page the user turns to.
+      const bool stays = c.file != nullptr;
+      for (const Qt::Key key : {Qt::Key_Down, Qt::Key_F10, Qt::Key_F10}) {
+        QTest::keyClick(form, key);
+        ChildFrame::Settle();
+        EXPECT_EQ(says(), stays) << "after a key: " << form->MsgLineCells().RowText(1);
+        if (!stays) EXPECT_NE(form->MsgLineCells().RowText(1).find("期間"_sj), std::string::npos);
+      }
       if (auto* m = dynamic_cast<FormHist*>(form)) m->model().saveEnabled = false;
       if (auto* m = dynamic_cast<FormBook*>(form)) m->model().saveEnabled = false;
     }
