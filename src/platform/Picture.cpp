@@ -540,6 +540,7 @@ void Picture::clear() {
 void Picture::fillBox(int x1, int y1, int x2, int y2, const QColor& color) {
   QRect r = normalized(x1, y1, x2, y2);
   if (onCover && color.alpha() == 255) onCover(r);
+  markArea(r);
   // A small opaque box is written straight into the image: a chart fills a body per bar,
   // and the painter's set-up per box costs more than its pixels. A large one goes through
   // the painter, whose fill uses the widest stores the processor has.
@@ -593,6 +594,7 @@ bool Picture::straightLine(int x1, int y1, int x2, int y2, const QColor& color, 
 
 void Picture::drawBox(int x1, int y1, int x2, int y2, const QColor& color) {
   QRect r = normalized(x1, y1, x2, y2);
+  mark({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft()});
   // The four edges written straight into the image: a chart draws thousands of boxes a
   // pass, and the painter's set-up per box costs more than its pixels.
   if (straightLine(r.left(), r.top(), r.right(), r.top(), color)) {
@@ -609,6 +611,7 @@ void Picture::drawBox(int x1, int y1, int x2, int y2, const QColor& color) {
 }
 
 void Picture::drawLine(int x1, int y1, int x2, int y2, const QColor& color) {
+  mark({QPoint(x1, y1), QPoint(x2, y2)});
   if (straightLine(x1, y1, x2, y2, color)) {
     changed(normalized(x1, y1, x2, y2));
     return;
@@ -627,6 +630,7 @@ void Picture::drawLine(int x1, int y1, int x2, int y2, const QColor& color, PenS
     drawLine(x1, y1, x2, y2, color);
     return;
   }
+  mark({QPoint(x1, y1), QPoint(x2, y2)});
   if (style == PenStyle::Dot && straightLine(x1, y1, x2, y2, color, 2)) {
     changed(normalized(x1, y1, x2, y2));
     return;
@@ -647,6 +651,7 @@ void Picture::drawLine(int x1, int y1, int x2, int y2, const QColor& color, PenS
 
 void Picture::drawPolyline(const QPoint* points, int count, const QColor& color, PenStyle style) {
   if (points == nullptr || count < 2) return;
+  if (onMark) onMark(points, count, false);
   if (directLines(points, count, color, style)) {
     if (style != PenStyle::Solid) setPixel(points[count - 1].x(), points[count - 1].y(), color);
   } else {
@@ -697,6 +702,7 @@ void Picture::endPoint(Paint& p, int x, int y, const QColor& color) {
 
 void Picture::setPixel(int x, int y, const QColor& color) {
   if (!image_.valid(x, y)) return;
+  mark({QPoint(x, y)});
   // Written straight into the bits: the held painter draws unbuffered, so the two agree.
   if (QRgb* bits = writable())
     bits[image_.bytesPerLine() / 4 * y + x] = color.rgb();
@@ -711,6 +717,7 @@ void Picture::drawCircle(int cx, int cy, int radius, const QColor& color, bool f
     setPixel(cx, cy, color);
     return;
   }
+  markArea(QRect(cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1));
   Paint p(*this);
   p.pen(color, PenStyle::Solid);
   if (filled) {
@@ -723,6 +730,7 @@ void Picture::drawCircle(int cx, int cy, int radius, const QColor& color, bool f
 
 void Picture::drawArc(int cx, int cy, int radius, double startDegrees, double spanDegrees, const QColor& color) {
   if (radius <= 0) return;
+  markArea(QRect(cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1));
   Paint p(*this);
   p.pen(color, PenStyle::Solid);
   // QPainter counts arcs in sixteenths of a degree.

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,6 +105,10 @@ class Picture {
   // Called with every area filled whole with one colour (clear() and fillBox()): the texts
   // that stood there are gone.
   std::function<void(const QRect&)> onCover;
+  // Called with every mark drawn (a line or a polyline through its points, a box's outline,
+  // a pixel; a filled box or a circle as its area, `filled` set): tests tell a mark drawn
+  // over a text that stood there before it.
+  std::function<void(const QPoint* points, int count, bool filled)> onMark;
 
   // One painter held on the surface for a whole drawing pass, so that a chart of thousands
   // of segments does not set up a painter per segment, and one repaint request at its end.
@@ -173,6 +178,13 @@ class Picture {
   // A line or a polyline of an opaque colour written straight into the image, with the
   // painter's pixels; false when it must go through the painter.
   bool directLines(const QPoint* points, int count, const QColor& color, PenStyle style);
+  // Tells onMark of a mark through the points, or of the area of a box.
+  void mark(std::initializer_list<QPoint> points, bool filled = false) {
+    if (onMark) onMark(points.begin(), static_cast<int>(points.size()), filled);
+  }
+  void markArea(const QRect& r) {
+    if (onMark) mark({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, true);
+  }
   void changed(const QRect& r) {
     if (held_.painter) {
       held_.changed.add(r);

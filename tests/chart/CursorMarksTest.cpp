@@ -391,4 +391,21 @@ TEST_F(CursorMarksViewTest, DateLabelsKeepClearOfTheTable) {
   }
 }
 
+// The cursor bar's close at the panel's foot puts its date label's top there: the label
+// moves up inside the panel, off the legend row of the panel below; one at the top moves
+// down into it.
+TEST_F(CursorMarksViewTest, ADateLabelAtThePanelsEdgeMovesInsideIt) {
+  Update();
+  auto* label = area.findChild<QLabel*>(QStringLiteral("Label1_0"));
+  ASSERT_NE(label, nullptr);
+  for (const int y : {price.bottom() - 3, price.bottom() + 1, price.top() - 5}) {
+    const QPoint home(price.left() + 40, y);
+    label->move(home);
+    SeparateLabels({{label, home}}, price, &area);
+    SCOPED_TRACE(y);
+    EXPECT_TRUE(price.contains(label->geometry())) << label->geometry().y() << " " << label->height();
+    EXPECT_EQ(label->x(), home.x());
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // the lower panels' legend rules.
 #include "BarFixtures.h"
 #include "Cp932.h"
+#include "FigureSweep.h"
 #include "PassFixture.h"
 #include "ProgramFixture.h"
 #include "calendar/Calendar.h"
@@ -127,6 +128,44 @@ class DrawPanelsTest : public test::PassFixture {
   }
 
 };
+
+// Paged back over the months, the date labels under the panels at every offset: each one
+// drawn reads as the month of its separator and stands whole inside the area's columns;
+// one that would be cut at the right edge ("2025.1" of 2025.10, "2025" of 2025.5) is not
+// drawn.
+TEST_F(DrawPanelsTest, DateLabelsAtTheRightEdgeStandWholeOrNotAtAll) {
+  // An area of 50 columns, whose picture is left wider (it never shrinks): the newer
+  // separators of eight-pixel bars slide past its right edge as the chart pages.
+  surface.Columns = 50;
+  const int right = surface.Columns * CellWidth;
+  std::size_t dropped = 0;
+  s.barWidth = 8;
+  for (int offset = 0; offset <= 40; ++offset) {
+    s.firstShown = s.bars.BarFirst + offset;
+    s.lastShown = s.firstShown + 105;
+    grph0.clear();
+    test::TextRecorder rec(grph0);
+    DrawPanels(s, t, surface, {});
+    PassContext c = PassContextOf(s, surface);
+    std::vector<std::string> separators;
+    for (const int i : TimeGridBars(c)) {
+      int shift = 0;
+      separators.push_back(TimeGridLabel(s.span, s.barWidth, c.Date(i), shift));
+    }
+    std::size_t shown = 0;
+    for (const test::ShownText& t : rec.Texts(QRect(0, 0, right, grph0.height()))) {
+      if (t.rect.top() < CellHeight * (surface.Rows - 1)) continue;
+      ++shown;
+      EXPECT_NE(std::find(separators.begin(), separators.end(), t.text), separators.end())
+          << "offset " << offset << ": \"" << t.text << "\" is no month of the shown bars";
+      EXPECT_LE(t.rect.right(), right - 1) << "offset " << offset << ": \"" << t.text << "\" is cut by the area's edge";
+    }
+    EXPECT_LE(shown, separators.size());
+    dropped += separators.size() - shown;
+  }
+  // Some offsets put a label where it cannot stand whole.
+  EXPECT_GT(dropped, 0u);
+}
 
 TEST_F(DrawPanelsTest, TheRollGetsADottedSeparator) {
   DrawPanels(s, t, surface, {});

@@ -2,6 +2,9 @@
 
 #include "ChartFixture.h"
 #include "ChildFrame.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include "FigureSweep.h"
 #include "Cp932.h"
 #include "NativePath.h"
 #include "Picture.h"
@@ -21,7 +24,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -89,6 +91,36 @@ class FormSortTest : public ChartFixture {
   }
   std::vector<QPointer<FormSort>> forms;
 };
+
+// Every name of the pattern box reads whole in it (移動平均＋ＲＳＩ among them), in both
+// fonts the program meets, with 削除 and 保存 beside it and clear of it.
+TEST_F(FormSortTest, ThePatternBoxShowsEveryNameWhole) {
+  for (const test::SweepFont& font : test::SweepFonts()) {
+    const test::AppFontScope scope(font.family);
+    FormSort* w = Open(kGold);
+    ChildFrame::Settle();
+    auto* box = w->findChild<QComboBox*>(QStringLiteral("ComboLine"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->lineEdit(), nullptr);
+    ASSERT_GT(box->count(), 1);
+    bool long_ = false;
+    for (int i = 0; i < box->count(); ++i) {
+      box->setCurrentIndex(i);
+      box->lineEdit()->setCursorPosition(0);
+      long_ = long_ || box->itemText(i) == QStringLiteral("移動平均＋ＲＳＩ");
+      const test::ShownText t = test::LineEditShown(*box->lineEdit());
+      EXPECT_TRUE(t.room.contains(t.rect)) << font.what << ": " << box->itemText(i).toStdString() << " in "
+                                           << box->width() << " pixels";
+    }
+    EXPECT_TRUE(long_) << "the shipped patterns hold 移動平均＋ＲＳＩ";
+    for (const char* name : {"CommandDays_0", "CommandDays_1"}) {
+      const QWidget* b = w->findChild<QWidget*>(QString::fromLatin1(name));
+      ASSERT_NE(b, nullptr);
+      EXPECT_FALSE(b->geometry().intersects(box->geometry())) << name;
+    }
+    delete w;
+  }
+}
 
 TEST_F(FormSortTest, ScansOnOpeningAndStepsThroughItsCodes) {
   FormSort* w = Open(kGold, "2914PP11SI10");

@@ -3,15 +3,21 @@
 #include "PassFixture.h"
 
 #include "BarFixtures.h"
+#include "FigureSweep.h"
 #include "ImageCompare.h"
 #include "Cp932.h"
 #include "panels/PositionLines.h"
 #include "redraw/GrphDraw.h"
+#include "text/ByteStrings.h"
+#include "text/ScreenNumber.h"
 
 #include <gtest/gtest.h>
 
 using namespace zano;
 using namespace zano::literals;
+using zano::test::ShownText;
+using zano::test::SweepFailures;
+using zano::test::TextRecorder;
 
 namespace {
 
@@ -153,6 +159,59 @@ TEST_F(PositionLinesTest, ReferenceImages) {
     DrawPositionLines(c, Levels(), 16);
     EXPECT_TRUE(test::ImageMatches(panels[1].image(), kind == 1 ? "chart/position-sell" : "chart/position-buy", 8, 0.01));
   }
+}
+
+// A buy whose day-trade level is two ticks above the entry and the normal profit five, as
+// a gold position's are: the entry's, the day trade's and the normal profit's texts stand
+// a few pixels apart. At the first size and maximised, with everyday amounts and with ten
+// digits: every text whole inside the panel, none over another, each reading its amount,
+// and every price at the right whole inside the area, none over another.
+TEST_F(PositionLinesTest, TextsAndPricesStandWholeAndApartAtEverySize) {
+  s.palette.Back = QColor(255, 255, 255);
+  s.position.kind = 2;
+  s.display = "  ####0.0";
+  for (const int width : {600, 1300})
+    for (const std::int64_t big : {std::int64_t{27500}, std::int64_t{1234567890}}) {
+      PositionLevels p;
+      p.shown = true;
+      p.kind = 2;
+      p.date = s.position.date;
+      p.price = 4200.5;
+      p.d = {0, 31, 60, 2, 5, 30};
+      p.a = {0, -33500, -62500, 185, 2185, big};
+      grph0.resize(width + 13 * 7, 40 * 14);
+      grph0.clear();
+      panels[1].resize(width, 20 * 14);
+      panels[1].clear();
+      surface.Columns = grph0.width() / 7;
+      TextRecorder onPanel(panels[1]);
+      TextRecorder onArea(grph0);
+      PassContext c = PassContextOf(s, surface);
+      DrawPositionLines(c, p, 16);
+      const std::string where = "width " + std::to_string(width) + ", amount " + std::to_string(big);
+      std::vector<ShownText> texts = onPanel.Texts(QRect(0, 0, panels[1].width(), panels[1].height()));
+      const auto amount = [](std::int64_t a, const char* what) {
+        return LeftTrim(ScreenDouble("####,###,##0", static_cast<double>(a))) + utf8ToCp932(what);
+      };
+      const std::vector<std::string> want{amount(p.a[1], "円(追証発生)"), amount(p.a[2], "円(初回限界)"),
+                                          amount(p.a[3], "円(日計利益)"), amount(p.a[4], "円(通常利益)"),
+                                          amount(p.a[5], "円(50％利益)")};
+      for (const std::string& w : want) {
+        const bool shown = std::any_of(texts.begin(), texts.end(), [&](const ShownText& t) { return t.text == w; });
+        EXPECT_TRUE(shown) << where << ": " << cp932ToUtf8(w) << " is not shown whole";
+      }
+      for (const std::string& f : SweepFailures(where + ", price panel", texts)) ADD_FAILURE() << f;
+      // The prices at the right: each whole inside the area, apart.
+      std::vector<ShownText> prices = onArea.Texts(QRect(0, 0, grph0.width() - 2, grph0.height()));
+      std::vector<std::string> wantPrices;
+      for (const double level : {p.price, p.price - p.d[1], p.price - p.d[2], p.price + p.d[3], p.price + p.d[4], p.price + p.d[5]})
+        wantPrices.push_back(LeftTrim(ScreenSingle(s.display, static_cast<float>(level))));
+      for (const std::string& w : wantPrices) {
+        const bool shown = std::any_of(prices.begin(), prices.end(), [&](const ShownText& t) { return t.text == w; });
+        EXPECT_TRUE(shown) << where << ": the price " << w << " is not shown whole";
+      }
+      for (const std::string& f : SweepFailures(where + ", prices", prices)) ADD_FAILURE() << f;
+    }
 }
 
 }  // namespace

@@ -26,6 +26,42 @@
 
 namespace zano::test {
 
+namespace {
+
+// Whether the segment from a to b meets the rectangle (its pixels inclusive).
+bool SegmentMeets(QPoint a, QPoint b, const QRect& r) {
+  double t0 = 0, t1 = 1;
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double p[] = {-dx, dx, -dy, dy};
+  const double q[] = {a.x() - (r.left() - 0.5), (r.right() + 0.5) - a.x(), a.y() - (r.top() - 0.5), (r.bottom() + 0.5) - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MarkMeets(const QPoint* points, int count, bool filled, const QRect& area) {
+  if (count <= 0) return false;
+  if (filled) {
+    QRect box(points[0], points[0]);
+    for (int i = 1; i < count; ++i) box |= QRect(points[i], points[i]);
+    return box.intersects(area);
+  }
+  if (count == 1) return area.contains(points[0]);
+  for (int i = 1; i < count; ++i)
+    if (SegmentMeets(points[i - 1], points[i], area)) return true;
+  return false;
+}
+
 TextRecorder::TextRecorder(Picture& picture) { Hook(picture, nullptr); }
 
 TextRecorder::TextRecorder(PictureWidget& widget) { Hook(widget.picture(), &widget); }
@@ -48,6 +84,18 @@ void TextRecorder::Hook(Picture& picture, PictureWidget* widget) {
     QRect rect = drawn;
     rect.setLeft(drawn.left() + kNarrowPitch * static_cast<int>(lead));
     Record(window_ ? widget : nullptr, rect, drawn.topLeft(), std::string(text.substr(lead)));
+  };
+  // A mark drawn after a text that crosses its glyphs: a line or a polyline through it, a
+  // box or a fill over part of it (one over all of it took it away, above). The box of a
+  // text is its font's line: a mark along its top or bottom row grazes no glyph.
+  picture.onMark = [this, widget](const QPoint* points, int count, bool filled) {
+    const QWidget* source = window_ ? widget : nullptr;
+    for (Recorded& t : texts_) {
+      if (t.source != source) continue;
+      const QRect glyphs = t.text.rect.adjusted(0, 2, 0, -2);
+      if (glyphs.isEmpty()) continue;
+      if (MarkMeets(points, count, filled, glyphs)) ++t.text.crossed;
+    }
   };
   // A fill over a text (a cleared picture, a cell cleared by filling it) takes it away.
   picture.onCover = [this, widget](const QRect& filled) {
@@ -74,7 +122,7 @@ void TextRecorder::Record(const QWidget* source, const QRect& drawn, QPoint from
 
 TextRecorder::~TextRecorder() {
   for (const Hooked& h : pictures_)
-    if (!h.onWidget || h.widget) h.picture->onText = nullptr, h.picture->onCover = nullptr;
+    if (!h.onWidget || h.widget) h.picture->onText = nullptr, h.picture->onCover = nullptr, h.picture->onMark = nullptr;
   if (onWindow_) SetWidgetTextHook(nullptr);
 }
 
@@ -123,6 +171,12 @@ std::vector<ShownText> TextRecorder::Texts(const QRect& room, const QString& nam
       // A text of a widget since hidden or deleted no longer shows.
       if (!window_ || !r.source || (r.source != window_ && !r.source->isVisibleTo(window_))) continue;
       if (!namePrefix.isEmpty() && !r.source->objectName().startsWith(namePrefix)) continue;
+      // A text past a picture that has since grown shorter or narrower went with the
+      // pixels it stood on.
+      if (const auto* picture = qobject_cast<const PictureWidget*>(r.source.data())) {
+        const Picture& p = const_cast<PictureWidget*>(picture)->picture();
+        if (!QRect(0, 0, p.width(), p.height()).intersects(r.text.rect)) continue;
+      }
       at = r.source->mapTo(window_, QPoint(0, 0));
       surface &= VisibleRect(*r.source).translated(at);
     }
@@ -378,6 +432,7 @@ std::vector<std::string> SweepFailures(const std::string& where, const std::vect
     if (FiguresRunTogether(t.text)) out.push_back(name(t) + " runs two figures together");
     if (t.expected && t.text != *t.expected && (t.fit == Fit::Whole || !IsOverflowForm(t.text)))
       out.push_back(name(t) + " reads other than \"" + cp932ToUtf8(*t.expected) + "\"");
+    if (t.crossed > 0) out.push_back(name(t) + " is crossed by " + std::to_string(t.crossed) + " mark(s) drawn after it");
     if (!t.room.isNull() && !t.room.contains(t.rect)) {
       std::ostringstream o;
       o << " not inside its room (" << t.room.x() << "," << t.room.y() << " " << t.room.width() << "x"

@@ -36,6 +36,9 @@ struct ShownText {
   std::optional<std::string> expected;  // the value as formatted, when the place knows it
   QRect room;                           // where it must lie whole (the visible picture)
   Fit fit = Fit::OrOverflow;
+  // How many marks (lines, bars, fills) its surface drew over it after it: a text a mark
+  // crosses does not read.
+  int crossed = 0;
 };
 
 // A figure a window must show somewhere (UTF-8): by its field's rule, and with no text
@@ -96,6 +99,9 @@ class TextRecorder {
   };
   std::vector<Recorded> texts_;
 };
+
+// Whether a mark (a path through `points`, or the area they bound when `filled`) meets `area`.
+bool MarkMeets(const QPoint* points, int count, bool filled, const QRect& area);
 
 // What of `widget` shows: its rectangle cut by its parents, less the strips its later
 // siblings cover along its edges.

@@ -232,9 +232,12 @@ FrameResult DrawFrame(FrameInputs& in, const ChartPalette& pal, ChartSurface& s)
         lastLabel = ly;
         if (!overlayFirst) DrawNarrowText(ly, 0, 1, pal.TextIndex, 0, text, g0);
         // The right scale from the right edge of what the area shows, as wide as it is drawn.
-        if ((!plain && !overlaySecond) || overlayFirst)
-          DrawNarrowText(ly, std::min(CellWidth * (C - 6), g0.width() - kAreaMark - NarrowTextWidth(text, g0)), 1,
-                         pal.TextIndex, 0, text, g0);
+        if ((!plain && !overlaySecond) || overlayFirst) {
+          const int width = NarrowTextWidth(text, g0);
+          const int left = std::min(CellWidth * (C - 6), g0.width() - kAreaMark - width);
+          DrawNarrowText(ly, left, 1, pal.TextIndex, 0, text, g0);
+          r.rightLabels.emplace_back(left, ly, width, NarrowTextHeight(g0));
+        }
       }
     }
     r.lines = std::move(lines);

@@ -114,6 +114,9 @@ struct FrameResult {
   bool scrollEnabled = false;
   int scrollMin = 0, scrollLarge = 1, scrollSmall = 1;
   std::vector<double> lines;   // prices of the scale lines drawn
+  // The boxes of the price labels of the right scale on Grph0: a label the pass draws
+  // over one of them clears it whole, so that no half label reads on beside it.
+  std::vector<QRect> rightLabels;
 };
 
 // Draws the frame of one pass with the window's palette. `in.bottom` and `in.step` come

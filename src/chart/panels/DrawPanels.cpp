@@ -307,6 +307,11 @@ std::string TimeGridLabel(int span, int barWidth, int date, int& shift) {
   return year;
 }
 
+bool TimeGridLabelFits(int left, std::string_view label, const Picture& g0, int right) {
+  const int end = left + NarrowTextWidth(label, g0);
+  return left >= 0 && end <= std::min(right, g0.width());
+}
+
 void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const PanelHooks& hooks) {
   PassContext c = PassContextOf(s, surface);
   c.timeAxis = hooks.timeAxis;
@@ -347,7 +352,11 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
       if (overlayFirst) continue;
       int shift = 0;
       const std::string label = TimeGridLabel(s.span, s.barWidth, c.Date(i), shift);
-      DrawNarrowText(CellHeight * (rows - 1), PassContext::ClipX(5 * CellWidth + c.X(i) + shift), 1, textIndex, 0, label, g0);
+      const int left = PassContext::ClipX(5 * CellWidth + c.X(i) + shift);
+      // A label cut by the area's edge reads as another month ("2025.1" for 2025.10) or
+      // only its year: one that does not fit whole is not drawn.
+      if (!TimeGridLabelFits(left, label, g0, surface.Columns * CellWidth)) continue;
+      DrawNarrowText(CellHeight * (rows - 1), left, 1, textIndex, 0, label, g0);
     }
     // Daily bars: a dotted separator where the contract month rolls.
     if (s.span == 0) {
@@ -394,10 +403,15 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
 
   // The price panel.
   if (s.mask & 1) {
+    // The position's bands and lines under the bars, its texts and prices over them.
+    const PositionLayout position =
+        PositionLayoutOf(c, s.levels, std::min(g0.width(), surface.Columns * CellWidth) - kAreaMark);
+    t.positionTexts.clear();
+    for (const PositionLayout::Text& text : position.texts)
+      if (text.shown) t.positionTexts.push_back(text.box);
     {
       Picture::Scope p1(*c.price);
-      Picture::Scope p0(g0);
-      DrawPositionLines(c, s.levels, Colors().ListColorBase);
+      DrawPositionLines(c, s.levels, position);
     }
     std::vector<ValueRow>& page = t.rows[1];
     page.clear();
@@ -708,6 +722,7 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
       }
     }
     if (reversalDrawn && hooks.timeAxisOptions) hooks.timeAxisOptions(true);
+    DrawPositionTexts(c, position, Colors().ListColorBase, s.frame.rightLabels);
   }
 
   // The lower panels. One laid aside for want of room still runs its pass, for the

@@ -69,6 +69,8 @@ struct PanelTables {
   std::array<std::vector<ValueRow>, 4> rows;  // pages 1 price, 2 指数, 3 売買
   std::string periodLetter, unitText;
   ChartLabel highDate, lowDate;               // Label1(1), Label1(2)
+  // The boxes of the position's texts on the price panel: the date labels keep clear of them.
+  std::vector<QRect> positionTexts;
   // LabelMenu(2) .. (5): the clickable legend labels of the lower panels, each tagged
   // with the indicator whose legend it starts (0 none), at its text row and column.
   struct LegendLabel {
@@ -144,5 +146,8 @@ void DrawPanels(ChartState& s, PanelTables& t, ChartSurface& surface, const Pane
 std::vector<int> TimeGridBars(const PassContext& c);
 // The date label of a separator at bar i.
 std::string TimeGridLabel(int span, int barWidth, int date, int& shift);
+// Whether a date label drawn from `left` (DrawNarrowText on `g0`) stands whole between the
+// area's left edge and `right` (one past the last column of the area's cells).
+bool TimeGridLabelFits(int left, std::string_view label, const Picture& g0, int right);
 
 }  // namespace zano

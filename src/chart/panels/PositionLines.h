@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <QRect>
+#include <vector>
 #include <string>
 
 namespace zano {
@@ -42,8 +44,38 @@ PositionLevels PositionLevelsOf(const ChartState& s);
 // for a sell position, down to P - D2 and up to P + D5 for a buy.
 void WidenForPosition(const PositionLevels& p, float& high, float& low);
 
-// Draws the bands, lines and texts on the price panel and the levels' prices at the
-// panel's right in Grph0. `listColorBase` is the list colours' base index.
+// Where the position's texts and prices stand, measured in the fonts they are drawn in:
+// each text whole inside the price panel, right-aligned at its right edge beside its line
+// (above, through or under it), moved left of a text it would meet, left out when the
+// panel has no room left for it; each price at the panel's right beside its line, moved
+// up or down clear of the others, none past `areaRight` (Grph0's last usable column + 1).
+struct PositionLayout {
+  struct Text {
+    std::string text;  // CP932, without padding
+    QRect box;         // on the price panel
+    int lineY = 0;
+    bool shown = false;
+  };
+  struct Label {
+    std::string text;
+    QRect box;  // on Grph0
+    int colour = 0;  // 3 loss, 4 entry, 5 profit: added to the list colours' base
+    bool shown = false;
+  };
+  std::vector<Text> texts;
+  std::vector<Label> labels;
+};
+PositionLayout PositionLayoutOf(const PassContext& c, const PositionLevels& p, int areaRight);
+
+// The bands and lines on the price panel, under the bars; a line stops short of the text
+// on its row.
+void DrawPositionLines(const PassContext& c, const PositionLevels& p, const PositionLayout& layout);
+// The texts on the price panel, over the bars, and the levels' prices at the panel's right
+// in Grph0 (`listColorBase` the list colours' base index). A label of the right scale
+// (`scaleLabels`, on Grph0) that a price would meet is cleared whole.
+void DrawPositionTexts(const PassContext& c, const PositionLayout& layout, int listColorBase,
+                       const std::vector<QRect>& scaleLabels);
+// All of it at once, the texts after the lines.
 void DrawPositionLines(const PassContext& c, const PositionLevels& p, int listColorBase);
 
 }  // namespace zano

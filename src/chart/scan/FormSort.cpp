@@ -329,7 +329,26 @@ void FormSort::PresetsFill() {
   s_.SortRangeEnd = s_.SortRangeStart = baseDate_;
 }
 
-void FormSort::PatternsFill() { PatternBoxFill(comboLine_); }
+void FormSort::PatternsFill() {
+  PatternBoxFill(comboLine_);
+  PlacePatternBox();
+}
+
+void FormSort::PlacePatternBox() {
+  if (!comboMax_ || !labelInfo_) return;
+  // The box as wide as its longest name needs (移動平均＋ＲＳＩ whole), at least its own
+  // width, the buttons after it.
+  const int boxWidth = std::max(124, PatternBoxWidth(comboLine_));
+  // In a narrow window the box gives up width down to 60 pixels, so that the range boxes
+  // never lie over 削除.
+  const int give = std::clamp(4 + boxWidth + 4 + 50 + 48 + 4 - comboMax_->x(), 0, boxWidth - 60);
+  comboLine_->resize(boxWidth - give, comboLine_->height());
+  const int buttons = comboLine_->x() + comboLine_->width() + 4;
+  for (int i = 0; i < 2; ++i)
+    commandDays_[static_cast<std::size_t>(i)]->move(buttons + (1 - i) * 50, 2);
+  const int info = std::max(300, buttons + 50 + 48 + 8);
+  labelInfo_->setGeometry(info, 4, std::max(0, pictureMsg_->width() - info - 7), 18);
+}
 
 void FormSort::PatternSaveClicked() {
   std::array<std::int32_t, 36> words{}, words2{};
@@ -652,11 +671,7 @@ void FormSort::resizeEvent(QResizeEvent* event) {
   comboMax_->move(labelKara_->x() - 64, barTop + 2);
   // In a narrow window the pattern box gives up width, so that the range boxes never lie
   // over 削除.
-  const int give = std::clamp(132 + 50 + 48 + 4 - comboMax_->x(), 0, 64);
-  comboLine_->resize(124 - give, comboLine_->height());
-  for (int i = 0; i < 2; ++i)
-    commandDays_[static_cast<std::size_t>(i)]->move(132 - give + (1 - i) * 50, 2);
-  labelInfo_->setGeometry(300, 4, std::max(0, pictureMsg_->width() - 307), 18);
+  PlacePatternBox();
   checkFile_->move(8, barTop - 16);
   dateBox_->move(std::max(0, w - dateBox_->width() - 8), h - 85);
   pictureRead_->Centre();

@@ -87,6 +87,8 @@ class FormSort : public ListWindowShell, public EditTarget, public LoadView, pub
   void Refresh();
   void PresetsFill();
   void PatternsFill();
+  // The pattern box as wide as its names need, its buttons and the info label after it.
+  void PlacePatternBox();
   void PatternSaveClicked();
   void PatternDeleteClicked();
   void ShowTable();

@@ -70,8 +70,11 @@ void SeparateLabels(const std::vector<std::pair<QLabel*, QPoint>>& labels, const
     const auto clear = [&](const QRect& r) {
       return std::none_of(placed.begin(), placed.end(), [&](const QRect& p) { return p.intersects(r); });
     };
-    // The tops that clear one label placed before: just above it or just below it.
-    std::vector<int> tops{at.top()};
+    // Its own place, or, where that runs past the room's top or bottom (a close at the
+    // panel's foot puts the label on the legend row of the panel below), the nearest
+    // place inside it; then the tops that clear one label placed before: just above it or
+    // just below it.
+    std::vector<int> tops{at.top(), std::max(room.top(), std::min(at.top(), room.bottom() + 1 - at.height()))};
     for (const QRect& p : placed) {
       tops.push_back(p.top() - at.height());
       tops.push_back(p.bottom() + 1);

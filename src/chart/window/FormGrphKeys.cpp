@@ -328,8 +328,11 @@ void FormGrph::MarksUpdate(ChartState& s) {
   if (grph_[1]->isVisible()) {
     QLabel* cursor = marks_->CursorDate();
     QLabel* reference = marks_->ReferenceDate();
+    // The position's texts on the panel are kept clear as the table is.
+    std::vector<QRect> taken = marks_->TableRows();
+    for (const QRect& r : tables_.positionTexts) taken.push_back(r.translated(grph_[1]->pos()));
     SeparateLabels({{cursor, cursor->pos()}, {reference, reference->pos()}, {label1_[1], labelHome_[1]}, {label1_[2], labelHome_[2]}},
-                   grph_[1]->geometry().intersected(grph0_->rect()), grph0_, marks_->TableRows());
+                   grph_[1]->geometry().intersected(grph0_->rect()), grph0_, taken);
   }
   // The marks come up over the panel pictures; an open settings panel stays over them.
   for (QWidget* panel : {static_cast<QWidget*>(indexMenu_), static_cast<QWidget*>(testPanel_),

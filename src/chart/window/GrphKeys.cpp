@@ -95,6 +95,8 @@ void OverlaySwitch(ChartState& s) {
   s.loadAsked = true;
 }
 
+std::vector<int> GrphRelayKeys() { return {KeyCodes.F9, ',', '.'}; }
+
 int KeyModeStep(int mode, int layout, bool backward) {
   const std::vector<int> modes = ModesOf(layout);
   auto at = std::find(modes.begin(), modes.end(), mode);
@@ -244,11 +246,10 @@ void GrphKey(ChartState& s, GrphKeyState& k, int code, int shift, const GrphKeyH
     k.keyMode = KeyModeStep(k.keyMode, s.layout, ctrl);
     call(host.funRefresh);
   } else if (code == K.F9) {
-    static constexpr int kLayouts[] = {1, 3, 5, 7};
-    int at = 0;
-    while (at < 3 && kLayouts[at] != (s.layout & 7)) ++at;
+    std::size_t at = 0;
+    while (at < 3 && kGrphLayouts[at] != (s.layout & 7)) ++at;
     at = (at + ((shift & 3) ? 3 : 1)) % 4;
-    s.layout = (s.layout & ~7) | kLayouts[at];
+    s.layout = (s.layout & ~7) | kGrphLayouts[at];
     k.keyMode = KeyModeOfLayout(s.layout);
     s.funRefresh = true;
     mask = 7;

@@ -5,7 +5,9 @@
 // force, page 2 period, scale and date.
 #include "redraw/GrphDraw.h"
 
+#include <array>
 #include <functional>
+#include <vector>
 
 namespace zano {
 
@@ -35,6 +37,12 @@ struct GrphKeyHost {
   std::function<void()> datePanel;                    // F8 of page 2
   std::function<void()> thresholdTest;                // ","
 };
+
+// The layouts F9 steps through, in order: 標準, 標準＋指数, 標準＋売買, 標準＋指数＋売買.
+inline constexpr std::array<int, 4> kGrphLayouts{1, 3, 5, 7};
+// The keys after which the chart area's panels are laid out again: F9 (the next layout),
+// "," (the threshold test's panel beside the chart) and "." (the price-scale panel).
+std::vector<int> GrphRelayKeys();
 
 // The key modes a layout offers (F6 steps forward, Ctrl+F6 back, both wrapping).
 int KeyModeStep(int mode, int layout, bool backward);

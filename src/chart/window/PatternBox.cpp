@@ -6,8 +6,11 @@
 #include "settings/ChartSettings.h"
 #include "settings/PatternFiles.h"
 #include "text/ByteStrings.h"
+#include "windows/FormHelpers.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace zano {
@@ -29,6 +32,16 @@ bool PatternBoxFill(QComboBox* box, bool tell) {
     tellUser(QStringLiteral("エラー"), QStringLiteral("パターンの一覧を読めませんでした。読めたパターンだけを表示しています。"),
              MbExclamation);
   return whole;
+}
+
+int PatternBoxWidth(const QComboBox* box) {
+  const QLineEdit* edit = box->lineEdit();
+  const QFontMetrics fm(edit ? edit->font() : box->font());
+  int widest = 0;
+  for (int i = 0; i < box->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(box->itemText(i)));
+  // The box less its text room: its frame, its arrow and the line's margins.
+  const int rest = edit ? box->width() - LineEditTextRoom(edit).width() : box->width() - box->sizeHint().width() / 2;
+  return widest + rest + 1;
 }
 
 int PatternBoxSave(QComboBox* box, const std::array<std::int32_t, 36>& words,

@@ -15,6 +15,8 @@ namespace zano {
 // whole is told, unless `tell` is false (a message has just told of the files). False
 // when it could not be read whole.
 bool PatternBoxFill(QComboBox* box, bool tell = true);
+// How wide the box must be to show its longest name whole, in its font.
+int PatternBoxWidth(const QComboBox* box);
 // 保存 under the box's text: the words (index 1 .. 35), the second chart's words and, when
 // given, the condition lines (without the end marker). Returns the pattern's number, 0
 // when nothing was saved (a message told why); the box then shows the saved entry.

@@ -576,6 +576,14 @@ int NarrowTextWidth(std::string_view text, const Picture& picture) {
   return probe.pitchedWidth(text, kNarrowPitch);
 }
 
+int NarrowTextHeight(const Picture& picture) {
+  Picture probe(1, 1);
+  QFont f = picture.font();
+  f.setPointSizeF(kNarrowPoints);
+  probe.setFont(f);
+  return probe.textHeight();
+}
+
 // ---- Lines -------------------------------------------------------------------------------
 
 std::string LineTextDecode(std::string_view text, int capLimit) {

@@ -173,6 +173,8 @@ inline constexpr int kNarrowPitch = 5;
 // How far right of its left edge DrawNarrowText's text reaches on `picture`: its last
 // glyph as wide as the picture's font draws it, which may be wider than the pitch.
 int NarrowTextWidth(std::string_view text, const Picture& picture);
+// How high DrawNarrowText's text stands on `picture`: the line of its font at that size.
+int NarrowTextHeight(const Picture& picture);
 
 // ---- Function-key line and message line ----------------------------------------------
 

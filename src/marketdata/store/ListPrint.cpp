@@ -272,6 +272,10 @@ struct Breakdown {
   std::string MonthField(int k) const {
     if (d.n < 2) return "     -";
     const std::int32_t ym = static_cast<std::int32_t>(std::lround(d.Month(k) / 100.0)) % 10000;
+    // The file keeps its columns, the month right after the date; on paper the two would
+    // read as one figure ("2612172612"), so a blank stands between them there, the
+    // columns after them where they were.
+    if (!d.file) return " " + FormatLong("0000", ym) + " ";
     return FormatLong("0000", ym) + "  ";
   }
 

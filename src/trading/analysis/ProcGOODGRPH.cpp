@@ -143,9 +143,13 @@ void GrphDraw(const std::vector<GrphRow>& rows, int width, Picture& picture) {
       const int x1 = k == 0 ? 0 : at(k - 1), x2 = at(k);
       if (x2 > x1) picture.fillBox(x1, top, x2 - 1, top + kGrphRowHeight - 2, GrphSegmentColor(k, back));
     }
-    picture.currentX = row.pl < 0 ? at(3) : at(4);
+    // The amount from its segment's edge, moved left as far as it must to stand whole
+    // inside the picture: a loss whose bar fills the width starts at its right end.
+    const std::string amount = LeftTrim(ScreenDouble("####,###,##0", static_cast<double>(row.pl)));
+    const int from = row.pl < 0 ? at(3) : at(4);
+    picture.currentX = std::max(0, std::min(from, picture.width() - picture.textWidth(amount)));
     picture.currentY = top;
-    picture.drawText(LeftTrim(ScreenDouble("####,###,##0", static_cast<double>(row.pl))));
+    picture.drawText(amount);
   }
 }
 

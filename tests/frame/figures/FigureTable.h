@@ -40,6 +40,9 @@ struct FigureRow {
   // is let stand, or nullptr for one that fails the row. Each goes when its fault is
   // mended.
   std::function<const char*(const std::string& failure)> excused;
+  // Why no planted fault can make the row fail (what it reads cannot carry the fault), or
+  // nullptr: a row that no fault makes fail fails the sweep unless it says why here.
+  const char* unfailable = nullptr;
 };
 
 // How many failures of a row's fields fail it (those not excused), printing how many were

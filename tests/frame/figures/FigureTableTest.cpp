@@ -7,6 +7,7 @@
 
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <tuple>
 
 namespace zano::test {
@@ -72,19 +73,13 @@ constexpr Planted kFaults[] = {{"LastCharacterDropped", FigureFault::DropLast},
                                {"SignDropped", FigureFault::DropSign},
                                {"BlanksBetweenFiguresDropped", FigureFault::JoinFigures}};
 
-class FigureSweepCanFail : public testing::TestWithParam<std::tuple<std::size_t, std::size_t>> {};
+class FigureSweepCanFail : public testing::TestWithParam<std::size_t> {};
 
-TEST_P(FigureSweepCanFail, FailsWithTheFaultPlanted) {
-  const FigureRow& row = Rows()[std::get<0>(GetParam())];
-  const Planted& planted = kFaults[std::get<1>(GetParam())];
-  SetFigureFault(planted.fault);
-  const std::vector<FigureField> fields = row.fields(SweepFonts().front());
-  SetFigureFault(FigureFault::None);
-  Zano().ScreenFont.clear();
-  const std::size_t failures = RowFailures(row, fields, false);
-  std::cout << "[fault] " << planted.name << " " << row.name << ": " << failures << " failures\n";
-  // The sign is dropped only where a figure has one: a row whose figures are all positive
-  // cannot see it.
+// Each drawn row under each fault (the figures run together only where the row's texts
+// hold two figures): how many texts failed under each is printed as one line of the
+// table of switches, and a row that none makes fail fails unless it names why.
+TEST_P(FigureSweepCanFail, FailsWithTheFaultsPlanted) {
+  const FigureRow& row = Rows()[GetParam()];
   // A window of the window table must fail where it shows a figure whose reading it
   // knows (a label's, a box's, a grid cell's).
   bool known = true;
@@ -96,8 +91,33 @@ TEST_P(FigureSweepCanFail, FailsWithTheFaultPlanted) {
     Zano().ScreenFont.clear();
     if (!known) std::cout << "[fault] " << row.name << " shows no figure whose reading it knows\n";
   }
-  if ((planted.fault == FigureFault::DropLast && known) || (planted.fault == FigureFault::JoinFigures && row.joins))
-    EXPECT_GT(failures, 0u) << row.name;
+  std::ostringstream line;
+  line << "[switches] " << row.name << ":";
+  std::size_t any = 0;
+  for (const Planted& planted : kFaults) {
+    if (planted.fault == FigureFault::JoinFigures && !row.joins) {
+      line << " " << planted.name << " -";
+      continue;
+    }
+    SetFigureFault(planted.fault);
+    const std::vector<FigureField> fields = row.fields(SweepFonts().front());
+    SetFigureFault(FigureFault::None);
+    Zano().ScreenFont.clear();
+    const std::size_t failures = RowFailures(row, fields, false);
+    any += failures;
+    line << " " << planted.name << " " << failures;
+    std::cout << "[fault] " << planted.name << " " << row.name << ": " << failures << " failures\n";
+    // The sign is dropped only where a figure has one: a row whose figures are all
+    // positive cannot see it.
+    if ((planted.fault == FigureFault::DropLast && known) || planted.fault == FigureFault::JoinFigures)
+      EXPECT_GT(failures, 0u) << row.name << " with " << planted.name;
+  }
+  // A window of the table that opens on no figure whose reading the sweep knows says so
+  // itself: no planted fault can show in it.
+  const char* why = row.unfailable ? row.unfailable : !known ? "it shows no figure whose reading it knows" : nullptr;
+  if (why) line << " (" << why << ")";
+  std::cout << line.str() << "\n";
+  if (!why) EXPECT_GT(any, 0u) << row.name << " fails under no planted fault and does not say why";
 }
 
 std::vector<std::size_t> AllRows() {
@@ -116,20 +136,8 @@ std::vector<std::size_t> DrawnRows() {
   return out;
 }
 
-// Every drawn row with each fault; the figures run together only where a row's texts
-// hold two figures.
-std::vector<std::tuple<std::size_t, std::size_t>> DrawnRowsAndFaults() {
-  std::vector<std::tuple<std::size_t, std::size_t>> out;
-  for (const std::size_t row : DrawnRows())
-    for (std::size_t fault = 0; fault < std::size(kFaults); ++fault)
-      if (kFaults[fault].fault != FigureFault::JoinFigures || Rows()[row].joins) out.emplace_back(row, fault);
-  return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryPlace, FigureSweepCanFail, testing::ValuesIn(DrawnRowsAndFaults()),
-                         [](const testing::TestParamInfo<std::tuple<std::size_t, std::size_t>>& p) {
-                           return std::string(Rows()[std::get<0>(p.param)].name) + "_" + kFaults[std::get<1>(p.param)].name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryPlace, FigureSweepCanFail, testing::ValuesIn(DrawnRows()),
+                         [](const testing::TestParamInfo<std::size_t>& p) { return std::string(Rows()[p.param].name); });
 
 }  // namespace
 }  // namespace zano::test

@@ -335,3 +335,48 @@ TEST(ListPrint, PrintsToThePrinter) {
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_EQ(test::readFile(pdf).substr(0, 5), "%PDF-");
 }
+
+namespace {
+
+// The lines a report sets on paper, as the page reads them (UTF-8).
+std::vector<std::string> OnPaper(const std::function<void()>& print) {
+  test::TempDir dir;
+  Printer().OutputFile = (dir / "paper.pdf").string();
+  std::vector<std::string> lines;
+  Printer().OnText = [&](int, const QRectF&, const QString& text, const QRectF&, const QFont&) {
+    lines.push_back(text.toStdString());
+  };
+  print();
+  PrintEject();
+  Printer().OnText = nullptr;
+  ResetPrinter();
+  return lines;
+}
+
+}  // namespace
+
+// Each month's row of the breakdown starts with the day's date and the month: in the file
+// they stand in their columns one after the other, on paper a blank keeps them two figures.
+TEST(ListPrint, BreakdownDateAndMonthReadApartOnPaper) {
+  const Day d = Rubber("1", 20261217);
+  for (const int layout : {1, 2, 3}) {
+    int heading = 1, trailer = 0;
+    const std::vector<std::string> file = Baibai(d, layout, heading, trailer);
+    ASSERT_GE(file.size(), 5u) << layout;
+    heading = 1;
+    const std::vector<std::string> paper = OnPaper([&] {
+      ListPrintBaibai(d.rec, nullptr, layout, 0, d.date, d.months, d.formats, d.n(), d.values, 4, heading, trailer);
+    });
+    bool found = false;
+    for (const std::string& line : file)
+      if (line.rfind("2612172604", 0) == 0) found = true;
+    EXPECT_TRUE(found) << "the file keeps its layout, layout " << layout;
+    std::size_t rows = 0;
+    for (const std::string& line : paper) {
+      EXPECT_EQ(line.find("2612172604"), std::string::npos) << line;
+      if (line.rfind("261217 2604 ", 0) == 0 || line.rfind("261217 2606 ", 0) == 0 || line.rfind("261217 2608 ", 0) == 0)
+        ++rows;
+    }
+    EXPECT_EQ(rows, 3u) << "layout " << layout;
+  }
+}

@@ -5,6 +5,7 @@
 
 #include "AnalysisFixture.h"
 #include "Cp932.h"
+#include "FigureSweep.h"
 #include "ImageCompare.h"
 #include "Picture.h"
 #include "open/GoodList.h"
@@ -171,6 +172,36 @@ TEST(GrphDrawTest, ThreePositions) {
   EXPECT_EQ(QColor(picture.pixel(zero - 1, kGrphRowHeight + 12)), GrphSegmentColor(kSegRealLoss, Qt::white));
   EXPECT_EQ(QColor(picture.pixel(zero + 60, 12)), GrphSegmentColor(kSegRealProfit, Qt::white));
   EXPECT_TRUE(ImageMatches(picture.image(), "trading/goodgrph_three"));
+}
+
+// A loss whose bar fills the width (比率) starts its amount near the right end: the amount
+// moves left as far as it must to stand whole, a seven-digit one as a one-digit one.
+TEST(GrphDrawTest, AnAmountAtTheRightEndStandsWhole) {
+  for (const std::int64_t loss : {std::int64_t{-524000}, std::int64_t{-1234567890}, std::int64_t{-5}, std::int64_t{524000}}) {
+    std::vector<GrphRow> rows(1);
+    rows[0].pl = loss;
+    if (loss < 0) {
+      rows[0].seg[kSegAfterLoss] = 960;
+      rows[0].seg[kSegRealLoss] = 40;
+    } else {
+      rows[0].seg[kSegRealProfit] = 990;
+      rows[0].seg[kSegHoldProfit] = 10;
+    }
+    GrphScale(rows, Checks({true, true, true, true, false, false}), 320);
+    Picture picture;
+    picture.setBackColor(Qt::white);
+    picture.setFont(ScreenFontAt(9));
+    picture.resize(320, kGrphRowHeight);
+    test::TextRecorder rec(picture);
+    GrphDraw(rows, 320, picture);
+    const std::vector<test::ShownText> texts = rec.Texts(QRect(0, 0, 320, kGrphRowHeight));
+    ASSERT_EQ(texts.size(), 1u) << loss;
+    // Past the template's groups the amount keeps its digits and sign, ungrouped.
+    const std::string want = loss == -524000 ? "-524,000" : loss == -5 ? "-5" : loss == 524000 ? "524,000" : "-1234567890";
+    EXPECT_EQ(texts[0].text, want);
+    EXPECT_GE(texts[0].rect.left(), 0) << loss;
+    EXPECT_LE(texts[0].rect.right(), 319) << loss;
+  }
 }
 
 class ProcGOODGRPHTest : public AnalysisFixture {
