@@ -103,6 +103,11 @@ bool FieldParses(const RecordField& f, std::string_view rec) {
   return false;
 }
 
+bool BlankRecord(std::string_view rec) {
+  if (rec.size() >= 2 && rec.substr(rec.size() - 2) == "\r\n") rec.remove_suffix(2);
+  return rec.find_first_not_of(' ') == std::string_view::npos;
+}
+
 bool RecordParses(const RecordKind& kind, std::string_view rec) {
   if (parseSkipped.load(std::memory_order_relaxed)) return true;
   if (rec.size() != static_cast<std::size_t>(kind.length)) return false;

@@ -71,6 +71,10 @@ double FieldValue(const RecordField& field, std::string_view record);
 // The field of `kind` named `name`; throws when there is none (a programming error).
 const RecordField& FieldOf(const RecordKind& kind, std::string_view name);
 
+// A place its writer left empty as a line file's editors and tools leave it: blanks,
+// ending in CR LF or not (both forms are in stored files); a record of NULs is not one.
+bool BlankRecord(std::string_view record);
+
 // The inventory of every record kind of the program. A kind registers itself where it is
 // defined, through a RecordKindRegistrar at namespace scope.
 const std::vector<const RecordKind*>& RecordKinds();

@@ -112,6 +112,9 @@ TEST_F(HomeTrade, EachRouteStartsItsOrder) {
   // A port record whose first modem text names the third as the one in use.
   std::string port(initrec::kLength, ' ');
   field::putText(port, initrec::kPortName, initrec::kPortNameLen, "標準ﾎﾟｰﾄ"_sj);
+  // The themes, print mode and dialling kind the settings window always writes.
+  port[initrec::kListTheme] = port[initrec::kGrphTheme] = port[initrec::kPrintColor] = '0';
+  port[initrec::kDialKind] = 'T';
   field::putText(port, initrec::kModem, initrec::kModemLen, "2");
   field::putText(port, initrec::kModem + initrec::kModemLen, initrec::kModemLen, "ATE1");
   field::putText(port, initrec::kModem + 2 * initrec::kModemLen, initrec::kModemLen, "ATX3&K3");

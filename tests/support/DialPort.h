@@ -24,6 +24,8 @@ inline std::string PortRecordOf(const PortEntry& p) {
   using namespace initrec;
   std::string rec = std::string(276, ' ') + "\r\n";
   field::putText(rec, kPortName, kPortNameLen, "標準ﾎﾟｰﾄ"_sj);
+  // The themes and print mode the settings window writes with every port record.
+  rec[kListTheme] = rec[kGrphTheme] = rec[kPrintColor] = '0';
   field::putText(rec, kSpeed, 1, p.speed);
   field::putText(rec, kDialKind, 1, p.kind);
   field::putText(rec, kPrefix, kPrefixLen, p.prefix);

@@ -52,8 +52,9 @@ struct ConvRec {
 };
 
 // The host record's fields as shipped: the rights digit "0" .. "5", the port "0" .. "5",
-// the speed and modem-string digits, texts without a control byte between them, CR LF.
-// A record of blanks but its CR LF is an empty place between hosts.
+// the speed and modem-string digits (each may be blank: no port, no modem string), texts
+// without a control byte between them, CR LF. A record of blanks is an empty place
+// between hosts.
 const RecordKind& ConvRecKind();
 
 // Every byte blank but the CR LF at the end.

@@ -186,12 +186,8 @@ const RecordKind kCodeRec{
                CodeFlag("SignalFlags", coderec::SignalFlags, " 0123"),
                CodeFlag("SignalReverse", coderec::SignalReverse, " 01"),
                {.name = "LineEnd", .offset = coderec::LineEnd, .width = 2, .type = FieldType::Literal, .allowed = "\r\n"}},
-    // An empty place as a master without a kind for it holds one: blanks and CR LF.
-    .freeRecord =
-        [](std::string_view rec) {
-          return rec.substr(0, coderec::LineEnd).find_first_not_of(' ') == std::string_view::npos &&
-                 rec.substr(coderec::LineEnd) == "\r\n";
-        },
+    // An empty place of the master: blanks, with its CR LF or without.
+    .freeRecord = BlankRecord,
     .rule = {},
     .files = {"DATA/CODE0000.DEF"},
 };

@@ -66,11 +66,13 @@ const Feed kFeeds[] = {
      {{"12345678", Fit::OrOverflow}, {"+78"}}},
     // A change wider than its template keeps its sign or shows the overflow form.
     {"wide change", 124666, 1210, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, {{"124666", Fit::OrOverflow}, {"+123456", Fit::OrOverflow}}},
-    // The store's fields at their limits: what no column holds shows the overflow form.
-    {"field limits", 1e9, 1210, 2147483647, 2147483647, 0, -2147483648.0, 2147483647, 999999, 0, 2146, 2147,
-     2147483647, -2147483648.0,
-     {{"2147483647", Fit::OrOverflow}, {"-2147483648", Fit::OrOverflow}},
-     {{"1000000000", Fit::OrOverflow}, {"+999998790", Fit::OrOverflow}}},
+    // The store's fields at their limits (the largest single below the price ceiling,
+    // counts at 2^31 - 1; the writer stores no negative count): what no column holds
+    // shows the overflow form.
+    {"field limits", 999999936, 1210, 2147483647, 2147483647, 0, 2147483647, 2147483647, 999999, 0, 2146, 2147,
+     2147483647, 2147483647,
+     {{"2147483647", Fit::OrOverflow}},
+     {{"999999936", Fit::OrOverflow}, {"+999998726", Fit::OrOverflow}}},
 };
 
 // A small store on the day: FU11 with three months, its option OP11 over the same months
