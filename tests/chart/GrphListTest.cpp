@@ -10,6 +10,8 @@
 #include "signal/SignLanguage.h"
 #include "valuelist/GrphList.h"
 
+#include "SysFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -200,12 +202,18 @@ TEST_F(GrphListOutput, AFileThatCannotBeWrittenIsReported) {
       {"no name", "", GrphListWritten::NoFolder},
       {"a missing folder", Name("NONE") + "\\GRPH.TXT", GrphListWritten::NoFolder},
       {"a folder of that name", Name("FOLDER"), GrphListWritten::OpenFailed},
-      {"a device that takes nothing", systemName("/dev/full"), GrphListWritten::WriteFailed},
+      // A device is no file: refused before anything is written to it.
+      {"a device that takes nothing", systemName("/dev/full"), GrphListWritten::OpenFailed},
   };
   for (const auto& k : cases) {
-    if (k.result == GrphListWritten::WriteFailed && !std::filesystem::exists("/dev/full")) continue;
+    if (k.name.rfind("/dev/", 0) == 0 && !std::filesystem::exists("/dev/full")) continue;
     EXPECT_EQ(GrphListAppend(k.name, {"line"}), k.result) << k.why;
   }
+  // A disk that fills under the write.
+  test::writeFile(dir / "FULL.TXT", "before\r\n");
+  ArmFileFault(dir.path(), 2, FileFault::Enospc);  // the write, after the open
+  EXPECT_EQ(GrphListAppend(Name("FULL.TXT"), {"line"}), GrphListWritten::WriteFailed);
+  DisarmFileFault();
 }
 
 TEST(GrphListText, ValuesAreLaidIntoTheirTemplatesWhole) {

@@ -57,6 +57,7 @@ class DialFixture : public ProgramFixture {
     std::string bytes;
     for (const HostEntry& h : hosts) {
       ConvRec rec = ConvRecParse(ConvRecBlank());
+      rec.level = "0";  // open to every rights level, as the shipped hosts are
       rec.name = h.name;
       rec.lineType = h.lineType;
       rec.phone = h.phone;

@@ -457,10 +457,13 @@ TEST_F(RateFixture, AWriterFinishesAListLeftNamingItsFileBeforeItWrites) {
                       {"indicator 記憶", line, lineAt, indicator}};
   CodeTableLoad(true);  // the chart-settings rows the lists patch
   ASSERT_TRUE(LineWriteScale(0, sample::kGold, 1, 0, 0, 0, 0, 0, working));
+  // The chart row as an older 記憶 left it: a record its writer makes, which the writers
+  // of the rows below change.
+  const std::string oldLine = readFile(line).substr(static_cast<std::size_t>(lineAt), linerec::kLength);
   for (const std::string& list : {ProgramSaveList(), MenuSaveList()}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.writer) + " with " + list + " left");
-      const std::string old = row.file == master ? oldMaster : std::string(linerec::kLength, '\x7f');
+      const std::string old = row.file == master ? oldMaster : oldLine;
       SaveList left(nativePath(list));
       left.patch(row.file, row.at, old);
       // The step that would write the file fails: the list stays, as a fault leaves it.

@@ -182,6 +182,9 @@ TEST_F(ProcCALCTest, DisplayModesStepBothWays) {
 TEST_F(ProcCALCTest, CallsHandTheNumberItsLineAndTheModemBlockInUse) {
   std::string port(278, ' ');
   field::putText(port, initrec::kPortName, initrec::kPortNameLen, "標準ﾎﾟｰﾄ"_sj);
+  // The themes, print mode and dialling kind the settings window always writes.
+  port[initrec::kListTheme] = port[initrec::kGrphTheme] = port[initrec::kPrintColor] = '0';
+  port[initrec::kDialKind] = 'T';
   field::putText(port, initrec::kModem, initrec::kModemLen, "1ATZ");
   field::putText(port, initrec::kModem + initrec::kModemLen, initrec::kModemLen, "AT&F");
   port.replace(276, 2, "\r\n");

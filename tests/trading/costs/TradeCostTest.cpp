@@ -3,6 +3,8 @@
 #include "costs/TradeCost.h"
 
 #include "StoreFixture.h"
+#include "calendar/TukiList.h"
+#include "master/DateCost.h"
 #include "brokers/BrokerFiles.h"
 #include "settings/ProcINIT.h"
 
@@ -15,6 +17,8 @@ using namespace zano;
 using namespace zano::test;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using Field = std::int64_t CostOutput::*;
 
@@ -212,6 +216,25 @@ class TradeCostTest : public testing::Test {
     change(r);
     ASSERT_EQ(CostSave("PP11", {r}), StoreStatus::Ok);
   }
+  // A row as a damaged disk or another tool leaves it, planted past the writer (which
+  // refuses most such rows).
+  // Whether the reader's parse takes the row (a row it refuses makes the file unreadable).
+  bool DamagedRow(const std::function<void(CostRec&)>& change) {
+    CostRec r;
+    r.from = 20000100;
+    r.multiplier = 1000;
+    change(r);
+    const std::string bytes = CostRecBytes(r);
+    fx.write(Env().HostDir + "PP11COST.DBF", bytes);
+    return CostRecParses(bytes);
+  }
+  // What a row the parse refuses gives: the file named as unreadable, nothing taken from it.
+  static void Unreadable(const CostOutput& out) {
+    EXPECT_EQ(out.damaged.file, CostFileName("PP11"));
+    EXPECT_EQ(out.damaged.code, "");
+    EXPECT_EQ(out.commission, 0);
+    EXPECT_EQ(out.margin, 0);
+  }
   StoreFixture fx;
 };
 
@@ -284,7 +307,7 @@ TEST_F(TradeCostTest, ABandStepThatCannotGiveACountMeansNoBands) {
                          std::numeric_limits<float>::quiet_NaN()};
   for (const float step : steps) {
     SCOPED_TRACE(step);
-    Row([step](CostRec& r) {
+    const bool parses = DamagedRow([step](CostRec& r) {
       r.commLow = 1000;
       r.commStep = step;
       r.commBase = 3000;
@@ -294,11 +317,16 @@ TEST_F(TradeCostTest, ABandStepThatCannotGiveACountMeansNoBands) {
     CostInput in = Position();
     in.b = 3000;
     const CostOutput out = TradeCostCalc(in);
+    if (!parses) {
+      Unreadable(out);
+      continue;
+    }
     EXPECT_EQ(out.openCommission, 3000);
     EXPECT_EQ(out.closeCommission, 3000);
     EXPECT_EQ(out.damaged.code, "PP11");
   }
   // A sound row says nothing.
+  fs::remove(fx.path(Env().HostDir + "PP11COST.DBF"));
   Row([](CostRec& r) {
     r.commLow = 1000;
     r.commStep = 500;
@@ -351,7 +379,7 @@ TEST_F(TradeCostTest, ADamagedBandRowIsFlaggedNeverMultiplied) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Row([&](CostRec& r) {
+    const bool parses = DamagedRow([&](CostRec& r) {
       r.commLow = r.marginLow = 100;
       r.commStep = r.marginStep = 100;
       r.commCount = r.marginCount = 3;
@@ -364,6 +392,11 @@ TEST_F(TradeCostTest, ADamagedBandRowIsFlaggedNeverMultiplied) {
     CostInput in = Position();
     in.date = 20070510;  // four calendar months held
     const CostOutput out = TradeCostCalc(in);
+    EXPECT_EQ(out.net, out.diff - out.commission - out.consTax - out.transTax);
+    if (!parses) {
+      Unreadable(out);
+      continue;
+    }
     EXPECT_EQ(out.damaged.code, "PP11");
     EXPECT_EQ(out.commission, c.commission);
     EXPECT_EQ(out.margin, c.margin);

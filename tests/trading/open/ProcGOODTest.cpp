@@ -894,12 +894,12 @@ TEST_F(FormGoodTest, ASettlementOfANetComputedWithoutItsFileIsRefused) {
   const struct {
     const char* what;
     std::string unreadable;
-    std::int16_t commCount;
+    float commStep;  // a band step no count comes from: a row the reader takes but the rules flag
     std::string named;
   } cases[] = {
       {"COST.DBF unreadable", cost, 0, cost},
       {"DISC file unreadable", disc, 0, disc},
-      {"band count 4", "", 4, "PP11 の証拠金・手数料表 (COST.DBF) が壊れています"_sj},
+      {"band step 1e-30", "", 1e-30f, "PP11 の証拠金・手数料表 (COST.DBF) が壊れています"_sj},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -907,7 +907,11 @@ TEST_F(FormGoodTest, ASettlementOfANetComputedWithoutItsFileIsRefused) {
     row.from = 19950100;
     row.multiplier = 10;
     row.commBase = 1000;
-    row.commCount = c.commCount;
+    if (c.commStep != 0) {
+      row.commLow = 1000;
+      row.commStep = c.commStep;
+      row.commRise = 500;
+    }
     ASSERT_EQ(CostSave("PP11", {row}), StoreStatus::Ok);
     const fs::path path = c.unreadable.empty() ? fs::path() : nativePath(c.unreadable);
     const ReadFaultHook old = SetReadFault(
