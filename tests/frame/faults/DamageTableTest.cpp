@@ -123,6 +123,8 @@ const FileKind kKinds[] = {
     {"ZANO-WIN.HTM", 0},
     // What a conversion reads: the user's input, not a file the program keeps (-1).
     {"CONV/*", -1},
+    // A set-up archive handed over for the next start, unpacked and removed by it.
+    {"ZANO_###.LZH", -1},
     // The remembered login's secret beside the settings store: text, not records. One a
     // crash left cut short keys nothing any more and is made anew by design.
     {"remember.key", 0},
