@@ -491,7 +491,6 @@ const std::vector<LeftOut>& LeftOuts() {
        "a seed file whose copy's temporary the system could not make (mkostemp, no call of the seam)"},
       {"src/platform/SettingsDb.cpp", "(file.c_str(), O_RDONLY | O_CREAT", settingsStore},
       {"src/platform/SettingsDb.cpp", "  sys::close(fd);", settingsStore},
-      {"src/platform/SettingsDb.cpp", "sqliteOpen", settingsStore},
       {"src/platform/SettingsDb.cpp", "sys::open(path, flags", settingsStore},
       {"src/platform/SettingsDb.cpp", "sqliteClose", settingsStore},
       {"src/platform/SettingsDb.cpp", "sqliteRead", settingsStore},
