@@ -219,15 +219,20 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
   for (int r = start; r >= 1; --r) {
     bool trading = false;
     std::int32_t month = 0, top = 0, end = 0;
-    // A record no writer made (a file found damaged when it was opened) lists no month:
-    // its key or days are not a month's.
-    if (dates.read(r, d) && (!s.TukiDateBad || DateRecParses(d))) {
+    // A record no writer made lists no month: its key or days are not a month's. Each
+    // record is judged as it is read, not by the file's look at its opening: the file
+    // stays open between lists, and another tool may have written it since.
+    if (!dates.read(r, d)) {
+      out.Unread = true;
+    } else if (!DateRecParses(d)) {
+      // The next list judges the whole file afresh.
+      s.TukiDateBad = true;
+      out.Unread = true;
+    } else {
       month = field::getI32(d, daterec::Month);
       top = field::getI32(d, daterec::Top);
       end = field::getI32(d, daterec::End);
       trading = month < daterec::FreeFrom && top <= date && date <= end;
-    } else {
-      out.Unread = true;
     }
     if (!trading) {
       if (r < lastFound - gap) break;
@@ -276,8 +281,11 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
       const bool got = costs.read(r, row);
       if (!got) out.Unread = true;
       // A row no writer made is in force for no month, and no row below it stands in
-      // its place: the month takes the master's templates and no weight.
-      if (got && s.TukiCostBad && !CostRecParses(row)) {
+      // its place: the month takes the master's templates and no weight. Judged as it
+      // is read, as the months are.
+      if (got && !CostRecParses(row)) {
+        s.TukiCostBad = true;
+        out.Unread = true;
         r = 0;
         break;
       }

@@ -101,6 +101,14 @@ int GoodSelector(const std::string& code, std::string& rec, int index, std::int3
   return 0;
 }
 
+std::string GoodMonthsUnreadable(const std::string& code) {
+  std::vector<DateRec> months;
+  if (DateLoad(code, months) == StoreStatus::Failed) return DateFileName(code);
+  std::vector<CostRec> rows;
+  if (CostLoad(code, rows) == StoreStatus::Failed) return CostFileName(code);
+  return Env().MenuDir + "CODE0000.DEF";
+}
+
 std::string GoodDisplayTemplate(const std::string& code, const std::string& rec, std::int32_t month) {
   std::string tpl;
   std::vector<CostRec> rows;
@@ -167,6 +175,9 @@ GoodTable GoodLoad(const std::string& folder, const std::vector<int>& records, s
       }
       TukiArrays months;
       const int count = TukiList(master, index, t.open, months);
+      // A position whose months could not be read is left out or valued from less than the
+      // product lists: its figures are not sound, and the user hears why.
+      if (months.Unread && table.unreadable.empty()) table.unreadable = GoodMonthsUnreadable(t.code);
       int m = 0;
       for (int i = 1; i <= count; ++i)
         if (months.TukiMonth[static_cast<std::size_t>(i)] == t.month) m = i;

@@ -79,6 +79,9 @@ int GoodOptionSide(const std::string& rec);
 // `unreadable`, when given, the DATE.DBF that is there but could not be read.
 int GoodSelector(const std::string& code, std::string& rec, int index, std::int32_t date, std::int32_t month,
                  int notTrading = 1, std::int32_t* lastDay = nullptr, std::string* unreadable = nullptr);
+// The file a list of the product's months was marked Unread for (TukiArrays::Unread): its
+// DATE.DBF, else its COST.DBF, else the master, by which of them does not load.
+std::string GoodMonthsUnreadable(const std::string& code);
 // The price display template of a product's month (s2CUT): the schedule row in force,
 // else the master's own, right-aligned in 8 characters.
 std::string GoodDisplayTemplate(const std::string& code, const std::string& rec, std::int32_t month);

@@ -358,6 +358,19 @@ void ProcGOOD::ShinkiTuki() {
   if (product <= 0) return;
   std::string rec;
   panel.monthCount = TukiList(rec, product, panel.date, panel.months);
+  // Months listed from a file that could not be read whole are not the product's: none is
+  // offered, so no position is registered in a month the file may not hold. Told once.
+  if (panel.months.Unread) {
+    const std::string file = GoodMonthsUnreadable(KeyCode(product));
+    if (panel.monthsUnreadTold != file) {
+      panel.monthsUnreadTold = file;
+      message = file + " を読めません。限月が分からないため、登録できません。"_sj;
+      Tell(message);
+    }
+    panel.monthCount = 0;
+  } else {
+    panel.monthsUnreadTold.clear();
+  }
   if (panel.monthCount <= 0) {
     panel.monthChoice = 0;
     for (int i : {kSell, kBuy, kPrice, kMemo}) panel.field[i].clear();

@@ -42,6 +42,8 @@ struct GoodPanelState {
   int product = 0;  // EntryProduct
   TukiArrays months;
   int monthCount = 0, monthChoice = 0;
+  // The file the product's months could not be read from, once told; empty when read.
+  std::string monthsUnreadTold;
   std::vector<std::string> strikes;  // StrikeList, each right-aligned in 8, ascending
   // What made the figures of the new-position or settlement preview unsound (a damaged
   // schedule row, a file that could not be read): such figures are never booked.

@@ -341,6 +341,73 @@ TEST_F(GoodPanelsTest, ANewOptionsPremiumComputedWithoutItsScheduleIsRefused) {
   EXPECT_EQ(p.table.accounts[0].sums.pl[3], pl + 600);
 }
 
+// A month list that does not read is no list of the product's months: every record of
+// PP11's DATE.DBF damaged in one field, before the window opens (as a start finds it) or
+// written in place by another tool while the window is open (the list keeps the file
+// open between scans). The window names the file, the new-position panel offers no month
+// and registers nothing, and says so once.
+TEST_F(GoodPanelsTest, AMonthListThatDoesNotReadIsToldAndOffersNoMonth) {
+  const struct {
+    const char* what;
+    std::size_t offset;
+    std::int32_t value;
+  } damages[] = {
+      {"month INT_MIN", daterec::Month, INT32_MIN},
+      {"first day past the calendar", daterec::Top, 99991232},
+      {"last day -1", daterec::End, -1},
+      {"last day INT_MIN", daterec::End, INT32_MIN},
+  };
+  const std::string name = DateFileName("PP11");
+  const QString named = cp932ToQString(name);
+  const std::string whole = fx.read(Env().HostDir + "PP11DATE.DBF");
+  ASSERT_EQ(whole.size() % daterec::Length, 0u);
+  const auto said = [&](const ScriptedMessages& boxes) {
+    int n = 0;
+    for (const MessageRequest& m : boxes.shown) n += m.text.contains(named) ? 1 : 0;
+    return n;
+  };
+  for (const auto& d : damages) {
+    std::string damaged = whole;
+    for (std::size_t at = 0; at < damaged.size(); at += daterec::Length) {
+      std::string rec = damaged.substr(at, daterec::Length);
+      field::putI32(rec, d.offset, d.value);
+      damaged.replace(at, daterec::Length, rec);
+    }
+    for (const bool whileOpen : {false, true}) {
+      SCOPED_TRACE(std::string(d.what) + (whileOpen ? ", written while the window is open" : ", before it opens"));
+      writeFile(nativePath(name), whole);
+      TukiCacheInvalidate();
+      if (!whileOpen) writeFile(nativePath(name), damaged);
+      ScriptedMessages boxes({AnsOk, AnsOk, AnsOk, AnsOk});
+      ProcGOOD p = Open(1, kDate);
+      // The positions of PP11 are valued from a list that is not the product's: told.
+      EXPECT_EQ(said(boxes), whileOpen ? 0 : 1);
+      const std::size_t entries = p.table.entries.size();
+      if (whileOpen) writeFile(nativePath(name), damaged);
+      const int before = said(boxes);
+      p.Key(KeyCodes.F2);
+      p.PanelEdit(2, "PP11");
+      EXPECT_EQ(said(boxes), before + 1);
+      EXPECT_EQ(p.panel.monthCount, 0);
+      EXPECT_EQ(p.panel.text(3), "");
+      p.PanelEdit(3, "0708");
+      p.PanelLeave(3);
+      p.PanelEdit(5, "1");
+      p.PanelEdit(6, "1040");
+      p.PanelButton(0);
+      EXPECT_EQ(p.table.entries.size(), entries);
+      EXPECT_FALSE(p.saveEnabled);
+      EXPECT_EQ(said(boxes), before + 1) << "told once";
+      // Whole again, the months are offered without another word.
+      writeFile(nativePath(name), whole);
+      p.Key(KeyCodes.F2);
+      p.PanelEdit(2, "PP11");
+      EXPECT_EQ(p.panel.text(3), "0708");
+      EXPECT_EQ(said(boxes), before + 1);
+    }
+  }
+}
+
 TEST_F(GoodPanelsTest, Settlements) {
   struct Case {
     const char* name;
