@@ -22,6 +22,7 @@
 
 #include <QMessageBox>
 
+#include <array>
 #include <climits>
 #include <fstream>
 #include <regex>
@@ -225,13 +226,9 @@ struct OpenKindFault {
   const char* name;
   const char* why;
 };
-constexpr OpenKindFault kOpenKindFaults[] = {
-    {"ChartRefresh", "CONV/2000PP11.LZH$",
-     "the fetch's temporary taken by what is no file (FIFO, socket, folder, a link to one): the fetch fails, is "
-     "tried again and holds the refresh past the time limit"},
-    {"ChartRefresh", "CONV/2000PP11.LZH",
-     "the fetched archive's own name taken by what is no file: the same, the fetch tried again past the time limit"},
-};
+// None is open now: since a bounded run's child no longer waits on the thread pool it took
+// over from the parent, every run of the refresh's fetch names ends within the limit.
+constexpr std::array<OpenKindFault, 0> kOpenKindFaults{};
 const OpenKindFault* OpenKindFaultOf(const std::string& row, const std::string& name) {
   for (const OpenKindFault& f : kOpenKindFaults)
     if (row == f.row && name == f.name) return &f;
