@@ -1,6 +1,9 @@
 // Work run in a child process bounded in time and memory.
 #include "BoundedRun.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -12,6 +15,21 @@
 
 namespace zano::test {
 
+namespace {
+
+// A fork carries only the thread that calls it: a pool whose threads were started before
+// it believes in the child that they are still there, and the first task it is given
+// there (Qt's painter cuts a large fill or an image's conversion into such tasks) is
+// waited for for ever. The pools are emptied first, each thread ended, so that the child
+// starts threads of its own when it needs them.
+void PoolsEmptied() {
+  if (QThreadPool* pool = QThreadPool::globalInstance()) pool->waitForDone(10000);
+  if (QCoreApplication* app = QCoreApplication::instance())
+    for (QThreadPool* pool : app->findChildren<QThreadPool*>()) pool->waitForDone(10000);
+}
+
+}  // namespace
+
 BoundedRun RunBounded(const std::function<std::string()>& work, std::chrono::milliseconds limit,
                       std::uint64_t moreMemory) {
   BoundedRun run;
@@ -20,6 +38,7 @@ BoundedRun RunBounded(const std::function<std::string()>& work, std::chrono::mil
   const std::uint64_t held = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return run;
+  PoolsEmptied();
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid < 0) return run;

@@ -9,7 +9,8 @@
 // ZANO_OPENS=full runs every name of every action; otherwise (the suite's run) each name
 // is run in the first action that opens it. ZANO_OPENS_PLANT=look drops the look from the
 // seam's open (SetOpenLookDropped): its runs must then hang or fail, and the test of an
-// action passes only when some did.
+// action passes only when some did, or when the action is named as one no run of which
+// the look can fail (kLookCannotFail).
 #include "FaultTable.h"
 
 #include "SysFile.h"
@@ -21,6 +22,7 @@
 
 #include <QMessageBox>
 
+#include <array>
 #include <climits>
 #include <fstream>
 #include <regex>
@@ -224,16 +226,41 @@ struct OpenKindFault {
   const char* name;
   const char* why;
 };
-constexpr OpenKindFault kOpenKindFaults[] = {
-    {"ChartRefresh", "CONV/2000PP11.LZH$",
-     "the fetch's temporary taken by what is no file (FIFO, socket, folder, a link to one): the fetch fails, is "
-     "tried again and holds the refresh past the time limit"},
-    {"ChartRefresh", "CONV/2000PP11.LZH",
-     "the fetched archive's own name taken by what is no file: the same, the fetch tried again past the time limit"},
-};
+// None is open now: since a bounded run's child no longer waits on the thread pool it took
+// over from the parent, every run of the refresh's fetch names ends within the limit.
+constexpr std::array<OpenKindFault, 0> kOpenKindFaults{};
 const OpenKindFault* OpenKindFaultOf(const std::string& row, const std::string& name) {
   for (const OpenKindFault& f : kOpenKindFaults)
     if (row == f.row && name == f.name) return &f;
+  return nullptr;
+}
+
+// Actions no run of which the dropped look can fail, each named with the reason: every name
+// the action opens that no action before it opened is one it never opens as it stands, so
+// that no run of it meets an open the look would have stopped. With the look dropped, such
+// an action is reported, and must still see no run fail (else its name here is to go).
+struct LookCannotFail {
+  const char* row;
+  const char* why;
+};
+constexpr LookCannotFail kLookCannotFail[] = {
+    {"MonthListOpening",
+     "its one name of its own, the year file of totals, is opened only after a look at it (a regular file, or "
+     "the year is told as unread and left)"},
+    {"ChartOpeningStandard",
+     "its names of its own, the month files, are each opened only after a look at them (the price reader takes a "
+     "month file only when a regular file stands under its name, and tells one that is taken by anything else)"},
+    {"ChartServiceBulk",
+     "its names of its own are the fetches' part files (\"…$\"), each removed and made anew (O_EXCL) before it is "
+     "written, and the archive's name, which a part file is renamed over before it is read: what stood under a "
+     "name is never opened"},
+    {"StockSiteDownload",
+     "its names of its own are the fetches' part files, removed and made anew, and the local names a part file is "
+     "renamed over before it is read: what stood under a name is never opened"},
+};
+const char* LookCannotFailOf(const std::string& row) {
+  for (const LookCannotFail& l : kLookCannotFail)
+    if (row == l.row) return l.why;
   return nullptr;
 }
 
@@ -281,7 +308,15 @@ TEST_P(OpenKinds, EveryNameItOpensTakesNoOddFileAndNeverWaits) {
     RecordProperty("planted_failures", failures);
     if (runs == 0) GTEST_SKIP() << "no name of its own";
     std::cout << row.name << ": with the look dropped, " << failures << " of " << runs << " runs failed\n";
-    EXPECT_GT(failures, 0) << row.name << ": with the look dropped no run hung or failed";
+    if (const char* why = LookCannotFailOf(row.name)) {
+      std::cout << row.name << ": named as one the dropped look cannot fail: " << why << "\n";
+      RecordProperty("look_cannot_fail", why);
+      if (!Full()) {
+        EXPECT_EQ(failures, 0) << row.name << ": named as one the dropped look cannot fail, yet runs failed";
+      }
+    } else {
+      EXPECT_GT(failures, 0) << row.name << ": with the look dropped no run hung or failed";
+    }
   }
 }
 
