@@ -264,7 +264,29 @@ const char* LookCannotFailOf(const std::string& row) {
   return nullptr;
 }
 
-class OpenKinds : public testing::TestWithParam<std::size_t> {};
+// One test of the table: an action, or a part of the names of an action that opens many
+// (each part in a process of its own, so that no test runs for many minutes).
+struct OpenKindCase {
+  std::size_t row;
+  int part;
+  int parts;
+};
+
+int PartsOf(const std::string& row) {
+  // The menu editor's save opens every product's files: some four hundred names.
+  return row == "MenuEditorSave" ? 4 : 1;
+}
+
+std::vector<OpenKindCase> Cases() {
+  std::vector<OpenKindCase> out;
+  for (std::size_t r = 0; r < Rows().size(); ++r) {
+    const int parts = PartsOf(Rows()[r].name);
+    for (int p = 0; p < parts; ++p) out.push_back({r, p, parts});
+  }
+  return out;
+}
+
+class OpenKinds : public testing::TestWithParam<OpenKindCase> {};
 
 // The names each action is run with: in the suite's run, those no action before it opened.
 std::set<std::string>& Covered() {
@@ -273,15 +295,18 @@ std::set<std::string>& Covered() {
 }
 
 TEST_P(OpenKinds, EveryNameItOpensTakesNoOddFileAndNeverWaits) {
-  const FaultAction& row = Rows()[GetParam()];
+  const OpenKindCase c = GetParam();
+  const FaultAction& row = Rows()[c.row];
   // The names earlier actions opened, as the suite runs the actions in order.
-  if (!Full() && GetParam() > 0 && Covered().empty())
-    for (std::size_t i = 0; i < GetParam(); ++i)
+  if (!Full() && c.row > 0 && Covered().empty())
+    for (std::size_t i = 0; i < c.row; ++i)
       for (const std::string& n : NamesOf(Rows()[i]).files) Covered().insert(n);
   const Names names = NamesOf(row);
   std::vector<std::string> run;
+  int nth = 0;
   for (const std::string& n : names.files)
-    if (Full() || Covered().insert(n).second) run.push_back(n);
+    if (Full() || Covered().insert(n).second)
+      if (nth++ % c.parts == c.part) run.push_back(n);
   for (const auto& [name, why] : names.leftOut) RecordProperty("left_out_" + name, why);
   int runs = 0, failures = 0, untold = 0;
   std::string unnamed;
@@ -363,8 +388,11 @@ TEST(OpenInventory, EveryOpenOfTheProgramIsTheSeams) {
   EXPECT_EQ(found, "") << "opens that are not the seam's:\n" << found;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryAction, OpenKinds, testing::Range<std::size_t>(0, Rows().size()),
-                         [](const testing::TestParamInfo<std::size_t>& p) { return std::string(Rows()[p.param].name); });
+INSTANTIATE_TEST_SUITE_P(EveryAction, OpenKinds, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<OpenKindCase>& p) {
+                           const std::string name = Rows()[p.param.row].name;
+                           return p.param.parts == 1 ? name : name + "_part" + std::to_string(p.param.part + 1);
+                         });
 
 }  // namespace
 }  // namespace zano::test
