@@ -312,7 +312,11 @@ TEST_P(OpenKinds, EveryNameItOpensTakesNoOddFileAndNeverWaits) {
   std::string unnamed;
   for (const std::string& name : run)
     for (const Kind& kind : Kinds()) {
-      const Verdict v = RunWith(row, name, kind, Planted());
+      Verdict v = RunWith(row, name, kind, Planted());
+      // A child starts from a fork of a process with threads of its own; one that held a
+      // lock at that moment leaves the child waiting for it. A run held past its time is
+      // made once more: a program that waits on the file is held again.
+      if (v.hung && !Planted()) v = RunWith(row, name, kind, false);
       ++runs;
       const bool bad = v.hung || v.failed || v.changed;
       failures += bad ? 1 : 0;
