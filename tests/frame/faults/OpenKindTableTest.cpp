@@ -331,6 +331,7 @@ TEST_P(OpenKinds, EveryNameItOpensTakesNoOddFileAndNeverWaits) {
       }
     }
   RecordProperty("runs", runs);
+  std::cout << row.name << ": " << runs << " runs over " << run.size() << " names\n";
   RecordProperty("untold", untold);
   if (!unnamed.empty()) std::cout << row.name << ": runs that did not name the file:\n" << unnamed;
   if (Planted()) {
