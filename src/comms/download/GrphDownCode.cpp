@@ -21,6 +21,7 @@
 #include "text/FileUtils.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <system_error>
 #include <sys/stat.h>
@@ -247,6 +248,18 @@ void NotBroughtTell(const std::string& notDone) {
              MbExclamation);
 }
 
+// Whether the fetch's own file, or the part it arrives in, is something no answer can be
+// written to (a folder, a FIFO, a socket, a device, a link): trying again would meet it
+// again, so the user is told the file instead of being asked to retry the download.
+bool LocalPlaceTaken(const std::string& local) {
+  const std::filesystem::path path = nativePath(local);
+  for (const std::filesystem::path& p : {path, std::filesystem::path(path.string() + "$")}) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return true;
+  }
+  return false;
+}
+
 bool RetryAsked() {
   MessageRequest box;
   box.title = QStringLiteral("ザノ");
@@ -285,6 +298,10 @@ GrphGot GrphFetch(Inet& control, const CancelButton& cancel, const std::function
     const int result = HttpGetFile(ScriptBase(), name, local, control, cancel, state, stored);
     if (!cancel.Enabled()) return result == 0 && stored == 1 && FileExists(local) ? GrphGot::Stored : GrphGot::Stopped;
     if (result == 0) return stored == 1 && FileExists(local) ? GrphGot::Stored : GrphGot::Missing;
+    if (LocalPlaceTaken(local)) {
+      tellUser(QStringLiteral("ザノ"), cp932ToQString(local) + QStringLiteral(" に書き込めませんでした。"), MbExclamation);
+      return GrphGot::Failed;
+    }
     if (attempt >= kDownTries) return GrphGot::Failed;
     if (!RetryAsked()) return GrphGot::Cancelled;
   }

@@ -226,14 +226,9 @@ struct OpenKindFault {
   const char* name;
   const char* why;
 };
-constexpr OpenKindFault kOpenKindFaults[] = {
-    {"ChartRefresh", "CONV/2000PP11.LZH$",
-     "the fetch's temporary taken by what is no file (FIFO, socket, folder, a link to one): the fetch fails, is "
-     "tried again and at times holds the refresh past the time limit"},
-    {"ChartRefresh", "CONV/2000PP11.LZH",
-     "the fetched archive's own name taken by what is no file: the same, the fetch tried again, at times past the "
-     "time limit (a link to a socket held it twice in a row under a loaded machine)"},
-};
+// None is open: a fetch whose file or part is taken by what is no file tells the name at
+// once instead of asking to try the download again.
+constexpr std::array<OpenKindFault, 0> kOpenKindFaults{};
 const OpenKindFault* OpenKindFaultOf(const std::string& row, const std::string& name) {
   for (const OpenKindFault& f : kOpenKindFaults)
     if (row == f.row && name == f.name) return &f;
