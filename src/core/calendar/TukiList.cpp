@@ -155,6 +155,20 @@ class DownwardRecords {
   std::string block_;
 };
 
+// Whether cost row `r` is one a writer made; a row of the same bytes as one judged sound
+// before is sound (the parse depends on the bytes alone).
+bool CostRowSound(TukiState& s, int r, std::string_view row) {
+  const auto at = static_cast<std::size_t>(r);
+  if (at < s.TukiCostSound.size() && s.TukiCostSound[at] == row) return true;
+  if (!CostRecParses(row)) return false;
+  // What the test switch lets through is not kept: the switch may be off at the next read.
+  if (!RecordParseSkipped()) {
+    if (at >= s.TukiCostSound.size()) s.TukiCostSound.resize(at + 1);
+    s.TukiCostSound[at].assign(row);
+  }
+  return true;
+}
+
 // Contract months from DATE.DBF; with `withCost` their templates and weights from the
 // COST.DBF row in force, else the master's templates and weight 0.
 int ScanFutures(const std::string& code, bool withCost, const std::string& rec, int date, TukiArrays& out) {
@@ -283,7 +297,7 @@ int ScanFutures(const std::string& code, bool withCost, const std::string& rec, 
       // A row no writer made is in force for no month, and no row below it stands in
       // its place: the month takes the master's templates and no weight. Judged as it
       // is read, as the months are.
-      if (got && !CostRecParses(row)) {
+      if (got && !CostRowSound(s, r, row)) {
         s.TukiCostBad = true;
         out.Unread = true;
         r = 0;
@@ -465,6 +479,7 @@ void TukiCacheInvalidate() {
   s.TukiDateFile.close();
   s.TukiCostFile.close();
   s.TukiDateBad = s.TukiCostBad = false;
+  s.TukiCostSound.clear();
   s.TukiCode.clear();
   s.TukiHost.clear();
   s.TukiDateAt = 0;

@@ -129,6 +129,9 @@ struct TukiState {
   // not open: the lists read from it are marked Unread.
   bool TukiDateBad = false;
   bool TukiCostBad = false;
+  // The bytes of each cost row last judged sound, by record number: a row read again
+  // unchanged is not parsed again (the scan reads the rows for every month of every list).
+  std::vector<std::string> TukiCostSound;
   // Restart points: the date of the last scan and the highest DATE.DBF record found
   // trading at it; the date of the last cost scan and the COST.DBF row found for the
   // highest month at it.

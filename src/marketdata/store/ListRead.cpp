@@ -213,10 +213,13 @@ int LineChoiceRead(int record) {
     return 0;
   // A record no chart writer stores holds no choice either: a fresh record's, told as
   // the chart tells it.
-  if (!RecordParses(LineRecKind(), rec)) {
+  // The same record is read for every day of a list: bytes judged sound once are sound.
+  static thread_local std::string sound;
+  if (rec != sound && !RecordParses(LineRecKind(), rec)) {
     ReportDamagedFile(Env().MenuDir + "LINE-000.DBF", kLineRecDamagedSay);
     return 0;
   }
+  if (!RecordParseSkipped()) sound = rec;
   return field::getI32(rec, kLineChoice);
 }
 
