@@ -209,22 +209,20 @@ class TradeCostTest : public testing::Test {
   void SetUp() override {
     fx.writeMonths("PP11", {{20070600, 20070105, 20070528}});
   }
-  void Row(const std::function<void(CostRec&)>& change) {
+  // The row in force from 2000 on, as `change` leaves it.
+  static CostRec RowOf(const std::function<void(CostRec&)>& change) {
     CostRec r;
     r.from = 20000100;
     r.multiplier = 1000;
     change(r);
-    ASSERT_EQ(CostSave("PP11", {r}), StoreStatus::Ok);
+    return r;
   }
+  void Row(const std::function<void(CostRec&)>& change) { ASSERT_EQ(CostSave("PP11", {RowOf(change)}), StoreStatus::Ok); }
   // A row as a damaged disk or another tool leaves it, planted past the writer (which
-  // refuses most such rows).
-  // Whether the reader's parse takes the row (a row it refuses makes the file unreadable).
+  // refuses most such rows). Whether the reader's parse takes the row (a row it refuses
+  // makes the file unreadable).
   bool DamagedRow(const std::function<void(CostRec&)>& change) {
-    CostRec r;
-    r.from = 20000100;
-    r.multiplier = 1000;
-    change(r);
-    const std::string bytes = CostRecBytes(r);
+    const std::string bytes = CostRecBytes(RowOf(change));
     fx.write(Env().HostDir + "PP11COST.DBF", bytes);
     return CostRecParses(bytes);
   }
