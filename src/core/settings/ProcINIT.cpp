@@ -157,10 +157,7 @@ RecordField SetNumber(const char* name, std::size_t offset, std::size_t width, d
 }
 
 // Blanks to the CR LF: the place a writer leaves for a record it has not filled.
-bool BlankLine(std::string_view rec) {
-  return rec.size() >= 2 && rec.substr(rec.size() - 2) == "\r\n" &&
-         rec.substr(0, rec.size() - 2).find_first_not_of(' ') == std::string_view::npos;
-}
+bool BlankLine(std::string_view rec) { return rec.ends_with("\r\n") && BlankRecord(rec); }
 
 const RecordKind kPortRec{
     .name = "port settings",
