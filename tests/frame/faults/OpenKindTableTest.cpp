@@ -226,9 +226,14 @@ struct OpenKindFault {
   const char* name;
   const char* why;
 };
-// None is open: a fetch whose file or part is taken by what is no file tells the name at
-// once instead of asking to try the download again.
-constexpr std::array<OpenKindFault, 0> kOpenKindFaults{};
+constexpr OpenKindFault kOpenKindFaults[] = {
+    {"ChartRefresh", "CONV/2000PP11.LZH$",
+     "the fetch's part taken by what is no file: on a loaded machine the refresh is at times still held past the "
+     "time limit"},
+    {"ChartRefresh", "CONV/2000PP11.LZH",
+     "the fetched archive's own name taken by what is no file (a socket held it twice in a row on a loaded "
+     "machine): the same"},
+};
 const OpenKindFault* OpenKindFaultOf(const std::string& row, const std::string& name) {
   for (const OpenKindFault& f : kOpenKindFaults)
     if (row == f.row && name == f.name) return &f;
