@@ -8,6 +8,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -28,7 +30,29 @@ void PoolsEmptied() {
     for (QThreadPool* pool : app->findChildren<QThreadPool*>()) pool->waitForDone(10000);
 }
 
+struct ForkHold {
+  std::function<void()> hold, release;
+};
+std::mutex& HoldsLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<const void*, ForkHold>& Holds() {
+  static std::map<const void*, ForkHold> holds;
+  return holds;
+}
+
 }  // namespace
+
+void AddForkHold(const void* key, std::function<void()> hold, std::function<void()> release) {
+  std::lock_guard<std::mutex> guard(HoldsLock());
+  Holds()[key] = {std::move(hold), std::move(release)};
+}
+
+void RemoveForkHold(const void* key) {
+  std::lock_guard<std::mutex> guard(HoldsLock());
+  Holds().erase(key);
+}
 
 BoundedRun RunBounded(const std::function<std::string()>& work, std::chrono::milliseconds limit,
                       std::uint64_t moreMemory) {
@@ -40,7 +64,14 @@ BoundedRun RunBounded(const std::function<std::string()>& work, std::chrono::mil
   if (::pipe2(out, O_CLOEXEC) != 0) return run;
   PoolsEmptied();
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
+  pid_t pid;
+  {
+    std::lock_guard<std::mutex> guard(HoldsLock());
+    for (auto& [key, h] : Holds()) h.hold();
+    pid = ::fork();
+    if (pid != 0)
+      for (auto& [key, h] : Holds()) h.release();
+  }
   if (pid < 0) return run;
   if (pid == 0) {
     ::close(out[0]);

@@ -21,4 +21,12 @@ struct BoundedRun {
 BoundedRun RunBounded(const std::function<std::string()>& work, std::chrono::milliseconds limit,
                       std::uint64_t moreMemory = std::uint64_t{1} << 30);
 
+// A thread of the test process that works while children are made (a test server's): a
+// fork copies the locks that thread holds at that instant, held for ever in the child,
+// whose first wait on one of them (Qt's signal locks are shared by address) never ends.
+// `hold` brings the thread to a stop where it holds none, `release` lets it go on; every
+// registered hold is taken around each fork of RunBounded. `key` names the registration.
+void AddForkHold(const void* key, std::function<void()> hold, std::function<void()> release);
+void RemoveForkHold(const void* key);
+
 }  // namespace zano::test

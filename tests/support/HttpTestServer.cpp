@@ -1,5 +1,6 @@
 #include "HttpTestServer.h"
 
+#include "BoundedRun.h"
 #include "TestSupport.h"
 
 #include <QPointer>
@@ -148,9 +149,33 @@ HttpTestServer::HttpTestServer(const QHostAddress& address)
   thread_.start();
   QMetaObject::invokeMethod(
       worker_, [this] { port_ = worker_->Listen(address_); }, Qt::BlockingQueuedConnection);
+  // Parked in an event of its own, between two others: no lock of Qt's or of the answers
+  // is held there.
+  AddForkHold(
+      this,
+      [this] {
+        {
+          std::lock_guard<std::mutex> hold(parkLock_);
+          parked_ = parkEnds_ = false;
+        }
+        QMetaObject::invokeMethod(worker_, [this] {
+          std::unique_lock<std::mutex> hold(parkLock_);
+          parked_ = true;
+          parkTurn_.notify_all();
+          parkTurn_.wait(hold, [this] { return parkEnds_; });
+        });
+        std::unique_lock<std::mutex> hold(parkLock_);
+        parkTurn_.wait(hold, [this] { return parked_; });
+      },
+      [this] {
+        std::lock_guard<std::mutex> hold(parkLock_);
+        parkEnds_ = true;
+        parkTurn_.notify_all();
+      });
 }
 
 HttpTestServer::~HttpTestServer() {
+  RemoveForkHold(this);
   thread_.quit();
   thread_.wait();
 }

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <filesystem>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -85,6 +86,10 @@ class HttpTestServer {
   Worker* worker_ = nullptr;
   QHostAddress address_;
   quint16 port_ = 0;
+  // The server's thread held while a bounded child run is made (BoundedRun.h).
+  std::mutex parkLock_;
+  std::condition_variable parkTurn_;
+  bool parked_ = false, parkEnds_ = false;
 };
 
 // `body` in chunks of `piece` bytes, closed by the last chunk.

@@ -226,14 +226,7 @@ struct OpenKindFault {
   const char* name;
   const char* why;
 };
-constexpr OpenKindFault kOpenKindFaults[] = {
-    {"ChartRefresh", "CONV/2000PP11.LZH$",
-     "the fetch's part taken by what is no file: on a loaded machine the refresh is at times still held past the "
-     "time limit"},
-    {"ChartRefresh", "CONV/2000PP11.LZH",
-     "the fetched archive's own name taken by what is no file (a socket held it twice in a row on a loaded "
-     "machine): the same"},
-};
+constexpr std::array<OpenKindFault, 0> kOpenKindFaults{};
 const OpenKindFault* OpenKindFaultOf(const std::string& row, const std::string& name) {
   for (const OpenKindFault& f : kOpenKindFaults)
     if (row == f.row && name == f.name) return &f;
@@ -318,9 +311,9 @@ TEST_P(OpenKinds, EveryNameItOpensTakesNoOddFileAndNeverWaits) {
   for (const std::string& name : run)
     for (const Kind& kind : Kinds()) {
       Verdict v = RunWith(row, name, kind, Planted());
-      // A child starts from a fork of a process with threads of its own; one that held a
-      // lock at that moment leaves the child waiting for it. A run held past its time is
-      // made once more: a program that waits on the file is held again.
+      // The test server's thread is held still around each fork (BoundedRun.h); a run
+      // held past its time is still made once more, for a machine so loaded that one run
+      // of the action takes the whole limit: a program that waits on the file is held again.
       if (v.hung && !Planted()) v = RunWith(row, name, kind, false);
       ++runs;
       const bool bad = v.hung || v.failed || v.changed;
