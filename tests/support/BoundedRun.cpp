@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <map>
 #include <mutex>
 #include <sys/resource.h>
@@ -89,21 +90,32 @@ BoundedRun RunBounded(const std::function<std::string()>& work, std::chrono::mil
   ::fcntl(out[0], F_SETFL, O_NONBLOCK);
   int status = 0;
   bool reaped = false;
+  // The pipe's end closes when the child ends: the wait wakes then, not at a poll's turn.
+  bool open = true;
   for (;;) {
     char buffer[4096];
     ssize_t n;
     while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) run.said.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) open = false;
     if (::waitpid(pid, &status, WNOHANG) == pid) {
       reaped = true;
       while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) run.said.append(buffer, static_cast<std::size_t>(n));
       break;
     }
-    if (std::chrono::steady_clock::now() - start > limit) {
+    const auto left = limit - (std::chrono::steady_clock::now() - start);
+    if (left <= std::chrono::milliseconds::zero()) {
       run.timedOut = true;
       ::kill(pid, SIGKILL);
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (open) {
+      pollfd p{out[0], POLLIN, 0};
+      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1;
+      (void)::poll(&p, 1, static_cast<int>(std::min<long long>(wait, 1000)));
+    } else {
+      // Ended its output but not yet reaped (or a grandchild holds the pipe).
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   if (!reaped) ::waitpid(pid, &status, 0);
   ::close(out[0]);

@@ -270,9 +270,14 @@ struct OpenKindCase {
   int parts;
 };
 
+// The parts an action's names are run in, side by side, so that no part takes much over
+// half a minute on a quiet machine (a run costs a tenth of a second or so, nine runs a name).
 int PartsOf(const std::string& row) {
   // The menu editor's save opens every product's files: some four hundred names.
-  return row == "MenuEditorSave" ? 4 : 1;
+  if (row == "MenuEditorSave") return 8;
+  // The option board opens the underlying's and every series' files: some sixty.
+  if (row == "OptionBoardOpening") return 2;
+  return 1;
 }
 
 std::vector<OpenKindCase> Cases() {
