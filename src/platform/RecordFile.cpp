@@ -111,10 +111,10 @@ bool RecordFile::open(const char* path, Mode mode, int recordLength) {
   int flags = mode == Mode::Read ? O_RDONLY : mode == Mode::ReadWrite ? O_RDWR : (O_RDWR | O_CREAT);
   // Non-blocking only so that a pipe put in a file's place cannot hold the open; it is then
   // refused as any name that is no regular file.
-  fd_ = sys::open(path, flags | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd_ < 0) return false;
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  fd_ = sys::openSeen(path, flags | O_CLOEXEC | O_NONBLOCK, 0644, st);
+  if (fd_ < 0) return false;
+  if (!S_ISREG(st.st_mode)) {
     close();
     return false;
   }

@@ -145,13 +145,15 @@ std::atomic<bool> gLookDropped{false};
 
 // The look of every open (SysFile.h). A regular file keeps O_NONBLOCK: it means nothing to
 // a regular file's reads and writes, and clearing it would cost every open two more calls.
-int lookedOpenAt(int dir, const char* name, int flags, mode_t mode, std::int64_t mostBytes) {
+int lookedOpenAt(int dir, const char* name, int flags, mode_t mode, std::int64_t mostBytes,
+                 struct stat* seen = nullptr) {
   const bool folderOrNameless = (flags & (O_DIRECTORY | O_PATH)) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
   if (folderOrNameless) return ::openat(dir, name, flags, mode);
   const bool look = !gLookDropped.load(std::memory_order_relaxed);
   const int fd = ::openat(dir, name, look ? flags | O_NONBLOCK | O_NOCTTY : flags, mode);
-  if (fd < 0 || (!look && mostBytes < 0)) return fd;
-  struct stat st {};
+  if (fd < 0 || (!look && mostBytes < 0 && !seen)) return fd;
+  struct stat own {};
+  struct stat& st = seen ? *seen : own;
   int refused = 0;
   if (::fstat(fd, &st) != 0)
     refused = errno;
@@ -167,10 +169,11 @@ int lookedOpenAt(int dir, const char* name, int flags, mode_t mode, std::int64_t
   return -1;
 }
 
-int openAtWith(int dir, const char* name, int flags, mode_t mode, std::int64_t mostBytes, const Here& where) {
+int openAtWith(int dir, const char* name, int flags, mode_t mode, std::int64_t mostBytes, const Here& where,
+               struct stat* seen = nullptr) {
   const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
   if (decide(FileOp::Open, creates, 0, where, [&] { return pathAt(dir, name); }) == Act::Fail) return -1;
-  return lookedOpenAt(dir, name, flags, mode, mostBytes);
+  return lookedOpenAt(dir, name, flags, mode, mostBytes, seen);
 }
 
 }  // namespace
@@ -181,6 +184,10 @@ int open(const char* path, int flags, mode_t mode, Here where) {
 
 int openat(int dir, const char* name, int flags, mode_t mode, Here where) {
   return openAtWith(dir, name, flags, mode, -1, where);
+}
+
+int openSeen(const char* path, int flags, mode_t mode, struct stat& seen, Here where) {
+  return openAtWith(AT_FDCWD, path, flags, mode, -1, where, &seen);
 }
 
 int openSized(const char* path, int flags, std::int64_t mostBytes, Here where) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <system_error>
 #include <vector>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace zano {
@@ -48,6 +49,9 @@ int openat(int dir, const char* name, int flags, mode_t mode = 0, Here where = H
 int openSized(const char* path, int flags, std::int64_t mostBytes, Here where = Here::current());
 int openSizedAt(int dir, const char* name, int flags, std::int64_t mostBytes, mode_t mode = 0,
                 Here where = Here::current());
+// open() that hands back what its look saw of the file (its fstat), for a caller that
+// needs the file's size or identity: one look, not two.
+int openSeen(const char* path, int flags, mode_t mode, struct stat& seen, Here where = Here::current());
 ssize_t read(int fd, void* buffer, size_t count, Here where = Here::current());
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset, Here where = Here::current());
 ssize_t write(int fd, const void* buffer, size_t count, Here where = Here::current());
