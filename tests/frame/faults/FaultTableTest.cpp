@@ -440,7 +440,7 @@ struct SeamCall {
 
 std::vector<SeamCall> SeamCalls() {
   static const std::regex call(
-      R"(\bsys::(open|openat|openSized|openSizedAt|read|pread|write|pwrite|ftruncate|fsync|close|rename|renameat|linkat|unlink|unlinkat|remove|fopen)\s*\()");
+      R"(\bsys::(open|openat|openSized|openSizedAt|openSeen|read|pread|write|pwrite|ftruncate|fsync|close|rename|renameat|linkat|unlink|unlinkat|remove|fopen)\s*\()");
   const fs::path top = fs::path(ZANO_SOURCE_DIR);
   std::vector<SeamCall> out;
   for (const auto& entry : fs::recursive_directory_iterator(top / "src")) {
