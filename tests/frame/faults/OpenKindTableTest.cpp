@@ -255,6 +255,64 @@ constexpr LookCannotFail kLookCannotFail[] = {
     {"StockSiteDownload",
      "its names of its own are the fetches' part files, removed and made anew, and the local names a part file is "
      "renamed over before it is read: what stood under a name is never opened"},
+    {"AccountDelete",
+     "its one name of its own, the box file CHK.DEF, is opened only by the record reader (RecordFile::open), which "
+     "opens without waiting and takes only a regular file"},
+    {"CashBookLineSave",
+     "its one name of its own, the book's temporary (BOOK0001.DAT.NEW), is removed and made anew (O_EXCL) by the "
+     "account commit's WriteFlushed before it is written: what stood under the name is never opened"},
+    {"BookLineSave",
+     "its names of its own, the message files MSG.DEF and FUN.DEF, are opened only by the record reader "
+     "(RecordFile::open, through MessageRecord), which opens without waiting and takes only a regular file"},
+    {"ChartIndicatorStore",
+     "its one name of its own, the menu save's lock (MENU.LCK), is opened only after a look at it (the save list's "
+     "lock takes it through OpenRegularAt: a regular file of one link, else no save)"},
+    {"ChartPatternSave",
+     "its names of its own are the pattern save's lock (PATTERN.LCK), opened only after a look at it "
+     "(OpenRegularAt), and the new pattern's file, read only when a regular file stands under its name "
+     "(PatternNamesRead's Exists) and else only replaced by the save list"},
+    {"ChartRefresh",
+     "its names of its own are the fetch's part file (\"…$\"), removed and made anew (O_EXCL) before it is written, "
+     "and the archive's name, which the part file is renamed over before it is read: what stood under a name is "
+     "never opened"},
+    {"MasterEditorSave",
+     "its one name of its own, the program save's lock (SAVE.LCK), is opened only after a look at it (the save "
+     "list's lock takes it through OpenRegularAt: a regular file of one link, else no save)"},
+    {"CsvConversion",
+     "its one name of its own, the file converted, is converted only when a regular file stands under its name "
+     "(CONV takes a named file only as FileExists sees one)"},
+    {"PageConversionQuoteTime",
+     "its one name of its own, the page converted, is converted only when a regular file stands under its name "
+     "(CONV takes a named file only as FileExists sees one)"},
+    {"ClipboardConversion",
+     "its one name of its own, the first clipboard buffer, is written only when replaceable sees a regular file or "
+     "none there (else the next buffer is taken), and is replaced whole before the conversion reads it"},
+    {"HostLogNews",
+     "its names of its own, the day's articles, are read only as the folder's listing names them (ConvNewsFind "
+     "through DirList, which takes a regular file alone), and written by replaceFile, which never opens what it "
+     "replaces and replaces only a regular file"},
+    {"UpdateDownload",
+     "its names of its own are the fetches' part files (\"…$\") of the delta and its signature, each removed and "
+     "made anew (O_EXCL) before it is written: what stood under a name is never opened"},
+    {"MaintenanceRestore",
+     "its names of its own, the backup's price files, are copied only as the backup folder's listing names them "
+     "(FileWalk::CopyDir through DirList, which takes a regular file alone)"},
+    {"StockSheetOpening",
+     "its one name of its own, the stock's price file, is opened only by the record reader (RecordFile::open), "
+     "which opens without waiting and takes only a regular file"},
+    {"InitCopiesAtStart",
+     "its names of its own, the initial copies, are copied only as the INIT folder's listing names them "
+     "(RestoreInitCopies through DirList, which takes a regular file alone)"},
+    {"SetupArchiveAtStart",
+     "its one name of its own, the set-up archive, is found only by the folder's listing (SetupArchives through "
+     "FileMatch, which takes a regular file alone)"},
+    {"BrokerBackupAtStart",
+     "its one name of its own is the backup's folder while it is made (BAKVB61.66.$$$), which BrokerBackup removes "
+     "whole and makes anew as a folder before anything goes in it, and opens only as a folder"},
+    {"ProgramFolderSeedingFinished",
+     "its one name of its own, a file of the program folder the seeding may have cut short, is looked at first "
+     "(copyWhatIsMissing's symlink_status): only a regular file is compared with the seed's (isCutShort, which "
+     "opens it only when it is shorter), anything else is left as the user's"},
 };
 const char* LookCannotFailOf(const std::string& row) {
   for (const LookCannotFail& l : kLookCannotFail)
