@@ -8,7 +8,8 @@
 //
 // ZANO_OPENS=full runs every name of every action; otherwise (the suite's run) each name
 // is run in the first action that opens it. ZANO_OPENS_PLANT=look drops the look from the
-// seam's open (SetOpenLookDropped): its runs must then hang or fail, and the test of an
+// seam's open (SetOpenLookDropped): its runs must then hang, fail, or end otherwise than
+// with the look in place (what is told, what stands under the name), and the test of an
 // action passes only when some did, or when the action is named as one no run of which
 // the look can fail (kLookCannotFail).
 #include "FaultTable.h"
@@ -377,9 +378,22 @@ TEST_P(OpenKinds, EveryNameItOpensTakesNoOddFileAndNeverWaits) {
       // The test server's thread is held still around each fork (BoundedRun.h); a run
       // held past its time is still made once more, for a machine so loaded that one run
       // of the action takes the whole limit: a program that waits on the file is held again.
-      if (v.hung && !Planted()) v = RunWith(row, name, kind, false);
+      // With the look dropped, only an action named as one it cannot fail has its hung
+      // runs made again: a hang there that holds twice is a finding, one that does not
+      // was the machine's.
+      if (v.hung && (!Planted() || LookCannotFailOf(row.name))) v = RunWith(row, name, kind, Planted());
       ++runs;
-      const bool bad = v.hung || v.failed || v.changed;
+      bool bad = v.hung || v.failed || v.changed;
+      // With the look dropped, a run that ends otherwise than the run with it (told where
+      // that one was not, or the odd file now standing as the action's own) shows the look
+      // at work as much as a hang: the action took what is no file.
+      if (Planted() && !bad) {
+        const Verdict looked = RunWith(row, name, kind, false);
+        if (!looked.hung && !looked.failed && (looked.told != v.told || looked.replaced != v.replaced)) {
+          bad = true;
+          v.detail += " ends otherwise than with the look";
+        }
+      }
       failures += bad ? 1 : 0;
       if (!v.told) ++untold;
       if (!v.named && !bad) unnamed += "  " + name + " (" + kind.what + ")" + (v.told ? "" : " untold") + "\n";
