@@ -98,7 +98,8 @@ void Reopen(RecordFile& f, const std::string& name, int recordLength, bool (*par
     bad = std::filesystem::exists(path, ec) || (ec && ec != std::errc::no_such_file_or_directory);
     return;
   }
-  const std::int64_t size = f.size();
+  // The size the open just looked at: no second look.
+  const std::int64_t size = f.sizeAtOpen();
   if (RecordSpanOf(size, recordLength).count > maxRecords) return;
   std::string bytes;
   if (size > 0 && f.readAt(0, static_cast<std::size_t>(size), bytes) != IoStatus::Ok) {
@@ -362,6 +363,15 @@ constexpr double kI32Min = std::numeric_limits<std::int32_t>::min();
 constexpr double kI16Max = std::numeric_limits<std::int16_t>::max();
 constexpr double kI16Min = std::numeric_limits<std::int16_t>::min();
 
+// A listed month has a month of the year and two real days; a free slot's days are the
+// last month's copies or 0 and mean nothing.
+bool DateRecRule(std::string_view rec) {
+  const std::int32_t month = field::getI32(rec, daterec::Month);
+  if (month >= daterec::FreeFrom) return true;
+  return month % 100 == 0 && month / 100 % 100 >= 1 && month / 100 % 100 <= 12 &&
+         DayOfCalendar(field::getI32(rec, daterec::Top)) && DayOfCalendar(field::getI32(rec, daterec::End));
+}
+
 const RecordKind kDateRec{
     .name = "contract month",
     .length = daterec::Length,
@@ -369,15 +379,7 @@ const RecordKind kDateRec{
                I32Field("Month", daterec::Month, 19000100, kI32Max), I32Field("Top", daterec::Top, 0, 99991231),
                I32Field("End", daterec::End, 0, 99991231)},
     .freeRecord = {},
-    // A listed month has a month of the year and two real days; a free slot's days are
-    // the last month's copies or 0 and mean nothing.
-    .rule =
-        [](std::string_view rec) {
-          const std::int32_t month = field::getI32(rec, daterec::Month);
-          if (month >= daterec::FreeFrom) return true;
-          return month % 100 == 0 && month / 100 % 100 >= 1 && month / 100 % 100 <= 12 &&
-                 DayOfCalendar(field::getI32(rec, daterec::Top)) && DayOfCalendar(field::getI32(rec, daterec::End));
-        },
+    .rule = DateRecRule,
     .files = {"HOST/DATA/*DATE.DBF"},
 };
 const RecordKindRegistrar kDateRecRegistered(kDateRec);
@@ -453,7 +455,22 @@ const RecordKindRegistrar kCostRecRegistered(kCostRec);
 const RecordKind& DateRecKind() { return kDateRec; }
 const RecordKind& CostRecKind() { return kCostRec; }
 
-bool DateRecParses(std::string_view rec) { return RecordParses(kDateRec, rec); }
+// The month record's parse, field by field as kDateRec lays it out, without the general
+// parse's walk over its field list: the month list judges every record it reads, for
+// every day a chart or scan load walks. It takes exactly what RecordParses(kDateRec)
+// takes (a test holds the two to each other).
+bool DateRecParses(std::string_view rec) {
+  if (RecordParseSkipped()) return true;
+  if (rec.size() != static_cast<std::size_t>(daterec::Length)) return false;
+  const auto flag = [](char c) { return c == '0' || c == '1'; };
+  if (!flag(rec[daterec::TempFlag]) || !flag(rec[daterec::SchedFlag])) return false;
+  const std::int32_t month = field::getI32(rec, daterec::Month);
+  const std::int32_t top = field::getI32(rec, daterec::Top);
+  const std::int32_t end = field::getI32(rec, daterec::End);
+  constexpr std::int32_t kDayMost = 99991231;
+  if (month < 19000100 || top < 0 || top > kDayMost || end < 0 || end > kDayMost) return false;
+  return DateRecRule(rec);
+}
 bool CostRecParses(std::string_view rec) { return RecordParses(kCostRec, rec); }
 
 TukiRunHold::TukiRunHold() { ++Missing().holds; }

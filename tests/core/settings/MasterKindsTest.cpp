@@ -79,6 +79,62 @@ TEST(MasterKinds, EveryRecordTheSeedShipsParses) {
     EXPECT_GT(files[name], 0) << name;
 }
 
+// The month list's own parse of a month record takes exactly what the general parse of
+// its kind takes: every record of every month file the seed ships, each with every damage
+// of each field, each field at the ends of its range and one past, and random bytes.
+TEST(MasterKinds, TheMonthListsParseTakesWhatTheKindTakes) {
+  const RecordKind& kind = DateRecKind();
+  const auto length = static_cast<std::size_t>(kind.length);
+  std::vector<std::string> records;
+  for (const auto& e : fs::recursive_directory_iterator(ZANO_DATA_DIR))
+    if (e.is_regular_file() && KindOf(fs::relative(e.path(), ZANO_DATA_DIR).generic_string()) == &kind) {
+      const std::string bytes = test::readFile(e.path());
+      for (std::size_t at = 0; at + length <= bytes.size(); at += length) records.push_back(bytes.substr(at, length));
+    }
+  ASSERT_GT(records.size(), 100u);
+  const std::size_t seeded = records.size();
+  const auto putI32 = [](std::string r, std::size_t at, std::int64_t v) {
+    const auto u = static_cast<std::uint32_t>(static_cast<std::int32_t>(v));
+    for (int b = 0; b < 4; ++b) r[at + static_cast<std::size_t>(b)] = static_cast<char>((u >> (8 * b)) & 0xFF);
+    return r;
+  };
+  for (std::size_t i = 0; i < seeded; i += 7) {
+    for (const RecordField& field : kind.fields)
+      for (const test::RecordDamage& damage : test::FieldDamages(field))
+        records.push_back(test::WithField(records[i], field, damage.bytes));
+    for (const std::size_t at : {daterec::Month, daterec::Top, daterec::End})
+      for (const std::int64_t v : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{19000099}, std::int64_t{19000100},
+                                   std::int64_t{20261300}, std::int64_t{20260231}, std::int64_t{99991231},
+                                   std::int64_t{99991232}, std::int64_t{daterec::FreeFrom}, std::int64_t{daterec::FreeSlot},
+                                   std::int64_t{std::numeric_limits<std::int32_t>::max()},
+                                   std::int64_t{std::numeric_limits<std::int32_t>::min()}})
+        records.push_back(putI32(records[i], at, v));
+    for (const char c : {'0', '1', '2', ' ', '\0'})
+      for (const std::size_t at : {daterec::TempFlag, daterec::SchedFlag}) {
+        std::string r = records[i];
+        r[at] = c;
+        records.push_back(r);
+      }
+  }
+  std::uint32_t seed = 12345;
+  for (int n = 0; n < 20000; ++n) {
+    std::string r = records[static_cast<std::size_t>(n) % seeded];
+    seed = seed * 1664525u + 1013904223u;
+    r[(seed >> 8) % length] = static_cast<char>(seed >> 24);
+    records.push_back(r);
+  }
+  records.push_back(records[0].substr(0, length - 1));
+  records.push_back(records[0] + "x");
+  int taken = 0, refused = 0;
+  for (const std::string& r : records) {
+    const bool general = RecordParses(kind, r);
+    EXPECT_EQ(DateRecParses(r), general) << testing::PrintToString(r);
+    (general ? taken : refused) += 1;
+  }
+  EXPECT_GT(taken, 100);
+  EXPECT_GT(refused, 100);
+}
+
 // Fields lie inside their record and never over one another.
 TEST(MasterKinds, FieldsLieInsideTheirRecordApart) {
   std::set<std::string> names;
