@@ -98,20 +98,27 @@ TEST(MasterKinds, TheMonthListsParseTakesWhatTheKindTakes) {
     for (int b = 0; b < 4; ++b) r[at + static_cast<std::size_t>(b)] = static_cast<char>((u >> (8 * b)) & 0xFF);
     return r;
   };
+  // Listed months and free slots (whose days the rule leaves to the fields' ranges).
+  std::vector<std::string> bases;
   for (std::size_t i = 0; i < seeded; i += 7) {
+    bases.push_back(records[i]);
+    bases.push_back(putI32(records[i], daterec::Month, daterec::FreeSlot));
+    bases.push_back(putI32(records[i], daterec::Month, daterec::FreeFrom));
+  }
+  for (const std::string& base : bases) {
     for (const RecordField& field : kind.fields)
       for (const test::RecordDamage& damage : test::FieldDamages(field))
-        records.push_back(test::WithField(records[i], field, damage.bytes));
+        records.push_back(test::WithField(base, field, damage.bytes));
     for (const std::size_t at : {daterec::Month, daterec::Top, daterec::End})
-      for (const std::int64_t v : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{19000099}, std::int64_t{19000100},
+      for (const std::int64_t v : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{18991200}, std::int64_t{19000099}, std::int64_t{19000100},
                                    std::int64_t{20261300}, std::int64_t{20260231}, std::int64_t{99991231},
                                    std::int64_t{99991232}, std::int64_t{daterec::FreeFrom}, std::int64_t{daterec::FreeSlot},
                                    std::int64_t{std::numeric_limits<std::int32_t>::max()},
                                    std::int64_t{std::numeric_limits<std::int32_t>::min()}})
-        records.push_back(putI32(records[i], at, v));
+        records.push_back(putI32(base, at, v));
     for (const char c : {'0', '1', '2', ' ', '\0'})
       for (const std::size_t at : {daterec::TempFlag, daterec::SchedFlag}) {
-        std::string r = records[i];
+        std::string r = base;
         r[at] = c;
         records.push_back(r);
       }
