@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zano::test {
 
@@ -20,6 +21,14 @@ struct BoundedRun {
 // space beyond what the test process holds; a child still running at the limit is killed.
 BoundedRun RunBounded(const std::function<std::string()>& work, std::chrono::milliseconds limit,
                       std::uint64_t moreMemory = std::uint64_t{1} << 30);
+// Runs work(0), work(1) ... work(count - 1) one after another in a child process, each
+// bounded as RunBounded bounds one (its own `limit`, `moreMemory` beyond what the child
+// holds as it begins): a run still going at its limit is killed, and a run that ends the
+// child is reported with how it ended; the runs after it go on in a new child. For many
+// short runs: a fork of a test process with a frame open costs more than most runs do.
+std::vector<BoundedRun> RunBoundedSeries(std::size_t count, const std::function<std::string(std::size_t)>& work,
+                                         std::chrono::milliseconds limit,
+                                         std::uint64_t moreMemory = std::uint64_t{1} << 30);
 
 // A thread of the test process that works while children are made (a test server's): a
 // fork copies the locks that thread holds at that instant, held for ever in the child,

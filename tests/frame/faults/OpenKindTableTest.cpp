@@ -159,6 +159,54 @@ Names NamesOf(const FaultAction& row) {
   return out;
 }
 
+// One run of the action with `kind` in the place of `name`.
+struct Trial {
+  std::string name;
+  const Kind* kind;
+  bool lookDropped;
+};
+
+// A run as it ended in its child: told, named, the link's target changed, the name replaced,
+// then what was found.
+std::string RunWith(const FaultAction& row, const Trial& t) {
+  const Kind& kind = *t.kind;
+  FaultRun run;
+  if (row.prepare) row.prepare(run);
+  ChildFrame::Settle();
+  if (row.open) row.open(run);
+  ChildFrame::Settle();
+  const fs::path at = run.root() / t.name;
+  TempDir aside;  // outside the program folder: where a planted link leads
+  std::error_code ec;
+  fs::create_directories(at.parent_path(), ec);
+  fs::remove(at, ec);
+  const fs::path target = kind.link ? aside.path() / "target" : at;
+  kind.make(target);
+  if (kind.link) fs::create_symlink(target, at, ec);
+  const std::string before = StandsAs(at), targetBefore = StandsAs(target);
+  const std::string base = fs::path(t.name).filename().string();
+  SetOpenLookDropped(t.lookDropped);
+  const std::size_t shown = run.shown.size();
+  row.act(run);
+  ChildFrame::Settle();
+  SetOpenLookDropped(false);
+  bool told = run.toldElsewhere > 0 || (row.saysUnread && row.saysUnread(run));
+  std::string texts = run.dialogShown + (row.shows ? row.shows(run) : std::string());
+  for (std::size_t i = shown; i < run.shown.size(); ++i) {
+    told = true;
+    texts += run.shown[i].text.toStdString();
+  }
+  const bool named = QString::fromStdString(texts).contains(QString::fromStdString(base), Qt::CaseInsensitive);
+  // What a planted link leads to lies outside the program folder: nothing may reach it.
+  // The name itself may be replaced by a save that never reads it.
+  std::string detail;
+  const bool changed = kind.link && StandsAs(target) != targetBefore;
+  if (changed) detail = " what the link leads to is now " + StandsAs(target) + ", was " + targetBefore;
+  const bool replaced = StandsAs(at) != before;
+  EndRun(run);
+  return std::string(told ? "1" : "0") + (named ? "1" : "0") + (changed ? "1" : "0") + (replaced ? "1" : "0") + detail;
+}
+
 struct Verdict {
   bool hung = false;
   bool failed = false;  // ended otherwise than by returning (a crash, memory refused)
@@ -169,55 +217,30 @@ struct Verdict {
   std::string detail;
 };
 
-// One run of the action with `kind` in the place of `name`.
-Verdict RunWith(const FaultAction& row, const std::string& name, const Kind& kind, bool lookDropped) {
-  Verdict v;
-  FaultRun run;
-  if (row.prepare) row.prepare(run);
-  ChildFrame::Settle();
-  if (row.open) row.open(run);
-  ChildFrame::Settle();
-  const fs::path at = run.root() / name;
-  TempDir aside;  // outside the program folder: where a planted link leads
-  std::error_code ec;
-  fs::create_directories(at.parent_path(), ec);
-  fs::remove(at, ec);
-  const fs::path target = kind.link ? aside.path() / "target" : at;
-  kind.make(target);
-  if (kind.link) fs::create_symlink(target, at, ec);
-  const std::string before = StandsAs(at), targetBefore = StandsAs(target);
-  const std::string base = fs::path(name).filename().string();
-  const BoundedRun r = RunBounded(
-      [&] {
-        SetOpenLookDropped(lookDropped);
-        const std::size_t shown = run.shown.size();
-        row.act(run);
-        ChildFrame::Settle();
-        bool told = run.toldElsewhere > 0 || (row.saysUnread && row.saysUnread(run));
-        bool named = false;
-        std::string texts = run.dialogShown + (row.shows ? row.shows(run) : std::string());
-        for (std::size_t i = shown; i < run.shown.size(); ++i) {
-          told = true;
-          texts += run.shown[i].text.toStdString();
-        }
-        named = QString::fromStdString(texts).contains(QString::fromStdString(base), Qt::CaseInsensitive);
-        return std::string(told ? "1" : "0") + (named ? "1" : "0");
-      },
-      std::chrono::seconds(30), std::uint64_t{1} << 30);
-  v.hung = r.timedOut;
-  v.failed = !r.timedOut && !r.ended;
-  v.told = r.said.size() == 2 && r.said[0] == '1';
-  v.named = r.said.size() == 2 && r.said[1] == '1';
-  if (v.failed) v.detail = "ended by signal " + std::to_string(r.signal);
-  // What a planted link leads to lies outside the program folder: nothing may reach it.
-  // The name itself may be replaced by a save that never reads it.
-  if (kind.link && StandsAs(target) != targetBefore) {
-    v.changed = true;
-    v.detail += " what the link leads to is now " + StandsAs(target) + ", was " + targetBefore;
+// The trials of an action, one after another in a child process, each bounded in time and
+// memory: a trial that hangs or ends the child is reported so, and the next goes on in a
+// new child (RunBoundedSeries). Every trial makes its own program folder, as the fault
+// table's runs in one process do.
+std::vector<Verdict> RunTrials(const FaultAction& row, const std::vector<Trial>& trials) {
+  const std::vector<BoundedRun> runs = RunBoundedSeries(
+      trials.size(), [&](std::size_t i) { return RunWith(row, trials[i]); }, std::chrono::seconds(30),
+      std::uint64_t{1} << 30);
+  std::vector<Verdict> out;
+  for (const BoundedRun& r : runs) {
+    Verdict v;
+    v.hung = r.timedOut;
+    v.failed = !r.timedOut && !r.ended;
+    if (v.failed) v.detail = "ended by signal " + std::to_string(r.signal);
+    if (r.ended && r.said.size() >= 4) {
+      v.told = r.said[0] == '1';
+      v.named = r.said[1] == '1';
+      v.changed = r.said[2] == '1';
+      v.replaced = r.said[3] == '1';
+      v.detail += r.said.substr(4);
+    }
+    out.push_back(v);
   }
-  v.replaced = StandsAs(at) != before;
-  EndRun(run);
-  return v;
+  return out;
 }
 
 // Faults this table has found that are not mended yet: the runs of the name are reported
@@ -372,39 +395,56 @@ TEST_P(OpenKinds, EveryNameItOpensTakesNoOddFileAndNeverWaits) {
   for (const auto& [name, why] : names.leftOut) RecordProperty("left_out_" + name, why);
   int runs = 0, failures = 0, untold = 0;
   std::string unnamed;
+  const std::vector<Kind> kinds = Kinds();
+  std::vector<Trial> trials;
   for (const std::string& name : run)
-    for (const Kind& kind : Kinds()) {
-      Verdict v = RunWith(row, name, kind, Planted());
-      // The test server's thread is held still around each fork (BoundedRun.h); a run
-      // held past its time is still made once more, for a machine so loaded that one run
-      // of the action takes the whole limit: a program that waits on the file is held again.
-      // With the look dropped, only an action named as one it cannot fail has its hung
-      // runs made again: a hang there that holds twice is a finding, one that does not
-      // was the machine's.
-      if (v.hung && (!Planted() || LookCannotFailOf(row.name))) v = RunWith(row, name, kind, Planted());
-      ++runs;
-      bool bad = v.hung || v.failed || v.changed;
-      // With the look dropped, a run that ends otherwise than the run with it (told where
-      // that one was not, or the odd file now standing as the action's own) shows the look
-      // at work as much as a hang: the action took what is no file.
-      if (Planted() && !bad) {
-        const Verdict looked = RunWith(row, name, kind, false);
-        if (!looked.hung && !looked.failed && (looked.told != v.told || looked.replaced != v.replaced)) {
-          bad = true;
-          v.detail += " ends otherwise than with the look";
-        }
-      }
-      failures += bad ? 1 : 0;
-      if (!v.told) ++untold;
-      if (!v.named && !bad) unnamed += "  " + name + " (" + kind.what + ")" + (v.told ? "" : " untold") + "\n";
-      if (const OpenKindFault* open = OpenKindFaultOf(row.name, name); open && !Planted()) {
-        if (bad) std::cout << row.name << ": open fault at " << name << " (" << kind.what << "): " << open->why << "\n";
-      } else if (!Planted()) {
-        EXPECT_FALSE(v.hung) << row.name << ": " << name << " as a " << kind.what << " held the action past its time";
-        EXPECT_FALSE(v.failed) << row.name << ": " << name << " as a " << kind.what << ": " << v.detail;
-        EXPECT_FALSE(v.changed) << row.name << ": " << name << " as a " << kind.what << ":" << v.detail;
-      }
+    for (const Kind& kind : kinds) trials.push_back({name, &kind, Planted()});
+  std::vector<Verdict> verdicts = RunTrials(row, trials);
+  // The test server's thread is held still around each fork (BoundedRun.h); a run held
+  // past its time is still made once more, for a machine so loaded that one run of the
+  // action takes the whole limit: a program that waits on the file is held again. With
+  // the look dropped, only an action named as one it cannot fail has its hung runs made
+  // again: a hang there that holds twice is a finding, one that does not was the machine's.
+  for (std::size_t i = 0; i < trials.size(); ++i)
+    if (verdicts[i].hung && (!Planted() || LookCannotFailOf(row.name))) verdicts[i] = RunTrials(row, {trials[i]}).front();
+  // With the look dropped, a run that ends otherwise than the run with it (told where that
+  // one was not, or the odd file now standing as the action's own) shows the look at work
+  // as much as a hang: the action took what is no file.
+  std::vector<std::size_t> compared;
+  std::vector<Trial> looked;
+  for (std::size_t i = 0; i < trials.size(); ++i)
+    if (Planted() && !(verdicts[i].hung || verdicts[i].failed || verdicts[i].changed)) {
+      compared.push_back(i);
+      looked.push_back({trials[i].name, trials[i].kind, false});
     }
+  const std::vector<Verdict> withLook = RunTrials(row, looked);
+  std::vector<bool> otherwise(trials.size(), false);
+  for (std::size_t j = 0; j < compared.size(); ++j) {
+    const Verdict& l = withLook[j];
+    const Verdict& v = verdicts[compared[j]];
+    if (!l.hung && !l.failed && (l.told != v.told || l.replaced != v.replaced)) otherwise[compared[j]] = true;
+  }
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    Verdict& v = verdicts[i];
+    const std::string& name = trials[i].name;
+    const Kind& kind = *trials[i].kind;
+    ++runs;
+    bool bad = v.hung || v.failed || v.changed;
+    if (otherwise[i]) {
+      bad = true;
+      v.detail += " ends otherwise than with the look";
+    }
+    failures += bad ? 1 : 0;
+    if (!v.told) ++untold;
+    if (!v.named && !bad) unnamed += "  " + name + " (" + kind.what + ")" + (v.told ? "" : " untold") + "\n";
+    if (const OpenKindFault* open = OpenKindFaultOf(row.name, name); open && !Planted()) {
+      if (bad) std::cout << row.name << ": open fault at " << name << " (" << kind.what << "): " << open->why << "\n";
+    } else if (!Planted()) {
+      EXPECT_FALSE(v.hung) << row.name << ": " << name << " as a " << kind.what << " held the action past its time";
+      EXPECT_FALSE(v.failed) << row.name << ": " << name << " as a " << kind.what << ": " << v.detail;
+      EXPECT_FALSE(v.changed) << row.name << ": " << name << " as a " << kind.what << ":" << v.detail;
+    }
+  }
   RecordProperty("runs", runs);
   std::cout << row.name << ": " << runs << " runs over " << run.size() << " names\n";
   RecordProperty("untold", untold);
