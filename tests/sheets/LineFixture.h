@@ -39,7 +39,7 @@ constexpr int kFirst = 20250303, kStart = 20250414, kHoliday = 20250320;
 }  // namespace line
 
 // The loader's view, recording what it is shown.
-class QuietLineView : public LineView {
+class QuietLineView : public ListLineView {
  public:
   void SetBusy(bool b) override { busy = b; }
   CellScreen* MessageLine() override { return nullptr; }

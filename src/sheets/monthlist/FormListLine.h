@@ -21,7 +21,7 @@ namespace zano {
 class Grid;
 class Panel3D;
 
-class FormListLine : public ModelGridWindow<ProcLINE>, public LineView, public DownView {
+class FormListLine : public ModelGridWindow<ProcLINE>, public ListLineView, public DownView {
  public:
   FormListLine(int level, const std::string& codes, int record, int date, int tuki, int choice, int mode,
                QWidget* parent = nullptr);
@@ -32,7 +32,7 @@ class FormListLine : public ModelGridWindow<ProcLINE>, public LineView, public D
   // A command, as a key or a click on the lines would give it.
   void ListLineKey(int code);
 
-  // LineView.
+  // ListLineView.
   void SetBusy(bool busy) override;
   CellScreen* MessageLine() override { return msgCells_.get(); }
   void Progress(int max, int value, bool visible) override;

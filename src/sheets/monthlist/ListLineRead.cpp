@@ -66,7 +66,7 @@ constexpr int kYieldRows = 256;
 
 class Loader {
  public:
-  Loader(LineView& view, int mode, int product, int date, int& tuki, int choice, int& count, LineRows& rows,
+  Loader(ListLineView& view, int mode, int product, int date, int& tuki, int choice, int& count, LineRows& rows,
          LineStats& stats)
       : view_(view), mode_(mode), product_(product), date_(date), tuki_(tuki), choice_(choice), count_(count),
         rows_(rows), stats_(stats) {}
@@ -88,7 +88,7 @@ class Loader {
   void Row(int d, const PriceRec& day, const PriceRec& year, bool yearBars);
   bool Yield();
 
-  LineView& view_;
+  ListLineView& view_;
   int mode_, product_, date_;
   int& tuki_;
   int choice_;
@@ -362,7 +362,7 @@ void Loader::Run() {
 
 }  // namespace
 
-LineFaults ListLineRead(LineView& view, int mode, int period, int product, int date, int& tuki, int choice, int& count,
+LineFaults ListLineRead(ListLineView& view, int mode, int period, int product, int date, int& tuki, int choice, int& count,
                         LineRows& rows, LineStats* stats) {
   (void)period;  // one row a day is the only period the list shows
   LineStats local;

@@ -49,9 +49,9 @@ struct LineRows {
 };
 
 // What the loader shows on the window it loads for. Tests implement it headless.
-class LineView {
+class ListLineView {
  public:
-  virtual ~LineView() = default;
+  virtual ~ListLineView() = default;
   virtual void SetBusy(bool busy) = 0;  // hourglass over the window and its grids
   virtual CellScreen* MessageLine() = 0;  // null when the window has none
   // ProgressBar1.
@@ -89,7 +89,7 @@ struct LineFaults {
 // trading at `date`; `choice` is the series (lowered to n + 1, negative read as 当限).
 // `count` receives the rows filled. At the end the shared month list holds the start
 // date's months and the frame's chart-month menus show the list.
-LineFaults ListLineRead(LineView& view, int mode, int period, int product, int date, int& tuki, int choice, int& count,
+LineFaults ListLineRead(ListLineView& view, int mode, int period, int product, int date, int& tuki, int choice, int& count,
                   LineRows& rows, LineStats* stats = nullptr);
 
 // The three grids from the rows: column 0 the date "mmdd", the price columns by the

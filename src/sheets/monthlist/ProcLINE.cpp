@@ -36,9 +36,9 @@ using namespace literals;
 namespace {
 
 // The loader's view: what it shows is kept in the model too, then handed to the window.
-class Relay : public LineView {
+class Relay : public ListLineView {
  public:
-  Relay(ProcLINE& m, LineView& v) : m_(m), v_(v) {}
+  Relay(ProcLINE& m, ListLineView& v) : m_(m), v_(v) {}
   void SetBusy(bool b) override {
     m_.busy = b;
     v_.SetBusy(b);
@@ -61,7 +61,7 @@ class Relay : public LineView {
 
  private:
   ProcLINE& m_;
-  LineView& v_;
+  ListLineView& v_;
 };
 
 }  // namespace
@@ -74,7 +74,7 @@ std::string ListLineSeries(const ProcLINE& m) {
   return ListLineLabel(m.n, m.choice, key);
 }
 
-ProcLINE::ProcLINE(CellScreen& funLine, CellScreen& msgLine, LineView& view)
+ProcLINE::ProcLINE(CellScreen& funLine, CellScreen& msgLine, ListLineView& view)
     : ListModel(143, 144, &funLine, &msgLine), view_(&view) {}
 
 // ---- Load and refresh -----------------------------------------------------------------------

@@ -53,7 +53,7 @@ class ProcLINE : public ListModel {
     std::function<int()> ScaleWidth;  // the window's inner width in pixels
   };
 
-  ProcLINE(CellScreen& funLine, CellScreen& msgLine, LineView& view);
+  ProcLINE(CellScreen& funLine, CellScreen& msgLine, ListLineView& view);
 
   Hooks hooks;
 
@@ -124,7 +124,7 @@ class ProcLINE : public ListModel {
   void Output(int key, int shift);
   void Related(int which) override;
 
-  LineView* view_;
+  ListLineView* view_;
   bool loading_ = false;
 };
 
