@@ -353,12 +353,10 @@ struct OpenKindCase {
 };
 
 // The parts an action's names are run in, side by side, so that no part takes much over
-// half a minute on a quiet machine (a run costs a tenth of a second or so, nine runs a name).
+// ten seconds on a quiet machine (a run costs some twenty milliseconds, nine runs a name).
 int PartsOf(const std::string& row) {
   // The menu editor's save opens every product's files: some four hundred names.
-  if (row == "MenuEditorSave") return 8;
-  // The option board opens the underlying's and every series' files: some sixty.
-  if (row == "OptionBoardOpening") return 2;
+  if (row == "MenuEditorSave") return 4;
   return 1;
 }
 
