@@ -43,11 +43,11 @@ class ChartFixture : public ProgramFixture {
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
     EnvRead();
     CodeTableLoad(true);
-    sample::Options o;
+    zano::sample::Options o;
     o.from = kStoreFrom;
     o.to = kStoreTo;
     o.codes = {"PP11", "SI10", "TB41", "2914"};
-    sample::Generate(o);
+    zano::sample::Generate(o);
     ZanoFrame().HostMode = 1;
     Zano().TradeDate = kChartDate;
     IndexListRead(ZanoFrame());
