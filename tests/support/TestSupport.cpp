@@ -122,6 +122,33 @@ void lhaMake(const fs::path& from, const fs::path& archive, const std::vector<st
   ASSERT_TRUE(fs::exists(archive));
 }
 
+std::string lhaPackedOnce(const fs::path& from, const std::vector<std::string>& names) {
+  // FNV-1a over each name and its bytes, each with its length.
+  std::uint64_t key = 1469598103934665603ull;
+  const auto mix = [&key](const std::string& bytes) {
+    const std::string length = std::to_string(bytes.size()) + ":";
+    for (const std::string* part : {&length, &bytes})
+      for (const unsigned char c : *part) key = (key ^ c) * 1099511628211ull;
+  };
+  for (const std::string& n : names) {
+    mix(n);
+    mix(readFile(from / n));
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
+  const fs::path kept = fs::temp_directory_path() / (std::string("zano-lha-") + hex + ".LZH");
+  std::error_code ec;
+  if (fs::is_regular_file(kept, ec)) return readFile(kept);
+  // Made under a name of this program's own, then put in place whole.
+  const fs::path made = kept.string() + "." + std::to_string(::getpid());
+  fs::remove(made, ec);
+  lhaMake(from, made, names);
+  const std::string bytes = readFile(made);
+  fs::rename(made, kept, ec);
+  if (ec) fs::remove(made, ec);
+  return bytes;
+}
+
 ScriptedMessages::ScriptedMessages(std::vector<int> answers) : answers_(std::move(answers)) {
   previous_ = setMessageHandler([this](const MessageRequest& r) {
     shown.push_back(r);

@@ -70,6 +70,11 @@ class ScopedTimeZone {
 // the calling test when lha is missing or fails.
 void lhaMake(const std::filesystem::path& from, const std::filesystem::path& archive,
              const std::vector<std::string>& names);
+// The bytes of lhaMake's archive of `names` below `from`, made once for every test program
+// of a run (kept in the temporary folder under a name of the entries' names and bytes):
+// lha is a Java program, whose start costs more than most tests. The archive holds the
+// file times of the program that made it; for a test to which they do not matter.
+std::string lhaPackedOnce(const std::filesystem::path& from, const std::vector<std::string>& names);
 
 // How a save list (text/SaveList.h) names a file or bytes: hexadecimal, upper case, for
 // tests that write a list as something other than the program would have.

@@ -115,16 +115,12 @@ void RefreshStore(FaultRun& run) {
   HttpTestServer& server = FaultServer();
   fs::create_directories(run.root() / "CONV");
   // Packed once: an archive holds its files' times, which each run's files would change.
-  static const std::string archive = [&run] {
+  static const std::string archive = [] {
     const fs::path folder = nativePath(Env().HostDir + "PP11");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    const fs::path packed = run.root().parent_path() / (run.root().filename().string() + ".LZH");
-    lhaMake(folder, packed, names);
-    std::string bytes = readFile(packed);
-    fs::remove(packed);
-    return bytes;
+    return lhaPackedOnce(folder, names);
   }();
   const std::string path = "/area/host/" + std::string("2000PP11.LZH");
   // Sent without its length, ended by the server's close, as some servers send it: the

@@ -309,10 +309,7 @@ std::vector<FaultAction> SettingsFaultRows() {
                         std::filesystem::create_directories(from / "HELP");
                         writeFile(from / "HELP" / "README.TXT", "the new release\r\n");
                         writeFile(from / "DATA" / "WORD0000.DEF", "word of the new release\r\n");
-                        const std::filesystem::path packed = from.string() + ".LZH";
-                        lhaMake(from, packed, {"HELP/README.TXT", "DATA/WORD0000.DEF"});
-                        std::string bytes = readFile(packed);
-                        std::filesystem::remove(packed);
+                        std::string bytes = lhaPackedOnce(from, {"HELP/README.TXT", "DATA/WORD0000.DEF"});
                         std::filesystem::remove_all(from);
                         return bytes;
                       }();
