@@ -1,0 +1,135 @@
+// The test files are compiled several to a unit (tests/CMakeLists.txt). Two files of one
+// unit that define a function of the same name do not always fail to compile: where their
+// parameters differ, a call of one file can take the other file's function as the better
+// match, and the test then checks something else than it says, silently. Every unit CMake
+// made is read here: a function name defined in two of its files fails, unless named
+// below as one whose calls can only take their own file's function.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string UnitText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The functions a file defines at its outermost level (written from the line's start, as
+// every file here writes them): their names.
+std::set<std::string> DefinedFunctions(const std::string& text) {
+  static const std::regex definition(
+      R"(^(?:(?:static|inline|constexpr|template\s*<[^>]*>)\s+)*(?:const\s+)?[A-Za-z_][\w:<>,*&\s]*?[\s*&]([A-Za-z_]\w*)\s*\()");
+  static const std::set<std::string> notFunctions = {"TEST", "TEST_F", "TEST_P", "INSTANTIATE_TEST_SUITE_P", "if", "for",
+                                                     "while", "switch", "return", "operator"};
+  std::set<std::string> names;
+  std::istringstream lines(text);
+  std::string line;
+  std::smatch m;
+  while (std::getline(lines, line))
+    if (std::regex_search(line, m, definition) && !notFunctions.count(m[1])) names.insert(m[1]);
+  return names;
+}
+
+// Names defined in two files of one unit whose calls cannot meet the other file's function:
+// the counts or the kinds of their arguments rule it out, or both do the same.
+struct SharedName {
+  const char* name;
+  const char* first;
+  const char* second;
+  const char* why;
+};
+constexpr SharedName kShared[] = {
+    {"PrintTo", "chart/ChartLayoutTest.cpp", "chart/ChartMenuTicksTest.cpp", "GoogleTest's printers, one per type printed"},
+    {"PrintTo", "sheets/datasheet/ProcLISTTest.cpp", "sheets/monthlist/ListLinePrintTest.cpp",
+     "GoogleTest's printers, one per type printed"},
+    {"PrintTo", "sheets/datasheet/ProcLISTTest.cpp", "sheets/monthlist/ListLineReadTest.cpp",
+     "GoogleTest's printers, one per type printed"},
+    {"PrintTo", "sheets/monthlist/ListLinePrintTest.cpp", "sheets/monthlist/ListLineReadTest.cpp",
+     "GoogleTest's printers, one per type printed"},
+    {"Lines", "core/settings/DamagedSettingsTest.cpp", "core/settings/EnvironmentTest.cpp",
+     "two or three numbers against one list of lines"},
+    {"WeekShown", "core/windows/FormDateTest.cpp", "core/windows/FormFileDateTest.cpp",
+     "a date form against a dialog and a number"},
+    {"Click", "frame/faults/ChartRows.cpp", "frame/faults/TradingRows.cpp", "a run against a widget"},
+    {"Opening", "frame/faults/StoreRows.cpp", "frame/faults/TradingRows.cpp",
+     "two steps against a step and a yes or no (a lambda taking either is ambiguous, which does not compile)"},
+    {"Row", "frame/figures/BoxRows.cpp", "frame/figures/WindowRows.cpp", "two or three arguments against one"},
+    {"Child", "marketdata/export/FormDataTest.cpp", "marketdata/maintenance/FormFileTest.cpp",
+     "both find the child of the name given"},
+    {"Row", "marketdata/master/RateCostTest.cpp", "marketdata/store/ListPrintTest.cpp", "two numbers against one list"},
+    {"Closed", "trading/closed/HistTableTest.cpp", "trading/closed/ProcHISTTest.cpp", "five or more arguments against three or fewer"},
+};
+
+bool Shared(const std::string& name, const std::string& a, const std::string& b) {
+  for (const SharedName& s : kShared)
+    if (name == s.name && ((a == s.first && b == s.second) || (a == s.second && b == s.first))) return true;
+  return false;
+}
+
+// The names defined in two files of a unit, each with the two files, but those named above.
+std::string SharedInUnit(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::map<std::string, std::vector<std::string>> definedIn;
+  for (const auto& [name, text] : files)
+    for (const std::string& f : DefinedFunctions(text)) definedIn[f].push_back(name);
+  std::string found;
+  for (const auto& [f, in] : definedIn)
+    for (std::size_t i = 0; i < in.size(); ++i)
+      for (std::size_t j = i + 1; j < in.size(); ++j)
+        if (!Shared(f, in[i], in[j])) found += "  " + f + ": " + in[i] + " and " + in[j] + "\n";
+  return found;
+}
+
+TEST(UnityUnits, NoTwoFilesOfAUnitDefineAFunctionOfOneName) {
+  const fs::path tests = fs::path(ZANO_SOURCE_DIR) / "tests";
+  const std::regex included("#include \"([^\"]+)\"");
+  std::string found;
+  int units = 0, files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(ZANO_BINARY_DIR) / "tests")) {
+    const fs::path& unit = entry.path();
+    if (unit.parent_path().filename() != "Unity" || unit.extension() != ".cxx") continue;
+    ++units;
+    const std::string text = UnitText(unit);
+    std::vector<std::pair<std::string, std::string>> members;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), included); it != std::sregex_iterator(); ++it) {
+      const fs::path file = (*it)[1].str();
+      members.push_back({file.lexically_relative(tests).generic_string(), UnitText(file)});
+      ++files;
+    }
+    const std::string shared = SharedInUnit(members);
+    if (!shared.empty()) found += unit.lexically_relative(ZANO_BINARY_DIR).generic_string() + ":\n" + shared;
+  }
+  ASSERT_GT(units, 10) << "no units of the test files under " << ZANO_BINARY_DIR;
+  RecordProperty("units", units);
+  RecordProperty("files", files);
+  EXPECT_EQ(found, "") << "function names defined in two files of one unit (rename one, or compile a file alone: "
+                          "ZANO_TESTS_ALONE):\n"
+                       << found;
+}
+
+// The check finds what it is there to find: two files of one unit, each with its own helper of
+// one name whose parameters differ (a call of the second with a text literal would take the
+// first's, which pads with NULs).
+TEST(UnityUnits, TheCheckFindsTwoHelpersOfOneName) {
+  const std::string first = "namespace {\nstd::string Padded(std::string_view bytes, int length) {\n  return {};\n}\n}\n";
+  const std::string second = "namespace {\n\nstd::string Padded(std::string text, std::size_t width) { return text; }\n}\n";
+  EXPECT_EQ(SharedInUnit({{"a/One.cpp", first}, {"a/Two.cpp", second}}), "  Padded: a/One.cpp and a/Two.cpp\n");
+  EXPECT_EQ(SharedInUnit({{"a/One.cpp", first}, {"a/Two.cpp", "namespace {\nint Other(int x) { return x; }\n}\n"}}), "");
+  // A name named above passes only for the two files it is named for.
+  const std::string printer = "void PrintTo(const A& a, std::ostream* os) {}\n";
+  EXPECT_EQ(SharedInUnit({{"chart/ChartLayoutTest.cpp", printer}, {"chart/ChartMenuTicksTest.cpp", printer}}), "");
+  EXPECT_NE(SharedInUnit({{"chart/ChartLayoutTest.cpp", printer}, {"chart/Other.cpp", printer}}), "");
+}
+
+}  // namespace
