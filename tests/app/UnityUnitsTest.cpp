@@ -1,4 +1,5 @@
-// The test files are compiled several to a unit (tests/CMakeLists.txt). Two files of one
+// The test build compiles the layers' files and the test files several to a unit
+// (CMakeLists.txt, tests/CMakeLists.txt). Two files of one
 // unit that define a function of the same name do not always fail to compile: where their
 // parameters differ, a call of one file can take the other file's function as the better
 // match, and the test then checks something else than it says, silently. Every unit CMake
@@ -51,25 +52,27 @@ struct SharedName {
   const char* why;
 };
 constexpr SharedName kShared[] = {
-    {"PrintTo", "chart/ChartLayoutTest.cpp", "chart/ChartMenuTicksTest.cpp", "GoogleTest's printers, one per type printed"},
-    {"PrintTo", "sheets/datasheet/ProcLISTTest.cpp", "sheets/monthlist/ListLinePrintTest.cpp",
+    {"PrintTo", "tests/chart/ChartLayoutTest.cpp", "tests/chart/ChartMenuTicksTest.cpp", "GoogleTest's printers, one per type printed"},
+    {"PrintTo", "tests/sheets/datasheet/ProcLISTTest.cpp", "tests/sheets/monthlist/ListLinePrintTest.cpp",
      "GoogleTest's printers, one per type printed"},
-    {"PrintTo", "sheets/datasheet/ProcLISTTest.cpp", "sheets/monthlist/ListLineReadTest.cpp",
+    {"PrintTo", "tests/sheets/datasheet/ProcLISTTest.cpp", "tests/sheets/monthlist/ListLineReadTest.cpp",
      "GoogleTest's printers, one per type printed"},
-    {"PrintTo", "sheets/monthlist/ListLinePrintTest.cpp", "sheets/monthlist/ListLineReadTest.cpp",
+    {"PrintTo", "tests/sheets/monthlist/ListLinePrintTest.cpp", "tests/sheets/monthlist/ListLineReadTest.cpp",
      "GoogleTest's printers, one per type printed"},
-    {"Lines", "core/settings/DamagedSettingsTest.cpp", "core/settings/EnvironmentTest.cpp",
+    {"Lines", "tests/core/settings/DamagedSettingsTest.cpp", "tests/core/settings/EnvironmentTest.cpp",
      "two or three numbers against one list of lines"},
-    {"WeekShown", "core/windows/FormDateTest.cpp", "core/windows/FormFileDateTest.cpp",
+    {"WeekShown", "tests/core/windows/FormDateTest.cpp", "tests/core/windows/FormFileDateTest.cpp",
      "a date form against a dialog and a number"},
-    {"Click", "frame/faults/ChartRows.cpp", "frame/faults/TradingRows.cpp", "a run against a widget"},
-    {"Opening", "frame/faults/StoreRows.cpp", "frame/faults/TradingRows.cpp",
+    {"Click", "tests/frame/faults/ChartRows.cpp", "tests/frame/faults/TradingRows.cpp", "a run against a widget"},
+    {"Opening", "tests/frame/faults/StoreRows.cpp", "tests/frame/faults/TradingRows.cpp",
      "two steps against a step and a yes or no (a lambda taking either is ambiguous, which does not compile)"},
-    {"Row", "frame/figures/BoxRows.cpp", "frame/figures/WindowRows.cpp", "two or three arguments against one"},
-    {"Child", "marketdata/export/FormDataTest.cpp", "marketdata/maintenance/FormFileTest.cpp",
+    {"Row", "tests/frame/figures/BoxRows.cpp", "tests/frame/figures/WindowRows.cpp", "two or three arguments against one"},
+    {"Child", "tests/marketdata/export/FormDataTest.cpp", "tests/marketdata/maintenance/FormFileTest.cpp",
      "both find the child of the name given"},
-    {"Row", "marketdata/master/RateCostTest.cpp", "marketdata/store/ListPrintTest.cpp", "two numbers against one list"},
-    {"Closed", "trading/closed/HistTableTest.cpp", "trading/closed/ProcHISTTest.cpp", "five or more arguments against three or fewer"},
+    {"Row", "tests/marketdata/master/RateCostTest.cpp", "tests/marketdata/store/ListPrintTest.cpp", "two numbers against one list"},
+    {"Closed", "tests/trading/closed/HistTableTest.cpp", "tests/trading/closed/ProcHISTTest.cpp", "five or more arguments against three or fewer"},
+    {"DrawVolFrame", "src/chart/panels/IndexPanel.cpp", "src/chart/panels/TradePanel.cpp",
+     "five arguments against seven"},
 };
 
 bool Shared(const std::string& name, const std::string& a, const std::string& b) {
@@ -92,29 +95,32 @@ std::string SharedInUnit(const std::vector<std::pair<std::string, std::string>>&
 }
 
 TEST(UnityUnits, NoTwoFilesOfAUnitDefineAFunctionOfOneName) {
-  const fs::path tests = fs::path(ZANO_SOURCE_DIR) / "tests";
+  const fs::path top = fs::path(ZANO_SOURCE_DIR);
   const std::regex included("#include \"([^\"]+)\"");
   std::string found;
   int units = 0, files = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(fs::path(ZANO_BINARY_DIR) / "tests")) {
-    const fs::path& unit = entry.path();
+  std::vector<fs::path> made;
+  for (const char* under : {"src", "tests"})
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(ZANO_BINARY_DIR) / under))
+      made.push_back(entry.path());
+  for (const fs::path& unit : made) {
     if (unit.parent_path().filename() != "Unity" || unit.extension() != ".cxx") continue;
     ++units;
     const std::string text = UnitText(unit);
     std::vector<std::pair<std::string, std::string>> members;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), included); it != std::sregex_iterator(); ++it) {
       const fs::path file = (*it)[1].str();
-      members.push_back({file.lexically_relative(tests).generic_string(), UnitText(file)});
+      members.push_back({file.lexically_relative(top).generic_string(), UnitText(file)});
       ++files;
     }
     const std::string shared = SharedInUnit(members);
     if (!shared.empty()) found += unit.lexically_relative(ZANO_BINARY_DIR).generic_string() + ":\n" + shared;
   }
-  ASSERT_GT(units, 10) << "no units of the test files under " << ZANO_BINARY_DIR;
+  ASSERT_GT(units, 40) << "no units of the layers and the test files under " << ZANO_BINARY_DIR;
   RecordProperty("units", units);
   RecordProperty("files", files);
   EXPECT_EQ(found, "") << "function names defined in two files of one unit (rename one, or compile a file alone: "
-                          "ZANO_TESTS_ALONE):\n"
+                          "ZANO_LAYERS_ALONE, ZANO_TESTS_ALONE):\n"
                        << found;
 }
 
@@ -128,8 +134,8 @@ TEST(UnityUnits, TheCheckFindsTwoHelpersOfOneName) {
   EXPECT_EQ(SharedInUnit({{"a/One.cpp", first}, {"a/Two.cpp", "namespace {\nint Other(int x) { return x; }\n}\n"}}), "");
   // A name named above passes only for the two files it is named for.
   const std::string printer = "void PrintTo(const A& a, std::ostream* os) {}\n";
-  EXPECT_EQ(SharedInUnit({{"chart/ChartLayoutTest.cpp", printer}, {"chart/ChartMenuTicksTest.cpp", printer}}), "");
-  EXPECT_NE(SharedInUnit({{"chart/ChartLayoutTest.cpp", printer}, {"chart/Other.cpp", printer}}), "");
+  EXPECT_EQ(SharedInUnit({{"tests/chart/ChartLayoutTest.cpp", printer}, {"tests/chart/ChartMenuTicksTest.cpp", printer}}), "");
+  EXPECT_NE(SharedInUnit({{"tests/chart/ChartLayoutTest.cpp", printer}, {"tests/chart/Other.cpp", printer}}), "");
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ bool Contains(std::string_view text, std::string_view sought) {
   return false;
 }
 
-std::string Padded(std::string text, std::size_t width) {
+std::string FitText(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
   return text.substr(0, width);
 }
@@ -67,7 +67,7 @@ std::string Padded(std::string text, std::size_t width) {
 std::string Label(int record) {
   const auto& keys = Codes().CodeKeys;
   if (record < 1 || static_cast<std::size_t>(record) >= keys.size()) return std::string(4, ' ');
-  return Padded(keys[static_cast<std::size_t>(record)], 8).substr(0, 4);
+  return FitText(keys[static_cast<std::size_t>(record)], 8).substr(0, 4);
 }
 
 // The ministry column of the master lines: 通産, 農水, 大蔵; `other` for every other group.
@@ -91,9 +91,9 @@ std::vector<SeekLine> MasterLines(const std::string& code, const std::string& na
     CodeRec rec;
     if (CodeRecRead(i, rec) != IoStatus::Ok) continue;
     if (rec.kind == "0" || rec.kind == "8" || rec.kind == "9") continue;
-    const std::string recName = Padded(rec.name, coderec::NameLen);
+    const std::string recName = FitText(rec.name, coderec::NameLen);
     if (!Contains(recName, name)) continue;
-    lines.push_back({Padded(rec.code, 4) + "  " + recName + "  " + Ministry(rec.kind, "　　"_sj) + "     " + " " +
+    lines.push_back({FitText(rec.code, 4) + "  " + recName + "  " + Ministry(rec.kind, "　　"_sj) + "     " + " " +
                          std::to_string(i),
                      i});
   }
@@ -121,7 +121,7 @@ std::vector<SeekLine> BrokerLines(const std::string& folder, int broker, const s
     if (!Contains(label, code)) continue;
     CodeRec master;
     if (CodeRecRead(index, master) != IoStatus::Ok) continue;
-    lines.push_back({label + "  " + Padded(master.name, coderec::NameLen) + "  " + Ministry(master.kind, ""), 0});
+    lines.push_back({label + "  " + FitText(master.name, coderec::NameLen) + "  " + Ministry(master.kind, ""), 0});
   }
   return lines;
 }
@@ -159,7 +159,7 @@ std::vector<SeekLine> StockLines(const std::vector<std::string>& patterns, const
     if (!(label > "1000" && label <= "9999") || !FourDigits(label)) continue;
     CodeRec rec;
     if (CodeRecRead(i, rec) != IoStatus::Ok || rec.kind != "4") continue;
-    names[static_cast<std::size_t>(std::stoi(label))] = Padded(rec.name, coderec::NameLen);
+    names[static_cast<std::size_t>(std::stoi(label))] = FitText(rec.name, coderec::NameLen);
   }
   std::vector<SeekLine> lines;
   for (int c = 1000; c <= 9999; ++c) {
