@@ -18,6 +18,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -202,7 +204,13 @@ TEST_F(FileDialogs, TheFileListsShowEveryCellWhole) {
     if (view)
       test::ChildFrame::RunUntil([&] { return view->model()->rowCount(view->rootIndex()) > 0; });
     test::ChildFrame::Settle();
-    test::CheckCaptionsWhole(&fd);
+    // The look-in box shows the folder's whole path, here the test's temporary folder,
+    // whose random letters make it wider or narrower from run to run: every other text.
+    std::string cut = test::CaptionsCut(&fd), others;
+    std::istringstream lines(cut);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("lookInCombo ", 0) != 0) others += line + "\n";
+    EXPECT_EQ(others, "");
     return int(QDialog::Rejected);
   };
   const std::vector<std::pair<const char*, std::function<void()>>> dialogs = {
