@@ -5,10 +5,11 @@
 // match, and the test then checks something else than it says, silently. Every unit CMake
 // made is read here: a function name defined in two of its files fails, unless named
 // below as one whose calls can only take their own file's function.
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -19,13 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string UnitText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The functions a file defines at its outermost level (written from the line's start, as
 // every file here writes them): their names.
@@ -106,11 +100,11 @@ TEST(UnityUnits, NoTwoFilesOfAUnitDefineAFunctionOfOneName) {
   for (const fs::path& unit : made) {
     if (unit.parent_path().filename() != "Unity" || unit.extension() != ".cxx") continue;
     ++units;
-    const std::string text = UnitText(unit);
+    const std::string text = zano::test::readFile(unit);
     std::vector<std::pair<std::string, std::string>> members;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), included); it != std::sregex_iterator(); ++it) {
       const fs::path file = (*it)[1].str();
-      members.push_back({file.lexically_relative(top).generic_string(), UnitText(file)});
+      members.push_back({file.lexically_relative(top).generic_string(), zano::test::readFile(file)});
       ++files;
     }
     const std::string shared = SharedInUnit(members);
