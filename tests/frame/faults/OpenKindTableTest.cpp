@@ -214,7 +214,9 @@ struct Verdict {
   bool replaced = false;  // the name holds something else now (a save replaced it)
   bool told = false;
   bool named = false;
+  bool otherwise = false;  // with the look dropped: ended otherwise than with the look
   std::string detail;
+  bool Bad() const { return hung || failed || changed || otherwise; }
 };
 
 // The trials of an action, one after another in a child process, each bounded in time and
@@ -411,27 +413,25 @@ TEST_P(OpenKinds, EveryNameItOpensTakesNoOddFileAndNeverWaits) {
   std::vector<std::size_t> compared;
   std::vector<Trial> looked;
   for (std::size_t i = 0; i < trials.size(); ++i)
-    if (Planted() && !(verdicts[i].hung || verdicts[i].failed || verdicts[i].changed)) {
+    if (Planted() && !verdicts[i].Bad()) {
       compared.push_back(i);
       looked.push_back({trials[i].name, trials[i].kind, false});
     }
   const std::vector<Verdict> withLook = RunTrials(row, looked);
-  std::vector<bool> otherwise(trials.size(), false);
   for (std::size_t j = 0; j < compared.size(); ++j) {
     const Verdict& l = withLook[j];
-    const Verdict& v = verdicts[compared[j]];
-    if (!l.hung && !l.failed && (l.told != v.told || l.replaced != v.replaced)) otherwise[compared[j]] = true;
+    Verdict& v = verdicts[compared[j]];
+    if (!l.hung && !l.failed && (l.told != v.told || l.replaced != v.replaced)) {
+      v.otherwise = true;
+      v.detail += " ends otherwise than with the look";
+    }
   }
   for (std::size_t i = 0; i < trials.size(); ++i) {
-    Verdict& v = verdicts[i];
+    const Verdict& v = verdicts[i];
     const std::string& name = trials[i].name;
     const Kind& kind = *trials[i].kind;
     ++runs;
-    bool bad = v.hung || v.failed || v.changed;
-    if (otherwise[i]) {
-      bad = true;
-      v.detail += " ends otherwise than with the look";
-    }
+    const bool bad = v.Bad();
     failures += bad ? 1 : 0;
     if (!v.told) ++untold;
     if (!v.named && !bad) unnamed += "  " + name + " (" + kind.what + ")" + (v.told ? "" : " untold") + "\n";
