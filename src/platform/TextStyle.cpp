@@ -54,8 +54,11 @@ class TextStyle : public QProxyStyle {
       const QRect line = lines.size() == 1 ? block : itemTextRect(fm, band, across, enabled, text);
       qsizetype lead = 0;
       while (lead < text.size() && text[lead].isSpace()) ++lead;
-      const QRect box(line.left() + fm.horizontalAdvance(text.left(lead)), line.top(), fm.horizontalAdvance(body),
-                      line.height());
+      // A text set to wrap at its room's width stands as the block its lines fill.
+      const bool wrapped = (flags & Qt::TextWordWrap) && lines.size() == 1 && fm.horizontalAdvance(body) > rect.width();
+      const QRect box = wrapped ? block
+                                : QRect(line.left() + fm.horizontalAdvance(text.left(lead)), line.top(),
+                                        fm.horizontalAdvance(body), line.height());
       widgetTextHook(*widget, painter->transform().mapRect(box), body);
     }
   }

@@ -56,7 +56,9 @@ TEST_F(ChartTableTest, NoComparisonWithADateToCome) {
 }
 
 // Beside the last bar the date labels turn to its left rather than reach over the right
-// scale; the table's rows stay inside the short price panel of three panels.
+// scale; the table's rows stay inside the short price panel of three panels. The
+// reference's date on the cursor's bar has no place there clear of the cursor's and the
+// table: it is left out rather than laid over them.
 TEST_F(ChartTableTest, LabelsAndTableStayInsideThePricePanel) {
   test::ChildFrame frame;
   FormGrph* w = OpenAllPanels(frame);
@@ -65,10 +67,15 @@ TEST_F(ChartTableTest, LabelsAndTableStayInsideThePricePanel) {
   QTest::keyClick(w, Qt::Key_Return);  // the reference on the last bar
   ASSERT_NE(w->state().referenceDate, 0);
   const QRect panel = w->Panel(1)->geometry();
+  auto* cursor = w->findChild<QLabel*>(QStringLiteral("Label1_0"));
+  ASSERT_TRUE(cursor && cursor->isVisible());
   for (const char* name : {"Label1_0", "Label1_3"}) {
     auto* l = w->findChild<QLabel*>(QString::fromLatin1(name));
-    ASSERT_TRUE(l && l->isVisible()) << name;
+    ASSERT_TRUE(l);
+    if (!l->isVisible()) continue;
     EXPECT_LE(l->geometry().right(), panel.right()) << name;
+    EXPECT_TRUE(panel.contains(l->geometry())) << name;
+    if (l != cursor) EXPECT_FALSE(l->geometry().intersects(cursor->geometry())) << name;
   }
   int shown = 0;
   for (int i = 0; i < 7; ++i) {

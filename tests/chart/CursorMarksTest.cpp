@@ -408,4 +408,30 @@ TEST_F(CursorMarksViewTest, ADateLabelAtThePanelsEdgeMovesInsideIt) {
   }
 }
 
+// A panel too short to hold the dates of bars close together (three lower panels at a
+// small size) keeps the first label beside its bar and leaves out one that has no place
+// clear of it: over it, it would read as neither. With room for both, both stand apart.
+TEST_F(CursorMarksViewTest, ADateLabelWithNoPlaceClearOfTheOthersIsLeftOut) {
+  ReferenceKey(s, view->state());
+  Update();
+  auto* cursor = area.findChild<QLabel*>(QStringLiteral("Label1_0"));
+  auto* reference = area.findChild<QLabel*>(QStringLiteral("Label1_3"));
+  ASSERT_TRUE(cursor && reference);
+  const int high = cursor->height();
+  for (const int rooms : {1, 2}) {
+    const QRect room(price.left(), price.top(), price.width(), high * rooms + high / 2);
+    const QPoint home(room.left() + 40, room.top() + 2);
+    for (QLabel* l : {cursor, reference}) l->move(home), l->show();
+    SeparateLabels({{cursor, home}, {reference, home}}, room, &area);
+    SCOPED_TRACE(rooms);
+    EXPECT_FALSE(cursor->isHidden());
+    EXPECT_EQ(cursor->pos(), home);
+    EXPECT_EQ(reference->isHidden(), rooms == 1);
+    if (!reference->isHidden()) {
+      EXPECT_FALSE(reference->geometry().intersects(cursor->geometry()));
+      EXPECT_TRUE(room.contains(reference->geometry()));
+    }
+  }
+}
+
 }  // namespace

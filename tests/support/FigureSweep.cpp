@@ -97,13 +97,16 @@ void TextRecorder::Hook(Picture& picture, PictureWidget* widget) {
       if (MarkMeets(points, count, filled, glyphs)) ++t.text.crossed;
     }
   };
-  // A fill over a text (a cleared picture, a cell cleared by filling it) takes it away.
-  picture.onCover = [this, widget](const QRect& filled) {
+  // A fill over a text (a cleared picture, a cell cleared by filling it) takes it away. Of
+  // a text that a picture grown shorter or narrower cut, only what is left on the picture
+  // counts: the rest went with the pixels it stood on.
+  picture.onCover = [this, widget, &picture](const QRect& filled) {
     const QWidget* source = window_ ? widget : nullptr;
+    const QRect surface(0, 0, picture.width(), picture.height());
     std::erase_if(texts_, [&](const Recorded& t) {
-      const QRect over = t.text.rect.intersected(filled);
-      return t.source == source && !over.isEmpty() && over.width() >= t.text.rect.width() &&
-             2 * over.height() >= t.text.rect.height();
+      const QRect left = t.text.rect.intersected(surface);
+      const QRect over = left.intersected(filled);
+      return t.source == source && !over.isEmpty() && over.width() >= left.width() && 2 * over.height() >= left.height();
     });
   };
 }
@@ -160,6 +163,7 @@ std::vector<ShownText> TextRecorder::Texts(const QRect& room, const QString& nam
       if (!namePrefix.isEmpty() && !box->objectName().startsWith(namePrefix)) continue;
       const QPoint at = box->mapTo(window_, QPoint(0, 0));
       ShownText t = LineEditShown(*box);
+      t.source = box;
       t.room = t.room.intersected(VisibleRect(*box)).translated(at) & room;
       t.rect.translate(at);
       out.push_back(t);
@@ -181,6 +185,7 @@ std::vector<ShownText> TextRecorder::Texts(const QRect& room, const QString& nam
       surface &= VisibleRect(*r.source).translated(at);
     }
     out.push_back(r.text);
+    out.back().source = r.source;
     out.back().rect.translate(at);
     out.back().room = surface;
     // A label reads as the text the program gave it; a label of several lines is drawn
@@ -404,6 +409,10 @@ bool FiguresRunTogether(const std::string& cp932) {
     // A sign right after a digit begins the next figure.
     // (A date's hyphens stand before two digits: "2024-06-10".)
     if ((s[i] == '+' || s[i] == '-') && digit(i - 1) && digit(i + 1)) {
+      // An operand's name ("#1-9": the first line nine bars back) is no figure.
+      std::size_t before = 0;
+      while (before < i && digit(i - 1 - before)) ++before;
+      if (before < i && s[i - 1 - before] == '#') continue;
       std::size_t run = 0;
       while (digit(i + 1 + run)) ++run;
       if (s[i] == '+' || run != 2) return true;

@@ -39,6 +39,8 @@ struct ShownText {
   // How many marks (lines, bars, fills) its surface drew over it after it: a text a mark
   // crosses does not read.
   int crossed = 0;
+  // The widget that drew it, on a window (a picture's widget, a label, a line edit).
+  const QWidget* source = nullptr;
 };
 
 // A figure a window must show somewhere (UTF-8): by its field's rule, and with no text

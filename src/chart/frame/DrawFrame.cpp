@@ -216,16 +216,21 @@ FrameResult DrawFrame(FrameInputs& in, const ChartPalette& pal, ChartSurface& s)
       Picture::Scope p4(*s.Grph[4]);
       // A short panel puts its lines closer than a label is high: a label is drawn only
       // where it stands clear of the last one drawn, so none covers another's digits.
-      std::optional<int> lastLabel;
+      const auto lineY = [&](double price) { return static_cast<int>(std::lround(g.baseY - r.scaleY * (price - in.bottom))); };
+      // Every line and its tick first: a tick of a line whose label is left out would
+      // otherwise cross the digits of the label next to it.
       for (std::size_t i = 0; i < lines.size(); ++i) {
-        const double price = lines[i];
-        const int y = static_cast<int>(std::lround(g.baseY - r.scaleY * (price - in.bottom)));
+        const int y = lineY(lines[i]);
         const int py = y - r.panelTop;
         if (!overlayFirst) g0.drawLine(axisX - 5, y, axisX, y, pal.Grid);
         const bool solid = !automatic && (i == 0 || i + 1 == lines.size());
         const PenStyle style = solid ? PenStyle::Solid : PenStyle::Dot;
         s.Grph[1]->drawLine(0, py, s.Grph[1]->width() - 1, py, pal.Grid, style);
         s.Grph[4]->drawLine(0, py, s.Grph[4]->width() - 1, py, pal.Grid, style);
+      }
+      std::optional<int> lastLabel;
+      for (const double price : lines) {
+        const int y = lineY(price);
         const std::string text = ScaleLabel(in.display, price, thousands);
         const int ly = y - CellHeight / 2;
         if (lastLabel && std::abs(ly - *lastLabel) < kScaleLabelHeight) continue;

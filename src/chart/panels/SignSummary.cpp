@@ -44,8 +44,20 @@ std::string Columns(const std::string& row, int from, int count) { return SignRo
 // under the label after the place. A screen font chosen wider still is stepped down
 // until the figure fits, so no digit ever stands under a label. The area's font is left
 // as it was for the labels.
+// The rows stand ten pixels apart, closer than a box of their font is high: their place is
+// cleared once, and each text drawn on it without a box of its own, which would cut the
+// foot of the row above.
+void DrawRowText(Picture& g0, int y, int x, int colour, const std::string& text) {
+  QFont font = g0.font();
+  font.setPointSizeF(8);
+  g0.setFont(font);
+  SetForePalette(colour, g0);
+  g0.currentX = x;
+  g0.currentY = y;
+  g0.drawText(text);
+}
+
 void DrawRightAligned(Picture& g0, int y, int left, int right, int colour, const std::string& text) {
-  g0.fillBox(left, y, right, y + kBoxHeight - 1, g0.backColor());
   const std::string shown = LeftTrim(text);
   if (shown.empty()) return;
   const QFont labels = g0.font();
@@ -187,17 +199,18 @@ void DrawSignSummary(const PassContext& c, const SignMarkTable& marks, const Sig
       {"最大損失            ", "円 損失率     ", view.lossRate, "％で損切", view.stopOnSignal, "※シグナルでも損切"},
       {"最終損益            ", "円 差額の     ", view.multiplier, "倍で計算", view.reverse, "※シグナルを反転"},
   };
+  g0.fillBox(kLeft + dx, kRowTops[0], kRight + dx - 1, kRowTops[2] + kBoxHeight - 1, g0.backColor());
   for (int i = 0; i < 3; ++i) {
     const Row& r = summary[i];
     const int y = kRowTops[i];
-    DrawSmallText(y, at(80, 2), 1, text, 0, utf8ToCp932(r.label), g0);
+    DrawRowText(g0, y, at(80, 2), text, utf8ToCp932(r.label));
     DrawRightAligned(g0, y, kTotalLeft + dx, kTotalRight + dx, value, SignSummaryTotal(totals, i));
-    DrawSmallText(y, at(97, 3), 1, text, 0, utf8ToCp932(r.setting), g0);
+    DrawRowText(g0, y, at(97, 3), text, utf8ToCp932(r.setting));
     // Without a margin the rates closed nothing: the two rates read "---".
     const std::string setting = view.marginZero && i < 2 ? "---" : ScreenLong("####0", r.rate);
     DrawRightAligned(g0, y, kSettingLeft + dx, kSettingRight + dx, value, setting);
-    DrawSmallText(y, at(109, 3), 1, text, 0, utf8ToCp932(r.unit), g0);
-    DrawSmallText(y, at(117, 2), 1, value, 0, r.note ? utf8ToCp932(r.noteText) : std::string(22, ' '), g0);
+    DrawRowText(g0, y, at(109, 3), text, utf8ToCp932(r.unit));
+    if (r.note) DrawRowText(g0, y, at(117, 2), value, utf8ToCp932(r.noteText));
   }
 }
 

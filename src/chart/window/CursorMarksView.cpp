@@ -85,7 +85,14 @@ void SeparateLabels(const std::vector<std::pair<QLabel*, QPoint>>& labels, const
       if (top < room.top() || r.bottom() > room.bottom() || !clear(r)) continue;
       if (!best || std::abs(top - at.top()) < std::abs(*best - at.top())) best = top;
     }
-    const QRect shown = best ? QRect(QPoint(at.left(), *best), at.size()) : at;
+    // A label with no place clear of those before it is left out: over another it reads
+    // as neither (the cursor's date still stands in the title row).
+    if (!best) {
+      label->move(home);
+      label->hide();
+      continue;
+    }
+    const QRect shown(QPoint(at.left(), *best), at.size());
     label->move(shown.topLeft() - offset);
     placed.push_back(shown);
   }

@@ -26,7 +26,7 @@ int LabelX(const QLabel* l, int x, int barWidth, int panelLeft, int panelRight);
 // Date labels in the order they keep their places (each with the place it was put at, in
 // its parent's coordinates): a label that would cover one before it moves up or down, the
 // least way that clears every one before it inside `room` (in `area`'s coordinates); it
-// stays where it was put only when no such place is left. `taken` (in `area`'s coordinates)
+// is left out (hidden) when no such place is left. `taken` (in `area`'s coordinates)
 // is kept clear as a label placed before is.
 void SeparateLabels(const std::vector<std::pair<QLabel*, QPoint>>& labels, const QRect& room, const QWidget* area,
                     const std::vector<QRect>& taken = {});

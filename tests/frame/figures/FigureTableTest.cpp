@@ -1,6 +1,8 @@
 // Every place of the figure table (FigureTable.h), in both fonts, held to the sweep's rules.
 #include "FigureTable.h"
 
+#include "Cp932.h"
+
 #include "settings/ProcZANO.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,18 @@ std::size_t RowFailures(const FigureRow& row, const std::vector<FigureField>& fi
 }
 
 namespace {
+
+// A sign after a figure's digits begins another figure; after an operand's name ("#1-9",
+// the first line nine bars back, in the threshold test's help) it does not; a date's
+// hyphens stand before two digits.
+TEST(FiguresRunTogether, ASignAfterDigitsBeginsAnotherFigureButNotAfterAnOperandsName) {
+  const std::pair<const char*, bool> cases[] = {
+      {"12-345", true},       {"+1228+500", true},       {"7578-1", true},           {"2024-06-10", false},
+      {"#1-9=9", false},      {"#12+9=9", false},        {"a#1 7578-1", true},       {"-524,000", false},
+      {"12281,228,000", true}, {"#1-9=9日前の指数1 ～ #1+9=9日後の指数1", false},
+  };
+  for (const auto& [text, together] : cases) EXPECT_EQ(FiguresRunTogether(utf8ToCp932(text)), together) << text;
+}
 
 class FigureSweep : public testing::TestWithParam<std::size_t> {};
 

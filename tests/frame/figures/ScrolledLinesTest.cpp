@@ -49,6 +49,17 @@ struct Case {
   bool fault;
 };
 
+// A label 150 px wide holding twice that of figures and blanks, three lines high.
+void Wrapping(ScrollWindow& w, bool wrap) {
+  const QFontMetrics fm(w.content->font());
+  QString text;
+  while (fm.horizontalAdvance(text) < 300) text += QStringLiteral("1234 5678 ");
+  auto* label = new QLabel(text.trimmed(), w.content);
+  label->setWordWrap(wrap);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setGeometry(8, 2, 150, 3 * fm.lineSpacing());
+}
+
 TEST(ScrolledLines, ALineCutByItsViewFailsOnlyWhereItCannotBeScrolledWholeIntoView) {
   const QString line = QStringLiteral("12345678");
   const Case cases[] = {
@@ -76,6 +87,11 @@ TEST(ScrolledLines, ALineCutByItsViewFailsOnlyWhereItCannotBeScrolledWholeIntoVi
       {"cut by its own box where the view shows it",
        [&](ScrollWindow& w) { w.Line(line, 20, 4, -QFontMetrics(w.content->font()).horizontalAdvance(line) / 2); },
        true},
+      // A text the label wraps at its width stands as the block of its lines.
+      {"set to wrap at its box's width, its lines inside it",
+       [&](ScrollWindow& w) { Wrapping(w, true); }, false},
+      {"the same text not set to wrap, cut by its box",
+       [&](ScrollWindow& w) { Wrapping(w, false); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
