@@ -215,10 +215,10 @@ class Picture {
   std::string fontKey_;  // font_.key(), the text cache's key
 };
 
-// A fault a test plants in every figure drawn on a picture (a text holding a digit), to
-// prove that what reads the figures back sees it: its last character, or its sign, drawn
-// as a blank, or the blanks between two figures of one text left out (the figures run
-// together). None in the program.
+// A fault a test plants in every figure drawn on a picture, by the style or on paper (a
+// text or a printed line holding a digit), to prove that what reads the figures back sees
+// it: its last character, or its sign, drawn as a blank, or the blanks between two figures
+// of one text left out (the figures run together). None in the program.
 enum class FigureFault { None, DropLast, DropSign, JoinFigures };
 void SetFigureFault(FigureFault fault);
 bool FigureFaultPlanted();

@@ -11,8 +11,11 @@
 #include "main/MDIZano.h"
 #include "settings/ProcINIT.h"
 #include "settings/Registry.h"
+#include "redraw/GrphDraw.h"
+#include "screen/CellScreen.h"
 #include "windows/ChildWindow.h"
 #include "windows/FormHelpers.h"
+#include "windows/ListWindowShell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -185,6 +188,50 @@ bool OpenAndLook(const WindowCase& w, QMdiArea& area, const std::function<void()
   };
   QTimer::singleShot(0, &area, next);
   return ChildFrame::RunUntil([&] { return looked; }, 2000);
+}
+
+std::string FunLineTag(QWidget* form) {
+  if (auto* shell = dynamic_cast<ListWindowShell*>(form)) return shell->FunLineCells().Tag;
+  if (auto* chart = dynamic_cast<ChartHost*>(form))
+    if (const CellScreen* line = chart->FunLine()) return line->Tag;
+  return {};
+}
+
+std::map<int, std::string> KeyLabels(const std::string& tag) {
+  std::map<int, std::string> keys;
+  int cap = 0;
+  bool label = false;
+  for (std::size_t i = 0; i < tag.size();) {
+    const auto b = static_cast<unsigned char>(tag[i]);
+    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    const std::size_t at = i;
+    if (lead && i + 1 < tag.size()) {
+      const int code = b << 8 | static_cast<unsigned char>(tag[i + 1]);
+      i += 2;
+      if (code >= 0xF054 && code <= 0xF05D) {
+        cap = code - 0xF054 + 1;
+        label = false;
+        continue;
+      }
+    } else {
+      ++i;
+      if (b == ' ') {
+        if (label) cap = 0;
+        continue;
+      }
+    }
+    if (cap > 0) {
+      keys[cap] += tag.substr(at, i - at);
+      label = true;
+    }
+  }
+  return keys;
+}
+
+std::set<int> LabelledKeys(const std::string& tag) {
+  std::set<int> keys;
+  for (const auto& [key, label] : KeyLabels(tag)) keys.insert(key);
+  return keys;
 }
 
 }  // namespace zano::test

@@ -5,11 +5,13 @@
 #include <Qt>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 class QMdiArea;
+class QWidget;
 
 namespace zano::test {
 
@@ -36,6 +38,14 @@ bool OpenAndLook(const WindowCase& w, QMdiArea& area, const std::function<void()
 
 // The modal dialogs, which run their own loop: their table lives beside its driver.
 std::set<std::string> EveryDialogName();
+
+// The text of the window's function-key line as last drawn (decoded, CP932); empty for a
+// window without the line.
+std::string FunLineTag(QWidget* form);
+// The function keys (1 .. 10) a function-key line's text gives a label (a cap followed by
+// anything but blanks before the next cap), each with its label (CP932, its blanks left out).
+std::map<int, std::string> KeyLabels(const std::string& tag);
+std::set<int> LabelledKeys(const std::string& tag);
 
 // The windows of scripts/screens.list that are not among the cases, each for its reason.
 const std::set<std::string>& WindowsOutsideTheCases();

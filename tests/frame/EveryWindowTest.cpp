@@ -350,51 +350,12 @@ TEST_F(EveryWindow, TheTableHoldsEveryWindowOfTheScreensList) {
 
 // ---- Every key of every window ------------------------------------------------------------
 
-// The text of the window's function-key line as last drawn (decoded, CP932), and of its
-// message line as it stands; empty for a window without the line.
-std::string FunLineTag(QWidget* form) {
-  if (auto* shell = dynamic_cast<ListWindowShell*>(form)) return shell->FunLineCells().Tag;
-  if (auto* chart = dynamic_cast<ChartHost*>(form))
-    if (const CellScreen* line = chart->FunLine()) return line->Tag;
-  return {};
-}
+// The text of the window's message line as it stands; empty for a window without the line.
 std::string MsgLineRow(QWidget* form) {
   if (auto* shell = dynamic_cast<ListWindowShell*>(form)) return shell->MsgLineCells().RowText(1);
   if (auto* view = dynamic_cast<LoadView*>(form))
     if (const CellScreen* line = view->MessageLine()) return line->RowText(1);
   return {};
-}
-
-// The function keys (1 .. 10) a function-key line's text gives a label: a cap followed by
-// anything but blanks before the next cap.
-std::set<int> LabelledKeys(const std::string& tag) {
-  std::set<int> keys;
-  int cap = 0;
-  bool label = false;
-  for (std::size_t i = 0; i < tag.size();) {
-    const auto b = static_cast<unsigned char>(tag[i]);
-    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    if (lead && i + 1 < tag.size()) {
-      const int code = b << 8 | static_cast<unsigned char>(tag[i + 1]);
-      i += 2;
-      if (code >= 0xF054 && code <= 0xF05D) {
-        cap = code - 0xF054 + 1;
-        label = false;
-        continue;
-      }
-    } else {
-      ++i;
-      if (b == ' ') {
-        if (label) cap = 0;
-        continue;
-      }
-    }
-    if (cap > 0 && !label) {
-      keys.insert(cap);
-      label = true;
-    }
-  }
-  return keys;
 }
 
 // A key as the crawler presses it.

@@ -429,7 +429,7 @@ bool FiguresRunTogether(const std::string& cp932) {
 }
 
 std::vector<std::string> SweepFailures(const std::string& where, const std::vector<ShownText>& texts,
-                                       const std::vector<Figure>& figures) {
+                                       const std::vector<Figure>& figures, int figureGap) {
   std::vector<std::string> out;
   const auto name = [&](const ShownText& t) {
     std::ostringstream o;
@@ -449,9 +449,24 @@ std::vector<std::string> SweepFailures(const std::string& where, const std::vect
       out.push_back(name(t) + o.str());
     }
   }
+  const auto figure = [](const ShownText& t) { return t.text.find_first_of("0123456789") != std::string::npos; };
   for (std::size_t i = 0; i < texts.size(); ++i)
-    for (std::size_t j = i + 1; j < texts.size(); ++j)
-      if (texts[i].rect.intersects(texts[j].rect)) out.push_back(name(texts[i]) + " and " + name(texts[j]) + " cover each other");
+    for (std::size_t j = i + 1; j < texts.size(); ++j) {
+      const QRect& a = texts[i].rect;
+      const QRect& b = texts[j].rect;
+      if (a.intersects(b)) {
+        out.push_back(name(texts[i]) + " and " + name(texts[j]) + " cover each other");
+        continue;
+      }
+      // On one line (they share most of their height), the room between them.
+      const int shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+      if (figureGap <= 0 || 2 * shared < std::min(a.height(), b.height()) || !figure(texts[i]) || !figure(texts[j]))
+        continue;
+      const int gap = std::max(a.left(), b.left()) - std::min(a.right(), b.right()) - 1;
+      if (gap < figureGap)
+        out.push_back(name(texts[i]) + " and " + name(texts[j]) + " stand " + std::to_string(gap) +
+                      " apart, less than a blank (" + std::to_string(figureGap) + "): they read as one figure");
+    }
   std::set<std::string> shown;
   for (const ShownText& t : texts) shown.insert(t.text);
   for (const Figure& f : figures) {

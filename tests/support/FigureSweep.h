@@ -160,8 +160,10 @@ bool IsOverflowForm(const std::string& cp932);
 bool FiguresRunTogether(const std::string& cp932);
 
 // The rules, for the texts of one place and the figures it must show: one line per text
-// or figure that breaks one, naming `where`.
+// or figure that breaks one, naming `where`. With a `figureGap`, two texts that each hold
+// a figure and stand on one line less than that far apart read as one figure (a blank's
+// width of their font: on paper, where the texts of a line share a font).
 std::vector<std::string> SweepFailures(const std::string& where, const std::vector<ShownText>& texts,
-                                       const std::vector<Figure>& figures = {});
+                                       const std::vector<Figure>& figures = {}, int figureGap = 0);
 
 }  // namespace zano::test

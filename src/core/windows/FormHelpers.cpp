@@ -7,6 +7,7 @@
 #include "ReadFile.h"
 #include "Seams.h"
 #include "SysFile.h"
+#include "TextStyle.h"
 #include "settings/Registry.h"
 #include "text/NumberFormat.h"
 
@@ -789,7 +790,8 @@ void LayOut(PrinterState& p) {
     }
     if (piece.reportStart) continue;
     const QFontMetricsF m(font, &printer);
-    for (const QString& line : Wrapped(piece.line, m, printable.width())) {
+    // A figure fault a test plants reaches the paper as it reaches the screen.
+    for (const QString& line : Wrapped(FigureAsDrawn(piece.line), m, printable.width())) {
       if (p.CurrentY > 0 && p.CurrentY + m.height() > printable.height()) {
         printer.newPage();
         ++page;
