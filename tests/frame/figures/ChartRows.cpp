@@ -32,11 +32,23 @@
 #include "window/GrphKeys.h"
 #include "screen/KeyCodes.h"
 #include "windows/FormInit.h"
+#include "brokers/BrokerFiles.h"
+#include "files/TradeFiles.h"
+#include "main/FrameOpeners.h"
+#include "main/ProcLEAD.h"
+#include "menu/ProcMENU.h"
+#include "quotes/FormHttpReal.h"
+#include "NativePath.h"
+#include "Seams.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
@@ -44,8 +56,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -762,6 +777,421 @@ class ChartPlace : public ProgramFixture {
   }
 };
 
+
+// ---- The chart's openers ------------------------------------------------------------------
+
+// Every file of the program that opens a chart through the opener table, with the row of the
+// sweep that opens it as that file does, through its window and its key. Where files hand
+// the chart the same state, one row stands for them and says so here.
+struct ChartOpenerEntry {
+  const char* file;  // under the source tree
+  const char* row;   // the row of ChartFigureRows that opens the chart as it does
+  const char* how;   // the window and key the row drives, or the opener it stands with
+};
+const std::vector<ChartOpenerEntry>& ChartOpenerTable() {
+  static const std::vector<ChartOpenerEntry> table = {
+      {"src/frame/menu/ProcMENU.cpp", "ChartOpenersMenu", "the product menu: a code typed, Enter in the chart mode"},
+      {"src/frame/main/ProcLEAD.cpp", "ChartOpenersMenu", "a command string's chart (LeadGrph)"},
+      // The frame's group windows hand the product at the working date, its months and the
+      // month choice of their count, as the command string does.
+      {"src/frame/main/FrameCommands.cpp", "ChartOpenersMenu", "as the command string's chart"},
+      {"src/trading/open/ProcGOOD.cpp", "ChartOpenersOpenPositions", "建玉一覧: F6 on a sold and on a bought position"},
+      {"src/trading/closed/ProcHIST.cpp", "ChartOpenersClosedPositions",
+       "落玉一覧: F6 on a position sold first and on one bought first"},
+      {"src/sheets/datasheet/ProcLIST.cpp", "ChartOpenersSheets", "the data sheet: F6"},
+      {"src/marketdata/entry/ProcREGS.cpp", "ChartOpenersSheets", "the price entry: F6"},
+      {"src/sheets/monthlist/ProcLINE.cpp", "ChartOpenersSheets", "the month list: F6 on a row days back"},
+      {"src/sheets/option/ProcCONT.cpp", "ChartOpenersOptions", "the option board: F6, the underlying's chart"},
+      // The option list hands the underlying's chart as the board does, at its marked row's
+      // date: the board's row stands for it (F1 on the board's line opens no list in the
+      // test's frame yet).
+      {"src/sheets/option/ProcContLine.cpp", "ChartOpenersOptions", "as the option board's F6"},
+      {"src/comms/quotes/FormHttpReal.cpp", "ChartOpenersQuotes", "the quotes window: a panel's title clicked"},
+  };
+  return table;
+}
+
+// The states the chart comes to other than through an opener, each with its row: the scan's
+// stored settings and saved pattern, and the signal test's results.
+const std::vector<std::pair<const char*, const char*>>& ChartStateTable() {
+  static const std::vector<std::pair<const char*, const char*>> table = {
+      {"the scan's 記憶 and 保存 (src/chart/scan)", "ChartOpenersScan"},
+      {"the signal test's results (CommandSign, CommandSEEK)", "ChartSignalTest"},
+  };
+  return table;
+}
+
+class ChartOpenerPlace : public ChartPlace {
+ public:
+  // The window a chart is opened from, in the frame; null for an opener without one.
+  using Source = std::function<QWidget*(ChildFrame&)>;
+  // The user's step in that window that opens the chart.
+  using Step = std::function<void(QWidget* from)>;
+  // What the user does in the chart before reading it (choose a pattern, run the test).
+  using Prepare = std::function<void(FormGrph*)>;
+
+  // Everything the openers need: their windows in the opener table, an account of
+  // 口座一 in the first broker folder, the boxes answered as the user answers them.
+  static void Install() {
+    FrameOpenersFill();
+    ChartWindowInstall();
+    setMessageHandler([](const MessageRequest& r) { return r.buttons == MbYesNoCancel ? AnsNo : AnsOk; });
+    setDialogHandler([](QDialog&) { return QDialog::Accepted; });
+    DataRec rec = DataRecParse(DataRecBlank());
+    rec.fiscalStart = "0401";
+    rec.name = "口座一"_sj;
+    rec.level = "1";
+    EXPECT_EQ(DataRecWrite(Folder(), 1, rec), BrokerStatus::Ok);
+  }
+  static std::string Folder() { return Env().DataDir + "$$13\\"; }
+
+  // The charts the frame holds.
+  static std::set<const QWidget*> Charts(const ChildFrame& frame) {
+    std::set<const QWidget*> out;
+    for (QMdiSubWindow* sub : frame.area()->subWindowList())
+      if (dynamic_cast<FormGrph*>(sub->widget())) out.insert(sub->widget());
+    return out;
+  }
+  // The newest window of the frame.
+  static QWidget* Newest(const ChildFrame& frame) {
+    const auto subs = frame.area()->subWindowList(QMdiArea::CreationOrder);
+    return subs.empty() ? nullptr : subs.back()->widget();
+  }
+  // A key the user presses in `from`: to its control that holds the keys.
+  static void Press(QWidget* from, Qt::Key key) {
+    ChildFrame::Settle();
+    QWidget* keys = QApplication::focusWidget();
+    if (!keys || (from && keys != from && !from->isAncestorOf(keys))) keys = from && from->focusWidget() ? from->focusWidget() : from;
+    if (keys) QTest::keyClick(keys, key);
+    ChildFrame::Settle();
+  }
+
+  // The chart the step opens, once it has its bars.
+  static FormGrph* Opened(ChildFrame& frame, QWidget* from, const Step& step) {
+    const std::set<const QWidget*> before = Charts(frame);
+    step(from);
+    ChildFrame::Settle();
+    FormGrph* w = nullptr;
+    for (const QWidget* c : Charts(frame))
+      if (!before.count(c)) w = const_cast<FormGrph*>(static_cast<const FormGrph*>(c));
+    if (w) ChildFrame::RunUntil([w] { return w->state().HasData(); });
+    ChildFrame::Settle();
+    return w;
+  }
+
+  // The chart an opener opens, read as the user meets it at the first size and maximised:
+  // where it opens and paged back to its first day, and after each key the chart lists as
+  // laying its panels out again, each with the cursor where it stands and at the panels'
+  // edges. A fresh chart for each key, from the same window.
+  static void ReadOpened(const std::string& name, const Source& source, const Step& step, Shown& out,
+                         const Prepare& prepare = {}) {
+    for (const bool maximised : {false, true}) {
+      ChildFrame frame;
+      QWidget* from = source ? source(frame) : nullptr;
+      ChildFrame::Settle();
+      const std::string at = name + (maximised ? ", maximised" : ", first size");
+      if (source && !from) {
+        out.push_back({at, {}, {}, {"the window the chart is opened from did not open"}});
+        continue;
+      }
+      std::vector<int> keys = GrphRelayKeys();
+      keys.insert(keys.begin(), 0);  // 0: paged back instead
+      for (const int key : keys) {
+        FormGrph* w = Opened(frame, from, step);
+        if (!w) {
+          out.push_back({at, {}, {}, {"no chart opened"}});
+          break;
+        }
+        Sized(w, maximised);
+        if (prepare) prepare(w);
+        QWidget* area = Area(w);
+        TextRecorder rec(*area);
+        w->Redraw(7);
+        ChildFrame::Settle();
+        const auto layout = [w] { return ", layout " + std::to_string(w->state().layout & 7); };
+        if (key == 0) {
+          AtCursorEdges(w, rec, at + layout(), out);
+          ChartState& s = w->state();
+          // Back to where the scroll bar ends: the chart keeps the oldest bars it loads
+          // for its averages' start.
+          auto* bar = w->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+          for (int page = 1; page <= 60 && bar && bar->value() > bar->minimum(); ++page) {
+            const int before = bar->value();
+            s.cursor = std::min(s.lastShown, s.bars.BarLast);
+            QTest::keyClick(area, Qt::Key_PageDown);
+            ChildFrame::Settle();
+            AtCursorEdges(w, rec, at + ", PageDown x " + std::to_string(page) + layout(), out);
+            if (bar->value() >= before) {
+              out.back().faults.push_back("PageDown pages no further back");
+              break;
+            }
+          }
+          delete w;
+          continue;
+        }
+        const Qt::Key qtKey = key == KeyCodes.F9 ? Qt::Key_F9 : key == ',' ? Qt::Key_Comma : key == '.' ? Qt::Key_Period : Qt::Key_unknown;
+        if (qtKey == Qt::Key_unknown) {
+          out.push_back({at, {}, {}, {"the key " + std::to_string(key) + " that lays the panels out again has no row"}});
+          delete w;
+          continue;
+        }
+        const int presses = key == KeyCodes.F9 ? static_cast<int>(kGrphLayouts.size()) : 1;
+        for (int k = 1; k <= presses; ++k) {
+          QTest::keyClick(area, qtKey);
+          ChildFrame::Settle();
+          AtCursorEdges(w, rec,
+                        at + ", key " + (key == KeyCodes.F9 ? std::string("F9") : std::string(1, static_cast<char>(key))) +
+                            " x " + std::to_string(k) + layout(),
+                        out);
+        }
+        delete w;
+      }
+    }
+  }
+
+  // The window an opener's `show` opens: the frame's newest.
+  static Source Window(std::function<void()> show) {
+    return [show = std::move(show)](ChildFrame& frame) -> QWidget* {
+      const QWidget* before = Newest(frame);
+      show();
+      ChildFrame::Settle();
+      QWidget* w = Newest(frame);
+      return w == before ? nullptr : w;
+    };
+  }
+  // `count` presses of `key`, then `last`.
+  static Step Keys(Qt::Key key, int count, Qt::Key last) {
+    return [=](QWidget* from) {
+      for (int i = 0; i < count; ++i) Press(from, key);
+      Press(from, last);
+    };
+  }
+  static int Months(int record, int date) {
+    std::string master;
+    TukiArrays months;
+    return TukiList(master, record, date, months);
+  }
+
+  // ---- The rows ----
+
+  // The product menu (a code typed, Enter in the chart mode) and the command string's
+  // chart, which the frame's group windows open alike.
+  static Shown Menu() {
+    Install();
+    Shown out;
+    ReadOpened("product menu", {}, [](QWidget*) {
+      Picture funPicture{560, 14}, msgPicture{560, 14};
+      CellScreen fun{funPicture}, msg{msgPicture};
+      ProcMENU menu(fun, msg);
+      menu.Load();
+      menu.MenuGot(Zano().TradeDate);
+      menu.mode = 1;
+      for (const char c : std::string("PP11")) menu.MenuKey(c);
+      menu.MenuKey(13);
+    }, out);
+    ReadOpened("command string", {}, [](QWidget*) { LeadGrph("", "PP11", 0); }, out);
+    return out;
+  }
+
+  // Trades of gold in account 1 of the broker folder: a month trading at the chart date,
+  // opened thirty weekdays before it at that day's price; closed ones ten weekdays
+  // before the chart date at that day's.
+  static void WriteTrades(bool closed) {
+    int open = kChartDate, close = kChartDate;
+    for (int i = 0; i < 30; ++i) open = WeekdayBefore(open);
+    for (int i = 0; i < 10; ++i) close = WeekdayBefore(close);
+    std::string master;
+    TukiArrays months;
+    const int count = TukiList(master, kGold, open, months);
+    std::string hist, give;
+    for (const int kind : closed ? std::array{kSoldClosed, kBoughtClosed} : std::array{kSoldOpen, kBoughtOpen}) {
+      Trade t;
+      t.kind = kind;
+      t.code = "PP11";
+      t.month = months.TukiMonth[static_cast<std::size_t>(std::max(1, count - 1))];
+      t.units = 3;
+      t.open = open;
+      t.openPrice = PriceOnDate(t.code, open, t.month, 0);
+      if (closed) {
+        t.close = close;
+        t.closePrice = PriceOnDate(t.code, close, t.month, 0);
+      }
+      t.display = "   ####0";
+      std::string h = EmptyHist(), g = EmptyGive();
+      EXPECT_EQ(TradeBytes(t, h, g), TradeFieldStatus::Ok);
+      hist += h;
+      give += g;
+    }
+    for (const auto& [what, bytes] : {std::pair{"HIST", hist}, {"GIVE", give}}) {
+      std::ofstream f(nativePath(AccountFile(Folder(), what, 1, ".DAT")), std::ios::binary);
+      f << bytes;
+    }
+  }
+
+  // A position window's F6 on each of its rows, a position sold first and one bought
+  // first: the chart gets the position of that kind.
+  static Shown PositionsOf(bool closed) {
+    Install();
+    WriteTrades(closed);
+    Shown out;
+    const std::vector<std::int16_t> accounts{1, 1};
+    std::set<int> got;
+    for (const int row : {1, 2}) {
+      const std::string name = std::string(closed ? "落玉一覧" : "建玉一覧") + " F6 on row " + std::to_string(row);
+      const Source source = Window([closed, accounts] {
+        if (closed)
+          Openers().Trading.HistShow(Folder(), 1, accounts, 2, 0, kChartDate);
+        else
+          Openers().Trading.GoodShow(Folder(), 1, accounts, 2, kChartDate);
+      });
+      std::set<int> kinds;
+      ReadOpened(name, source, Keys(Qt::Key_Down, row - 1, Qt::Key_F6), out, [&kinds](FormGrph* w) {
+        kinds.insert(w->state().position.kind);
+      });
+      if (kinds.size() != 1) out.push_back({name, {}, {}, {"the chart got no position, or another each time"}});
+      got.insert(kinds.begin(), kinds.end());
+    }
+    // The window lists its rows in its own order: the two rows hand over both kinds.
+    if (got != std::set<int>{1, 2}) out.push_back({"positions", {}, {}, {"the charts did not get a position of each kind"}});
+    return out;
+  }
+  static Shown OpenPositions() { return PositionsOf(false); }
+  static Shown ClosedPositions() { return PositionsOf(true); }
+
+  // The data sheet's and the price entry's F6 at the chart date, and the month list's on a
+  // row ten days back.
+  static Shown Sheets() {
+    Install();
+    Shown out;
+    const int k = Months(kGold, kChartDate);
+    ReadOpened("data sheet F6", Window([k] { Openers().Sheets.ListShow(1, "", kGold, kChartDate, k); }),
+               Keys(Qt::Key_F6, 0, Qt::Key_F6), out);
+    ReadOpened("price entry F6", Window([k] { Openers().MarketData.RegsShow(1, "", kGold, kChartDate, k); }),
+               Keys(Qt::Key_F6, 0, Qt::Key_F6), out);
+    ReadOpened("month list F6, ten rows down",
+               Window([k] { Openers().Sheets.ListLineShow(1, "", kGold, kChartDate, k, 1, 0); }),
+               Keys(Qt::Key_Down, 10, Qt::Key_F6), out);
+    return out;
+  }
+
+  // The option board of the 日経225 call: the chart of the underlying.
+  static Shown Options() {
+    Install();
+    Shown out;
+    const int option = CodeIndex("TB41");
+    const int k = Months(option, kChartDate);
+    const Source board = Window([option, k] { Openers().Sheets.ContShow(1, 0, 0, option, kChartDate, k, -1); });
+    ReadOpened("option board F6", board, Keys(Qt::Key_F6, 0, Qt::Key_F6), out);
+    return out;
+  }
+
+  // A pattern chosen in the chart's pattern list, as the user picks it.
+  static bool ChoosePattern(FormGrph* w, int index) {
+    auto* combo = w->findChild<QComboBox*>(QStringLiteral("ComboLine"));
+    if (!combo || index < 0 || index >= combo->count()) return false;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    ChildFrame::Settle();
+    return true;
+  }
+  static void Click(QWidget* in, const char* name) {
+    if (auto* b = in->findChild<QAbstractButton*>(QString::fromLatin1(name)); b && b->isVisible() && b->isEnabled()) b->click();
+    ChildFrame::Settle();
+  }
+
+  // The scan's settings panel (F6) with every indicator it lists shown with all its lines,
+  // each applied (OK) and stored into the product's chart settings (記憶), and the whole
+  // saved as a pattern (保存) under `pattern`.
+  static void ScanStores(const std::string& pattern) {
+    ChildFrame frame;
+    const int k = Months(kGold, kChartDate);
+    QWidget* sort = Window([k] { Openers().ChartData.SortShow(1, 0, "", kGold, kChartDate, k, -1, PositionNone); })(frame);
+    if (!sort) {
+      ADD_FAILURE() << "the scan did not open";
+      return;
+    }
+    ChildFrame::RunUntil([sort] { return !sort->findChild<QWidget*>(QStringLiteral("PictureRead")) ||
+                                         !sort->findChild<QWidget*>(QStringLiteral("PictureRead"))->isVisible(); });
+    Press(sort, Qt::Key_F6);
+    auto* menu = sort->findChild<QComboBox*>(QStringLiteral("ComboMenu"));
+    if (!menu || !menu->isVisible()) {
+      ADD_FAILURE() << "the scan's settings panel did not open";
+      return;
+    }
+    // The indicator F6 opens the panel on, shown with every line it has; then the month
+    // page's last month (先限).
+    const int indicator = menu->currentIndex();
+    for (const int e : {indicator, 0}) {
+      menu->setCurrentIndex(e);
+      ChildFrame::Settle();
+      if (e == 0) {
+        QRadioButton* last = nullptr;
+        for (int b = 0; b <= 16; ++b)
+          if (auto* o = sort->findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(b)); o && o->isVisible()) last = o;
+        if (last) last->click();
+      }
+      // The first period's box last: ticked, it holds the others as they are.
+      for (const int b : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1}) {
+        auto* box = sort->findChild<QCheckBox*>(QStringLiteral("Check1_%1").arg(b));
+        if (box && box->isVisible() && box->isEnabled() && !box->isChecked()) box->click();
+      }
+      Click(sort, "CommandMenuDraw");
+      Click(sort, "CommandMenuWrite");
+    }
+    Click(sort, "CommandMenuEsc");
+    auto* line = sort->findChild<QComboBox*>(QStringLiteral("ComboLine"));
+    if (!line) {
+      ADD_FAILURE() << "the scan has no pattern list";
+      return;
+    }
+    line->setEditText(cp932ToQString(pattern));
+    ChildFrame::Settle();
+    Click(sort, "CommandDays_1");
+  }
+
+  // What the scan hands the chart: the chart from the command string in the product's
+  // settings the scan stored, and with the pattern it saved chosen in the chart's list.
+  static Shown Scan() {
+    Install();
+    const std::string pattern = "走査の型"_sj;
+    ScanStores(pattern);
+    Shown out;
+    const Step lead = [](QWidget*) { LeadGrph("", "PP11", 0); };
+    ReadOpened("the scan's settings", {}, lead, out);
+    ReadOpened("the scan's pattern", {}, lead, out, [pattern, &out](FormGrph* w) {
+      auto* combo = w->findChild<QComboBox*>(QStringLiteral("ComboLine"));
+      if (!combo || !ChoosePattern(w, combo->findText(cp932ToQString(pattern))))
+        out.push_back({"the scan's pattern", {}, {}, {"the chart's pattern list has no pattern the scan saved"}});
+    });
+    return out;
+  }
+
+  // The signal test of the shipped pattern 移動平均＋ＲＳＩ run (the signal panel opened,
+  // 検索開始): its marks, strip and summary over the chart.
+  static Shown Signal() {
+    Install();
+    Shown out;
+    ReadOpened("signal test", {}, [](QWidget*) { LeadGrph("", "PP11", 0); }, out, [&out](FormGrph* w) {
+      if (!ChoosePattern(w, 1)) out.push_back({"signal test", {}, {}, {"the chart lists no pattern with conditions"}});
+      for (const char* name : {"CommandSign", "CommandSEEK"}) Click(w, name);
+      auto* seek = w->findChild<QPushButton*>(QStringLiteral("CommandSEEK"));
+      if (!seek || seek->text() != QStringLiteral("検索終了"))
+        out.push_back({"signal test", {}, {}, {"the signal test shows no results"}});
+    });
+    return out;
+  }
+
+  // The quotes window: the chart of a panel's product, with no month count.
+  static Shown Quotes() {
+    Install();
+    Shown out;
+    ReadOpened("quotes window", Window([] { Openers().Comms.HttpRealShow(); }), [](QWidget* from) {
+      if (auto* real = dynamic_cast<FormHttpReal*>(from)) real->RealGrph("PP11");
+    }, out);
+    return out;
+  }
+};
+
 // A row of one place: the chart's program made afresh, the place drawn in the font.
 FigureRow Row(const char* name, Shown (*place)(), bool drawn = true, bool joins = false,
               std::function<const char*(const std::string&)> excused = {}) {
@@ -793,6 +1223,44 @@ const char* ChartOpenFault(const std::string& failure) {
   if (failure.find("is crossed by") != std::string::npos && failure.find("price scale, layout 7") != std::string::npos)
     return "open: in 標準＋指数＋売買 a price label at the short panel's foot is drawn over by the lower panel's frame";
   return nullptr;
+}
+
+// The faults the openers' rows find besides those of ChartOpenFault.
+const char* ChartOpenerFault(const std::string& failure) {
+  if (const char* why = ChartOpenFault(failure)) return why;
+  return nullptr;
+}
+
+// Every call of the chart opener in the program's source has a row that opens the chart as
+// it does, and every row the table names is a row of the sweep.
+TEST(ChartOpenerInventory, EveryCallOfTheChartOpenerHasARow) {
+  namespace fs = std::filesystem;
+  const std::regex call(R"(ChartData\s*\.\s*GrphShow\s*\()");
+  const fs::path top = fs::path(ZANO_SOURCE_DIR);
+  std::set<std::string> calling;
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(top / "src")) {
+    const fs::path& file = entry.path();
+    if (!entry.is_regular_file() || (file.extension() != ".cpp" && file.extension() != ".h")) continue;
+    ++files;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t comment = line.find("//");
+      if (std::regex_search(comment == std::string::npos ? line : line.substr(0, comment), call))
+        calling.insert(file.lexically_relative(top).generic_string());
+    }
+  }
+  ASSERT_GT(files, 100) << "the program's source was not found under " << ZANO_SOURCE_DIR;
+  std::set<std::string> rows;
+  for (const FigureRow& r : ChartFigureRows()) rows.insert(r.name);
+  std::set<std::string> mapped;
+  for (const ChartOpenerEntry& e : ChartOpenerTable()) {
+    mapped.insert(e.file);
+    EXPECT_TRUE(calling.count(e.file)) << e.file << " opens no chart any more: its entry goes";
+    EXPECT_TRUE(rows.count(e.row)) << e.file << ": the sweep has no row " << e.row;
+  }
+  for (const std::string& file : calling) EXPECT_TRUE(mapped.count(file)) << file << " opens a chart and has no row in the chart sweep";
+  for (const auto& [state, row] : ChartStateTable()) EXPECT_TRUE(rows.count(row)) << state << ": the sweep has no row " << row;
 }
 
 // A place reads the window's texts and then deletes the window while its recorder still
@@ -828,7 +1296,16 @@ std::vector<FigureRow> ChartFigureRows() {
           Row("ChartResultList", ChartPlace::ResultList, false),
           Row("ChartThresholdList", ChartPlace::ThresholdList, false),
           Row("ChartComparisonTable", ChartPlace::Comparison, false),
-          Row("ChartPointerReadout", ChartPlace::Pointer, false)};
+          Row("ChartPointerReadout", ChartPlace::Pointer, false),
+          // The chart as each opener of the program opens it (ChartOpenerTable).
+          Row("ChartOpenersMenu", ChartOpenerPlace::Menu, true, false, ChartOpenerFault),
+          Row("ChartOpenersOpenPositions", ChartOpenerPlace::OpenPositions, true, false, ChartOpenerFault),
+          Row("ChartOpenersClosedPositions", ChartOpenerPlace::ClosedPositions, true, false, ChartOpenerFault),
+          Row("ChartOpenersSheets", ChartOpenerPlace::Sheets, true, false, ChartOpenerFault),
+          Row("ChartOpenersOptions", ChartOpenerPlace::Options, true, false, ChartOpenerFault),
+          Row("ChartOpenersQuotes", ChartOpenerPlace::Quotes, true, false, ChartOpenerFault),
+          Row("ChartOpenersScan", ChartOpenerPlace::Scan, true, false, ChartOpenerFault),
+          Row("ChartSignalTest", ChartOpenerPlace::Signal, true, false, ChartOpenerFault)};
 }
 
 }  // namespace zano::test
