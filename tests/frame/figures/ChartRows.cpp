@@ -39,6 +39,9 @@
 #include "menu/ProcMENU.h"
 #include "quotes/FormHttpReal.h"
 #include "NativePath.h"
+#include "Grid.h"
+#include "option/FormContLine.h"
+#include "option/FormCont.h"
 #include "Seams.h"
 
 #include <QApplication>
@@ -802,10 +805,7 @@ const std::vector<ChartOpenerEntry>& ChartOpenerTable() {
       {"src/marketdata/entry/ProcREGS.cpp", "ChartOpenersSheets", "the price entry: F6"},
       {"src/sheets/monthlist/ProcLINE.cpp", "ChartOpenersSheets", "the month list: F6 on a row days back"},
       {"src/sheets/option/ProcCONT.cpp", "ChartOpenersOptions", "the option board: F6, the underlying's chart"},
-      // The option list hands the underlying's chart as the board does, at its marked row's
-      // date: the board's row stands for it (F1 on the board's line opens no list in the
-      // test's frame yet).
-      {"src/sheets/option/ProcContLine.cpp", "ChartOpenersOptions", "as the option board's F6"},
+      {"src/sheets/option/ProcContLine.cpp", "ChartOpenersOptions", "the option list (F1 on a line of the board): F6"},
       {"src/comms/quotes/FormHttpReal.cpp", "ChartOpenersQuotes", "the quotes window: a panel's title clicked"},
   };
   return table;
@@ -903,6 +903,8 @@ class ChartOpenerPlace : public ChartPlace {
           break;
         }
         Sized(w, maximised);
+        if (ChildFrame::SubOf(w) && ChildFrame::SubOf(w)->isMaximized() != maximised)
+          out.push_back({at, {}, {}, {maximised ? "the chart is not maximised" : "the chart does not open at its first size"}});
         if (prepare) prepare(w);
         QWidget* area = Area(w);
         TextRecorder rec(*area);
@@ -1074,14 +1076,41 @@ class ChartOpenerPlace : public ChartPlace {
     return out;
   }
 
-  // The option board of the 日経225 call: the chart of the underlying.
+  // The option board of the 日経225 call and its option list: the chart of the underlying.
   static Shown Options() {
     Install();
     Shown out;
     const int option = CodeIndex("TB41");
     const int k = Months(option, kChartDate);
-    const Source board = Window([option, k] { Openers().Sheets.ContShow(1, 0, 0, option, kChartDate, k, -1); });
+    const Source board = Window([option, k] { Openers().Sheets.ContShow(1, 1, 0, option, kChartDate, k, 0); });
     ReadOpened("option board F6", board, Keys(Qt::Key_F6, 0, Qt::Key_F6), out);
+    ReadOpened("option list F6", [board](ChildFrame& frame) -> QWidget* {
+      QWidget* from = board(frame);
+      if (!from) return nullptr;
+      // The board lists its option lines about the first month's at-the-money strike: the
+      // nearest month of the index option has no futures of its own month, and the user
+      // steps to a month that has (Down on the board).
+      auto* c = dynamic_cast<FormCont*>(from);
+      for (int m = 0; c && m <= c->model().board.iTUKI && c->model().grids.options.rows() <= 1; ++m) {
+        c->ContKey(KeyCodes.Down);
+        ChildFrame::Settle();
+      }
+      // The first option line with prices that day (the price grid of the options), chosen,
+      // and F1 (Enter) on it.
+      auto* lines = from->findChild<Grid*>(QStringLiteral("Grid1_3"));
+      if (!lines || !c) return nullptr;
+      const auto& table = c->model().board.f3DT2;
+      for (std::size_t r = 1; r < table.size(); ++r)
+        if (std::any_of(table[r].begin() + 1, table[r].begin() + 13, [](double v) { return v != 0; })) {
+          lines->setRow(static_cast<int>(r));
+          break;
+        }
+      QTest::keyClick(lines, Qt::Key_F1);
+      ChildFrame::Settle();
+      QWidget* list = Newest(frame);
+      if (auto* l = dynamic_cast<FormContLine*>(list)) ChildFrame::RunUntil([l] { return l->model().rows.count > 0; }, 2000);
+      return list == from ? nullptr : list;
+    }, Keys(Qt::Key_F6, 0, Qt::Key_F6), out);
     return out;
   }
 
@@ -1102,13 +1131,19 @@ class ChartOpenerPlace : public ChartPlace {
   // The scan's settings panel (F6) with every indicator it lists shown with all its lines,
   // each applied (OK) and stored into the product's chart settings (記憶), and the whole
   // saved as a pattern (保存) under `pattern`.
-  static void ScanStores(const std::string& pattern) {
+  // What the scan stored: the indicators it shows, and the month choice.
+  struct ScanStored {
+    std::vector<int> indicators;
+    int month = 0;
+  };
+  static ScanStored ScanStores(const std::string& pattern) {
+    ScanStored stored;
     ChildFrame frame;
     const int k = Months(kGold, kChartDate);
     QWidget* sort = Window([k] { Openers().ChartData.SortShow(1, 0, "", kGold, kChartDate, k, -1, PositionNone); })(frame);
     if (!sort) {
       ADD_FAILURE() << "the scan did not open";
-      return;
+      return stored;
     }
     ChildFrame::RunUntil([sort] { return !sort->findChild<QWidget*>(QStringLiteral("PictureRead")) ||
                                          !sort->findChild<QWidget*>(QStringLiteral("PictureRead"))->isVisible(); });
@@ -1116,19 +1151,28 @@ class ChartOpenerPlace : public ChartPlace {
     auto* menu = sort->findChild<QComboBox*>(QStringLiteral("ComboMenu"));
     if (!menu || !menu->isVisible()) {
       ADD_FAILURE() << "the scan's settings panel did not open";
-      return;
+      return stored;
     }
-    // The indicator F6 opens the panel on, shown with every line it has; then the month
-    // page's last month (先限).
-    const int indicator = menu->currentIndex();
-    for (const int e : {indicator, 0}) {
+    // The indicator F6 opens the panel on and the first of each other group of the list
+    // (the price panel's lines, 指数, 売買), each shown with every line it has; then the
+    // month page's last month (先限).
+    const FrameState& f = ZanoFrame();
+    const auto indicatorOf = [&f](int e) { return e >= 0 && static_cast<std::size_t>(e) < f.IndexOrder.size() ? f.IndexOrder[static_cast<std::size_t>(e)] : 0; };
+    const auto groupOf = [&f](int i) { return i >= 1 && i <= kIndexMax ? f.IndexGroup[static_cast<std::size_t>(i)] : -1; };
+    std::vector<int> entries{menu->currentIndex()};
+    std::set<int> groups{groupOf(indicatorOf(menu->currentIndex()))};
+    for (int e = 1; e < menu->count(); ++e)
+      if (indicatorOf(e) > 0 && groups.insert(groupOf(indicatorOf(e))).second) entries.push_back(e);
+    entries.push_back(0);
+    for (const int e : entries) {
       menu->setCurrentIndex(e);
       ChildFrame::Settle();
       if (e == 0) {
-        QRadioButton* last = nullptr;
         for (int b = 0; b <= 16; ++b)
-          if (auto* o = sort->findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(b)); o && o->isVisible()) last = o;
-        if (last) last->click();
+          if (auto* o = sort->findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(b)); o && o->isVisible()) stored.month = b;
+        if (auto* o = sort->findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(stored.month))) o->click();
+      } else {
+        stored.indicators.push_back(indicatorOf(e));
       }
       // The first period's box last: ticked, it holds the others as they are.
       for (const int b : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1}) {
@@ -1142,11 +1186,22 @@ class ChartOpenerPlace : public ChartPlace {
     auto* line = sort->findChild<QComboBox*>(QStringLiteral("ComboLine"));
     if (!line) {
       ADD_FAILURE() << "the scan has no pattern list";
-      return;
+      return stored;
     }
     line->setEditText(cp932ToQString(pattern));
     ChildFrame::Settle();
     Click(sort, "CommandDays_1");
+    return stored;
+  }
+  // The chart shows what the scan stored: its indicators, and (from the product's
+  // settings) its month.
+  static void ShowsStored(FormGrph* w, const ScanStored& stored, bool month, const std::string& where, Shown& out) {
+    std::string missing;
+    for (const int i : stored.indicators)
+      if (!(w->state().words[static_cast<std::size_t>(i)] & 0x80)) missing += " " + std::to_string(i);
+    if (!missing.empty()) out.push_back({where, {}, {}, {"the chart does not show the indicators the scan stored:" + missing}});
+    if (month && w->state().words[0] != stored.month)
+      out.push_back({where, {}, {}, {"the chart's month choice is not the one the scan stored"}});
   }
 
   // What the scan hands the chart: the chart from the command string in the product's
@@ -1154,14 +1209,17 @@ class ChartOpenerPlace : public ChartPlace {
   static Shown Scan() {
     Install();
     const std::string pattern = "走査の型"_sj;
-    ScanStores(pattern);
+    const ScanStored stored = ScanStores(pattern);
+    if (stored.indicators.empty()) ADD_FAILURE() << "the scan stored no indicator";
     Shown out;
     const Step lead = [](QWidget*) { LeadGrph("", "PP11", 0); };
-    ReadOpened("the scan's settings", {}, lead, out);
-    ReadOpened("the scan's pattern", {}, lead, out, [pattern, &out](FormGrph* w) {
+    ReadOpened("the scan's settings", {}, lead, out,
+               [&](FormGrph* w) { ShowsStored(w, stored, true, "the scan's settings", out); });
+    ReadOpened("the scan's pattern", {}, lead, out, [&](FormGrph* w) {
       auto* combo = w->findChild<QComboBox*>(QStringLiteral("ComboLine"));
       if (!combo || !ChoosePattern(w, combo->findText(cp932ToQString(pattern))))
         out.push_back({"the scan's pattern", {}, {}, {"the chart's pattern list has no pattern the scan saved"}});
+      ShowsStored(w, stored, false, "the scan's pattern", out);
     });
     return out;
   }
