@@ -1285,8 +1285,18 @@ const char* ChartOpenFault(const std::string& failure) {
 
 // The faults the openers' rows find besides those of ChartOpenFault.
 const char* ChartOpenerFault(const std::string& failure) {
-  if (const char* why = ChartOpenFault(failure)) return why;
-  return nullptr;
+  static const std::regex dateLabel(R"re(: "\d{1,2}\.\d{1,2}\(.+\)" at \()re");
+  if (failure.find(", key F9 x ") != std::string::npos && failure.find("layout 7") != std::string::npos &&
+      failure.find("not inside its room") != std::string::npos && std::regex_search(failure, dateLabel))
+    return "open: in 標準＋指数＋売買 the price panel is lower than a date label (7 to 11 pixels at the frame's "
+           "sizes): the cursor's date label runs below it";
+  const char* why = ChartOpenFault(failure);
+  // The position's texts below a shorter panel: only where the text is a position's (its
+  // amounts and its opening price's label).
+  if (why && std::string(why).find("texts of the position") != std::string::npos &&
+      failure.find("円(") == std::string::npos && failure.find("建値段)") == std::string::npos)
+    return nullptr;
+  return why;
 }
 
 // Every call of the chart opener in the program's source has a row that opens the chart as
