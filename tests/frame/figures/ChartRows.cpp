@@ -830,20 +830,14 @@ class ChartOpenerPlace : public ChartPlace {
   // What the user does in the chart before reading it (choose a pattern, run the test).
   using Prepare = std::function<void(FormGrph*)>;
 
-  // Everything the openers need: their windows in the opener table, an account of
-  // 口座一 in the first broker folder, the boxes answered as the user answers them.
+  // Everything the openers need: their windows in the opener table, the boxes answered as
+  // the user answers them.
   static void Install() {
     FrameOpenersFill();
     ChartWindowInstall();
     setMessageHandler([](const MessageRequest& r) { return r.buttons == MbYesNoCancel ? AnsNo : AnsOk; });
     setDialogHandler([](QDialog&) { return QDialog::Accepted; });
-    DataRec rec = DataRecParse(DataRecBlank());
-    rec.fiscalStart = "0401";
-    rec.name = "口座一"_sj;
-    rec.level = "1";
-    EXPECT_EQ(DataRecWrite(Folder(), 1, rec), BrokerStatus::Ok);
   }
-  static std::string Folder() { return Env().DataDir + "$$13\\"; }
 
   // The charts the frame holds.
   static std::set<const QWidget*> Charts(const ChildFrame& frame) {
@@ -995,26 +989,37 @@ class ChartOpenerPlace : public ChartPlace {
     return out;
   }
 
-  // Trades of gold in account 1 of the broker folder: a month trading at the chart date,
-  // opened thirty weekdays before it at that day's price; closed ones ten weekdays
-  // before the chart date at that day's.
-  static void WriteTrades(bool closed) {
+  // A broker folder's account 1 and the trades of `code` it holds, one of each kind
+  // given: opened thirty weekdays before the chart date at that day's price in a month
+  // trading then; closed ones ten weekdays before the chart date at that day's.
+  struct Book {
+    const char* folder;  // under the data folder: $$13 futures, $$14 spot, $$17 margin
+    const char* code;
+    std::vector<int> kinds;
+  };
+  static void WriteBook(const Book& b) {
+    const std::string folder = Env().DataDir + b.folder + "\\";
+    DataRec rec = DataRecParse(DataRecBlank());
+    rec.fiscalStart = "0401";
+    rec.name = "口座一"_sj;
+    rec.level = "1";
+    EXPECT_EQ(DataRecWrite(folder, 1, rec), BrokerStatus::Ok);
     int open = kChartDate, close = kChartDate;
     for (int i = 0; i < 30; ++i) open = WeekdayBefore(open);
     for (int i = 0; i < 10; ++i) close = WeekdayBefore(close);
     std::string master;
     TukiArrays months;
-    const int count = TukiList(master, kGold, open, months);
+    const int count = TukiList(master, CodeIndex(b.code), open, months);
     std::string hist, give;
-    for (const int kind : closed ? std::array{kSoldClosed, kBoughtClosed} : std::array{kSoldOpen, kBoughtOpen}) {
+    for (const int kind : b.kinds) {
       Trade t;
       t.kind = kind;
-      t.code = "PP11";
+      t.code = b.code;
       t.month = months.TukiMonth[static_cast<std::size_t>(std::max(1, count - 1))];
       t.units = 3;
       t.open = open;
       t.openPrice = PriceOnDate(t.code, open, t.month, 0);
-      if (closed) {
+      if (kind == kSoldClosed || kind == kBoughtClosed) {
         t.close = close;
         t.closePrice = PriceOnDate(t.code, close, t.month, 0);
       }
@@ -1025,36 +1030,54 @@ class ChartOpenerPlace : public ChartPlace {
       give += g;
     }
     for (const auto& [what, bytes] : {std::pair{"HIST", hist}, {"GIVE", give}}) {
-      std::ofstream f(nativePath(AccountFile(Folder(), what, 1, ".DAT")), std::ios::binary);
+      std::ofstream f(nativePath(AccountFile(folder, what, 1, ".DAT")), std::ios::binary);
       f << bytes;
     }
   }
 
-  // A position window's F6 on each of its rows, a position sold first and one bought
-  // first: the chart gets the position of that kind.
+  // A position window's F6 on each of its rows, in futures of gold and in a stock held on
+  // margin and (open) in a spot account: the chart gets the position of each row, sold
+  // first (1) or bought first (2).
   static Shown PositionsOf(bool closed) {
     Install();
-    WriteTrades(closed);
+    const std::vector<Book> books =
+        closed ? std::vector<Book>{{"$$13", "PP11", {kSoldClosed, kBoughtClosed}}, {"$$17", "2914", {kSoldClosed, kBoughtClosed}}}
+               : std::vector<Book>{{"$$13", "PP11", {kSoldOpen, kBoughtOpen}},
+                                   {"$$17", "2914", {kSoldOpen, kBoughtOpen}},
+                                   {"$$14", "2914", {kBoughtOpen}}};
     Shown out;
     const std::vector<std::int16_t> accounts{1, 1};
-    std::set<int> got;
-    for (const int row : {1, 2}) {
-      const std::string name = std::string(closed ? "落玉一覧" : "建玉一覧") + " F6 on row " + std::to_string(row);
-      const Source source = Window([closed, accounts] {
-        if (closed)
-          Openers().Trading.HistShow(Folder(), 1, accounts, 2, 0, kChartDate);
-        else
-          Openers().Trading.GoodShow(Folder(), 1, accounts, 2, kChartDate);
-      });
-      std::set<int> kinds;
-      ReadOpened(name, source, Keys(Qt::Key_Down, row - 1, Qt::Key_F6), out, [&kinds](FormGrph* w) {
-        kinds.insert(w->state().position.kind);
-      });
-      if (kinds.size() != 1) out.push_back({name, {}, {}, {"the chart got no position, or another each time"}});
-      got.insert(kinds.begin(), kinds.end());
+    for (const Book& b : books) {
+      WriteBook(b);
+      const std::string folder = Env().DataDir + b.folder + "\\";
+      std::set<int> got;
+      for (int row = 1; row <= static_cast<int>(b.kinds.size()); ++row) {
+        const std::string name = std::string(closed ? "落玉一覧" : "建玉一覧") + " " + b.folder + " " + b.code +
+                                 " F6 on row " + std::to_string(row);
+        const Source source = Window([closed, accounts, folder] {
+          if (closed)
+            Openers().Trading.HistShow(folder, 1, accounts, 2, 0, kChartDate);
+          else
+            Openers().Trading.GoodShow(folder, 1, accounts, 2, kChartDate);
+        });
+        std::set<int> kinds;
+        bool drawn = true;
+        ReadOpened(name, source, Keys(Qt::Key_Down, row - 1, Qt::Key_F6), out, [&kinds, &drawn](FormGrph* w) {
+          kinds.insert(w->state().position.kind);
+          w->Redraw(7);
+          ChildFrame::Settle();
+          drawn = drawn && PositionLevelsOf(w->state()).shown;
+        });
+        // The chart draws the lines of a commodity's position (class 1 or 2), not a stock's.
+        if (!drawn && std::string(b.code) == "PP11") out.push_back({name, {}, {}, {"the position's lines are not drawn"}});
+        if (kinds.size() != 1) out.push_back({name, {}, {}, {"the chart got no position, or another each time"}});
+        got.insert(kinds.begin(), kinds.end());
+      }
+      // The window lists its rows in its own order: its rows hand over every kind it holds.
+      std::set<int> want;
+      for (const int k : b.kinds) want.insert(k == kSoldOpen || k == kSoldClosed ? 1 : 2);
+      if (got != want) out.push_back({b.folder, {}, {}, {"the charts did not get a position of each kind the window holds"}});
     }
-    // The window lists its rows in its own order: the two rows hand over both kinds.
-    if (got != std::set<int>{1, 2}) out.push_back({"positions", {}, {}, {"the charts did not get a position of each kind"}});
     return out;
   }
   static Shown OpenPositions() { return PositionsOf(false); }
