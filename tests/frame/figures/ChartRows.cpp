@@ -1258,6 +1258,15 @@ class ChartOpenerPlace : public ChartPlace {
       auto* seek = w->findChild<QPushButton*>(QStringLiteral("CommandSEEK"));
       if (!seek || seek->text() != QStringLiteral("検索終了"))
         out.push_back({"signal test", {}, {}, {"the signal test shows no results"}});
+      // Its strip and summary stand over the title row, right of the title's eighty columns.
+      TextRecorder rec(AreaPicture(w));
+      w->Redraw(7);
+      ChildFrame::Settle();
+      const QRect room = Area(w)->rect();
+      const int stripLeft = CellWidth * 80 + 2 + SignSummaryShift(room.width());
+      const auto texts = rec.Texts(room);
+      if (std::none_of(texts.begin(), texts.end(), [&](const ShownText& t) { return t.rect.top() <= 1 && t.rect.left() >= stripLeft; }))
+        out.push_back({"signal test", {}, {}, {"the signal test's strip is not drawn over the title row"}});
     });
     return out;
   }
