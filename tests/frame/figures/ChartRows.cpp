@@ -803,10 +803,11 @@ const std::vector<ChartOpenerEntry>& ChartOpenerTable() {
        "落玉一覧: F6 on a position sold first and on one bought first"},
       {"src/sheets/datasheet/ProcLIST.cpp", "ChartOpenersSheets", "the data sheet: F6"},
       {"src/marketdata/entry/ProcREGS.cpp", "ChartOpenersSheets", "the price entry: F6"},
-      {"src/sheets/monthlist/ProcLINE.cpp", "ChartOpenersSheets", "the month list: F6 on a row days back"},
+      {"src/sheets/monthlist/ProcLINE.cpp", "ChartOpenersSheets", "the month list: F6 on a day marked by a click on its date"},
       {"src/sheets/option/ProcCONT.cpp", "ChartOpenersOptions", "the option board: F6, the underlying's chart"},
       {"src/sheets/option/ProcContLine.cpp", "ChartOpenersOptions", "the option list (F1 on a line of the board): F6"},
-      {"src/comms/quotes/FormHttpReal.cpp", "ChartOpenersQuotes", "the quotes window: a panel's title clicked"},
+      {"src/comms/quotes/FormHttpReal.cpp", "ChartOpenersQuotes",
+       "the quotes window's chart of a panel's product (RealGrph, what a second click on its title runs)"},
   };
   return table;
 }
@@ -913,7 +914,6 @@ class ChartOpenerPlace : public ChartPlace {
           auto* bar = w->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
           for (int page = 1; page <= 60 && bar && bar->value() > bar->minimum(); ++page) {
             const int before = bar->value();
-            s.cursor = std::min(s.lastShown, s.bars.BarLast);
             QTest::keyClick(area, Qt::Key_PageDown);
             ChildFrame::Settle();
             AtCursorEdges(w, rec, at + ", PageDown x " + std::to_string(page) + layout(), out);
@@ -1093,9 +1093,22 @@ class ChartOpenerPlace : public ChartPlace {
                Keys(Qt::Key_F6, 0, Qt::Key_F6), out);
     ReadOpened("price entry F6", Window([k] { Openers().MarketData.RegsShow(1, "", kGold, kChartDate, k); }),
                Keys(Qt::Key_F6, 0, Qt::Key_F6), out);
-    ReadOpened("month list F6, ten rows down",
-               Window([k] { Openers().Sheets.ListLineShow(1, "", kGold, kChartDate, k, 1, 0); }),
-               Keys(Qt::Key_Down, 10, Qt::Key_F6), out);
+    // The month list marks a day by a click on its date (the sixth row), and F6 opens its
+    // chart.
+    const Step marked = [](QWidget* from) {
+      if (auto* grid = from ? from->findChild<Grid*>(QStringLiteral("Grid1_0")) : nullptr; grid && grid->rows() > 6) {
+        int y = 0;
+        for (int r = 0; r < 5; ++r) y += grid->rowHeight(r) / 15;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(grid->colWidth(0) / 30, y + grid->rowHeight(5) / 30));
+      }
+      Press(from, Qt::Key_F6);
+    };
+    ReadOpened("month list F6 on a day marked back",
+               Window([k] { Openers().Sheets.ListLineShow(1, "", kGold, kChartDate, k, 1, 0); }), marked, out,
+               [&out](FormGrph* w) {
+                 if (w->state().date >= kChartDate)
+                   out.push_back({"month list F6", {}, {}, {"the chart opened at " + std::to_string(w->state().date) + ", not the marked row's day"}});
+               });
     return out;
   }
 
