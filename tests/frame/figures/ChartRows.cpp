@@ -1349,8 +1349,10 @@ const char* ChartOpenerFault(const std::string& failure) {
 TEST(ChartOpenerInventory, EveryCallOfTheChartOpenerHasARow) {
   namespace fs = std::filesystem;
   const std::regex call(R"(ChartData\s*\.\s*GrphShow\s*\()");
+  // The chart window's creator, which only the opener calls.
+  const std::regex creator(R"((ChartCreators\(\)\s*\.\s*Grph\s*\(|[^:A-Za-z_]GrphCreate\s*\())");
   const fs::path top = fs::path(ZANO_SOURCE_DIR);
-  std::set<std::string> calling;
+  std::set<std::string> calling, creating;
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(top / "src")) {
     const fs::path& file = entry.path();
@@ -1359,8 +1361,10 @@ TEST(ChartOpenerInventory, EveryCallOfTheChartOpenerHasARow) {
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) {
       const std::size_t comment = line.find("//");
-      if (std::regex_search(comment == std::string::npos ? line : line.substr(0, comment), call))
-        calling.insert(file.lexically_relative(top).generic_string());
+      const std::string code = comment == std::string::npos ? line : line.substr(0, comment);
+      const std::string name = file.lexically_relative(top).generic_string();
+      if (std::regex_search(code, call)) calling.insert(name);
+      if (std::regex_search(code, creator) && code.find("QWidget* GrphCreate(") == std::string::npos) creating.insert(name);
     }
   }
   ASSERT_GT(files, 100) << "the program's source was not found under " << ZANO_SOURCE_DIR;
@@ -1374,6 +1378,8 @@ TEST(ChartOpenerInventory, EveryCallOfTheChartOpenerHasARow) {
   }
   for (const std::string& file : calling) EXPECT_TRUE(mapped.count(file)) << file << " opens a chart and has no row in the chart sweep";
   for (const auto& [state, row] : ChartStateTable()) EXPECT_TRUE(rows.count(row)) << state << ": the sweep has no row " << row;
+  for (const std::string& file : creating)
+    EXPECT_EQ(file, "src/chartdata/load/ProcGRPH.cpp") << file << " makes a chart window past the opener";
 }
 
 // A place reads the window's texts and then deletes the window while its recorder still
