@@ -356,13 +356,11 @@ const std::map<std::string, std::string>& ReportsNoFaultReaches() {
   static const std::map<std::string, std::string> reasons = {
       {"FormInfo F6", "a news item: its code and date joined by the code's bracket, then its text"},
       {"FormInfoLine F6", "a news item: its code and date joined by the code's bracket, then its text"},
-      {"FormContLine F10 F6", "the option month has no day in the sample store: the product, its month and the heads"},
       {"FormGrphList F7", "the chart's value list: one figure a line, after its name"},
       // Without an amount, a line's figures are single zeros, which joined ("00000") fit
       // the first column's width: one zero-filled figure to the rules. (The closed
       // positions' total lines at their limits are the figure sweep's account rows.)
       {"FormHist F10 F6", "the sample account has closed no position: its totals are zeros"},
-      {"FormCont F10 F6", "the sample option board has no trade: its only figures are its two zero counts"},
   };
   return reasons;
 }

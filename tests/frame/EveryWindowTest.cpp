@@ -508,6 +508,9 @@ const std::vector<Excused>& ExcusedFaults() {
        "its options, not yet followed up"},
       {"FormListLine", "*", "the keys are with CommandEsc_0,",
        "left: the same after the board of F2, for the month list fitted by \"*\"; not yet followed up"},
+      {"FormContLine", "F7", "the keys are with CommandEsc_0,",
+       "left: the same for the option list, which comes back from the chart F7 opened with the keys on its OK "
+       "button; met since the option list shows a strike's days; not yet followed up"},
   };
   return excused;
 }

@@ -405,7 +405,8 @@ class FrameFixture : public ::testing::Test {
 
   // The function-key and message texts, and the master again with an option product on
   // PP11 (kOption) behind the fixture's products, sessions and volumes named; the frame's
-  // files open on the new one; Friday's and Monday's prices of the three gold months.
+  // files open on the new one; Friday's and Monday's prices of the three gold months, and
+  // of their options at the strike 1200, which fell over the weekend.
   void AddOptionProduct() {
     for (const char* name : {"FUN.DEF", "MSG.DEF"})
       std::filesystem::copy_file(std::filesystem::path(ZANO_DATA_DIR) / name, store->root() / name);
@@ -439,6 +440,8 @@ class FrameFixture : public ::testing::Test {
     for (int k = 1; k <= 3; ++k) {
       store->writeDay("PP11", 20240607, k, 1190.0f + 10.0f * static_cast<float>(k), 100 * k, 1000 * k);
       store->writeDay("PP11", kTradeDate, k, 1200.0f + 10.0f * static_cast<float>(k), 200 * k, 1100 * k);
+      store->writeDay("OP11", 20240607, k, 55.0f + static_cast<float>(k), 10 * k, 300 * k, 1200.0f);
+      store->writeDay("OP11", kTradeDate, k, 48.0f + static_cast<float>(k), 20 * k, 310 * k, 1200.0f);
     }
   }
 

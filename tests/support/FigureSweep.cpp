@@ -90,6 +90,7 @@ void TextRecorder::Hook(Picture& picture, PictureWidget* widget) {
   // text is its font's line: a mark along its top or bottom row grazes no glyph.
   picture.onMark = [this, widget](const QPoint* points, int count, bool filled) {
     const QWidget* source = window_ ? widget : nullptr;
+    if (!texts_.empty()) ++SweepJudged().marks;
     for (Recorded& t : texts_) {
       if (t.source != source) continue;
       const QRect glyphs = t.text.rect.adjusted(0, 2, 0, -2);
@@ -428,9 +429,18 @@ bool FiguresRunTogether(const std::string& cp932) {
   return false;
 }
 
+SweepTally& SweepJudged() {
+  static SweepTally tally;
+  return tally;
+}
+
 std::vector<std::string> SweepFailures(const std::string& where, const std::vector<ShownText>& texts,
                                        const std::vector<Figure>& figures, int figureGap) {
   std::vector<std::string> out;
+  SweepTally& tally = SweepJudged();
+  ++tally.fields;
+  tally.texts += texts.size();
+  tally.pairs += texts.size() * (texts.size() - (texts.empty() ? 0 : 1)) / 2;
   const auto name = [&](const ShownText& t) {
     std::ostringstream o;
     o << where << ": \"" << cp932ToUtf8(t.text) << "\" at (" << t.rect.x() << "," << t.rect.y() << " " << t.rect.width()

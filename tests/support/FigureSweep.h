@@ -159,10 +159,20 @@ bool IsOverflowForm(const std::string& cp932);
 // than three digits.
 bool FiguresRunTogether(const std::string& cp932);
 
+// What the sweep has judged since the last Reset: the fields (sets of texts held to the
+// rules together), the texts, the pairs of texts held apart, and the marks drawn over a
+// recorded text that were held against the texts drawn before them.
+struct SweepTally {
+  std::size_t fields = 0, texts = 0, pairs = 0, marks = 0;
+  void Reset() { *this = SweepTally{}; }
+};
+SweepTally& SweepJudged();
+
 // The rules, for the texts of one place and the figures it must show: one line per text
 // or figure that breaks one, naming `where`. With a `figureGap`, two texts that each hold
 // a figure and stand on one line less than that far apart read as one figure (a blank's
-// width of their font: on paper, where the texts of a line share a font).
+// width of their font: on paper, where the texts of a line share a font). Counted in
+// SweepJudged.
 std::vector<std::string> SweepFailures(const std::string& where, const std::vector<ShownText>& texts,
                                        const std::vector<Figure>& figures = {}, int figureGap = 0);
 

@@ -33,11 +33,26 @@
 #include "window/GrphKeys.h"
 #include "screen/KeyCodes.h"
 #include "windows/FormInit.h"
+#include "brokers/BrokerFiles.h"
+#include "files/TradeFiles.h"
+#include "main/FrameOpeners.h"
+#include "main/ProcLEAD.h"
+#include "menu/ProcMENU.h"
+#include "quotes/FormHttpReal.h"
+#include "NativePath.h"
+#include "Grid.h"
+#include "option/FormContLine.h"
+#include "option/FormCont.h"
+#include "Seams.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
@@ -45,8 +60,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -776,6 +794,521 @@ class ChartPlace : public ProgramFixture {
   }
 };
 
+
+// ---- The chart's openers ------------------------------------------------------------------
+
+// Every file of the program that opens a chart through the opener table, with the row of the
+// sweep that opens it as that file does, through its window and its key. Where files hand
+// the chart the same state, one row stands for them and says so here.
+struct ChartOpenerEntry {
+  const char* file;  // under the source tree
+  const char* row;   // the row of ChartFigureRows that opens the chart as it does
+  const char* how;   // the window and key the row drives, or the opener it stands with
+};
+const std::vector<ChartOpenerEntry>& ChartOpenerTable() {
+  static const std::vector<ChartOpenerEntry> table = {
+      {"src/frame/menu/ProcMENU.cpp", "ChartOpenersMenu", "the product menu: a code typed, Enter in the chart mode"},
+      {"src/frame/main/ProcLEAD.cpp", "ChartOpenersMenu", "a command string's chart (LeadGrph)"},
+      // The frame's group windows hand the product at the working date, its months and the
+      // month choice of their count, as the command string does.
+      {"src/frame/main/FrameCommands.cpp", "ChartOpenersMenu", "as the command string's chart"},
+      {"src/trading/open/ProcGOOD.cpp", "ChartOpenersOpenPositions", "建玉一覧: F6 on a sold and on a bought position"},
+      {"src/trading/closed/ProcHIST.cpp", "ChartOpenersClosedPositions",
+       "落玉一覧: F6 on a position sold first and on one bought first"},
+      {"src/sheets/datasheet/ProcLIST.cpp", "ChartOpenersSheets", "the data sheet: F6"},
+      {"src/marketdata/entry/ProcREGS.cpp", "ChartOpenersSheets", "the price entry: F6"},
+      {"src/sheets/monthlist/ProcLINE.cpp", "ChartOpenersSheets", "the month list: F6 on a day marked by a click on its date"},
+      {"src/sheets/option/ProcCONT.cpp", "ChartOpenersOptions", "the option board: F6, the underlying's chart"},
+      {"src/sheets/option/ProcContLine.cpp", "ChartOpenersOptions", "the option list (F1 on a line of the board): F6"},
+      {"src/comms/quotes/FormHttpReal.cpp", "ChartOpenersQuotes",
+       "the quotes window's chart of a panel's product (RealGrph, what a second click on its title runs)"},
+  };
+  return table;
+}
+
+// The states the chart comes to other than through an opener, each with its row: the scan's
+// stored settings and saved pattern, and the signal test's results.
+const std::vector<std::pair<const char*, const char*>>& ChartStateTable() {
+  static const std::vector<std::pair<const char*, const char*>> table = {
+      {"the scan's 記憶 and 保存 (src/chart/scan)", "ChartOpenersScan"},
+      {"the signal test's results (CommandSign, CommandSEEK)", "ChartSignalTest"},
+  };
+  return table;
+}
+
+class ChartOpenerPlace : public ChartPlace {
+ public:
+  // The window a chart is opened from, in the frame; null for an opener without one.
+  using Source = std::function<QWidget*(ChildFrame&)>;
+  // The user's step in that window that opens the chart.
+  using Step = std::function<void(QWidget* from)>;
+  // What the user does in the chart before reading it (choose a pattern, run the test).
+  using Prepare = std::function<void(FormGrph*)>;
+
+  // Everything the openers need: their windows in the opener table, the boxes answered as
+  // the user answers them.
+  static void Install() {
+    FrameOpenersFill();
+    ChartWindowInstall();
+    setMessageHandler([](const MessageRequest& r) { return r.buttons == MbYesNoCancel ? AnsNo : AnsOk; });
+    setDialogHandler([](QDialog&) { return QDialog::Accepted; });
+  }
+
+  // The charts the frame holds.
+  static std::set<const QWidget*> Charts(const ChildFrame& frame) {
+    std::set<const QWidget*> out;
+    for (QMdiSubWindow* sub : frame.area()->subWindowList())
+      if (dynamic_cast<FormGrph*>(sub->widget())) out.insert(sub->widget());
+    return out;
+  }
+  // The newest window of the frame.
+  static QWidget* Newest(const ChildFrame& frame) {
+    const auto subs = frame.area()->subWindowList(QMdiArea::CreationOrder);
+    return subs.empty() ? nullptr : subs.back()->widget();
+  }
+  // A key the user presses in `from`: to its control that holds the keys.
+  static void Press(QWidget* from, Qt::Key key) {
+    ChildFrame::Settle();
+    QWidget* keys = QApplication::focusWidget();
+    if (!keys || (from && keys != from && !from->isAncestorOf(keys))) keys = from && from->focusWidget() ? from->focusWidget() : from;
+    if (keys) QTest::keyClick(keys, key);
+    ChildFrame::Settle();
+  }
+
+  // The chart the step opens, once it has its bars.
+  static FormGrph* Opened(ChildFrame& frame, QWidget* from, const Step& step) {
+    const std::set<const QWidget*> before = Charts(frame);
+    step(from);
+    ChildFrame::Settle();
+    FormGrph* w = nullptr;
+    for (const QWidget* c : Charts(frame))
+      if (!before.count(c)) w = const_cast<FormGrph*>(static_cast<const FormGrph*>(c));
+    if (w) ChildFrame::RunUntil([w] { return w->state().HasData(); });
+    ChildFrame::Settle();
+    return w;
+  }
+
+  // The chart an opener opens, read as the user meets it at the first size and maximised:
+  // where it opens and paged back to its first day, and after each key the chart lists as
+  // laying its panels out again, each with the cursor where it stands and at the panels'
+  // edges. A fresh chart for each key, from the same window.
+  static void ReadOpened(const std::string& name, const Source& source, const Step& step, Shown& out,
+                         const Prepare& prepare = {}) {
+    for (const bool maximised : {false, true}) {
+      ChildFrame frame;
+      QWidget* from = source ? source(frame) : nullptr;
+      ChildFrame::Settle();
+      const std::string at = name + (maximised ? ", maximised" : ", first size");
+      if (source && !from) {
+        out.push_back({at, {}, {}, {"the window the chart is opened from did not open"}});
+        continue;
+      }
+      std::vector<int> keys = GrphRelayKeys();
+      keys.insert(keys.begin(), 0);  // 0: paged back instead
+      for (const int key : keys) {
+        FormGrph* w = Opened(frame, from, step);
+        if (!w) {
+          out.push_back({at, {}, {}, {"no chart opened"}});
+          break;
+        }
+        Sized(w, maximised);
+        if (ChildFrame::SubOf(w) && ChildFrame::SubOf(w)->isMaximized() != maximised)
+          out.push_back({at, {}, {}, {maximised ? "the chart is not maximised" : "the chart does not open at its first size"}});
+        if (prepare) prepare(w);
+        QWidget* area = Area(w);
+        TextRecorder rec(*area);
+        w->Redraw(7);
+        ChildFrame::Settle();
+        const auto layout = [w] { return ", layout " + std::to_string(w->state().layout & 7); };
+        if (key == 0) {
+          AtCursorEdges(w, rec, at + layout(), out);
+          ChartState& s = w->state();
+          // Back to where the scroll bar ends: the chart keeps the oldest bars it loads
+          // for its averages' start.
+          auto* bar = w->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+          for (int page = 1; page <= 60 && bar && bar->value() > bar->minimum(); ++page) {
+            const int before = bar->value();
+            QTest::keyClick(area, Qt::Key_PageDown);
+            ChildFrame::Settle();
+            AtCursorEdges(w, rec, at + ", PageDown x " + std::to_string(page) + layout(), out);
+            if (bar->value() >= before) {
+              out.back().faults.push_back("PageDown pages no further back");
+              break;
+            }
+          }
+          delete w;
+          continue;
+        }
+        const Qt::Key qtKey = key == KeyCodes.F9 ? Qt::Key_F9 : key == ',' ? Qt::Key_Comma : key == '.' ? Qt::Key_Period : Qt::Key_unknown;
+        if (qtKey == Qt::Key_unknown) {
+          out.push_back({at, {}, {}, {"the key " + std::to_string(key) + " that lays the panels out again has no row"}});
+          delete w;
+          continue;
+        }
+        const int presses = key == KeyCodes.F9 ? static_cast<int>(kGrphLayouts.size()) : 1;
+        for (int k = 1; k <= presses; ++k) {
+          QTest::keyClick(area, qtKey);
+          ChildFrame::Settle();
+          AtCursorEdges(w, rec,
+                        at + ", key " + (key == KeyCodes.F9 ? std::string("F9") : std::string(1, static_cast<char>(key))) +
+                            " x " + std::to_string(k) + layout(),
+                        out);
+        }
+        delete w;
+      }
+    }
+  }
+
+  // The window an opener's `show` opens: the frame's newest.
+  static Source Window(std::function<void()> show) {
+    return [show = std::move(show)](ChildFrame& frame) -> QWidget* {
+      const QWidget* before = Newest(frame);
+      show();
+      ChildFrame::Settle();
+      QWidget* w = Newest(frame);
+      return w == before ? nullptr : w;
+    };
+  }
+  // `count` presses of `key`, then `last`.
+  static Step Keys(Qt::Key key, int count, Qt::Key last) {
+    return [=](QWidget* from) {
+      for (int i = 0; i < count; ++i) Press(from, key);
+      Press(from, last);
+    };
+  }
+  static int Months(int record, int date) {
+    std::string master;
+    TukiArrays months;
+    return TukiList(master, record, date, months);
+  }
+
+  // ---- The rows ----
+
+  // The product menu (a code typed, Enter in the chart mode) and the command string's
+  // chart, which the frame's group windows open alike.
+  static Shown Menu() {
+    Install();
+    Shown out;
+    ReadOpened("product menu", {}, [](QWidget*) {
+      Picture funPicture{560, 14}, msgPicture{560, 14};
+      CellScreen fun{funPicture}, msg{msgPicture};
+      ProcMENU menu(fun, msg);
+      menu.Load();
+      menu.MenuGot(Zano().TradeDate);
+      menu.mode = 1;
+      for (const char c : std::string("PP11")) menu.MenuKey(c);
+      menu.MenuKey(13);
+    }, out);
+    ReadOpened("command string", {}, [](QWidget*) { LeadGrph("", "PP11", 0); }, out);
+    return out;
+  }
+
+  // A broker folder's account 1 and the trades of `code` it holds, one of each kind
+  // given: opened thirty weekdays before the chart date at that day's price in a month
+  // trading then; closed ones ten weekdays before the chart date at that day's.
+  struct Book {
+    const char* folder;  // under the data folder: $$13 futures, $$14 spot, $$17 margin
+    const char* code;
+    std::vector<int> kinds;
+  };
+  static void WriteBook(const Book& b) {
+    const std::string folder = Env().DataDir + b.folder + "\\";
+    DataRec rec = DataRecParse(DataRecBlank());
+    rec.fiscalStart = "0401";
+    rec.name = "口座一"_sj;
+    rec.level = "1";
+    EXPECT_EQ(DataRecWrite(folder, 1, rec), BrokerStatus::Ok);
+    int open = kChartDate, close = kChartDate;
+    for (int i = 0; i < 30; ++i) open = WeekdayBefore(open);
+    for (int i = 0; i < 10; ++i) close = WeekdayBefore(close);
+    std::string master;
+    TukiArrays months;
+    const int count = TukiList(master, CodeIndex(b.code), open, months);
+    std::string hist, give;
+    for (const int kind : b.kinds) {
+      Trade t;
+      t.kind = kind;
+      t.code = b.code;
+      t.month = months.TukiMonth[static_cast<std::size_t>(std::max(1, count - 1))];
+      t.units = 3;
+      t.open = open;
+      t.openPrice = PriceOnDate(t.code, open, t.month, 0);
+      if (kind == kSoldClosed || kind == kBoughtClosed) {
+        t.close = close;
+        t.closePrice = PriceOnDate(t.code, close, t.month, 0);
+      }
+      t.display = "   ####0";
+      std::string h = EmptyHist(), g = EmptyGive();
+      EXPECT_EQ(TradeBytes(t, h, g), TradeFieldStatus::Ok);
+      hist += h;
+      give += g;
+    }
+    for (const auto& [what, bytes] : {std::pair{"HIST", hist}, {"GIVE", give}}) {
+      std::ofstream f(nativePath(AccountFile(folder, what, 1, ".DAT")), std::ios::binary);
+      f << bytes;
+    }
+  }
+
+  // A position window's F6 on each of its rows, in futures of gold and in a stock held on
+  // margin and (open) in a spot account: the chart gets the position of each row, sold
+  // first (1) or bought first (2).
+  static Shown PositionsOf(bool closed) {
+    Install();
+    const std::vector<Book> books =
+        closed ? std::vector<Book>{{"$$13", "PP11", {kSoldClosed, kBoughtClosed}}, {"$$17", "2914", {kSoldClosed, kBoughtClosed}}}
+               : std::vector<Book>{{"$$13", "PP11", {kSoldOpen, kBoughtOpen}},
+                                   {"$$17", "2914", {kSoldOpen, kBoughtOpen}},
+                                   {"$$14", "2914", {kBoughtOpen}}};
+    Shown out;
+    const std::vector<std::int16_t> accounts{1, 1};
+    for (const Book& b : books) {
+      WriteBook(b);
+      const std::string folder = Env().DataDir + b.folder + "\\";
+      std::set<int> got;
+      for (int row = 1; row <= static_cast<int>(b.kinds.size()); ++row) {
+        const std::string name = std::string(closed ? "落玉一覧" : "建玉一覧") + " " + b.folder + " " + b.code +
+                                 " F6 on row " + std::to_string(row);
+        const Source source = Window([closed, accounts, folder] {
+          if (closed)
+            Openers().Trading.HistShow(folder, 1, accounts, 2, 0, kChartDate);
+          else
+            Openers().Trading.GoodShow(folder, 1, accounts, 2, kChartDate);
+        });
+        std::set<int> kinds;
+        bool drawn = true;
+        ReadOpened(name, source, Keys(Qt::Key_Down, row - 1, Qt::Key_F6), out, [&kinds, &drawn](FormGrph* w) {
+          kinds.insert(w->state().position.kind);
+          w->Redraw(7);
+          ChildFrame::Settle();
+          drawn = drawn && PositionLevelsOf(w->state()).shown;
+        });
+        // The chart draws the lines of a commodity's position (class 1 or 2), not a stock's.
+        if (!drawn && std::string(b.code) == "PP11") out.push_back({name, {}, {}, {"the position's lines are not drawn"}});
+        if (kinds.size() != 1) out.push_back({name, {}, {}, {"the chart got no position, or another each time"}});
+        got.insert(kinds.begin(), kinds.end());
+      }
+      // The window lists its rows in its own order: its rows hand over every kind it holds.
+      std::set<int> want;
+      for (const int k : b.kinds) want.insert(k == kSoldOpen || k == kSoldClosed ? 1 : 2);
+      if (got != want) out.push_back({b.folder, {}, {}, {"the charts did not get a position of each kind the window holds"}});
+    }
+    return out;
+  }
+  static Shown OpenPositions() { return PositionsOf(false); }
+  static Shown ClosedPositions() { return PositionsOf(true); }
+
+  // The data sheet's and the price entry's F6 at the chart date, and the month list's on a
+  // row ten days back.
+  static Shown Sheets() {
+    Install();
+    Shown out;
+    const int k = Months(kGold, kChartDate);
+    ReadOpened("data sheet F6", Window([k] { Openers().Sheets.ListShow(1, "", kGold, kChartDate, k); }),
+               Keys(Qt::Key_F6, 0, Qt::Key_F6), out);
+    ReadOpened("price entry F6", Window([k] { Openers().MarketData.RegsShow(1, "", kGold, kChartDate, k); }),
+               Keys(Qt::Key_F6, 0, Qt::Key_F6), out);
+    // The month list marks a day by a click on its date (the sixth row), and F6 opens its
+    // chart.
+    const Step marked = [](QWidget* from) {
+      if (auto* grid = from ? from->findChild<Grid*>(QStringLiteral("Grid1_0")) : nullptr; grid && grid->rows() > 6) {
+        int y = 0;
+        for (int r = 0; r < 5; ++r) y += grid->rowHeight(r) / 15;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(grid->colWidth(0) / 30, y + grid->rowHeight(5) / 30));
+      }
+      Press(from, Qt::Key_F6);
+    };
+    ReadOpened("month list F6 on a day marked back",
+               Window([k] { Openers().Sheets.ListLineShow(1, "", kGold, kChartDate, k, 1, 0); }), marked, out,
+               [&out](FormGrph* w) {
+                 if (w->state().date >= kChartDate)
+                   out.push_back({"month list F6", {}, {}, {"the chart opened at " + std::to_string(w->state().date) + ", not the marked row's day"}});
+               });
+    return out;
+  }
+
+  // The option board of the 日経225 call and its option list: the chart of the underlying.
+  static Shown Options() {
+    Install();
+    Shown out;
+    const int option = CodeIndex("TB41");
+    const int k = Months(option, kChartDate);
+    const Source board = Window([option, k] { Openers().Sheets.ContShow(1, 1, 0, option, kChartDate, k, 0); });
+    ReadOpened("option board F6", board, Keys(Qt::Key_F6, 0, Qt::Key_F6), out);
+    ReadOpened("option list F6", [board](ChildFrame& frame) -> QWidget* {
+      QWidget* from = board(frame);
+      if (!from) return nullptr;
+      // The board lists its option lines about the first month's at-the-money strike: the
+      // nearest month of the index option has no futures of its own month, and the user
+      // steps to a month that has (Down on the board).
+      auto* c = dynamic_cast<FormCont*>(from);
+      for (int m = 0; c && m <= c->model().board.iTUKI && c->model().grids.options.rows() <= 1; ++m) {
+        c->ContKey(KeyCodes.Down);
+        ChildFrame::Settle();
+      }
+      // The first option line with prices that day (the price grid of the options), chosen,
+      // and F1 (Enter) on it.
+      auto* lines = from->findChild<Grid*>(QStringLiteral("Grid1_3"));
+      if (!lines || !c) return nullptr;
+      const auto& table = c->model().board.f3DT2;
+      for (std::size_t r = 1; r < table.size(); ++r)
+        if (std::any_of(table[r].begin() + 1, table[r].begin() + 13, [](double v) { return v != 0; })) {
+          lines->setRow(static_cast<int>(r));
+          break;
+        }
+      QTest::keyClick(lines, Qt::Key_F1);
+      ChildFrame::Settle();
+      QWidget* list = Newest(frame);
+      if (auto* l = dynamic_cast<FormContLine*>(list)) ChildFrame::RunUntil([l] { return l->model().rows.count > 0; }, 2000);
+      return list == from ? nullptr : list;
+    }, Keys(Qt::Key_F6, 0, Qt::Key_F6), out);
+    return out;
+  }
+
+  // A pattern chosen in the chart's pattern list, as the user picks it.
+  static bool ChoosePattern(FormGrph* w, int index) {
+    auto* combo = w->findChild<QComboBox*>(QStringLiteral("ComboLine"));
+    if (!combo || index < 0 || index >= combo->count()) return false;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    ChildFrame::Settle();
+    return true;
+  }
+  static void Click(QWidget* in, const char* name) {
+    if (auto* b = in->findChild<QAbstractButton*>(QString::fromLatin1(name)); b && b->isVisible() && b->isEnabled()) b->click();
+    ChildFrame::Settle();
+  }
+
+  // The scan's settings panel (F6) with every indicator it lists shown with all its lines,
+  // each applied (OK) and stored into the product's chart settings (記憶), and the whole
+  // saved as a pattern (保存) under `pattern`.
+  // What the scan stored: the indicators it shows, and the month choice.
+  struct ScanStored {
+    std::vector<int> indicators;
+    int month = 0;
+  };
+  static ScanStored ScanStores(const std::string& pattern) {
+    ScanStored stored;
+    ChildFrame frame;
+    const int k = Months(kGold, kChartDate);
+    QWidget* sort = Window([k] { Openers().ChartData.SortShow(1, 0, "", kGold, kChartDate, k, -1, PositionNone); })(frame);
+    if (!sort) {
+      ADD_FAILURE() << "the scan did not open";
+      return stored;
+    }
+    ChildFrame::RunUntil([sort] { return !sort->findChild<QWidget*>(QStringLiteral("PictureRead")) ||
+                                         !sort->findChild<QWidget*>(QStringLiteral("PictureRead"))->isVisible(); });
+    Press(sort, Qt::Key_F6);
+    auto* menu = sort->findChild<QComboBox*>(QStringLiteral("ComboMenu"));
+    if (!menu || !menu->isVisible()) {
+      ADD_FAILURE() << "the scan's settings panel did not open";
+      return stored;
+    }
+    // The indicator F6 opens the panel on and the first of each other group of the list
+    // (the price panel's lines, 指数, 売買), each shown with every line it has; then the
+    // month page's last month (先限).
+    const FrameState& f = ZanoFrame();
+    const auto indicatorOf = [&f](int e) { return e >= 0 && static_cast<std::size_t>(e) < f.IndexOrder.size() ? f.IndexOrder[static_cast<std::size_t>(e)] : 0; };
+    const auto groupOf = [&f](int i) { return i >= 1 && i <= kIndexMax ? f.IndexGroup[static_cast<std::size_t>(i)] : -1; };
+    std::vector<int> entries{menu->currentIndex()};
+    std::set<int> groups{groupOf(indicatorOf(menu->currentIndex()))};
+    for (int e = 1; e < menu->count(); ++e)
+      if (indicatorOf(e) > 0 && groups.insert(groupOf(indicatorOf(e))).second) entries.push_back(e);
+    entries.push_back(0);
+    for (const int e : entries) {
+      menu->setCurrentIndex(e);
+      ChildFrame::Settle();
+      if (e == 0) {
+        for (int b = 0; b <= 16; ++b)
+          if (auto* o = sort->findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(b)); o && o->isVisible()) stored.month = b;
+        if (auto* o = sort->findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(stored.month))) o->click();
+      } else {
+        stored.indicators.push_back(indicatorOf(e));
+      }
+      // The first period's box last: ticked, it holds the others as they are.
+      for (const int b : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1}) {
+        auto* box = sort->findChild<QCheckBox*>(QStringLiteral("Check1_%1").arg(b));
+        if (box && box->isVisible() && box->isEnabled() && !box->isChecked()) box->click();
+      }
+      Click(sort, "CommandMenuDraw");
+      Click(sort, "CommandMenuWrite");
+    }
+    Click(sort, "CommandMenuEsc");
+    auto* line = sort->findChild<QComboBox*>(QStringLiteral("ComboLine"));
+    if (!line) {
+      ADD_FAILURE() << "the scan has no pattern list";
+      return stored;
+    }
+    line->setEditText(cp932ToQString(pattern));
+    ChildFrame::Settle();
+    Click(sort, "CommandDays_1");
+    return stored;
+  }
+  // The chart shows what the scan stored: its indicators, and (from the product's
+  // settings) its month.
+  static void ShowsStored(FormGrph* w, const ScanStored& stored, bool month, const std::string& where, Shown& out) {
+    std::string missing;
+    for (const int i : stored.indicators)
+      if (!(w->state().words[static_cast<std::size_t>(i)] & 0x80)) missing += " " + std::to_string(i);
+    if (!missing.empty()) out.push_back({where, {}, {}, {"the chart does not show the indicators the scan stored:" + missing}});
+    if (month && w->state().words[0] != stored.month)
+      out.push_back({where, {}, {}, {"the chart's month choice is not the one the scan stored"}});
+  }
+
+  // What the scan hands the chart: the chart from the command string in the product's
+  // settings the scan stored, and with the pattern it saved chosen in the chart's list.
+  static Shown Scan() {
+    Install();
+    const std::string pattern = "走査の型"_sj;
+    const ScanStored stored = ScanStores(pattern);
+    if (stored.indicators.empty()) ADD_FAILURE() << "the scan stored no indicator";
+    Shown out;
+    const Step lead = [](QWidget*) { LeadGrph("", "PP11", 0); };
+    ReadOpened("the scan's settings", {}, lead, out,
+               [&](FormGrph* w) { ShowsStored(w, stored, true, "the scan's settings", out); });
+    ReadOpened("the scan's pattern", {}, lead, out, [&](FormGrph* w) {
+      auto* combo = w->findChild<QComboBox*>(QStringLiteral("ComboLine"));
+      if (!combo || !ChoosePattern(w, combo->findText(cp932ToQString(pattern))))
+        out.push_back({"the scan's pattern", {}, {}, {"the chart's pattern list has no pattern the scan saved"}});
+      ShowsStored(w, stored, false, "the scan's pattern", out);
+    });
+    return out;
+  }
+
+  // The signal test of the shipped pattern 移動平均＋ＲＳＩ run (the signal panel opened,
+  // 検索開始): its marks, strip and summary over the chart.
+  static Shown Signal() {
+    Install();
+    Shown out;
+    ReadOpened("signal test", {}, [](QWidget*) { LeadGrph("", "PP11", 0); }, out, [&out](FormGrph* w) {
+      if (!ChoosePattern(w, 1)) out.push_back({"signal test", {}, {}, {"the chart lists no pattern with conditions"}});
+      for (const char* name : {"CommandSign", "CommandSEEK"}) Click(w, name);
+      auto* seek = w->findChild<QPushButton*>(QStringLiteral("CommandSEEK"));
+      if (!seek || seek->text() != QStringLiteral("検索終了"))
+        out.push_back({"signal test", {}, {}, {"the signal test shows no results"}});
+      // Its strip and summary stand over the title row, right of the title's eighty columns.
+      TextRecorder rec(AreaPicture(w));
+      w->Redraw(7);
+      ChildFrame::Settle();
+      const QRect room = Area(w)->rect();
+      const int stripLeft = CellWidth * 80 + 2 + SignSummaryShift(room.width());
+      const auto texts = rec.Texts(room);
+      if (std::none_of(texts.begin(), texts.end(), [&](const ShownText& t) { return t.rect.top() <= 1 && t.rect.left() >= stripLeft; }))
+        out.push_back({"signal test", {}, {}, {"the signal test's strip is not drawn over the title row"}});
+    });
+    return out;
+  }
+
+  // The quotes window: the chart of a panel's product, with no month count.
+  static Shown Quotes() {
+    Install();
+    Shown out;
+    ReadOpened("quotes window", Window([] { Openers().Comms.HttpRealShow(); }), [](QWidget* from) {
+      if (auto* real = dynamic_cast<FormHttpReal*>(from)) real->RealGrph("PP11");
+    }, out);
+    return out;
+  }
+};
+
 // A row of one place: the chart's program made afresh, the place drawn in the font.
 FigureRow Row(const char* name, Shown (*place)(), bool drawn = true, bool joins = false,
               std::function<const char*(const std::string&)> excused = {}) {
@@ -786,6 +1319,53 @@ FigureRow Row(const char* name, Shown (*place)(), bool drawn = true, bool joins 
             return place();
           },
           drawn, joins, std::move(excused)};
+}
+
+// The faults the openers' rows find that are not mended yet; each goes when its fault is.
+const char* ChartOpenerFault(const std::string& failure) {
+  if (failure.rfind("signal test, ", 0) == 0 && failure.find(", key . x 1") != std::string::npos &&
+      failure.find("not inside its room") != std::string::npos)
+    return "open: with the signal test's results over the chart, the chart area is lower than the price-scale "
+           "panel (\".\"), whose last row and buttons the area cuts off";
+  return nullptr;
+}
+
+// Every call of the chart opener in the program's source has a row that opens the chart as
+// it does, and every row the table names is a row of the sweep.
+TEST(ChartOpenerInventory, EveryCallOfTheChartOpenerHasARow) {
+  namespace fs = std::filesystem;
+  const std::regex call(R"(ChartData\s*\.\s*GrphShow\s*\()");
+  // The chart window's creator, which only the opener calls.
+  const std::regex creator(R"((ChartCreators\(\)\s*\.\s*Grph\s*\(|[^:A-Za-z_]GrphCreate\s*\())");
+  const fs::path top = fs::path(ZANO_SOURCE_DIR);
+  std::set<std::string> calling, creating;
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(top / "src")) {
+    const fs::path& file = entry.path();
+    if (!entry.is_regular_file() || (file.extension() != ".cpp" && file.extension() != ".h")) continue;
+    ++files;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t comment = line.find("//");
+      const std::string code = comment == std::string::npos ? line : line.substr(0, comment);
+      const std::string name = file.lexically_relative(top).generic_string();
+      if (std::regex_search(code, call)) calling.insert(name);
+      if (std::regex_search(code, creator) && code.find("QWidget* GrphCreate(") == std::string::npos) creating.insert(name);
+    }
+  }
+  ASSERT_GT(files, 100) << "the program's source was not found under " << ZANO_SOURCE_DIR;
+  std::set<std::string> rows;
+  for (const FigureRow& r : ChartFigureRows()) rows.insert(r.name);
+  std::set<std::string> mapped;
+  for (const ChartOpenerEntry& e : ChartOpenerTable()) {
+    mapped.insert(e.file);
+    EXPECT_TRUE(calling.count(e.file)) << e.file << " opens no chart any more: its entry goes";
+    EXPECT_TRUE(rows.count(e.row)) << e.file << ": the sweep has no row " << e.row;
+  }
+  for (const std::string& file : calling) EXPECT_TRUE(mapped.count(file)) << file << " opens a chart and has no row in the chart sweep";
+  for (const auto& [state, row] : ChartStateTable()) EXPECT_TRUE(rows.count(row)) << state << ": the sweep has no row " << row;
+  for (const std::string& file : creating)
+    EXPECT_EQ(file, "src/chartdata/load/ProcGRPH.cpp") << file << " makes a chart window past the opener";
 }
 
 // A place reads the window's texts and then deletes the window while its recorder still
@@ -821,7 +1401,16 @@ std::vector<FigureRow> ChartFigureRows() {
           Row("ChartResultList", ChartPlace::ResultList, false),
           Row("ChartThresholdList", ChartPlace::ThresholdList, false),
           Row("ChartComparisonTable", ChartPlace::Comparison, false),
-          Row("ChartPointerReadout", ChartPlace::Pointer, false)};
+          Row("ChartPointerReadout", ChartPlace::Pointer, false),
+          // The chart as each opener of the program opens it (ChartOpenerTable).
+          Row("ChartOpenersMenu", ChartOpenerPlace::Menu),
+          Row("ChartOpenersOpenPositions", ChartOpenerPlace::OpenPositions),
+          Row("ChartOpenersClosedPositions", ChartOpenerPlace::ClosedPositions),
+          Row("ChartOpenersSheets", ChartOpenerPlace::Sheets),
+          Row("ChartOpenersOptions", ChartOpenerPlace::Options),
+          Row("ChartOpenersQuotes", ChartOpenerPlace::Quotes),
+          Row("ChartOpenersScan", ChartOpenerPlace::Scan),
+          Row("ChartSignalTest", ChartOpenerPlace::Signal, true, false, ChartOpenerFault)};
 }
 
 }  // namespace zano::test

@@ -65,6 +65,8 @@ class FigureSweep : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(FigureSweep, ReadsWholeAndApartInBothFonts) {
   const FigureRow& row = Rows()[GetParam()];
+  // What the row judged in both fonts, for the table's totals.
+  SweepJudged().Reset();
   for (const SweepFont& font : SweepFonts()) {
     SCOPED_TRACE(std::string(font.what) + ", " + row.name);
     const std::vector<FigureField> fields = row.fields(font);
@@ -73,6 +75,9 @@ TEST_P(FigureSweep, ReadsWholeAndApartInBothFonts) {
     for (const FigureField& f : fields) EXPECT_FALSE(f.texts.empty() && f.figures.empty()) << f.where;
     RowFailures(row, fields, true);
   }
+  const SweepTally& judged = SweepJudged();
+  std::cout << "[pairs] " << row.name << ": " << judged.fields << " fields, " << judged.texts << " texts, "
+            << judged.pairs << " pairs, " << judged.marks << " marks\n";
 }
 
 // The sweep proves it can fail: with every figure drawn losing its last character, or its

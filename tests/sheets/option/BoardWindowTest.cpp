@@ -265,6 +265,46 @@ TEST_F(BoardWindowTest, TheSheetsOptionKeyPutsTheBoardInFrontWithItsKeys) {
   }
 }
 
+// F7 on the option list opens the underlying's chart in front; closed, it gives the list
+// back the front, and the keys go back to the grid that had them, not to the list's OK.
+TEST_F(BoardWindowTest, TheOptionListsKeysComeBackToItsGridWhenTheChartCloses) {
+  frame = std::make_unique<ChildFrame>();
+  QPointer<QWidget> chart;
+  Openers().ChartData.GrphShow = [&](int, int, const std::string&, int, int, int, int, int, const PositionRecord&) {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("ChartStandIn"));
+    w->setFocusPolicy(Qt::StrongFocus);
+    ShowChild(w);
+    chart = w;
+    return static_cast<QWidget*>(w);
+  };
+  Openers().Sheets.ContLineShow(1, option::kOption, option::kDay, 3, 1, 2, {"    1200", "    1250"}, 1);
+  ChildFrame::Settle();
+  QPointer<QWidget> list = frame->ActiveForm();
+  ASSERT_TRUE(list);
+  std::vector<Grid*> grids;
+  for (Grid* g : list->findChildren<Grid*>())
+    if (g->isVisibleTo(list) && g->rows() > 0) grids.push_back(g);
+  ASSERT_GE(grids.size(), 2u) << "the price and volume grids";
+  for (Grid* g : grids) {
+    SCOPED_TRACE(g->objectName().toStdString());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, CellRect(g, 0, 0).center());
+    ChildFrame::Settle();
+    ASSERT_TRUE(g->hasFocus());
+    for (const Qt::Key key : {Qt::Key_F6, Qt::Key_F7}) {
+      QTest::keyClick(g, key);
+      ChildFrame::Settle();
+      ASSERT_TRUE(chart) << "no chart opened";
+      EXPECT_EQ(frame->ActiveForm(), chart.data());
+      ChildFrame::SubOf(chart)->close();
+      ChildFrame::Settle();
+      EXPECT_EQ(frame->ActiveForm(), list.data());
+      const QWidget* keys = QApplication::focusWidget();
+      EXPECT_EQ(keys, g) << "the keys are with " << (keys ? keys->objectName().toStdString() : "nothing");
+    }
+  }
+}
+
 // At the first size the option list's volume grid stands mostly right of the window: the
 // keys moving its cell into 出来高 and 取組高 bring that cell into the window, as the grid
 // brings its own lines. Before, the view stayed on 月日 while the copy took the figures.
