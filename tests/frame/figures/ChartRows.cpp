@@ -341,6 +341,26 @@ class ChartPlace : public ProgramFixture {
   }
 
 
+  // A key the chart lists as laying its panels out again, pressed (F9 through every
+  // layout) and the chart read after each press at the cursor's three places; a key the
+  // sweep cannot press fails as having no row.
+  static void PressRelayKey(FormGrph* w, int key, const TextRecorder& rec, const std::string& name, Shown& out) {
+    const Qt::Key qtKey = key == KeyCodes.F9 ? Qt::Key_F9 : key == ',' ? Qt::Key_Comma : key == '.' ? Qt::Key_Period : Qt::Key_unknown;
+    if (qtKey == Qt::Key_unknown) {
+      out.push_back({name, {}, {}, {"the key " + std::to_string(key) + " that lays the panels out again has no row"}});
+      return;
+    }
+    const int presses = key == KeyCodes.F9 ? static_cast<int>(kGrphLayouts.size()) : 1;
+    for (int k = 1; k <= presses; ++k) {
+      QTest::keyClick(Area(w), qtKey);
+      ChildFrame::Settle();
+      AtCursorEdges(w, rec,
+                    name + ", key " + (key == KeyCodes.F9 ? std::string("F9") : std::string(1, static_cast<char>(key))) +
+                        " x " + std::to_string(k) + ", layout " + std::to_string(w->state().layout & 7),
+                    out);
+    }
+  }
+
   // The chart at the cursor's three places: where it stands, on the first shown bar and on
   // the last drawn one (its date label at the panel's left and right edges).
   static void AtCursorEdges(FormGrph* w, const TextRecorder& rec, const std::string& name, Shown& out) {
@@ -401,22 +421,7 @@ class ChartPlace : public ProgramFixture {
           w->Redraw(7);
           ChildFrame::Settle();
           const std::string name = std::string(position ? "bought position" : "menu") + (maximised ? ", maximised" : ", first size");
-          const Qt::Key qtKey = key == KeyCodes.F9 ? Qt::Key_F9 : key == ',' ? Qt::Key_Comma : key == '.' ? Qt::Key_Period : Qt::Key_unknown;
-          if (qtKey == Qt::Key_unknown) {
-            FigureField f{name, {}, {}, {"the key " + std::to_string(key) + " that lays the panels out again has no row"}};
-            out.push_back(f);
-            delete w;
-            continue;
-          }
-          const int presses = key == KeyCodes.F9 ? static_cast<int>(kGrphLayouts.size()) : 1;
-          for (int k = 1; k <= presses; ++k) {
-            QTest::keyClick(area, qtKey);
-            ChildFrame::Settle();
-            AtCursorEdges(w, rec,
-                          name + ", key " + (key == KeyCodes.F9 ? std::string("F9") : std::string(1, static_cast<char>(key))) +
-                              " x " + std::to_string(k) + ", layout " + std::to_string(w->state().layout & 7),
-                          out);
-          }
+          PressRelayKey(w, key, rec, name, out);
           delete w;
         }
     return out;
@@ -922,7 +927,6 @@ class ChartOpenerPlace : public ChartPlace {
         const auto layout = [w] { return ", layout " + std::to_string(w->state().layout & 7); };
         if (key == 0) {
           AtCursorEdges(w, rec, at + layout(), out);
-          ChartState& s = w->state();
           // Back to where the scroll bar ends: the chart keeps the oldest bars it loads
           // for its averages' start.
           auto* bar = w->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
@@ -939,21 +943,7 @@ class ChartOpenerPlace : public ChartPlace {
           delete w;
           continue;
         }
-        const Qt::Key qtKey = key == KeyCodes.F9 ? Qt::Key_F9 : key == ',' ? Qt::Key_Comma : key == '.' ? Qt::Key_Period : Qt::Key_unknown;
-        if (qtKey == Qt::Key_unknown) {
-          out.push_back({at, {}, {}, {"the key " + std::to_string(key) + " that lays the panels out again has no row"}});
-          delete w;
-          continue;
-        }
-        const int presses = key == KeyCodes.F9 ? static_cast<int>(kGrphLayouts.size()) : 1;
-        for (int k = 1; k <= presses; ++k) {
-          QTest::keyClick(area, qtKey);
-          ChildFrame::Settle();
-          AtCursorEdges(w, rec,
-                        at + ", key " + (key == KeyCodes.F9 ? std::string("F9") : std::string(1, static_cast<char>(key))) +
-                            " x " + std::to_string(k) + layout(),
-                        out);
-        }
+        PressRelayKey(w, key, rec, at, out);
         delete w;
       }
     }
