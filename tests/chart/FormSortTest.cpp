@@ -592,14 +592,16 @@ TEST_F(FormSortTest, AStoppedScanIsAPrefixAndTheNextIsWhole) {
   EXPECT_GE(stopped, 2);
 }
 
-// The fault ZANO_SCAN_PLANT names ("past-the-cut" or "left-for-next") planted in the
-// scan's stop, for a run that shows the step-by-step sweep below catches it.
+// The fault ZANO_SCAN_PLANT names ("past-the-cut", "left-for-next" or "disabled-close")
+// planted in the scan's stop, for a run that shows the step-by-step sweep below, or the
+// scans a disabled 閉じる must not stop, catches it.
 ScanStopFault PlantedStopFault() {
   const char* v = std::getenv("ZANO_SCAN_PLANT");
   const std::string planted = v ? v : "";
-  return planted == "past-the-cut"    ? ScanStopFault::ListPastTheCut
-         : planted == "left-for-next" ? ScanStopFault::StopLeftForTheNext
-                                      : ScanStopFault::None;
+  return planted == "past-the-cut"     ? ScanStopFault::ListPastTheCut
+         : planted == "left-for-next"  ? ScanStopFault::StopLeftForTheNext
+         : planted == "disabled-close" ? ScanStopFault::DisabledCloseIsAStop
+                                       : ScanStopFault::None;
 }
 
 // The same at every step of the loads rather than every turn of the window's events: the
@@ -702,6 +704,121 @@ INSTANTIATE_TEST_SUITE_P(Parts, FormSortSteps, testing::Range(0, kStepParts),
                          [](const testing::TestParamInfo<int>& i) {
                            return "from" + std::to_string(i.param + 1) + "_every" + std::to_string(kStepParts);
                          });
+
+// The load of a run that reaches step `at` of its walk (counted over all the workers)
+// waits there until the thread of the windows has done `act` at its next turn, so that
+// what the user does comes at a known point of the loads. `every`, when given, is called
+// at each step first, on the load's own thread.
+class AtLoadStep {
+ public:
+  AtLoadStep(long at, std::function<void()> act, std::function<void()> every = {})
+      : at_(at), act_(std::move(act)), every_(std::move(every)) {
+    before_ = setScanLoadStep([this] {
+      if (every_) every_();
+      if (steps_.fetch_add(1) + 1 != at_) return;
+      std::unique_lock lock(m_);
+      reached_ = true;
+      // A safety net for a run that no longer yields to the window: never a judgement.
+      if (!acted_.wait_for(lock, std::chrono::seconds(60), [this] { return done_; })) waitedOut_ = true;
+    });
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      {
+        std::lock_guard lock(m_);
+        if (!reached_ || done_) return;
+      }
+      act_();
+      {
+        std::lock_guard lock(m_);
+        done_ = true;
+      }
+      acted_.notify_all();
+    });
+    timer_.start();
+  }
+  ~AtLoadStep() {
+    timer_.stop();
+    setScanLoadStep(before_);
+  }
+  AtLoadStep(const AtLoadStep&) = delete;
+  AtLoadStep& operator=(const AtLoadStep&) = delete;
+  bool Done() {
+    std::lock_guard lock(m_);
+    return done_ && !waitedOut_;
+  }
+
+ private:
+  long at_;
+  std::function<void()> act_, every_;
+  ScanLoadStep before_;
+  std::atomic<long> steps_{0};
+  std::mutex m_;
+  std::condition_variable acted_;
+  bool reached_ = false, done_ = false, waitedOut_ = false;
+  QTimer timer_;
+};
+
+// The table's products and rows, to be told in a failure.
+std::string ShapeOf(const std::vector<ScanProduct>& products) {
+  std::size_t rows = 0;
+  for (const ScanProduct& p : products) rows += p.size();
+  return std::to_string(products.size()) + " products, " + std::to_string(rows) + " rows";
+}
+
+// After a scan no stop of its own came in: every product whole, 閉じる the window's, the
+// window open with its panel down.
+void ExpectWholeScan(const FormSort& w, const QPushButton& close, const std::vector<ScanProduct>& all) {
+  const std::vector<ScanProduct> got = ProductsOf(w.table());
+  EXPECT_TRUE(got == all) << ShapeOf(got) << " of " << ShapeOf(all);
+  EXPECT_TRUE(close.isEnabled());
+  EXPECT_TRUE(ChildFrame::SubOf(&w)->isVisible());
+  EXPECT_FALSE(w.LoadPanelVisible());
+}
+
+// 閉じる disabled by anything but the user's stop in the run is no stop: a dialog over
+// the frame during the loads (the frame is disabled while it is up, and with it the
+// window's buttons), or 閉じる left disabled as a run begins (as a stop of an earlier run
+// that outlived it would leave it). Each scan is whole, and 閉じる is the window's at its
+// end.
+TEST_F(FormSortTest, OnlyTheUsersStopEndsAScanShort) {
+  setScanStopFault(PlantedStopFault());
+  ChildFrame frame;
+  std::vector<ScanProduct> all;
+  QPointer<FormSort> w = EightWorkerScan(80, all);
+  ASSERT_TRUE(w);
+  auto* close = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_1"));
+  for (long at : {1L, 3L, 40L}) {
+    SCOPED_TRACE("a dialog over the frame at load step " + std::to_string(at));
+    QPointer<QDialog> dialog;
+    {
+      AtLoadStep step(at, [&] {
+        dialog = new QDialog;
+        FormCenter(dialog);  // as the program opens its dialogs
+        dialog->show();
+        EXPECT_FALSE(close->isEnabled());
+        // The user answers it at the next turn of the events.
+        QTimer::singleShot(0, dialog, [&] { delete dialog.data(); });
+      });
+      w->SortKey(K.F7, 0);
+      ChildFrame::Settle();
+      EXPECT_TRUE(step.Done());
+    }
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(dialog);
+    EXPECT_TRUE(MainFrame()->isEnabled());
+    ExpectWholeScan(*w, *close, all);
+  }
+  for (int threads : {8, 1}) {
+    SCOPED_TRACE("閉じる disabled as the run begins, " + std::to_string(threads) + " threads");
+    w->state().SortThreads = threads;
+    close->setEnabled(false);
+    w->SortKey(K.F7, 0);
+    ChildFrame::Settle();
+    ASSERT_TRUE(w);
+    ExpectWholeScan(*w, *close, all);
+  }
+  setScanStopFault(ScanStopFault::None);
+}
 
 TEST_F(FormSortTest, TwoScansKeepTheirOwnProductsAndPeriods) {
   FormSort* a = Open(kGold, "", 0);

@@ -90,9 +90,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
   });
   connect(buttons_[1], &QPushButton::clicked, this, [this] {
     if (LoadPanelVisible()) {
-      // Stops the scan after the product it is loading.
-      SetLoadPanelVisible(false);
-      buttons_[1]->setEnabled(false);
+      StopScan();
       return;
     }
     if (outputRunning_) {
@@ -206,6 +204,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
   hooks_.SetRefreshEnabled = [this](bool on) { buttons_[2]->setEnabled(on); };
   hooks_.CloseEnabled = [this] { return buttons_[1]->isEnabled(); };
   hooks_.SetCloseEnabled = [this](bool on) { buttons_[1]->setEnabled(on); };
+  hooks_.StopAsked = [this] { return stopAsked_; };
   hooks_.FocusTable = [this] { grid_->setFocus(); };
 
   // The load.
@@ -592,6 +591,23 @@ void FormSort::Refresh() {
 
 void FormSort::LoadSpeed() { pictureRead_->LoadSpeed(); }
 
+void FormSort::StopScan() {
+  SetLoadPanelVisible(false);
+  buttons_[1]->setEnabled(false);
+  // Only a scan whose loads run is stopped; one pressed between two scans stops neither.
+  if (loading_) stopAsked_ = true;
+}
+
+void FormSort::LoadRunning(bool running) {
+  // A scan begins with no stop of its own, and 閉じる to stop it with, whatever was
+  // pressed before it.
+  if (running && !loading_) {
+    stopAsked_ = false;
+    buttons_[1]->setEnabled(true);
+  }
+  loading_ = running;
+}
+
 void FormSort::SetSpeedCaption(const std::string& caption) { pictureRead_->SetSpeedCaption(caption); }
 std::string FormSort::SpeedCaption() const { return pictureRead_->SpeedCaption(); }
 
@@ -683,8 +699,7 @@ void FormSort::resizeEvent(QResizeEvent* event) {
 void FormSort::closeEvent(QCloseEvent* event) {
   if (LoadPanelVisible() || loading_) {
     // A running scan stops first; the window stays.
-    SetLoadPanelVisible(false);
-    buttons_[1]->setEnabled(false);
+    StopScan();
     event->ignore();
     return;
   }
