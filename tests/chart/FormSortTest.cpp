@@ -708,7 +708,8 @@ INSTANTIATE_TEST_SUITE_P(Parts, FormSortSteps, testing::Range(0, kStepParts),
 // The load of a run that reaches step `at` of its walk (counted over all the workers)
 // waits there until the thread of the windows has done `act` at its next turn, so that
 // what the user does comes at a known point of the loads. `every`, when given, is called
-// at each step first, on the load's own thread.
+// at each step first (and by the load that waited, once more after), on the load's own
+// thread.
 class AtLoadStep {
  public:
   AtLoadStep(long at, std::function<void()> act, std::function<void()> every = {})
@@ -720,6 +721,8 @@ class AtLoadStep {
       reached_ = true;
       // A safety net for a run that no longer yields to the window: never a judgement.
       if (!acted_.wait_for(lock, std::chrono::seconds(60), [this] { return done_; })) waitedOut_ = true;
+      lock.unlock();
+      if (every_) every_();
     });
     timer_.setInterval(0);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
@@ -818,6 +821,85 @@ TEST_F(FormSortTest, OnlyTheUsersStopEndsAScanShort) {
     ExpectWholeScan(*w, *close, all);
   }
   setScanStopFault(ScanStopFault::None);
+}
+
+// 閉じる pressed during the loads stops that scan; 再表示 (F7) pressed while it ends is
+// made once it has ended; 閉じる pressed once more as it ends (an impatient user's second
+// press, come after the stopped scan's last turn of the events) is that scan's too and
+// stops neither: the new scan is whole and the window stays.
+TEST_F(FormSortTest, AStopPressedBeforeTheNextScanBeginsIsNotItsStop) {
+  ChildFrame frame;
+  std::vector<ScanProduct> all;
+  QPointer<FormSort> w = EightWorkerScan(80, all);
+  ASSERT_TRUE(w);
+  auto* close = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_1"));
+  auto* ok = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_0"));
+  auto* grid = w->findChild<Grid*>(QStringLiteral("Grid1"));
+  const auto pressAgain = [close] {
+    const QPointF at(close->width() / 2.0, close->height() / 2.0);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+      QApplication::postEvent(close, new QMouseEvent(type, at, close->mapToGlobal(at), Qt::LeftButton,
+                                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                      Qt::NoModifier));
+  };
+  // What the test sees of the window's events: 再表示 taken by the window, the second
+  // press taken by 閉じる, and the end of the stopped scan, which gives the grid the keys
+  // back (the test has put them on OK meanwhile) after its last turn of the events.
+  struct Watch : QObject {
+    std::atomic<bool> f7{false}, pressed{false}, ended{false};
+    std::function<void()> atEnd;
+    QObject *grid = nullptr, *close = nullptr;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (o == grid && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F7) f7 = true;
+      if (o == close && e->type() == QEvent::MouseButtonRelease) pressed = true;
+      if (o == grid && e->type() == QEvent::FocusIn && atEnd) {
+        std::exchange(atEnd, nullptr)();
+        ended = true;
+      }
+      return false;
+    }
+  } watch;
+  watch.grid = grid;
+  watch.close = close;
+  grid->installEventFilter(&watch);
+  close->installEventFilter(&watch);
+
+  // Steps at which several loads are in hand (a scan of this list walks some 70,000), so
+  // that the stopped scan still loads as it ends: early, midway, and in its last loads.
+  for (long at : {3000L, 35000L, 66000L}) {
+    SCOPED_TRACE("閉じる at load step " + std::to_string(at));
+    watch.f7 = watch.pressed = watch.ended = false;
+    std::atomic<bool> stopped{false};
+    // The loads the stop ends wait for 再表示 to be taken, so that it comes while the
+    // stopped scan ends; those of the next scan wait for the second press to be taken, so
+    // that it comes while they load unless it was taken before they began.
+    const auto hold = [&] {
+      if (!stopped) return;
+      std::atomic<bool>& until = watch.ended ? watch.pressed : watch.f7;
+      for (int i = 0; i < 60000 && !until; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    {
+      AtLoadStep step(at, [&] {
+        close->click();  // the stop
+        EXPECT_FALSE(w->LoadPanelVisible());
+        QApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier));
+        ok->setFocus();
+        watch.atEnd = pressAgain;
+        stopped = true;
+      }, hold);
+      w->SortKey(K.F7, 0);
+      ChildFrame::Settle();
+      EXPECT_TRUE(step.Done());
+    }
+    watch.atEnd = nullptr;
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(watch.f7);
+    EXPECT_TRUE(watch.ended);
+    EXPECT_TRUE(watch.pressed);
+    ExpectWholeScan(*w, *close, all);
+  }
+  grid->removeEventFilter(&watch);
+  close->removeEventFilter(&watch);
 }
 
 TEST_F(FormSortTest, TwoScansKeepTheirOwnProductsAndPeriods) {

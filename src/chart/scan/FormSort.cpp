@@ -305,6 +305,17 @@ void FormSort::Run() {
     }
     const int rowsBefore = table_.Rows();
     const bool rescan = s_.SortRescan || s_.SortDirty;
+    if (rescan) {
+      // What the user did before this scan puts its panel up is not done to it: 閉じる
+      // pressed again as the scan before ended, after its last turn of the events, with
+      // 再表示 pressed meanwhile, is that scan's, and would stop this one at the first
+      // turn its loads give the events. It is taken now, while no scan is there to stop;
+      // keys are left alone meanwhile, as during the scan.
+      starting_ = true;
+      QCoreApplication::processEvents();
+      if (!self) return;
+      starting_ = false;
+    }
     SortRun(s_, table_, columns_, qStringToCp932(comboMax_->currentText()), qStringToCp932(comboMin_->currentText()),
             *this, hooks_);
     if (!self) return;
@@ -644,6 +655,7 @@ EditTarget::Copied FormSort::EditCopy() {
 
 ListWindowShell::KeyTake FormSort::KeyFirst(QKeyEvent& event, int, int) {
   if (dateBox_->isVisible() || panel_->isVisible()) return KeyTake::Pass;
+  if (starting_) return KeyTake::Used;
   // The read panel has only its speed button, which Enter presses.
   if (!LoadPanelVisible()) return KeyTake::Go;
   if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) LoadSpeed();
@@ -697,8 +709,8 @@ void FormSort::resizeEvent(QResizeEvent* event) {
 }
 
 void FormSort::closeEvent(QCloseEvent* event) {
-  if (LoadPanelVisible() || loading_) {
-    // A running scan stops first; the window stays.
+  if (LoadPanelVisible() || loading_ || running_) {
+    // A running scan stops first, as does one asked for; the window stays.
     StopScan();
     event->ignore();
     return;

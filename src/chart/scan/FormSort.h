@@ -120,6 +120,8 @@ class FormSort : public ListWindowShell, public EditTarget, public LoadView, pub
   bool stopAsked_ = false;
   // A run is under way; a run was asked for meanwhile, and the flags it set.
   bool running_ = false, again_ = false, againDirty_ = false, againRescan_ = false;
+  // A scan is about to begin: what the user did before it is being taken.
+  bool starting_ = false;
   int againRedraw_ = 0;
   bool outputRunning_ = false;
   bool stopOutput_ = false;
