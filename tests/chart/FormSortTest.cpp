@@ -749,6 +749,8 @@ class AtLoadStep {
     std::lock_guard lock(m_);
     return done_ && !waitedOut_;
   }
+  // The steps the loads have walked so far.
+  long Steps() const { return steps_; }
 
  private:
   long at_;
@@ -900,6 +902,39 @@ TEST_F(FormSortTest, AStopPressedBeforeTheNextScanBeginsIsNotItsStop) {
   }
   grid->removeEventFilter(&watch);
   close->removeEventFilter(&watch);
+}
+
+// The window opened through the scan's opener scans its list once, and the window made
+// active again during a scan (the user went to another window and came back) adds no
+// scan: the loads walk as many days as one 再表示 (F7) does.
+TEST_F(FormSortTest, OpeningOrComingBackScansOnce) {
+  ChildFrame frame;
+  std::atomic<long> steps{0};
+  const ScanLoadStep before = setScanLoadStep([&] { ++steps; });
+  std::vector<ScanProduct> all;
+  QPointer<FormSort> w = EightWorkerScan(80, all);
+  setScanLoadStep(before);
+  ASSERT_TRUE(w);
+  ChildFrame::Settle();
+  const long opening = steps;
+  long one = 0;
+  {
+    AtLoadStep counted(-1, [] {});
+    w->SortKey(K.F7, 0);
+    ChildFrame::Settle();
+    one = counted.Steps();
+  }
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(opening, one);
+  {
+    AtLoadStep step(one / 2, [&] { frame.VisitOtherAndBack(w); });
+    w->SortKey(K.F7, 0);
+    ChildFrame::Settle();
+    EXPECT_TRUE(step.Done());
+    EXPECT_EQ(step.Steps(), one);
+  }
+  ASSERT_TRUE(w);
+  EXPECT_EQ(ProductsOf(w->table()), all);
 }
 
 TEST_F(FormSortTest, TwoScansKeepTheirOwnProductsAndPeriods) {

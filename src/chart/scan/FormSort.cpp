@@ -252,7 +252,9 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
   OnActivation(this, [this] {
     WindowActivate(this, false, true, false);
     SortMenuList();
-    Run();
+    // A scan under way makes what is due; asked again from within it, the whole scan
+    // would be made a second time after it.
+    if (!running_) Run();
   });
 }
 
@@ -677,7 +679,7 @@ void FormSort::FirstShown() {
   // The first scan, also for a window opened without the focus (a second window, tests).
   QPointer<FormSort> self(this);
   QMetaObject::invokeMethod(this, [self] {
-    if (self) self->Run();
+    if (self && !self->running_) self->Run();
   }, Qt::QueuedConnection);
 }
 
