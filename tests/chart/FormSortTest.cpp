@@ -592,14 +592,16 @@ TEST_F(FormSortTest, AStoppedScanIsAPrefixAndTheNextIsWhole) {
   EXPECT_GE(stopped, 2);
 }
 
-// The fault ZANO_SCAN_PLANT names ("past-the-cut" or "left-for-next") planted in the
-// scan's stop, for a run that shows the step-by-step sweep below catches it.
+// The fault ZANO_SCAN_PLANT names ("past-the-cut", "left-for-next" or "disabled-close")
+// planted in the scan's stop, for a run that shows the step-by-step sweep below, or the
+// scans a disabled 閉じる must not stop, catches it.
 ScanStopFault PlantedStopFault() {
   const char* v = std::getenv("ZANO_SCAN_PLANT");
   const std::string planted = v ? v : "";
-  return planted == "past-the-cut"    ? ScanStopFault::ListPastTheCut
-         : planted == "left-for-next" ? ScanStopFault::StopLeftForTheNext
-                                      : ScanStopFault::None;
+  return planted == "past-the-cut"     ? ScanStopFault::ListPastTheCut
+         : planted == "left-for-next"  ? ScanStopFault::StopLeftForTheNext
+         : planted == "disabled-close" ? ScanStopFault::DisabledCloseIsAStop
+                                       : ScanStopFault::None;
 }
 
 // The same at every step of the loads rather than every turn of the window's events: the
@@ -702,6 +704,238 @@ INSTANTIATE_TEST_SUITE_P(Parts, FormSortSteps, testing::Range(0, kStepParts),
                          [](const testing::TestParamInfo<int>& i) {
                            return "from" + std::to_string(i.param + 1) + "_every" + std::to_string(kStepParts);
                          });
+
+// The load of a run that reaches step `at` of its walk (counted over all the workers)
+// waits there until the thread of the windows has done `act` at its next turn, so that
+// what the user does comes at a known point of the loads. `every`, when given, is called
+// at each step first (and by the load that waited, once more after), on the load's own
+// thread.
+class AtLoadStep {
+ public:
+  AtLoadStep(long at, std::function<void()> act, std::function<void()> every = {})
+      : at_(at), act_(std::move(act)), every_(std::move(every)) {
+    before_ = setScanLoadStep([this] {
+      if (every_) every_();
+      if (steps_.fetch_add(1) + 1 != at_) return;
+      std::unique_lock lock(m_);
+      reached_ = true;
+      // A safety net for a run that no longer yields to the window: never a judgement.
+      if (!acted_.wait_for(lock, std::chrono::seconds(60), [this] { return done_; })) waitedOut_ = true;
+      lock.unlock();
+      if (every_) every_();
+    });
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      {
+        std::lock_guard lock(m_);
+        if (!reached_ || done_) return;
+      }
+      act_();
+      {
+        std::lock_guard lock(m_);
+        done_ = true;
+      }
+      acted_.notify_all();
+    });
+    timer_.start();
+  }
+  ~AtLoadStep() {
+    timer_.stop();
+    setScanLoadStep(before_);
+  }
+  AtLoadStep(const AtLoadStep&) = delete;
+  AtLoadStep& operator=(const AtLoadStep&) = delete;
+  bool Done() {
+    std::lock_guard lock(m_);
+    return done_ && !waitedOut_;
+  }
+  // The steps the loads have walked so far.
+  long Steps() const { return steps_; }
+
+ private:
+  long at_;
+  std::function<void()> act_, every_;
+  ScanLoadStep before_;
+  std::atomic<long> steps_{0};
+  std::mutex m_;
+  std::condition_variable acted_;
+  bool reached_ = false, done_ = false, waitedOut_ = false;
+  QTimer timer_;
+};
+
+// The table's products and rows, to be told in a failure.
+std::string ShapeOf(const std::vector<ScanProduct>& products) {
+  std::size_t rows = 0;
+  for (const ScanProduct& p : products) rows += p.size();
+  return std::to_string(products.size()) + " products, " + std::to_string(rows) + " rows";
+}
+
+// After a scan no stop of its own came in: every product whole, 閉じる the window's, the
+// window open with its panel down.
+void ExpectWholeScan(const FormSort& w, const QPushButton& close, const std::vector<ScanProduct>& all) {
+  const std::vector<ScanProduct> got = ProductsOf(w.table());
+  EXPECT_TRUE(got == all) << ShapeOf(got) << " of " << ShapeOf(all);
+  EXPECT_TRUE(close.isEnabled());
+  EXPECT_TRUE(ChildFrame::SubOf(&w)->isVisible());
+  EXPECT_FALSE(w.LoadPanelVisible());
+}
+
+// 閉じる disabled by anything but the user's stop in the run is no stop: a dialog over
+// the frame during the loads (the frame is disabled while it is up, and with it the
+// window's buttons), or 閉じる left disabled as a run begins (as a stop of an earlier run
+// that outlived it would leave it). Each scan is whole, and 閉じる is the window's at its
+// end.
+TEST_F(FormSortTest, OnlyTheUsersStopEndsAScanShort) {
+  setScanStopFault(PlantedStopFault());
+  ChildFrame frame;
+  std::vector<ScanProduct> all;
+  QPointer<FormSort> w = EightWorkerScan(80, all);
+  ASSERT_TRUE(w);
+  auto* close = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_1"));
+  for (long at : {1L, 3L, 40L}) {
+    SCOPED_TRACE("a dialog over the frame at load step " + std::to_string(at));
+    QPointer<QDialog> dialog;
+    {
+      AtLoadStep step(at, [&] {
+        dialog = new QDialog;
+        FormCenter(dialog);  // as the program opens its dialogs
+        dialog->show();
+        EXPECT_FALSE(close->isEnabled());
+        // The user answers it at the next turn of the events.
+        QTimer::singleShot(0, dialog, [&] { delete dialog.data(); });
+      });
+      w->SortKey(K.F7, 0);
+      ChildFrame::Settle();
+      EXPECT_TRUE(step.Done());
+    }
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(dialog);
+    EXPECT_TRUE(MainFrame()->isEnabled());
+    ExpectWholeScan(*w, *close, all);
+  }
+  for (int threads : {8, 1}) {
+    SCOPED_TRACE("閉じる disabled as the run begins, " + std::to_string(threads) + " threads");
+    w->state().SortThreads = threads;
+    close->setEnabled(false);
+    w->SortKey(K.F7, 0);
+    ChildFrame::Settle();
+    ASSERT_TRUE(w);
+    ExpectWholeScan(*w, *close, all);
+  }
+  setScanStopFault(ScanStopFault::None);
+}
+
+// 閉じる pressed during the loads stops that scan; 再表示 (F7) pressed while it ends is
+// made once it has ended; 閉じる pressed once more as it ends (an impatient user's second
+// press, come after the stopped scan's last turn of the events) is that scan's too and
+// stops neither: the new scan is whole and the window stays.
+TEST_F(FormSortTest, AStopPressedBeforeTheNextScanBeginsIsNotItsStop) {
+  ChildFrame frame;
+  std::vector<ScanProduct> all;
+  QPointer<FormSort> w = EightWorkerScan(80, all);
+  ASSERT_TRUE(w);
+  auto* close = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_1"));
+  auto* ok = w->findChild<QPushButton*>(QStringLiteral("CommandEsc_0"));
+  auto* grid = w->findChild<Grid*>(QStringLiteral("Grid1"));
+  const auto pressAgain = [close] {
+    const QPointF at(close->width() / 2.0, close->height() / 2.0);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+      QApplication::postEvent(close, new QMouseEvent(type, at, close->mapToGlobal(at), Qt::LeftButton,
+                                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                      Qt::NoModifier));
+  };
+  // What the test sees of the window's events: 再表示 taken by the window, the second
+  // press taken by 閉じる, and the end of the stopped scan, which gives the grid the keys
+  // back (the test has put them on OK meanwhile) after its last turn of the events.
+  struct Watch : QObject {
+    std::atomic<bool> f7{false}, pressed{false}, ended{false};
+    std::function<void()> atEnd;
+    QObject *grid = nullptr, *close = nullptr;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (o == grid && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F7) f7 = true;
+      if (o == close && e->type() == QEvent::MouseButtonRelease) pressed = true;
+      if (o == grid && e->type() == QEvent::FocusIn && atEnd) {
+        std::exchange(atEnd, nullptr)();
+        ended = true;
+      }
+      return false;
+    }
+  } watch;
+  watch.grid = grid;
+  watch.close = close;
+  grid->installEventFilter(&watch);
+  close->installEventFilter(&watch);
+
+  // Steps at which several loads are in hand (a scan of this list walks some 70,000), so
+  // that the stopped scan still loads as it ends: early, midway, and in its last loads.
+  for (long at : {3000L, 35000L, 66000L}) {
+    SCOPED_TRACE("閉じる at load step " + std::to_string(at));
+    watch.f7 = watch.pressed = watch.ended = false;
+    std::atomic<bool> stopped{false};
+    // The loads the stop ends wait for 再表示 to be taken, so that it comes while the
+    // stopped scan ends; those of the next scan wait for the second press to be taken, so
+    // that it comes while they load unless it was taken before they began.
+    const auto hold = [&] {
+      if (!stopped) return;
+      std::atomic<bool>& until = watch.ended ? watch.pressed : watch.f7;
+      for (int i = 0; i < 60000 && !until; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    {
+      AtLoadStep step(at, [&] {
+        close->click();  // the stop
+        EXPECT_FALSE(w->LoadPanelVisible());
+        QApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier));
+        ok->setFocus();
+        watch.atEnd = pressAgain;
+        stopped = true;
+      }, hold);
+      w->SortKey(K.F7, 0);
+      ChildFrame::Settle();
+      EXPECT_TRUE(step.Done());
+    }
+    watch.atEnd = nullptr;
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(watch.f7);
+    EXPECT_TRUE(watch.ended);
+    EXPECT_TRUE(watch.pressed);
+    ExpectWholeScan(*w, *close, all);
+  }
+  grid->removeEventFilter(&watch);
+  close->removeEventFilter(&watch);
+}
+
+// The window opened through the scan's opener scans its list once, and the window made
+// active again during a scan (the user went to another window and came back) adds no
+// scan: the loads walk as many days as one 再表示 (F7) does.
+TEST_F(FormSortTest, OpeningOrComingBackScansOnce) {
+  ChildFrame frame;
+  std::atomic<long> steps{0};
+  const ScanLoadStep before = setScanLoadStep([&] { ++steps; });
+  std::vector<ScanProduct> all;
+  QPointer<FormSort> w = EightWorkerScan(80, all);
+  setScanLoadStep(before);
+  ASSERT_TRUE(w);
+  ChildFrame::Settle();
+  const long opening = steps;
+  long one = 0;
+  {
+    AtLoadStep counted(-1, [] {});
+    w->SortKey(K.F7, 0);
+    ChildFrame::Settle();
+    one = counted.Steps();
+  }
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(opening, one);
+  {
+    AtLoadStep step(one / 2, [&] { frame.VisitOtherAndBack(w); });
+    w->SortKey(K.F7, 0);
+    ChildFrame::Settle();
+    EXPECT_TRUE(step.Done());
+    EXPECT_EQ(step.Steps(), one);
+  }
+  ASSERT_TRUE(w);
+  EXPECT_EQ(ProductsOf(w->table()), all);
+}
 
 TEST_F(FormSortTest, TwoScansKeepTheirOwnProductsAndPeriods) {
   FormSort* a = Open(kGold, "", 0);

@@ -90,9 +90,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
   });
   connect(buttons_[1], &QPushButton::clicked, this, [this] {
     if (LoadPanelVisible()) {
-      // Stops the scan after the product it is loading.
-      SetLoadPanelVisible(false);
-      buttons_[1]->setEnabled(false);
+      StopScan();
       return;
     }
     if (outputRunning_) {
@@ -206,6 +204,7 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
   hooks_.SetRefreshEnabled = [this](bool on) { buttons_[2]->setEnabled(on); };
   hooks_.CloseEnabled = [this] { return buttons_[1]->isEnabled(); };
   hooks_.SetCloseEnabled = [this](bool on) { buttons_[1]->setEnabled(on); };
+  hooks_.StopAsked = [this] { return stopAsked_; };
   hooks_.FocusTable = [this] { grid_->setFocus(); };
 
   // The load.
@@ -253,7 +252,9 @@ FormSort::FormSort(const SortOpenArgs& a, QWidget* parent)
   OnActivation(this, [this] {
     WindowActivate(this, false, true, false);
     SortMenuList();
-    Run();
+    // A scan under way makes what is due; asked again from within it, the whole scan
+    // would be made a second time after it.
+    if (!running_) Run();
   });
 }
 
@@ -306,6 +307,17 @@ void FormSort::Run() {
     }
     const int rowsBefore = table_.Rows();
     const bool rescan = s_.SortRescan || s_.SortDirty;
+    if (rescan) {
+      // What the user did before this scan puts its panel up is not done to it: 閉じる
+      // pressed again as the scan before ended, after its last turn of the events, with
+      // 再表示 pressed meanwhile, is that scan's, and would stop this one at the first
+      // turn its loads give the events. It is taken now, while no scan is there to stop;
+      // keys are left alone meanwhile, as during the scan.
+      starting_ = true;
+      QCoreApplication::processEvents();
+      if (!self) return;
+      starting_ = false;
+    }
     SortRun(s_, table_, columns_, qStringToCp932(comboMax_->currentText()), qStringToCp932(comboMin_->currentText()),
             *this, hooks_);
     if (!self) return;
@@ -592,6 +604,23 @@ void FormSort::Refresh() {
 
 void FormSort::LoadSpeed() { pictureRead_->LoadSpeed(); }
 
+void FormSort::StopScan() {
+  SetLoadPanelVisible(false);
+  buttons_[1]->setEnabled(false);
+  // Only a scan whose loads run is stopped; one pressed between two scans stops neither.
+  if (loading_) stopAsked_ = true;
+}
+
+void FormSort::LoadRunning(bool running) {
+  // A scan begins with no stop of its own, and 閉じる to stop it with, whatever was
+  // pressed before it.
+  if (running && !loading_) {
+    stopAsked_ = false;
+    buttons_[1]->setEnabled(true);
+  }
+  loading_ = running;
+}
+
 void FormSort::SetSpeedCaption(const std::string& caption) { pictureRead_->SetSpeedCaption(caption); }
 std::string FormSort::SpeedCaption() const { return pictureRead_->SpeedCaption(); }
 
@@ -628,6 +657,7 @@ EditTarget::Copied FormSort::EditCopy() {
 
 ListWindowShell::KeyTake FormSort::KeyFirst(QKeyEvent& event, int, int) {
   if (dateBox_->isVisible() || panel_->isVisible()) return KeyTake::Pass;
+  if (starting_) return KeyTake::Used;
   // The read panel has only its speed button, which Enter presses.
   if (!LoadPanelVisible()) return KeyTake::Go;
   if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) LoadSpeed();
@@ -649,7 +679,7 @@ void FormSort::FirstShown() {
   // The first scan, also for a window opened without the focus (a second window, tests).
   QPointer<FormSort> self(this);
   QMetaObject::invokeMethod(this, [self] {
-    if (self) self->Run();
+    if (self && !self->running_) self->Run();
   }, Qt::QueuedConnection);
 }
 
@@ -681,10 +711,9 @@ void FormSort::resizeEvent(QResizeEvent* event) {
 }
 
 void FormSort::closeEvent(QCloseEvent* event) {
-  if (LoadPanelVisible() || loading_) {
-    // A running scan stops first; the window stays.
-    SetLoadPanelVisible(false);
-    buttons_[1]->setEnabled(false);
+  if (LoadPanelVisible() || loading_ || running_) {
+    // A running scan stops first, as does one asked for; the window stays.
+    StopScan();
     event->ignore();
     return;
   }

@@ -61,7 +61,7 @@ class FormSort : public ListWindowShell, public EditTarget, public LoadView, pub
   void ScrollReset() override {}
   void ScrollRange(int, int) override {}
   void Yield() override;
-  void LoadRunning(bool running) override { loading_ = running; }
+  void LoadRunning(bool running) override;
 
   // DownView: what a download for 更新(&R) shows.
   bool CloseEnabled() const override;
@@ -85,6 +85,9 @@ class FormSort : public ListWindowShell, public EditTarget, public LoadView, pub
   void ModeStep(bool backward);
   void Output(bool toFile, int shift);
   void Refresh();
+  // 閉じる, or the window's close, while a scan runs: its panel goes down, 閉じる is
+  // disabled until the scan has seen it, and the stop is that scan's.
+  void StopScan();
   void PresetsFill();
   void PatternsFill();
   // The pattern box as wide as its names need, its buttons and the info label after it.
@@ -113,8 +116,12 @@ class FormSort : public ListWindowShell, public EditTarget, public LoadView, pub
   bool funRedraw_ = true;
   bool rangeShown_ = false;  // the message line shows the table's range
   bool loading_ = false;
+  // The user stopped the scan whose loads are running; each scan starts with none.
+  bool stopAsked_ = false;
   // A run is under way; a run was asked for meanwhile, and the flags it set.
   bool running_ = false, again_ = false, againDirty_ = false, againRescan_ = false;
+  // A scan is about to begin: what the user did before it is being taken.
+  bool starting_ = false;
   int againRedraw_ = 0;
   bool outputRunning_ = false;
   bool stopOutput_ = false;

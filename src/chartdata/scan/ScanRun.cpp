@@ -112,7 +112,7 @@ class WorkerView : public LoadView {
 // are the run's, from its start to its end, so that between two products the window
 // takes no keys and cannot be closed. 強制表示 ends the job's load as on a worker, once
 // it has a row to show; the panel is up again at once, as the run puts it back up after
-// a stop on the workers. 閉じる (the panel hidden with 閉じる disabled) ends it at once.
+// a stop on the workers. The user's stop (the panel hidden, the stop asked) ends it at once.
 class RunView : public LoadView {
  public:
   RunView(LoadView& window, std::function<bool()> closing, std::int32_t rangeEnd)
@@ -315,16 +315,21 @@ void SortRun(SortState& s, ScanTable& table, std::vector<ScanColumn>& columns, c
       int speed = s.SortSpeed;
       if (!((s.LineFlags[22] & 0x80) != 0 && speed >= kSpeedNormal)) speed = std::min(speed, ZanoFrame().HostMode);
       share.speed = speed;
-      RunView runView(view, [&hooks] { return hooks.CloseEnabled && !hooks.CloseEnabled(); }, rangeEnd);
+      // The user's stop of this run: as the window tells it, else 閉じる disabled.
+      const auto stopAsked = [&hooks] {
+        if (hooks.StopAsked && gStopFault.load() != ScanStopFault::DisabledCloseIsAStop) return hooks.StopAsked();
+        return hooks.CloseEnabled && !hooks.CloseEnabled();
+      };
+      RunView runView(view, stopAsked, rangeEnd);
       std::vector<std::unique_ptr<ProductJob>> jobs;
       std::atomic<int> begun{0};  // the last job whose load began, + 1
       int shownJob = 0, shownSpeed = share.speed;
-      bool closing = false;       // 閉じる was disabled: no further products
+      bool closing = false;       // the user stopped the run: no further products
       auto poll = [&] {
         view.Yield();
         const int asked = SpeedOfCaption(view.SpeedCaption());
         if (asked < share.speed) share.speed = asked;
-        if (!closing && hooks.CloseEnabled && !hooks.CloseEnabled()) {
+        if (!closing && stopAsked()) {
           closing = true;
           if (hooks.SetCloseEnabled && gStopFault.load() != ScanStopFault::StopLeftForTheNext)
             hooks.SetCloseEnabled(true);

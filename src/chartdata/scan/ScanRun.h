@@ -30,6 +30,11 @@ struct ScanHooks {
   // 閉じる: disabled by the user during a load to stop the walk after that product.
   std::function<bool()> CloseEnabled;
   std::function<void(bool enabled)> SetCloseEnabled;
+  // The user stopped this run (閉じる, or the window's close, during its loads). A window
+  // that tells it keeps the stop to the run it was asked in: 閉じる disabled for any other
+  // reason (a dialog over the frame disables the windows) is then no stop. Left empty,
+  // 閉じる disabled is the stop.
+  std::function<bool()> StopAsked;
   std::function<void()> FocusTable;
 };
 
@@ -71,9 +76,13 @@ enum class ScanStopFault {
   // The rows of every product that loaded are listed, also those after the first product
   // 閉じる cut short: a later product shows while an earlier one is missing or partial.
   ListPastTheCut,
-  // 閉じる is left disabled after the run it stopped, however late it came: the next run
-  // takes it for a stop of its own and ends short.
+  // 閉じる is left disabled after the run it stopped, however late it came: the window
+  // can no longer stop a scan or be closed with it.
   StopLeftForTheNext,
+  // 閉じる disabled is taken for the user's stop whatever disabled it, also where the
+  // window tells the stop itself: a dialog over the frame, or 閉じる left disabled by an
+  // earlier run, ends the run short.
+  DisabledCloseIsAStop,
 };
 void setScanStopFault(ScanStopFault fault);
 
