@@ -502,15 +502,6 @@ const std::vector<Excused>& ExcusedFaults() {
        "削除 gives the condition's item box the keys, for the next condition"},
       {"FormConv", "CommandFile", "the keys are with Text1,",
        "the file dialog, however it ends, gives the keys to the file box, where the chosen name goes"},
-      {"FormList", "F6", "the keys are with CommandEsc_0,",
-       "left: once the product menu has been crawled and gold's option board opened and closed by F2, the sheet "
-       "comes back from the chart F6 opened (closed by Escape) with the keys on its OK button; met since gold names "
-       "its options, not yet followed up"},
-      {"FormListLine", "*", "the keys are with CommandEsc_0,",
-       "left: the same after the board of F2, for the month list fitted by \"*\"; not yet followed up"},
-      {"FormContLine", "F7", "the keys are with CommandEsc_0,",
-       "left: the same for the option list, which comes back from the chart F7 opened with the keys on its OK "
-       "button; met since the option list shows a strike's days; not yet followed up"},
   };
   return excused;
 }

@@ -225,16 +225,26 @@ void MaximiseOpened(QMdiArea* area, QMdiSubWindow* sub) {
 // Keeps the keys on the control that has them when the window hides it for a moment (the
 // window laid out anew as it is maximised or restored): the keys pass on to the next
 // control along, which the user never chose. They go back once the events have run, where
-// that control shows again.
+// that control shows again. A window put back to its normal size behind the one its key
+// opens (beside a maximised window) is hidden so as it goes behind: the keys it comes back
+// to stand on that next control (its OK button, which Enter would press), and go back to
+// the control that had them, unless the user gave them to another in between.
 class KeysKeeper : public QObject {
  public:
   explicit KeysKeeper(QWidget* form) : QObject(form), form_(form), last_(form->focusWidget()) {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
       if (!now || !Inside(now)) return;
-      if (old && Inside(old) && !old->isVisible())
+      const bool within = old && Inside(old);
+      if (within && !old->isVisible()) {
+        passedTo_ = now;
         Queue();
-      else
+      } else if (!within && now == passedTo_ && QApplication::mouseButtons() == Qt::NoButton) {
+        // Back in front, the keys where the hide passed them.
+        Queue();
+      } else {
         last_ = now;
+        passedTo_ = nullptr;
+      }
     });
   }
 
@@ -253,6 +263,7 @@ class KeysKeeper : public QObject {
 
   QWidget* form_;
   QPointer<QWidget> last_;
+  QPointer<QWidget> passedTo_;  // the control a hide passed the keys to, until the user or the window moves them
   bool queued_ = false;
 };
 

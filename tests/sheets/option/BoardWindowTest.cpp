@@ -305,6 +305,118 @@ TEST_F(BoardWindowTest, TheOptionListsKeysComeBackToItsGridWhenTheChartCloses) {
   }
 }
 
+// The user has maximised the sheet: the key that opens its chart puts the sheet back to
+// its normal size behind the chart, which hides it for a moment and hands the keys on to
+// its OK button. Once the chart closes, the grid that had the keys has them again, so the
+// next Enter moves the sheet and does not press OK.
+TEST_F(BoardWindowTest, AMaximisedSheetsKeysComeBackToItsGridWhenTheChartCloses) {
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    Qt::Key chart;
+  } sheets[] = {
+      {"帳票", [] { Openers().Sheets.ListShow(1, "", option::kUnder, option::kDay, 3); }, Qt::Key_F6},
+      {"限月一覧", [] { Openers().Sheets.ListLineShow(1, "", option::kUnder, option::kDay, 3, 1, 0); }, Qt::Key_F6},
+      {"オプション一覧",
+       [] { Openers().Sheets.ContLineShow(1, option::kOption, option::kDay, 3, 1, 2, {"    1200", "    1250"}, 1); },
+       Qt::Key_F7},
+      {"オプション", [] { ContShow(1, option::kOption, option::kDay, 3, -1); }, Qt::Key_F6},
+  };
+  for (const auto& sheet : sheets) {
+    SCOPED_TRACE(sheet.what);
+    frame = std::make_unique<ChildFrame>();
+    QPointer<QWidget> chart;
+    Openers().ChartData.GrphShow = [&](int, int, const std::string&, int, int, int, int, int, const PositionRecord&) {
+      auto* w = new QWidget;
+      w->setObjectName(QStringLiteral("ChartStandIn"));
+      w->setFocusPolicy(Qt::StrongFocus);
+      ShowChild(w);
+      chart = w;
+      return static_cast<QWidget*>(w);
+    };
+    sheet.open();
+    ChildFrame::Settle();
+    QPointer<QWidget> form = frame->ActiveForm();
+    ASSERT_TRUE(form);
+    ChildFrame::SubOf(form)->showMaximized();
+    ChildFrame::Settle();
+    std::vector<Grid*> grids;
+    for (Grid* g : form->findChildren<Grid*>())
+      if (g->isVisibleTo(form) && g->rows() > 0) grids.push_back(g);
+    ASSERT_GE(grids.size(), 2u);
+    for (Grid* g : grids) {
+      SCOPED_TRACE(g->objectName().toStdString());
+      // The user clicks a cell of the grid: it has the keys.
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, CellRect(g, g->rows() - 1, 0).center());
+      ChildFrame::Settle();
+      ASSERT_TRUE(g->hasFocus());
+      QTest::keyClick(g, sheet.chart);
+      ChildFrame::Settle();
+      ASSERT_TRUE(chart) << "no chart opened";
+      ASSERT_EQ(frame->ActiveForm(), chart.data());
+      ChildFrame::SubOf(chart)->close();
+      ChildFrame::Settle();
+      EXPECT_EQ(frame->ActiveForm(), form.data());
+      const QWidget* keys = QApplication::focusWidget();
+      EXPECT_EQ(keys, g) << "the keys are with " << (keys ? keys->objectName().toStdString() : "nothing");
+      // Maximised again for the next grid, as the chart left it.
+      if (!ChildFrame::SubOf(form)->isMaximized()) ChildFrame::SubOf(form)->showMaximized();
+      ChildFrame::Settle();
+    }
+    frame.reset();
+    ChildFrame::Settle();
+  }
+}
+
+// "*" fits the sheet to its grids; a maximised sheet makes the frame grow by what the
+// window lacks. A grid the sheet then no longer shows gives the keys to one it shows, never
+// to the OK button Enter would press.
+TEST_F(BoardWindowTest, ASheetFittedByItsKeyKeepsTheKeysOnAGrid) {
+  const struct {
+    const char* what;
+    std::function<void()> open;
+  } sheets[] = {
+      {"帳票", [] { Openers().Sheets.ListShow(1, "", option::kUnder, option::kDay, 3); }},
+      {"限月一覧", [] { Openers().Sheets.ListLineShow(1, "", option::kUnder, option::kDay, 3, 1, 0); }},
+  };
+  for (const auto& sheet : sheets)
+    for (const bool maximised : {false, true})
+      for (int g = 0;; ++g) {
+        // Each grid from the sheet as it opens.
+        frame = std::make_unique<ChildFrame>();
+        sheet.open();
+        ChildFrame::Settle();
+        QPointer<QWidget> form = frame->ActiveForm();
+        ASSERT_TRUE(form);
+        if (maximised) ChildFrame::SubOf(form)->showMaximized();
+        ChildFrame::Settle();
+        std::vector<Grid*> grids;
+        for (Grid* shown : form->findChildren<Grid*>())
+          if (shown->isVisibleTo(form) && shown->rows() > 0) grids.push_back(shown);
+        if (g >= static_cast<int>(grids.size())) {
+          frame.reset();
+          ChildFrame::Settle();
+          ResetWindowList();
+          break;
+        }
+        QPointer<Grid> grid = grids[static_cast<std::size_t>(g)];
+        SCOPED_TRACE(std::string(sheet.what) + (maximised ? " maximised " : " ") + grid->objectName().toStdString());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          CellRect(grid, grid->rows() - 1, 0).center());
+        ChildFrame::Settle();
+        ASSERT_TRUE(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Asterisk);
+        ChildFrame::Settle();
+        const QWidget* keys = QApplication::focusWidget();
+        EXPECT_TRUE(keys && form->isAncestorOf(keys) && qobject_cast<const Grid*>(keys) && keys->isVisible())
+            << "the keys are with " << (keys ? keys->objectName().toStdString() : "nothing");
+        if (grid && grid->isVisible()) EXPECT_EQ(keys, grid.data());
+        frame.reset();
+        ChildFrame::Settle();
+        ResetWindowList();
+      }
+}
+
 // At the first size the option list's volume grid stands mostly right of the window: the
 // keys moving its cell into 出来高 and 取組高 bring that cell into the window, as the grid
 // brings its own lines. Before, the view stayed on 月日 while the copy took the figures.
