@@ -1,5 +1,6 @@
-// The option board and the option list as the user meets them: opened through the
-// opener table into the child area of the active frame, at their first size.
+// The option board and the option list as the user meets them, and the sheets whose keys
+// open them or a chart: opened through the opener table into the child area of the active
+// frame, at their first size.
 #include "ChildFrame.h"
 #include "Grid.h"
 #include "../OptionFixture.h"
@@ -72,6 +73,32 @@ class BoardWindowTest : public OptionFixture {
     for (const auto& l : grid->model().shownCols())
       if (l.index == col) x = l.pos, w = l.size;
     return y < 0 || x < 0 ? QRect() : QRect(x, y, w, h);
+  }
+  // The chart opener stands in with a plain window shown in the frame, as the chart is,
+  // held by `chart` while it lives.
+  static void StandInChart(QPointer<QWidget>& chart) {
+    Openers().ChartData.GrphShow = [&chart](int, int, const std::string&, int, int, int, int, int,
+                                            const PositionRecord&) {
+      auto* w = new QWidget;
+      w->setObjectName(QStringLiteral("ChartStandIn"));
+      w->setFocusPolicy(Qt::StrongFocus);
+      ShowChild(w);
+      chart = w;
+      return static_cast<QWidget*>(w);
+    };
+  }
+  // The key on `grid` opens the chart in front; closed, the chart gives `form` back the
+  // front, with the keys on that grid.
+  void ChartAndBack(Grid* grid, Qt::Key key, const QPointer<QWidget>& chart, const QWidget* form) {
+    QTest::keyClick(grid, key);
+    ChildFrame::Settle();
+    ASSERT_TRUE(chart) << "no chart opened";
+    ASSERT_EQ(frame->ActiveForm(), chart.data());
+    ChildFrame::SubOf(chart)->close();
+    ChildFrame::Settle();
+    EXPECT_EQ(frame->ActiveForm(), form);
+    const QWidget* keys = QApplication::focusWidget();
+    EXPECT_EQ(keys, grid) << "the keys are with " << (keys ? keys->objectName().toStdString() : "nothing");
   }
   std::unique_ptr<ChildFrame> frame;
 };
@@ -270,14 +297,7 @@ TEST_F(BoardWindowTest, TheSheetsOptionKeyPutsTheBoardInFrontWithItsKeys) {
 TEST_F(BoardWindowTest, TheOptionListsKeysComeBackToItsGridWhenTheChartCloses) {
   frame = std::make_unique<ChildFrame>();
   QPointer<QWidget> chart;
-  Openers().ChartData.GrphShow = [&](int, int, const std::string&, int, int, int, int, int, const PositionRecord&) {
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("ChartStandIn"));
-    w->setFocusPolicy(Qt::StrongFocus);
-    ShowChild(w);
-    chart = w;
-    return static_cast<QWidget*>(w);
-  };
+  StandInChart(chart);
   Openers().Sheets.ContLineShow(1, option::kOption, option::kDay, 3, 1, 2, {"    1200", "    1250"}, 1);
   ChildFrame::Settle();
   QPointer<QWidget> list = frame->ActiveForm();
@@ -291,17 +311,7 @@ TEST_F(BoardWindowTest, TheOptionListsKeysComeBackToItsGridWhenTheChartCloses) {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, CellRect(g, 0, 0).center());
     ChildFrame::Settle();
     ASSERT_TRUE(g->hasFocus());
-    for (const Qt::Key key : {Qt::Key_F6, Qt::Key_F7}) {
-      QTest::keyClick(g, key);
-      ChildFrame::Settle();
-      ASSERT_TRUE(chart) << "no chart opened";
-      EXPECT_EQ(frame->ActiveForm(), chart.data());
-      ChildFrame::SubOf(chart)->close();
-      ChildFrame::Settle();
-      EXPECT_EQ(frame->ActiveForm(), list.data());
-      const QWidget* keys = QApplication::focusWidget();
-      EXPECT_EQ(keys, g) << "the keys are with " << (keys ? keys->objectName().toStdString() : "nothing");
-    }
+    for (const Qt::Key key : {Qt::Key_F6, Qt::Key_F7}) ChartAndBack(g, key, chart, list);
   }
 }
 
@@ -326,14 +336,7 @@ TEST_F(BoardWindowTest, AMaximisedSheetsKeysComeBackToItsGridWhenTheChartCloses)
     SCOPED_TRACE(sheet.what);
     frame = std::make_unique<ChildFrame>();
     QPointer<QWidget> chart;
-    Openers().ChartData.GrphShow = [&](int, int, const std::string&, int, int, int, int, int, const PositionRecord&) {
-      auto* w = new QWidget;
-      w->setObjectName(QStringLiteral("ChartStandIn"));
-      w->setFocusPolicy(Qt::StrongFocus);
-      ShowChild(w);
-      chart = w;
-      return static_cast<QWidget*>(w);
-    };
+    StandInChart(chart);
     sheet.open();
     ChildFrame::Settle();
     QPointer<QWidget> form = frame->ActiveForm();
@@ -350,15 +353,7 @@ TEST_F(BoardWindowTest, AMaximisedSheetsKeysComeBackToItsGridWhenTheChartCloses)
       QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, CellRect(g, g->rows() - 1, 0).center());
       ChildFrame::Settle();
       ASSERT_TRUE(g->hasFocus());
-      QTest::keyClick(g, sheet.chart);
-      ChildFrame::Settle();
-      ASSERT_TRUE(chart) << "no chart opened";
-      ASSERT_EQ(frame->ActiveForm(), chart.data());
-      ChildFrame::SubOf(chart)->close();
-      ChildFrame::Settle();
-      EXPECT_EQ(frame->ActiveForm(), form.data());
-      const QWidget* keys = QApplication::focusWidget();
-      EXPECT_EQ(keys, g) << "the keys are with " << (keys ? keys->objectName().toStdString() : "nothing");
+      ChartAndBack(g, sheet.chart, chart, form);
       // Maximised again for the next grid, as the chart left it.
       if (!ChildFrame::SubOf(form)->isMaximized()) ChildFrame::SubOf(form)->showMaximized();
       ChildFrame::Settle();
