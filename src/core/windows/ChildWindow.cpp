@@ -222,6 +222,18 @@ void MaximiseOpened(QMdiArea* area, QMdiSubWindow* sub) {
   });
 }
 
+constexpr const char* kKeysFallback = "zanoKeysFallback";
+
+// A window's choice of where its keys go once the control that had them stays hidden.
+// Known by its name: it has no meta-object of its own.
+class FallbackHolder : public QObject {
+ public:
+  FallbackHolder(QWidget* form, std::function<QWidget*(const QWidget*)> pick) : QObject(form), pick(std::move(pick)) {
+    setObjectName(QString::fromLatin1(kKeysFallback));
+  }
+  std::function<QWidget*(const QWidget*)> pick;
+};
+
 // Keeps the keys on the control that has them when the window hides it for a moment (the
 // window laid out anew as it is maximised or restored): the keys pass on to the next
 // control along, which the user never chose. They go back once the events have run, where
@@ -257,7 +269,17 @@ class KeysKeeper : public QObject {
     QTimer::singleShot(0, this, [this] {
       queued_ = false;
       QWidget* keys = QApplication::focusWidget();
-      if (last_ && last_->isVisible() && keys && keys != last_ && Inside(keys)) last_->setFocus();
+      if (!keys || keys == last_ || !Inside(keys)) return;
+      if (last_ && last_->isVisible()) {
+        last_->setFocus();
+        return;
+      }
+      // The control stays hidden: where the window says, while the keys are still where
+      // the hide passed them.
+      if (keys != passedTo_) return;
+      if (const auto* holder = static_cast<const FallbackHolder*>(
+              form_->findChild<QObject*>(QString::fromLatin1(kKeysFallback))))
+        if (QWidget* to = holder->pick(keys); to && to->isVisible()) to->setFocus();
     });
   }
 
@@ -431,6 +453,10 @@ void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height
 
 void KeepKeys(QWidget* form) {
   if (form) new KeysKeeper(form);
+}
+
+void KeysFallback(QWidget* form, std::function<QWidget*(const QWidget* passedTo)> pick) {
+  if (form) new FallbackHolder(form, std::move(pick));
 }
 
 void OnActivation(QWidget* form, std::function<void()> activated, std::function<void()> deactivated) {

@@ -96,6 +96,10 @@ void PlaceOrCorner(QWidget* form, const std::string& stem, int width, int height
 // laid out anew as it is maximised or restored; for a window not added through
 // AddChildWindow, which keeps them already.
 void KeepKeys(QWidget* form);
+// Where the keys go when the window hid the control that had them and it does not show
+// again (a grid a wider layout lays aside): `pick` is given the control Qt passed them to
+// and names the one to take them, or null to leave them there.
+void KeysFallback(QWidget* form, std::function<QWidget*(const QWidget* passedTo)> pick);
 
 // Calls `activated` each time the window becomes the one the user works in, and
 // `deactivated` (when given) each time it stops being it. A child of the frame's child

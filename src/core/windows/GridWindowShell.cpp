@@ -8,7 +8,6 @@
 #include "windows/FormInit.h"
 #include "windows/ListWidgets.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -16,7 +15,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -32,7 +30,16 @@ void GridWindowShell::AddGrid(Grid* grid, int index) {
       keysWaiting_ = nullptr;
       if (waiting && waiting->isVisibleTo(this)) waiting->setFocus();
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { GridHidden(old, now); });
+    // The layout hid the grid that had the keys (the volume grid of a sheet grown wide):
+    // Qt passed them to the next control along, the OK button Enter would press; they go
+    // to the first grid the window shows.
+    KeysFallback(this, [this](const QWidget* passedTo) -> QWidget* {
+      if (std::any_of(indexed_.begin(), indexed_.end(), [passedTo](const auto& g) { return g.first == passedTo; }))
+        return nullptr;
+      for (const auto& [grid, index] : indexed_)
+        if (grid->isVisibleTo(this)) return grid;
+      return nullptr;
+    });
   }
   indexed_.emplace_back(grid, index);
   // The figures in the font their columns are made for, with the heads of their area.
@@ -40,30 +47,6 @@ void GridWindowShell::AddGrid(Grid* grid, int index) {
     area->setFont(FigureFont());
   else
     grid->setFont(FigureFont());
-}
-
-void GridWindowShell::GridHidden(QWidget* old, QWidget* now) {
-  if (!now || !isAncestorOf(now) || !old || old->isVisible()) return;
-  const auto ours = [this](const QWidget* w) {
-    return std::any_of(indexed_.begin(), indexed_.end(), [w](const auto& g) { return g.first == w; });
-  };
-  if (!ours(old) || ours(now)) return;
-  // The layout hid the grid that had the keys (the volume grid of a sheet grown wide):
-  // Qt hands them on to the next control along, the OK button Enter would press. Once
-  // the events have run, and unless something chose another control meanwhile, they go
-  // to a grid the window shows: the same one where it shows again, else the first.
-  QTimer::singleShot(0, this, [this, left = QPointer<QWidget>(old), passed = QPointer<QWidget>(now)] {
-    if (!passed || QApplication::focusWidget() != passed || !isVisible()) return;
-    if (left && left->isVisibleTo(this)) {
-      left->setFocus();
-      return;
-    }
-    for (const auto& [grid, index] : indexed_)
-      if (grid->isVisibleTo(this)) {
-        grid->setFocus();
-        return;
-      }
-  });
 }
 
 Grid* GridWindowShell::GridAt(int index) const {

@@ -151,9 +151,6 @@ class GridWindowShell : public ListWindowShell, public EditTarget {
  private:
   // The grid to take the keys when the window comes to the front (FocusGrid behind).
   void KeysTo(Grid* grid);
-  // The keys moved from `old` to `now`: where the window hid its grid that had them, they
-  // go to a grid it shows.
-  void GridHidden(QWidget* old, QWidget* now);
   std::vector<std::pair<Grid*, int>> indexed_;
   QPointer<Grid> keysWaiting_;
   bool running_ = false;

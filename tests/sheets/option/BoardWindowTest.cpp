@@ -74,6 +74,15 @@ class BoardWindowTest : public OptionFixture {
       if (l.index == col) x = l.pos, w = l.size;
     return y < 0 || x < 0 ? QRect() : QRect(x, y, w, h);
   }
+  // The sheets of the underlying FU11, each with its opener.
+  struct Sheet {
+    const char* what;
+    std::function<void()> open;
+  };
+  static std::vector<Sheet> UnderlyingSheets() {
+    return {{"帳票", [] { Openers().Sheets.ListShow(1, "", option::kUnder, option::kDay, 3); }},
+            {"限月一覧", [] { Openers().Sheets.ListLineShow(1, "", option::kUnder, option::kDay, 3, 1, 0); }}};
+  }
   // The chart opener stands in with a plain window shown in the frame, as the chart is,
   // held by `chart` while it lives.
   static void StandInChart(QPointer<QWidget>& chart) {
@@ -251,13 +260,7 @@ TEST_F(BoardWindowTest, TheSheetsOptionKeyPutsTheBoardInFrontWithItsKeys) {
     field::putText(rec, coderec::PutCall, coderec::PutCallLen, "OP11");
     ASSERT_EQ(master.write(option::kUnder, rec), IoStatus::Ok);
   }
-  const struct {
-    const char* what;
-    std::function<void()> open;
-  } sheets[] = {
-      {"帳票", [] { Openers().Sheets.ListShow(1, "", option::kUnder, option::kDay, 3); }},
-      {"限月一覧", [] { Openers().Sheets.ListLineShow(1, "", option::kUnder, option::kDay, 3, 1, 0); }},
-  };
+  const std::vector<Sheet> sheets = UnderlyingSheets();
   for (const auto& sheet : sheets) {
     SCOPED_TRACE(sheet.what);
     frame = std::make_unique<ChildFrame>();
@@ -367,13 +370,7 @@ TEST_F(BoardWindowTest, AMaximisedSheetsKeysComeBackToItsGridWhenTheChartCloses)
 // window lacks. A grid the sheet then no longer shows gives the keys to one it shows, never
 // to the OK button Enter would press.
 TEST_F(BoardWindowTest, ASheetFittedByItsKeyKeepsTheKeysOnAGrid) {
-  const struct {
-    const char* what;
-    std::function<void()> open;
-  } sheets[] = {
-      {"帳票", [] { Openers().Sheets.ListShow(1, "", option::kUnder, option::kDay, 3); }},
-      {"限月一覧", [] { Openers().Sheets.ListLineShow(1, "", option::kUnder, option::kDay, 3, 1, 0); }},
-  };
+  const std::vector<Sheet> sheets = UnderlyingSheets();
   for (const auto& sheet : sheets)
     for (const bool maximised : {false, true})
       for (int g = 0;; ++g) {
