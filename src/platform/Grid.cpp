@@ -803,7 +803,9 @@ void Grid::mouseReleaseEvent(QMouseEvent* event) {
 
 void Grid::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
-  ShowCellInView(*this);
+  // A grid given the keys while its window hides (maximised or restored, the keys pass
+  // along its controls for a moment) does not show: it moves no view.
+  if (isVisible()) ShowCellInView(*this);
   if (GotFocus) GotFocus();
 }
 

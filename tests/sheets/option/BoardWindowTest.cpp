@@ -452,4 +452,28 @@ TEST_F(BoardWindowTest, TheOptionListsViewFollowsItsCell) {
   EXPECT_EQ(shown(volume->col()), 100);
 }
 
+// Opened beside a maximised window, the option list opens maximised: laid out anew, it
+// hides for a moment and Qt passes the keys along its grids. The volume grid, passed the
+// keys while it did not show, moved the view to its cell, and the list opened scrolled
+// past its left end ("26年12月18日" for its date) with the keys back on its price grid.
+TEST_F(BoardWindowTest, AListOpenedMaximisedShowsItsLeftEnd) {
+  frame = std::make_unique<ChildFrame>();
+  auto* other = new QWidget;
+  ShowChild(other);
+  ChildFrame::SubOf(other)->showMaximized();
+  ChildFrame::Settle();
+  Openers().Sheets.ContLineShow(1, option::kOption, option::kDay, 3, 1, 2, {"    1200", "    1250"}, 1);
+  ChildFrame::Settle();
+  QWidget* list = frame->ActiveForm();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(ChildFrame::SubOf(list)->isMaximized());
+  auto* view = list->findChild<QScrollArea*>(QStringLiteral("HandView"));
+  ASSERT_TRUE(view);
+  ASSERT_GT(view->horizontalScrollBar()->maximum(), 0) << "the list is wider than the frame";
+  EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+  const QWidget* keys = QApplication::focusWidget();
+  EXPECT_EQ(keys, list->findChild<Grid*>(QStringLiteral("Grid1_0")))
+      << "the keys are with " << (keys ? keys->objectName().toStdString() : "nothing");
+}
+
 }  // namespace
